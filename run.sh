@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a release and starts the workstation through the launcher,
+# against the embedded sandbox exchange unless VAZUZO.ini points elsewhere.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+if [ -x "$build/app/Launcher" ] && [ -x "$build/app/VantorGui" ]; then
+  exec "$build/app/Launcher" "$@"
+elif [ -x "$build/app/VantorGui" ]; then
+  exec "$build/app/VantorGui" "$@"
+fi
+echo "run: the build is complete, but the workstation program (VantorGui) is not built yet;" >&2
+echo "run: see README.md, 'What it does not do yet'." >&2
+exit 1
