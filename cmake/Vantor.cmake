@@ -34,6 +34,13 @@ endfunction()
 # LAYER overrides the folder's rule of what the library may link (see vantor_check_layering).
 function(vantor_library name)
   cmake_parse_arguments(ARG "QT" "LAYER" "SOURCES;LINK" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # A folder whose code has not arrived yet: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LINK} Threads::Threads)
+    return()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   vantor_target_defaults(${name})
   target_link_libraries(${name} PUBLIC ${ARG_LINK} Threads::Threads)
