@@ -1,0 +1,126 @@
+#pragma once
+// Private-profile (INI file) functions with the semantics of their Windows namesakes.
+//
+// Format: "[section]" lines, "key=value" lines, ';' starts a comment line. Sections and keys
+// compare without regard to case (ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters);
+// blanks around names and values are trimmed; a value enclosed in matching quotes ('...' or
+// "...") loses them. When a key occurs twice in a section the first one wins; a section that
+// occurs twice is read as one. Lines before the first section and lines without '=' are ignored
+// on reading and kept on writing.
+//
+// Files are UTF-8 (a UTF-8 byte-order mark is allowed). A UTF-16LE file with a byte-order mark is
+// read too, and a write to it keeps it UTF-16LE with its mark. The 8-bit forms (…A, and the
+// std::string overloads) take and give UTF-8; the wide forms (…W, std::u16string) UTF-16.
+// A relative file name is taken from the current directory.
+//
+// Writes go to disk at once: the new content is written to a temporary file in the same
+// directory, synced, and renamed over the old one, so a reader never sees a half-written file.
+// Any failure returns false and leaves the file as it was. A write keeps every other line of the
+// file (comments, blanks, order) as it stands. Keys, values and section names holding a line
+// break or NUL are refused (they would create lines of their own), as are keys holding '=' or
+// beginning with '[' or ';' and section names holding ']'.
+//
+// All functions are thread-safe. A parsed file is cached and parsed again when its size,
+// modification time or inode changes. Writers in other processes are not locked out: the last
+// rename wins.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Value of [section] key, or the default (trailing blanks removed; null means empty), copied into
+// buffer of `size` characters and terminated. Returns the length copied without the terminator;
+// a value that does not fit is cut and `size` − 1 is returned.
+// Null section: the names of all sections; null key: the names of all keys of the section; each
+// name terminated, the list terminated by one more NUL; a list that does not fit is cut and ends
+// in two NULs, and `size` − 2 is returned.
+uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                  uint32_t size, const char* fileName);
+uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                                  char16_t* buffer, uint32_t size, const char16_t* fileName);
+
+// Value of [section] key read as a signed decimal: leading blanks, an optional sign and the digits
+// up to the first other character (no digits gives 0; out of range gives INT_MIN or INT_MAX). An
+// absent or empty value gives the default.
+int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName);
+int GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int defaultValue, const char16_t* fileName);
+
+// Every "key=value" line of the section (key and value trimmed, quotes kept), each terminated, the
+// list terminated by one more NUL. A list that does not fit is cut, ends in two NULs, and `size` − 2
+// is returned. Otherwise returns the length without the final NUL.
+uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t size, const char* fileName);
+uint32_t GetPrivateProfileSectionW(const char16_t* section, char16_t* buffer, uint32_t size,
+                                   const char16_t* fileName);
+
+// The names of all sections, as GetPrivateProfileString with a null section.
+uint32_t GetPrivateProfileSectionNamesA(char* buffer, uint32_t size, const char* fileName);
+uint32_t GetPrivateProfileSectionNamesW(char16_t* buffer, uint32_t size, const char16_t* fileName);
+
+// Sets [section] key = value, adding the section or key when absent. A null value deletes the key
+// (every occurrence of it in the section); a null key deletes the section (every occurrence).
+// Deleting what is not there succeeds without touching the file. A missing file is created.
+// All three null: nothing to flush, succeeds. Returns false on any failure, file unchanged.
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName);
+bool WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
+                                const char16_t* fileName);
+
+// The unsuffixed names, picked by character type.
+inline uint32_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                                        char* buffer, uint32_t size, const char* fileName)
+{
+    return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, fileName);
+}
+inline uint32_t GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                                        char16_t* buffer, uint32_t size, const char16_t* fileName)
+{
+    return GetPrivateProfileStringW(section, key, defaultValue, buffer, size, fileName);
+}
+inline int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName)
+{
+    return GetPrivateProfileIntA(section, key, defaultValue, fileName);
+}
+inline int GetPrivateProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
+                                const char16_t* fileName)
+{
+    return GetPrivateProfileIntW(section, key, defaultValue, fileName);
+}
+inline uint32_t GetPrivateProfileSection(const char* section, char* buffer, uint32_t size, const char* fileName)
+{
+    return GetPrivateProfileSectionA(section, buffer, size, fileName);
+}
+inline uint32_t GetPrivateProfileSection(const char16_t* section, char16_t* buffer, uint32_t size,
+                                         const char16_t* fileName)
+{
+    return GetPrivateProfileSectionW(section, buffer, size, fileName);
+}
+inline bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName)
+{
+    return WritePrivateProfileStringA(section, key, value, fileName);
+}
+inline bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
+                                      const char16_t* fileName)
+{
+    return WritePrivateProfileStringW(section, key, value, fileName);
+}
+
+// Convenient forms without buffers: nothing is cut.
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    std::string_view fileName);
+std::u16string GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
+                                       std::u16string_view defaultValue, std::u16string_view fileName);
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view fileName);
+int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, int defaultValue,
+                         std::u16string_view fileName);
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               std::string_view fileName);
+bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                               std::u16string_view fileName);
+// Deletion by name (the null-value and null-key writes).
+bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view fileName);
+bool DeletePrivateProfileSection(std::string_view section, std::string_view fileName);
+
+// The "key=value" lines of a section, the section names, the key names of a section; in file order.
+std::vector<std::string> GetPrivateProfileSectionLines(std::string_view section, std::string_view fileName);
+std::vector<std::u16string> GetPrivateProfileSectionLines(std::u16string_view section, std::u16string_view fileName);
+std::vector<std::string> GetPrivateProfileSectionNames(std::string_view fileName);
+std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, std::string_view fileName);
