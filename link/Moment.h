@@ -3,6 +3,7 @@
 #include "link/ResultCodes.h"
 
 #include <cstdint>
+#include <ctime>
 
 // The system's one date-time value: calendar date and wall-clock time as the sender wrote it, to the
 // hundredth of a second, no time zone. 8 packed bytes, carried on the wire as they are (year
@@ -59,3 +60,5 @@ void HashMoment(std::uint32_t& hash, const Moment& moment);
 ResultCode MomentFromText(Moment& moment, const char* text);
 // The local wall clock now.
 void GetCurrentMoment(Moment& moment);
+// A local clock reading as a moment: hundredths from the milliseconds, a leap second as 59.99.
+void SetMomentFromClock(Moment& moment, const std::tm& local, int milliseconds);
