@@ -1,0 +1,926 @@
+#include "platform/os/Profile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/os/CodePage.h"
+
+namespace {
+
+enum class Encoding { Utf8, Utf8Bom, Utf16Le };
+
+// ---- text helpers ------------------------------------------------------------------------------
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::string_view TrimRight(std::string_view s)
+{
+    size_t e = s.size();
+    while (e > 0 && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(0, e);
+}
+
+std::string_view StripQuotes(std::string_view s)
+{
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        return s.substr(1, s.size() - 2);
+    return s;
+}
+
+// Lower case of the letters whose case Windows ignores in profile names and that our files hold:
+// ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.
+char32_t FoldChar(char32_t c)
+{
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 0x20;
+    if (c >= 0x100 && c <= 0x17F) {
+        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F)
+            return c;
+        if (c == 0x178)
+            return 0xFF;
+        const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (oddUpper)
+            return (c & 1) ? c + 1 : c;
+        return (c & 1) ? c : c + 1;
+    }
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF))
+        return (c & 1) ? c : c + 1;
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string Fold(std::string_view s)
+{
+    std::string out(s);
+    bool ascii = true;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+    if (ascii)
+        return out;
+    // Letters outside ASCII are two bytes in UTF-8 in every range folded; anything else is copied.
+    out.clear();
+    for (size_t i = 0; i < s.size();) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        if (b0 < 0x80) {
+            out += (b0 >= 'A' && b0 <= 'Z') ? static_cast<char>(b0 + 32) : static_cast<char>(b0);
+            ++i;
+            continue;
+        }
+        if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            const char32_t c = ((b0 & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+            AppendUtf8(out, FoldChar(c));
+            i += 2;
+            continue;
+        }
+        out += static_cast<char>(b0);
+        ++i;
+    }
+    return out;
+}
+
+// ---- line classification -----------------------------------------------------------------------
+
+enum class LineKind { Blank, Comment, Section, Key, Other };
+
+struct LineParts {
+    LineKind kind = LineKind::Blank;
+    std::string_view name;   // section name or key, trimmed
+    std::string_view value;  // raw value, trimmed (quotes kept)
+};
+
+LineParts Classify(std::string_view line)
+{
+    LineParts parts;
+    const std::string_view t = Trim(line);
+    if (t.empty())
+        return parts;
+    if (t.front() == ';') {
+        parts.kind = LineKind::Comment;
+        return parts;
+    }
+    if (t.front() == '[') {
+        parts.kind = LineKind::Section;
+        const size_t close = t.find(']');
+        parts.name = Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        return parts;
+    }
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) {
+        parts.kind = LineKind::Other;
+        return parts;
+    }
+    parts.name = Trim(t.substr(0, eq));
+    parts.value = Trim(t.substr(eq + 1));
+    parts.kind = parts.name.empty() ? LineKind::Other : LineKind::Key;
+    return parts;
+}
+
+// ---- file content ------------------------------------------------------------------------------
+
+struct Content {
+    Encoding encoding = Encoding::Utf8;
+    std::string text;  // UTF-8, without byte-order mark
+};
+
+Content Decode(std::string bytes)
+{
+    Content content;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        content.encoding = Encoding::Utf16Le;
+        std::u16string units;
+        units.reserve((bytes.size() - 2) / 2);
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        content.text = Utf16ToUtf8(units);
+        return content;
+    }
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        content.encoding = Encoding::Utf8Bom;
+        bytes.erase(0, 3);
+    }
+    content.text = std::move(bytes);
+    return content;
+}
+
+std::string Encode(const Content& content)
+{
+    switch (content.encoding) {
+    case Encoding::Utf8:
+        return content.text;
+    case Encoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + content.text;
+    case Encoding::Utf16Le: {
+        const std::u16string units = Utf8ToUtf16(content.text);
+        std::string out = "\xFF\xFE";
+        out.reserve(2 + units.size() * 2);
+        for (const char16_t u : units) {
+            out += static_cast<char>(u & 0xFF);
+            out += static_cast<char>(u >> 8);
+        }
+        return out;
+    }
+    }
+    return content.text;
+}
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+
+    bool operator==(const FileId& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+FileId IdOf(const struct stat& st)
+{
+    return FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// Reads the whole regular file at path; id describes exactly the bytes read.
+ReadResult ReadFile(const std::string& path, std::string& bytes, FileId* id, struct stat* stOut = nullptr)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    bytes.clear();
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size())
+            bytes.resize(bytes.size() + 4096);
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    if (id)
+        *id = IdOf(st);
+    if (stOut)
+        *stOut = st;
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+// ---- parsed file (read side) -------------------------------------------------------------------
+
+struct Entry {
+    std::string key;       // as written
+    std::string rawValue;  // trimmed, quotes kept
+};
+
+struct SectionData {
+    std::string name;  // as first written
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> index;  // folded key -> first entry
+};
+
+struct Parsed {
+    std::vector<SectionData> sections;
+    std::unordered_map<std::string, size_t> index;  // folded name -> section
+
+    const SectionData* Find(std::string_view section) const
+    {
+        const auto it = index.find(Fold(section));
+        return it == index.end() ? nullptr : &sections[it->second];
+    }
+    const Entry* Find(std::string_view section, std::string_view key) const
+    {
+        const SectionData* s = Find(section);
+        if (!s)
+            return nullptr;
+        const auto it = s->index.find(Fold(key));
+        return it == s->index.end() ? nullptr : &s->entries[it->second];
+    }
+};
+
+std::shared_ptr<const Parsed> Parse(std::string_view text)
+{
+    auto parsed = std::make_shared<Parsed>();
+    SectionData* current = nullptr;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const LineParts parts = Classify(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (parts.kind == LineKind::Section) {
+            auto [it, added] = parsed->index.try_emplace(Fold(parts.name), parsed->sections.size());
+            if (added) {
+                parsed->sections.emplace_back();
+                parsed->sections.back().name = std::string(parts.name);
+            }
+            current = &parsed->sections[it->second];
+        } else if (parts.kind == LineKind::Key && current) {
+            current->index.try_emplace(Fold(parts.name), current->entries.size());
+            current->entries.push_back(Entry{std::string(parts.name), std::string(parts.value)});
+        }
+    }
+    return parsed;
+}
+
+struct CacheSlot {
+    FileId id;
+    std::shared_ptr<const Parsed> parsed;
+};
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, CacheSlot> g_cache;
+// Writes are rare: one lock serialises every read-modify-write of every file of the process.
+std::mutex g_writeMutex;
+
+const std::shared_ptr<const Parsed>& EmptyParsed()
+{
+    static const std::shared_ptr<const Parsed> empty = std::make_shared<Parsed>();
+    return empty;
+}
+
+// The parsed file, from the cache while the file on disk is the one parsed. A file that cannot be
+// read reads as empty.
+std::shared_ptr<const Parsed> Load(const std::string& path)
+{
+    if (path.empty())
+        return EmptyParsed();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::lock_guard lock(g_cacheMutex);
+        g_cache.erase(path);
+        return EmptyParsed();
+    }
+    {
+        std::lock_guard lock(g_cacheMutex);
+        const auto it = g_cache.find(path);
+        if (it != g_cache.end() && it->second.id == IdOf(st))
+            return it->second.parsed;
+    }
+    std::string bytes;
+    FileId id;
+    if (ReadFile(path, bytes, &id) != ReadResult::Ok)
+        return EmptyParsed();
+    auto parsed = Parse(Decode(std::move(bytes)).text);
+    std::lock_guard lock(g_cacheMutex);
+    g_cache[path] = CacheSlot{id, parsed};
+    return parsed;
+}
+
+// ---- writing -----------------------------------------------------------------------------------
+
+bool HasLineBreakOrNul(std::string_view s)
+{
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+struct Line {
+    std::string_view text;  // without its line end
+    std::string_view eol;   // "\n", "\r\n" or empty (last line)
+};
+
+std::vector<Line> SplitLines(std::string_view text)
+{
+    std::vector<Line> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) {
+            lines.push_back(Line{text.substr(pos), {}});
+            break;
+        }
+        size_t textEnd = end;
+        if (textEnd > pos && text[textEnd - 1] == '\r')
+            --textEnd;
+        lines.push_back(Line{text.substr(pos, textEnd - pos), text.substr(textEnd, end + 1 - textEnd)});
+        pos = end + 1;
+    }
+    return lines;
+}
+
+// Applies one write to the text; nullopt when the text stays as it is.
+std::optional<std::string> Edit(std::string_view text, std::string_view section, const std::string* key,
+                                const std::string* value)
+{
+    const std::vector<Line> lines = SplitLines(text);
+    std::string_view eol = "\n";
+    for (const Line& l : lines)
+        if (!l.eol.empty()) {
+            eol = l.eol;
+            break;
+        }
+    const std::string foldedSection = Fold(section);
+    const std::string_view trimmedKey = key ? Trim(*key) : std::string_view();
+    const std::string foldedKey = Fold(trimmedKey);
+
+    // Mark lines: which belong to the section, which are its key's lines.
+    std::vector<bool> inSection(lines.size(), false);
+    std::vector<bool> isKeyLine(lines.size(), false);
+    size_t firstBlockEnd = SIZE_MAX;  // index after the last non-blank line of the first block
+    bool seenBlock = false;
+    bool inFirstBlock = false;
+    bool current = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LineParts parts = Classify(lines[i].text);
+        if (parts.kind == LineKind::Section) {
+            current = Fold(parts.name) == foldedSection;
+            inFirstBlock = current && !seenBlock;
+            if (current && !seenBlock) {
+                seenBlock = true;
+                firstBlockEnd = i + 1;
+            }
+            inSection[i] = current;
+            continue;
+        }
+        inSection[i] = current;
+        if (!current)
+            continue;
+        if (inFirstBlock && parts.kind != LineKind::Blank)
+            firstBlockEnd = i + 1;
+        if (key && parts.kind == LineKind::Key && Fold(parts.name) == foldedKey)
+            isKeyLine[i] = true;
+    }
+
+    std::string out;
+    out.reserve(text.size() + (key ? key->size() : 0) + (value ? value->size() : 0) + section.size() + 8);
+    auto appendLine = [&](std::string_view t, std::string_view e) {
+        out.append(t);
+        out.append(e);
+    };
+
+    if (!key) {  // delete the section
+        if (!seenBlock)
+            return std::nullopt;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!inSection[i])
+                appendLine(lines[i].text, lines[i].eol);
+        return out;
+    }
+    const bool keyPresent = std::find(isKeyLine.begin(), isKeyLine.end(), true) != isKeyLine.end();
+    if (!value) {  // delete the key
+        if (!keyPresent)
+            return std::nullopt;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!isKeyLine[i])
+                appendLine(lines[i].text, lines[i].eol);
+        return out;
+    }
+
+    const std::string newLine = std::string(trimmedKey) + "=" + *value;
+    if (keyPresent) {  // the first occurrence takes the value; the key keeps its spelling
+        bool replaced = false;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (isKeyLine[i] && !replaced) {
+                replaced = true;
+                const LineParts parts = Classify(lines[i].text);
+                const std::string updated = std::string(parts.name) + "=" + *value;
+                if (updated == Trim(lines[i].text))
+                    return std::nullopt;
+                appendLine(updated, lines[i].eol.empty() ? std::string_view() : lines[i].eol);
+                continue;
+            }
+            appendLine(lines[i].text, lines[i].eol);
+        }
+        return out;
+    }
+    if (seenBlock) {  // a new key at the end of the section's first block
+        for (size_t i = 0; i < lines.size(); ++i) {
+            appendLine(lines[i].text, lines[i].eol.empty() ? eol : lines[i].eol);
+            if (i + 1 == firstBlockEnd)
+                appendLine(newLine, eol);
+        }
+        if (!lines.empty() && lines.back().eol.empty() && firstBlockEnd != lines.size())
+            out.resize(out.size() - eol.size());  // keep a last line that had no line end as it was
+        return out;
+    }
+    // A new section at the end of the file.
+    out.assign(text);
+    if (!out.empty() && out.back() != '\n')
+        out.append(eol);
+    out.append("[").append(section).append("]").append(eol);
+    out.append(newLine).append(eol);
+    return out;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Replaces the file's content: a temporary file beside it, synced, renamed over it.
+bool ReplaceFile(const std::string& path, std::string_view data, const struct stat* original)
+{
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+        // A new file gets the mode the umask leaves, as any file the program creates.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    if (original) {
+        ok = ::fchmod(fd, original->st_mode & 07777) == 0;
+        if (ok && (original->st_uid != ::geteuid() || original->st_gid != ::getegid()))
+            (void)!::fchown(fd, original->st_uid, original->st_gid);
+    }
+    ok = ok && WriteAll(fd, data) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// The file a write goes to: through a symbolic link to the file it names, so the link stays.
+std::string WriteTarget(const std::string& path)
+{
+    std::string target = path;
+    for (int hops = 0; hops < 16; ++hops) {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf - 1);
+        if (n < 0)
+            break;
+        std::string link(buf, static_cast<size_t>(n));
+        target = link.front() == '/' ? link : DirectoryOf(target) + "/" + link;
+    }
+    return target;
+}
+
+bool Write(std::string_view section, const std::string* key, const std::string* value, const std::string& fileName)
+{
+    if (fileName.empty() || HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos ||
+        Trim(section).empty())
+        return false;
+    if (key) {
+        const std::string_view k = Trim(*key);
+        if (k.empty() || HasLineBreakOrNul(*key) || key->find('=') != std::string::npos || k.front() == '[' ||
+            k.front() == ';')
+            return false;
+    }
+    if (value && HasLineBreakOrNul(*value))
+        return false;
+    const std::string trimmedSection(Trim(section));
+
+    std::lock_guard writeLock(g_writeMutex);
+    const std::string path = WriteTarget(fileName);
+    std::string bytes;
+    struct stat st {};
+    const ReadResult read = ReadFile(path, bytes, nullptr, &st);
+    if (read == ReadResult::Failed)
+        return false;
+    const bool exists = read == ReadResult::Ok;
+    if (exists) {
+        // Refuse a file we may not write, as Windows refuses a read-only file.
+        const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0)
+            return false;
+        ::close(probe);
+    }
+    Content content = Decode(std::move(bytes));
+    std::optional<std::string> edited = Edit(content.text, trimmedSection, key, value);
+    if (!edited)
+        return true;
+    content.text = std::move(*edited);
+    if (!ReplaceFile(path, Encode(content), exists ? &st : nullptr))
+        return false;
+    std::lock_guard lock(g_cacheMutex);
+    g_cache.clear();
+    return true;
+}
+
+// ---- buffer copies -----------------------------------------------------------------------------
+
+template <typename Char>
+uint32_t CopyValue(std::basic_string_view<Char> value, Char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0)
+        return 0;
+    const size_t n = std::min<size_t>(value.size(), size - 1);
+    std::copy_n(value.data(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<uint32_t>(n);
+}
+
+// A list of NUL-terminated items and one more NUL; cut to end in two NULs when it does not fit.
+template <typename Char>
+uint32_t CopyList(const std::vector<std::basic_string<Char>>& items, Char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0)
+        return 0;
+    if (size < 2) {
+        buffer[0] = 0;
+        return 0;
+    }
+    size_t pos = 0;
+    for (const auto& item : items) {
+        if (pos + item.size() + 1 > size - 1) {
+            const size_t room = pos < size - 2 ? size - 2 - pos : 0;
+            std::copy_n(item.data(), std::min(room, item.size()), buffer + pos);
+            buffer[size - 2] = 0;
+            buffer[size - 1] = 0;
+            return size - 2;
+        }
+        std::copy_n(item.data(), item.size(), buffer + pos);
+        pos += item.size();
+        buffer[pos++] = 0;
+    }
+    buffer[pos] = 0;
+    if (pos == 0)
+        buffer[1] = 0;
+    return static_cast<uint32_t>(pos);
+}
+
+// ---- lookups on the parsed file ----------------------------------------------------------------
+
+std::optional<std::string> LookupValue(std::string_view section, std::string_view key, const std::string& file)
+{
+    const auto parsed = Load(file);
+    const Entry* e = parsed->Find(section, key);
+    if (!e)
+        return std::nullopt;
+    return std::string(StripQuotes(e->rawValue));
+}
+
+std::string ValueOrDefault(std::string_view section, std::string_view key, std::string_view defaultValue,
+                           const std::string& file)
+{
+    if (auto v = LookupValue(section, key, file))
+        return std::move(*v);
+    return std::string(TrimRight(defaultValue));
+}
+
+std::vector<std::string> SectionNames(const std::string& file)
+{
+    const auto parsed = Load(file);
+    std::vector<std::string> names;
+    names.reserve(parsed->sections.size());
+    for (const auto& s : parsed->sections)
+        names.push_back(s.name);
+    return names;
+}
+
+std::vector<std::string> KeyNames(std::string_view section, const std::string& file)
+{
+    const auto parsed = Load(file);
+    std::vector<std::string> names;
+    if (const SectionData* s = parsed->Find(section))
+        for (size_t i = 0; i < s->entries.size(); ++i)
+            if (s->index.at(Fold(s->entries[i].key)) == i)
+                names.push_back(s->entries[i].key);
+    return names;
+}
+
+std::vector<std::string> SectionLines(std::string_view section, const std::string& file)
+{
+    const auto parsed = Load(file);
+    std::vector<std::string> lines;
+    if (const SectionData* s = parsed->Find(section))
+        for (const auto& e : s->entries)
+            lines.push_back(e.key + "=" + e.rawValue);
+    return lines;
+}
+
+int ParseInt(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            v = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        return static_cast<int>(-v);
+    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
+int IntValue(std::string_view section, std::string_view key, int defaultValue, const std::string& file)
+{
+    const auto v = LookupValue(section, key, file);
+    if (!v || Trim(*v).empty())
+        return defaultValue;
+    return ParseInt(*v);
+}
+
+std::string U8(const char16_t* s) { return s ? Utf16ToUtf8(s) : std::string(); }
+
+std::vector<std::u16string> ToU16(const std::vector<std::string>& items)
+{
+    std::vector<std::u16string> out;
+    out.reserve(items.size());
+    for (const auto& i : items)
+        out.push_back(Utf8ToUtf16(i));
+    return out;
+}
+
+} // namespace
+
+// ---- 8-bit forms -------------------------------------------------------------------------------
+
+uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                  uint32_t size, const char* fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    const std::string file = fileName ? fileName : "";
+    if (!section)
+        return CopyList(SectionNames(file), buffer, size);
+    if (!key)
+        return CopyList(KeyNames(section, file), buffer, size);
+    const std::string v = ValueOrDefault(section, key, defaultValue ? defaultValue : "", file);
+    return CopyValue(std::string_view(v), buffer, size);
+}
+
+int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName)
+{
+    if (!section || !key || !fileName)
+        return defaultValue;
+    return IntValue(section, key, defaultValue, fileName);
+}
+
+uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t size, const char* fileName)
+{
+    if (!section)
+        return CopyList(std::vector<std::string>{}, buffer, size);
+    return CopyList(SectionLines(section, fileName ? fileName : ""), buffer, size);
+}
+
+uint32_t GetPrivateProfileSectionNamesA(char* buffer, uint32_t size, const char* fileName)
+{
+    return CopyList(SectionNames(fileName ? fileName : ""), buffer, size);
+}
+
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName)
+{
+    if (!section)
+        return !key && !value;  // flush request: writes are never held back
+    if (!fileName)
+        return false;
+    const std::optional<std::string> k = key ? std::optional<std::string>(key) : std::nullopt;
+    const std::optional<std::string> v = value ? std::optional<std::string>(value) : std::nullopt;
+    return Write(section, k ? &*k : nullptr, v ? &*v : nullptr, fileName);
+}
+
+// ---- wide forms --------------------------------------------------------------------------------
+
+uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                                  char16_t* buffer, uint32_t size, const char16_t* fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    const std::string file = U8(fileName);
+    if (!section)
+        return CopyList(ToU16(SectionNames(file)), buffer, size);
+    if (!key)
+        return CopyList(ToU16(KeyNames(U8(section), file)), buffer, size);
+    const std::u16string v = Utf8ToUtf16(ValueOrDefault(U8(section), U8(key), U8(defaultValue), file));
+    return CopyValue(std::u16string_view(v), buffer, size);
+}
+
+int GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int defaultValue, const char16_t* fileName)
+{
+    if (!section || !key || !fileName)
+        return defaultValue;
+    return IntValue(U8(section), U8(key), defaultValue, U8(fileName));
+}
+
+uint32_t GetPrivateProfileSectionW(const char16_t* section, char16_t* buffer, uint32_t size,
+                                   const char16_t* fileName)
+{
+    if (!section)
+        return CopyList(std::vector<std::u16string>{}, buffer, size);
+    return CopyList(ToU16(SectionLines(U8(section), U8(fileName))), buffer, size);
+}
+
+uint32_t GetPrivateProfileSectionNamesW(char16_t* buffer, uint32_t size, const char16_t* fileName)
+{
+    return CopyList(ToU16(SectionNames(U8(fileName))), buffer, size);
+}
+
+bool WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
+                                const char16_t* fileName)
+{
+    if (!section)
+        return !key && !value;
+    if (!fileName)
+        return false;
+    const std::optional<std::string> k = key ? std::optional<std::string>(U8(key)) : std::nullopt;
+    const std::optional<std::string> v = value ? std::optional<std::string>(U8(value)) : std::nullopt;
+    return Write(U8(section), k ? &*k : nullptr, v ? &*v : nullptr, U8(fileName));
+}
+
+// ---- std::string forms -------------------------------------------------------------------------
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    std::string_view fileName)
+{
+    return ValueOrDefault(section, key, defaultValue, std::string(fileName));
+}
+
+std::u16string GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
+                                       std::u16string_view defaultValue, std::u16string_view fileName)
+{
+    return Utf8ToUtf16(
+        ValueOrDefault(Utf16ToUtf8(section), Utf16ToUtf8(key), Utf16ToUtf8(defaultValue), Utf16ToUtf8(fileName)));
+}
+
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view fileName)
+{
+    return IntValue(section, key, defaultValue, std::string(fileName));
+}
+
+int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, int defaultValue,
+                         std::u16string_view fileName)
+{
+    return IntValue(Utf16ToUtf8(section), Utf16ToUtf8(key), defaultValue, Utf16ToUtf8(fileName));
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               std::string_view fileName)
+{
+    const std::string k(key);
+    const std::string v(value);
+    return Write(section, &k, &v, std::string(fileName));
+}
+
+bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                               std::u16string_view fileName)
+{
+    const std::string k = Utf16ToUtf8(key);
+    const std::string v = Utf16ToUtf8(value);
+    return Write(Utf16ToUtf8(section), &k, &v, Utf16ToUtf8(fileName));
+}
+
+bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view fileName)
+{
+    const std::string k(key);
+    return Write(section, &k, nullptr, std::string(fileName));
+}
+
+bool DeletePrivateProfileSection(std::string_view section, std::string_view fileName)
+{
+    return Write(section, nullptr, nullptr, std::string(fileName));
+}
+
+std::vector<std::string> GetPrivateProfileSectionLines(std::string_view section, std::string_view fileName)
+{
+    return SectionLines(section, std::string(fileName));
+}
+
+std::vector<std::u16string> GetPrivateProfileSectionLines(std::u16string_view section, std::u16string_view fileName)
+{
+    return ToU16(SectionLines(Utf16ToUtf8(section), Utf16ToUtf8(fileName)));
+}
+
+std::vector<std::string> GetPrivateProfileSectionNames(std::string_view fileName)
+{
+    return SectionNames(std::string(fileName));
+}
+
+std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, std::string_view fileName)
+{
+    return KeyNames(section, std::string(fileName));
+}

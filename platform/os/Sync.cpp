@@ -1,0 +1,85 @@
+#include "platform/os/Sync.h"
+
+#include <chrono>
+
+namespace {
+
+// Waits on the condition until pred holds or the time (ms, INFINITE = no limit) has passed, on the
+// steady clock so that a change of the wall clock neither shortens nor stretches it.
+template <typename Pred>
+bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t milliseconds, Pred pred)
+{
+    if (milliseconds == INFINITE) {
+        cv.wait(lock, pred);
+        return true;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    return cv.wait_until(lock, deadline, pred);
+}
+
+} // namespace
+
+Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
+    : count_(initialCount < 0 ? 0 : initialCount), maximum_(maximumCount < 1 ? 1 : maximumCount)
+{
+    if (count_ > maximum_)
+        count_ = maximum_;
+}
+
+uint32_t Semaphore::Wait(uint32_t milliseconds)
+{
+    std::unique_lock lock(mutex_);
+    if (!WaitFor(changed_, lock, milliseconds, [this] { return count_ > 0; }))
+        return WAIT_TIMEOUT;
+    --count_;
+    return WAIT_OBJECT_0;
+}
+
+bool Semaphore::Release(int32_t count, int32_t* previousCount)
+{
+    std::lock_guard lock(mutex_);
+    if (count <= 0 || count > maximum_ - count_)
+        return false;
+    if (previousCount)
+        *previousCount = count_;
+    count_ += count;
+    if (count == 1)
+        changed_.notify_one();
+    else
+        changed_.notify_all();
+    return true;
+}
+
+Event::Event(bool manualReset, bool initialState) : manualReset_(manualReset), signalled_(initialState) {}
+
+void Event::Set()
+{
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
+    if (manualReset_)
+        changed_.notify_all();
+    else
+        changed_.notify_one();
+}
+
+void Event::Reset()
+{
+    std::lock_guard lock(mutex_);
+    signalled_ = false;
+}
+
+uint32_t Event::Wait(uint32_t milliseconds)
+{
+    std::unique_lock lock(mutex_);
+    if (!WaitFor(changed_, lock, milliseconds, [this] { return signalled_; }))
+        return WAIT_TIMEOUT;
+    if (!manualReset_)
+        signalled_ = false;
+    return WAIT_OBJECT_0;
+}
+
+bool Event::IsSet() const
+{
+    std::lock_guard lock(mutex_);
+    return signalled_;
+}
