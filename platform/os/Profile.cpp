@@ -16,25 +16,13 @@
 #include <utility>
 
 #include "platform/os/CodePage.h"
+#include "platform/os/IniDocument.h"
 
 namespace {
 
 enum class Encoding { Utf8, Utf8Bom, Utf16Le };
 
-// ---- text helpers ------------------------------------------------------------------------------
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s)
-{
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 std::string_view TrimRight(std::string_view s)
 {
@@ -44,123 +32,6 @@ std::string_view TrimRight(std::string_view s)
     return s.substr(0, e);
 }
 
-std::string_view StripQuotes(std::string_view s)
-{
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
-        return s.substr(1, s.size() - 2);
-    return s;
-}
-
-// Lower case of the letters whose case Windows ignores in profile names and that our files hold:
-// ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.
-char32_t FoldChar(char32_t c)
-{
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return c + 0x20;
-    if (c >= 0x100 && c <= 0x17F) {
-        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F)
-            return c;
-        if (c == 0x178)
-            return 0xFF;
-        const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddUpper)
-            return (c & 1) ? c + 1 : c;
-        return (c & 1) ? c : c + 1;
-    }
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
-        return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 0x50;
-    if (c >= 0x410 && c <= 0x42F)
-        return c + 0x20;
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF))
-        return (c & 1) ? c : c + 1;
-    return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::string Fold(std::string_view s)
-{
-    std::string out(s);
-    bool ascii = true;
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    if (ascii)
-        return out;
-    // Letters outside ASCII are two bytes in UTF-8 in every range folded; anything else is copied.
-    out.clear();
-    for (size_t i = 0; i < s.size();) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        if (b0 < 0x80) {
-            out += (b0 >= 'A' && b0 <= 'Z') ? static_cast<char>(b0 + 32) : static_cast<char>(b0);
-            ++i;
-            continue;
-        }
-        if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-            const char32_t c = ((b0 & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-            AppendUtf8(out, FoldChar(c));
-            i += 2;
-            continue;
-        }
-        out += static_cast<char>(b0);
-        ++i;
-    }
-    return out;
-}
-
-// ---- line classification -----------------------------------------------------------------------
-
-enum class LineKind { Blank, Comment, Section, Key, Other };
-
-struct LineParts {
-    LineKind kind = LineKind::Blank;
-    std::string_view name;   // section name or key, trimmed
-    std::string_view value;  // raw value, trimmed (quotes kept)
-};
-
-LineParts Classify(std::string_view line)
-{
-    LineParts parts;
-    const std::string_view t = Trim(line);
-    if (t.empty())
-        return parts;
-    if (t.front() == ';') {
-        parts.kind = LineKind::Comment;
-        return parts;
-    }
-    if (t.front() == '[') {
-        parts.kind = LineKind::Section;
-        const size_t close = t.find(']');
-        parts.name = Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-        return parts;
-    }
-    const size_t eq = t.find('=');
-    if (eq == std::string_view::npos) {
-        parts.kind = LineKind::Other;
-        return parts;
-    }
-    parts.name = Trim(t.substr(0, eq));
-    parts.value = Trim(t.substr(eq + 1));
-    parts.kind = parts.name.empty() ? LineKind::Other : LineKind::Key;
-    return parts;
-}
 
 // ---- file content ------------------------------------------------------------------------------
 
@@ -270,67 +141,10 @@ ReadResult ReadFile(const std::string& path, std::string& bytes, FileId* id, str
     return ReadResult::Ok;
 }
 
-// ---- parsed file (read side) -------------------------------------------------------------------
-
-struct Entry {
-    std::string key;       // as written
-    std::string rawValue;  // trimmed, quotes kept
-};
-
-struct SectionData {
-    std::string name;  // as first written
-    std::vector<Entry> entries;
-    std::unordered_map<std::string, size_t> index;  // folded key -> first entry
-};
-
-struct Parsed {
-    std::vector<SectionData> sections;
-    std::unordered_map<std::string, size_t> index;  // folded name -> section
-
-    const SectionData* Find(std::string_view section) const
-    {
-        const auto it = index.find(Fold(section));
-        return it == index.end() ? nullptr : &sections[it->second];
-    }
-    const Entry* Find(std::string_view section, std::string_view key) const
-    {
-        const SectionData* s = Find(section);
-        if (!s)
-            return nullptr;
-        const auto it = s->index.find(Fold(key));
-        return it == s->index.end() ? nullptr : &s->entries[it->second];
-    }
-};
-
-std::shared_ptr<const Parsed> Parse(std::string_view text)
-{
-    auto parsed = std::make_shared<Parsed>();
-    SectionData* current = nullptr;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const LineParts parts = Classify(text.substr(pos, end - pos));
-        pos = end + 1;
-        if (parts.kind == LineKind::Section) {
-            auto [it, added] = parsed->index.try_emplace(Fold(parts.name), parsed->sections.size());
-            if (added) {
-                parsed->sections.emplace_back();
-                parsed->sections.back().name = std::string(parts.name);
-            }
-            current = &parsed->sections[it->second];
-        } else if (parts.kind == LineKind::Key && current) {
-            current->index.try_emplace(Fold(parts.name), current->entries.size());
-            current->entries.push_back(Entry{std::string(parts.name), std::string(parts.value)});
-        }
-    }
-    return parsed;
-}
 
 struct CacheSlot {
     FileId id;
-    std::shared_ptr<const Parsed> parsed;
+    std::shared_ptr<const IniDocument> parsed;
 };
 
 std::mutex g_cacheMutex;
@@ -338,15 +152,15 @@ std::unordered_map<std::string, CacheSlot> g_cache;
 // Writes are rare: one lock serialises every read-modify-write of every file of the process.
 std::mutex g_writeMutex;
 
-const std::shared_ptr<const Parsed>& EmptyParsed()
+const std::shared_ptr<const IniDocument>& EmptyParsed()
 {
-    static const std::shared_ptr<const Parsed> empty = std::make_shared<Parsed>();
+    static const std::shared_ptr<const IniDocument> empty = std::make_shared<IniDocument>();
     return empty;
 }
 
 // The parsed file, from the cache while the file on disk is the one parsed. A file that cannot be
 // read reads as empty.
-std::shared_ptr<const Parsed> Load(const std::string& path)
+std::shared_ptr<const IniDocument> Load(const std::string& path)
 {
     if (path.empty())
         return EmptyParsed();
@@ -366,7 +180,7 @@ std::shared_ptr<const Parsed> Load(const std::string& path)
     FileId id;
     if (ReadFile(path, bytes, &id) != ReadResult::Ok)
         return EmptyParsed();
-    auto parsed = Parse(Decode(std::move(bytes)).text);
+    auto parsed = std::make_shared<const IniDocument>(Decode(std::move(bytes)).text);
     std::lock_guard lock(g_cacheMutex);
     g_cache[path] = CacheSlot{id, parsed};
     return parsed;
@@ -374,138 +188,6 @@ std::shared_ptr<const Parsed> Load(const std::string& path)
 
 // ---- writing -----------------------------------------------------------------------------------
 
-bool HasLineBreakOrNul(std::string_view s)
-{
-    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-struct Line {
-    std::string_view text;  // without its line end
-    std::string_view eol;   // "\n", "\r\n" or empty (last line)
-};
-
-std::vector<Line> SplitLines(std::string_view text)
-{
-    std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) {
-            lines.push_back(Line{text.substr(pos), {}});
-            break;
-        }
-        size_t textEnd = end;
-        if (textEnd > pos && text[textEnd - 1] == '\r')
-            --textEnd;
-        lines.push_back(Line{text.substr(pos, textEnd - pos), text.substr(textEnd, end + 1 - textEnd)});
-        pos = end + 1;
-    }
-    return lines;
-}
-
-// Applies one write to the text; nullopt when the text stays as it is.
-std::optional<std::string> Edit(std::string_view text, std::string_view section, const std::string* key,
-                                const std::string* value)
-{
-    const std::vector<Line> lines = SplitLines(text);
-    std::string_view eol = "\n";
-    for (const Line& l : lines)
-        if (!l.eol.empty()) {
-            eol = l.eol;
-            break;
-        }
-    const std::string foldedSection = Fold(section);
-    const std::string_view trimmedKey = key ? Trim(*key) : std::string_view();
-    const std::string foldedKey = Fold(trimmedKey);
-
-    // Mark lines: which belong to the section, which are its key's lines.
-    std::vector<bool> inSection(lines.size(), false);
-    std::vector<bool> isKeyLine(lines.size(), false);
-    size_t firstBlockEnd = SIZE_MAX;  // index after the last non-blank line of the first block
-    bool seenBlock = false;
-    bool inFirstBlock = false;
-    bool current = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const LineParts parts = Classify(lines[i].text);
-        if (parts.kind == LineKind::Section) {
-            current = Fold(parts.name) == foldedSection;
-            inFirstBlock = current && !seenBlock;
-            if (current && !seenBlock) {
-                seenBlock = true;
-                firstBlockEnd = i + 1;
-            }
-            inSection[i] = current;
-            continue;
-        }
-        inSection[i] = current;
-        if (!current)
-            continue;
-        if (inFirstBlock && parts.kind != LineKind::Blank)
-            firstBlockEnd = i + 1;
-        if (key && parts.kind == LineKind::Key && Fold(parts.name) == foldedKey)
-            isKeyLine[i] = true;
-    }
-
-    std::string out;
-    out.reserve(text.size() + (key ? key->size() : 0) + (value ? value->size() : 0) + section.size() + 8);
-    auto appendLine = [&](std::string_view t, std::string_view e) {
-        out.append(t);
-        out.append(e);
-    };
-
-    if (!key) {  // delete the section
-        if (!seenBlock)
-            return std::nullopt;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!inSection[i])
-                appendLine(lines[i].text, lines[i].eol);
-        return out;
-    }
-    const bool keyPresent = std::find(isKeyLine.begin(), isKeyLine.end(), true) != isKeyLine.end();
-    if (!value) {  // delete the key
-        if (!keyPresent)
-            return std::nullopt;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!isKeyLine[i])
-                appendLine(lines[i].text, lines[i].eol);
-        return out;
-    }
-
-    const std::string newLine = std::string(trimmedKey) + "=" + *value;
-    if (keyPresent) {  // the first occurrence takes the value; the key keeps its spelling
-        bool replaced = false;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (isKeyLine[i] && !replaced) {
-                replaced = true;
-                const LineParts parts = Classify(lines[i].text);
-                const std::string updated = std::string(parts.name) + "=" + *value;
-                if (updated == Trim(lines[i].text))
-                    return std::nullopt;
-                appendLine(updated, lines[i].eol.empty() ? std::string_view() : lines[i].eol);
-                continue;
-            }
-            appendLine(lines[i].text, lines[i].eol);
-        }
-        return out;
-    }
-    if (seenBlock) {  // a new key at the end of the section's first block
-        for (size_t i = 0; i < lines.size(); ++i) {
-            appendLine(lines[i].text, lines[i].eol.empty() ? eol : lines[i].eol);
-            if (i + 1 == firstBlockEnd)
-                appendLine(newLine, eol);
-        }
-        if (!lines.empty() && lines.back().eol.empty() && firstBlockEnd != lines.size())
-            out.resize(out.size() - eol.size());  // keep a last line that had no line end as it was
-        return out;
-    }
-    // A new section at the end of the file.
-    out.assign(text);
-    if (!out.empty() && out.back() != '\n')
-        out.append(eol);
-    out.append("[").append(section).append("]").append(eol);
-    out.append(newLine).append(eol);
-    return out;
-}
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -584,18 +266,8 @@ std::string WriteTarget(const std::string& path)
 
 bool Write(std::string_view section, const std::string* key, const std::string* value, const std::string& fileName)
 {
-    if (fileName.empty() || HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos ||
-        Trim(section).empty())
+    if (fileName.empty() || !IniDocument::IsAcceptableWrite(section, key, value))
         return false;
-    if (key) {
-        const std::string_view k = Trim(*key);
-        if (k.empty() || HasLineBreakOrNul(*key) || key->find('=') != std::string::npos || k.front() == '[' ||
-            k.front() == ';')
-            return false;
-    }
-    if (value && HasLineBreakOrNul(*value))
-        return false;
-    const std::string trimmedSection(Trim(section));
 
     std::lock_guard writeLock(g_writeMutex);
     const std::string path = WriteTarget(fileName);
@@ -613,7 +285,7 @@ bool Write(std::string_view section, const std::string* key, const std::string* 
         ::close(probe);
     }
     Content content = Decode(std::move(bytes));
-    std::optional<std::string> edited = Edit(content.text, trimmedSection, key, value);
+    std::optional<std::string> edited = IniDocument::Edit(content.text, section, key, value);
     if (!edited)
         return true;
     content.text = std::move(*edited);
@@ -670,11 +342,10 @@ uint32_t CopyList(const std::vector<std::basic_string<Char>>& items, Char* buffe
 
 std::optional<std::string> LookupValue(std::string_view section, std::string_view key, const std::string& file)
 {
-    const auto parsed = Load(file);
-    const Entry* e = parsed->Find(section, key);
-    if (!e)
+    const auto v = Load(file)->Value(section, key);
+    if (!v)
         return std::nullopt;
-    return std::string(StripQuotes(e->rawValue));
+    return std::string(*v);
 }
 
 std::string ValueOrDefault(std::string_view section, std::string_view key, std::string_view defaultValue,
@@ -685,35 +356,16 @@ std::string ValueOrDefault(std::string_view section, std::string_view key, std::
     return std::string(TrimRight(defaultValue));
 }
 
-std::vector<std::string> SectionNames(const std::string& file)
-{
-    const auto parsed = Load(file);
-    std::vector<std::string> names;
-    names.reserve(parsed->sections.size());
-    for (const auto& s : parsed->sections)
-        names.push_back(s.name);
-    return names;
-}
+std::vector<std::string> SectionNames(const std::string& file) { return Load(file)->SectionNames(); }
 
 std::vector<std::string> KeyNames(std::string_view section, const std::string& file)
 {
-    const auto parsed = Load(file);
-    std::vector<std::string> names;
-    if (const SectionData* s = parsed->Find(section))
-        for (size_t i = 0; i < s->entries.size(); ++i)
-            if (s->index.at(Fold(s->entries[i].key)) == i)
-                names.push_back(s->entries[i].key);
-    return names;
+    return Load(file)->KeyNames(section);
 }
 
 std::vector<std::string> SectionLines(std::string_view section, const std::string& file)
 {
-    const auto parsed = Load(file);
-    std::vector<std::string> lines;
-    if (const SectionData* s = parsed->Find(section))
-        for (const auto& e : s->entries)
-            lines.push_back(e.key + "=" + e.rawValue);
-    return lines;
+    return Load(file)->SectionLines(section);
 }
 
 int ParseInt(std::string_view s)
@@ -740,7 +392,7 @@ int ParseInt(std::string_view s)
 int IntValue(std::string_view section, std::string_view key, int defaultValue, const std::string& file)
 {
     const auto v = LookupValue(section, key, file);
-    if (!v || Trim(*v).empty())
+    if (!v || TrimRight(*v).empty())
         return defaultValue;
     return ParseInt(*v);
 }

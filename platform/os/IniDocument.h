@@ -1,0 +1,45 @@
+#pragma once
+// The text of one INI file (UTF-8), parsed for lookups, and the line edits of a profile write.
+// Holds the rules of the private-profile functions (see Profile.h); knows nothing of files.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(std::string_view text);
+
+    // The value of [section] key, trimmed and without matching quotes; nullopt when absent.
+    std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+    // Section names, key names of a section (first spelling, once each) and a section's "key=value"
+    // lines (every line, quotes kept), in file order.
+    std::vector<std::string> SectionNames() const;
+    std::vector<std::string> KeyNames(std::string_view section) const;
+    std::vector<std::string> SectionLines(std::string_view section) const;
+
+    // Whether a write of these names and value can be made without creating lines of its own.
+    // A null key deletes the section, a null value the key.
+    static bool IsAcceptableWrite(std::string_view section, const std::string* key, const std::string* value);
+    // The text after that write, every other line kept as it stands; nullopt when nothing changes.
+    static std::optional<std::string> Edit(std::string_view text, std::string_view section, const std::string* key,
+                                           const std::string* value);
+
+private:
+    struct Entry {
+        std::string key;       // as written
+        std::string rawValue;  // trimmed, quotes kept
+    };
+    struct Section {
+        std::string name;  // as first written
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, size_t> index;  // folded key -> first entry
+    };
+    const Section* Find(std::string_view section) const;
+
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> index_;  // folded name -> section
+};
