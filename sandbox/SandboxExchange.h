@@ -1,0 +1,104 @@
+#pragma once
+
+#include "sandbox/DataServer.h"
+#include "sandbox/SandboxDataSet.h"
+#include "sandbox/SandboxMessage.h"
+#include "sandbox/TransactionServer.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The exchange's addresses on the bus, as the workstation's messaging configuration names them.
+struct SandboxAddresses {
+  std::string ds = ".ds";                      // [ROOT] DS
+  std::string backServ = "ROOT.BackServ";      // [ROOT] BackServ: unsigned transactions
+  std::string checkServSend = "ROOT.master";   // [ROOT] CheckServSend: transactions when signing is off
+  std::string checkServSign = "ROOT.check";    // [ROOT] CheckServSign: signed envelopes
+  std::string yieldServ = "ROOT.YieldServ";    // [ROOT] YieldServ
+  std::string chatServ = "ROOT.ChatServ";      // [Root] ChatServ
+  std::string voice = ".Voice";                // the local voice service
+  std::string commanders = "ROOT.Commanders";  // the sender of Commanders notices (group "Commanders")
+
+  std::vector<std::string> All() const;
+};
+
+// Chat and voice message types, and the control and system messages of the local login.
+inline constexpr std::uint16_t kMsgChatCall = 1313;
+inline constexpr std::uint16_t kMsgChatText = 1314;
+inline constexpr std::uint16_t kMsgChatHold = 1315;
+inline constexpr std::uint16_t kMsgChatHangup = 1316;
+inline constexpr std::uint16_t kMsgChatTextIn = 1317;
+inline constexpr std::uint16_t kMsgCommandersNotice = 1328;
+inline constexpr std::uint8_t kChatClass = 252;
+inline constexpr std::uint8_t kClassSystem = 127;
+inline constexpr std::uint8_t kClassControl = 126;
+inline constexpr std::uint16_t kSysConnected = 0xFF13;
+inline constexpr std::uint16_t kSysRefused = 0xFF11;
+inline constexpr std::uint16_t kSysAddressGone = 0xFF18;
+
+// The sandbox exchange, independent of the transport: the data server, the transaction servers,
+// the chat and voice services and the local login over one data set, with the control operations
+// tests use to change the market while streams are open. Every operation takes the exchange's one
+// lock, so calls may come from the messaging library's threads and from tests at the same time.
+class SandboxExchange {
+ public:
+  SandboxExchange(SandboxOutbox& outbox, SandboxAddresses addresses = {});
+
+  const SandboxAddresses& Addresses() const { return addresses_; }
+
+  // Loads the data set folder (one "<Table>.txt" per table); false with the first reason.
+  bool LoadDataSet(const std::string& folder, std::string* error);
+
+  // One incoming message for one of the exchange's addresses. Returns true when it answers: the
+  // reply then holds the body or the error text. AfterReply must follow once the reply has gone out
+  // (it sends the rows of streams just opened).
+  bool Handle(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
+  void AfterReply();
+
+  // Judges a login: the user "firm@workstation" with the workstation's password of the data set.
+  // The password is never logged. True when accepted; the reason otherwise.
+  bool JudgeLogin(const std::string& user, const std::string& password, std::string& reason) const;
+  // A client's address went away: it loses its streams.
+  void ClientGone(const std::string& client);
+  // The data server's address was taken away: every stream is dropped (clients reopen).
+  void DropAllStreams();
+
+  // Control operations. Each change is one replication batch unless inside BeginBatch/EndBatch.
+  bool InsertRow(const std::string& table, const CellTexts& cells, std::uint32_t* id, std::string* error);
+  bool ChangeRow(const std::string& table, std::uint32_t id, const CellTexts& cells, std::string* error);
+  bool DeleteRow(const std::string& table, std::uint32_t id, std::string* error);
+  void BeginBatch();
+  void EndBatch();
+  // A cell as the workstation would write it for a key bound; nullopt when there is no such row or column.
+  std::optional<std::string> CellText(const std::string& table, std::uint32_t id, const std::string& column) const;
+  // Ids of the rows whose column reads as the text, in id order.
+  std::vector<std::uint32_t> FindRows(const std::string& table, const std::string& column,
+                                      const std::string& text) const;
+  std::size_t RowCount(const std::string& table) const;
+  std::size_t StreamCount() const;
+
+  // Session messages a test may push to a client.
+  void SendServerTime(const std::string& client);
+  void SendServerError(const std::string& client, const std::string& text);
+  void SendReplicationProgress(const std::string& client);
+  void SendCommandersNotice(const std::string& client, const std::string& body);
+
+ private:
+  bool HandleDataServer(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
+  bool HandleChat(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
+  void HandleLoginText(const SandboxMessage& message);
+  void Publish(std::vector<RowChange> changes);
+
+  SandboxOutbox& outbox_;
+  SandboxAddresses addresses_;
+  mutable std::recursive_mutex mutex_;
+  SandboxDataSet data_;
+  DataServer dataServer_;
+  TransactionServer transactions_;
+  int batchDepth_ = 0;
+  std::vector<RowChange> batch_;
+  std::uint32_t nextCallId_ = 1;
+};

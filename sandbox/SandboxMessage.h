@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One message on the bus as the sandbox sees it. Incoming: `to` is the address it was sent to and
+// `from` the sender's; outgoing: `to` is the destination and `from` the sandbox address it comes from.
+struct SandboxMessage {
+  std::string to;
+  std::string from;
+  std::uint8_t msgClass = 0;
+  std::uint16_t type = 0;
+  std::uint8_t flags = 0;
+  std::string body;
+};
+
+// The answer to a request: a body, or the library's reply error text.
+struct SandboxReply {
+  bool error = false;
+  std::string errorText;
+  std::string body;
+};
+
+// Where the sandbox's own messages go: the messaging library, or a test's recorder.
+class SandboxOutbox {
+ public:
+  virtual ~SandboxOutbox() = default;
+  virtual void Post(const SandboxMessage& message) = 0;
+  // A request whose answer the sandbox does not wait for (a chat text forwarded to its contra).
+  virtual void Request(const SandboxMessage& message) { Post(message); }
+};
+
+// Message types of the table-stream protocol and the session's server messages.
+inline constexpr std::uint16_t kMsgDsOpen = 0x8601;
+inline constexpr std::uint16_t kMsgDsClose = 0x8602;
+inline constexpr std::uint16_t kMsgDsScheme = 0x8603;
+inline constexpr std::uint16_t kMsgDsBegin = 0x860A;
+inline constexpr std::uint16_t kMsgDsInsert = 0x860B;
+inline constexpr std::uint16_t kMsgDsUpdate = 0x860C;
+inline constexpr std::uint16_t kMsgDsDelete = 0x860D;
+inline constexpr std::uint16_t kMsgDsSynchronized = 0x8615;
+inline constexpr std::uint16_t kMsgDsError = 0x8616;
+inline constexpr std::uint16_t kMsgDsReplBegin = 0x8617;
+inline constexpr std::uint16_t kMsgDsReplEnd = 0x8618;
+inline constexpr std::uint16_t kMsgServerTime = 0x8324;
+inline constexpr std::uint16_t kMsgServerError = 0x8700;
+inline constexpr std::uint16_t kMsgServerStatus = 0x8701;
+inline constexpr std::uint16_t kMsgReplProgress = 0x8702;

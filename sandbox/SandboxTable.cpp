@@ -1,0 +1,129 @@
+#include "sandbox/SandboxTable.h"
+
+#include "sandbox/CellValues.h"
+
+namespace {
+
+std::vector<std::string> SplitCells(std::string_view line) {
+  std::vector<std::string> cells(1);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\t') {
+      cells.emplace_back();
+    } else if (c == '\\' && i + 1 < line.size()) {
+      const char next = line[++i];
+      cells.back().push_back(next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next);
+    } else {
+      cells.back().push_back(c);
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
+const SandboxRow* SandboxTable::Find(std::uint32_t id) const {
+  const auto it = rows_.find(id);
+  return it == rows_.end() ? nullptr : &it->second;
+}
+
+bool SandboxTable::ApplyTexts(SandboxRow& row, const CellTexts& texts, std::string* error) const {
+  for (const auto& [name, text] : texts) {
+    const int index = shape_->FindColumn(name);
+    if (index < 0) {
+      if (error) *error = shape_->name + " has no column " + name;
+      return false;
+    }
+    std::string cell;
+    if (!CellFromText(shape_->columns[static_cast<std::size_t>(index)], text, cell, error)) return false;
+    row.cells[static_cast<std::size_t>(index)] = std::move(cell);
+    if (index == 0) row.id = CellNumber(row.cells[0]);
+  }
+  return true;
+}
+
+bool SandboxTable::MakeRow(std::uint32_t id, const CellTexts& texts, SandboxRow& row, std::string* error) const {
+  row.cells.clear();
+  for (const ColumnShape& column : shape_->columns) row.cells.push_back(DefaultCell(column));
+  row.id = id;
+  row.cells[0] = CellFromNumber(shape_->columns[0], id);
+  return ApplyTexts(row, texts, error);
+}
+
+RowChange SandboxTable::Put(SandboxRow row) {
+  RowChange change;
+  change.table = shape_->name;
+  row.cells[0] = CellFromNumber(shape_->columns[0], row.id);
+  auto it = rows_.find(row.id);
+  if (it == rows_.end()) {
+    change.kind = RowChange::kInsert;
+    change.after = row;
+    rows_.emplace(row.id, std::move(row));
+  } else {
+    change.kind = RowChange::kUpdate;
+    change.before = std::move(it->second);
+    change.after = row;
+    it->second = std::move(row);
+  }
+  return change;
+}
+
+bool SandboxTable::Erase(std::uint32_t id, RowChange& change) {
+  auto it = rows_.find(id);
+  if (it == rows_.end()) return false;
+  change.kind = RowChange::kDelete;
+  change.table = shape_->name;
+  change.before = std::move(it->second);
+  rows_.erase(it);
+  return true;
+}
+
+std::string SandboxTable::Cell(const SandboxRow& row, std::string_view column) const {
+  const int index = shape_->FindColumn(column);
+  if (index < 0 || static_cast<std::size_t>(index) >= row.cells.size()) return std::string();
+  return row.cells[static_cast<std::size_t>(index)];
+}
+
+bool SandboxTable::LoadText(std::string_view text, std::string* error) {
+  std::vector<int> header;
+  int lineNumber = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> cells = SplitCells(line);
+    auto fail = [&](const std::string& why) {
+      if (error) *error = shape_->name + " line " + std::to_string(lineNumber) + ": " + why;
+      return false;
+    };
+    if (header.empty()) {
+      for (const std::string& name : cells) {
+        const int index = shape_->FindColumn(name);
+        if (index < 0) return fail("unknown column " + name);
+        header.push_back(index);
+      }
+      if (header.empty() || header[0] != 0) return fail("the first column must be id");
+      continue;
+    }
+    if (cells.size() != header.size()) return fail("expected " + std::to_string(header.size()) + " cells");
+    CellTexts texts;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      texts.emplace_back(shape_->columns[static_cast<std::size_t>(header[i])].name, cells[i]);
+    SandboxRow row;
+    std::string why;
+    if (!MakeRow(0, texts, row, &why)) return fail(why);
+    if (row.id == 0) return fail("row id 0");
+    if (rows_.count(row.id) != 0) return fail("duplicate id " + std::to_string(row.id));
+    rows_.emplace(row.id, std::move(row));
+  }
+  if (header.empty()) {
+    if (error) *error = shape_->name + ": no header line";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,656 @@
+#include "sandbox/TransactionServer.h"
+
+#include "sandbox/CellValues.h"
+
+#include <map>
+
+namespace {
+
+using Cells = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::uint32_t kCodeAccepted = 0;
+constexpr std::uint32_t kCodeRejected = 1;
+
+// The Quote and SaveOrder columns an order carries, in the order's own words.
+struct BcdField {
+  const char* column;
+  int digits;
+  bool isSigned;
+};
+
+bool ValidBlock(const std::string& bytes, int digits, bool isSigned) {
+  return static_cast<int>(bytes.size()) == (digits + 1) / 2 && BcdIsValid(bytes, digits, isSigned);
+}
+
+const ColumnShape* Column(const SandboxTable& table, std::string_view name) {
+  const int index = table.Shape().FindColumn(name);
+  return index < 0 ? nullptr : &table.Shape().columns[static_cast<std::size_t>(index)];
+}
+
+// Puts a cell given in wire form into the row when the table has that column.
+void PutCell(const SandboxTable& table, SandboxRow& row, std::string_view name, const std::string& cell) {
+  const int index = table.Shape().FindColumn(name);
+  if (index >= 0) row.cells[static_cast<std::size_t>(index)] = cell;
+}
+
+std::string NumberCell(const SandboxTable& table, std::string_view name, std::uint32_t value) {
+  const ColumnShape* column = Column(table, name);
+  return column ? CellFromNumber(*column, value) : std::string();
+}
+
+std::string TextCell(const SandboxTable& table, std::string_view name, std::string_view text) {
+  const ColumnShape* column = Column(table, name);
+  return column ? CellFromBytes(*column, text) : std::string();
+}
+
+std::string CharCell(char c) { return std::string(1, (static_cast<unsigned char>(c) < 32 || c == 127) ? ' ' : c); }
+
+std::string MomentCell(const MomentBytes& moment) {
+  return std::string(reinterpret_cast<const char*>(moment.data()), moment.size());
+}
+
+// The row of a table whose text column equals the text; null when none.
+const SandboxRow* FindByText(const SandboxTable& table, std::string_view column, std::string_view text) {
+  const int index = table.Shape().FindColumn(column);
+  if (index < 0) return nullptr;
+  for (const auto& [id, row] : table.Rows()) {
+    if (CellText(row.cells[static_cast<std::size_t>(index)]) == text) return &row;
+  }
+  return nullptr;
+}
+
+// Fields of an XML text form, "<name>value</name>" per line.
+std::map<std::string, std::string> ReadXmlFields(std::string_view text) {
+  std::map<std::string, std::string> fields;
+  std::size_t pos = 0;
+  while ((pos = text.find('<', pos)) != std::string_view::npos) {
+    const std::size_t close = text.find('>', pos);
+    if (close == std::string_view::npos) break;
+    const std::string name(text.substr(pos + 1, close - pos - 1));
+    const std::string endTag = "</" + name + ">";
+    const std::size_t end = text.find(endTag, close + 1);
+    if (name.empty() || name[0] == '/' || end == std::string_view::npos || text.substr(close + 1, end - close - 1).find('\n') != std::string_view::npos) {
+      pos = close + 1;
+      continue;
+    }
+    fields[name] = std::string(text.substr(close + 1, end - close - 1));
+    pos = end + endTag.size();
+  }
+  return fields;
+}
+
+// One field of a body written from its XML text form: element name, layout letter and, for BCD
+// blocks, digits, decimals and sign.
+struct XmlField {
+  const char* name;
+  char letter;
+  int digits = 0;
+  int decimals = 0;
+  bool isSigned = false;
+};
+
+const XmlField kOrderXml[] = {
+    {"msg_action", '1'}, {"id", '4'}, {"type", '1'}, {"issueID", '4'}, {"issue_name", 'c'}, {"i_code", 'c'},
+    {"firmID", '4'}, {"firm_name", 'c'}, {"type_wks", '1'}, {"price", '%', 16, 5}, {"qty", '%', 16, 0},
+    {"res_qty", '%', 16, 0}, {"paycond", '1'}, {"memo", 'c'}, {"ext_id", '4'}, {"settl_pair", 'c'},
+    {"quote_order", '1'}, {"order_type", '1'}, {"catalyst", '1'}, {"all_non", '1'}, {"act_price", '%', 16, 5},
+    {"max_asset", '%', 26, 2, true}, {"mm", '1'}, {"leave", '2'}, {"visible", '1'}, {"e_s", '1'}};
+const XmlField kTradeXml[] = {
+    {"msg_action", '1'}, {"id", '4'}, {"type", '1'}, {"type_ext", '1'}, {"status", '1'}, {"issueID", '4'},
+    {"issue_name", 'c'}, {"i_code", 'c'}, {"init_quoteID", '4'}, {"conf_quoteID", '4'}, {"price", '%', 16, 5},
+    {"qty", '%', 16, 0}, {"volume", '%', 26, 2, true}, {"repo_action", '1'}, {"new_delivery_date", 't'},
+    {"incl_yield", '1'}, {"rate", '%', 16, 6}, {"new_price", '%', 16, 5}, {"nkd_1", '%', 16, 5}, {"action", '1'},
+    {"price_currency", 'c'}, {"payment_currency", 'c'}, {"clear", '4'}, {"myID", '4'}, {"my_name", 'c'},
+    {"my_type_wks", '1'}, {"contraID", '4'}, {"dcc", 'c'}, {"delivery_date", 't'}, {"memo", 'c'}, {"ext_id", '4'},
+    {"settl_pair", 'c'}};
+const XmlField kAssetOutXml[] = {{"msg_action", '1'}, {"f_name", 'c'},       {"settl_pair", 'c'},
+                                 {"depo_accounts", 'c'}, {"name", 'c'},         {"i_code", 'c'},
+                                 {"active_type", '1'}, {"free", '%', 26, 2, true}, {"ext_id", '4'}};
+
+// Writes the binary body of a transaction from its XML text form; false when a field is missing or
+// does not read as its kind.
+template <std::size_t N>
+bool BodyFromXml(const std::map<std::string, std::string>& xml, const XmlField (&layout)[N], std::string& body) {
+  BodyWriter writer;
+  for (const XmlField& field : layout) {
+    const auto it = xml.find(field.name);
+    if (it == xml.end()) return false;
+    const std::string& value = it->second;
+    switch (field.letter) {
+      case '1':
+        if (std::string_view(field.name).find("action") != std::string_view::npos || std::string_view(field.name) == "type" ||
+            std::string_view(field.name) == "type_ext" || std::string_view(field.name) == "paycond" ||
+            std::string_view(field.name) == "repo_action" || std::string_view(field.name) == "active_type") {
+          writer.Put1(value.empty() || value[0] == ' ' ? 0 : static_cast<unsigned char>(value[0]));
+          break;
+        }
+        [[fallthrough]];
+      case '2':
+      case '4': {
+        char* end = nullptr;
+        const long long number = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0') return false;
+        if (field.letter == '1') writer.Put1(static_cast<std::uint32_t>(number));
+        else if (field.letter == '2') writer.Put2(static_cast<std::uint32_t>(number));
+        else writer.Put4(static_cast<std::uint32_t>(number));
+        break;
+      }
+      case 'c':
+        writer.PutText(value);
+        break;
+      case 't': {
+        MomentBytes moment{};
+        if (!MomentBytesFromText(value, moment)) return false;
+        writer.PutMoment(moment);
+        break;
+      }
+      case '%': {
+        std::string bytes;
+        if (!BcdFromText(value, field.digits, field.decimals, field.isSigned, bytes)) return false;
+        writer.PutBlock(bytes);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  body = writer.Take();
+  return true;
+}
+
+}  // namespace
+
+std::string WorkstationOfAddress(const std::string& address) {
+  const std::size_t at = address.find('@');
+  const std::size_t start = at == std::string::npos ? 0 : at + 1;
+  const std::size_t dot = address.find('.', start);
+  return address.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+}
+
+std::string TransactionServer::ReplyBody(std::uint8_t status, std::uint32_t id, const std::string& text1,
+                                         const std::string& text2, std::uint32_t code) {
+  BodyWriter body;
+  body.Put1(status);
+  body.Put4(id);
+  body.PutMoment(MomentNow());
+  body.PutText(text1.substr(0, 255));
+  body.PutText(text2.substr(0, 255));
+  body.Put4(code);
+  body.Put2(0);
+  return body.Take();
+}
+
+SandboxReply TransactionServer::Handle(const SandboxMessage& message, std::vector<RowChange>& changes) {
+  Outcome outcome;
+  std::vector<RowChange> made;
+  switch (message.type) {
+    case kMsgOrder:
+    case kMsgOrderSigned:  // plain when signing is off
+      outcome = Order(message.body, message.from, made);
+      break;
+    case kMsgQuoteOrder:
+      outcome = QuoteOrder(message.body, message.from, made);
+      break;
+    case kMsgTrade:
+    case kMsgTradeSigned:
+      outcome = Trade(message.body, message.from, made);
+      break;
+    case kMsgSetLimit:
+      outcome = SetLimit(message.body, made);
+      break;
+    case kMsgRepoOrder:
+      outcome = RepoOrder(message.body, message.from, made);
+      break;
+    case kMsgWorkstation:
+      outcome = Workstation(message.body, made);
+      break;
+    case kMsgAssetOut:
+      outcome = AssetOut(message.body, made);
+      break;
+    case kMsgSignedEnvelope:
+    case kMsgSignedEnvelopeTest:
+      outcome = Envelope(message.body, message.type == kMsgSignedEnvelopeTest, message.from, made);
+      break;
+    case kMsgCryptoTest:
+      outcome.text = "OK";
+      break;
+    default:
+      outcome = {false, 0, "Unknown transaction type " + std::to_string(message.type)};
+      break;
+  }
+  SandboxReply reply;
+  if (outcome.ok) {
+    reply.body = ReplyBody(0, outcome.id, outcome.text.empty() ? "Accepted" : outcome.text, "", kCodeAccepted);
+    for (RowChange& change : made) changes.push_back(std::move(change));
+  } else {
+    reply.body = ReplyBody(1, outcome.id, outcome.text, "", kCodeRejected);
+  }
+  return reply;
+}
+
+TransactionServer::Outcome TransactionServer::Order(std::string_view body, const std::string& sender,
+                                                    std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "1414cc4c1%%%1c4c1111%%1211", {8, 8, 8, 8, 13}, f))
+    return {false, 0, "Malformed order body"};
+  const std::uint32_t id = f[1].number;
+  const char action = static_cast<char>(f[0].number);
+  if (!ValidBlock(f[9].bytes, 16, false) || !ValidBlock(f[10].bytes, 16, false) || !ValidBlock(f[11].bytes, 16, false) ||
+      !ValidBlock(f[20].bytes, 16, false) || !ValidBlock(f[21].bytes, 26, true))
+    return {false, id, "Malformed order body: bad decimal"};
+  const SandboxTable& quote = *data_.Table("Quote");
+  Cells cells = {
+      {"type", CharCell(static_cast<char>(f[2].number) == 'S' ? 'A' : static_cast<char>(f[2].number))},
+      {"issueID", NumberCell(quote, "issueID", f[3].number)},
+      {"issue_name", TextCell(quote, "issue_name", f[4].bytes)},
+      {"i_code", TextCell(quote, "i_code", f[5].bytes)},
+      {"firmID", NumberCell(quote, "firmID", f[6].number)},
+      {"firm_name", TextCell(quote, "firm_name", f[7].bytes)},
+      {"wks", TextCell(quote, "wks", WorkstationOfAddress(sender))},
+      {"type_wks", NumberCell(quote, "type_wks", f[8].number)},
+      {"price", f[9].bytes},
+      {"qty", f[10].bytes},
+      {"res_qty", f[11].bytes},
+      {"paycond", CharCell(static_cast<char>(f[12].number))},
+      {"memo", TextCell(quote, "memo", f[13].bytes)},
+      {"ext_id", NumberCell(quote, "ext_id", f[14].number)},
+      {"settl_pair", TextCell(quote, "settl_pair", f[15].bytes)},
+      {"quote_order", NumberCell(quote, "quote_order", f[16].number)},
+      {"order_type", NumberCell(quote, "order_type", f[17].number)},
+      {"catalyst", NumberCell(quote, "catalyst", f[18].number)},
+      {"all_non", NumberCell(quote, "all_non", f[19].number)},
+      {"act_price", f[20].bytes},
+      {"max_asset", f[21].bytes},
+      {"mm", NumberCell(quote, "mm", f[22].number)},
+      {"leave", NumberCell(quote, "leave", f[23].number)},
+      {"visible", NumberCell(quote, "visible", f[24].number)},
+      {"e_s", NumberCell(quote, "e_s", f[25].number)},
+  };
+  return ApplyOrderAction(action, id, cells, changes);
+}
+
+TransactionServer::Outcome TransactionServer::QuoteOrder(std::string_view body, const std::string& sender,
+                                                         std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "14414c41%%%1c1c4c11211", {8, 8, 8}, f)) return {false, 0, "Malformed quote order body"};
+  const std::uint32_t id = f[2].number;
+  if (!ValidBlock(f[8].bytes, 16, false) || !ValidBlock(f[9].bytes, 16, false) || !ValidBlock(f[10].bytes, 16, false))
+    return {false, id, "Malformed quote order body: bad decimal"};
+  const SandboxTable& quote = *data_.Table("Quote");
+  Cells cells = {
+      {"type", CharCell(static_cast<char>(f[3].number))},
+      {"issueID", NumberCell(quote, "issueID", f[4].number)},
+      {"issue_name", TextCell(quote, "issue_name", f[5].bytes)},
+      {"firmID", NumberCell(quote, "firmID", f[6].number)},
+      {"wks", TextCell(quote, "wks", WorkstationOfAddress(sender))},
+      {"type_wks", NumberCell(quote, "type_wks", f[7].number)},
+      {"price", f[8].bytes},
+      {"qty", f[9].bytes},
+      {"res_qty", f[10].bytes},
+      {"paycond", CharCell(static_cast<char>(f[11].number))},
+      {"dcc", TextCell(quote, "dcc", f[12].bytes)},
+      {"delivery_days", NumberCell(quote, "delivery_days", f[13].number)},
+      {"memo", TextCell(quote, "memo", f[14].bytes)},
+      {"ext_id", NumberCell(quote, "ext_id", f[15].number)},
+      {"settl_pair", TextCell(quote, "settl_pair", f[16].bytes)},
+      {"quote_order", NumberCell(quote, "quote_order", 1)},
+      {"mm", NumberCell(quote, "mm", f[18].number)},
+      {"leave", NumberCell(quote, "leave", f[19].number)},
+      {"visible", NumberCell(quote, "visible", f[20].number)},
+      {"e_s", NumberCell(quote, "e_s", f[21].number)},
+  };
+  return ApplyOrderAction(static_cast<char>(f[0].number), id, cells, changes);
+}
+
+TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std::uint32_t id, const Cells& cells,
+                                                               std::vector<RowChange>& changes) {
+  SandboxTable& quote = *data_.Table("Quote");
+  SandboxTable& saved = *data_.Table("SaveOrder");
+  const SandboxTable& issues = *data_.Table("Issue");
+  const SandboxTable& firms = *data_.Table("Firm");
+  const MomentBytes now = MomentNow();
+
+  auto cellOf = [&cells](std::string_view name) -> std::string {
+    for (const auto& [column, cell] : cells) {
+      if (column == name) return cell;
+    }
+    return std::string();
+  };
+
+  switch (action) {
+    case 'N': {
+      // The instrument by id, else by name; the firm by id, else by name.
+      const SandboxRow* issue = issues.Find(CellNumber(cellOf("issueID")));
+      if (issue == nullptr) issue = FindByText(issues, "name", CellText(cellOf("issue_name")));
+      if (issue == nullptr) return {false, 0, "Unknown instrument " + CellText(cellOf("issue_name"))};
+      const SandboxRow* firm = firms.Find(CellNumber(cellOf("firmID")));
+      const std::string firmName = CellText(cellOf("firm_name"));
+      if (firm == nullptr && !firmName.empty()) firm = FindByText(firms, "name", firmName);
+      if (firm == nullptr) return {false, 0, "Unknown firm " + firmName};
+      const char side = cellOf("type").empty() ? ' ' : cellOf("type")[0];
+      if (side != 'A' && side != 'B') return {false, 0, "Unknown order side"};
+
+      SandboxRow row;
+      quote.MakeRow(quote.NextId(), {}, row, nullptr);
+      for (const auto& [column, cell] : cells) {
+        if (!cell.empty()) PutCell(quote, row, column, cell);
+      }
+      PutCell(quote, row, "moment", MomentCell(now));
+      PutCell(quote, row, "issueID", NumberCell(quote, "issueID", issue->id));
+      PutCell(quote, row, "issue_name", issues.Cell(*issue, "name"));
+      if (CellText(cellOf("i_code")).empty()) PutCell(quote, row, "i_code", TextCell(quote, "i_code", CellText(issues.Cell(*issue, "ISIN"))));
+      PutCell(quote, row, "firmID", NumberCell(quote, "firmID", firm->id));
+      PutCell(quote, row, "firm_name", firms.Cell(*firm, "name"));
+      PutCell(quote, row, "lstg", issues.Cell(*issue, "lstg"));
+      if (cellOf("delivery_days").empty()) PutCell(quote, row, "delivery_days", issues.Cell(*issue, "delivery_days"));
+      PutCell(quote, row, "init_qty", quote.Cell(row, "qty"));
+      PutCell(quote, row, "change", "N");
+      const std::uint32_t newId = row.id;
+      changes.push_back(quote.Put(std::move(row)));
+      return {true, newId, "Order accepted"};
+    }
+    case 'U': {
+      const SandboxRow* old = quote.Find(id);
+      if (old == nullptr) return {false, id, "Order not found"};
+      SandboxRow row = *old;
+      for (const char* column : {"price", "qty", "res_qty", "paycond", "memo", "act_price", "max_asset", "leave",
+                                 "visible", "order_type", "all_non", "catalyst", "settl_pair", "dcc"}) {
+        const std::string cell = cellOf(column);
+        if (!cell.empty()) PutCell(quote, row, column, cell);
+      }
+      PutCell(quote, row, "moment", MomentCell(now));
+      PutCell(quote, row, "change", "U");
+      changes.push_back(quote.Put(std::move(row)));
+      return {true, id, "Order replaced"};
+    }
+    case 'D': {
+      RowChange change;
+      if (!quote.Erase(id, change)) return {false, id, "Order not found"};
+      changes.push_back(std::move(change));
+      return {true, id, "Order deleted"};
+    }
+    case 'S': {
+      const SandboxRow* old = quote.Find(id);
+      if (old == nullptr) return {false, id, "Order not found"};
+      SandboxRow keep;
+      saved.MakeRow(saved.NextId(), {}, keep, nullptr);
+      for (std::size_t i = 2; i < saved.Shape().columns.size(); ++i) {
+        const std::string cell = quote.Cell(*old, saved.Shape().columns[i].name);
+        if (!cell.empty()) keep.cells[i] = cell;
+      }
+      PutCell(saved, keep, "quoteID", NumberCell(saved, "quoteID", id));
+      RowChange removed;
+      quote.Erase(id, removed);
+      changes.push_back(std::move(removed));
+      changes.push_back(saved.Put(std::move(keep)));
+      return {true, id, "Order deactivated"};
+    }
+    case 'R': {
+      const SandboxRow* kept = saved.Find(id);
+      if (kept == nullptr) {
+        for (const auto& [savedId, row] : saved.Rows()) {
+          if (CellNumber(saved.Cell(row, "quoteID")) == id) {
+            kept = &row;
+            break;
+          }
+        }
+      }
+      if (kept == nullptr) return {false, id, "Deactivated order not found"};
+      SandboxRow row;
+      quote.MakeRow(quote.NextId(), {}, row, nullptr);
+      for (std::size_t i = 2; i < quote.Shape().columns.size(); ++i) {
+        const std::string cell = saved.Cell(*kept, quote.Shape().columns[i].name);
+        if (!cell.empty()) row.cells[i] = cell;
+      }
+      PutCell(quote, row, "moment", MomentCell(now));
+      const std::uint32_t newId = row.id;
+      RowChange removed;
+      saved.Erase(kept->id, removed);
+      changes.push_back(std::move(removed));
+      changes.push_back(quote.Put(std::move(row)));
+      return {true, newId, "Order restored"};
+    }
+    default:
+      return {false, id, std::string("Unknown order action '") + action + "'"};
+  }
+}
+
+TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const std::string& sender,
+                                                    std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "141114cc44%%%1t1%%%1cc44c14ctc4c", {8, 8, 13, 8, 8, 8}, f))
+    return {false, 0, "Malformed trade body"};
+  const std::uint32_t id = f[1].number;
+  if (!ValidBlock(f[10].bytes, 16, false) || !ValidBlock(f[11].bytes, 16, false) || !ValidBlock(f[12].bytes, 26, true) ||
+      !ValidBlock(f[16].bytes, 16, false) || !ValidBlock(f[17].bytes, 16, false) || !ValidBlock(f[18].bytes, 16, false))
+    return {false, id, "Malformed trade body: bad decimal"};
+  MomentBytes newDelivery{}, delivery{};
+  std::copy(f[14].bytes.begin(), f[14].bytes.end(), newDelivery.begin());
+  std::copy(f[28].bytes.begin(), f[28].bytes.end(), delivery.begin());
+  if (!MomentBytesValid(newDelivery) || !MomentBytesValid(delivery)) return {false, id, "Malformed trade body: bad moment"};
+
+  SandboxTable& trades = *data_.Table("Trade");
+  const char action = static_cast<char>(f[0].number);
+  if (action != 'N') {
+    // Any other action answers a reported trade: it takes the confirming side's status.
+    const SandboxRow* old = trades.Find(id);
+    if (old == nullptr) return {false, id, "Trade not found"};
+    SandboxRow row = *old;
+    PutCell(trades, row, "status", NumberCell(trades, "status", f[4].number));
+    PutCell(trades, row, "conf_action", CharCell(static_cast<char>(f[19].number)));
+    PutCell(trades, row, "conf_wks", TextCell(trades, "conf_wks", WorkstationOfAddress(sender)));
+    PutCell(trades, row, "conf_memo", TextCell(trades, "conf_memo", f[29].bytes));
+    PutCell(trades, row, "conf_ext_id", NumberCell(trades, "conf_ext_id", f[30].number));
+    PutCell(trades, row, "conf_pair", TextCell(trades, "conf_pair", f[31].bytes));
+    PutCell(trades, row, "affirm_moment", MomentCell(MomentNow()));
+    changes.push_back(trades.Put(std::move(row)));
+    return {true, id, "Trade answered"};
+  }
+  const SandboxTable& issues = *data_.Table("Issue");
+  const SandboxTable& firms = *data_.Table("Firm");
+  const SandboxRow* issue = issues.Find(f[5].number);
+  if (issue == nullptr) issue = FindByText(issues, "name", f[6].bytes);
+  if (issue == nullptr) return {false, 0, "Unknown instrument " + f[6].bytes};
+  const SandboxRow* contra = firms.Find(f[26].number);
+  if (contra == nullptr) return {false, 0, "Unknown contra firm"};
+
+  SandboxRow row;
+  trades.MakeRow(trades.NextId(), {}, row, nullptr);
+  const std::uint32_t newId = row.id;
+  PutCell(trades, row, "type", CharCell(static_cast<char>(f[2].number)));
+  PutCell(trades, row, "type_ext", CharCell(static_cast<char>(f[3].number)));
+  PutCell(trades, row, "status", NumberCell(trades, "status", f[4].number));
+  PutCell(trades, row, "issueID", NumberCell(trades, "issueID", issue->id));
+  PutCell(trades, row, "issue_name", issues.Cell(*issue, "name"));
+  PutCell(trades, row, "i_code", TextCell(trades, "i_code", f[7].bytes));
+  PutCell(trades, row, "price", f[10].bytes);
+  PutCell(trades, row, "qty", f[11].bytes);
+  PutCell(trades, row, "volume", f[12].bytes);
+  PutCell(trades, row, "repo_action", CharCell(static_cast<char>(f[13].number)));
+  PutCell(trades, row, "new_delivery_date", f[14].bytes);
+  PutCell(trades, row, "incl_yield", NumberCell(trades, "incl_yield", f[15].number));
+  PutCell(trades, row, "rate", f[16].bytes);
+  PutCell(trades, row, "new_price", f[17].bytes);
+  PutCell(trades, row, "nkd_1", f[18].bytes);
+  PutCell(trades, row, "trade_moment", MomentCell(MomentNow()));
+  PutCell(trades, row, "price_currency", TextCell(trades, "price_currency", f[20].bytes));
+  PutCell(trades, row, "payment_currency", TextCell(trades, "payment_currency", f[21].bytes));
+  PutCell(trades, row, "clear", NumberCell(trades, "clear", f[22].number));
+  PutCell(trades, row, "dcc", TextCell(trades, "dcc", f[27].bytes));
+  PutCell(trades, row, "delivery_date", f[28].bytes);
+  PutCell(trades, row, "init_quoteID", NumberCell(trades, "init_quoteID", f[8].number));
+  PutCell(trades, row, "init_ID", NumberCell(trades, "init_ID", f[23].number));
+  PutCell(trades, row, "init_name", TextCell(trades, "init_name", f[24].bytes));
+  PutCell(trades, row, "init_wks", TextCell(trades, "init_wks", WorkstationOfAddress(sender)));
+  PutCell(trades, row, "init_action", CharCell(static_cast<char>(f[19].number)));
+  PutCell(trades, row, "init_memo", TextCell(trades, "init_memo", f[29].bytes));
+  PutCell(trades, row, "init_ext_id", NumberCell(trades, "init_ext_id", f[30].number));
+  PutCell(trades, row, "init_pair", TextCell(trades, "init_pair", f[31].bytes));
+  PutCell(trades, row, "init_type_wks", NumberCell(trades, "init_type_wks", f[25].number));
+  PutCell(trades, row, "conf_quoteID", NumberCell(trades, "conf_quoteID", f[9].number));
+  PutCell(trades, row, "conf_ID", NumberCell(trades, "conf_ID", contra->id));
+  PutCell(trades, row, "conf_name", firms.Cell(*contra, "name"));
+  PutCell(trades, row, "lstg", issues.Cell(*issue, "lstg"));
+  PutCell(trades, row, "visible", NumberCell(trades, "visible", 1));
+  changes.push_back(trades.Put(std::move(row)));
+  return {true, newId, "Trade reported"};
+}
+
+TransactionServer::Outcome TransactionServer::SetLimit(std::string_view body, std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "cc1%1%1111%1%11", {13, 13, 13, 13}, f)) return {false, 0, "Malformed limit body"};
+  for (int i : {3, 5, 10, 12}) {
+    if (!ValidBlock(f[static_cast<std::size_t>(i)].bytes, 26, true)) return {false, 0, "Malformed limit body: bad decimal"};
+  }
+  if (f[0].bytes.empty() || f[1].bytes.empty()) return {false, 0, "Limit without its two firms"};
+  SandboxTable& limits = *data_.Table("Limit");
+  SandboxRow row;
+  const SandboxRow* existing = nullptr;
+  for (const auto& [id, candidate] : limits.Rows()) {
+    if (CellText(limits.Cell(candidate, "my_firm")) == f[0].bytes &&
+        CellText(limits.Cell(candidate, "contra_firm")) == f[1].bytes) {
+      existing = &candidate;
+      break;
+    }
+  }
+  if (existing) {
+    row = *existing;
+  } else {
+    limits.MakeRow(limits.NextId(), {}, row, nullptr);
+  }
+  static const char* const kColumns[] = {"my_firm",       "contra_firm", "total_unlimited", "total_vol", "shs_unlimited",
+                                         "shs_vol",       "shs_bid",     "shs_ask",         "shs_dvp",   "bon_unlimited",
+                                         "bon_vol",       "repo_unlimited", "repo_vol",     "repo_bid",  "repo_ask"};
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const LayoutField& field = f[i];
+    std::string cell = field.letter == 'c'   ? TextCell(limits, kColumns[i], field.bytes)
+                       : field.letter == '%' ? field.bytes
+                                             : NumberCell(limits, kColumns[i], field.number);
+    PutCell(limits, row, kColumns[i], cell);
+  }
+  const std::uint32_t id = row.id;
+  changes.push_back(limits.Put(std::move(row)));
+  return {true, id, "Limit set"};
+}
+
+TransactionServer::Outcome TransactionServer::RepoOrder(std::string_view body, const std::string& sender,
+                                                        std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "144cc1cc%%c%%2cc1c421", {8, 13, 4, 4}, f)) return {false, 0, "Malformed repo order body"};
+  const std::uint32_t id = f[1].number;
+  if (!ValidBlock(f[8].bytes, 16, false) || !ValidBlock(f[9].bytes, 26, true) || !ValidBlock(f[11].bytes, 8, false) ||
+      !ValidBlock(f[12].bytes, 8, false))
+    return {false, id, "Malformed repo order body: bad decimal"};
+  SandboxTable& repo = *data_.Table("RepoQuotes");
+  const char action = static_cast<char>(f[0].number);
+  if (action == 'D') {
+    RowChange change;
+    if (!repo.Erase(id, change)) return {false, id, "Repo order not found"};
+    changes.push_back(std::move(change));
+    return {true, id, "Repo order deleted"};
+  }
+  SandboxRow row;
+  if (action == 'U') {
+    const SandboxRow* old = repo.Find(id);
+    if (old == nullptr) return {false, id, "Repo order not found"};
+    row = *old;
+  } else if (action == 'N') {
+    repo.MakeRow(repo.NextId(), {}, row, nullptr);
+  } else {
+    return {false, id, std::string("Unknown repo order action '") + action + "'"};
+  }
+  PutCell(repo, row, "moment", MomentCell(MomentNow()));
+  PutCell(repo, row, "firmID", NumberCell(repo, "firmID", f[2].number));
+  PutCell(repo, row, "firm_name", TextCell(repo, "firm_name", f[3].bytes));
+  PutCell(repo, row, "wks", TextCell(repo, "wks", f[4].bytes.empty() ? WorkstationOfAddress(sender) : f[4].bytes));
+  PutCell(repo, row, "repo_action", CharCell(static_cast<char>(f[5].number)));
+  PutCell(repo, row, "issue_name", TextCell(repo, "issue_name", f[6].bytes));
+  PutCell(repo, row, "list_issues", TextCell(repo, "list_issues", f[7].bytes));
+  PutCell(repo, row, "qty", f[8].bytes);
+  PutCell(repo, row, "volume", f[9].bytes);
+  PutCell(repo, row, "payment_currency", TextCell(repo, "payment_currency", f[10].bytes));
+  PutCell(repo, row, "rate", f[11].bytes);
+  PutCell(repo, row, "haircut", f[12].bytes);
+  PutCell(repo, row, "repo_days", NumberCell(repo, "repo_days", f[13].number));
+  PutCell(repo, row, "settl_pair", TextCell(repo, "settl_pair", f[14].bytes));
+  PutCell(repo, row, "dcc", TextCell(repo, "dcc", f[15].bytes));
+  PutCell(repo, row, "delivery_days", NumberCell(repo, "delivery_days", f[16].number));
+  PutCell(repo, row, "memo", TextCell(repo, "memo", f[17].bytes));
+  PutCell(repo, row, "leave", NumberCell(repo, "leave", f[19].number));
+  PutCell(repo, row, "non_standart", CharCell(static_cast<char>(f[20].number)));
+  const std::uint32_t newId = row.id;
+  changes.push_back(repo.Put(std::move(row)));
+  return {true, newId, "Repo order accepted"};
+}
+
+TransactionServer::Outcome TransactionServer::Workstation(std::string_view body, std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "144cccccc1", {}, f)) return {false, 0, "Malformed workstation body"};
+  SandboxTable& stations = *data_.Table("Workstation");
+  const SandboxRow* old = stations.Find(f[1].number);
+  if (old == nullptr) return {false, f[1].number, "Workstation not found"};
+  SandboxRow row = *old;
+  PutCell(stations, row, "language_id", NumberCell(stations, "language_id", f[9].number));
+  changes.push_back(stations.Put(std::move(row)));
+  return {true, f[1].number, "Workstation changed"};
+}
+
+TransactionServer::Outcome TransactionServer::AssetOut(std::string_view body, std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "1ccccc1%4", {13}, f)) return {false, 0, "Malformed asset withdrawal body"};
+  if (!ValidBlock(f[7].bytes, 26, true)) return {false, 0, "Malformed asset withdrawal body: bad decimal"};
+  SandboxTable& journal = *data_.Table("AssetIO");
+  SandboxRow row;
+  journal.MakeRow(journal.NextId(), {}, row, nullptr);
+  PutCell(journal, row, "moment", MomentCell(MomentNow()));
+  PutCell(journal, row, "firm_name", TextCell(journal, "firm_name", f[1].bytes));
+  PutCell(journal, row, "settl_pair", TextCell(journal, "settl_pair", f[2].bytes));
+  PutCell(journal, row, "depo_accounts", TextCell(journal, "depo_accounts", f[3].bytes));
+  PutCell(journal, row, "name", TextCell(journal, "name", f[4].bytes));
+  PutCell(journal, row, "i_code", TextCell(journal, "i_code", f[5].bytes));
+  PutCell(journal, row, "active_type", CharCell(static_cast<char>(f[6].number)));
+  PutCell(journal, row, "free", f[7].bytes);
+  PutCell(journal, row, "opcode", CharCell(static_cast<char>(f[0].number)));
+  PutCell(journal, row, "ext_id", NumberCell(journal, "ext_id", f[8].number));
+  const std::uint32_t newId = row.id;
+  changes.push_back(journal.Put(std::move(row)));
+  return {true, newId, "Withdrawal accepted"};
+}
+
+TransactionServer::Outcome TransactionServer::Envelope(std::string_view body, bool test, const std::string& sender,
+                                                       std::vector<RowChange>& changes) {
+  // Header lines "TAG~value~" up to the line of two '~', then the signed text and its zero byte.
+  const std::size_t separator = body.find("~~\r\n");
+  if (body.substr(0, 8) != "PSTART~\r" || separator == std::string_view::npos)
+    return {false, 0, "Malformed envelope"};
+  std::string_view headers = body.substr(0, separator);
+  std::string_view text = body.substr(separator + 4);
+  if (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  std::uint32_t type = 0;
+  const std::size_t ptype = headers.find("\r\nPTYPE~");
+  if (ptype != std::string_view::npos) {
+    const std::string value(headers.substr(ptype + 8, headers.find('~', ptype + 8) - (ptype + 8)));
+    type = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+  }
+  if (test) {
+    if (type != kMsgCryptoTest) return {false, 0, "Malformed envelope test"};
+    return {true, 0, "OK"};
+  }
+  const auto xml = ReadXmlFields(text);
+  std::string binary;
+  switch (type) {
+    case kMsgOrderSigned:
+      if (!BodyFromXml(xml, kOrderXml, binary)) return {false, 0, "Malformed signed order"};
+      return Order(binary, sender, changes);
+    case kMsgTradeSigned:
+      if (!BodyFromXml(xml, kTradeXml, binary)) return {false, 0, "Malformed signed trade"};
+      return Trade(binary, sender, changes);
+    case kMsgAssetOut:
+      if (!BodyFromXml(xml, kAssetOutXml, binary)) return {false, 0, "Malformed signed withdrawal"};
+      return AssetOut(binary, changes);
+    case kMsgCryptoTest:
+      return {true, 0, "OK"};
+    default:
+      return {false, 0, "Unknown signed transaction type " + std::to_string(type)};
+  }
+}

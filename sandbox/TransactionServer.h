@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sandbox/SandboxDataSet.h"
+#include "sandbox/SandboxMessage.h"
+#include "sandbox/WireBody.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Transaction types and the envelope types.
+inline constexpr std::uint16_t kMsgWorkstation = 3;
+inline constexpr std::uint16_t kMsgTrade = 5;
+inline constexpr std::uint16_t kMsgTradeSigned = 2053;
+inline constexpr std::uint16_t kMsgOrder = 22;
+inline constexpr std::uint16_t kMsgOrderSigned = 2070;
+inline constexpr std::uint16_t kMsgQuoteOrder = 24;
+inline constexpr std::uint16_t kMsgCryptoTest = 26;
+inline constexpr std::uint16_t kMsgSetLimit = 33;
+inline constexpr std::uint16_t kMsgRepoOrder = 34;
+inline constexpr std::uint16_t kMsgAssetOut = 39320;
+inline constexpr std::uint16_t kMsgSignedEnvelope = 0x8401;
+inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
+
+// The exchange's transaction servers: every transaction is answered with the reply record
+// (status, id, moment, two texts, code, value); orders, quotes, trade reports, repo orders, limit
+// changes, workstation changes and asset withdrawals are applied to the sandbox's own tables.
+// A body that does not parse, names an unknown instrument, firm or row, or holds a bad value gets a
+// reply with status 1 and the reason in its first text, and changes nothing. Signatures are not
+// checked. Not a matching engine: orders rest in the Quote table as they were sent.
+// Not locked: the exchange that owns it serialises every call.
+class TransactionServer {
+ public:
+  explicit TransactionServer(SandboxDataSet& data) : data_(data) {}
+
+  // Handles one transaction (sender's address for the workstation name); changes made are appended.
+  SandboxReply Handle(const SandboxMessage& message, std::vector<RowChange>& changes);
+
+  // The reply record.
+  static std::string ReplyBody(std::uint8_t status, std::uint32_t id, const std::string& text1,
+                               const std::string& text2, std::uint32_t code);
+
+ private:
+  struct Outcome {
+    bool ok = true;
+    std::uint32_t id = 0;
+    std::string text;
+  };
+
+  Outcome Order(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
+  Outcome QuoteOrder(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
+  Outcome Trade(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
+  Outcome SetLimit(std::string_view body, std::vector<RowChange>& changes);
+  Outcome RepoOrder(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
+  Outcome Workstation(std::string_view body, std::vector<RowChange>& changes);
+  Outcome AssetOut(std::string_view body, std::vector<RowChange>& changes);
+  Outcome Envelope(std::string_view body, bool test, const std::string& sender, std::vector<RowChange>& changes);
+
+  // The order actions shared by orders and quote orders.
+  // cells: the order's Quote cells by column name, already in wire form.
+  Outcome ApplyOrderAction(char action, std::uint32_t id, const std::vector<std::pair<std::string, std::string>>& cells,
+                           std::vector<RowChange>& changes);
+
+  SandboxDataSet& data_;
+};
+
+// "firm@user.GUI3" -> "user": the workstation part of a workstation's bus address.
+std::string WorkstationOfAddress(const std::string& address);
