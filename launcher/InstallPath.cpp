@@ -1,0 +1,130 @@
+#include "launcher/InstallPath.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+bool IsInside(const std::string& canonicalRoot, const std::string& path)
+{
+  if (path == canonicalRoot)
+    return true;
+  if (canonicalRoot == "/")
+    return true;
+  return path.size() > canonicalRoot.size() && path.compare(0, canonicalRoot.size(), canonicalRoot) == 0 &&
+         path[canonicalRoot.size()] == '/';
+}
+
+std::vector<std::string> SplitComponents(const std::string& path)
+{
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '/') {
+      if (!part.empty())
+        parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty())
+    parts.push_back(part);
+  return parts;
+}
+
+} // namespace
+
+std::string CanonicalDirectory(const std::string& directory)
+{
+  char resolved[PATH_MAX];
+  if (::realpath(directory.c_str(), resolved) == nullptr)
+    return {};
+  return resolved;
+}
+
+bool ResolveInstallPath(const std::string& installDir, const std::string& name, std::string& path, std::string& reason)
+{
+  std::string root = CanonicalDirectory(installDir);
+  if (root.empty()) {
+    reason = "the installation directory " + installDir + " does not exist";
+    return false;
+  }
+  std::string n = name;
+  for (char& c : n)
+    if (c == '\\')
+      c = '/';
+  if (n.empty()) {
+    reason = "empty target name";
+    return false;
+  }
+  if (n.size() >= 2 && n[1] == ':') {
+    reason = "target " + name + " names a drive";
+    return false;
+  }
+  std::vector<std::string> parts = SplitComponents(n);
+  for (const std::string& p : parts) {
+    if (p == "..") {
+      reason = "target " + name + " climbs out with \"..\"";
+      return false;
+    }
+  }
+  std::vector<std::string> relative;
+  if (n[0] == '/') {
+    std::vector<std::string> rootParts = SplitComponents(root);
+    std::vector<std::string> given = SplitComponents(installDir);
+    auto hasPrefix = [&](const std::vector<std::string>& prefix) {
+      if (parts.size() < prefix.size())
+        return false;
+      for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (parts[i] != prefix[i])
+          return false;
+      return true;
+    };
+    std::size_t skip = 0;
+    if (hasPrefix(rootParts))
+      skip = rootParts.size();
+    else if (installDir[0] == '/' && hasPrefix(given))
+      skip = given.size();
+    else {
+      reason = "target " + name + " lies outside the installation directory";
+      return false;
+    }
+    relative.assign(parts.begin() + long(skip), parts.end());
+  } else {
+    relative = parts;
+  }
+  std::vector<std::string> kept;
+  for (const std::string& p : relative)
+    if (p != ".")
+      kept.push_back(p);
+  if (kept.empty()) {
+    reason = "target " + name + " names the installation directory itself";
+    return false;
+  }
+  std::string current = root == "/" ? std::string() : root;
+  for (const std::string& p : kept) {
+    current += "/" + p;
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR)
+        break;
+      reason = "target " + name + " cannot be examined";
+      return false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      std::string real = CanonicalDirectory(current);
+      if (real.empty() || !IsInside(root, real)) {
+        reason = "target " + name + " passes through a symbolic link that leads outside the installation directory";
+        return false;
+      }
+    }
+  }
+  path = root == "/" ? std::string() : root;
+  for (const std::string& p : kept)
+    path += "/" + p;
+  return true;
+}
