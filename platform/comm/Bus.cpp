@@ -1,0 +1,684 @@
+#include "platform/comm/Bus.h"
+
+#include "platform/comm/Larnix.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace larnix {
+
+// ---------------------------------------------------------------------------------------------
+// Pending
+
+bool Pending::Finish(MsgPtr result)
+{
+    std::shared_ptr<Endpoint> target;
+    {
+        std::lock_guard lock(mutex);
+        if (finished)
+            return false;
+        finished = true;
+        reply = std::move(result);
+        if (completion)
+            target = owner.lock();
+    }
+    done.notify_all();
+    if (target)
+        target->QueueCompletion(shared_from_this());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Endpoint
+
+Endpoint::Endpoint(bool client, std::uint32_t pingMs) : isClient(client), pingMs_(pingMs) {}
+
+Endpoint::~Endpoint()
+{
+    if (thread_.joinable()) {
+        if (std::this_thread::get_id() == thread_.get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+void Endpoint::Start()
+{
+    std::lock_guard lock(mutex_);
+    nextTick_ = Clock::now() + std::chrono::milliseconds(pingMs_);
+    thread_ = std::thread([self = shared_from_this()] { self->Run(); });
+}
+
+void Endpoint::Stop()
+{
+    std::deque<Item> dropped;
+    std::deque<std::shared_ptr<Pending>> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropped.swap(queue_);
+        waiting.swap(async_);
+    }
+    wake_.notify_all();
+    // Outside the lock: finishing and releasing may queue onto endpoints, this one included.
+    for (Item& item : dropped)
+        if (item.kind == Item::Message && item.pending)
+            item.pending->Finish(MakeErrorReply(kErrAddressNotFound, item.msg ? item.msg->type : 0));
+    dropped.clear();
+    for (auto& pending : waiting)
+        pending->Finish(MakeErrorReply(kErrTimeout));
+    waiting.clear();
+    if (thread_.joinable()) {
+        if (OnOwnThread())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+void Endpoint::SetHandler(Handler handler)
+{
+    auto shared = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(shared);
+}
+
+void Endpoint::SetPing(std::uint32_t ms)
+{
+    {
+        std::lock_guard lock(mutex_);
+        pingMs_ = ms;
+        nextTick_ = Clock::now() + std::chrono::milliseconds(ms);
+    }
+    wake_.notify_all();
+}
+
+void Endpoint::SetReplyDelay(std::uint32_t ms)
+{
+    std::lock_guard lock(mutex_);
+    replyDelayMs_ = ms;
+}
+
+void Endpoint::SetRefusal(std::string text)
+{
+    std::lock_guard lock(mutex_);
+    refusal_ = std::move(text);
+}
+
+bool Endpoint::Queue(Item& item)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return false;
+        queue_.push_back(std::move(item));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending)
+{
+    Item item;
+    item.kind = Item::Message;
+    item.msg = std::move(msg);
+    item.pending = std::move(pending);
+    return Queue(item);
+}
+
+bool Endpoint::QueueCompletion(std::shared_ptr<Pending> pending)
+{
+    Item item;
+    item.kind = Item::Completion;
+    item.pending = std::move(pending);
+    return Queue(item);
+}
+
+bool Endpoint::QueueTask(std::function<void()> task)
+{
+    Item item;
+    item.kind = Item::Task;
+    item.task = std::move(task);
+    return Queue(item);
+}
+
+void Endpoint::TrackAsync(std::shared_ptr<Pending> pending)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        async_.push_back(std::move(pending));
+    }
+    wake_.notify_one();
+}
+
+std::string Endpoint::OwnAddress()
+{
+    return Bus::Instance().AddressOf(shared_from_this());
+}
+
+void Endpoint::Run()
+{
+    threadId_ = std::this_thread::get_id();
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        const auto now = Clock::now();
+        std::vector<std::shared_ptr<Pending>> expired;
+        while (!async_.empty()) {
+            auto& front = async_.front();
+            bool finished;
+            {
+                std::lock_guard pendingLock(front->mutex);
+                finished = front->finished;
+            }
+            if (!finished && front->deadline > now)
+                break;
+            if (!finished)
+                expired.push_back(front);
+            async_.pop_front();
+        }
+        const bool tick = pingMs_ && handler_ && now >= nextTick_;
+        if (tick)
+            nextTick_ = std::max(nextTick_ + std::chrono::milliseconds(pingMs_), now);
+        Item item;
+        const bool have = !queue_.empty();
+        if (have) {
+            item = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (expired.empty() && !tick && !have) {
+            auto wakeAt = Clock::time_point::max();
+            if (pingMs_ && handler_)
+                wakeAt = nextTick_;
+            if (!async_.empty())
+                wakeAt = std::min(wakeAt, async_.front()->deadline);
+            if (wakeAt == Clock::time_point::max())
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock, wakeAt);
+            continue;
+        }
+        const auto handler = handler_;
+        lock.unlock();
+        for (auto& pending : expired)
+            pending->Finish(MakeErrorReply(kErrTimeout));
+        expired.clear();
+        if (tick && handler)
+            (*handler)(nullptr, nullptr);
+        if (have)
+            Handle(item, handler ? *handler : Handler());
+        item = Item();
+        lock.lock();
+    }
+}
+
+void Endpoint::Handle(Item& item, const Handler& handler)
+{
+    if (item.kind == Item::Task) {
+        if (item.task)
+            item.task();
+        return;
+    }
+    if (item.kind == Item::Completion) {
+        if (item.pending && item.pending->completion && !stopping_)
+            item.pending->completion(item.pending->reply.get());
+        return;
+    }
+    LarnixMsg* msg = item.msg.get();
+    if (!msg)
+        return;
+    if (!item.pending) {
+        if (handler)
+            handler(msg, nullptr);
+        return;
+    }
+    std::string refusal;
+    std::uint32_t delayMs;
+    {
+        std::lock_guard lock(mutex_);
+        refusal = refusal_;
+        delayMs = replyDelayMs_;
+    }
+    if (!refusal.empty() || !handler) {
+        item.pending->Finish(MakeErrorReply(refusal.empty() ? kErrAddressNotFound : refusal.c_str(), msg->type));
+        return;
+    }
+    const std::string replier = msg->address ? msg->address : "";
+    msg->replyContext = NewReplyContext(item.pending, replier, msg->type);
+    auto reply = std::make_unique<LarnixMsg>();
+    reply->type = msg->type;
+    reply->address = DupText(msg->sender);
+    const std::uint32_t code = handler(msg, reply.get());
+    if (code != kLarnixReplyLater) {
+        if (delayMs) {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return stopping_.load(); });
+        }
+        std::free(reply->sender);
+        reply->sender = DupText(replier.c_str());
+        LarnixReplyContext* context = msg->replyContext;
+        if (context && context->pending)
+            context->pending->Finish(std::move(reply));
+    }
+    // Releasing the request's context: when nobody kept a copy, an unanswered sender is told now.
+    item.msg.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bus
+
+Bus& Bus::Instance()
+{
+    // Never destroyed: delivery threads may still run while static objects are torn down.
+    static Bus* bus = new Bus;
+    return *bus;
+}
+
+bool Bus::Register(const std::shared_ptr<Endpoint>& endpoint, const std::string& address)
+{
+    if (address.empty())
+        return false;
+    std::vector<std::shared_ptr<Endpoint>> tell;
+    std::vector<std::string> all;
+    {
+        std::lock_guard lock(mutex_);
+        auto [it, added] = addresses_.emplace(address, endpoint);
+        if (!added)
+            return it->second == endpoint;
+        endpoint->addresses.push_back(address);
+        if (endpoint->address.empty())
+            endpoint->address = address;
+        // A client that is not connected yet learns every new address; a connected one would
+        // take a list for a lost connection.
+        for (auto& weak : clients_)
+            if (auto client = weak.lock(); client && client != endpoint && !client->connected)
+                tell.push_back(client);
+        if (!tell.empty())
+            for (auto& [name, owner] : addresses_)
+                all.push_back(name);
+    }
+    for (auto& client : tell)
+        SendSystem(client, kSysMsgAddressList, all);
+    return true;
+}
+
+bool Bus::Drop(const std::string& address)
+{
+    {
+        std::lock_guard lock(mutex_);
+        auto it = addresses_.find(address);
+        if (it == addresses_.end())
+            return false;
+        auto& list = it->second->addresses;
+        list.erase(std::remove(list.begin(), list.end(), address), list.end());
+        if (it->second->address == address)
+            it->second->address = list.empty() ? std::string() : list.front();
+        addresses_.erase(it);
+    }
+    NotifyGone({address}, false);
+    return true;
+}
+
+bool Bus::Rename(const std::shared_ptr<Endpoint>& endpoint, const std::string& from, const std::string& to)
+{
+    std::lock_guard lock(mutex_);
+    if (from == to)
+        return true;
+    if (to.empty() || addresses_.count(to))
+        return false;
+    auto it = addresses_.find(from);
+    if (it == addresses_.end() || it->second != endpoint)
+        return false;
+    addresses_.erase(it);
+    addresses_.emplace(to, endpoint);
+    std::replace(endpoint->addresses.begin(), endpoint->addresses.end(), from, to);
+    if (endpoint->address == from)
+        endpoint->address = to;
+    return true;
+}
+
+void Bus::Remove(const std::shared_ptr<Endpoint>& endpoint)
+{
+    std::vector<std::string> gone;
+    bool authorityGone = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = addresses_.begin(); it != addresses_.end();) {
+            if (it->second == endpoint) {
+                gone.push_back(it->first);
+                it = addresses_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        endpoint->addresses.clear();
+        endpoint->address.clear();
+        clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
+                                      [&](const std::weak_ptr<Endpoint>& weak) {
+                                          auto client = weak.lock();
+                                          return !client || client == endpoint;
+                                      }),
+                       clients_.end());
+        if (authority_.lock() == endpoint) {
+            authority_.reset();
+            loginHandler_ = nullptr;
+            authorityGone = true;
+        }
+    }
+    if (!gone.empty() || authorityGone)
+        NotifyGone(gone, authorityGone);
+}
+
+void Bus::AddClient(const std::shared_ptr<Endpoint>& client)
+{
+    std::lock_guard lock(mutex_);
+    clients_.push_back(client);
+}
+
+void Bus::NotifyGone(const std::vector<std::string>& gone, bool authorityGone)
+{
+    std::vector<std::pair<std::shared_ptr<Endpoint>, bool>> tell;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& weak : clients_) {
+            auto client = weak.lock();
+            if (!client)
+                continue;
+            const bool disconnect = authorityGone && client->connected;
+            if (disconnect)
+                client->connected = false;
+            tell.emplace_back(client, disconnect);
+        }
+    }
+    for (auto& [client, disconnect] : tell) {
+        if (!gone.empty())
+            SendSystem(client, kSysMsgAddressGone, gone);
+        if (disconnect)
+            SendSystem(client, kSysMsgDisconnected, {});
+    }
+}
+
+std::shared_ptr<Endpoint> Bus::Find(const std::string& address)
+{
+    std::lock_guard lock(mutex_);
+    auto it = addresses_.find(address);
+    return it == addresses_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// '$' stands for one name: a run of characters without '.' or '@'.
+bool Matches(const char* pattern, const char* text)
+{
+    for (; *pattern; ++pattern) {
+        if (*pattern == '$') {
+            const char* end = text;
+            while (*end && *end != '.' && *end != '@')
+                ++end;
+            for (const char* p = end; p >= text; --p)
+                if (Matches(pattern + 1, p))
+                    return true;
+            return false;
+        }
+        if (*pattern != *text)
+            return false;
+        ++text;
+    }
+    return *text == 0;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<Endpoint>> Bus::FindMatching(const std::string& pattern)
+{
+    std::vector<std::shared_ptr<Endpoint>> found;
+    std::lock_guard lock(mutex_);
+    for (auto& [name, endpoint] : addresses_)
+        if (Matches(pattern.c_str(), name.c_str()) &&
+            std::find(found.begin(), found.end(), endpoint) == found.end())
+            found.push_back(endpoint);
+    return found;
+}
+
+std::vector<std::string> Bus::Addresses()
+{
+    std::vector<std::string> all;
+    std::lock_guard lock(mutex_);
+    for (auto& [name, endpoint] : addresses_)
+        all.push_back(name);
+    return all;
+}
+
+std::string Bus::AddressOf(const std::shared_ptr<Endpoint>& endpoint)
+{
+    std::lock_guard lock(mutex_);
+    return endpoint ? endpoint->address : std::string();
+}
+
+void Bus::SetConnected(const std::shared_ptr<Endpoint>& client, bool connected)
+{
+    std::lock_guard lock(mutex_);
+    client->connected = connected;
+}
+
+bool Bus::IsConnected(const std::shared_ptr<Endpoint>& client)
+{
+    std::lock_guard lock(mutex_);
+    return client->connected;
+}
+
+void Bus::SetAuthority(const std::shared_ptr<Endpoint>& endpoint, LoginHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    authority_ = endpoint;
+    loginHandler_ = std::move(handler);
+}
+
+std::shared_ptr<Endpoint> Bus::Authority(LoginHandler& handler)
+{
+    std::lock_guard lock(mutex_);
+    handler = loginHandler_;
+    return authority_.lock();
+}
+
+void Bus::SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type, const std::vector<std::string>& texts,
+                     std::uint8_t msgClass)
+{
+    if (!client)
+        return;
+    auto msg = std::make_unique<LarnixMsg>();
+    msg->msgClass = msgClass;
+    msg->type = type;
+    msg->sender = DupText("");
+    for (const auto& text : texts)
+        LarnixMsgCompose(msg.get(), "c", text.c_str());
+    client->Deliver(std::move(msg), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routing
+
+bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::shared_ptr<Pending> pending,
+           std::string& reason)
+{
+    if (!msg.address || !*msg.address) {
+        reason = "The message has no address";
+        return false;
+    }
+    auto copy = std::make_unique<LarnixMsg>();
+    copy->msgClass = msg.msgClass;
+    copy->type = msg.type;
+    copy->flags = msg.flags;
+    copy->address = DupText(msg.address);
+    copy->sender = DupText(Bus::Instance().AddressOf(from).c_str());
+    if (msg.length && !LarnixSetMsgBody(copy.get(), msg.body, msg.length)) {
+        reason = "Out of memory";
+        return false;
+    }
+    if (!copy->address || !copy->sender) {
+        reason = "Out of memory";
+        return false;
+    }
+    if (std::strchr(msg.address, '$')) {
+        if (pending) {
+            reason = kErrAddressNotFound;
+            return false;
+        }
+        for (auto& target : Bus::Instance().FindMatching(msg.address)) {
+            auto each = CopyMsg(*copy);
+            if (each)
+                target->Deliver(std::move(each), nullptr);
+        }
+        return true;
+    }
+    auto target = Bus::Instance().Find(msg.address);
+    if (!target || !target->Deliver(std::move(copy), pending)) {
+        reason = kErrAddressNotFound;
+        return false;
+    }
+    return true;
+}
+
+} // namespace larnix
+
+namespace larnix {
+
+// ---------------------------------------------------------------------------------------------
+// Sending
+
+void MoveMsg(LarnixMsg* dst, LarnixMsg* src)
+{
+    LarnixDestructMsg(dst);
+    dst->msgClass = src->msgClass;
+    dst->type = src->type;
+    dst->flags = src->flags;
+    dst->sender = std::exchange(src->sender, nullptr);
+    dst->address = std::exchange(src->address, nullptr);
+    dst->body = std::exchange(src->body, nullptr);
+    dst->length = std::exchange(src->length, 0);
+    dst->capacity = std::exchange(src->capacity, 0);
+    dst->error = std::exchange(src->error, nullptr);
+    dst->replyContext = std::exchange(src->replyContext, nullptr);
+}
+
+namespace {
+
+void FailReply(LarnixMsg* reply, const std::string& reason, std::uint16_t type)
+{
+    if (!reply)
+        return;
+    LarnixDestructMsg(reply);
+    reply->type = type;
+    reply->error = DupText(reason.c_str());
+}
+
+Clock::time_point DeadlineAfter(std::uint32_t timeoutMs)
+{
+    return timeoutMs ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
+}
+
+} // namespace
+
+int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request, LarnixMsg* reply,
+                 std::uint32_t timeoutMs)
+{
+    if (!request || !reply) {
+        SetThreadError("No message");
+        return 0;
+    }
+    auto pending = std::make_shared<Pending>();
+    std::string reason;
+    if (!Route(from, *request, pending, reason)) {
+        SetThreadError(reason);
+        FailReply(reply, reason, request->type);
+        return 0;
+    }
+    MsgPtr result;
+    {
+        std::unique_lock lock(pending->mutex);
+        const auto deadline = DeadlineAfter(timeoutMs);
+        if (deadline == Clock::time_point::max())
+            pending->done.wait(lock, [&] { return pending->finished; });
+        else
+            pending->done.wait_until(lock, deadline, [&] { return pending->finished; });
+        if (!pending->finished) {
+            // A reply that comes later finds the request finished and is dropped.
+            pending->finished = true;
+            pending->reply = MakeErrorReply(kErrTimeout, request->type);
+        }
+        result = std::move(pending->reply);
+    }
+    if (!result)
+        result = MakeErrorReply(kErrNotAnswered, request->type);
+    MoveMsg(reply, result.get());
+    return 1;
+}
+
+int SendAsync(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+              std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs)
+{
+    if (!request) {
+        SetThreadError("No message");
+        return 0;
+    }
+    auto pending = std::make_shared<Pending>();
+    pending->completion = std::move(completion);
+    pending->owner = from;
+    pending->deadline = DeadlineAfter(timeoutMs);
+    std::string reason;
+    if (!Route(from, *request, pending, reason)) {
+        SetThreadError(reason);
+        return 0;
+    }
+    if (timeoutMs)
+        from->TrackAsync(std::move(pending));
+    return 1;
+}
+
+int PostFrom(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg)
+{
+    if (!msg) {
+        SetThreadError("No message");
+        return 0;
+    }
+    std::string reason;
+    if (!Route(from, *msg, nullptr, reason)) {
+        SetThreadError(reason);
+        return 0;
+    }
+    return 1;
+}
+
+int ReplyTo(const LarnixMsg* request, const LarnixMsg* reply)
+{
+    if (!request || !reply) {
+        SetThreadError("No message");
+        return 0;
+    }
+    LarnixReplyContext* context = request->replyContext;
+    if (!context || !context->pending) {
+        SetThreadError("The message expects no reply");
+        return 0;
+    }
+    auto answer = std::make_unique<LarnixMsg>();
+    answer->msgClass = reply->msgClass;
+    answer->type = reply->type;
+    answer->flags = reply->flags;
+    answer->sender = DupText(context->replier.c_str());
+    answer->error = DupText(reply->error);
+    if ((reply->length && !LarnixSetMsgBody(answer.get(), reply->body, reply->length)) || !answer->sender) {
+        SetThreadError("Out of memory");
+        return 0;
+    }
+    if (!context->pending->Finish(std::move(answer))) {
+        SetThreadError("The request was answered or timed out already");
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace larnix

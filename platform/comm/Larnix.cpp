@@ -1,0 +1,328 @@
+// The client session of the messaging library: one per process, opened by LarnixOpenPath.
+#include "platform/comm/Larnix.h"
+
+#include "platform/comm/Bus.h"
+#include "platform/comm/LarnixConfig.h"
+#include "platform/comm/LarnixLog.h"
+
+#include "platform/os/CodePage.h"
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace larnix {
+
+namespace {
+
+thread_local std::string t_lastError;
+
+struct Session {
+    std::mutex mutex;
+    bool open = false;
+    std::string iniPath;
+    LarnixConfig config;
+    std::string user;        // who this client speaks for
+    std::string clientName;  // set by LarnixRegisterCallback
+    std::shared_ptr<Endpoint> endpoint;
+};
+
+Session& TheSession()
+{
+    static Session* session = new Session; // never destroyed: library threads may outlive statics
+    return *session;
+}
+
+// The session's endpoint and send time-out, or null (with the thread's error) when not open.
+std::shared_ptr<Endpoint> OpenEndpoint(std::uint32_t* timeoutMs = nullptr)
+{
+    Session& session = TheSession();
+    std::lock_guard lock(session.mutex);
+    if (!session.open) {
+        SetThreadError("The messaging library is not open");
+        return nullptr;
+    }
+    if (timeoutMs)
+        *timeoutMs = session.config.sendTimeoutMs;
+    return session.endpoint;
+}
+
+std::string ClientAddress(const std::string& user, const std::string& name)
+{
+    return user.empty() ? name : user + "." + name;
+}
+
+bool IsSystemClass(const LarnixMsg* msg)
+{
+    if (msg && msg->msgClass == kLarnixClassSystem) {
+        SetThreadError("System messages come only from the library");
+        return true;
+    }
+    return false;
+}
+
+// Applies the exchange's verdict on a login to the client (on the exchange's delivery thread).
+void ApplyVerdict(const std::shared_ptr<Endpoint>& client, const std::string& name, const std::string& asked,
+                  const LarnixPeer::LoginVerdict& verdict)
+{
+    Bus& bus = Bus::Instance();
+    switch (verdict.kind) {
+    case LarnixPeer::LoginVerdict::Connected: {
+        const std::string user = verdict.user.empty() ? asked : verdict.user;
+        const std::string current = bus.AddressOf(client);
+        if (!name.empty() && !current.empty())
+            bus.Rename(client, current, ClientAddress(user, name));
+        // The reachable addresses go before "connected": once connected, a list means a lost link.
+        Bus::SendSystem(client, kSysMsgAddressList, bus.Addresses());
+        bus.SetConnected(client, true);
+        Bus::SendSystem(client, kSysMsgConnected, {verdict.text});
+        break;
+    }
+    case LarnixPeer::LoginVerdict::Refused:
+        bus.SetConnected(client, false);
+        Bus::SendSystem(client, kSysMsgRefused, {verdict.text});
+        break;
+    case LarnixPeer::LoginVerdict::Dropped:
+        bus.SetConnected(client, false);
+        Bus::SendSystem(client, kSysMsgDropped, {verdict.text});
+        break;
+    case LarnixPeer::LoginVerdict::None:
+        break;
+    }
+}
+
+} // namespace
+
+void SetThreadError(const std::string& text)
+{
+    t_lastError = text;
+}
+
+} // namespace larnix
+
+using namespace larnix;
+
+int LarnixOpenPath(const char* iniPath)
+{
+    if (!iniPath || !*iniPath) {
+        SetThreadError("No configuration file");
+        return 0;
+    }
+    Session& session = TheSession();
+    std::lock_guard lock(session.mutex);
+    if (session.open) {
+        SetThreadError("The messaging library is already open");
+        return 0;
+    }
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(iniPath, error);
+    if (error)
+        path = iniPath;
+    const LarnixConfig config = ReadConfig(path.string());
+    if (config.transport != "inproc") {
+        SetThreadError("Transport \"" + config.transport + "\" is not supported");
+        return 0;
+    }
+    SetLogFile(config.logFile);
+    if (!config.codePage.empty() && !SetCodePage(config.codePage))
+        WriteLog("Larnix: unknown code page \"" + config.codePage + "\", keeping " + GetCodePage() + "\n");
+    session.iniPath = path.string();
+    session.config = config;
+    session.user.clear();
+    session.clientName.clear();
+    session.endpoint = std::make_shared<Endpoint>(true, 1000);
+    session.endpoint->Start();
+    session.open = true;
+    return 1;
+}
+
+int LarnixSetPing(std::uint32_t milliseconds)
+{
+    auto endpoint = OpenEndpoint();
+    if (!endpoint)
+        return 0;
+    endpoint->SetPing(milliseconds);
+    return 1;
+}
+
+const char* LarnixGetIniPath()
+{
+    Session& session = TheSession();
+    std::lock_guard lock(session.mutex);
+    return session.iniPath.c_str();
+}
+
+int LarnixIdentify(const char* user, const char* password, const char* extra)
+{
+    Session& session = TheSession();
+    std::shared_ptr<Endpoint> client;
+    std::string name;
+    const std::string who = user ? user : "";
+    {
+        std::lock_guard lock(session.mutex);
+        if (!session.open) {
+            SetThreadError("The messaging library is not open");
+            return 0;
+        }
+        client = session.endpoint;
+        name = session.clientName;
+        if (!password) {
+            session.user = who;
+            return 1;
+        }
+    }
+    Bus& bus = Bus::Instance();
+    LarnixPeer::LoginHandler judge;
+    auto exchange = bus.Authority(judge);
+    const std::string pwd = password;
+    if (pwd.empty())
+        bus.SetConnected(client, false);
+    if (!exchange || !judge) {
+        SetThreadError("The exchange is not reachable");
+        return 0;
+    }
+    const std::string word = extra ? extra : "";
+    const std::string at = bus.AddressOf(client);
+    std::weak_ptr<Endpoint> weakClient = client;
+    const bool queued = exchange->QueueTask([judge, weakClient, name, who, pwd, word, at] {
+        LarnixPeer::LoginVerdict verdict;
+        judge(who, pwd, word, at, verdict);
+        if (auto target = weakClient.lock())
+            ApplyVerdict(target, name, who, verdict);
+    });
+    if (!queued) {
+        SetThreadError("The exchange is not reachable");
+        return 0;
+    }
+    std::lock_guard lock(session.mutex);
+    if (session.endpoint == client)
+        session.user = who;
+    return 1;
+}
+
+int LarnixRegisterCallback(const char* clientName, LarnixCallback callback)
+{
+    if (!clientName || !*clientName || !callback) {
+        SetThreadError("No client name or callback");
+        return 0;
+    }
+    Session& session = TheSession();
+    std::shared_ptr<Endpoint> client;
+    std::string address;
+    {
+        std::lock_guard lock(session.mutex);
+        if (!session.open) {
+            SetThreadError("The messaging library is not open");
+            return 0;
+        }
+        if (!session.clientName.empty()) {
+            SetThreadError("A callback is registered already");
+            return 0;
+        }
+        client = session.endpoint;
+        address = ClientAddress(session.user, clientName);
+    }
+    Bus& bus = Bus::Instance();
+    if (bus.Find(address)) {
+        SetThreadError("Address \"" + address + "\" is in use");
+        return 0;
+    }
+    client->SetHandler([callback](LarnixMsg* msg, LarnixMsg* reply) { return callback(msg, reply); });
+    bus.AddClient(client);
+    std::vector<std::string> reachable = bus.Addresses();
+    reachable.push_back(address);
+    Bus::SendSystem(client, kSysMsgAddressList, reachable);
+    if (!bus.Register(client, address)) {
+        client->SetHandler(nullptr);
+        SetThreadError("Address \"" + address + "\" is in use");
+        return 0;
+    }
+    std::lock_guard lock(session.mutex);
+    session.clientName = clientName;
+    return 1;
+}
+
+const char* LarnixGetLastError()
+{
+    return t_lastError.c_str();
+}
+
+void LarnixClose()
+{
+    Session& session = TheSession();
+    std::shared_ptr<Endpoint> endpoint;
+    {
+        std::lock_guard lock(session.mutex);
+        if (!session.open)
+            return;
+        session.open = false;
+        session.clientName.clear();
+        endpoint = std::move(session.endpoint);
+    }
+    Bus::Instance().Remove(endpoint);
+    endpoint->Stop();
+}
+
+int LarnixSendMsg(LarnixMsg* request, LarnixMsg* reply)
+{
+    std::uint32_t timeout = 0;
+    auto endpoint = OpenEndpoint(&timeout);
+    if (!endpoint || IsSystemClass(request)) {
+        if (reply) {
+            LarnixDestructMsg(reply);
+            reply->error = DupText(LarnixGetLastError());
+        }
+        return 0;
+    }
+    return SendBlocking(endpoint, request, reply, timeout);
+}
+
+const char* LarnixGetReplyError(const LarnixMsg* reply)
+{
+    return reply ? reply->error : "No reply";
+}
+
+int LarnixAsynchSendMsg(LarnixMsg* request, LarnixCompletion completion, std::uint64_t user)
+{
+    std::uint32_t timeout = 0;
+    auto endpoint = OpenEndpoint(&timeout);
+    if (!endpoint || IsSystemClass(request))
+        return 0;
+    std::function<void(LarnixMsg*)> done;
+    if (completion)
+        done = [completion, user](LarnixMsg* reply) { completion(reply, user); };
+    return SendAsync(endpoint, request, std::move(done), timeout);
+}
+
+int LarnixPostMsg(LarnixMsg* msg)
+{
+    auto endpoint = OpenEndpoint();
+    if (!endpoint || IsSystemClass(msg))
+        return 0;
+    return PostFrom(endpoint, msg);
+}
+
+int LarnixReplyMsg(LarnixMsg* request, LarnixMsg* reply)
+{
+    return ReplyTo(request, reply);
+}
+
+int LarnixGroupContainsUser(const char* group, const char* address)
+{
+    if (!group || !address || !*address)
+        return 0;
+    std::string iniPath;
+    {
+        Session& session = TheSession();
+        std::lock_guard lock(session.mutex);
+        iniPath = session.iniPath;
+    }
+    if (iniPath.empty())
+        return 0;
+    const std::string who = address;
+    const std::string node = who.substr(0, who.find('.'));
+    for (const auto& member : ReadGroupMembers(iniPath, group))
+        if (member == who || member == node)
+            return 1;
+    return 0;
+}

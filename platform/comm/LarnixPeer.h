@@ -1,0 +1,70 @@
+#pragma once
+// The other side of the bus: a peer that serves addresses (the sandbox exchange, tests). It
+// receives requests and posts on its own delivery thread, replies at once or later
+// (LarnixReplyMsg on a kept copy), posts and sends to any address, and can take an address away
+// and bring it back, which clients see as "address gone" and as the address being reachable again.
+// One peer may judge logins: the exchange.
+#include "platform/comm/LarnixMsg.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace larnix {
+class Endpoint;
+}
+
+class LarnixPeer {
+public:
+    // As the session's callback: msg is null on a ping tick; reply non-null when the sender waits.
+    // Return kLarnixReplyLater to answer later with LarnixReplyMsg on a copy of msg.
+    using Handler = std::function<std::uint32_t(LarnixMsg* msg, LarnixMsg* reply)>;
+    using Completion = std::function<void(LarnixMsg* reply)>;
+
+    struct LoginVerdict {
+        enum Kind { None, Connected, Refused, Dropped } kind = None;
+        std::string text;  // server information ("msgcurver=88 ..."), or the reason
+        std::string user;  // the user accepted, when not the one asked for
+    };
+    // Judges a login (password given) or a logout (empty password) of the client at `client`.
+    using LoginHandler = std::function<void(const std::string& user, const std::string& password,
+                                            const std::string& extra, const std::string& client,
+                                            LoginVerdict& verdict)>;
+
+    explicit LarnixPeer(Handler handler = {}, std::uint32_t pingMs = 0);
+    ~LarnixPeer();
+    LarnixPeer(const LarnixPeer&) = delete;
+    LarnixPeer& operator=(const LarnixPeer&) = delete;
+
+    void SetHandler(Handler handler);
+    // Adds an address; false when another peer holds it.
+    bool Register(const std::string& address);
+    // Takes the address away: clients get "address gone"; requests to it fail "Address not found".
+    bool Drop(const std::string& address);
+    bool Restore(const std::string& address) { return Register(address); }
+    // Leaves the bus: every address is gone; when this peer judged logins, connected clients
+    // are disconnected. Requests queued for it fail. Harmless twice.
+    void Close();
+
+    void SetLoginHandler(LoginHandler handler);
+    // Test aids: hold every reply this long; refuse every request with this error text ("" off).
+    void SetReplyDelay(std::uint32_t milliseconds);
+    void SetRefusal(const std::string& text);
+    void SetSendTimeout(std::uint32_t milliseconds) { sendTimeoutMs_ = milliseconds; }
+
+    // Sending, as LarnixPostMsg, LarnixSendMsg and LarnixAsynchSendMsg of the session; a post may
+    // carry any class, system messages (127) included.
+    int Post(LarnixMsg* msg);
+    int Send(LarnixMsg* request, LarnixMsg* reply);
+    int AsynchSend(LarnixMsg* request, Completion completion);
+    // A system or control message with a body of 8-bit texts ("c" items) to a client address.
+    int PostSystem(const std::string& to, std::uint16_t type, const std::string& text,
+                   std::uint8_t msgClass = kLarnixClassSystem);
+
+    std::string Address() const;
+
+private:
+    std::shared_ptr<larnix::Endpoint> endpoint_;
+    std::uint32_t sendTimeoutMs_ = 30000;
+};
