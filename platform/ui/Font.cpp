@@ -1,0 +1,205 @@
+#include "platform/ui/Font.h"
+
+#include "platform/ui/GdiTypes.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kDefaultPointSize10 = 100;  // lfHeight 0: a 10-point font
+
+QFont::Weight ToQtWeight(int lfWeight)
+{
+    if (lfWeight <= 0)
+        return QFont::Normal;
+    return static_cast<QFont::Weight>(std::clamp(lfWeight, 1, 1000));
+}
+
+}  // namespace
+
+QString FaceName(const LOGFONT& lf)
+{
+    int n = 0;
+    while (n < LF_FACESIZE && lf.lfFaceName[n] != 0)
+        ++n;
+    return QString::fromUtf16(lf.lfFaceName, n);
+}
+
+void SetFaceName(LOGFONT& lf, const QString& face)
+{
+    std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), char16_t{0});
+    const int n = std::min<int>(static_cast<int>(face.size()), LF_FACESIZE - 1);
+    for (int i = 0; i < n; ++i)
+        lf.lfFaceName[i] = face.at(i).unicode();
+}
+
+int DeviceDpiY(const QPaintDevice* device)
+{
+    if (device) {
+        const int dpi = device->logicalDpiY();
+        if (dpi > 0)
+            return dpi;
+    }
+    if (qGuiApp) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const int dpi = qRound(screen->logicalDotsPerInchY());
+            if (dpi > 0)
+                return dpi;
+        }
+    }
+    return 96;
+}
+
+int PointSize10ToHeight(int pointSize10, int dpiY)
+{
+    return -MulDiv(pointSize10, dpiY, 720);
+}
+
+int HeightToPointSize10(int lfHeight, int dpiY)
+{
+    if (dpiY <= 0)
+        return 0;
+    return MulDiv(std::abs(lfHeight), 720, dpiY);
+}
+
+QFont LogFontToQFont(const LOGFONT& lf, int dpiY)
+{
+    QFont font;
+    const QString face = FaceName(lf);
+    if (!face.isEmpty())
+        font.setFamilies({face});
+    if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH)
+        font.setStyleHint(QFont::Monospace);
+    font.setWeight(ToQtWeight(lf.lfWeight));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    font.setKerning(false);  // widths add up character by character, as the windows measure them
+
+    int em = 0;
+    if (lf.lfHeight < 0) {
+        em = -lf.lfHeight;
+    } else if (lf.lfHeight > 0) {
+        // A cell height: scale the em so that ascent + descent comes to the height asked for.
+        QFont probe = font;
+        probe.setPixelSize(100);
+        const QFontMetricsF fm(probe);
+        const qreal cell = fm.ascent() + fm.descent();
+        em = cell > 0 ? static_cast<int>(std::lround(lf.lfHeight * 100.0 / cell)) : lf.lfHeight;
+    } else {
+        em = MulDiv(kDefaultPointSize10, dpiY, 720);
+    }
+    font.setPixelSize(std::max(1, em));
+    if (lf.lfWidth > 0) {
+        // An average character width asked for: stretch the glyphs towards it.
+        const QFontMetricsF fm(font);
+        const qreal average = fm.averageCharWidth();
+        if (average > 0)
+            font.setStretch(std::clamp(static_cast<int>(std::lround(lf.lfWidth * 100.0 / average)), 1, 4000));
+    }
+    return font;
+}
+
+LOGFONT QFontToLogFont(const QFont& font, int dpiY)
+{
+    LOGFONT lf;
+    int pixels = font.pixelSize();
+    if (pixels <= 0)
+        pixels = static_cast<int>(std::lround(font.pointSizeF() * dpiY / 72.0));
+    lf.lfHeight = -std::max(1, pixels);
+    lf.lfWeight = font.weight();
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfUnderline = font.underline() ? 1 : 0;
+    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    if (font.fixedPitch() || font.styleHint() == QFont::Monospace)
+        lf.lfPitchAndFamily = FIXED_PITCH;
+    SetFaceName(lf, font.families().value(0, font.family()));
+    return lf;
+}
+
+bool Font::CreateFontIndirect(const LOGFONT& lf)
+{
+    m_lf = lf;
+    m_lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    m_valid = true;
+    return true;
+}
+
+bool Font::CreateFont(int height, int width, int escapement, int orientation, int weight, bool italic,
+                      bool underline, bool strikeOut, int charSet, int outPrecision, int clipPrecision,
+                      int quality, int pitchAndFamily, const QString& face)
+{
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = orientation;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
+    lf.lfUnderline = underline ? 1 : 0;
+    lf.lfStrikeOut = strikeOut ? 1 : 0;
+    lf.lfCharSet = static_cast<std::uint8_t>(charSet);
+    lf.lfOutPrecision = static_cast<std::uint8_t>(outPrecision);
+    lf.lfClipPrecision = static_cast<std::uint8_t>(clipPrecision);
+    lf.lfQuality = static_cast<std::uint8_t>(quality);
+    lf.lfPitchAndFamily = static_cast<std::uint8_t>(pitchAndFamily);
+    SetFaceName(lf, face);
+    return CreateFontIndirect(lf);
+}
+
+bool Font::CreatePointFont(int pointSize10, const QString& face, const QPaintDevice* device)
+{
+    LOGFONT lf;
+    lf.lfHeight = pointSize10;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    SetFaceName(lf, face);
+    return CreatePointFontIndirect(lf, device);
+}
+
+bool Font::CreatePointFontIndirect(const LOGFONT& lf, const QPaintDevice* device)
+{
+    LOGFONT converted = lf;
+    converted.lfHeight = PointSize10ToHeight(lf.lfHeight, DeviceDpiY(device));
+    return CreateFontIndirect(converted);
+}
+
+int Font::GetLogFont(LOGFONT* lf) const
+{
+    if (!m_valid || !lf)
+        return 0;
+    *lf = m_lf;
+    return static_cast<int>(sizeof(LOGFONT));
+}
+
+Font GetStockFont(int stockId)
+{
+    QFont qfont;
+    switch (stockId) {
+    case ANSI_FIXED_FONT:
+    case OEM_FIXED_FONT:
+    case SYSTEM_FIXED_FONT:
+        qfont = qGuiApp ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(QStringLiteral("Monospace"));
+        qfont.setStyleHint(QFont::Monospace);
+        break;
+    case SYSTEM_FONT:
+        // The system font is the bold one of the old dialogs.
+        qfont = qGuiApp ? QGuiApplication::font() : QFont();
+        qfont.setWeight(QFont::Bold);
+        break;
+    default:
+        qfont = qGuiApp ? QGuiApplication::font() : QFont();
+        break;
+    }
+    Font font;
+    font.CreateFontIndirect(QFontToLogFont(qfont, DeviceDpiY(nullptr)));
+    return font;
+}

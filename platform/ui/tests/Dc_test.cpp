@@ -1,0 +1,440 @@
+#include "platform/ui/Dc.h"
+#include "platform/ui/SysColors.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// The bounding box of every pixel that differs from the background.
+QRect InkBox(const QImage& image, QRgb background = qRgb(255, 255, 255))
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QImage Canvas(int w = 300, int h = 60)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+Font TestFont(int height = -14, int weight = FW_NORMAL)
+{
+    Font font;
+    font.CreateFont(height, 0, 0, 0, weight, false, false, false, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("DejaVu Sans"));
+    return font;
+}
+
+// The list grid draws every cell with its alignment plus these.
+constexpr unsigned kCellFlags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING;
+
+}  // namespace
+
+TEST(Dc, ListCellFlagsKeepTheirWindowsValue)
+{
+    EXPECT_EQ(kCellFlags, 0x18824u);
+    EXPECT_EQ(DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0x25u);
+}
+
+TEST(Dc, DrawTextPlacesTheInkByTheAlignmentFlags)
+{
+    const RECT cell{40, 10, 260, 50};
+    struct Case {
+        const char* name;
+        unsigned format;
+    };
+    const Case cases[] = {{"left", kCellFlags}, {"right", kCellFlags | DT_RIGHT}, {"centre", kCellFlags | DT_CENTER}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = Canvas();
+        Dc dc(&image);
+        dc.SelectObject(TestFont());
+        dc.SetBkMode(TRANSPARENT);
+        QString text = QStringLiteral("12345.67");
+        RECT r = cell;
+        dc.DrawTextEx(&text, &r, c.format);
+        const QRect ink = InkBox(image);
+        ASSERT_FALSE(ink.isEmpty());
+        const int width = dc.GetTextExtent(QStringLiteral("12345.67")).cx;
+        if (c.format & DT_RIGHT) {
+            EXPECT_NEAR(ink.right(), cell.right - 1, 3);
+        } else if (c.format & DT_CENTER) {
+            EXPECT_NEAR(ink.center().x(), (cell.left + cell.right) / 2, 3);
+        } else {
+            EXPECT_NEAR(ink.left(), cell.left, 3);
+            EXPECT_NEAR(ink.right(), cell.left + width, 3);
+        }
+        // Single line, vertical centre: the ink sits in the middle of the cell.
+        EXPECT_NEAR(ink.center().y(), (cell.top + cell.bottom) / 2, 4);
+        EXPECT_EQ(text, QStringLiteral("12345.67"));  // it fits: nothing changed
+    }
+}
+
+TEST(Dc, DrawTextBottomAndTopPlaceTheLineAtTheEdges)
+{
+    const RECT cell{10, 5, 200, 55};
+    QImage top = Canvas();
+    QImage bottom = Canvas();
+    {
+        Dc dc(&top);
+        dc.SelectObject(TestFont());
+        RECT r = cell;
+        dc.DrawText(QStringLiteral("Hy"), &r, DT_SINGLELINE);
+    }
+    {
+        Dc dc(&bottom);
+        dc.SelectObject(TestFont());
+        RECT r = cell;
+        TEXTMETRIC tm;
+        dc.GetTextMetrics(&tm);
+        // With DT_BOTTOM the result is the distance from the top of the rectangle to the text's bottom.
+        EXPECT_EQ(dc.DrawText(QStringLiteral("Hy"), &r, DT_SINGLELINE | DT_BOTTOM), cell.bottom - cell.top);
+    }
+    EXPECT_NEAR(InkBox(top).top(), cell.top, 5);
+    EXPECT_NEAR(InkBox(bottom).bottom(), cell.bottom - 1, 5);
+    EXPECT_GT(InkBox(bottom).top(), InkBox(top).bottom());
+}
+
+TEST(Dc, EndEllipsisShortensTextThatDoesNotFitAndStaysInsideTheCell)
+{
+    QImage image = Canvas();
+    Dc dc(&image);
+    dc.SelectObject(TestFont());
+    const RECT cell{20, 10, 120, 40};
+    const QString longText = QStringLiteral("Instrument with a very long name");
+    ASSERT_GT(dc.GetTextExtent(longText).cx, cell.right - cell.left);
+
+    QString text = longText;
+    RECT r = cell;
+    dc.DrawTextEx(&text, &r, kCellFlags);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(longText.startsWith(text.chopped(3)));
+    EXPECT_LE(dc.GetTextExtent(text).cx, cell.right - cell.left);
+    const QRect ink = InkBox(image);
+    EXPECT_GE(ink.left(), cell.left);
+    EXPECT_LE(ink.right(), cell.right - 1);
+    EXPECT_LT(ink.width(), dc.GetTextExtent(longText).cx);
+}
+
+TEST(Dc, EllipsisLeavesTheCallersTextAloneWithoutModifyString)
+{
+    QImage image = Canvas();
+    Dc dc(&image);
+    dc.SelectObject(TestFont());
+    QString text = QStringLiteral("Instrument with a very long name");
+    RECT r{0, 0, 60, 30};
+    dc.DrawTextEx(&text, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_EQ(text, QStringLiteral("Instrument with a very long name"));
+}
+
+TEST(Dc, TextIsClippedToTheRectangleUnlessNoClip)
+{
+    const QString longText = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    const RECT cell{20, 10, 80, 40};
+    QImage clipped = Canvas();
+    QImage free = Canvas();
+    {
+        Dc dc(&clipped);
+        dc.SelectObject(TestFont());
+        RECT r = cell;
+        dc.DrawText(longText, &r, DT_SINGLELINE);
+    }
+    {
+        Dc dc(&free);
+        dc.SelectObject(TestFont());
+        RECT r = cell;
+        dc.DrawText(longText, &r, DT_SINGLELINE | DT_NOCLIP);
+    }
+    EXPECT_LE(InkBox(clipped).right(), cell.right - 1);
+    EXPECT_GT(InkBox(free).right(), cell.right + 20);
+}
+
+TEST(Dc, CalcRectMeasuresWithoutDrawing)
+{
+    QImage image = Canvas(300, 200);
+    Dc dc(&image);
+    dc.SelectObject(TestFont());
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+
+    RECT one{10, 10, 11, 11};
+    EXPECT_EQ(dc.DrawText(QStringLiteral("Caption"), &one, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP), tm.tmHeight);
+    EXPECT_EQ(one.right - one.left, dc.GetTextExtent(QStringLiteral("Caption")).cx);
+    EXPECT_EQ(one.bottom - one.top, tm.tmHeight);
+
+    // Word breaking keeps the width and grows the height by whole lines.
+    const int width = dc.GetTextExtent(QStringLiteral("alpha beta")).cx + 2;
+    RECT wrapped{0, 0, width, 1};
+    const int height = dc.DrawText(QStringLiteral("alpha beta alpha beta"), &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    EXPECT_EQ(height, 2 * tm.tmHeight);
+    EXPECT_EQ(wrapped.right, width);
+    EXPECT_EQ(wrapped.bottom, 2 * tm.tmHeight);
+
+    // Line breaks in the text start new lines.
+    RECT lines{0, 0, 200, 1};
+    EXPECT_EQ(dc.DrawText(QStringLiteral("a\r\nb\nc"), &lines, DT_CALCRECT), 3 * tm.tmHeight);
+    EXPECT_TRUE(InkBox(image).isEmpty());
+}
+
+TEST(Dc, AmpersandUnderlinesTheNextCharacterUnlessNoPrefix)
+{
+    Dc dc;
+    dc.SelectObject(TestFont());
+    RECT r{0, 0, 1, 1};
+    dc.DrawText(QStringLiteral("&File"), &r, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(r.right, dc.GetTextExtent(QStringLiteral("File")).cx);
+    RECT raw{0, 0, 1, 1};
+    dc.DrawText(QStringLiteral("&File"), &raw, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(raw.right, dc.GetTextExtent(QStringLiteral("&File")).cx);
+    RECT doubled{0, 0, 1, 1};
+    dc.DrawText(QStringLiteral("A&&B"), &doubled, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(doubled.right, dc.GetTextExtent(QStringLiteral("A&B")).cx);
+}
+
+TEST(Dc, OpaqueBackgroundFillsBehindTheTextOnly)
+{
+    QImage image = Canvas();
+    Dc dc(&image);
+    dc.SelectObject(TestFont());
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(255, 0, 0));
+    dc.SetTextColor(kBlack);
+    RECT r{10, 10, 290, 50};
+    dc.DrawText(QStringLiteral("abc"), &r, DT_SINGLELINE);
+    EXPECT_EQ(dc.GetPixel(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(280, 10), kWhite);
+}
+
+TEST(Dc, FontHeightsFollowTheLogFontRules)
+{
+    Dc dc;
+    TEXTMETRIC tm;
+
+    // Negative: character height; the cell is taller by the internal leading.
+    dc.SelectObject(TestFont(-20));
+    dc.GetTextMetrics(&tm);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 20);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+
+    // Positive: cell height.
+    dc.SelectObject(TestFont(20));
+    dc.GetTextMetrics(&tm);
+    EXPECT_NEAR(tm.tmHeight, 20, 1);
+
+    // Bold is wider.
+    dc.SelectObject(TestFont(-14, FW_NORMAL));
+    const int normal = dc.GetTextExtent(QStringLiteral("Market Minder")).cx;
+    dc.SelectObject(TestFont(-14, FW_BOLD));
+    EXPECT_GT(dc.GetTextExtent(QStringLiteral("Market Minder")).cx, normal);
+    dc.GetTextMetrics(&tm);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+}
+
+TEST(Dc, PointFontsTurnTenthsOfAPointIntoANegativePixelHeight)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.setDotsPerMeterY(3780);  // 96 dpi
+    image.setDotsPerMeterX(3780);
+    Font font;
+    font.CreatePointFont(85, QStringLiteral("Tahoma"), &image);
+    LOGFONT lf;
+    ASSERT_EQ(font.GetLogFont(&lf), static_cast<int>(sizeof(LOGFONT)));
+    EXPECT_EQ(lf.lfHeight, -11);  // 8.5 pt at 96 dpi
+    EXPECT_EQ(FaceName(lf), QStringLiteral("Tahoma"));
+    EXPECT_EQ(PointSize10ToHeight(100, 1200), -167);
+    EXPECT_EQ(HeightToPointSize10(-167, 1200), 100);
+}
+
+TEST(Dc, FaceNamesAreCutAtThirtyOneCharacters)
+{
+    LOGFONT lf;
+    SetFaceName(lf, QString(40, QLatin1Char('x')));
+    EXPECT_EQ(FaceName(lf).size(), 31);
+    EXPECT_EQ(lf.lfFaceName[31], 0);
+    Font font;
+    EXPECT_EQ(font.GetLogFont(&lf), 0);  // never created
+}
+
+TEST(Dc, MulDivRoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(MulDiv(85, 96, 720), 11);
+    EXPECT_EQ(MulDiv(3, 1, 2), 2);
+    EXPECT_EQ(MulDiv(-3, 1, 2), -2);
+    EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+TEST(Dc, RowsDrawnIntoAMemoryBitmapAreCopiedToTheTarget)
+{
+    QImage window = Canvas(100, 40);
+    Dc target(&window);
+    Dc memory;
+    memory.CreateCompatibleDC(&target);
+    Bitmap row;
+    ASSERT_TRUE(row.CreateCompatibleBitmap(100, 10));
+    const Bitmap old = memory.SelectObject(row);
+    EXPECT_FALSE(old.IsValid());
+    memory.FillSolidRect(RECT{0, 0, 100, 10}, RGB(10, 20, 30));
+    memory.FillSolidRect(RECT{50, 0, 60, 10}, RGB(200, 0, 0));
+    ASSERT_TRUE(target.BitBlt(0, 20, 100, 10, &memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(target.GetPixel(0, 20), RGB(10, 20, 30));
+    EXPECT_EQ(target.GetPixel(55, 29), RGB(200, 0, 0));
+    EXPECT_EQ(target.GetPixel(0, 19), kWhite);
+    EXPECT_EQ(target.GetPixel(0, 30), kWhite);
+}
+
+TEST(Dc, TransparentBitmapFlippedVerticallyShowsTheBackgroundThroughItsKeyColour)
+{
+    Bitmap picture;
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(4, 4));
+    {
+        Dc memory;
+        memory.CreateCompatibleDC(nullptr);
+        memory.SelectObject(picture);
+        memory.FillSolidRect(RECT{0, 0, 4, 4}, RGB(255, 0, 255));   // the key colour
+        memory.FillSolidRect(RECT{0, 0, 4, 1}, RGB(0, 0, 255));     // top row blue
+        memory.SelectObject(Bitmap());
+    }
+    QImage image = Canvas(10, 10);
+    Dc dc(&image);
+    dc.DrawTransparent(2, 2, picture, RGB(255, 0, 255), false, true);
+    EXPECT_EQ(dc.GetPixel(2, 5), RGB(0, 0, 255));  // the top row is now at the bottom
+    EXPECT_EQ(dc.GetPixel(2, 2), kWhite);          // key colour: background shows
+    EXPECT_EQ(dc.GetPixel(5, 3), kWhite);
+}
+
+TEST(Dc, MaskAndPictureCombineWithRasterOperations)
+{
+    // The classic transparent draw: a monochrome mask made by copying onto a mono bitmap with the
+    // key colour as background, then mask with SRCAND and the picture (key blacked out) with SRCPAINT.
+    Bitmap picture;
+    picture.CreateCompatibleBitmap(2, 1);
+    Dc pic;
+    pic.CreateCompatibleDC(nullptr);
+    pic.SelectObject(picture);
+    pic.SetPixel(0, 0, RGB(255, 0, 255));  // key
+    pic.SetPixel(1, 0, RGB(0, 128, 0));
+
+    Bitmap mask;
+    ASSERT_TRUE(mask.CreateBitmap(2, 1, 1, 1, nullptr));
+    Dc maskDc;
+    maskDc.CreateCompatibleDC(nullptr);
+    maskDc.SelectObject(mask);
+    pic.SetBkColor(RGB(255, 0, 255));
+    ASSERT_TRUE(maskDc.BitBlt(0, 0, 2, 1, &pic, 0, 0, SRCCOPY));
+    EXPECT_EQ(maskDc.GetPixel(0, 0), kWhite);
+    EXPECT_EQ(maskDc.GetPixel(1, 0), kBlack);
+
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.fill(QColor(200, 100, 50));
+    Dc target(&image);
+    target.SetTextColor(kBlack);
+    target.SetBkColor(kWhite);
+    ASSERT_TRUE(target.BitBlt(0, 0, 2, 1, &maskDc, 0, 0, SRCAND));
+    pic.SetPixel(0, 0, kBlack);
+    ASSERT_TRUE(target.BitBlt(0, 0, 2, 1, &pic, 0, 0, SRCPAINT));
+    EXPECT_EQ(target.GetPixel(0, 0), RGB(200, 100, 50));
+    EXPECT_EQ(target.GetPixel(1, 0), RGB(0, 128, 0));
+}
+
+TEST(Dc, FocusRectangleAndInversionUndoThemselves)
+{
+    QImage image = Canvas(50, 20);
+    Dc dc(&image);
+    dc.FillSolidRect(RECT{0, 0, 25, 20}, RGB(0, 0, 128));
+    const QImage before = image.copy();
+    dc.DrawFocusRect(RECT{2, 2, 40, 15});
+    EXPECT_NE(image, before);
+    EXPECT_NE(dc.GetPixel(2, 2), RGB(0, 0, 128));
+    dc.DrawFocusRect(RECT{2, 2, 40, 15});
+    EXPECT_EQ(image, before);
+
+    ASSERT_TRUE(dc.InvertRect(RECT{0, 0, 50, 20}));
+    EXPECT_EQ(dc.GetPixel(30, 5), kBlack);
+    dc.InvertRect(RECT{0, 0, 50, 20});
+    EXPECT_EQ(image, before);
+}
+
+TEST(Dc, RaisedEdgeUsesTheThreeDimensionalSystemColoursAndAdjustsTheRectangle)
+{
+    QImage image = Canvas(20, 20);
+    Dc dc(&image);
+    RECT r{0, 0, 20, 20};
+    ASSERT_TRUE(dc.DrawEdge(&r, EDGE_RAISED, BF_RECT | BF_ADJUST | BF_MIDDLE));
+    EXPECT_EQ(r, (RECT{2, 2, 18, 18}));
+    EXPECT_EQ(dc.GetPixel(0, 5), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(dc.GetPixel(1, 5), GetSysColor(COLOR_3DHILIGHT));
+    EXPECT_EQ(dc.GetPixel(19, 5), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(dc.GetPixel(18, 5), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(dc.GetPixel(10, 10), GetSysColor(COLOR_3DFACE));
+}
+
+TEST(Dc, LinesLeaveOutTheirEndPointAndRectanglesTheirRightAndBottomEdges)
+{
+    QImage image = Canvas(30, 30);
+    Dc dc(&image);
+    dc.SelectObject(Pen(PS_SOLID, 0, kBlack));
+    dc.MoveTo(0, 0);
+    dc.LineTo(10, 0);
+    EXPECT_EQ(dc.GetPixel(9, 0), kBlack);
+    EXPECT_EQ(dc.GetPixel(10, 0), kWhite);
+    EXPECT_EQ(dc.GetCurrentPosition(), (POINT{10, 0}));
+
+    dc.SelectObject(Brush(RGB(0, 255, 0)));
+    dc.Rectangle(RECT{5, 5, 15, 15});
+    EXPECT_EQ(dc.GetPixel(5, 5), kBlack);
+    EXPECT_EQ(dc.GetPixel(14, 14), kBlack);
+    EXPECT_EQ(dc.GetPixel(15, 15), kWhite);
+    EXPECT_EQ(dc.GetPixel(10, 10), RGB(0, 255, 0));
+}
+
+TEST(Dc, SelectObjectHandsBackThePreviousObjectAndRestoreDcReturnsTheState)
+{
+    Dc dc;
+    const Font first = TestFont(-10);
+    const Font second = TestFont(-30);
+    dc.SelectObject(first);
+    const Font old = dc.SelectObject(second);
+    EXPECT_EQ(old, first);
+
+    const int saved = dc.SaveDC();
+    dc.SetTextColor(RGB(1, 2, 3));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(first);
+    ASSERT_TRUE(dc.RestoreDC(saved));
+    EXPECT_EQ(dc.GetTextColor(), kBlack);
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+    EXPECT_EQ(dc.GetCurrentFont(), second);
+    EXPECT_FALSE(dc.RestoreDC(-1));
+}
+
+TEST(Dc, ViewportOriginMovesDrawing)
+{
+    QImage image = Canvas(20, 20);
+    Dc dc(&image);
+    dc.SetViewportOrg(5, 5);
+    dc.FillSolidRect(RECT{0, 0, 1, 1}, kBlack);
+    dc.SetViewportOrg(0, 0);
+    EXPECT_EQ(dc.GetPixel(5, 5), kBlack);
+    EXPECT_EQ(dc.GetPixel(0, 0), kWhite);
+}
+
+TEST(Dc, AMeasuringDcDrawsNothingButMeasures)
+{
+    Dc dc;
+    EXPECT_FALSE(dc.CanDraw());
+    dc.SelectObject(TestFont());
+    EXPECT_GT(dc.GetTextExtent(QStringLiteral("X")).cx, 0);
+    EXPECT_FALSE(dc.Rectangle(RECT{0, 0, 5, 5}));
+    EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
+    EXPECT_GT(dc.GetDeviceCaps(LOGPIXELSY), 0);
+}
