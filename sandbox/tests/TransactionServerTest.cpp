@@ -1,0 +1,395 @@
+#include "sandbox/CellValues.h"
+#include "sandbox/SandboxExchange.h"
+#include "sandbox/tests/SandboxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr const char* kClient = "ALFA@trader1.GUI3";
+
+std::string Bcd(const std::string& text, int digits, int decimals, bool isSigned = false) {
+  std::string bytes;
+  EXPECT_TRUE(BcdFromText(text, digits, decimals, isSigned, bytes)) << text;
+  return bytes;
+}
+
+// The order body as the order dialogs compose it: layout "1414cc4c1%%%1c4c1111%%1211".
+struct Order {
+  char action = 'N';
+  std::uint32_t id = 0;
+  char side = 'B';
+  std::uint32_t issueId = 0;
+  std::string issue = "NWND";
+  std::uint32_t firmId = 0;
+  std::string firm = "ALFA";
+  std::string price = "100.5";
+  std::string qty = "25";
+  std::string memo = "sandbox order";
+
+  std::string Body() const {
+    BodyWriter b;
+    b.Put1(static_cast<unsigned char>(action));
+    b.Put4(id);
+    b.Put1(static_cast<unsigned char>(side));
+    b.Put4(issueId);
+    b.PutText(issue);
+    b.PutText("");
+    b.Put4(firmId);
+    b.PutText(firm);
+    b.Put1(0);
+    b.PutBlock(Bcd(price, 16, 5));
+    b.PutBlock(Bcd(qty, 16, 0));
+    b.PutBlock(Bcd("0", 16, 0));
+    b.Put1('U');
+    b.PutText(memo);
+    b.Put4(77);
+    b.PutText("ALF01");
+    for (int i = 0; i < 4; ++i) b.Put1(0);
+    b.PutBlock(Bcd("0", 16, 5));
+    b.PutBlock(Bcd("0", 26, 2, true));
+    b.Put1(0);
+    b.Put2(1);
+    b.Put1(1);
+    b.Put1(0);
+    return b.Take();
+  }
+};
+
+struct Reply {
+  bool ok = false;
+  std::uint8_t status = 0;
+  std::uint32_t id = 0;
+  std::string text1;
+  std::uint32_t code = 0;
+};
+
+Reply ParseReply(const SandboxReply& reply) {
+  Reply parsed;
+  std::vector<LayoutField> f;
+  if (reply.error || !ReadLayout(reply.body, "14tcc42", {}, f)) return parsed;
+  MomentBytes moment{};
+  std::copy(f[2].bytes.begin(), f[2].bytes.end(), moment.begin());
+  parsed.ok = MomentBytesValid(moment) && moment != MomentBytes{} && ReadLayout(reply.body, "14tcc42", {}, f);
+  parsed.status = static_cast<std::uint8_t>(f[0].number);
+  parsed.id = f[1].number;
+  parsed.text1 = f[3].bytes;
+  parsed.code = f[5].number;
+  return parsed;
+}
+
+class TransactionServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+  }
+
+  Reply Send(const std::string& to, std::uint16_t type, const std::string& body, const std::string& from = kClient) {
+    SandboxReply reply;
+    EXPECT_TRUE(exchange_.Handle({to, from, 0, type, 13, body}, true, reply));
+    exchange_.AfterReply();
+    return ParseReply(reply);
+  }
+
+  void OpenQuotes(std::uint32_t id, const std::string& issue) {
+    SandboxReply reply;
+    exchange_.Handle({".ds", kClient, 0, kMsgDsOpen, 8,
+                      OpenBody(id, 1, "Quote", "issue_name,firm_name,wks,price,qty,memo,type", "issue_name", issue, issue)},
+                     true, reply);
+    exchange_.AfterReply();
+    outbox_.Take();
+  }
+
+  RecordingOutbox outbox_;
+  SandboxExchange exchange_{outbox_};
+};
+
+TEST_F(TransactionServerTest, NewOrderIsAnsweredAndComesBackThroughTheQuoteStream) {
+  OpenQuotes(5, "NWND");
+  const Reply reply = Send("ROOT.BackServ", kMsgOrder, Order().Body());
+  ASSERT_TRUE(reply.ok);
+  EXPECT_EQ(reply.status, 0);
+  EXPECT_NE(reply.code, 201u);
+  ASSERT_NE(reply.id, 0u);
+
+  const std::vector<SandboxMessage> sent = outbox_.Take();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].type, kMsgDsReplBegin);
+  EXPECT_EQ(sent[1].type, kMsgDsInsert);
+  EXPECT_EQ(sent[2].type, kMsgDsReplEnd);
+  const DecodedRow row = DecodeRow(*FindTableShape("Quote"), {"issue_name", "firm_name", "wks", "price", "qty", "memo", "type"},
+                                   sent[1].body);
+  ASSERT_TRUE(row.ok);
+  EXPECT_EQ(row.rowId, reply.id);
+  EXPECT_EQ(row.values[0], "NWND");
+  EXPECT_EQ(row.values[1], "ALFA");
+  EXPECT_EQ(row.values[2], "trader1");
+  EXPECT_EQ(BcdToText(row.values[3], 16, 5, false), "100.50000");
+  EXPECT_EQ(BcdToText(row.values[4], 16, 0, false), "25");
+  EXPECT_EQ(row.values[5], "sandbox order");
+  EXPECT_EQ(row.values[6], "B");
+}
+
+TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroughItsLife) {
+  const Reply created = Send("ROOT.BackServ", kMsgOrder, Order().Body());
+  ASSERT_EQ(created.status, 0);
+  const std::uint32_t id = created.id;
+
+  Order replace;
+  replace.action = 'U';
+  replace.id = id;
+  replace.price = "100.75";
+  replace.qty = "30";
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgOrder, replace.Body()).status, 0);
+  EXPECT_EQ(exchange_.CellText("Quote", id, "price"), "100.75000");
+  EXPECT_EQ(exchange_.CellText("Quote", id, "qty"), "30");
+
+  Order deactivate;
+  deactivate.action = 'S';
+  deactivate.id = id;
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgOrder, deactivate.Body()).status, 0);
+  EXPECT_FALSE(exchange_.CellText("Quote", id, "price"));
+  const std::vector<std::uint32_t> saved = exchange_.FindRows("SaveOrder", "quoteID", std::to_string(id));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(exchange_.CellText("SaveOrder", saved[0], "price"), "100.75000");
+
+  Order restore;
+  restore.action = 'R';
+  restore.id = id;
+  const Reply restored = Send("ROOT.BackServ", kMsgOrder, restore.Body());
+  ASSERT_EQ(restored.status, 0);
+  EXPECT_EQ(exchange_.CellText("Quote", restored.id, "price"), "100.75000");
+  EXPECT_TRUE(exchange_.FindRows("SaveOrder", "quoteID", std::to_string(id)).empty());
+
+  Order remove;
+  remove.action = 'D';
+  remove.id = restored.id;
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgOrder, remove.Body()).status, 0);
+  EXPECT_FALSE(exchange_.CellText("Quote", restored.id, "price"));
+  EXPECT_EQ(Send("ROOT.BackServ", kMsgOrder, remove.Body()).status, 1) << "a second delete finds nothing";
+}
+
+TEST_F(TransactionServerTest, MalformedOrWrongBodiesAreAnsweredWithAnErrorAndChangeNothing) {
+  const std::string order = Order().Body();
+  std::string badNibble = order;
+  badNibble[order.find("NWND") + 5 + 1 + 4 + 5 + 1 + 7] = static_cast<char>(0xAB);  // inside price
+  Order unknownAction;
+  unknownAction.action = 'Z';
+  Order unknownIssue;
+  unknownIssue.issue = "NOPE";
+  Order unknownFirm;
+  unknownFirm.firm = "NOPE";
+  Order wrongSide;
+  wrongSide.side = 'X';
+  const struct {
+    const char* name;
+    std::uint16_t type;
+    std::string body;
+    const char* reason;
+  } cases[] = {
+      {"empty order", kMsgOrder, "", "Malformed order body"},
+      {"order cut short", kMsgOrder, order.substr(0, order.size() - 1), "Malformed order body"},
+      {"order with a bad decimal digit", kMsgOrder, badNibble, "bad decimal"},
+      {"unknown order action", kMsgOrder, unknownAction.Body(), "Unknown order action"},
+      {"unknown instrument", kMsgOrder, unknownIssue.Body(), "Unknown instrument NOPE"},
+      {"unknown firm", kMsgOrder, unknownFirm.Body(), "Unknown firm NOPE"},
+      {"unknown side", kMsgOrder, wrongSide.Body(), "Unknown order side"},
+      {"quote order of garbage", kMsgQuoteOrder, std::string("\xff\x01\x02", 3), "Malformed quote order body"},
+      {"trade report cut short", kMsgTrade, std::string(20, 'N'), "Malformed trade body"},
+      {"limit of garbage", kMsgSetLimit, std::string(70, '\x7f'), "Malformed limit body"},
+      {"repo order empty", kMsgRepoOrder, "", "Malformed repo order body"},
+      {"workstation empty", kMsgWorkstation, "", "Malformed workstation body"},
+      {"withdrawal empty", kMsgAssetOut, "", "Malformed asset withdrawal body"},
+      {"envelope without headers", kMsgSignedEnvelope, "<MsgOrder>", "Malformed envelope"},
+      {"unknown type", 4711, "x", "Unknown transaction type 4711"},
+  };
+  const std::size_t quotes = exchange_.RowCount("Quote");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reply reply = Send("ROOT.BackServ", c.type, c.body);
+    ASSERT_TRUE(reply.ok) << "the reply record itself is well formed";
+    EXPECT_EQ(reply.status, 1);
+    EXPECT_NE(reply.text1.find(c.reason), std::string::npos) << reply.text1;
+  }
+  EXPECT_EQ(exchange_.RowCount("Quote"), quotes);
+  EXPECT_TRUE(outbox_.Take().empty());
+}
+
+std::string Envelope(std::uint32_t type, const std::string& text) {
+  std::string envelope = "PSTART~\r\nTO~ROOT.master~\r\nUID~AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA~\r\nPTYPE~" +
+                         std::to_string(type) + "~\r\nCID~NoCID~\r\nTYPE~PSIGNED~\r\nSIGN~XXXX~\r\n~~\r\n" + text;
+  envelope.push_back('\0');
+  return envelope;
+}
+
+TEST_F(TransactionServerTest, SignedOrderEnvelopeIsAppliedFromItsTextForm) {
+  const char* xml =
+      "<MsgOrder>\n<msg_action>N</msg_action>\n<id>0</id>\n<type>A</type>\n<issueID>2</issueID>\n"
+      "<issue_name>ACME</issue_name>\n<i_code></i_code>\n<firmID>2</firmID>\n<firm_name>BETA</firm_name>\n"
+      "<type_wks>0</type_wks>\n<price>55.25000</price>\n<qty>40</qty>\n<res_qty>0</res_qty>\n<paycond>E</paycond>\n"
+      "<memo>signed <order></memo>\n<ext_id>0</ext_id>\n<settl_pair>BET01</settl_pair>\n<quote_order>0</quote_order>\n"
+      "<order_type>0</order_type>\n<catalyst>0</catalyst>\n<all_non>0</all_non>\n<act_price>0.00000</act_price>\n"
+      "<max_asset>0.00</max_asset>\n<mm>0</mm>\n<leave>1</leave>\n<visible>1</visible>\n<e_s>0</e_s>\n</MsgOrder>\n";
+  const Reply reply = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "BETA@trader2.GUI3");
+  ASSERT_EQ(reply.status, 0) << reply.text1;
+  EXPECT_EQ(exchange_.CellText("Quote", reply.id, "price"), "55.25000");
+  EXPECT_EQ(exchange_.CellText("Quote", reply.id, "type"), "A");
+  EXPECT_EQ(exchange_.CellText("Quote", reply.id, "memo"), "signed <order>");
+  EXPECT_EQ(exchange_.CellText("Quote", reply.id, "wks"), "trader2");
+
+  const Reply missingField = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, "<MsgOrder>\n</MsgOrder>\n"));
+  EXPECT_EQ(missingField.status, 1);
+}
+
+TEST_F(TransactionServerTest, EnvelopeTestAndSignatureTestAreAnsweredOk) {
+  const Reply test = Send("ROOT.check", kMsgSignedEnvelopeTest,
+                          Envelope(kMsgCryptoTest, "<MsgCryptoTest>\n<dummy> </dummy>\n</MsgCryptoTest>\n"));
+  EXPECT_EQ(test.status, 0);
+  EXPECT_EQ(test.text1, "OK");
+  EXPECT_EQ(Send("ROOT.master", kMsgCryptoTest, " ").text1, "OK");
+}
+
+TEST_F(TransactionServerTest, LimitChangeUpdatesThePairsRowOrAddsOne) {
+  auto limit = [](const std::string& mine, const std::string& contra, const std::string& total) {
+    BodyWriter b;
+    b.PutText(mine);
+    b.PutText(contra);
+    b.Put1(0);
+    b.PutBlock(Bcd(total, 26, 2, true));
+    b.Put1(1);
+    b.PutBlock(Bcd("0", 26, 2, true));
+    b.Put1(1);
+    b.Put1(1);
+    b.Put1(0);
+    b.Put1(1);
+    b.PutBlock(Bcd("0", 26, 2, true));
+    b.Put1(1);
+    b.PutBlock(Bcd("0", 26, 2, true));
+    b.Put1(0);
+    b.Put1(0);
+    return b.Take();
+  };
+  const std::size_t limits = exchange_.RowCount("Limit");
+  const Reply changed = Send("ROOT.BackServ", kMsgSetLimit, limit("ALFA", "BETA", "2500000.50"));
+  ASSERT_EQ(changed.status, 0);
+  EXPECT_EQ(changed.id, 1u);
+  EXPECT_EQ(exchange_.CellText("Limit", 1, "total_vol"), "2500000.50");
+  EXPECT_EQ(exchange_.RowCount("Limit"), limits);
+  const Reply added = Send("ROOT.BackServ", kMsgSetLimit, limit("GAMMA", "BETA", "-10.00"));
+  ASSERT_EQ(added.status, 0);
+  EXPECT_EQ(exchange_.CellText("Limit", added.id, "total_vol"), "-10.00");
+  EXPECT_EQ(exchange_.RowCount("Limit"), limits + 1);
+}
+
+TEST_F(TransactionServerTest, ReportedTradeIsAddedAndItsAnswerChangesItsStatus) {
+  auto trade = [](char action, std::uint32_t id, std::uint8_t status) {
+    BodyWriter b;
+    b.Put1(static_cast<unsigned char>(action));
+    b.Put4(id);
+    b.Put1('B');
+    b.Put1(' ');
+    b.Put1(status);
+    b.Put4(1);
+    b.PutText("NWND");
+    b.PutText("US0000000017");
+    b.Put4(0);
+    b.Put4(0);
+    b.PutBlock(Bcd("101.5", 16, 5));
+    b.PutBlock(Bcd("10", 16, 0));
+    b.PutBlock(Bcd("1015", 26, 2, true));
+    b.Put1(' ');
+    b.PutMoment(MomentBytes{});
+    b.Put1(0);
+    b.PutBlock(Bcd("1", 16, 6));
+    b.PutBlock(Bcd("0", 16, 5));
+    b.PutBlock(Bcd("0", 16, 5));
+    b.Put1(action == 'N' ? 'N' : 'A');
+    b.PutText("USD");
+    b.PutText("USD");
+    b.Put4(0);
+    b.Put4(1);
+    b.PutText("ALFA");
+    b.Put1(0);
+    b.Put4(2);
+    b.PutText("");
+    MomentBytes delivery{};
+    MomentBytesFromText("2026/12/16", delivery);
+    b.PutMoment(delivery);
+    b.PutText("negotiated");
+    b.Put4(0);
+    b.PutText("ALF01");
+    return b.Take();
+  };
+  const Reply reported = Send("ROOT.BackServ", kMsgTrade, trade('N', 0, 1));
+  ASSERT_EQ(reported.status, 0) << reported.text1;
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_name"), "BETA");
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_wks"), "trader1");
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "1");
+  const Reply answered = Send("ROOT.BackServ", kMsgTrade, trade('C', reported.id, 2), "BETA@trader2.GUI3");
+  ASSERT_EQ(answered.status, 0);
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "2");
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_wks"), "trader2");
+}
+
+TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePasswordNeverTravelsBack) {
+  auto login = [this](const std::string& text) {
+    BodyWriter b;
+    b.PutText(text);
+    SandboxReply reply;
+    exchange_.Handle({".ds", kClient, kClassControl, 0, 12, b.Take()}, false, reply);
+    const std::vector<SandboxMessage> sent = outbox_.Take();
+    EXPECT_EQ(sent.size(), 1u);
+    return sent.empty() ? SandboxMessage() : sent[0];
+  };
+  const SandboxMessage accepted = login("RELOGIN PWD=alfa-demo EPWD=ZJQ NAME=ALFA@trader1");
+  EXPECT_EQ(accepted.msgClass, kClassSystem);
+  EXPECT_EQ(accepted.type, kSysConnected);
+  EXPECT_EQ(accepted.to, kClient);
+  EXPECT_NE(accepted.body.find("msgcurver=88"), std::string::npos);
+  for (const char* wrong : {"RELOGIN PWD=guess EPWD=ZJQ NAME=ALFA@trader1", "RELOGIN PWD=alfa-demo EPWD=ZJQ NAME=BETA@trader1",
+                            "RELOGIN PWD= EPWD=ZJQ NAME=nobody"}) {
+    const SandboxMessage refused = login(wrong);
+    EXPECT_EQ(refused.type, kSysRefused) << wrong;
+    EXPECT_EQ(refused.body.find("guess"), std::string::npos);
+    EXPECT_EQ(refused.body.find("alfa-demo"), std::string::npos);
+  }
+}
+
+TEST_F(TransactionServerTest, ChatCallIsGivenAnIdAndRingsTheCalleeWithTheCallersAddress) {
+  BodyWriter call;
+  call.Put4(0);
+  call.PutText("BETA@trader2.GUI3");
+  SandboxReply reply;
+  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kClient, kChatClass, kMsgChatCall, 12, call.Take()}, true, reply));
+  ASSERT_FALSE(reply.error);
+  const std::uint32_t callId = FirstWord(reply.body);
+  EXPECT_NE(callId, 0u);
+  const std::vector<SandboxMessage> sent = outbox_.Take();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].to, "BETA@trader2.GUI3");
+  EXPECT_EQ(sent[0].type, kMsgChatCall);
+  BodyReader ring(sent[0].body);
+  std::uint32_t ringId = 0;
+  std::string_view caller;
+  ASSERT_TRUE(ring.Get4(ringId) && ring.GetText(caller));
+  EXPECT_EQ(ringId, callId);
+  EXPECT_EQ(caller, kClient);
+
+  BodyWriter text;
+  text.Put4(callId);
+  text.PutText("BETA@trader2.GUI3");
+  text.PutText("hello");
+  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kClient, kChatClass, kMsgChatText, 12, text.Take()}, true, reply));
+  const std::vector<SandboxMessage> forwarded = outbox_.Take();
+  ASSERT_EQ(forwarded.size(), 1u);
+  EXPECT_EQ(forwarded[0].type, kMsgChatTextIn);
+  EXPECT_NE(forwarded[0].body.find("hello"), std::string::npos);
+
+  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kClient, kChatClass, kMsgChatText, 12, "\x01"}, true, reply));
+  EXPECT_TRUE(reply.error) << "a malformed chat message is refused";
+}
+
+}  // namespace
