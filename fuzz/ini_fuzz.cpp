@@ -57,14 +57,19 @@ void CheckWrite(std::string_view text, const std::string& section, const std::st
     Check(v.has_value() && *v == Unquoted(TrimBlanks(*value)), "a written value does not read back");
 }
 
-std::string TempFile()
-{
-    char path[] = "/tmp/ini_fuzz_XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd >= 0)
-        ::close(fd);
-    return path;
-}
+// The file the input is written to, removed when the run ends.
+struct TempFile {
+    std::string path;
+    TempFile()
+    {
+        char name[] = "/tmp/ini_fuzz_XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd >= 0)
+            ::close(fd);
+        path = name;
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+};
 
 } // namespace
 
@@ -90,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckWrite(text, "New " + key, &key, &value);
 
     // The same bytes as a file on disk: encodings, the cache and the buffer forms.
-    static const std::string file = TempFile();
+    static const TempFile temp;
+    const std::string& file = temp.path;
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
         if (size > 0)
             std::fwrite(data, 1, size, f);

@@ -4,16 +4,16 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/os/CodePage.h"
 #include "platform/os/IniDocument.h"
@@ -31,7 +31,6 @@ std::string_view TrimRight(std::string_view s)
         --e;
     return s.substr(0, e);
 }
-
 
 // ---- file content ------------------------------------------------------------------------------
 
@@ -342,7 +341,8 @@ uint32_t CopyList(const std::vector<std::basic_string<Char>>& items, Char* buffe
 
 std::optional<std::string> LookupValue(std::string_view section, std::string_view key, const std::string& file)
 {
-    const auto v = Load(file)->Value(section, key);
+    const auto doc = Load(file);  // holds the text the value views
+    const auto v = doc->Value(section, key);
     if (!v)
         return std::nullopt;
     return std::string(*v);
