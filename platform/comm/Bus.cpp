@@ -632,7 +632,11 @@ int SendAsync(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
     std::string reason;
     if (!Route(from, *request, pending, reason)) {
         SetThreadError(reason);
-        return 0;
+        if (reason != kErrAddressNotFound)
+            return 0;
+        // Accepted: the completion tells that nobody is at the address, as a reply would.
+        pending->Finish(MakeErrorReply(kErrAddressNotFound, request->type));
+        return 1;
     }
     if (timeoutMs)
         from->TrackAsync(std::move(pending));

@@ -1,0 +1,759 @@
+#include "platform/comm/Larnix.h"
+#include "platform/comm/LarnixPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 20s; // how long a test waits for something that must happen
+
+// A copy of a message the client or a peer received.
+struct Seen {
+    std::uint8_t msgClass = 0;
+    std::uint16_t type = 0;
+    std::string sender;
+    std::vector<std::string> texts; // the body read as "c" items
+    bool hadReply = false;
+    std::thread::id thread;
+};
+
+Seen Capture(LarnixMsg* msg, LarnixMsg* reply)
+{
+    Seen seen;
+    seen.msgClass = msg->msgClass;
+    seen.type = msg->type;
+    seen.sender = msg->sender ? msg->sender : "";
+    seen.hadReply = reply != nullptr;
+    seen.thread = std::this_thread::get_id();
+    LarnixParseState state;
+    LarnixMsgBeginPartialParse(msg, &state);
+    const char* text = nullptr;
+    while (LarnixMsgPartialParse(msg, &state, "c", &text))
+        seen.texts.push_back(text);
+    LarnixMsgEndPartialParse(msg, &state);
+    return seen;
+}
+
+// Everything one side received, with a wait on a condition.
+class Inbox {
+public:
+    void Add(Seen seen)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            seen_.push_back(std::move(seen));
+        }
+        changed_.notify_all();
+    }
+    void Tick()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ticks_.push_back(std::chrono::steady_clock::now());
+        }
+        changed_.notify_all();
+    }
+    bool WaitFor(const std::function<bool(const std::vector<Seen>&)>& ready)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return ready(seen_); });
+    }
+    bool WaitForTicks(std::size_t n)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return ticks_.size() >= n; });
+    }
+    std::vector<Seen> All()
+    {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    std::vector<std::chrono::steady_clock::time_point> Ticks()
+    {
+        std::lock_guard lock(mutex_);
+        return ticks_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Seen> seen_;
+    std::vector<std::chrono::steady_clock::time_point> ticks_;
+};
+
+bool HasType(const std::vector<Seen>& all, std::uint16_t type)
+{
+    for (const auto& s : all)
+        if (s.type == type)
+            return true;
+    return false;
+}
+
+// The client session's callback forwards here.
+Inbox* g_clientInbox = nullptr;
+std::function<std::uint32_t(LarnixMsg*, LarnixMsg*)> g_clientHook;
+
+std::uint32_t ClientCallback(LarnixMsg* msg, LarnixMsg* reply)
+{
+    if (!msg) {
+        g_clientInbox->Tick();
+        return kLarnixReplyNow;
+    }
+    g_clientInbox->Add(Capture(msg, reply));
+    return g_clientHook ? g_clientHook(msg, reply) : kLarnixReplyNow;
+}
+
+// A session opened on a configuration of its own, the client registered as "GUI3", and the
+// exchange's back server as a peer at "ROOT.BackServ".
+class LarnixSession : public ::testing::Test {
+protected:
+    void SetUp() override { Open(); }
+
+    void Open(const std::string& extra = "", std::uint32_t sendTimeoutMs = 20000)
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("larnix_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        ini_ = (dir_ / "VAZUZO.ini").string();
+        log_ = (dir_ / "larnix.log").string();
+        std::filesystem::remove(log_);
+        std::ofstream(ini_) << "[LARNIX]\nLOGFILE=" << log_ << "\nSendTimeout=" << sendTimeoutMs << "\n"
+                            << "[GROUPS]\nCommanders=ROOT, ADMIN@EXCH\n"
+                            << extra;
+        g_clientInbox = &client_;
+        peer_ = std::make_unique<LarnixPeer>([this](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+            if (!msg)
+                return kLarnixReplyNow;
+            server_.Add(Capture(msg, reply));
+            return serverHook_ ? serverHook_(msg, reply) : kLarnixReplyNow;
+        });
+        ASSERT_TRUE(peer_->Register("ROOT.BackServ"));
+        ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+        ASSERT_TRUE(LarnixSetPing(0));
+        ASSERT_TRUE(LarnixRegisterCallback("GUI3", ClientCallback)) << LarnixGetLastError();
+    }
+
+    void TearDown() override
+    {
+        LarnixClose();
+        peer_.reset();
+        g_clientHook = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::string ReadLog()
+    {
+        std::ifstream in(log_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path dir_;
+    std::string ini_;
+    std::string log_;
+    Inbox client_;
+    Inbox server_;
+    std::function<std::uint32_t(LarnixMsg*, LarnixMsg*)> serverHook_;
+    std::unique_ptr<LarnixPeer> peer_;
+};
+
+// An echo server: request "4c" (id, text) is answered "4c" (id + 1, the text upper-cased).
+std::uint32_t Echo(LarnixMsg* msg, LarnixMsg* reply)
+{
+    std::uint32_t id = 0;
+    const char* text = nullptr;
+    if (!reply || !LarnixMsgParse(msg, "4c", &id, &text))
+        return kLarnixReplyNow;
+    std::string upper = text;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    LarnixMsgCompose(reply, "4c", id + 1, upper.c_str());
+    return kLarnixReplyNow;
+}
+
+TEST_F(LarnixSession, BlockingSendReturnsThePeersReply)
+{
+    serverHook_ = Echo;
+    LarnixMsg request, reply;
+    request.type = 22;
+    request.flags = 13;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    LarnixMsgCompose(&request, "4c", 41u, "bid");
+    ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+    EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
+    EXPECT_STREQ(reply.sender, "ROOT.BackServ");
+    std::uint32_t id = 0;
+    const char* text = nullptr;
+    ASSERT_TRUE(LarnixMsgParse(&reply, "4c", &id, &text));
+    EXPECT_EQ(id, 42u);
+    EXPECT_STREQ(text, "BID");
+
+    const auto seen = server_.All();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, 22);
+    EXPECT_TRUE(seen[0].hadReply);
+    EXPECT_EQ(seen[0].sender, "GUI3"); // the library sets the sender, not the caller
+    LarnixDestructMsg(&request);
+    LarnixDestructMsg(&reply);
+}
+
+TEST_F(LarnixSession, RequestsThatCannotBeAnsweredCarryAReplyError)
+{
+    LarnixMsg request, reply;
+    LarnixSetMsgToAddress(&request, "ROOT.Nobody");
+    EXPECT_FALSE(LarnixSendMsg(&request, &reply)); // nothing was sent
+    EXPECT_STREQ(LarnixGetReplyError(&reply), "Address not found");
+
+    peer_->SetRefusal("Access denied");
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    EXPECT_TRUE(LarnixSendMsg(&request, &reply));
+    EXPECT_STREQ(LarnixGetReplyError(&reply), "Access denied");
+    EXPECT_TRUE(server_.All().empty()); // refused without reaching the handler
+
+    peer_->SetRefusal("");
+    serverHook_ = [](LarnixMsg*, LarnixMsg*) { return kLarnixReplyLater; }; // keeps no copy
+    EXPECT_TRUE(LarnixSendMsg(&request, &reply));
+    EXPECT_STREQ(LarnixGetReplyError(&reply), "Request not answered");
+}
+
+class LarnixShortTimeout : public LarnixSession {
+protected:
+    void SetUp() override { Open("", 300); }
+};
+
+TEST_F(LarnixShortTimeout, AnUnansweredRequestTimesOutAndALateReplyIsDropped)
+{
+    std::mutex keptMutex;
+    std::unique_ptr<LarnixMsg> kept;
+    serverHook_ = [&](LarnixMsg* msg, LarnixMsg*) {
+        auto copy = std::make_unique<LarnixMsg>();
+        LarnixConstructMsgCopy(copy.get(), msg);
+        std::lock_guard lock(keptMutex);
+        kept = std::move(copy);
+        return kLarnixReplyLater;
+    };
+    LarnixMsg request, reply;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+    EXPECT_STREQ(LarnixGetReplyError(&reply), "Request timeout");
+
+    LarnixMsg late;
+    LarnixMsgCompose(&late, "c", "too late");
+    std::lock_guard lock(keptMutex);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(LarnixReplyMsg(kept.get(), &late));
+    LarnixDestructMsg(kept.get());
+}
+
+TEST_F(LarnixShortTimeout, AnAsynchronousRequestTimesOutThroughItsCompletion)
+{
+    std::vector<std::unique_ptr<LarnixMsg>> kept;
+    serverHook_ = [&](LarnixMsg* msg, LarnixMsg*) {
+        kept.push_back(std::make_unique<LarnixMsg>());
+        LarnixConstructMsgCopy(kept.back().get(), msg);
+        return kLarnixReplyLater;
+    };
+    static Inbox done;
+    LarnixMsg request;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    ASSERT_TRUE(LarnixAsynchSendMsg(
+        &request,
+        [](LarnixMsg* reply, std::uint64_t) {
+            Seen seen;
+            seen.texts.push_back(LarnixGetReplyError(reply) ? LarnixGetReplyError(reply) : "");
+            done.Add(seen);
+        },
+        0));
+    ASSERT_TRUE(done.WaitFor([](const auto& all) { return !all.empty(); }));
+    EXPECT_EQ(done.All()[0].texts[0], "Request timeout");
+    LarnixClose(); // the peer's thread no longer touches `kept` once the session is gone
+    peer_.reset();
+}
+
+struct AsyncResult {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    bool callReturned = false;
+    bool ranAfterTheCallReturned = false;
+    std::thread::id thread;
+    std::uint64_t user = 0;
+    std::uint32_t id = 0;
+    std::string error;
+};
+AsyncResult* g_async = nullptr;
+
+void OnAsyncReply(LarnixMsg* reply, std::uint64_t user)
+{
+    std::lock_guard lock(g_async->mutex);
+    g_async->ranAfterTheCallReturned = g_async->callReturned;
+    g_async->thread = std::this_thread::get_id();
+    g_async->user = user;
+    const char* text = nullptr;
+    if (LarnixGetReplyError(reply))
+        g_async->error = LarnixGetReplyError(reply);
+    else
+        LarnixMsgParse(reply, "4c", &g_async->id, &text);
+    g_async->done = true;
+    g_async->cv.notify_all();
+}
+
+TEST_F(LarnixSession, AsynchronousCompletionRunsOnALibraryThreadAfterTheCallReturned)
+{
+    serverHook_ = Echo;
+    AsyncResult result;
+    g_async = &result;
+    LarnixMsg request;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    LarnixMsgCompose(&request, "4c", 7u, "x");
+    {
+        // Holding the result's lock across the call: a completion run inside the call would
+        // deadlock here, one run elsewhere waits until the call has returned.
+        std::lock_guard lock(result.mutex);
+        ASSERT_TRUE(LarnixAsynchSendMsg(&request, OnAsyncReply, 0x1234567890ull));
+        result.callReturned = true;
+    }
+    LarnixDestructMsg(&request); // the library keeps its own copy
+    std::unique_lock lock(result.mutex);
+    ASSERT_TRUE(result.cv.wait_for(lock, kPatience, [&] { return result.done; }));
+    EXPECT_TRUE(result.ranAfterTheCallReturned);
+    EXPECT_NE(result.thread, std::this_thread::get_id());
+    EXPECT_EQ(result.user, 0x1234567890ull);
+    EXPECT_EQ(result.id, 8u);
+    EXPECT_TRUE(result.error.empty());
+}
+
+TEST_F(LarnixSession, AsynchronousRequestToAnUnknownAddressCompletesWithAddressNotFound)
+{
+    AsyncResult result;
+    g_async = &result;
+    LarnixMsg request;
+    LarnixSetMsgToAddress(&request, ".chart");
+    {
+        std::lock_guard lock(result.mutex);
+        ASSERT_TRUE(LarnixAsynchSendMsg(&request, OnAsyncReply, 5));
+        result.callReturned = true;
+    }
+    std::unique_lock lock(result.mutex);
+    ASSERT_TRUE(result.cv.wait_for(lock, kPatience, [&] { return result.done; }));
+    EXPECT_TRUE(result.ranAfterTheCallReturned);
+    EXPECT_EQ(result.error, "Address not found");
+}
+
+TEST_F(LarnixSession, PostReachesThePeerWithoutAReplyAndInOrder)
+{
+    for (int i = 0; i < 50; ++i) {
+        LarnixMsg msg;
+        msg.msgClass = kLarnixClassControl;
+        msg.type = 1292;
+        msg.flags = 12;
+        LarnixSetMsgToAddress(&msg, "ROOT.BackServ");
+        LarnixMsgCompose(&msg, "c", std::to_string(i).c_str());
+        ASSERT_TRUE(LarnixPostMsg(&msg));
+    }
+    ASSERT_TRUE(server_.WaitFor([](const auto& all) { return all.size() == 50; }));
+    const auto seen = server_.All();
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_FALSE(seen[i].hadReply);
+        EXPECT_EQ(seen[i].msgClass, kLarnixClassControl);
+        ASSERT_EQ(seen[i].texts.size(), 1u);
+        EXPECT_EQ(seen[i].texts[0], std::to_string(i));
+    }
+
+    LarnixMsg nowhere;
+    LarnixSetMsgToAddress(&nowhere, "ROOT.Nobody");
+    EXPECT_FALSE(LarnixPostMsg(&nowhere));
+    EXPECT_STREQ(LarnixGetLastError(), "Address not found");
+}
+
+TEST_F(LarnixSession, AKeptRequestIsAnsweredLaterFromAnotherThread)
+{
+    std::mutex keptMutex;
+    std::condition_variable keptChanged;
+    std::unique_ptr<LarnixMsg> kept;
+    serverHook_ = [&](LarnixMsg* msg, LarnixMsg*) {
+        auto copy = std::make_unique<LarnixMsg>();
+        EXPECT_TRUE(LarnixConstructMsgCopy(copy.get(), msg));
+        {
+            std::lock_guard lock(keptMutex);
+            kept = std::move(copy);
+        }
+        keptChanged.notify_all();
+        return kLarnixReplyLater;
+    };
+    std::thread answerer([&] {
+        std::unique_lock lock(keptMutex);
+        ASSERT_TRUE(keptChanged.wait_for(lock, kPatience, [&] { return kept != nullptr; }));
+        std::uint32_t callId = 0;
+        const char* text = nullptr;
+        ASSERT_TRUE(LarnixMsgParse(kept.get(), "4c", &callId, &text));
+        LarnixMsg answer;
+        LarnixMsgCompose(&answer, "1", 1);
+        EXPECT_TRUE(LarnixReplyMsg(kept.get(), &answer));
+        EXPECT_FALSE(LarnixReplyMsg(kept.get(), &answer)); // answered already
+        LarnixDestructMsg(kept.get());
+    });
+    LarnixMsg request, reply;
+    request.type = 1314;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    LarnixMsgCompose(&request, "4c", 3u, "hello");
+    ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+    answerer.join();
+    EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
+    std::uint8_t waiting = 0;
+    ASSERT_TRUE(LarnixMsgParse(&reply, "1", &waiting));
+    EXPECT_EQ(waiting, 1);
+    EXPECT_STREQ(reply.sender, "ROOT.BackServ");
+}
+
+TEST_F(LarnixSession, CallbacksAndCompletionsMaySendAndPost)
+{
+    serverHook_ = Echo;
+    // The peer posts to the client; the client's callback asks the peer with a blocking send and
+    // posts the answer back; a completion of an asynchronous send also posts.
+    static std::atomic<std::uint32_t> answerInCallback{0};
+    g_clientHook = [](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+        if (msg->type != 777)
+            return kLarnixReplyNow;
+        LarnixMsg request, reply;
+        LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+        LarnixMsgCompose(&request, "4c", 100u, "inner");
+        if (LarnixSendMsg(&request, &reply)) {
+            std::uint32_t id = 0;
+            const char* text = nullptr;
+            if (LarnixMsgParse(&reply, "4c", &id, &text))
+                answerInCallback = id;
+        }
+        LarnixMsg note;
+        note.type = 778;
+        LarnixSetMsgToAddress(&note, "ROOT.BackServ");
+        LarnixPostMsg(&note);
+        LarnixAsynchSendMsg(
+            &request,
+            [](LarnixMsg*, std::uint64_t) {
+                LarnixMsg after;
+                after.type = 779;
+                LarnixSetMsgToAddress(&after, "ROOT.BackServ");
+                LarnixPostMsg(&after);
+            },
+            0);
+        return kLarnixReplyNow;
+    };
+    LarnixMsg poke;
+    poke.type = 777;
+    LarnixSetMsgToAddress(&poke, "GUI3");
+    ASSERT_TRUE(peer_->Post(&poke));
+    ASSERT_TRUE(server_.WaitFor([](const auto& all) { return HasType(all, 778) && HasType(all, 779); }));
+    EXPECT_EQ(answerInCallback.load(), 101u);
+}
+
+TEST_F(LarnixSession, TicksArriveOncePerPingIntervalWithoutAMessage)
+{
+    ASSERT_TRUE(LarnixSetPing(40));
+    ASSERT_TRUE(client_.WaitForTicks(5));
+    ASSERT_TRUE(LarnixSetPing(0));
+    const auto ticks = client_.Ticks();
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_GE(ticks[i] - ticks[i - 1], 35ms) << "tick " << i; // never early (clock jitter aside)
+    // Ticks also come while messages keep arriving.
+    ASSERT_TRUE(LarnixSetPing(40));
+    const std::size_t before = client_.Ticks().size();
+    for (int i = 0; i < 30; ++i) {
+        LarnixMsg msg;
+        LarnixSetMsgToAddress(&msg, "GUI3");
+        peer_->Post(&msg);
+        std::this_thread::sleep_for(5ms); // a steady stream of posts, not a synchronisation
+    }
+    ASSERT_TRUE(client_.WaitForTicks(before + 2));
+}
+
+struct FloodState {
+    std::atomic<int> completions{0};
+};
+
+TEST_F(LarnixSession, CloseWhileMessagesAreInFlightDropsThem)
+{
+    serverHook_ = Echo;
+    static std::atomic<int> callbacksAfterClose{0};
+    static std::atomic<bool> closed{false};
+    closed = false;
+    callbacksAfterClose = 0;
+    g_clientHook = [](LarnixMsg*, LarnixMsg*) -> std::uint32_t {
+        if (closed)
+            ++callbacksAfterClose;
+        return kLarnixReplyNow;
+    };
+    // A heap object that the completions touch: freed right after the close, so that a
+    // completion delivered later would be a use after free.
+    auto* state = new FloodState;
+    std::atomic<bool> stop{false};
+    std::thread flooder([&] {
+        LarnixMsg msg;
+        LarnixSetMsgToAddress(&msg, "GUI3");
+        LarnixMsgCompose(&msg, "c", "flood");
+        while (!stop)
+            peer_->Post(&msg);
+    });
+    for (int i = 0; i < 2000; ++i) {
+        LarnixMsg request;
+        LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+        LarnixMsgCompose(&request, "4c", std::uint32_t(i), "x");
+        LarnixAsynchSendMsg(
+            &request,
+            [](LarnixMsg*, std::uint64_t user) { ++reinterpret_cast<FloodState*>(user)->completions; },
+            reinterpret_cast<std::uint64_t>(state));
+    }
+    LarnixClose();
+    closed = true;
+    delete state;
+    LarnixClose(); // harmless twice
+    std::this_thread::sleep_for(100ms); // let in-flight replies arrive at the closed session
+    stop = true;
+    flooder.join();
+    EXPECT_EQ(callbacksAfterClose.load(), 0);
+
+    LarnixMsg request, reply;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    EXPECT_FALSE(LarnixSendMsg(&request, &reply));
+    EXPECT_NE(LarnixGetReplyError(&reply), nullptr);
+    EXPECT_FALSE(LarnixPostMsg(&request));
+}
+
+TEST_F(LarnixSession, EveryReplyOfEightBusyThreadsMatchesItsRequest)
+{
+    serverHook_ = Echo;
+    constexpr int kThreads = 8;
+    constexpr int kRequests = 10000;
+    std::atomic<int> mismatches{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &mismatches, &failures] {
+            const std::string tag = "t" + std::to_string(t);
+            LarnixMsg request, reply;
+            LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+            for (int i = 0; i < kRequests; ++i) {
+                const std::uint32_t id = std::uint32_t(t) * 1000000u + std::uint32_t(i) * 2u;
+                LarnixSetMsgBody(&request, nullptr, 0);
+                LarnixMsgCompose(&request, "4c", id, tag.c_str());
+                if (!LarnixSendMsg(&request, &reply) || LarnixGetReplyError(&reply)) {
+                    ++failures;
+                    continue;
+                }
+                std::uint32_t got = 0;
+                const char* text = nullptr;
+                if (!LarnixMsgParse(&reply, "4c", &got, &text) || got != id + 1 || std::string(text) != "T" + tag.substr(1))
+                    ++mismatches;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(LarnixSession, TheFirstMessageListsTheReachableAddresses)
+{
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return !all.empty(); }));
+    const Seen first = client_.All()[0];
+    EXPECT_EQ(first.msgClass, kLarnixClassSystem);
+    EXPECT_EQ(first.type, kSysMsgAddressList);
+    EXPECT_NE(std::find(first.texts.begin(), first.texts.end(), "ROOT.BackServ"), first.texts.end());
+}
+
+TEST_F(LarnixSession, AnAddressThatGoesAwayIsReportedAndWorksAgainWhenItReturns)
+{
+    serverHook_ = Echo;
+    ASSERT_TRUE(peer_->Drop("ROOT.BackServ"));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgAddressGone); }));
+    for (const auto& s : client_.All())
+        if (s.type == kSysMsgAddressGone) {
+            EXPECT_EQ(s.msgClass, kLarnixClassSystem);
+            EXPECT_EQ(s.texts, std::vector<std::string>{"ROOT.BackServ"});
+        }
+    LarnixMsg request, reply;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    LarnixMsgCompose(&request, "4c", 1u, "a");
+    EXPECT_FALSE(LarnixSendMsg(&request, &reply));
+    EXPECT_STREQ(LarnixGetReplyError(&reply), "Address not found");
+
+    ASSERT_TRUE(peer_->Restore("ROOT.BackServ"));
+    ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+    EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
+}
+
+TEST_F(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConnected)
+{
+    // Without a judge the login cannot go out.
+    EXPECT_FALSE(LarnixIdentify("FIRM@bob", "secret", "ZJQ"));
+    EXPECT_STREQ(LarnixGetLastError(), "The exchange is not reachable");
+
+    peer_->SetLoginHandler([](const std::string& user, const std::string& password, const std::string& extra,
+                              const std::string& client, LarnixPeer::LoginVerdict& verdict) {
+        if (password.empty())
+            return;
+        if (password == "secret" && extra == "ZJQ" && client == "GUI3") {
+            verdict.kind = LarnixPeer::LoginVerdict::Connected;
+            verdict.text = "msgcurver=88 msgprevver=87";
+        } else {
+            verdict.kind = LarnixPeer::LoginVerdict::Refused;
+            verdict.text = "Wrong password for " + user;
+        }
+    });
+    ASSERT_TRUE(LarnixIdentify("FIRM@bob", "wrong", "ZJQ"));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgRefused); }));
+
+    ASSERT_TRUE(LarnixIdentify("FIRM@bob", "secret", "ZJQ"));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgConnected); }));
+    auto all = client_.All();
+    std::size_t connectedAt = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].type == kSysMsgConnected)
+            connectedAt = i;
+    ASSERT_GT(connectedAt, 0u);
+    EXPECT_EQ(all[connectedAt - 1].type, kSysMsgAddressList);
+    EXPECT_EQ(all[connectedAt].texts, std::vector<std::string>{"msgcurver=88 msgprevver=87"});
+
+    // Now known by the user's address; a new peer does not send a list to a connected client.
+    LarnixMsg note;
+    LarnixSetMsgToAddress(&note, "ROOT.BackServ");
+    ASSERT_TRUE(LarnixPostMsg(&note));
+    ASSERT_TRUE(server_.WaitFor([](const auto& seen) { return !seen.empty(); }));
+    EXPECT_EQ(server_.All().back().sender, "FIRM@bob.GUI3");
+    const std::size_t before = client_.All().size();
+    LarnixPeer chat;
+    ASSERT_TRUE(chat.Register("ROOT.ChatServ"));
+    chat.Close();
+    ASSERT_TRUE(client_.WaitFor([&](const auto& seen) { return seen.size() > before; }));
+    for (std::size_t i = before; i < client_.All().size(); ++i)
+        EXPECT_NE(client_.All()[i].type, kSysMsgAddressList);
+
+    // The exchange leaving: its addresses are gone and the client is disconnected.
+    peer_->Close();
+    ASSERT_TRUE(client_.WaitFor([](const auto& seen) { return HasType(seen, kSysMsgDisconnected); }));
+}
+
+TEST_F(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
+{
+    Inbox aliceBox, bobBox;
+    LarnixPeer alice, bob, other;
+    alice.SetHandler([&](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
+        if (m)
+            aliceBox.Add(Capture(m, r));
+        return kLarnixReplyNow;
+    });
+    bob.SetHandler([&](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
+        if (m)
+            bobBox.Add(Capture(m, r));
+        return kLarnixReplyNow;
+    });
+    ASSERT_TRUE(alice.Register("alice@FIRM.GUI3"));
+    ASSERT_TRUE(bob.Register("bob@FIRM.GUI3"));
+    ASSERT_TRUE(other.Register("eve@OTHER.GUI3"));
+    LarnixMsg ask;
+    ask.type = 1281;
+    LarnixSetMsgToAddress(&ask, "$@FIRM.GUI3");
+    ASSERT_TRUE(LarnixPostMsg(&ask));
+    EXPECT_TRUE(aliceBox.WaitFor([](const auto& all) { return HasType(all, 1281); }));
+    EXPECT_TRUE(bobBox.WaitFor([](const auto& all) { return HasType(all, 1281); }));
+    alice.Close();
+    bob.Close();
+}
+
+TEST_F(LarnixSession, OnlyTheLibrarySendsSystemMessages)
+{
+    LarnixMsg fake;
+    fake.msgClass = kLarnixClassSystem;
+    fake.type = kSysMsgConnected;
+    LarnixSetMsgToAddress(&fake, "ROOT.BackServ");
+    EXPECT_FALSE(LarnixPostMsg(&fake));
+    EXPECT_FALSE(LarnixAsynchSendMsg(&fake, nullptr, 0));
+}
+
+TEST_F(LarnixSession, GroupMembershipComesFromTheConfiguration)
+{
+    struct Case {
+        const char* group;
+        const char* address;
+        bool member;
+    };
+    const Case cases[] = {
+        {"Commanders", "ROOT.master", true},       // a member naming the part before the dot
+        {"Commanders", "ADMIN@EXCH.GUI3", true},
+        {"Commanders", "ADMIN@EXCH", true},
+        {"Commanders", "admin@EXCH.GUI3", false},  // addresses compare exactly
+        {"Commanders", "ROOTS.master", false},
+        {"Traders", "ROOT.master", false},
+        {"Commanders", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LarnixGroupContainsUser(c.group, c.address) != 0, c.member) << c.group << " " << c.address;
+}
+
+TEST_F(LarnixSession, PrintAppendsLinesToTheLogFile)
+{
+    LarnixPrint("ERROR! Qorlin: %s\n", "OpenScheme cannot get scheme - 'timeout'");
+    LarnixPrint("TRACE: Send order. id:[%d] ", 12);
+    LarnixPrint("price:[%s]\n", "10.5");
+    LarnixPrintW(u"TRACE: Got reply to sended order. %s.\n", u"\u041f\u0440\u0438\u043d\u044f\u0442\u043e");
+    LarnixPrintW(u"%d%% of %hs\n", 57, "replication");
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("ERROR! Qorlin: OpenScheme cannot get scheme - 'timeout'\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("TRACE: Send order. id:[12] price:[10.5]\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("TRACE: Got reply to sended order. \xD0\x9F\xD1\x80\xD0\xB8\xD0\xBD\xD1\x8F\xD1\x82\xD0\xBE.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("57% of replication\n"), std::string::npos) << log;
+    // Every line starts with its date and time.
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.size() > 24 && line[4] == '-' && line[13] == ':') << line;
+}
+
+TEST(LarnixClosed, CallsBeforeOpeningFailWithAReason)
+{
+    LarnixClose();
+    LarnixMsg msg, reply;
+    LarnixSetMsgToAddress(&msg, "ROOT.BackServ");
+    EXPECT_FALSE(LarnixPostMsg(&msg));
+    EXPECT_STRNE(LarnixGetLastError(), "");
+    EXPECT_FALSE(LarnixSendMsg(&msg, &reply));
+    EXPECT_NE(LarnixGetReplyError(&reply), nullptr);
+    EXPECT_FALSE(LarnixRegisterCallback("GUI3", ClientCallback));
+    EXPECT_FALSE(LarnixOpenPath(nullptr));
+}
+
+TEST(LarnixConfigFile, AnUnknownTransportIsRefused)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("larnix_transport_" + std::to_string(::getpid()) + ".ini");
+    std::ofstream(path) << "[LARNIX]\nTransport=tcp\n";
+    EXPECT_FALSE(LarnixOpenPath(path.c_str()));
+    EXPECT_NE(std::string(LarnixGetLastError()).find("tcp"), std::string::npos);
+    std::filesystem::remove(path);
+}
+
+} // namespace
