@@ -160,4 +160,26 @@ void BM_InihLookup(benchmark::State& state)
 }
 BENCHMARK(BM_InihLookup)->Unit(benchmark::kMillisecond);
 
+// One settings write: read, edit, write a temporary file, sync, rename.
+void BM_ProfileWriteKey(benchmark::State& state)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench_ini_w_" + std::to_string(::getpid()) + ".ini")).string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int s = 0; s < 10; ++s) {
+            out << "[Window" << s << "]\n";
+            for (int k = 0; k < 10; ++k)
+                out << "Key" << k << "=" << s * k << "\n";
+        }
+    }
+    long i = 0;
+    for (auto _ : state) {
+        const std::string value = std::to_string(++i);
+        benchmark::DoNotOptimize(WritePrivateProfileStringA("Window5", "Key5", value.c_str(), path.c_str()));
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ProfileWriteKey)->Unit(benchmark::kMicrosecond);
+
 } // namespace

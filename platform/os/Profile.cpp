@@ -233,18 +233,15 @@ bool ReplaceFile(const std::string& path, std::string_view data, const struct st
         if (ok && (original->st_uid != ::geteuid() || original->st_gid != ::getegid()))
             (void)!::fchown(fd, original->st_uid, original->st_gid);
     }
-    ok = ok && WriteAll(fd, data) && ::fsync(fd) == 0;
+    ok = ok && WriteAll(fd, data) && ::fdatasync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    // The directory is not synced: after a power loss the rename may be lost, leaving the old file
+    // whole, which a settings file can afford; a sync per key would make saving a layout slow.
     return true;
 }
 
