@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-// The shape of one replicated table as the sandbox serves it: its columns in catalogue order with
+// The shape of one replicated table as the sandbox serves it, taken from the schema catalogue: its columns in catalogue order with
 // the catalogue's type letter (u i a c w o t d s) and parameters (width or most characters; digits
 // and decimals for packed decimals).
 struct ColumnShape {

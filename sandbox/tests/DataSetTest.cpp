@@ -1,0 +1,152 @@
+#include "sandbox/CellValues.h"
+#include "sandbox/KeyRangeFilter.h"
+#include "sandbox/SandboxDataSet.h"
+
+#include "schema/RecordText.h"
+#include "schema/TableColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return std::string();
+  return file.readAll().toStdString();
+}
+
+TEST(SandboxDataSet, DefaultDataSetLoadsAndTheSchemaReadsEveryFileAlike) {
+  SandboxDataSet data;
+  std::string error;
+  ASSERT_TRUE(data.LoadFolder(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+  for (const TableShape& shape : CatalogueShapes()) {
+    const std::string text = ReadFile(VANTOR_TESTDATA_DIR "/sandbox/" + shape.name + ".txt");
+    if (text.empty()) continue;
+    SCOPED_TRACE(shape.name);
+    const schema::TableDescriptor* table = schema::FindTable(shape.name);
+    ASSERT_NE(table, nullptr);
+    std::vector<schema::RecordBytes> records;
+    std::string why;
+    EXPECT_EQ(schema::ReadTableText(*table, text, records, &why), 0u) << why;
+    EXPECT_EQ(records.size(), data.Table(shape.name)->Rows().size());
+  }
+  // A believable market: several kinds of instruments, a book on several of them, firms and users.
+  EXPECT_GE(data.Table("Issue")->Rows().size(), 4u);
+  EXPECT_GE(data.Table("Quote")->Rows().size(), 8u);
+  EXPECT_GE(data.Table("Workstation")->Rows().size(), 2u);
+}
+
+TEST(SandboxDataSet, RowThatDoesNotFitItsTableIsRefusedWithItsLineAndColumn) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"id\tprice\n1\t12.3.4\n", "line 2: column price"},
+      {"id\tissue_name\n1\tTOOLONGNAME\n", "line 2: column issue_name"},
+      {"id\tqty\n1\t-5\n", "column qty"},
+      {"id\tmoment\n1\t2026/02/30 10:00:00\n", "column moment"},
+      {"id\tbogus\n1\tx\n", "unknown column bogus"},
+      {"price\tid\n1\t2\n", "the first column must be id"},
+      {"id\tprice\n1\n", "expected 2 cells"},
+      {"id\n1\n1\n", "duplicate id 1"},
+      {"# only a comment\n", "no header line"},
+      {"id\tleave\n1\t70000\n", "column leave"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SandboxTable table(*FindTableShape("Quote"));
+    std::string error;
+    EXPECT_FALSE(table.LoadText(c.text, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+TEST(SandboxDataSet, CellTextsReadBackAsTheWorkstationWritesKeyBounds) {
+  const TableShape& quote = *FindTableShape("Quote");
+  SandboxTable table(quote);
+  ASSERT_TRUE(table.LoadText("id\tprice\tcatalyst\tmoment\tmemo\ttype\tmax_asset\n"
+                             "7\t12.5\t3\t2024/03/05 07:08:09.10\ttab\\there\tB\t-1234.56\n",
+                             nullptr));
+  const SandboxRow& row = *table.Find(7);
+  auto key = [&](const char* column) {
+    return CellKeyText(quote.columns[static_cast<std::size_t>(quote.FindColumn(column))], table.Cell(row, column));
+  };
+  EXPECT_EQ(key("id"), "7");
+  EXPECT_EQ(key("price"), "12.50000");
+  EXPECT_EQ(key("catalyst"), "3");
+  EXPECT_EQ(key("moment"), "2024/03/05 07:08:09");
+  EXPECT_EQ(key("memo"), "tab\there");
+  EXPECT_EQ(key("type"), "B");
+  EXPECT_EQ(key("max_asset"), "-1234.56");
+  EXPECT_EQ(key("dcc"), "") << "a column left out keeps its cleared value";
+}
+
+TEST(SandboxDataSet, PackedDecimalsFollowTheExchangeByteLayout) {
+  const struct {
+    const char* text;
+    int digits, decimals;
+    bool isSigned;
+    std::string bytes;
+  } cases[] = {
+      {"123.45", 16, 5, false, std::string("\x00\x00\x00\x00\x12\x34\x50\x00", 8)},
+      {"1234.56", 26, 2, true, std::string("\x80\x00\x00\x00\x00\x00\x00\x00\x00\x00\x12\x34\x56", 13)},
+      {"-1234.56", 26, 2, true, std::string("\x79\x99\x99\x99\x99\x99\x99\x99\x99\x99\x87\x65\x44", 13)},
+      {"-0.01", 26, 2, true, std::string("\x79\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99", 13)},
+      {"5", 3, 0, false, std::string("\x00\x50", 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string bytes;
+    ASSERT_TRUE(BcdFromText(c.text, c.digits, c.decimals, c.isSigned, bytes));
+    EXPECT_EQ(bytes, c.bytes);
+    std::string back = BcdToText(bytes, c.digits, c.decimals, c.isSigned);
+    EXPECT_EQ(std::stod(back), std::stod(c.text));
+  }
+  std::string bytes;
+  EXPECT_FALSE(BcdFromText("-1", 16, 5, false, bytes)) << "no negative values in an unsigned format";
+  EXPECT_FALSE(BcdFromText("1.234", 26, 2, true, bytes)) << "no more decimals than the format keeps";
+  EXPECT_FALSE(BcdFromText("1000", 3, 0, false, bytes)) << "no more digits than the format has";
+  EXPECT_FALSE(BcdIsValid(std::string("\x0A\x00", 2), 3, false));
+  EXPECT_FALSE(BcdIsValid(std::string("\x00\x01", 2), 3, false)) << "the pad nibble stays 0";
+}
+
+TEST(KeyRangeFilter, BoundsCompareNumbersByValueTextsByBytesAndShortBoundsByTheirColumnsOnly) {
+  const TableShape& quote = *FindTableShape("Quote");
+  SandboxTable table(quote);
+  ASSERT_TRUE(table.LoadText("id\tissue_name\ttype\tcatalyst\tprice\n"
+                             "1\tNWND\tB\t0\t9.5\n"
+                             "2\tNWND\tB\t3\t101.25\n"
+                             "3\tNWND\tA\t0\t101.25\n"
+                             "4\tnwnd\tB\t0\t1\n"
+                             "5\tNWNDX\tB\t0\t1\n",
+                             nullptr));
+  auto accepted = [&](const char* key, const std::string& from, const std::string& to) {
+    KeyRangeFilter filter;
+    EXPECT_TRUE(filter.Init(quote, key, from, to, nullptr));
+    std::vector<std::uint32_t> ids;
+    for (const auto& [id, row] : table.Rows()) {
+      if (filter.Accepts(row)) ids.push_back(id);
+    }
+    return ids;
+  };
+  using Ids = std::vector<std::uint32_t>;
+  EXPECT_EQ(accepted("issue_name,type,catalyst,price", "NWND\x01" "B\x01" "0\x01" "0.00000",
+                     "NWND\x01" "B\x01" "255\x01" "99999999999.99999"),
+            (Ids{1, 2}))
+      << "catalyst 3 lies below 255 and price 9.5 below 101.25 by value";
+  EXPECT_EQ(accepted("issue_name", "NWND", "NWND"), (Ids{1, 2, 3})) << "texts match exactly, case included";
+  EXPECT_EQ(accepted("issue_name,type", "NWND", "NWND"), (Ids{1, 2, 3})) << "a short bound bounds its columns only";
+  EXPECT_EQ(accepted("issue_name", "", ""), (Ids{1, 2, 3, 4, 5}));
+  EXPECT_EQ(accepted("issue_name", "NWNDA", ""), (Ids{4, 5}));
+  EXPECT_EQ(accepted("price", "", "9.5"), (Ids{1, 4, 5}));
+
+  KeyRangeFilter filter;
+  std::string error;
+  EXPECT_FALSE(filter.Init(quote, "nope", "a", "b", &error));
+  EXPECT_NE(error.find("nope"), std::string::npos);
+  EXPECT_EQ(KeyRangeFilter::SplitNames(" a,\tb ,, c\t"), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
