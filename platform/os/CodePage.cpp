@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -19,8 +20,11 @@ struct CodePageTable {
     std::unordered_map<char16_t, unsigned char> fromUnicode;
 };
 
+// Tables are never freed once built (the program sets its code page once or twice), so a
+// conversion reads the current one without a lock.
 std::mutex g_codePageMutex;
-std::shared_ptr<const CodePageTable> g_codePage;
+std::vector<std::unique_ptr<const CodePageTable>> g_tables;
+std::atomic<const CodePageTable*> g_codePage{nullptr};
 
 // One byte through iconv: the UTF-16 unit it stands for, 0 when undefined, -1 when the code page
 // is not single-byte (the byte only begins a sequence) or the output is not one unit.
@@ -47,12 +51,12 @@ int32_t ConvertOneByte(iconv_t cd, unsigned char byte)
     return static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8);
 }
 
-std::shared_ptr<const CodePageTable> BuildTable(const std::string& name)
+std::unique_ptr<const CodePageTable> BuildTable(const std::string& name)
 {
     iconv_t cd = iconv_open("UTF-16LE", name.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
         return nullptr;
-    auto table = std::make_shared<CodePageTable>();
+    auto table = std::make_unique<CodePageTable>();
     table->name = name;
     bool ok = true;
     for (int b = 0; b < 256 && ok; ++b) {
@@ -75,23 +79,30 @@ std::shared_ptr<const CodePageTable> BuildTable(const std::string& name)
     return table;
 }
 
-std::shared_ptr<const CodePageTable> CurrentTable()
+const CodePageTable* Install(std::unique_ptr<const CodePageTable> table)
 {
+    g_tables.push_back(std::move(table));
+    g_codePage.store(g_tables.back().get(), std::memory_order_release);
+    return g_tables.back().get();
+}
+
+const CodePageTable* CurrentTable()
+{
+    if (const CodePageTable* table = g_codePage.load(std::memory_order_acquire))
+        return table;
     std::lock_guard lock(g_codePageMutex);
-    if (!g_codePage) {
-        g_codePage = BuildTable("CP1252");
-        if (!g_codePage) {
-            // No CP1252 in this iconv: Latin-1 by hand, so that conversions still round-trip.
-            auto table = std::make_shared<CodePageTable>();
-            table->name = "ISO-8859-1";
-            for (int b = 0; b < 256; ++b) {
-                table->toUnicode[b] = static_cast<char16_t>(b);
-                table->fromUnicode.emplace(static_cast<char16_t>(b), static_cast<unsigned char>(b));
-            }
-            g_codePage = table;
-        }
+    if (const CodePageTable* table = g_codePage.load(std::memory_order_acquire))
+        return table;
+    if (auto table = BuildTable("CP1252"))
+        return Install(std::move(table));
+    // No CP1252 in this iconv: Latin-1 by hand, so that conversions still round-trip.
+    auto table = std::make_unique<CodePageTable>();
+    table->name = "ISO-8859-1";
+    for (int b = 0; b < 256; ++b) {
+        table->toUnicode[b] = static_cast<char16_t>(b);
+        table->fromUnicode.emplace(static_cast<char16_t>(b), static_cast<unsigned char>(b));
     }
-    return g_codePage;
+    return Install(std::move(table));
 }
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -172,7 +183,12 @@ bool SetCodePage(const std::string& iconvName)
     if (!table)
         return false;
     std::lock_guard lock(g_codePageMutex);
-    g_codePage = std::move(table);
+    for (const auto& built : g_tables)
+        if (built->name == iconvName) {
+            g_codePage.store(built.get(), std::memory_order_release);
+            return true;
+        }
+    Install(std::move(table));
     return true;
 }
 
@@ -180,7 +196,7 @@ std::string GetCodePage() { return CurrentTable()->name; }
 
 std::u16string CodePageToUtf16(std::string_view bytes)
 {
-    const auto table = CurrentTable();
+    const CodePageTable* table = CurrentTable();
     std::u16string out;
     out.reserve(bytes.size());
     for (const char b : bytes)
@@ -190,7 +206,7 @@ std::u16string CodePageToUtf16(std::string_view bytes)
 
 std::string Utf16ToCodePage(std::u16string_view text)
 {
-    const auto table = CurrentTable();
+    const CodePageTable* table = CurrentTable();
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -205,7 +221,7 @@ std::string Utf16ToCodePage(std::u16string_view text)
 
 std::string CodePageToUtf8(std::string_view bytes)
 {
-    const auto table = CurrentTable();
+    const CodePageTable* table = CurrentTable();
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (const char b : bytes)
@@ -215,7 +231,7 @@ std::string CodePageToUtf8(std::string_view bytes)
 
 std::string Utf8ToCodePage(std::string_view text)
 {
-    const auto table = CurrentTable();
+    const CodePageTable* table = CurrentTable();
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {

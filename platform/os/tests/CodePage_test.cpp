@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,26 @@ TEST_F(CodePageTest, UnknownAndMultiByteCodePagesAreRefused)
         EXPECT_FALSE(SetCodePage(name)) << name;
     EXPECT_EQ(GetCodePage(), "CP1252");
     EXPECT_EQ(CodePageToUtf16("\x80"), u"\u20AC");
+}
+
+TEST_F(CodePageTest, ConversionsRunWhileTheCodePageChanges)
+{
+    const std::string bytes = AllBytes();
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrongSize{0};
+    std::vector<std::thread> converters;
+    for (int t = 0; t < 3; ++t)
+        converters.emplace_back([&] {
+            while (!stop.load())
+                if (CodePageToUtf16(bytes).size() != 256 || Utf8ToCodePage(CodePageToUtf8(bytes)).size() != 256)
+                    ++wrongSize;
+        });
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(SetCodePage(i % 2 ? "CP1251" : "CP1252"));
+    stop = true;
+    for (auto& t : converters)
+        t.join();
+    EXPECT_EQ(wrongSize.load(), 0);
 }
 
 TEST(UnicodeTest, InvalidSequencesBecomeReplacementCharacters)
