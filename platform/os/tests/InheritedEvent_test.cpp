@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -41,6 +42,16 @@ TEST(InheritedEventTest, CreatedEventIsSetTestedResetAndTimesOut)
     EXPECT_FALSE(event.IsOpen());
     EXPECT_EQ(event.Wait(0), WAIT_FAILED);
     EXPECT_FALSE(event.Set());
+}
+
+TEST(InheritedEventTest, SetFromAnotherThreadWakesAWaiter)
+{
+    InheritedEvent event = InheritedEvent::Create();
+    auto waiter = std::async(std::launch::async, [&] { return event.Wait(INFINITE); });
+    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    event.Set();
+    ASSERT_EQ(waiter.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(waiter.get(), WAIT_OBJECT_0);
 }
 
 TEST(InheritedEventTest, CreatedEventIsNotInheritedUntilAsked)
