@@ -68,7 +68,7 @@ bool ResolveInstallPath(const std::string& installDir, const std::string& name, 
   std::vector<std::string> parts = SplitComponents(n);
   for (const std::string& p : parts) {
     if (p == "..") {
-      reason = "target " + name + " climbs out with \"..\"";
+      reason = "target " + name + " leads outside the installation directory through \"..\"";
       return false;
     }
   }
