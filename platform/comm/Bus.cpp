@@ -182,8 +182,12 @@ void Endpoint::Run()
             async_.pop_front();
         }
         const bool tick = pingMs_ && handler_ && now >= nextTick_;
-        if (tick)
-            nextTick_ = std::max(nextTick_ + std::chrono::milliseconds(pingMs_), now);
+        if (tick) {
+            // A steady rate; ticks missed while the thread was busy are skipped, not made up.
+            nextTick_ += std::chrono::milliseconds(pingMs_);
+            if (nextTick_ <= now)
+                nextTick_ = now + std::chrono::milliseconds(pingMs_);
+        }
         Item item;
         const bool have = !queue_.empty();
         if (have) {

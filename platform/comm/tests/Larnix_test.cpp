@@ -476,8 +476,10 @@ TEST_F(LarnixSession, TicksArriveOncePerPingIntervalWithoutAMessage)
     ASSERT_TRUE(client_.WaitForTicks(5));
     ASSERT_TRUE(LarnixSetPing(0));
     const auto ticks = client_.Ticks();
-    for (std::size_t i = 1; i < ticks.size(); ++i)
-        EXPECT_GE(ticks[i] - ticks[i - 1], 35ms) << "tick " << i; // never early (clock jitter aside)
+    // A steady rate: a late tick does not shift the later ones, and missed ones are not made up
+    // in a burst, so n ticks never come faster than n - 1 intervals after the first.
+    for (std::size_t i = 2; i < ticks.size(); ++i)
+        EXPECT_GE(ticks[i] - ticks[0], 38ms * (i - 1)) << "tick " << i;
     // Ticks also come while messages keep arriving.
     ASSERT_TRUE(LarnixSetPing(40));
     const std::size_t before = client_.Ticks().size();
