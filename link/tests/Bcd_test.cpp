@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -544,6 +546,270 @@ TEST(Bcd, MagnitudeBuildingBlocksIgnoreTheSignFlag) {
   const Bytes big = FromHex("90 00 00 00 00 00 00 00 00 00 00 00 00");
   EXPECT_EQ(kResultOk, AddBcdMagnitudes(d.data(), kBcdMoney, big.data(), kBcdMoney, b.data(), kBcdMoney));
   EXPECT_EQ("90 00 00 00 00 00 00 00 00 00 00 03 00", Hex(d));
+}
+
+// ---- Property: the packed operations agree with exact arithmetic on scaled 128-bit integers ----
+
+using I128 = __int128;
+
+I128 Pow10(int k) {
+  I128 p = 1;
+  while (k-- > 0) p *= 10;
+  return p;
+}
+
+std::string Show(I128 v, int decimals) {
+  const bool neg = v < 0;
+  unsigned __int128 m = neg ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+    m /= 10;
+  } while (m != 0);
+  while (static_cast<int>(digits.size()) <= decimals) digits.insert(digits.begin(), '0');
+  if (decimals > 0) digits.insert(digits.end() - decimals, '.');
+  return (neg ? "-" : "") + digits;
+}
+
+// Independent encoder: magnitude digits, ten's complement over all digits for a negative value, then
+// the top digit moved to excess-8.
+std::optional<Bytes> Encode(I128 v, BcdFormat f) {
+  const int d = BcdDigits(f);
+  const bool isSigned = IsBcdSigned(f);
+  if (!isSigned && v < 0) return std::nullopt;
+  if (d <= 37) {
+    if (!isSigned && v >= Pow10(d)) return std::nullopt;
+    if (isSigned && (v >= 8 * Pow10(d - 1) || v < -8 * Pow10(d - 1))) return std::nullopt;
+  }
+  std::vector<int> digit(static_cast<std::size_t>(d));
+  I128 m = v < 0 ? -v : v;
+  for (int i = d - 1; i >= 0; --i, m /= 10) digit[static_cast<std::size_t>(i)] = static_cast<int>(m % 10);
+  if (v < 0) {
+    bool seen = false;
+    for (int i = d - 1; i >= 0; --i) {
+      int& x = digit[static_cast<std::size_t>(i)];
+      if (seen) {
+        x = 9 - x;
+      } else if (x != 0) {
+        x = 10 - x;
+        seen = true;
+      }
+    }
+    digit[0] -= 2;
+  } else if (isSigned) {
+    digit[0] += 8;
+  }
+  Bytes b(static_cast<std::size_t>(BcdByteCount(f)), 0);
+  for (int k = 0; k < d; ++k)
+    b[static_cast<std::size_t>(k / 2)] |= static_cast<std::uint8_t>(digit[static_cast<std::size_t>(k)] << ((k & 1) ? 0 : 4));
+  return b;
+}
+
+// x / 10^k rounded half up on the magnitude (numeric = false) or as floor(x + 0.5) (numeric = true);
+// nothing when the exact value does not fit 128 bits.
+std::optional<I128> ScaleDown(I128 x, int k, bool numeric) {
+  if (k <= 0) {
+    I128 r = 0;
+    if (__builtin_mul_overflow(x, Pow10(-k), &r)) return std::nullopt;
+    return r;
+  }
+  if (k > 37) return I128{0};
+  const I128 p = Pow10(k);
+  const bool neg = x < 0;
+  const I128 m = neg ? -x : x;
+  I128 q = m / p;
+  const I128 r2 = 2 * (m % p);
+  if (neg && numeric ? r2 > p : r2 >= p) ++q;
+  return neg ? -q : q;
+}
+
+struct Operand {
+  BcdFormat format;
+  I128 value;  // units of 10^-decimals
+};
+
+class ReferenceCheck : public ::testing::Test {
+ protected:
+  std::mt19937_64 rng_{20240305};
+  int checked_ = 0;
+  int skipped_ = 0;
+
+  std::uint64_t Next(std::uint64_t n) { return rng_() % n; }
+
+  Operand Random(BcdFormat f) {
+    const int d = BcdDigits(f);
+    const int maxDigits = d > 26 ? 17 : d;
+    Operand o{f, 0};
+    const std::uint64_t pick = Next(16);
+    if (pick == 0 && d <= 37) {
+      Bytes b(static_cast<std::size_t>(BcdByteCount(f)));
+      SetBcdMax(b.data(), f);
+      o.value = Parse(b, f);
+      return o;
+    }
+    if (pick == 1 && IsBcdSigned(f) && d <= 37) {
+      o.value = -8 * Pow10(d - 1);
+      return o;
+    }
+    const int n = static_cast<int>(Next(static_cast<std::uint64_t>(maxDigits) + 1));
+    for (int i = 0; i < n; ++i) o.value = o.value * 10 + static_cast<int>(Next(10));
+    // Ties and exact zeros in the low digits exercise rounding.
+    if (Next(4) == 0) o.value = o.value - o.value % 1000 + (Next(2) ? 500 : 0);
+    if (IsBcdSigned(f) && Next(2)) o.value = -o.value;
+    if (!Encode(o.value, f)) o.value = 0;
+    return o;
+  }
+
+  static I128 Parse(const Bytes& b, BcdFormat f) {
+    const std::string text = Text(b, f);
+    I128 v = 0;
+    for (char c : text)
+      if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    return text[0] == '-' ? -v : v;
+  }
+
+  // Checks a result the reference could compute exactly; counts the rest as skipped.
+  void ExpectExact(const char* what, const Operand& a, const Operand* b, BcdFormat fd, std::optional<I128> exact,
+                   ResultCode rc, const Bytes& got) {
+    if (!exact) {
+      ++skipped_;
+      return;
+    }
+    Expect(what, a, b, fd, exact, rc, got);
+  }
+
+  // expected: the exact result, or nothing for an overflow.
+  void Expect(const char* what, const Operand& a, const Operand* b, BcdFormat fd, std::optional<I128> expected,
+              ResultCode rc, const Bytes& got) {
+    ++checked_;
+    const std::optional<Bytes> bytes = expected ? Encode(*expected, fd) : std::nullopt;
+    std::string context = std::string(what) + " " + Show(a.value, BcdDecimals(a.format)) + " (" +
+                          std::to_string(a.format) + ")";
+    if (b) context += ", " + Show(b->value, BcdDecimals(b->format)) + " (" + std::to_string(b->format) + ")";
+    context += " into " + std::to_string(fd);
+    if (!bytes) {
+      EXPECT_EQ(kResultOverflow, rc) << context << " got " << Text(got, fd);
+      return;
+    }
+    ASSERT_EQ(kResultOk, rc) << context << " expected " << Show(*expected, BcdDecimals(fd));
+    ASSERT_EQ(Hex(*bytes), Hex(got)) << context << " expected " << Show(*expected, BcdDecimals(fd));
+  }
+};
+
+TEST_F(ReferenceCheck, ArithmeticConversionAndComparisonAgreeWithExactIntegers) {
+  const BcdFormat operands[] = {kBcdPrice, kBcdSignedPrice, kBcdMoney};
+  const BcdFormat destinations[] = {kBcdPrice, kBcdSignedPrice, kBcdMoney, kBcdQuantity, kU16_2, kS16_2,
+                                    kBcdPercent, MakeBcdFormat(40, 10, true)};
+  for (int iteration = 0; iteration < 3000; ++iteration) {
+    const Operand a = Random(operands[Next(std::size(operands))]);
+    const Operand b = Random(operands[Next(std::size(operands))]);
+    const BcdFormat fd = destinations[Next(std::size(destinations))];
+    const Bytes pa = *Encode(a.value, a.format);
+    const Bytes pb = *Encode(b.value, b.format);
+    const int ea = BcdDecimals(a.format);
+    const int eb = BcdDecimals(b.format);
+    const int ed = BcdDecimals(fd);
+    Bytes out(static_cast<std::size_t>(BcdByteCount(fd)), 0xEE);
+
+    // Sum and difference at the common decimals, then to the destination.
+    const int e = std::max(ea, eb);
+    const I128 x = a.value * Pow10(e - ea);
+    const I128 y = b.value * Pow10(e - eb);
+    out.assign(out.size(), 0xEE);
+    ExpectExact("add", a, &b, fd, ScaleDown(x + y, e - ed, false), AddBcd(out.data(), fd, pa.data(), a.format, pb.data(), b.format), out);
+    out.assign(out.size(), 0xEE);
+    ExpectExact("sub", a, &b, fd, ScaleDown(x - y, e - ed, false),
+           SubtractBcd(out.data(), fd, pa.data(), a.format, pb.data(), b.format), out);
+
+    // Product: beyond 128 bits it exceeds every destination here except the wide one.
+    I128 product = 0;
+    out.assign(out.size(), 0xEE);
+    const ResultCode mulRc = MultiplyBcd(out.data(), fd, pa.data(), a.format, pb.data(), b.format);
+    if (__builtin_mul_overflow(a.value, b.value, &product)) {
+      if (BcdDigits(fd) > 26) ++skipped_;
+      else Expect("mul", a, &b, fd, std::nullopt, mulRc, out);
+    } else {
+      ExpectExact("mul", a, &b, fd, ScaleDown(product, ea + eb - ed, false), mulRc, out);
+    }
+
+    // Quotient to one more decimal, that digit deciding the rounding.
+    out.assign(out.size(), 0xEE);
+    const ResultCode divRc = DivideBcd(out.data(), fd, pa.data(), a.format, pb.data(), b.format);
+    if (b.value == 0) {
+      Expect("div", a, &b, fd, std::nullopt, divRc, out);
+    } else {
+      const int s = ed + 1 + eb - ea;
+      I128 num = a.value < 0 ? -a.value : a.value;
+      I128 den = b.value < 0 ? -b.value : b.value;
+      const bool exact = s >= 0 ? !__builtin_mul_overflow(num, Pow10(s), &num) : !__builtin_mul_overflow(den, Pow10(-s), &den);
+      I128 q = exact ? num / den : 0;
+      const int last = static_cast<int>(q % 10);
+      q = q / 10 + (last >= 5 ? 1 : 0);
+      ExpectExact("div", a, &b, fd, exact ? std::optional<I128>((a.value < 0) != (b.value < 0) ? -q : q) : std::nullopt,
+                  divRc, out);
+    }
+
+    // Conversion with a shift rounds floor(x + 0.5).
+    const int shift = static_cast<int>(Next(7)) - 3;
+    out.assign(out.size(), 0xEE);
+    ExpectExact("convert", a, nullptr, fd, ScaleDown(a.value, ea - ed - shift, true),
+           ConvertBcd(out.data(), fd, pa.data(), a.format, shift), out);
+
+    const I128 diff = x - y;
+    EXPECT_EQ(diff < 0 ? -1 : (diff > 0 ? 1 : 0), CompareBcd(pa.data(), a.format, pb.data(), b.format))
+        << Show(a.value, ea) << " vs " << Show(b.value, eb);
+    ++checked_;
+
+    // Text round trip.
+    Bytes back(pa.size(), 0xEE);
+    EXPECT_EQ(kResultOk, BcdFromTextA(back.data(), a.format, Text(pa, a.format).c_str()));
+    EXPECT_EQ(pa, back);
+  }
+  EXPECT_LT(skipped_, checked_ / 20);
+}
+
+TEST_F(ReferenceCheck, WideFormatsTakeTheWideWorkingStorageAndAgreeToo) {
+  const BcdFormat formats[] = {MakeBcdFormat(40, 10, true), MakeBcdFormat(39, 3, false), kBcdWide, kBcdMoney};
+  for (int iteration = 0; iteration < 1500; ++iteration) {
+    Operand a = Random(formats[Next(std::size(formats))]);
+    Operand b = Random(formats[Next(std::size(formats))]);
+    // Keep operands where exact 128-bit products and scaled quotients stay in range.
+    a.value %= Pow10(17);
+    b.value %= Pow10(17);
+    if (!IsBcdSigned(a.format) && a.value < 0) a.value = -a.value;
+    if (!IsBcdSigned(b.format) && b.value < 0) b.value = -b.value;
+    const BcdFormat fd = formats[Next(std::size(formats))];
+    const Bytes pa = *Encode(a.value, a.format);
+    const Bytes pb = *Encode(b.value, b.format);
+    const int ea = BcdDecimals(a.format);
+    const int eb = BcdDecimals(b.format);
+    const int ed = BcdDecimals(fd);
+    Bytes out(static_cast<std::size_t>(BcdByteCount(fd)), 0xEE);
+    const int e = std::max(ea, eb);
+    const I128 x = a.value * Pow10(e - ea);
+    const I128 y = b.value * Pow10(e - eb);
+    ExpectExact("add", a, &b, fd, ScaleDown(x + y, e - ed, false), AddBcd(out.data(), fd, pa.data(), a.format, pb.data(), b.format), out);
+    out.assign(out.size(), 0xEE);
+    ExpectExact("mul", a, &b, fd, ScaleDown(a.value * b.value, ea + eb - ed, false),
+           MultiplyBcd(out.data(), fd, pa.data(), a.format, pb.data(), b.format), out);
+    out.assign(out.size(), 0xEE);
+    if (b.value != 0 && ed + 1 + eb - ea <= 20) {
+      const int s = ed + 1 + eb - ea;
+      I128 num = a.value < 0 ? -a.value : a.value;
+      I128 den = b.value < 0 ? -b.value : b.value;
+      if (s >= 0) num *= Pow10(s);
+      else den *= Pow10(-s);
+      I128 q = num / den;
+      const int last = static_cast<int>(q % 10);
+      q = q / 10 + (last >= 5 ? 1 : 0);
+      Expect("div", a, &b, fd, (a.value < 0) != (b.value < 0) ? -q : q,
+             DivideBcd(out.data(), fd, pa.data(), a.format, pb.data(), b.format), out);
+    }
+    out.assign(out.size(), 0xEE);
+    ExpectExact("convert", a, nullptr, fd, ScaleDown(a.value, ea - ed, true), ConvertBcd(out.data(), fd, pa.data(), a.format), out);
+    const I128 diff = x - y;
+    EXPECT_EQ(diff < 0 ? -1 : (diff > 0 ? 1 : 0), CompareBcd(pa.data(), a.format, pb.data(), b.format));
+  }
 }
 
 }  // namespace
