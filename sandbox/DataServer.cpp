@@ -80,6 +80,17 @@ void DataServer::SendPendingLoads() {
     SendLoad(it->second);
     if (it->second.mode == 2) streams_.erase(it);  // a snapshot ends with its synchronized message
   }
+  DropUnreachable();
+}
+
+void DataServer::Send(const SandboxMessage& message) {
+  if (!outbox_.Post(message)) unreachable_.push_back(message.to);
+}
+
+void DataServer::DropUnreachable() {
+  std::vector<std::string> gone;
+  gone.swap(unreachable_);
+  for (const std::string& client : gone) DropClient(client);
 }
 
 void DataServer::SendLoad(Stream& stream) {
@@ -87,7 +98,7 @@ void DataServer::SendLoad(Stream& stream) {
   begin.Put4(stream.id);
   begin.Put4(stream.value);
   begin.PutText(stream.table);
-  outbox_.Post({stream.client, address_, 0, kMsgDsBegin, 0, begin.Take()});
+  Send({stream.client, address_, 0, kMsgDsBegin, 0, begin.Take()});
   const SandboxTable* table = data_.Table(stream.table);
   for (const auto& [id, row] : table->Rows()) {
     if (stream.filter.Accepts(row)) PostRow(stream, kMsgDsInsert, row);
@@ -106,19 +117,19 @@ void DataServer::PostRow(const Stream& stream, std::uint16_t type, const Sandbox
   head.Put4(row.id);
   message.body = head.Take();
   for (int index : stream.columns) message.body += row.cells[static_cast<std::size_t>(index)];
-  outbox_.Post(message);
+  Send(message);
 }
 
 void DataServer::PostId(const std::string& client, std::uint16_t type, std::uint32_t id) {
   BodyWriter body;
   body.Put4(id);
-  outbox_.Post({client, address_, 0, type, 0, body.Take()});
+  Send({client, address_, 0, type, 0, body.Take()});
 }
 
 void DataServer::PostText(const std::string& client, std::uint16_t type, const std::string& text) {
   BodyWriter body;
   body.PutText(text);
-  outbox_.Post({client, address_, 0, type, 0, body.Take()});
+  Send({client, address_, 0, type, 0, body.Take()});
 }
 
 void DataServer::Close(const std::string& client, std::string_view body) {
@@ -169,6 +180,7 @@ void DataServer::Replicate(const std::vector<RowChange>& changes) {
     }
     if (begun) PostId(stream.client, kMsgDsReplEnd, stream.id);
   }
+  DropUnreachable();
 }
 
 void DataServer::SendReplicationProgress(const std::string& client) {
@@ -182,7 +194,7 @@ void DataServer::SendServerTime(const std::string& client) {
   BodyWriter body;
   body.Put2(static_cast<std::uint32_t>(now[0] | (now[1] << 8)));
   for (int i = 2; i < 7; ++i) body.Put1(now[static_cast<std::size_t>(i)]);
-  outbox_.Post({client, address_, 0, kMsgServerTime, 0, body.Take()});
+  Send({client, address_, 0, kMsgServerTime, 0, body.Take()});
 }
 
 void DataServer::SendServerError(const std::string& client, const std::string& text) {
@@ -193,5 +205,5 @@ void DataServer::SendStreamError(const std::string& client, std::uint32_t connec
   BodyWriter body;
   body.Put4(connectionId);
   body.PutText(text);
-  outbox_.Post({client, address_, 0, kMsgDsError, 0, body.Take()});
+  Send({client, address_, 0, kMsgDsError, 0, body.Take()});
 }

@@ -59,6 +59,10 @@ class DataServer {
   using StreamKey = std::pair<std::string, std::uint32_t>;
 
   void SendLoad(Stream& stream);
+  // Posts to a client; a client that cannot be reached is remembered and loses its streams at the
+  // next DropUnreachable.
+  void Send(const SandboxMessage& message);
+  void DropUnreachable();
   void PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row);
   void PostId(const std::string& client, std::uint16_t type, std::uint32_t id);
   void PostText(const std::string& client, std::uint16_t type, const std::string& text);
@@ -68,4 +72,5 @@ class DataServer {
   std::string address_;
   std::map<StreamKey, Stream> streams_;
   std::vector<StreamKey> pendingLoads_;
+  std::vector<std::string> unreachable_;
 };

@@ -25,7 +25,8 @@ struct SandboxReply {
 class SandboxOutbox {
  public:
   virtual ~SandboxOutbox() = default;
-  virtual void Post(const SandboxMessage& message) = 0;
+  // False when the destination cannot be reached (the address is gone).
+  virtual bool Post(const SandboxMessage& message) = 0;
   // A request whose answer the sandbox does not wait for (a chat text forwarded to its contra).
   virtual void Request(const SandboxMessage& message) { Post(message); }
 };

@@ -13,9 +13,10 @@
 // Records what the exchange posts, for tests that drive it without a transport.
 class RecordingOutbox : public SandboxOutbox {
  public:
-  void Post(const SandboxMessage& message) override {
+  bool Post(const SandboxMessage& message) override {
     std::lock_guard lock(mutex_);
     messages_.push_back(message);
+    return true;
   }
   std::vector<SandboxMessage> Take() {
     std::lock_guard lock(mutex_);

@@ -1,0 +1,160 @@
+#include "sandbox/SandboxPeer.h"
+
+#include "platform/comm/Larnix.h"
+#include "platform/os/Profile.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+std::string ReadKey(const std::string& iniPath, const char* section, const char* key, const std::string& fallback) {
+  char value[256] = "";
+  GetPrivateProfileStringA(section, key, fallback.c_str(), value, sizeof value, iniPath.c_str());
+  return value;
+}
+
+// Copies a sandbox message into a library message.
+void FillMessage(LarnixMsg& msg, const SandboxMessage& message) {
+  LarnixConstructMsg(&msg);
+  msg.msgClass = message.msgClass;
+  msg.type = message.type;
+  msg.flags = message.flags;
+  LarnixSetMsgToAddress(&msg, message.to.c_str());
+  LarnixSetMsgBody(&msg, message.body.data(), static_cast<std::uint32_t>(message.body.size()));
+}
+
+void FillReply(LarnixMsg& reply, const SandboxReply& answer) {
+  if (answer.error) {
+    LarnixSetReplyError(&reply, answer.errorText.c_str());
+    return;
+  }
+  LarnixSetMsgBody(&reply, answer.body.data(), static_cast<std::uint32_t>(answer.body.size()));
+}
+
+}  // namespace
+
+SandboxAddresses SandboxPeer::ReadAddresses(const std::string& iniPath) {
+  SandboxAddresses addresses;
+  addresses.ds = ReadKey(iniPath, "ROOT", "DS", addresses.ds);
+  addresses.backServ = ReadKey(iniPath, "ROOT", "BackServ", addresses.backServ);
+  addresses.checkServSend = ReadKey(iniPath, "ROOT", "CheckServSend", addresses.checkServSend);
+  addresses.checkServSign = ReadKey(iniPath, "ROOT", "CheckServSign", addresses.checkServSign);
+  addresses.yieldServ = ReadKey(iniPath, "ROOT", "YieldServ", addresses.yieldServ);
+  addresses.chatServ = ReadKey(iniPath, "Root", "ChatServ", addresses.chatServ);
+  return addresses;
+}
+
+SandboxPeer::SandboxPeer(SandboxAddresses addresses) : addresses_(addresses), exchange_(*this, std::move(addresses)) {
+  for (const std::string& address : addresses_.All()) {
+    if (peers_.count(address) != 0) continue;  // two roles on one address share its peer
+    peers_[address] = std::make_unique<LarnixPeer>(
+        [this, address](LarnixMsg* msg, LarnixMsg* reply) { return OnMessage(address, msg, reply); });
+    openDelays_[address] = 0;
+  }
+  peers_[addresses_.ds]->SetLoginHandler([this](const std::string& user, const std::string& password,
+                                                const std::string&, const std::string&,
+                                                LarnixPeer::LoginVerdict& verdict) {
+    if (password.empty()) return;  // a logout asks nothing of the exchange
+    std::string reason;
+    if (exchange_.JudgeLogin(user, password, reason)) {
+      verdict.kind = LarnixPeer::LoginVerdict::Connected;
+      verdict.text = "msgcurver=88 msgprevver=88";
+    } else {
+      verdict.kind = LarnixPeer::LoginVerdict::Refused;
+      verdict.text = reason;
+    }
+  });
+}
+
+SandboxPeer::~SandboxPeer() { Stop(); }
+
+bool SandboxPeer::Start(const std::string& dataSetFolder, std::string* error) {
+  if (!exchange_.LoadDataSet(dataSetFolder, error)) return false;
+  for (auto& [address, peer] : peers_) {
+    if (!peer->Register(address)) {
+      if (error) *error = "The address " + address + " is held by another peer";
+      Stop();
+      return false;
+    }
+  }
+  started_ = true;
+  return true;
+}
+
+void SandboxPeer::Stop() {
+  for (auto& [address, peer] : peers_) peer->Close();
+  started_ = false;
+}
+
+LarnixPeer* SandboxPeer::PeerOf(const std::string& address) {
+  const auto it = peers_.find(address);
+  return it != peers_.end() ? it->second.get() : peers_[addresses_.ds].get();
+}
+
+std::uint32_t SandboxPeer::OnMessage(const std::string& address, LarnixMsg* msg, LarnixMsg* reply) {
+  if (msg == nullptr) return kLarnixReplyNow;
+  SandboxMessage in;
+  in.to = address;
+  in.from = msg->sender ? msg->sender : "";
+  in.msgClass = msg->msgClass;
+  in.type = msg->type;
+  in.flags = msg->flags;
+  if (msg->body && msg->length) in.body.assign(reinterpret_cast<const char*>(msg->body), msg->length);
+  SandboxReply answer;
+  const bool answers = exchange_.Handle(in, reply != nullptr, answer);
+  if (reply == nullptr) {
+    exchange_.AfterReply();
+    return kLarnixReplyNow;
+  }
+  if (answers) FillReply(*reply, answer);
+  if (address != addresses_.ds || in.type != kMsgDsOpen) return kLarnixReplyNow;
+  // A stream's rows follow the answer to its open request: answer now, then send them.
+  if (const std::uint32_t delay = openDelays_.at(address).load())
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  LarnixMsg kept;
+  LarnixConstructMsgCopy(&kept, msg);
+  LarnixReplyMsg(&kept, reply);
+  LarnixDestructMsg(&kept);
+  exchange_.AfterReply();
+  return kLarnixReplyLater;
+}
+
+bool SandboxPeer::Post(const SandboxMessage& message) {
+  LarnixPeer* peer = PeerOf(message.from);
+  if (message.msgClass == kClassSystem) {
+    const std::string text(message.body.c_str());
+    return peer->PostSystem(message.to, message.type, text, message.msgClass) != 0;
+  }
+  LarnixMsg msg;
+  FillMessage(msg, message);
+  const bool sent = peer->Post(&msg) != 0;
+  LarnixDestructMsg(&msg);
+  return sent;
+}
+
+void SandboxPeer::Request(const SandboxMessage& message) {
+  LarnixMsg msg;
+  FillMessage(msg, message);
+  PeerOf(message.from)->AsynchSend(&msg, [](LarnixMsg*) {});
+  LarnixDestructMsg(&msg);
+}
+
+bool SandboxPeer::DropDataServer() {
+  exchange_.DropAllStreams();
+  return peers_[addresses_.ds]->Drop(addresses_.ds);
+}
+
+bool SandboxPeer::RestoreDataServer() { return peers_[addresses_.ds]->Restore(addresses_.ds); }
+
+void SandboxPeer::SetReplyDelay(const std::string& address, std::uint32_t milliseconds) {
+  const auto it = peers_.find(address);
+  if (it == peers_.end()) return;
+  it->second->SetReplyDelay(milliseconds);
+  openDelays_.at(address) = milliseconds;
+}
+
+void SandboxPeer::SetRefusal(const std::string& address, const std::string& text) {
+  const auto it = peers_.find(address);
+  if (it != peers_.end()) it->second->SetRefusal(text);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "sandbox/SandboxExchange.h"
+
+#include "platform/comm/LarnixPeer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+// The sandbox exchange on the messaging bus: one peer per exchange address (so that every message
+// comes from the address the workstation expects it from), the judge of logins, and the control
+// operations tests use on the transport (take the data server's address away and bring it back,
+// delay or refuse replies). The exchange behind it is reached with Exchange().
+class SandboxPeer : private SandboxOutbox {
+ public:
+  explicit SandboxPeer(SandboxAddresses addresses = {});
+  ~SandboxPeer() override;
+  SandboxPeer(const SandboxPeer&) = delete;
+  SandboxPeer& operator=(const SandboxPeer&) = delete;
+
+  // The addresses as the messaging configuration names them ([ROOT] DS, BackServ, CheckServSend,
+  // CheckServSign, YieldServ; [Root] ChatServ), defaults for those it leaves out.
+  static SandboxAddresses ReadAddresses(const std::string& iniPath);
+
+  // Loads the data set and registers every address. False with the reason when the data set does
+  // not load or an address is held by another peer (nothing stays registered then).
+  bool Start(const std::string& dataSetFolder, std::string* error);
+  // Leaves the bus; harmless twice.
+  void Stop();
+
+  SandboxExchange& Exchange() { return exchange_; }
+
+  // The data server's address goes away (clients see it gone; every stream is dropped) and comes back.
+  bool DropDataServer();
+  bool RestoreDataServer();
+  // Replies of one address are held this long / refused with this text ("" answers again).
+  void SetReplyDelay(const std::string& address, std::uint32_t milliseconds);
+  void SetRefusal(const std::string& address, const std::string& text);
+
+ private:
+  std::uint32_t OnMessage(const std::string& address, LarnixMsg* msg, LarnixMsg* reply);
+  bool Post(const SandboxMessage& message) override;
+  void Request(const SandboxMessage& message) override;
+  LarnixPeer* PeerOf(const std::string& address);
+
+  SandboxAddresses addresses_;
+  SandboxExchange exchange_;
+  std::map<std::string, std::unique_ptr<LarnixPeer>> peers_;  // by address; fixed after Start
+  std::map<std::string, std::atomic<std::uint32_t>> openDelays_;
+  bool started_ = false;
+};

@@ -1,0 +1,411 @@
+// The sandbox as a workstation meets it: through the messaging library's client session.
+#include "sandbox/CellValues.h"
+#include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxTestSupport.h"
+
+#include "platform/comm/Larnix.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kUser = "ALFA@trader1";
+constexpr const char* kClient = "ALFA@trader1.GUI3";
+
+struct Received {
+  std::uint8_t msgClass = 0;
+  std::uint16_t type = 0;
+  std::string sender;
+  std::string body;
+};
+
+// What the client session's one callback received, for the tests to wait on.
+class Inbox {
+ public:
+  static Inbox& Instance() {
+    static Inbox inbox;
+    return inbox;
+  }
+  static std::uint32_t Callback(LarnixMsg* msg, LarnixMsg*) {
+    if (msg) Instance().Add(*msg);
+    return kLarnixReplyNow;
+  }
+  void Add(const LarnixMsg& msg) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({msg.msgClass, msg.type, msg.sender ? msg.sender : "",
+                         std::string(reinterpret_cast<const char*>(msg.body), msg.body ? msg.length : 0)});
+    changed_.notify_all();
+  }
+  // Waits until the predicate holds over everything received; false after the time-out.
+  bool WaitFor(const std::function<bool(const std::vector<Received>&)>& done, std::chrono::milliseconds timeout = 20s) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return done(messages_); });
+  }
+  std::vector<Received> Take() {
+    std::lock_guard lock(mutex_);
+    std::vector<Received> taken;
+    taken.swap(messages_);
+    return taken;
+  }
+  void Clear() { Take(); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Received> messages_;
+};
+
+// Messages of one stream, by their connection id.
+std::vector<Received> OfStream(const std::vector<Received>& all, std::uint32_t id) {
+  std::vector<Received> found;
+  for (const Received& r : all) {
+    if (r.type >= kMsgDsBegin && r.type <= kMsgDsReplEnd && FirstWord(r.body) == id) found.push_back(r);
+  }
+  return found;
+}
+
+bool HasStreamMessage(const std::vector<Received>& all, std::uint32_t id, std::uint16_t type) {
+  for (const Received& r : OfStream(all, id)) {
+    if (r.type == type) return true;
+  }
+  return false;
+}
+
+struct Answer {
+  bool sent = false;
+  std::string error;
+  std::string body;
+};
+
+Answer SendRequest(const std::string& to, std::uint16_t type, const std::string& body, std::uint8_t flags = 8) {
+  LarnixMsg request, reply;
+  LarnixConstructMsg(&request);
+  LarnixConstructMsg(&reply);
+  request.type = type;
+  request.flags = flags;
+  LarnixSetMsgToAddress(&request, to.c_str());
+  LarnixSetMsgBody(&request, body.data(), static_cast<std::uint32_t>(body.size()));
+  Answer answer;
+  answer.sent = LarnixSendMsg(&request, &reply) != 0;
+  if (const char* error = LarnixGetReplyError(&reply)) answer.error = error;
+  if (reply.body) answer.body.assign(reinterpret_cast<const char*>(reply.body), reply.length);
+  LarnixDestructMsg(&request);
+  LarnixDestructMsg(&reply);
+  return answer;
+}
+
+void PostMessage(const std::string& to, std::uint16_t type, const std::string& body, std::uint8_t msgClass = 0,
+                 std::uint8_t flags = 8) {
+  LarnixMsg msg;
+  LarnixConstructMsg(&msg);
+  msg.msgClass = msgClass;
+  msg.type = type;
+  msg.flags = flags;
+  LarnixSetMsgToAddress(&msg, to.c_str());
+  LarnixSetMsgBody(&msg, body.data(), static_cast<std::uint32_t>(body.size()));
+  LarnixPostMsg(&msg);
+  LarnixDestructMsg(&msg);
+}
+
+// The open request as the stream client sends it: asynchronously, its answer to a completion.
+struct OpenAnswer {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool answered = false;
+  std::string error;
+};
+
+void OpenCompletion(LarnixMsg* reply, std::uint64_t user) {
+  auto* answer = reinterpret_cast<OpenAnswer*>(user);
+  std::lock_guard lock(answer->mutex);
+  answer->answered = true;
+  if (const char* error = LarnixGetReplyError(reply)) answer->error = error;
+  answer->done.notify_all();
+}
+
+std::string OpenStream(std::uint32_t id, int mode, const std::string& table, const std::string& columns,
+                       const std::string& key, const std::string& from = "", const std::string& to = "") {
+  OpenAnswer answer;
+  LarnixMsg request;
+  LarnixConstructMsg(&request);
+  request.type = kMsgDsOpen;
+  request.flags = 8;
+  LarnixSetMsgToAddress(&request, ".ds");
+  const std::string body = OpenBody(id, mode, table, columns, key, from, to);
+  LarnixSetMsgBody(&request, body.data(), static_cast<std::uint32_t>(body.size()));
+  const bool accepted = LarnixAsynchSendMsg(&request, OpenCompletion, reinterpret_cast<std::uint64_t>(&answer)) != 0;
+  LarnixDestructMsg(&request);
+  if (!accepted) return LarnixGetLastError();
+  std::unique_lock lock(answer.mutex);
+  if (!answer.done.wait_for(lock, 20s, [&] { return answer.answered; })) return "no answer";
+  return answer.error;
+}
+
+class SandboxBusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ini_ = dir_.filePath("VAZUZO.ini").toStdString();
+    QFile file(QString::fromStdString(ini_));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[ROOT]\nDS=.ds\nBackServ=ROOT.BackServ\n[LARNIX]\nTransport=inproc\nSendTimeout=20000\n"
+               "[GROUPS]\nCommanders=ROOT\n");
+    file.close();
+    std::string error;
+    ASSERT_TRUE(sandbox_.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+    ASSERT_TRUE(LarnixIdentify(kUser, nullptr, nullptr));
+    ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
+    Inbox::Instance().Clear();
+  }
+  void TearDown() override {
+    LarnixClose();
+    sandbox_.Stop();
+    Inbox::Instance().Clear();
+  }
+
+  // Opens a stream and waits for its synchronized message; returns the stream's messages.
+  std::vector<Received> Load(std::uint32_t id, int mode, const std::string& table, const std::string& columns,
+                             const std::string& key, const std::string& from = "", const std::string& to = "") {
+    const std::string error = OpenStream(id, mode, table, columns, key, from, to);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(Inbox::Instance().WaitFor([id](const auto& all) { return HasStreamMessage(all, id, kMsgDsSynchronized); }));
+    return OfStream(Inbox::Instance().Take(), id);
+  }
+
+  QTemporaryDir dir_;
+  std::string ini_;
+  SandboxPeer sandbox_{SandboxPeer::ReadAddresses("")};
+};
+
+TEST_F(SandboxBusTest, SchemeIsAnsweredAndStartUpHearsTheTimeAndReplicationComplete) {
+  const Answer answer = SendRequest(".ds", kMsgDsScheme, "");
+  ASSERT_TRUE(answer.sent);
+  ASSERT_EQ(answer.error, "");
+  BodyReader reader(answer.body);
+  std::uint32_t version = 0, tables = 0;
+  ASSERT_TRUE(reader.Get4(version) && reader.Get4(tables));
+  EXPECT_EQ(tables, CatalogueShapes().size());
+  EXPECT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    bool time = false;
+    for (const Received& r : all) {
+      time = time || r.type == kMsgServerTime;
+      if (r.type == kMsgReplProgress && r.body == std::string(1, '\0')) return time;
+    }
+    return false;
+  }));
+  for (const Received& r : Inbox::Instance().Take()) {
+    if (r.msgClass != kClassSystem) EXPECT_EQ(r.sender, ".ds");
+  }
+}
+
+TEST_F(SandboxBusTest, LiveStreamsOfEveryTableDeliverRowsTheCatalogueDecodes) {
+  const struct {
+    const char* table;
+    const char* columns;
+    const char* key;
+  } live[] = {
+      {"Event", "moment,firm,wks,category,severity,in_msg,out_msg", "moment"},
+      {"Registry", "section, item_name, item_value", "section"},
+      {"Firm", "name,properties,full_name,phone,city,connect_addresses,inn,deleted,modified,trade_on_off", "name"},
+      {"Workstation", "firmID,firm_name,name,properties,versions,language_id", "id"},
+      {"Issue", "name,full_name,lstg,price_currency,bid_inside_price,bid_inside_size,bid_changed,bid_change_alert,"
+                "ask_inside_price,ask_inside_size,ask_changed,ask_change_alert,trade_price,trade_size,trade_changed,"
+                "trade_change,type,properties,min_trade_price,max_trade_price,previous_close,deleted", "name"},
+      {"Quote", "type,issue_name,firm_name,price,qty,moment,change,visible", "id"},
+      {"SaveOrder", "issue_name,firm_name,price,qty,res_qty,moment,quoteID,wks", "id"},
+      {"RepoQuotes", "moment,firmID,firm_name,wks,repo_action,issue_name,list_issues,qty,volume,payment_currency,rate,"
+                     "haircut,repo_days,settl_pair,dcc,delivery_days,memo,leave,non_standart,status", "id"},
+      {"Trade", "issue_name,status,lstg,affirm_moment,trade_moment,type,type_ext", "id"},
+      {"News", "source_id,moment,subject,body,priority", "source_id, moment"},
+      {"Asset", "name,active_type", "code, acct_num"},
+      {"SettlPair", "settl_pair,curr_code,depo_accounts", "depo_accounts,curr_code"},
+      {"AssetIO", "moment,firm_name,settl_pair,depo_accounts,name,acct_num,free,opcode,status,i_code,active_type", "id"},
+      {"IsCode", "issue_name,i_code,i_code_s", "issue_name"},
+      {"RightSale", "issueID,issue_name,firmID,firm_name,r_sale,r_purchase", "issueID,r_purchase"},
+      {"Bond", "issueID, delivery_date, nkd_1", "id"},
+      {"Aggregate", "moment,issue_name,price,qty,yield,type,issueID,lstg", "issue_name"},
+      {"Limit", "my_firm,contra_firm,total_unlimited,total_vol,shs_unlimited,shs_vol", "id"},
+      {"LegalLimit", "firm_name,settl_pair,free,freeCC,totalCC", "id"},
+  };
+  std::uint32_t id = 1000;
+  for (const auto& stream : live) {
+    SCOPED_TRACE(stream.table);
+    const std::vector<Received> messages = Load(++id, 1, stream.table, stream.columns, stream.key);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages.front().type, kMsgDsBegin);
+    EXPECT_EQ(messages.back().type, kMsgDsSynchronized);
+    std::size_t rows = 0;
+    for (const Received& r : messages) {
+      if (r.type != kMsgDsInsert) continue;
+      ++rows;
+      const DecodedRow row = DecodeRow(*FindTableShape(stream.table), KeyRangeFilter::SplitNames(stream.columns), r.body);
+      EXPECT_TRUE(row.ok);
+    }
+    EXPECT_EQ(rows, sandbox_.Exchange().RowCount(stream.table));
+  }
+}
+
+TEST_F(SandboxBusTest, CompositeKeyRangeAndSnapshotStreamOverTheBus) {
+  const std::vector<Received> bids = Load(21, 1, "Quote", "firm_name", "issue_name,type,catalyst,price",
+                                          "NWND\x01" "B\x01" "0\x01" "0.00000",
+                                          "NWND\x01" "B\x01" "255\x01" "99999999999.99999");
+  std::vector<std::string> firms;
+  for (const Received& r : bids) {
+    if (r.type == kMsgDsInsert) firms.push_back(DecodeRow(*FindTableShape("Quote"), {"firm_name"}, r.body).values.at(0));
+  }
+  EXPECT_EQ(firms, (std::vector<std::string>{"ALFA", "BETA", "GAMMA"}));
+
+  const std::vector<Received> snapshot = Load(22, 2, "Firm", "name", "name");
+  EXPECT_EQ(snapshot.back().type, kMsgDsSynchronized);
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 1u) << "the snapshot is over once synchronized";
+}
+
+TEST_F(SandboxBusTest, ChangesAfterSynchronizationArriveInReplicationBatches) {
+  Load(31, 1, "Issue", "name,trade_price", "name");
+  sandbox_.Exchange().BeginBatch();
+  ASSERT_TRUE(sandbox_.Exchange().ChangeRow("Issue", 1, {{"trade_price", "101.90"}}, nullptr));
+  ASSERT_TRUE(sandbox_.Exchange().ChangeRow("Issue", 2, {{"trade_price", "54.30"}}, nullptr));
+  sandbox_.Exchange().EndBatch();
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) { return HasStreamMessage(all, 31, kMsgDsReplEnd); }));
+  std::vector<std::uint16_t> types;
+  for (const Received& r : OfStream(Inbox::Instance().Take(), 31)) types.push_back(r.type);
+  EXPECT_EQ(types, (std::vector<std::uint16_t>{kMsgDsReplBegin, kMsgDsUpdate, kMsgDsUpdate, kMsgDsReplEnd}));
+}
+
+std::string NewOrderBody(const std::string& issue, const std::string& price, const std::string& qty) {
+  std::string priceBytes, qtyBytes, zero, zeroPrice, zeroAmount;
+  BcdFromText(price, 16, 5, false, priceBytes);
+  BcdFromText(qty, 16, 0, false, qtyBytes);
+  BcdFromText("0", 16, 0, false, zero);
+  BcdFromText("0", 16, 5, false, zeroPrice);
+  BcdFromText("0", 26, 2, true, zeroAmount);
+  BodyWriter b;
+  b.Put1('N');
+  b.Put4(0);
+  b.Put1('A');
+  b.Put4(0);
+  b.PutText(issue);
+  b.PutText("");
+  b.Put4(1);
+  b.PutText("ALFA");
+  b.Put1(0);
+  b.PutBlock(priceBytes);
+  b.PutBlock(qtyBytes);
+  b.PutBlock(zero);
+  b.Put1('U');
+  b.PutText("");
+  b.Put4(0);
+  b.PutText("ALF01");
+  for (int i = 0; i < 4; ++i) b.Put1(0);
+  b.PutBlock(zeroPrice);
+  b.PutBlock(zeroAmount);
+  b.Put1(0);
+  b.Put2(1);
+  b.Put1(1);
+  b.Put1(0);
+  return b.Take();
+}
+
+TEST_F(SandboxBusTest, OrderSentToTheBackServerIsAnsweredAndSeenInTheQuoteStream) {
+  Load(41, 1, "Quote", "issue_name,firm_name,wks,price", "issue_name", "ACME", "ACME");
+  const Answer answer = SendRequest("ROOT.BackServ", kMsgOrder, NewOrderBody("ACME", "54.35", "100"), 13);
+  ASSERT_EQ(answer.error, "");
+  std::vector<LayoutField> reply;
+  ASSERT_TRUE(ReadLayout(answer.body, "14tcc42", {}, reply));
+  EXPECT_EQ(reply[0].number, 0u) << reply[3].bytes;
+  const std::uint32_t orderId = reply[1].number;
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) { return HasStreamMessage(all, 41, kMsgDsReplEnd); }));
+  bool seen = false;
+  for (const Received& r : OfStream(Inbox::Instance().Take(), 41)) {
+    if (r.type != kMsgDsInsert) continue;
+    const DecodedRow row = DecodeRow(*FindTableShape("Quote"), {"issue_name", "firm_name", "wks", "price"}, r.body);
+    ASSERT_TRUE(row.ok);
+    EXPECT_EQ(row.rowId, orderId);
+    EXPECT_EQ(row.values[2], "trader1");
+    EXPECT_EQ(BcdToText(row.values[3], 16, 5, false), "54.35000");
+    seen = true;
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(SandboxBusTest, MalformedTransactionBodyIsAnsweredWithAnErrorReply) {
+  const Answer answer = SendRequest("ROOT.BackServ", kMsgOrder, "garbage", 13);
+  ASSERT_TRUE(answer.sent);
+  ASSERT_EQ(answer.error, "");
+  std::vector<LayoutField> reply;
+  ASSERT_TRUE(ReadLayout(answer.body, "14tcc42", {}, reply));
+  EXPECT_EQ(reply[0].number, 1u);
+  EXPECT_EQ(reply[3].bytes, "Malformed order body");
+  EXPECT_EQ(SendRequest("ROOT.BackServ", kMsgOrder, NewOrderBody("ACME", "1", "1"), 13).error, "")
+      << "the server still answers after a malformed body";
+}
+
+TEST_F(SandboxBusTest, StreamClosedByTheClientReceivesNothingMore) {
+  Load(51, 1, "Issue", "name,trade_price", "name");
+  Load(52, 1, "Issue", "name", "name");
+  BodyWriter close;
+  close.Put4(51);
+  PostMessage(".ds", kMsgDsClose, close.Take());
+  // The close is a post: the exchange has handled it once the answer to a later request is in.
+  ASSERT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent);
+  ASSERT_TRUE(sandbox_.Exchange().ChangeRow("Issue", 1, {{"trade_price", "102.00"}}, nullptr));
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) { return HasStreamMessage(all, 52, kMsgDsReplEnd); }));
+  EXPECT_TRUE(OfStream(Inbox::Instance().Take(), 51).empty());
+}
+
+TEST_F(SandboxBusTest, LoginIsJudgedByTheSandboxFromItsWorkstations) {
+  ASSERT_TRUE(LarnixIdentify(kUser, "wrong", "ZJQ"));
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    for (const Received& r : all) {
+      if (r.msgClass == kClassSystem && r.type == kSysRefused) return true;
+    }
+    return false;
+  }));
+  Inbox::Instance().Clear();
+  ASSERT_TRUE(LarnixIdentify(kUser, "alfa-demo", "ZJQ"));
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    for (const Received& r : all) {
+      if (r.msgClass == kClassSystem && r.type == kSysConnected) return r.body.find("msgcurver=88") != std::string::npos;
+    }
+    return false;
+  }));
+}
+
+TEST_F(SandboxBusTest, DataServerAddressCanBeTakenAwayRefusedAndBroughtBack) {
+  Load(61, 1, "Firm", "name", "name");
+  ASSERT_TRUE(sandbox_.DropDataServer());
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 0u);
+  EXPECT_NE(OpenStream(62, 1, "Firm", "name", "name"), "");
+  ASSERT_TRUE(sandbox_.RestoreDataServer());
+  sandbox_.SetRefusal(".ds", "Data server busy");
+  EXPECT_EQ(OpenStream(63, 1, "Firm", "name", "name"), "Data server busy");
+  sandbox_.SetRefusal(".ds", "");
+  Inbox::Instance().Clear();
+  EXPECT_EQ(Load(64, 1, "Firm", "name", "name").back().type, kMsgDsSynchronized);
+}
+
+TEST_F(SandboxBusTest, CommandersNoticeComesFromAMemberOfTheGroup) {
+  sandbox_.Exchange().SendCommandersNotice(kClient, std::string("halt\0", 5));
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    for (const Received& r : all) {
+      if (r.type == kMsgCommandersNotice) return true;
+    }
+    return false;
+  }));
+  for (const Received& r : Inbox::Instance().Take()) {
+    if (r.type == kMsgCommandersNotice) EXPECT_TRUE(LarnixGroupContainsUser("Commanders", r.sender.c_str())) << r.sender;
+  }
+}
+
+}  // namespace
