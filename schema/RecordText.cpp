@@ -1,12 +1,12 @@
 #include "schema/RecordText.h"
 
 #include "link/Bcd.h"
+#include "link/FormatText.h"
 #include "link/Moment.h"
 #include "link/MsgRecord.h"
 #include "schema/FixedFields.h"
 #include "schema/TableColumns.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace schema {
@@ -204,9 +204,7 @@ ResultCode FieldToText(const TableDescriptor& table, const void* record, int fie
     if (ValidateMoment(m) != kResultOk) return bad;
     if (IsMomentNull(m)) return kResultOk;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04u/%02u/%02u %02u:%02u:%02u.%02u", unsigned{m.year}, unsigned{m.month},
-                  unsigned{m.day}, unsigned{m.hour}, unsigned{m.minute}, unsigned{m.second},
-                  unsigned{m.hundredths});
+    FormatText(buf, static_cast<int>(sizeof buf), "%.7t", &m);   // yyyy/mm/dd hh:mm:ss.hh
     text = buf;
     return kResultOk;
   }
