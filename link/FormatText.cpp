@@ -228,7 +228,7 @@ void ConvertString(Writer& w, const Directive& d, Arguments& args) {
   const char* text = va_arg(args.list, const char*);
   if (text == nullptr) text = kNull;
   const std::size_t limit = d.precision < 0 ? static_cast<std::size_t>(kUnlimitedRoom) : static_cast<std::size_t>(d.precision);
-  EmitText(w, d, nullptr, 0, text, static_cast<long long>(strnlen(text, limit)));
+  EmitText(w, d, "", 0, text, static_cast<long long>(strnlen(text, limit)));
 }
 
 void ConvertDouble(Writer& w, const Directive& d, Arguments& args) {
@@ -255,12 +255,12 @@ void ConvertPacked(Writer& w, const Directive& d, Arguments& args) {
   const void* number = va_arg(args.list, const void*);
   const BcdFormat format = va_arg(args.list, unsigned);
   if (number == nullptr) {
-    EmitText(w, d, nullptr, 0, kNull, sizeof kNull - 1);
+    EmitText(w, d, "", 0, kNull, sizeof kNull - 1);
     return;
   }
   // Decimals beyond the work area are cut to what fits; formats too wide to print give an empty text.
   const int fixedPart = BcdTextCapacity(format, 0);
-  if (BcdDigits(format) > kMaxBcdDigits || fixedPart > kWorkArea) return EmitText(w, d, nullptr, 0, "", 0);
+  if (BcdDigits(format) > kMaxBcdDigits || fixedPart > kWorkArea) return EmitText(w, d, "", 0, "", 0);
   const int decimals = std::min(d.precision < 0 ? BcdDecimals(format) : d.precision, kWorkArea - fixedPart);
   char work[kWorkArea];
   const char* end = BcdToTextA(work, number, format, decimals, d.flags & kAlternate);
@@ -272,18 +272,18 @@ void ConvertPacked(Writer& w, const Directive& d, Arguments& args) {
 void ConvertMoment(Writer& w, const Directive& d, Arguments& args) {
   const auto* moment = va_arg(args.list, const Moment*);
   if (moment == nullptr) {
-    EmitText(w, d, nullptr, 0, kNull, sizeof kNull - 1);
+    EmitText(w, d, "", 0, kNull, sizeof kNull - 1);
     return;
   }
   char work[32];
   const int n = MomentText(work, *moment, d);
-  EmitText(w, d, nullptr, 0, work, n);
+  EmitText(w, d, "", 0, work, n);
 }
 
 void ConvertDump(Writer& w, const Directive& d, char conversion, Arguments& args) {
   const auto* bytes = va_arg(args.list, const unsigned char*);
   if (bytes == nullptr) {
-    EmitText(w, d, nullptr, 0, kNull, sizeof kNull - 1);
+    EmitText(w, d, "", 0, kNull, sizeof kNull - 1);
     return;
   }
   const long long n = d.precision < 0 ? 16 : d.precision;
@@ -291,7 +291,7 @@ void ConvertDump(Writer& w, const Directive& d, char conversion, Arguments& args
   const char* letters = conversion == 'Z' ? kUpperHex : kLowerHex;
   const long long length = hex ? (n > 0 ? 3 * n - 1 : 0) : n;
   // Written straight through in small pieces: a long dump needs no work area of its own.
-  Emit(w, d, nullptr, 0, length, [&] {
+  Emit(w, d, "", 0, length, [&] {
     char piece[96];
     long long i = 0;
     while (i < n) {
@@ -322,7 +322,7 @@ void Convert(Writer& w, const Directive& d, char conversion, Arguments& args) {
     case 'p': ConvertPointer(w, d, args); return;
     case 'c': {
       const char c = static_cast<char>(va_arg(args.list, int));
-      EmitText(w, d, nullptr, 0, &c, 1);
+      EmitText(w, d, "", 0, &c, 1);
       return;
     }
     case 's':
