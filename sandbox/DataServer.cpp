@@ -37,18 +37,19 @@ SandboxReply DataServer::Open(const std::string& client, std::string_view body) 
     reply.errorText = std::move(text);
     return reply;
   };
-  BodyReader reader(body);
-  std::uint32_t id = 0;
-  std::uint8_t mode = 0;
-  std::string_view table, columns, key, from, to, extra;
-  std::uint32_t value = 0;
-  if (!reader.Get4(id) || !reader.Get1(mode) || !reader.GetText(table) || !reader.GetText(columns) ||
-      !reader.GetText(key) || !reader.GetText(from) || !reader.GetText(to) || !reader.Get4(value) ||
-      !reader.GetText(extra))
-    return refuse("Malformed open request");
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "41ccccc4c", {}, f)) return refuse("Malformed open request");
+  const std::uint32_t id = f[0].number;
+  const std::uint32_t mode = f[1].number;
+  const std::string& table = f[2].bytes;
+  const std::string& columns = f[3].bytes;
+  const std::string& key = f[4].bytes;
+  const std::string& from = f[5].bytes;
+  const std::string& to = f[6].bytes;
+  const std::uint32_t value = f[7].number;
   if (mode != 1 && mode != 2) return refuse("Unknown stream mode " + std::to_string(mode));
   const SandboxTable* source = data_.Table(table);
-  if (source == nullptr) return refuse("Unknown table " + std::string(table));
+  if (source == nullptr) return refuse("Unknown table " + table);
 
   Stream stream;
   stream.client = client;

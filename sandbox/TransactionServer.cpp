@@ -2,6 +2,10 @@
 
 #include "sandbox/CellValues.h"
 
+#include "link/MsgRecord.h"
+
+#include <cstring>
+
 #include <map>
 
 namespace {
@@ -169,15 +173,19 @@ std::string WorkstationOfAddress(const std::string& address) {
 
 std::string TransactionServer::ReplyBody(std::uint8_t status, std::uint32_t id, const std::string& text1,
                                          const std::string& text2, std::uint32_t code) {
-  BodyWriter body;
-  body.Put1(status);
-  body.Put4(id);
-  body.PutMoment(MomentNow());
-  body.PutText(text1.substr(0, 255));
-  body.PutText(text2.substr(0, 255));
-  body.Put4(code);
-  body.Put2(0);
-  return body.Take();
+  MsgRecord record;
+  ClearMsgRecord(record);
+  const MomentBytes now = MomentNow();
+  Moment moment{};
+  std::memcpy(&moment, now.data(), sizeof moment);
+  const std::string first = text1.substr(0, 255);
+  const std::string second = text2.substr(0, 255);
+  std::string body;
+  if (ComposeMsgRecord(record, "14tcc42", static_cast<int>(status), id, &moment, first.c_str(), second.c_str(), code,
+                       0) == kResultOk)
+    body.assign(reinterpret_cast<const char*>(record.body), record.length);
+  FreeMsgRecord(record);
+  return body;
 }
 
 SandboxReply TransactionServer::Handle(const SandboxMessage& message, std::vector<RowChange>& changes) {
@@ -206,6 +214,9 @@ SandboxReply TransactionServer::Handle(const SandboxMessage& message, std::vecto
       break;
     case kMsgAssetOut:
       outcome = AssetOut(message.body, made);
+      break;
+    case kMsgRightSale:
+      outcome = RightSale(message.body, made);
       break;
     case kMsgSignedEnvelope:
     case kMsgSignedEnvelopeTest:
@@ -615,6 +626,37 @@ TransactionServer::Outcome TransactionServer::AssetOut(std::string_view body, st
   const std::uint32_t newId = row.id;
   changes.push_back(journal.Put(std::move(row)));
   return {true, newId, "Withdrawal accepted"};
+}
+
+TransactionServer::Outcome TransactionServer::RightSale(std::string_view body, std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "144c4c11", {}, f)) return {false, 0, "Malformed rights body"};
+  const char action = static_cast<char>(f[0].number);
+  const char sale = static_cast<char>(f[6].number);
+  const char purchase = static_cast<char>(f[7].number);
+  if ((sale != 'Y' && sale != 'N') || (purchase != 'Y' && purchase != 'N')) return {false, f[1].number, "Rights must be Y or N"};
+  SandboxTable& rights = *data_.Table("RightSale");
+  SandboxRow row;
+  if (action == 'U') {
+    const SandboxRow* old = rights.Find(f[1].number);
+    if (old == nullptr) return {false, f[1].number, "Rights record not found"};
+    row = *old;
+  } else if (action == 'N') {
+    if (data_.Table("Issue")->Find(f[2].number) == nullptr) return {false, 0, "Unknown instrument " + f[3].bytes};
+    if (data_.Table("Firm")->Find(f[4].number) == nullptr) return {false, 0, "Unknown firm " + f[5].bytes};
+    rights.MakeRow(rights.NextId(), {}, row, nullptr);
+    PutCell(rights, row, "issueID", NumberCell(rights, "issueID", f[2].number));
+    PutCell(rights, row, "issue_name", TextCell(rights, "issue_name", f[3].bytes));
+    PutCell(rights, row, "firmID", NumberCell(rights, "firmID", f[4].number));
+    PutCell(rights, row, "firm_name", TextCell(rights, "firm_name", f[5].bytes));
+  } else {
+    return {false, f[1].number, std::string("Unknown rights action '") + action + "'"};
+  }
+  PutCell(rights, row, "r_sale", CharCell(sale));
+  PutCell(rights, row, "r_purchase", CharCell(purchase));
+  const std::uint32_t id = row.id;
+  changes.push_back(rights.Put(std::move(row)));
+  return {true, id, "Rights changed"};
 }
 
 TransactionServer::Outcome TransactionServer::Envelope(std::string_view body, bool test, const std::string& sender,

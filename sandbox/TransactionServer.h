@@ -12,6 +12,7 @@
 // Transaction types and the envelope types.
 inline constexpr std::uint16_t kMsgWorkstation = 3;
 inline constexpr std::uint16_t kMsgTrade = 5;
+inline constexpr std::uint16_t kMsgRightSale = 21;
 inline constexpr std::uint16_t kMsgTradeSigned = 2053;
 inline constexpr std::uint16_t kMsgOrder = 22;
 inline constexpr std::uint16_t kMsgOrderSigned = 2070;
@@ -25,7 +26,7 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 
 // The exchange's transaction servers: every transaction is answered with the reply record
 // (status, id, moment, two texts, code, value); orders, quotes, trade reports, repo orders, limit
-// changes, workstation changes and asset withdrawals are applied to the sandbox's own tables.
+// changes, workstation changes, IPO rights and asset withdrawals are applied to the sandbox's own tables.
 // A body that does not parse, names an unknown instrument, firm or row, or holds a bad value gets a
 // reply with status 1 and the reason in its first text, and changes nothing. Signatures are not
 // checked. Not a matching engine: orders rest in the Quote table as they were sent.
@@ -55,6 +56,7 @@ class TransactionServer {
   Outcome RepoOrder(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
   Outcome Workstation(std::string_view body, std::vector<RowChange>& changes);
   Outcome AssetOut(std::string_view body, std::vector<RowChange>& changes);
+  Outcome RightSale(std::string_view body, std::vector<RowChange>& changes);
   Outcome Envelope(std::string_view body, bool test, const std::string& sender, std::vector<RowChange>& changes);
 
   // The order actions shared by orders and quote orders.

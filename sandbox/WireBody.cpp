@@ -1,5 +1,7 @@
 #include "sandbox/WireBody.h"
 
+#include "link/MsgRecord.h"
+
 #include <cstring>
 
 void BodyWriter::Put2(std::uint32_t value) {
@@ -97,61 +99,71 @@ bool BodyReader::GetMoment(std::array<std::uint8_t, 8>& moment) {
 
 bool ReadLayout(std::string_view body, std::string_view layout, std::initializer_list<int> blockSizes,
                 std::vector<LayoutField>& fields) {
-  BodyReader reader(body);
+  // The system's own codec reads the fields, one letter at a time.
+  MsgRecord record;
+  ClearMsgRecord(record);
+  if (SetMsgRecordBody(record, body.data(), static_cast<std::uint32_t>(body.size())) != kResultOk) return false;
   const int* nextSize = blockSizes.begin();
   fields.clear();
+  bool ok = true;
   for (char letter : layout) {
     LayoutField field;
     field.letter = letter;
-    bool ok = false;
+    const char one[2] = {letter, '\0'};
     switch (letter) {
       case '1': {
         std::uint8_t value = 0;
-        ok = reader.Get1(value);
+        ok = ParseMsgRecord(record, one, &value) == kResultOk;
         field.number = value;
         break;
       }
       case '2': {
         std::uint16_t value = 0;
-        ok = reader.Get2(value);
+        ok = ParseMsgRecord(record, one, &value) == kResultOk;
         field.number = value;
         break;
       }
       case '4':
-        ok = reader.Get4(field.number);
+        ok = ParseMsgRecord(record, one, &field.number) == kResultOk;
         break;
       case 'c': {
-        std::string_view text;
-        ok = reader.GetText(text);
-        field.bytes = std::string(text);
+        const char* text = nullptr;
+        ok = ParseMsgRecord(record, one, &text) == kResultOk;
+        if (ok) field.bytes = text;
         break;
       }
       case 'o': {
-        std::u16string text;
-        ok = reader.GetText16(text);
-        for (char16_t unit : text) {
-          field.bytes.push_back(static_cast<char>(unit & 0xFF));
-          field.bytes.push_back(static_cast<char>(unit >> 8));
-        }
+        const std::uint32_t start = record.readPosition;
+        const char16_t* text = nullptr;
+        ok = ParseMsgRecord(record, one, &text) == kResultOk;
+        // The units lie between the mark and the zero unit, in this machine's byte order now.
+        if (ok) field.bytes.assign(reinterpret_cast<const char*>(record.body) + start + 2, record.readPosition - start - 4);
         break;
       }
-      case 't':
+      case 't': {
+        Moment moment{};
+        ok = ParseMsgRecord(record, one, &moment) == kResultOk;
+        field.bytes.assign(reinterpret_cast<const char*>(&moment), sizeof moment);
+        break;
+      }
       case '%': {
-        std::size_t size = 8;
-        if (letter == '%') {
-          if (nextSize == blockSizes.end()) return false;
-          size = static_cast<std::size_t>(*nextSize++);
+        if (nextSize == blockSizes.end()) {
+          ok = false;
+          break;
         }
-        std::string_view block;
-        ok = reader.GetBlock(size, block);
-        field.bytes = std::string(block);
+        const std::uint8_t* block = nullptr;
+        const auto size = static_cast<std::uint32_t>(*nextSize++);
+        ok = ParseMsgRecord(record, one, &block, size) == kResultOk;
+        if (ok) field.bytes.assign(reinterpret_cast<const char*>(block), size);
         break;
       }
       default:
-        return false;
+        ok = false;
+        break;
     }
-    if (!ok) return false;
+    if (!ok) break;
     fields.push_back(std::move(field));
   }
-  return true;
+  FreeMsgRecord(record);
+  return ok;
 }

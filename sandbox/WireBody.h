@@ -49,7 +49,7 @@ class BodyReader {
   std::size_t pos_ = 0;
 };
 
-// One field read by a layout: a number, a text (without terminator), a UTF-16 text, a block or a moment,
+// One field read by a layout with the system's message codec: a number, a text (without terminator), a UTF-16 text, a block or a moment,
 // always as its raw bytes.
 struct LayoutField {
   char letter = 0;

@@ -205,7 +205,9 @@ TEST_F(SandboxBusTest, SchemeIsAnsweredAndStartUpHearsTheTimeAndReplicationCompl
     return false;
   }));
   for (const Received& r : Inbox::Instance().Take()) {
-    if (r.msgClass != kClassSystem) EXPECT_EQ(r.sender, ".ds");
+    if (r.msgClass != kClassSystem) {
+      EXPECT_EQ(r.sender, ".ds");
+    }
   }
 }
 
@@ -404,7 +406,9 @@ TEST_F(SandboxBusTest, CommandersNoticeComesFromAMemberOfTheGroup) {
     return false;
   }));
   for (const Received& r : Inbox::Instance().Take()) {
-    if (r.type == kMsgCommandersNotice) EXPECT_TRUE(LarnixGroupContainsUser("Commanders", r.sender.c_str())) << r.sender;
+    if (r.type == kMsgCommandersNotice) {
+      EXPECT_TRUE(LarnixGroupContainsUser("Commanders", r.sender.c_str())) << r.sender;
+    }
   }
 }
 

@@ -334,6 +334,30 @@ TEST_F(TransactionServerTest, ReportedTradeIsAddedAndItsAnswerChangesItsStatus) 
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_wks"), "trader2");
 }
 
+TEST_F(TransactionServerTest, RightsChangeAddsOrChangesTheFirmsRightsInTheIssue) {
+  auto rights = [](char action, std::uint32_t id, std::uint32_t firmId, const char* firm, char sale, char purchase) {
+    BodyWriter b;
+    b.Put1(static_cast<unsigned char>(action));
+    b.Put4(id);
+    b.Put4(5);
+    b.PutText("IPO27");
+    b.Put4(firmId);
+    b.PutText(firm);
+    b.Put1(static_cast<unsigned char>(sale));
+    b.Put1(static_cast<unsigned char>(purchase));
+    return b.Take();
+  };
+  const Reply changed = Send("ROOT.BackServ", kMsgRightSale, rights('U', 1, 1, "ALFA", 'Y', 'N'));
+  ASSERT_EQ(changed.status, 0) << changed.text1;
+  EXPECT_EQ(exchange_.CellText("RightSale", 1, "r_sale"), "Y");
+  EXPECT_EQ(exchange_.CellText("RightSale", 1, "r_purchase"), "N");
+  const Reply added = Send("ROOT.BackServ", kMsgRightSale, rights('N', 0, 4, "DELTA", 'N', 'Y'));
+  ASSERT_EQ(added.status, 0) << added.text1;
+  EXPECT_EQ(exchange_.CellText("RightSale", added.id, "firm_name"), "DELTA");
+  EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, rights('N', 0, 99, "NOPE", 'N', 'Y')).status, 1);
+  EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, rights('U', 1, 1, "ALFA", 'X', 'N')).status, 1);
+}
+
 TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePasswordNeverTravelsBack) {
   auto login = [this](const std::string& text) {
     BodyWriter b;
