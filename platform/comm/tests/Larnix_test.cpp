@@ -109,9 +109,17 @@ bool HasType(const std::vector<Seen>& all, std::uint16_t type)
     return false;
 }
 
-// The client session's callback forwards here.
+// The client session's callback forwards here; a test may set a hook while the session runs.
 Inbox* g_clientInbox = nullptr;
-std::function<std::uint32_t(LarnixMsg*, LarnixMsg*)> g_clientHook;
+using Hook = std::function<std::uint32_t(LarnixMsg*, LarnixMsg*)>;
+std::mutex g_hookMutex;
+Hook g_clientHook;
+
+void SetClientHook(Hook hook)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_clientHook = std::move(hook);
+}
 
 std::uint32_t ClientCallback(LarnixMsg* msg, LarnixMsg* reply)
 {
@@ -120,7 +128,12 @@ std::uint32_t ClientCallback(LarnixMsg* msg, LarnixMsg* reply)
         return kLarnixReplyNow;
     }
     g_clientInbox->Add(Capture(msg, reply));
-    return g_clientHook ? g_clientHook(msg, reply) : kLarnixReplyNow;
+    Hook hook;
+    {
+        std::lock_guard lock(g_hookMutex);
+        hook = g_clientHook;
+    }
+    return hook ? hook(msg, reply) : kLarnixReplyNow;
 }
 
 // A session opened on a configuration of its own, the client registered as "GUI3", and the
@@ -158,7 +171,7 @@ protected:
     {
         LarnixClose();
         peer_.reset();
-        g_clientHook = nullptr;
+        SetClientHook(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
@@ -435,7 +448,7 @@ TEST_F(LarnixSession, CallbacksAndCompletionsMaySendAndPost)
     // The peer posts to the client; the client's callback asks the peer with a blocking send and
     // posts the answer back; a completion of an asynchronous send also posts.
     static std::atomic<std::uint32_t> answerInCallback{0};
-    g_clientHook = [](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+    SetClientHook([](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
         if (msg->type != 777)
             return kLarnixReplyNow;
         LarnixMsg request, reply;
@@ -461,7 +474,7 @@ TEST_F(LarnixSession, CallbacksAndCompletionsMaySendAndPost)
             },
             0);
         return kLarnixReplyNow;
-    };
+    });
     LarnixMsg poke;
     poke.type = 777;
     LarnixSetMsgToAddress(&poke, "GUI3");
@@ -503,11 +516,11 @@ TEST_F(LarnixSession, CloseWhileMessagesAreInFlightDropsThem)
     static std::atomic<bool> closed{false};
     closed = false;
     callbacksAfterClose = 0;
-    g_clientHook = [](LarnixMsg*, LarnixMsg*) -> std::uint32_t {
+    SetClientHook([](LarnixMsg*, LarnixMsg*) -> std::uint32_t {
         if (closed)
             ++callbacksAfterClose;
         return kLarnixReplyNow;
-    };
+    });
     // A heap object that the completions touch: freed right after the close, so that a
     // completion delivered later would be a use after free.
     auto* state = new FloodState;
