@@ -37,5 +37,10 @@ private:
     ino_t inode_ = 0;
 };
 
+// The messages the launcher and the workstation exchange: the splash window closes on the first, the
+// workstation's main window shows itself maximized in front on the second.
+inline constexpr const char* kLocalMessageQuit = "QUIT";
+inline constexpr const char* kLocalMessageShow = "SHOW";
+
 // Sends one message (at most 4096 bytes) to the listener of that name; false when none listens.
 bool SendLocalMessage(const std::string& name, const std::string& message, int timeoutMs = 2000);
