@@ -1,5 +1,6 @@
 // Stands in for the workstation and for programs of an update in the launcher's tests.
-//   report FILE              writes "cwd=", "arg=", "env=" and "fd=" lines to FILE
+//   report FILE [quit]       writes "cwd=", "arg=", "env=" and "fd=" lines to FILE; with "quit", then
+//                            sends the splash window its quit
 //   quit-splash NAME         sends the quit to the splash window listening as NAME
 //   listen NAME READY GOT    listens as the workstation's window NAME; writes READY once listening
 //                            and the first message received to GOT, then ends
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -21,13 +23,8 @@ namespace {
 
 int Report(const char* file, int argc, char** argv)
 {
-  std::ofstream out(file, std::ios::trunc);
-  char cwd[4096];
-  out << "cwd=" << (::getcwd(cwd, sizeof cwd) ? cwd : "?") << "\n";
-  for (int i = 0; i < argc; ++i)
-    out << "arg=" << argv[i] << "\n";
-  for (char** e = environ; *e; ++e)
-    out << "env=" << *e << "\n";
+  // The descriptors first, before the report file itself is open.
+  std::vector<std::string> fds;
   DIR* dir = ::opendir("/proc/self/fd");
   int own = dir ? ::dirfd(dir) : -1;
   while (dir) {
@@ -42,10 +39,19 @@ int Report(const char* file, int argc, char** argv)
     char target[512] = {};
     std::string link = std::string("/proc/self/fd/") + d->d_name;
     ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-    out << "fd=" << fd << " " << (n > 0 ? target : "?") << "\n";
+    fds.push_back("fd=" + std::to_string(fd) + " " + (n > 0 ? target : "?"));
   }
   if (dir)
     ::closedir(dir);
+  std::ofstream out(file, std::ios::trunc);
+  char cwd[4096];
+  out << "cwd=" << (::getcwd(cwd, sizeof cwd) ? cwd : "?") << "\n";
+  for (int i = 0; i < argc; ++i)
+    out << "arg=" << argv[i] << "\n";
+  for (char** e = environ; *e; ++e)
+    out << "env=" << *e << "\n";
+  for (const std::string& line : fds)
+    out << line << "\n";
   out << "end\n";
   return out ? 0 : 1;
 }
@@ -54,8 +60,13 @@ int Report(const char* file, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-  if (argc >= 3 && std::strcmp(argv[1], "report") == 0)
-    return Report(argv[2], argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "report") == 0) {
+    int rc = Report(argv[2], argc, argv);
+    if (argc >= 4 && std::strcmp(argv[3], "quit") == 0 &&
+        !SendLocalMessage("Karvel Client-Server Subsystem Starter", kLocalMessageQuit))
+      return 3;
+    return rc;
+  }
   if (argc >= 3 && std::strcmp(argv[1], "quit-splash") == 0)
     return SendLocalMessage(argv[2], "QUIT") ? 0 : 1;
   if (argc >= 5 && std::strcmp(argv[1], "listen") == 0) {
