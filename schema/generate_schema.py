@@ -265,10 +265,6 @@ def emit_header(tables):
     o.append("")
     o.append("namespace schema {")
     o.append("")
-    o.append("// Every table of the catalogue, in catalogue order: X(Name).")
-    o.append("#define VANTOR_SCHEMA_TABLES(X) \\")
-    o.append(" \\\n".join("  X(%s)" % t.name for t in tables))
-    o.append("")
     o.append("inline constexpr int kSchemaTableCount = %d;" % len(tables))
     o.append("")
     for t in tables:
@@ -283,6 +279,7 @@ def emit_header(tables):
     for t in tables:
         o.append("extern const TableDescriptor k%sDescriptor;" % t.name)
     o.append("")
+    o.append("// From a record struct to its table.")
     o.append("template <typename Record> struct RecordTraits;")
     for i, t in enumerate(tables):
         o.append("template <> struct RecordTraits<%s> {" % t.record)

@@ -230,6 +230,28 @@ TEST(SchemaCatalogue, EveryTableHasTheIdAndRevIndexes) {
   }
 }
 
+template <typename Record>
+void ExpectTraitsMatch() {
+  const TableDescriptor& t = RecordTraits<Record>::Descriptor();
+  EXPECT_EQ(t.recordSize, sizeof(Record)) << t.name;
+  EXPECT_STREQ(t.name, RecordTraits<Record>::kName);
+  EXPECT_EQ(SchemaCatalogue[RecordTraits<Record>::kIndex].descriptor, &t);
+  EXPECT_EQ(FieldCount(t), RecordTraits<Record>::kFieldCount);
+}
+
+TEST(SchemaCatalogue, RecordStructsMatchTheirDescriptors) {
+  ExpectTraitsMatch<EventRecord>();
+  ExpectTraitsMatch<Issue_histRecord>();
+  ExpectTraitsMatch<QuoteRecord>();
+  ExpectTraitsMatch<TradeRecord>();
+  ExpectTraitsMatch<NewsRecord>();
+  ExpectTraitsMatch<LegalLimitRecord>();
+  EXPECT_EQ(sizeof(NewsRecord::body), 2u * 4096u);
+  EXPECT_EQ(sizeof(IssueRecord::day_vol), 13u);
+  EXPECT_EQ(sizeof(IssueRecord::aisle), 2u);
+  EXPECT_EQ(sizeof(RepoQuotesRecord::rate), 4u);
+}
+
 TEST(SchemaCatalogue, KeysCompareAsUnsignedNumbers) {
   struct Case {
     std::uint32_t a, b;
