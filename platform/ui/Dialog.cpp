@@ -1,0 +1,462 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/EventLoops.h"
+#include "platform/ui/ModalHook.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/post/LoopException.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+
+Dialog::Dialog(UINT templateId, Window* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent)
+{
+    MapMessage(WM_INITDIALOG, [this](WPARAM, LPARAM) -> LRESULT { return OnInitDialog(); });
+    MapMessage(DM_GETDEFID, [this](WPARAM, LPARAM) -> LRESULT { return GetDefID(); });
+    MapMessage(DM_SETDEFID, [this](WPARAM w, LPARAM) -> LRESULT {
+        SetDefID(static_cast<UINT>(w));
+        return TRUE;
+    });
+    MapCommand(IDOK, [this] { OnOK(); });
+    MapCommand(IDCANCEL, [this] { OnCancel(); });
+}
+
+Dialog::~Dialog()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+QWidget* Dialog::CreateWidget(const QString&, DWORD, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+RECT Dialog::MapDialogRect(const RECT& du, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int baseX = (width / 26 + 1) / 2;
+    const int baseY = fm.height();
+    return RECT{MulDiv(du.left, baseX, 4), MulDiv(du.top, baseY, 8), MulDiv(du.right, baseX, 4), MulDiv(du.bottom, baseY, 8)};
+}
+
+void Dialog::MapDialogRect(RECT* rect) const
+{
+    *rect = MapDialogRect(*rect, GetFont());
+}
+
+BOOL Dialog::Create(UINT templateId, Window* parent)
+{
+    m_nIDTemplate = templateId;
+    if (parent)
+        m_pParentWnd = parent;
+    const DialogTemplate* t = Resources::FindDialog(templateId);
+    return t ? CreateIndirect(*t, m_pParentWnd) : FALSE;
+}
+
+BOOL Dialog::CreateIndirect(const DialogTemplate& dialogTemplate, Window* parent)
+{
+    m_modal = false;
+    return CreateFromTemplate(dialogTemplate, parent);
+}
+
+BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
+{
+    if (m_hWnd)
+        return FALSE;
+    m_templateControls.clear();
+    m_defId = 0;
+    m_ended = false;
+    m_nModalResult = -1;
+    QFont font(t.fontName);
+    font.setPointSize(t.fontPointSize > 0 ? t.fontPointSize : 8);
+    const RECT px = MapDialogRect(t.rect, font);
+    const bool child = (t.style & WS_CHILD) != 0;
+    RECT where = child ? px : RECT{0, 0, px.Width(), px.Height()};
+    if (!Window::Create(QStringLiteral("#32770"), t.caption, t.style & ~WS_VISIBLE, where, parent, 0))
+        return FALSE;
+    const Hwnd self = m_hWnd;
+    QWidget* w = GetWidget();
+    w->setFont(font);
+    if (!child) {
+        w->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        w->setWindowTitle(t.caption);
+        QRect geometry(0, 0, px.Width(), px.Height());
+        QWidget* owner = parent && parent->GetWidget() ? parent->GetWidget()->window() : nullptr;
+        if (owner && owner->isVisible())
+            geometry.moveCenter(owner->geometry().center());
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            geometry.moveCenter(screen->availableGeometry().center());
+        w->setGeometry(geometry);
+        w->setFixedSize(px.Width(), px.Height());
+    }
+    for (const DialogItemTemplate& item : t.items) {
+        auto control = std::make_unique<Window>();
+        const RECT r = MapDialogRect(item.rect, font);
+        if (!control->Create(item.className, item.text, item.style | WS_CHILD, r, this, static_cast<UINT>(item.id)))
+            continue;
+        if (item.className.compare(QStringLiteral("BUTTON"), Qt::CaseInsensitive) == 0 &&
+            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            SetDefID(static_cast<UINT>(item.id));
+        m_templateControls.push_back(std::move(control));
+    }
+    const LRESULT focusDefault = SendMessage(WM_INITDIALOG, 0, 0);
+    if (m_hWnd != self)
+        return FALSE;
+    if (focusDefault) {
+        if (Window* first = GetNextDlgTabItem(nullptr))
+            GotoDlgCtrl(first);
+    }
+    if ((t.style & WS_VISIBLE) && !m_modal)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+intptr_t Dialog::DoModal()
+{
+    const DialogTemplate* found = Resources::FindDialog(m_nIDTemplate);
+    if (!found || m_hWnd)
+        return -1;
+    DialogTemplate t = *found;
+    t.style = (t.style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
+    m_modal = true;
+    if (!CreateFromTemplate(t, m_pParentWnd ? m_pParentWnd : AfxGetMainWnd())) {
+        m_modal = false;
+        return -1;
+    }
+    const Hwnd self = m_hWnd;
+    if (!m_ended && !IsQuitPending()) {
+        QWidget* w = GetWidget();
+        Window* focus = GetFocus();
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        w->activateWindow();
+        if (!focus || !IsChild(focus)) {
+            if (Window* first = GetNextDlgTabItem(nullptr))
+                GotoDlgCtrl(first);
+        }
+        QEventLoop loop;
+        m_loop = &loop;
+        QMetaObject::invokeMethod(
+            w, [this, self] {
+                if (m_hWnd == self && !m_ended)
+                    GuardLoop([&] { AskHook(); });
+            },
+            Qt::QueuedConnection);
+        if (!m_ended)
+            ExecTrackedLoop(loop);
+        m_loop = nullptr;
+    }
+    const int result = m_nModalResult;
+    if (m_hWnd == self)
+        DestroyWindow();
+    m_modal = false;
+    return result;
+}
+
+void Dialog::AskHook()
+{
+    ModalRequest request(ModalKind::Dialog);
+    request.widget = GetWidget();
+    request.id = static_cast<int>(m_nIDTemplate);
+    request.caption = GetWindowText();
+    if (ModalAnswer answer = AskModalHook(request))
+        EndDialog(*answer);
+}
+
+void Dialog::EndDialog(int result)
+{
+    m_nModalResult = result;
+    m_ended = true;
+    if (m_modal) {
+        if (m_loop)
+            m_loop->exit(result);
+        return;
+    }
+    ShowWindow(SW_HIDE);
+}
+
+BOOL Dialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void Dialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void Dialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void Dialog::OnClose()
+{
+    // The dialog manager turns closing into Cancel.
+    Window* cancel = GetDlgItem(IDCANCEL);
+    if (cancel && !cancel->IsWindowEnabled())
+        return;
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), cancel ? cancel->m_hWnd.ToParam() : 0);
+}
+
+void Dialog::DoDataExchange(DataExchange*) {}
+
+BOOL Dialog::UpdateData(BOOL saveAndValidate)
+{
+    DataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const DataExchangeFailure&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+bool IsTabStop(const Window* w)
+{
+    return w->GetSafeHwnd() && (w->GetStyle() & WS_TABSTOP) && w->IsWindowEnabled() && !w->GetWidget()->isHidden();
+}
+
+bool IsPushButton(const Window* w)
+{
+    if (w->GetClassName().compare(QStringLiteral("BUTTON"), Qt::CaseInsensitive) != 0)
+        return false;
+    const DWORD type = w->GetStyle() & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+}  // namespace
+
+Window* Dialog::GetNextDlgTabItem(Window* control, BOOL previous) const
+{
+    const auto& kids = GetChildren();
+    if (kids.empty())
+        return nullptr;
+    const int n = static_cast<int>(kids.size());
+    int start = -1;
+    for (int i = 0; i < n; ++i)
+        if (kids[static_cast<std::size_t>(i)] == control)
+            start = i;
+    for (int step = 1; step <= n; ++step) {
+        int i;
+        if (start < 0)
+            i = previous ? n - step : step - 1;
+        else
+            i = ((previous ? start - step : start + step) % n + n) % n;
+        Window* w = kids[static_cast<std::size_t>(i)];
+        if (IsTabStop(w))
+            return w;
+    }
+    return nullptr;
+}
+
+Window* Dialog::GetNextDlgGroupItem(Window* control, BOOL previous) const
+{
+    const auto& kids = GetChildren();
+    auto it = std::find(kids.begin(), kids.end(), control);
+    if (it == kids.end())
+        return nullptr;
+    // The group: from the WS_GROUP control at or before this one up to the next WS_GROUP.
+    auto first = it;
+    while (first != kids.begin() && !((*first)->GetStyle() & WS_GROUP))
+        --first;
+    auto last = it + 1;
+    while (last != kids.end() && !((*last)->GetStyle() & WS_GROUP))
+        ++last;
+    const auto size = last - first;
+    auto pos = it - first;
+    for (int step = 1; step < size; ++step) {
+        const auto i = ((previous ? pos - step : pos + step) % size + size) % size;
+        Window* w = *(first + i);
+        if (w->IsWindowEnabled() && !w->GetWidget()->isHidden())
+            return w;
+    }
+    return control;
+}
+
+void Dialog::GotoDlgCtrl(Window* control)
+{
+    if (!control)
+        return;
+    control->SetFocus();
+    if (control->GetClassName().compare(QStringLiteral("EDIT"), Qt::CaseInsensitive) == 0)
+        control->SendMessage(EM_SETSEL, 0, -1);
+}
+
+void Dialog::NextDlgCtrl()
+{
+    GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), FALSE));
+}
+
+void Dialog::PrevDlgCtrl()
+{
+    GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), TRUE));
+}
+
+void Dialog::SetDefID(UINT id)
+{
+    if (Window* old = GetDlgItem(static_cast<int>(m_defId)))
+        if (auto* b = qobject_cast<QPushButton*>(old->GetWidget()))
+            b->setDefault(false);
+    m_defId = id;
+    if (Window* now = GetDlgItem(static_cast<int>(id)))
+        if (auto* b = qobject_cast<QPushButton*>(now->GetWidget()))
+            b->setDefault(true);
+}
+
+DWORD Dialog::GetDefID() const
+{
+    return MAKELONG(m_defId ? m_defId : static_cast<UINT>(IDOK), DC_HASDEFID);
+}
+
+BOOL Dialog::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message != WM_KEYDOWN || (GetStyle() & WS_CHILD))
+        return Window::PreTranslateMessage(msg);
+    Window* focus = GetFocus();
+    if (focus && focus != this && !IsChild(focus))
+        return FALSE;
+    if (msg->wParam == VK_RETURN) {
+        if (focus && focus != this) {
+            QWidget* fw = focus->GetWidget();
+            if (qobject_cast<QPlainTextEdit*>(fw) || qobject_cast<QTextEdit*>(fw)) {
+                if (focus->GetStyle() & ES_WANTRETURN)
+                    return FALSE;
+            }
+            if (IsPushButton(focus)) {
+                if (auto* b = qobject_cast<QAbstractButton*>(fw))
+                    b->click();
+                return TRUE;
+            }
+        }
+        const UINT id = LOWORD(GetDefID());
+        Window* button = GetDlgItem(static_cast<int>(id));
+        if (button && !button->IsWindowEnabled())
+            return TRUE;
+        if (button && IsPushButton(button)) {
+            if (auto* b = qobject_cast<QAbstractButton*>(button->GetWidget())) {
+                b->click();
+                return TRUE;
+            }
+        }
+        SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), button ? button->m_hWnd.ToParam() : 0);
+        return TRUE;
+    }
+    if (msg->wParam == VK_ESCAPE) {
+        Window* cancel = GetDlgItem(IDCANCEL);
+        if (cancel && !cancel->IsWindowEnabled())
+            return TRUE;
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), cancel ? cancel->m_hWnd.ToParam() : 0);
+        return TRUE;
+    }
+    return Window::PreTranslateMessage(msg);
+}
+
+void Dialog::SetDlgItemText(int id, const QString& text)
+{
+    if (Window* w = GetDlgItem(id))
+        w->SetWindowText(text);
+}
+
+QString Dialog::GetDlgItemText(int id) const
+{
+    Window* w = GetDlgItem(id);
+    return w ? w->GetWindowText() : QString();
+}
+
+int Dialog::GetDlgItemText(int id, QString& text) const
+{
+    text = GetDlgItemText(id);
+    return static_cast<int>(text.size());
+}
+
+void Dialog::SetDlgItemInt(int id, int value, BOOL isSigned)
+{
+    SetDlgItemText(id, isSigned ? QString::number(value) : QString::number(static_cast<unsigned>(value)));
+}
+
+int Dialog::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    bool ok = false;
+    const QString text = GetDlgItemText(id).trimmed();
+    int value = 0;
+    if (isSigned)
+        value = text.toInt(&ok);
+    else
+        value = static_cast<int>(text.toUInt(&ok));
+    if (translated)
+        *translated = ok;
+    return ok ? value : 0;
+}
+
+void Dialog::CheckDlgButton(int id, UINT check)
+{
+    Window* w = GetDlgItem(id);
+    if (!w)
+        return;
+    if (auto* c = qobject_cast<QCheckBox*>(w->GetWidget())) {
+        if (check == BST_INDETERMINATE)
+            c->setTristate(true);
+        c->setCheckState(check == BST_CHECKED ? Qt::Checked : check == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w->GetWidget())) {
+        b->setChecked(check != BST_UNCHECKED);
+    }
+}
+
+UINT Dialog::IsDlgButtonChecked(int id) const
+{
+    Window* w = GetDlgItem(id);
+    if (!w)
+        return BST_UNCHECKED;
+    if (auto* c = qobject_cast<QCheckBox*>(w->GetWidget()))
+        return c->checkState() == Qt::Checked ? BST_CHECKED : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+    if (auto* b = qobject_cast<QAbstractButton*>(w->GetWidget()))
+        return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    return BST_UNCHECKED;
+}
+
+void Dialog::CheckRadioButton(int firstId, int lastId, int checkId)
+{
+    for (int id = firstId; id <= lastId; ++id) {
+        Window* w = GetDlgItem(id);
+        if (!w)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w->GetWidget())) {
+            const bool exclusive = b->autoExclusive();
+            b->setAutoExclusive(false);
+            b->setChecked(id == checkId);
+            b->setAutoExclusive(exclusive);
+        }
+    }
+}
+
+int Dialog::GetCheckedRadioButton(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (IsDlgButtonChecked(id) == BST_CHECKED)
+            return id;
+    return 0;
+}
+
+LRESULT Dialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* w = GetDlgItem(id);
+    return w ? w->SendMessage(message, wParam, lParam) : 0;
+}

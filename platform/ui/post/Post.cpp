@@ -1,0 +1,228 @@
+#include "platform/ui/post/Post.h"
+
+#include "platform/ui/post/LoopException.h"
+#include "platform/ui/post/PostTarget.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+enum class Kind { Message, Invalidate, Quit };
+
+struct Item {
+    Kind kind = Kind::Message;
+    Hwnd hwnd;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    void* payload = nullptr;
+    PostDetail::Deleter deleter = nullptr;
+};
+
+void FreePayload(Item& item)
+{
+    if (item.payload && item.deleter)
+        item.deleter(item.payload);
+    item.payload = nullptr;
+}
+
+const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+std::atomic<QuitHandler> g_quitHandler{nullptr};
+
+// Lives on the user-interface thread; a drain event makes it deliver queued posts.
+class Dispatcher final : public QObject {
+public:
+    bool Enqueue(Item&& item)
+    {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_queue.push_back(std::move(item));
+            if (!m_scheduled) {
+                m_scheduled = true;
+                wake = true;
+            }
+        }
+        if (wake)
+            QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+        return true;
+    }
+
+    std::size_t Pending()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_queue.size();
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kDrainEvent)
+            return QObject::event(e);
+        Drain();
+        return true;
+    }
+
+private:
+    // Takes one item at a time, so that a handler that runs a nested loop (a modal dialog) finds the
+    // rest still queued in order and the nested loop delivers them. A batch gives way to other events
+    // after a few milliseconds so that input and painting are not starved by a flood of posts.
+    void Drain()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_scheduled = false;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            Item item;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_queue.empty())
+                    return;
+                if (clock.elapsed() > 20) {
+                    if (!m_scheduled) {
+                        m_scheduled = true;
+                        QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+                    }
+                    return;
+                }
+                item = std::move(m_queue.front());
+                m_queue.pop_front();
+                // Keep a drain pending while this handler runs, for a nested loop to pick up.
+                if (!m_queue.empty() && !m_scheduled) {
+                    m_scheduled = true;
+                    QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+                }
+            }
+            Deliver(item);
+        }
+    }
+
+    static void Deliver(Item& item)
+    {
+        struct PayloadGuard {
+            Item& item;
+            ~PayloadGuard() { FreePayload(item); }
+        } guard{item};
+
+        switch (item.kind) {
+        case Kind::Quit:
+            if (QuitHandler handler = g_quitHandler.load())
+                handler(static_cast<int>(item.wParam));
+            else
+                QCoreApplication::exit(static_cast<int>(item.wParam));
+            return;
+        case Kind::Invalidate:
+            HandleTable::ClearInvalidatePending(item.hwnd);
+            if (PostTarget* target = HandleTable::Resolve(item.hwnd))
+                GuardLoop([&] { target->DeliverInvalidate(); });
+            return;
+        case Kind::Message:
+            if (PostTarget* target = HandleTable::Resolve(item.hwnd))
+                GuardLoop([&] { target->DeliverMessage(item.message, item.wParam, item.lParam); });
+            return;
+        }
+    }
+
+    std::mutex m_lock;
+    std::deque<Item> m_queue;
+    bool m_scheduled = false;
+};
+
+Dispatcher* TheDispatcher()
+{
+    static std::once_flag once;
+    static Dispatcher* dispatcher = nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    std::call_once(once, [app] {
+        dispatcher = new Dispatcher;  // lives as long as the process: posts may come late from threads
+        dispatcher->moveToThread(app->thread());
+    });
+    return dispatcher;
+}
+
+BOOL Enqueue(Item&& item)
+{
+    Dispatcher* d = TheDispatcher();
+    if (!d) {
+        FreePayload(item);
+        return FALSE;
+    }
+    return d->Enqueue(std::move(item)) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+namespace PostDetail {
+
+BOOL PostWithPayload(Hwnd hwnd, UINT message, WPARAM wParam, void* payload, Deleter deleter)
+{
+    Item item;
+    item.hwnd = hwnd;
+    item.message = message;
+    item.wParam = wParam;
+    item.lParam = reinterpret_cast<LPARAM>(payload);
+    item.payload = payload;
+    item.deleter = deleter;
+    if (!HandleTable::IsLive(hwnd)) {
+        FreePayload(item);
+        return FALSE;
+    }
+    return Enqueue(std::move(item));
+}
+
+}  // namespace PostDetail
+
+BOOL PostMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!HandleTable::IsLive(hwnd))
+        return FALSE;
+    Item item;
+    item.hwnd = hwnd;
+    item.message = message;
+    item.wParam = wParam;
+    item.lParam = lParam;
+    return Enqueue(std::move(item));
+}
+
+void Invalidate(Hwnd hwnd)
+{
+    if (!HandleTable::MarkInvalidatePending(hwnd))
+        return;
+    Item item;
+    item.kind = Kind::Invalidate;
+    item.hwnd = hwnd;
+    if (!Enqueue(std::move(item)))
+        HandleTable::ClearInvalidatePending(hwnd);
+}
+
+void PostQuitMessage(int exitCode)
+{
+    Item item;
+    item.kind = Kind::Quit;
+    item.wParam = static_cast<WPARAM>(exitCode);
+    Enqueue(std::move(item));
+}
+
+void SetQuitHandler(QuitHandler handler)
+{
+    g_quitHandler.store(handler);
+}
+
+std::size_t PendingPostCount()
+{
+    Dispatcher* d = TheDispatcher();
+    return d ? d->Pending() : 0;
+}

@@ -1,0 +1,205 @@
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ModalHook.h"
+#include "platform/ui/WinApp.h"
+
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT ID_CHILD_ONLY = 32001;
+constexpr UINT ID_FRAME_ONLY = 32002;
+constexpr UINT ID_BOTH = 32003;
+constexpr UINT ID_APP_ONLY = 32004;
+constexpr UINT ID_NOBODY = 32005;
+constexpr UINT ID_UPDATED = 32006;
+
+struct Log {
+    std::vector<std::string> lines;
+};
+
+class View : public Window {
+public:
+    explicit View(Log& log) : m_log(log)
+    {
+        MapCommand(ID_CHILD_ONLY, [this] { m_log.lines.push_back("view child-only"); });
+        MapCommand(ID_BOTH, [this] { m_log.lines.push_back("view both"); });
+    }
+    Log& m_log;
+};
+
+class Frame : public FrameWnd {
+public:
+    explicit Frame(Log& log) : m_log(log)
+    {
+        MapCommand(ID_FRAME_ONLY, [this] { m_log.lines.push_back("frame frame-only"); });
+        MapCommand(ID_BOTH, [this] { m_log.lines.push_back("frame both"); });
+        MapCommand(ID_UPDATED, [this] { m_log.lines.push_back("frame updated"); });
+        MapUpdateCommand(ID_UPDATED, [this](CmdUI* ui) {
+            ++updates;
+            ui->Enable(enabled);
+            ui->SetCheck(enabled ? 1 : 0);
+        });
+    }
+    Log& m_log;
+    bool enabled = false;
+    int updates = 0;
+};
+
+class App : public WinApp {
+public:
+    explicit App(Log& log) : WinApp(QStringLiteral("Vantor Test")), m_log(log)
+    {
+        MapCommand(ID_APP_ONLY, [this] { m_log.lines.push_back("app app-only"); });
+    }
+    Log& m_log;
+};
+
+struct FrameFixture : ::testing::Test {
+    Log log;
+    App app{log};
+    Frame frame{log};
+    View view{log};
+    RecordingWindow inner;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame.Create(QStringLiteral("TestFrame"), QStringLiteral("Frame")));
+        ASSERT_TRUE(view.Create(QStringLiteral("View"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, &frame,
+                                AFX_IDW_PANE_FIRST));
+        ASSERT_TRUE(inner.CreatePlain(&view, 9));
+        app.m_pMainWnd = &frame;
+        frame.ShowWindow(SW_SHOW);
+        frame.GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.GetWidget()));
+        inner.SetFocus();
+        ASSERT_EQ(Window::GetFocus(), &inner);
+    }
+};
+
+TEST_F(FrameFixture, FrameRoutesCommandsThroughTheFocusWindowItsParentsTheFrameAndTheApplication)
+{
+    for (UINT id : {ID_CHILD_ONLY, ID_FRAME_ONLY, ID_BOTH, ID_APP_ONLY, ID_NOBODY})
+        frame.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"view child-only", "frame frame-only", "view both", "app app-only"}));
+}
+
+TEST_F(FrameFixture, CommandAChildDoesNotHandleTravelsUpToTheFrame)
+{
+    inner.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FRAME_ONLY, 0), 0);
+    inner.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CHILD_ONLY, 0), 0);
+    inner.SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_ONLY, 0), 0);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"frame frame-only", "view child-only", "app app-only"}));
+}
+
+TEST_F(FrameFixture, AcceleratorOfTheFrameBecomesACommandBeforeTheFocusWindowSeesTheKey)
+{
+    frame.SetAccelerators(AccelTable({{FVIRTKEY | FCONTROL, 'K', static_cast<WORD>(ID_FRAME_ONLY)},
+                                      {FVIRTKEY, VK_F9, static_cast<WORD>(ID_CHILD_ONLY)}}));
+    QTest::keyClick(inner.GetClientWidget(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(inner.GetClientWidget(), Qt::Key_F9);
+    QTest::keyClick(inner.GetClientWidget(), Qt::Key_K);  // no Ctrl: an ordinary key
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"frame frame-only", "view child-only"}));
+    int kDowns = 0, f9Downs = 0;
+    for (const auto& m : inner.received) {
+        kDowns += m.message == WM_KEYDOWN && m.wParam == 'K';
+        f9Downs += m.message == WM_KEYDOWN && m.wParam == VK_F9;
+    }
+    EXPECT_EQ(kDowns, 1);
+    EXPECT_EQ(f9Downs, 0);
+}
+
+TEST_F(FrameFixture, MenuItemStateFollowsItsCommandUpdateHandler)
+{
+    Menu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, ID_UPDATED, QStringLiteral("&Updated"));
+    popup.AppendMenu(MF_SEPARATOR);
+    popup.AppendMenu(MF_STRING, ID_NOBODY, QStringLiteral("&Nobody"));
+    popup.AppendMenu(MF_STRING, ID_CHILD_ONLY, QStringLiteral("&Child"));
+
+    std::vector<std::pair<UINT, bool>> shown;
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::PopupMenu)
+            return std::nullopt;
+        shown.clear();
+        for (QAction* a : static_cast<QMenu*>(r.widget)->actions())
+            if (!a->isSeparator())
+                shown.emplace_back(a->data().toUInt(), a->isEnabled());
+        return static_cast<int>(ID_UPDATED);
+    });
+
+    frame.enabled = false;
+    EXPECT_EQ(popup.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &frame), 0);  // disabled: cannot be chosen
+    EXPECT_EQ(shown, (std::vector<std::pair<UINT, bool>>{{ID_UPDATED, false}, {ID_NOBODY, false}, {ID_CHILD_ONLY, true}}));
+    EXPECT_EQ(popup.GetMenuState(ID_UPDATED, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), MF_GRAYED);
+
+    frame.enabled = true;
+    EXPECT_EQ(static_cast<UINT>(popup.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &frame)), ID_UPDATED);
+    EXPECT_EQ(shown.front(), (std::pair<UINT, bool>{ID_UPDATED, true}));
+    EXPECT_EQ(popup.GetMenuState(ID_UPDATED, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), MF_CHECKED);
+    EXPECT_EQ(frame.updates, 2);
+
+    // Without TPM_RETURNCMD the choice is posted to the owner as WM_COMMAND.
+    EXPECT_TRUE(popup.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &frame));
+    EXPECT_TRUE(log.lines.empty());
+    ASSERT_TRUE(WaitUntil([&] { return !log.lines.empty(); }));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"frame updated"}));
+}
+
+TEST(Menu, BuildsEditsAndLoadsMenus)
+{
+    Menu bar;
+    bar.CreateMenu();
+    Menu file;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, 10, QStringLiteral("&Open"));
+    file.AppendMenu(MF_STRING, 12, QStringLiteral("&Close"));
+    bar.AppendMenu(MF_POPUP, file, QStringLiteral("&File"));
+
+    EXPECT_TRUE(bar.InsertMenu(12, MF_BYCOMMAND, 11, QStringLiteral("&Save")));  // found in the submenu
+    EXPECT_EQ(file.GetMenuItemCount(), 3);
+    EXPECT_EQ(file.GetMenuItemID(1), 11u);
+    EXPECT_EQ(bar.GetSubMenu(0), file);
+    EXPECT_EQ(bar.GetMenuItemID(0), static_cast<UINT>(-1));
+
+    EXPECT_EQ(file.CheckMenuItem(10, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
+    EXPECT_EQ(file.CheckMenuItem(10, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
+    EXPECT_TRUE(file.CheckMenuRadioItem(10, 12, 11, MF_BYCOMMAND));
+    EXPECT_EQ(file.GetMenuState(11, MF_BYCOMMAND) & (MF_CHECKED | MFT_RADIOCHECK), MF_CHECKED | MFT_RADIOCHECK);
+    EXPECT_EQ(file.GetMenuState(10, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(file.EnableMenuItem(12, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_EQ(file.GetMenuState(12, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+
+    EXPECT_TRUE(bar.DeleteMenu(11, MF_BYCOMMAND));
+    EXPECT_EQ(file.GetMenuItemCount(), 2);
+    EXPECT_FALSE(file.DeleteMenu(99, MF_BYCOMMAND));
+    EXPECT_EQ(file.GetMenuState(99, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_EQ(file.GetMenuString(12, MF_BYCOMMAND), QStringLiteral("&Close"));
+
+    Resources::AddMenu(MenuResource{4100, QStringLiteral("IDR_TEST"),
+                                    {{MF_POPUP, 0, QStringLiteral("&Edit"),
+                                      {{0, 57634, QStringLiteral("&Copy\tCtrl+C"), {}},
+                                       {MF_SEPARATOR, 0, {}, {}},
+                                       {MF_GRAYED, 57637, QStringLiteral("&Paste"), {}}}}}});
+    Menu loaded;
+    ASSERT_TRUE(loaded.LoadMenu(4100));
+    EXPECT_FALSE(Menu().LoadMenu(4199));
+    Menu edit = loaded.GetSubMenu(0);
+    ASSERT_EQ(edit.GetMenuItemCount(), 3);
+    EXPECT_EQ(edit.GetMenuItemID(0), 57634u);
+    EXPECT_EQ(edit.GetMenuItemID(1), 0u);
+    EXPECT_EQ(edit.GetMenuState(57637, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+}
+
+}  // namespace
