@@ -21,6 +21,10 @@ void CheckRoundTrip(const std::uint8_t* number, BcdFormat format) {
   if (ValidateBcd(number, format) != kResultOk) std::abort();
   char text[160];
   BcdToTextA(text, number, format);
+  // Text input takes at most 63 digits: a full 64-digit number prints to more than it reads back.
+  int digits = 0;
+  for (const char* p = text; *p; ++p) digits += *p >= '0' && *p <= '9';
+  if (digits > kMaxBcdTextDigits) return;
   std::uint8_t back[32];
   std::memset(back, 0xEE, sizeof back);
   if (BcdFromTextA(back, format, text) != kResultOk) std::abort();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -98,7 +99,13 @@ bool IsZero(U128 v) { return v == 0; }
 int Compare(U128 a, U128 b) { return a < b ? -1 : (a > b ? 1 : 0); }
 bool AddTo(U128& a, U128 b) { return !__builtin_add_overflow(a, b, &a); }
 void SubFrom(U128& a, U128 b) { a -= b; }
-bool Multiply(U128& r, U128 a, U128 b) { return !__builtin_mul_overflow(a, b, &r); }
+bool Multiply(U128& r, U128 a, U128 b) {
+  if (((a | b) >> 64) == 0) {
+    r = static_cast<U128>(static_cast<U64>(a)) * static_cast<U64>(b);
+    return true;
+  }
+  return !__builtin_mul_overflow(a, b, &r);
+}
 void AddSmall(U128& v, U64 a) { v += a; }
 
 bool MulPow10(U128& v, int k) {
@@ -125,6 +132,21 @@ unsigned TakeLastDigit(U128& v) {
   return d;
 }
 
+// x / 10^k with a constant divisor per k, so the compiler multiplies instead of dividing.
+template <int K>
+U64 DivideBy(U64 x) {
+  return x / kPow10U64[K];
+}
+
+U64 DividePow10(U64 x, int k) {
+  using Fn = U64 (*)(U64);
+  static constexpr Fn kDivide[20] = {DivideBy<0>,  DivideBy<1>,  DivideBy<2>,  DivideBy<3>,  DivideBy<4>,
+                                     DivideBy<5>,  DivideBy<6>,  DivideBy<7>,  DivideBy<8>,  DivideBy<9>,
+                                     DivideBy<10>, DivideBy<11>, DivideBy<12>, DivideBy<13>, DivideBy<14>,
+                                     DivideBy<15>, DivideBy<16>, DivideBy<17>, DivideBy<18>, DivideBy<19>};
+  return kDivide[k](x);
+}
+
 void DivPow10Round(U128& v, int k, Round mode) {
   if (k <= 0) return;
   if (k > kMaxPow10U128) {
@@ -136,7 +158,7 @@ void DivPow10Round(U128& v, int k, Round mode) {
   if ((v >> 64) == 0 && k <= 19) {
     const U64 x = static_cast<U64>(v);
     const U64 p = kPow10U64[k];
-    U64 q = x / p;
+    U64 q = DividePow10(x, k);
     const U64 r = x - q * p;
     const U64 half = p / 2;
     if (RoundsUp(r < half ? -1 : (r > half ? 1 : 0), r != 0, mode)) ++q;
@@ -368,8 +390,177 @@ struct Accumulator {
   }
 };
 
+// ---- numbers of up to 32 digits as 128-bit strings of nibbles (SWAR) ----
+
+constexpr int kMaxNibbleBytes = 16;
+
+U64 LoadBigEndian(const std::uint8_t* p) {
+  U64 x;
+  std::memcpy(&x, p, sizeof x);
+  return __builtin_bswap64(x);
+}
+
+void StoreBigEndian(std::uint8_t* p, U64 x) {
+  x = __builtin_bswap64(x);
+  std::memcpy(p, &x, sizeof x);
+}
+
+// The number's digit nibbles, its last digit lowest; the pad nibble of an odd count dropped.
+// Fixed-size loads and stores that stay within the number's bytes.
+U128 LoadNibbles(const std::uint8_t* p, const Fmt& f) {
+  U128 x;
+  if (f.bytes >= 8) {
+    const U64 lo = LoadBigEndian(p + f.bytes - 8);
+    const U64 hi = f.bytes == 8 ? 0 : LoadBigEndian(p) >> (8 * (16 - f.bytes));
+    x = (static_cast<U128>(hi) << 64) | lo;
+  } else {
+    U64 lo = 0;
+    for (int i = 0; i < f.bytes; ++i) lo = (lo << 8) | p[i];
+    x = lo;
+  }
+  return (f.digits & 1) ? x >> 4 : x;
+}
+
+void StoreNibbles(std::uint8_t* p, const Fmt& f, U128 x) {
+  if (f.digits & 1) x <<= 4;
+  if (f.bytes >= 8) {
+    // The high part first: its spill past the first (bytes - 8) bytes is overwritten by the low part.
+    if (f.bytes > 8) StoreBigEndian(p, static_cast<U64>(x >> 64) << (8 * (16 - f.bytes)));
+    StoreBigEndian(p + f.bytes - 8, static_cast<U64>(x));
+    return;
+  }
+  U64 lo = static_cast<U64>(x);
+  for (int i = f.bytes - 1; i >= 0; --i, lo >>= 8) p[i] = static_cast<std::uint8_t>(lo);
+}
+
+// 16 packed digits to their value; nibbles above 9 give a wrong but bounded value.
+U64 NibblesToBinary(U64 x) {
+  x = (x & 0x0F0F0F0F0F0F0F0FULL) + ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10;
+  x = (x & 0x00FF00FF00FF00FFULL) + ((x >> 8) & 0x00FF00FF00FF00FFULL) * 100;
+  x = (x & 0x0000FFFF0000FFFFULL) + ((x >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
+  return (x & 0xFFFFFFFFULL) + (x >> 32) * 100000000ULL;
+}
+
+U128 NibblesToBinary(U128 x) {
+  const U64 lo = NibblesToBinary(static_cast<U64>(x));
+  const U64 hi = static_cast<U64>(x >> 64);
+  if (hi == 0) return lo;
+  return static_cast<U128>(NibblesToBinary(hi)) * kPow10U64[16] + lo;
+}
+
+// A value below 10^8 to 8 packed digits, all lanes at once.
+U64 BinaryToNibbles8(U64 y) {
+  const U64 hi = y / 10000;
+  U64 z = (hi << 32) | (y - hi * 10000);
+  const U64 q = ((z * 5243) >> 19) & 0x0000007F0000007FULL;
+  z = (q << 16) | (z - q * 100);
+  const U64 q2 = ((z * 103) >> 10) & 0x000F000F000F000FULL;
+  z = (q2 << 8) | (z - q2 * 10);
+  z = (z | (z >> 4)) & 0x00FF00FF00FF00FFULL;
+  z = (z | (z >> 8)) & 0x0000FFFF0000FFFFULL;
+  return (z | (z >> 16)) & 0xFFFFFFFFULL;
+}
+
+U64 BinaryToNibbles16(U64 v) {
+  const U64 hi = v / 100000000ULL;
+  return (BinaryToNibbles8(hi) << 32) | BinaryToNibbles8(v - hi * 100000000ULL);
+}
+
+// v below 10^32.
+U128 BinaryToNibbles(U128 v) {
+  if ((v >> 64) == 0 && static_cast<U64>(v) < kPow10U64[16]) return BinaryToNibbles16(static_cast<U64>(v));
+  const U128 hi = v / kPow10U64[16];
+  const U64 lo = static_cast<U64>(v - hi * kPow10U64[16]);
+  return (static_cast<U128>(BinaryToNibbles16(static_cast<U64>(hi))) << 64) | BinaryToNibbles16(lo);
+}
+
+U128 DigitMask(int n) { return n >= 32 ? ~U128{0} : (U128{1} << (4 * n)) - 1; }
+
+constexpr U128 Repeat(int n, unsigned nibble, int from) {
+  U128 x = 0;
+  for (int i = from; i < from + n; ++i) x |= static_cast<U128>(nibble) << (4 * i);
+  return x;
+}
+
+constexpr std::array<U128, 32> MakeRepeats(unsigned nibble, int from) {
+  std::array<U128, 32> t{};
+  for (int n = 0; n < 32; ++n) t[n] = Repeat(n, nibble, from);
+  return t;
+}
+
+constexpr auto kSixes = MakeRepeats(6, 0);
+constexpr auto kNines = MakeRepeats(9, 0);
+constexpr auto kCarryBits = MakeRepeats(1, 1);
+
+// Decimal sum of n-digit strings plus a carry in; a carry out lands in nibble n.
+U128 AddNibbles(U128 a, U128 b, int n, unsigned carryIn) {
+  const U128 t1 = a + kSixes[n];
+  const U128 t2 = t1 + b + carryIn;
+  const U128 carries = t2 ^ t1 ^ b;
+  const U128 noCarry = ~carries & kCarryBits[n];
+  return t2 - ((noCarry >> 2) | (noCarry >> 3));
+}
+
+// Sum or difference of numbers of one format, on the packed digits themselves.
+ResultCode AddSameFormat(std::uint8_t* out, const Fmt& f, const std::uint8_t* a, const std::uint8_t* b, bool subtract) {
+  const U128 x = LoadNibbles(a, f);
+  const U128 y = LoadNibbles(b, f);
+  U128 r;
+  if (!f.isSigned) {
+    const int n = f.digits;
+    if (!subtract) {
+      r = AddNibbles(x, y, n, 0);
+      if ((r >> (4 * n)) != 0) return kResultOverflow;
+    } else {
+      // a + nines(b) + 1 = a - b + 10^n: the carry out says a >= b.
+      r = AddNibbles(x, kNines[n] - y, n, 1);
+      if (((r >> (4 * n)) & 1) == 0) return kResultOverflow;
+      r &= DigitMask(n);
+    }
+  } else {
+    // The lower digits add as ten's complement; the excess-8 top digits add with their carry.
+    const int n = f.digits - 1;
+    const int top = static_cast<int>((x >> (4 * n)) & 15);
+    const int topB = static_cast<int>((y >> (4 * n)) & 15);
+    const U128 low = DigitMask(n);
+    int t;
+    if (!subtract) {
+      r = AddNibbles(x & low, y & low, n, 0);
+      t = top + topB - 8 + static_cast<int>((r >> (4 * n)) & 1);
+    } else {
+      r = AddNibbles(x & low, kNines[n] - (y & low), n, 1);
+      t = top - topB + 7 + static_cast<int>((r >> (4 * n)) & 1);
+    }
+    if (t < 0 || t > 15) return kResultOverflow;
+    r = (r & low) | (static_cast<U128>(t) << (4 * n));
+  }
+  StoreNibbles(out, f, r);
+  return kResultOk;
+}
+
+Num<U128> DecodeNibbles(const std::uint8_t* p, const Fmt& f) {
+  Num<U128> n;
+  n.e = f.decimals;
+  U128 x = LoadNibbles(p, f);
+  if (!f.isSigned) {
+    n.m = NibblesToBinary(x);
+    return n;
+  }
+  const int shift = 4 * (f.digits - 1);
+  const unsigned top = static_cast<unsigned>(x >> shift) & 15;
+  x &= DigitMask(f.digits - 1);
+  const U128 rest = NibblesToBinary(x);
+  const U128 unit = kPow10U128[f.digits - 1];
+  n.neg = top < 8;
+  n.m = n.neg ? (8 - top) * unit - rest : (top - 8) * unit + rest;
+  return n;
+}
+
 template <class T>
 Num<T> Decode(const std::uint8_t* p, const Fmt& f) {
+  if constexpr (std::is_same_v<T, U128>) {
+    if (f.bytes <= kMaxNibbleBytes) return DecodeNibbles(p, f);
+  }
   Num<T> n;
   n.e = f.decimals;
   Accumulator<T> acc;
@@ -472,12 +663,22 @@ ResultCode Encode(std::uint8_t* out, const Fmt& f, bool neg, U128 m) {
     if (f.digits < 20 || (m >> 64) != 0) {
       if (f.digits > kMaxPow10U128 || m >= kPow10U128[f.digits]) return kResultOverflow;
     }
+    if (f.bytes <= kMaxNibbleBytes) {
+      StoreNibbles(out, f, BinaryToNibbles(m));
+      return kResultOk;
+    }
     WriteDigits(out, f, m);
     return kResultOk;
   }
   if (f.digits < 21 || (m >> 64) != 0) {
     const U128 limit = 8 * kPow10U128[f.digits - 1];
     if (neg ? m > limit : m >= limit) return kResultOverflow;
+  }
+  if (f.bytes <= kMaxNibbleBytes) {
+    // Stored: value + 8 * 10^(D-1), its top digit 0..15.
+    const U128 unit = kPow10U128[f.digits - 1];
+    StoreNibbles(out, f, neg ? BinaryToNibbles(8 * unit - m) : BinaryToNibbles(m) + (U128{8} << (4 * (f.digits - 1))));
+    return kResultOk;
   }
   WriteDigits(out, f, neg ? m - 1 : m);
   ApplySign(out, f, neg);
@@ -931,11 +1132,23 @@ ResultCode TruncateBcd(void* number, BcdFormat format, int decimals) {
 
 ResultCode AddBcd(void* destination, BcdFormat destinationFormat, const void* a, BcdFormat aFormat, const void* b,
                   BcdFormat bFormat) {
+  if (destinationFormat == aFormat && aFormat == bFormat) {
+    Fmt f;
+    if (Unpack(aFormat, f) && f.digits < 32)
+      return AddSameFormat(static_cast<std::uint8_t*>(destination), f, static_cast<const std::uint8_t*>(a),
+                           static_cast<const std::uint8_t*>(b), false);
+  }
   return RunBinary(AddOp<U128>, AddOp<Wide>, destination, destinationFormat, a, aFormat, b, bFormat, false);
 }
 
 ResultCode SubtractBcd(void* destination, BcdFormat destinationFormat, const void* a, BcdFormat aFormat,
                        const void* b, BcdFormat bFormat) {
+  if (destinationFormat == aFormat && aFormat == bFormat) {
+    Fmt f;
+    if (Unpack(aFormat, f) && f.digits < 32)
+      return AddSameFormat(static_cast<std::uint8_t*>(destination), f, static_cast<const std::uint8_t*>(a),
+                           static_cast<const std::uint8_t*>(b), true);
+  }
   return RunBinary(SubtractOp<U128>, SubtractOp<Wide>, destination, destinationFormat, a, aFormat, b, bFormat, false);
 }
 
