@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRegion>
 #include <QScreen>
 #include <QTransform>
 #include <QWidget>
@@ -237,6 +238,11 @@ Dc::~Dc()
     EndPainter();
     if (m_painter)
         m_painter->restore();  // an attached painter goes back as it came
+}
+
+PaintDc::PaintDc(QWidget* widget, const QRegion& updateRegion)
+    : Dc(static_cast<QPaintDevice*>(widget)), rcPaint(ToRect(updateRegion.boundingRect()))
+{
 }
 
 bool Dc::CreateCompatibleDC(const Dc* reference)

@@ -18,6 +18,8 @@ class QPaintDevice;
 class QBrush;
 class QPainter;
 class QPen;
+class QRegion;
+class QWidget;
 
 // A device context (CDC) over QPainter: the windows draw their rows, cells, edges and printed
 // pages through it with the Windows drawing calls and numbers.
@@ -192,4 +194,13 @@ private:
     bool m_clipping = false;
     RECT m_clip;
     std::vector<State> m_saved;
+};
+
+// The DC of a window's paint (CPaintDC): made inside the window's paint event, it draws on the
+// widget, clipped to the region being painted; rcPaint is that region's bounding rectangle.
+class PaintDc : public Dc {
+public:
+    PaintDc(QWidget* widget, const QRegion& updateRegion);
+
+    RECT rcPaint;
 };

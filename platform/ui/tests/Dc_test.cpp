@@ -2,6 +2,8 @@
 #include "platform/ui/SysColors.h"
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -437,4 +439,44 @@ TEST(Dc, AMeasuringDcDrawsNothingButMeasures)
     EXPECT_FALSE(dc.Rectangle(RECT{0, 0, 5, 5}));
     EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
     EXPECT_GT(dc.GetDeviceCaps(LOGPIXELSY), 0);
+}
+
+namespace {
+
+// A window that paints a right-aligned cell through a PaintDc in its paint event.
+class CellWidget : public QWidget {
+public:
+    RECT painted{};
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        PaintDc dc(this, event->region());
+        painted = dc.rcPaint;
+        dc.FillSolidRect(RECT{0, 0, width(), height()}, kWhite);
+        dc.SelectObject(TestFont());
+        dc.SetBkMode(TRANSPARENT);
+        RECT cell{0, 0, width(), height()};
+        dc.DrawText(QStringLiteral("1 234"), &cell, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+};
+
+}  // namespace
+
+TEST(Dc, AWindowPaintsThroughAPaintDcInItsPaintEvent)
+{
+    CellWidget window;
+    window.resize(120, 30);
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(window.painted, (RECT{0, 0, 120, 30}));
+    const QRect ink = InkBox(shot);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.right(), 119, 3);
+    EXPECT_GT(ink.left(), 60);
+
+    // Outside its paint a window's DC measures and reads what the window shows.
+    Dc measure(&window, Dc::Mode::Measure);
+    EXPECT_FALSE(measure.CanDraw());
+    EXPECT_EQ(measure.GetPixel(2, 2), kWhite);
+    EXPECT_EQ(measure.GetPixel(500, 2), CLR_INVALID);
 }
