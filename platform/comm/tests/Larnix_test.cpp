@@ -1,5 +1,6 @@
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
+#include "platform/os/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -557,6 +558,43 @@ TEST_F(LarnixSession, CloseWhileMessagesAreInFlightDropsThem)
     EXPECT_FALSE(LarnixPostMsg(&request));
 }
 
+TEST_F(LarnixSession, ClosingFromInsideTheCallbackEndsTheSession)
+{
+    static std::atomic<int> after{0};
+    static std::atomic<bool> closedInside{false};
+    after = 0;
+    closedInside = false;
+    SetClientHook([](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+        if (closedInside) {
+            ++after;
+        } else if (msg->type == 99) {
+            LarnixClose();
+            closedInside = true;
+            // The session is gone, and this callback may still send nothing.
+            LarnixMsg note;
+            LarnixSetMsgToAddress(&note, "ROOT.BackServ");
+            EXPECT_FALSE(LarnixPostMsg(&note));
+            Seen closed;
+            closed.type = 1000;
+            g_clientInbox->Add(closed);
+        }
+        return kLarnixReplyNow;
+    });
+    LarnixMsg bye;
+    bye.type = 99;
+    LarnixSetMsgToAddress(&bye, "GUI3");
+    ASSERT_TRUE(peer_->Post(&bye));
+    peer_->Post(&bye); // queued behind the first and dropped by the close, or finds it gone
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 1000); }));
+    LarnixMsg ping;
+    LarnixSetMsgToAddress(&ping, "GUI3");
+    EXPECT_FALSE(peer_->Post(&ping)); // the client's address went away with the session
+    EXPECT_EQ(after.load(), 0);
+    // A new session opens as usual.
+    ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+    ASSERT_TRUE(LarnixRegisterCallback("GUI3", ClientCallback)) << LarnixGetLastError();
+}
+
 TEST_F(LarnixSession, EveryReplyOfEightBusyThreadsMatchesItsRequest)
 {
     serverHook_ = Echo;
@@ -747,6 +785,24 @@ TEST_F(LarnixSession, PrintAppendsLinesToTheLogFile)
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
         EXPECT_TRUE(line.size() > 24 && line[4] == '-' && line[13] == ':') << line;
+}
+
+class LarnixCyrillic : public LarnixSession {
+protected:
+    void SetUp() override { Open("[LARNIX]\nCodePage=CP1251\n"); }
+    void TearDown() override
+    {
+        LarnixSession::TearDown();
+        SetCodePage("CP1252");
+    }
+};
+
+TEST_F(LarnixCyrillic, TheConfiguredCodePageReadsTheLogsEightBitTexts)
+{
+    // The fixture's file has a second [LARNIX] section with the code page; it reads as one.
+    EXPECT_EQ(GetCodePage(), "CP1251");
+    LarnixPrint("%s\n", "\xCF\xF0\xE8\xED\xFF\xF2\xEE");
+    EXPECT_NE(ReadLog().find("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBD\xD1\x8F\xD1\x82\xD0\xBE\n"), std::string::npos);
 }
 
 TEST(LarnixClosed, CallsBeforeOpeningFailWithAReason)
