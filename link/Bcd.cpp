@@ -110,6 +110,10 @@ void AddSmall(U128& v, U64 a) { v += a; }
 
 bool MulPow10(U128& v, int k) {
   if (v == 0 || k == 0) return true;
+  if ((v >> 64) == 0 && k <= 19) {
+    v = static_cast<U128>(static_cast<U64>(v)) * kPow10U64[k];
+    return true;
+  }
   if (k > kMaxPow10U128) return false;
   return !__builtin_mul_overflow(v, kPow10U128[k], &v);
 }
@@ -556,6 +560,62 @@ Num<U128> DecodeNibbles(const std::uint8_t* p, const Fmt& f) {
   return n;
 }
 
+// The magnitude digits of a number that is not negative; false for a negative one.
+bool LoadNonNegative(const std::uint8_t* p, const Fmt& f, U128& digits) {
+  digits = LoadNibbles(p, f);
+  if (!f.isSigned) return true;
+  const int shift = 4 * (f.digits - 1);
+  const unsigned top = static_cast<unsigned>(digits >> shift) & 15;
+  if (top < 8) return false;
+  digits -= static_cast<U128>(8) << shift;
+  return true;
+}
+
+// ConvertBcd of a value that is not negative, by shifting its digits: kNeedWide when it does not apply.
+ResultCode ConvertDigits(std::uint8_t* out, const Fmt& fd, const std::uint8_t* src, const Fmt& fs, int shift) {
+  U128 x;
+  if (fd.digits >= 32 || fs.digits >= 32 || !LoadNonNegative(src, fs, x)) return kNeedWide;
+  const long long k = static_cast<long long>(fd.decimals) - fs.decimals + shift;
+  if (k >= 0) {
+    if (k > 0 && x != 0 && (k >= 32 || (x >> (4 * (32 - k))) != 0)) return kResultOverflow;
+    if (k < 32) x <<= 4 * k;
+  } else if (k <= -32) {
+    x = 0;  // even the first dropped digit lies beyond the number's 31 digits
+  } else {
+    const int drop = static_cast<int>(-k);
+    const unsigned first = static_cast<unsigned>(x >> (4 * (drop - 1))) & 15;
+    x >>= 4 * drop;
+    if (first >= 5) x = AddNibbles(x, 1, 31, 0);
+  }
+  if ((x >> (4 * fd.digits)) != 0) return kResultOverflow;
+  if (fd.isSigned) {
+    const int topShift = 4 * (fd.digits - 1);
+    if (((x >> topShift) & 15) >= 8) return kResultOverflow;
+    x += static_cast<U128>(8) << topShift;
+  }
+  StoreNibbles(out, fd, x);
+  return kResultOk;
+}
+
+// CompareBcd across formats on the digits when neither value is negative or their signs differ.
+bool CompareDigits(const std::uint8_t* a, const Fmt& fa, const std::uint8_t* b, const Fmt& fb, int& result) {
+  if (fa.digits >= 32 || fb.digits >= 32) return false;
+  U128 x, y;
+  const bool aNonNegative = LoadNonNegative(a, fa, x);
+  const bool bNonNegative = LoadNonNegative(b, fb, y);
+  if (aNonNegative != bNonNegative) {
+    result = aNonNegative ? 1 : -1;
+    return true;
+  }
+  if (!aNonNegative) return false;
+  const int e = std::max(fa.decimals, fb.decimals);
+  if (fa.digits + e - fa.decimals > 32 || fb.digits + e - fb.decimals > 32) return false;
+  x <<= 4 * (e - fa.decimals);
+  y <<= 4 * (e - fb.decimals);
+  result = x < y ? -1 : (x > y ? 1 : 0);
+  return true;
+}
+
 template <class T>
 Num<T> Decode(const std::uint8_t* p, const Fmt& f) {
   if constexpr (std::is_same_v<T, U128>) {
@@ -934,11 +994,13 @@ ResultCode FromText(void* destination, BcdFormat format, const CharT* text) {
   int significant = 0;
   int decimals = 0;
   bool point = false;
+  U64 value = 0;  // the digits while they fit 64 bits
   for (const CharT* q = p; *q; ++q) {
     const CharT c = *q;
     if (c >= CharT('0') && c <= CharT('9')) {
       ++digits;
       if (significant > 0 || c != CharT('0')) ++significant;
+      if (significant <= 19) value = value * 10 + static_cast<unsigned>(c - CharT('0'));
       if (point) ++decimals;
     } else if (c == CharT('.') || c == CharT(',')) {
       if (point) return kResultInvalidValue;
@@ -949,6 +1011,13 @@ ResultCode FromText(void* destination, BcdFormat format, const CharT* text) {
   }
   if (digits > kMaxBcdTextDigits) return kResultOverflow;
   auto* out = static_cast<std::uint8_t*>(destination);
+  if (significant <= 19 && Fits128(f)) {
+    Num<U128> n;
+    n.m = value;
+    n.neg = neg;
+    n.e = decimals;
+    return ConvertNum(out, f, n, 0);
+  }
   if (significant <= kMaxPow10U128 && Fits128(f)) return FromTextT<U128>(out, f, p, neg, decimals);
   return FromTextT<Wide>(out, f, p, neg, decimals);
 }
@@ -1049,6 +1118,8 @@ ResultCode ConvertBcd(void* destination, BcdFormat destinationFormat, const void
   if (!Unpack(destinationFormat, fd) || !Unpack(sourceFormat, fs)) return kResultInvalidValue;
   auto* out = static_cast<std::uint8_t*>(destination);
   const auto* src = static_cast<const std::uint8_t*>(source);
+  const ResultCode rc = ConvertDigits(out, fd, src, fs, shift);
+  if (rc != kNeedWide) return rc;
   if (Fits128(fd, fs)) return ConvertT<U128>(out, fd, src, fs, shift);
   return ConvertT<Wide>(out, fd, src, fs, shift);
 }
@@ -1171,6 +1242,8 @@ int CompareBcd(const void* a, BcdFormat aFormat, const void* b, BcdFormat bForma
   }
   Fmt fa, fb;
   if (!Unpack(aFormat, fa) || !Unpack(bFormat, fb)) return 0;
+  int digitsResult = 0;
+  if (CompareDigits(pa, fa, pb, fb, digitsResult)) return digitsResult;
   bool wide = false;
   if (Fits128(fa, fb)) {
     const int c = CompareT<U128>(pa, fa, pb, fb, wide);
