@@ -157,7 +157,8 @@ bool DataServer::HasStream(const std::string& client, std::uint32_t connectionId
 
 void DataServer::Replicate(const std::vector<RowChange>& changes) {
   if (changes.empty()) return;
-  for (auto& [key, stream] : streams_) {
+  for (auto& entry : streams_) {
+    Stream& stream = entry.second;
     if (!stream.loaded || stream.mode != 1) continue;
     bool begun = false;
     auto send = [&](std::uint16_t type, const SandboxRow& row) {

@@ -1,0 +1,8 @@
+# What the sandbox exchange takes from outside: every request and transaction body its addresses
+# receive, and the text of a data set file.
+if(TARGET vantor_sandbox)
+  vantor_fuzz(sandbox SOURCE ${CMAKE_CURRENT_LIST_DIR}/sandbox_fuzz.cpp LINK vantor_sandbox)
+  if(TARGET fuzz_sandbox)
+    target_compile_definitions(fuzz_sandbox PRIVATE VANTOR_FUZZ_DATASET="${PROJECT_SOURCE_DIR}/testdata/sandbox")
+  endif()
+endif()
