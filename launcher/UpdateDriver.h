@@ -47,7 +47,7 @@ class UpdateDriver {
   std::string ReadVersionCommand() const;
 
   bool ApplyPendingUpdate(bool ask);
-  // Returns 0 when the "Rollback" command succeeded (the workstation then starts).
+  // The "Rollback" command: true when "old.qzp" was applied (the workstation then starts).
   bool RunRollbackCommand();
 
   int ApplyArchiveStage(const std::string& archive, std::uint8_t stage, const EntryFailureCallback& callback);

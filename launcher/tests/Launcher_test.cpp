@@ -1,3 +1,4 @@
+#include "launcher/Archive.h"
 #include "launcher/ArchiveSignature.h"
 #include "launcher/ArchiveWriter.h"
 #include "launcher/Launcher.h"
@@ -161,6 +162,84 @@ TEST_F(LauncherTest, AnAbortedUpdateDoesNotStartTheWorkstation)
   EXPECT_EQ(ui.dialogs.size(), 1u);
   EXPECT_TRUE(ui.Showed(LoadResourceString(3)));
   EXPECT_FALSE(Exists(report));
+}
+
+TEST_F(LauncherTest, AHandingOverProcessIsWaitedForAndTheInstanceCheckSkipped)
+{
+  WriteIni(RunSection(false));
+  SingleInstance other;   // would end a launcher that has no parent
+  ASSERT_TRUE(other.Acquire(kSplashTitle));
+  SpawnRequest request;
+  request.program = LAUNCHER_TEST_CHILD;
+  request.arguments = {"child", "sleep", "400"};
+  pid_t parent = SpawnProcess(request);
+  ASSERT_GT(parent, 0);
+  ::setenv("KVZPARENTHANDLE", Hex(parent).c_str(), 1);
+  RecordingUi ui;
+  LauncherOptions options;
+  options.installDir = dir.Path();
+  options.ui = &ui;
+  options.splashTimeoutMs = 50;
+  // Our own child is reaped by the wait: it has ended before the workstation starts.
+  EXPECT_EQ(RunLauncher("", options), 0);
+  ::unsetenv("KVZPARENTHANDLE");
+  EXPECT_FALSE(ProcessExists(parent));
+  EXPECT_TRUE(WaitUntil([&] { return ReportComplete(report); }, 30000));
+}
+
+TEST_F(LauncherTest, APidArgumentSetsTheHandOverEventAndSkipsTheInstanceCheck)
+{
+  WriteIni(RunSection(false));
+  SingleInstance other;
+  ASSERT_TRUE(other.Acquire(kSplashTitle));
+  SpawnRequest request;
+  request.program = LAUNCHER_TEST_CHILD;
+  request.arguments = {"child", "sleep", "200"};
+  pid_t parent = SpawnProcess(request);
+  ASSERT_GT(parent, 0);
+  int event = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  RecordingUi ui;
+  LauncherOptions options;
+  options.installDir = dir.Path();
+  options.ui = &ui;
+  options.splashTimeoutMs = 50;
+  EXPECT_EQ(RunLauncher("/pid:" + Hex(parent) + "$" + Hex(event), options), 0);
+  eventfd_t value = 0;
+  EXPECT_EQ(::eventfd_read(event, &value), 0);
+  EXPECT_EQ(value, 1u);
+  EXPECT_TRUE(WaitUntil([&] { return ReportComplete(report); }, 30000));
+  ::close(event);
+}
+
+TEST_F(LauncherTest, QzpackWritesAndSignsArchivesTheLauncherAccepts)
+{
+  MakeKeyPair(dir / "k.key", dir / "k.pem");
+  WriteBytes(work / "payload.txt", Bytes("payload"));
+  WriteBytes(work / "script.txt", Bytes("set|RUN|COMMANDLINE|VantorGui\ndelsection|Old\n"));
+  SpawnRequest request;
+  request.program = QZPACK_PROGRAM;
+  request.arguments = {"qzpack", "-o", dir / "new.qzp", "-k", dir / "k.key", "extract:bin\\payload.txt=" + (work / "payload.txt"),
+                       "ini:Launcher.ini=" + (work / "script.txt"), "--stage", "1", "delete:old.txt"};
+  pid_t pid = SpawnProcess(request);
+  int status = -1;
+  ASSERT_EQ(WaitForProcess(pid, 30000, &status), ProcessWait::Ended);
+  ASSERT_EQ(status, 0);
+  std::string reason;
+  EXPECT_TRUE(VerifyArchiveSignature(dir / "new.qzp", dir / "k.pem", reason)) << reason;
+  ByteBuffer directory;
+  std::vector<ArchiveEntry> entries;
+  ASSERT_EQ(ReadArchive(dir / "new.qzp", directory, &entries), kArchiveOk);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_STREQ(entries[0].Name, "bin\\payload.txt");
+  EXPECT_EQ(entries[0].Action, kActionExtract);
+  EXPECT_EQ(entries[1].Action, kActionIniScript);
+  EXPECT_EQ(entries[2].Action, kActionDelete);
+  EXPECT_EQ(entries[2].Stage, 1);
+  ArchiveFile file;
+  ASSERT_EQ(file.OpenArchiveRead(dir / "new.qzp"), kArchiveOk);
+  ByteBuffer script;
+  ASSERT_EQ(ReadEntryData(file, entries[1], script), kArchiveOk);
+  EXPECT_EQ(script.Bytes(), EncodeIniScript({{0x81, "RUN", "COMMANDLINE", "VantorGui"}, {0x83, "Old", "", ""}}));
 }
 
 // The launcher program itself, as the user starts it.
