@@ -377,10 +377,47 @@ void Bus::Remove(const std::shared_ptr<Endpoint>& endpoint)
         NotifyGone(gone, authorityGone);
 }
 
-void Bus::AddClient(const std::shared_ptr<Endpoint>& client)
+void Bus::AddClient(const std::shared_ptr<Endpoint>& client, const std::string& clientName)
 {
     std::lock_guard lock(mutex_);
+    client->clientName = clientName;
     clients_.push_back(client);
+}
+
+std::string Bus::ClientNameOf(const std::shared_ptr<Endpoint>& client)
+{
+    std::lock_guard lock(mutex_);
+    return client->clientName;
+}
+
+void ApplyVerdict(const std::shared_ptr<Endpoint>& client, const std::string& askedUser,
+                  const LarnixPeer::LoginVerdict& verdict)
+{
+    Bus& bus = Bus::Instance();
+    switch (verdict.kind) {
+    case LarnixPeer::LoginVerdict::Connected: {
+        const std::string user = verdict.user.empty() ? askedUser : verdict.user;
+        const std::string name = bus.ClientNameOf(client);
+        const std::string current = bus.AddressOf(client);
+        if (!name.empty() && !current.empty() && !user.empty())
+            bus.Rename(client, current, user + "." + name);
+        // The reachable addresses go before "connected": once connected, a list means a lost link.
+        Bus::SendSystem(client, kSysMsgAddressList, bus.Addresses());
+        bus.SetConnected(client, true);
+        Bus::SendSystem(client, kSysMsgConnected, {verdict.text});
+        break;
+    }
+    case LarnixPeer::LoginVerdict::Refused:
+        bus.SetConnected(client, false);
+        Bus::SendSystem(client, kSysMsgRefused, {verdict.text});
+        break;
+    case LarnixPeer::LoginVerdict::Dropped:
+        bus.SetConnected(client, false);
+        Bus::SendSystem(client, kSysMsgDropped, {verdict.text});
+        break;
+    case LarnixPeer::LoginVerdict::None:
+        break;
+    }
 }
 
 void Bus::NotifyGone(const std::vector<std::string>& gone, bool authorityGone)
@@ -540,6 +577,13 @@ bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::sha
         return true;
     }
     auto target = Bus::Instance().Find(msg.address);
+    if (target && target->isClient && msg.msgClass == kLarnixClassSystem) {
+        // A peer speaking for the exchange: keep the client's link state in step with what it says.
+        if (msg.type == kSysMsgConnected)
+            Bus::Instance().SetConnected(target, true);
+        else if (msg.type == kSysMsgRefused || msg.type == kSysMsgDropped || msg.type == kSysMsgDisconnected)
+            Bus::Instance().SetConnected(target, false);
+    }
     if (!target || !target->Deliver(std::move(copy), pending)) {
         reason = kErrAddressNotFound;
         return false;

@@ -84,6 +84,7 @@ public:
     std::string address;           // primary address (empty before registration)
     std::vector<std::string> addresses;
     bool connected = false;        // client: the exchange accepted its login
+    std::string clientName;        // client: the name it registered under ("GUI3")
 
 private:
     struct Item {
@@ -126,13 +127,14 @@ public:
     bool Rename(const std::shared_ptr<Endpoint>& endpoint, const std::string& from, const std::string& to);
     // Removes every address of the endpoint (as Drop) and forgets it.
     void Remove(const std::shared_ptr<Endpoint>& endpoint);
-    void AddClient(const std::shared_ptr<Endpoint>& client);
+    void AddClient(const std::shared_ptr<Endpoint>& client, const std::string& clientName);
 
     std::shared_ptr<Endpoint> Find(const std::string& address);
     // Endpoints whose address matches a pattern with '$' standing for one name (no '.' or '@').
     std::vector<std::shared_ptr<Endpoint>> FindMatching(const std::string& pattern);
     std::vector<std::string> Addresses();
     std::string AddressOf(const std::shared_ptr<Endpoint>& endpoint);
+    std::string ClientNameOf(const std::shared_ptr<Endpoint>& client);
     void SetConnected(const std::shared_ptr<Endpoint>& client, bool connected);
     bool IsConnected(const std::shared_ptr<Endpoint>& client);
 
@@ -154,6 +156,11 @@ private:
     std::weak_ptr<Endpoint> authority_;
     LoginHandler loginHandler_;
 };
+
+// Applies the exchange's verdict on a login of the client: on acceptance the client takes the
+// user's address ("user.GUI3") and gets the reachable addresses, then "connected".
+void ApplyVerdict(const std::shared_ptr<Endpoint>& client, const std::string& askedUser,
+                  const LarnixPeer::LoginVerdict& verdict);
 
 // Routes a message from `from` (its address becomes the sender) to its destination.
 // pending: the sender waits for a reply. Returns false with a reason when nothing was sent.

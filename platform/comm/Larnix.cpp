@@ -61,36 +61,6 @@ bool IsSystemClass(const LarnixMsg* msg)
     return false;
 }
 
-// Applies the exchange's verdict on a login to the client (on the exchange's delivery thread).
-void ApplyVerdict(const std::shared_ptr<Endpoint>& client, const std::string& name, const std::string& asked,
-                  const LarnixPeer::LoginVerdict& verdict)
-{
-    Bus& bus = Bus::Instance();
-    switch (verdict.kind) {
-    case LarnixPeer::LoginVerdict::Connected: {
-        const std::string user = verdict.user.empty() ? asked : verdict.user;
-        const std::string current = bus.AddressOf(client);
-        if (!name.empty() && !current.empty())
-            bus.Rename(client, current, ClientAddress(user, name));
-        // The reachable addresses go before "connected": once connected, a list means a lost link.
-        Bus::SendSystem(client, kSysMsgAddressList, bus.Addresses());
-        bus.SetConnected(client, true);
-        Bus::SendSystem(client, kSysMsgConnected, {verdict.text});
-        break;
-    }
-    case LarnixPeer::LoginVerdict::Refused:
-        bus.SetConnected(client, false);
-        Bus::SendSystem(client, kSysMsgRefused, {verdict.text});
-        break;
-    case LarnixPeer::LoginVerdict::Dropped:
-        bus.SetConnected(client, false);
-        Bus::SendSystem(client, kSysMsgDropped, {verdict.text});
-        break;
-    case LarnixPeer::LoginVerdict::None:
-        break;
-    }
-}
-
 } // namespace
 
 void SetThreadError(const std::string& text)
@@ -156,7 +126,6 @@ int LarnixIdentify(const char* user, const char* password, const char* extra)
 {
     Session& session = TheSession();
     std::shared_ptr<Endpoint> client;
-    std::string name;
     const std::string who = user ? user : "";
     {
         std::lock_guard lock(session.mutex);
@@ -165,7 +134,6 @@ int LarnixIdentify(const char* user, const char* password, const char* extra)
             return 0;
         }
         client = session.endpoint;
-        name = session.clientName;
         if (!password) {
             session.user = who;
             return 1;
@@ -184,11 +152,11 @@ int LarnixIdentify(const char* user, const char* password, const char* extra)
     const std::string word = extra ? extra : "";
     const std::string at = bus.AddressOf(client);
     std::weak_ptr<Endpoint> weakClient = client;
-    const bool queued = exchange->QueueTask([judge, weakClient, name, who, pwd, word, at] {
+    const bool queued = exchange->QueueTask([judge, weakClient, who, pwd, word, at] {
         LarnixPeer::LoginVerdict verdict;
         judge(who, pwd, word, at, verdict);
         if (auto target = weakClient.lock())
-            ApplyVerdict(target, name, who, verdict);
+            ApplyVerdict(target, who, verdict);
     });
     if (!queued) {
         SetThreadError("The exchange is not reachable");
@@ -228,7 +196,7 @@ int LarnixRegisterCallback(const char* clientName, LarnixCallback callback)
         return 0;
     }
     client->SetHandler([callback](LarnixMsg* msg, LarnixMsg* reply) { return callback(msg, reply); });
-    bus.AddClient(client);
+    bus.AddClient(client, clientName);
     std::vector<std::string> reachable = bus.Addresses();
     reachable.push_back(address);
     Bus::SendSystem(client, kSysMsgAddressList, reachable);

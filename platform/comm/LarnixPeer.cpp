@@ -49,6 +49,15 @@ void LarnixPeer::SetLoginHandler(LoginHandler handler)
     Bus::Instance().SetAuthority(endpoint_, std::move(handler));
 }
 
+bool LarnixPeer::Judge(const std::string& client, const std::string& user, const LoginVerdict& verdict)
+{
+    auto target = Bus::Instance().Find(client);
+    if (!target || !target->isClient)
+        return false;
+    larnix::ApplyVerdict(target, user, verdict);
+    return true;
+}
+
 void LarnixPeer::SetReplyDelay(std::uint32_t milliseconds)
 {
     endpoint_->SetReplyDelay(milliseconds);

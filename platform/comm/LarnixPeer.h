@@ -48,6 +48,10 @@ public:
     void Close();
 
     void SetLoginHandler(LoginHandler handler);
+    // Gives a verdict on the client at that address without a login request: a local login, where
+    // the client logs in by a control text and learns its user from SysMsgIdentity. False when no
+    // client is there.
+    bool Judge(const std::string& client, const std::string& user, const LoginVerdict& verdict);
     // Test aids: hold every reply this long; refuse every request with this error text ("" off).
     void SetReplyDelay(std::uint32_t milliseconds);
     void SetRefusal(const std::string& text);

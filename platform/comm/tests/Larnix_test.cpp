@@ -307,6 +307,18 @@ TEST_F(LarnixShortTimeout, AnAsynchronousRequestTimesOutThroughItsCompletion)
     peer_.reset();
 }
 
+TEST_F(LarnixShortTimeout, AReplyHeldPastTheTimeOutIsDropped)
+{
+    serverHook_ = Echo;
+    peer_->SetReplyDelay(1000);
+    LarnixMsg request, reply;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    LarnixMsgCompose(&request, "4c", 1u, "slow");
+    ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+    EXPECT_STREQ(LarnixGetReplyError(&reply), "Request timeout");
+    EXPECT_EQ(reply.length, 0u);
+}
+
 struct AsyncResult {
     std::mutex mutex;
     std::condition_variable cv;
@@ -708,6 +720,48 @@ TEST_F(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConne
     // The exchange leaving: its addresses are gone and the client is disconnected.
     peer_->Close();
     ASSERT_TRUE(client_.WaitFor([](const auto& seen) { return HasType(seen, kSysMsgDisconnected); }));
+}
+
+TEST_F(LarnixSession, ALocalLoginIsJudgedByThePeerThatReadsTheControlText)
+{
+    serverHook_ = [this](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+        const char* text = nullptr;
+        if (msg->msgClass == kLarnixClassControl && LarnixMsgParse(msg, "c", &text) &&
+            std::strncmp(text, "RELOGIN ", 8) == 0) {
+            peer_->PostSystem(msg->sender, kSysMsgIdentity, "FIRM@bob");
+            LarnixPeer::LoginVerdict verdict;
+            verdict.kind = LarnixPeer::LoginVerdict::Connected;
+            verdict.text = "msgcurver=88";
+            peer_->Judge(msg->sender, "FIRM@bob", verdict);
+        }
+        return kLarnixReplyNow;
+    };
+    LarnixMsg relogin;
+    relogin.msgClass = kLarnixClassControl;
+    relogin.flags = 12;
+    LarnixSetMsgToAddress(&relogin, "ROOT.BackServ");
+    LarnixMsgCompose(&relogin, "c", "RELOGIN PWD=secret EPWD=ZJQ NAME=FIRM@bob");
+    ASSERT_TRUE(LarnixPostMsg(&relogin));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgConnected); }));
+    std::vector<std::uint16_t> order;
+    for (const auto& seen : client_.All())
+        if (seen.type == kSysMsgIdentity || seen.type == kSysMsgConnected)
+            order.push_back(seen.type);
+    EXPECT_EQ(order, (std::vector<std::uint16_t>{kSysMsgIdentity, kSysMsgConnected}));
+
+    // Connected: a new address no longer comes as a list; the client speaks as the user now.
+    const std::size_t before = client_.All().size();
+    LarnixPeer later;
+    ASSERT_TRUE(later.Register("ROOT.ChatServ"));
+    later.Close();
+    ASSERT_TRUE(client_.WaitFor([&](const auto& all) { return all.size() > before; }));
+    for (std::size_t i = before; i < client_.All().size(); ++i)
+        EXPECT_NE(client_.All()[i].type, kSysMsgAddressList);
+    LarnixMsg note;
+    LarnixSetMsgToAddress(&note, "ROOT.BackServ");
+    ASSERT_TRUE(LarnixPostMsg(&note));
+    ASSERT_TRUE(server_.WaitFor([](const auto& all) { return all.size() >= 2; }));
+    EXPECT_EQ(server_.All().back().sender, "FIRM@bob.GUI3");
 }
 
 TEST_F(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
