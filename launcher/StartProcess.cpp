@@ -42,30 +42,17 @@ std::string CurrentDirectory()
   return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-// Settings written for Windows may name "Program.exe": the same name without the suffix is taken
-// when only that exists.
-std::string WithoutExeWhenMissing(const std::string& path)
-{
-  if (path.size() > 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".exe") == 0 && !IsProgramFile(path)) {
-    std::string bare = path.substr(0, path.size() - 4);
-    if (IsProgramFile(bare))
-      return bare;
-  }
-  return path;
-}
-
 // A program named without a directory is looked for beside the launcher, then in the current
 // directory, then along PATH, as Windows does; a relative path is taken from the current directory.
 std::string ResolveProgram(const std::string& program)
 {
   if (program.find('/') != std::string::npos) {
-    std::string path = program[0] == '/' ? program : CurrentDirectory() + "/" + program;
-    return WithoutExeWhenMissing(path);
+    return program[0] == '/' ? program : CurrentDirectory() + "/" + program;
   }
   for (const std::string& dir : {LauncherDirectory(), CurrentDirectory()}) {
     if (dir.empty())
       continue;
-    std::string candidate = WithoutExeWhenMissing(dir + "/" + program);
+    std::string candidate = dir + "/" + program;
     if (IsProgramFile(candidate))
       return candidate;
   }
