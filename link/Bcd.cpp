@@ -452,22 +452,19 @@ U128 NibblesToBinary(U128 x) {
   return static_cast<U128>(NibblesToBinary(hi)) * kPow10U64[16] + lo;
 }
 
-// A value below 10^8 to 8 packed digits, all lanes at once.
-U64 BinaryToNibbles8(U64 y) {
-  const U64 hi = y / 10000;
-  U64 z = (hi << 32) | (y - hi * 10000);
-  const U64 q = ((z * 5243) >> 19) & 0x0000007F0000007FULL;
-  z = (q << 16) | (z - q * 100);
-  const U64 q2 = ((z * 103) >> 10) & 0x000F000F000F000FULL;
-  z = (q2 << 8) | (z - q2 * 10);
-  z = (z | (z >> 4)) & 0x00FF00FF00FF00FFULL;
-  z = (z | (z >> 8)) & 0x0000FFFF0000FFFFULL;
-  return (z | (z >> 16)) & 0xFFFFFFFFULL;
+// Four groups of four digits split independently, each by the two-digit table.
+U64 GroupToNibbles(U64 g) {
+  const U64 hi = g / 100;
+  return (static_cast<U64>(kPacked[hi]) << 8) | kPacked[g - hi * 100];
 }
 
 U64 BinaryToNibbles16(U64 v) {
   const U64 hi = v / 100000000ULL;
-  return (BinaryToNibbles8(hi) << 32) | BinaryToNibbles8(v - hi * 100000000ULL);
+  const U64 lo = v - hi * 100000000ULL;
+  const U64 g3 = hi / 10000;
+  const U64 g1 = lo / 10000;
+  return (GroupToNibbles(g3) << 48) | (GroupToNibbles(hi - g3 * 10000) << 32) | (GroupToNibbles(g1) << 16) |
+         GroupToNibbles(lo - g1 * 10000);
 }
 
 // v below 10^32.
