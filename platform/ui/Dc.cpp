@@ -25,7 +25,8 @@ const QString kEllipsis = QStringLiteral("...");
 
 struct Line {
     QString text;
-    int start = 0;  // offset of the line's first character in the prefix-processed text
+    int start = 0;   // offset of the line's first character in the prefix-processed text
+    int width = -1;  // measured once: shaping text is the costly part of a cell
 };
 
 QPainter::CompositionMode RopMode(std::uint32_t rop, bool* supported)
@@ -176,7 +177,7 @@ QString ExpandTabs(const QFontMetrics& fm, const QString& s, bool expand, int ta
 void WrapParagraph(const QFontMetrics& fm, const QString& para, int start, int width, std::vector<Line>* lines)
 {
     if (para.isEmpty()) {
-        lines->push_back({QString(), start});
+        lines->push_back({QString(), start, -1});
         return;
     }
     qsizetype pos = 0;
@@ -197,7 +198,7 @@ void WrapParagraph(const QFontMetrics& fm, const QString& para, int start, int w
         QString text = para.mid(pos, end - pos);
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
-        lines->push_back({text, start + static_cast<int>(pos)});
+        lines->push_back({text, start + static_cast<int>(pos), -1});
         pos = end;
         while (pos < n && para.at(pos) == QLatin1Char(' '))
             ++pos;
@@ -282,6 +283,7 @@ void Dc::EndPainter()
         m_ownPainter->end();
     m_ownPainter.reset();
     m_painter = nullptr;
+    m_metrics.reset();
 }
 
 void Dc::SetDevice(QPaintDevice* device)
@@ -329,16 +331,20 @@ QImage* Dc::Surface() const
     return nullptr;
 }
 
-QFontMetrics Dc::Metrics() const
+const QFontMetrics& Dc::Metrics() const
 {
-    if (m_painter && m_painter->isActive())
-        return m_painter->fontMetrics();
-    const QPaintDevice* device = m_memory ? nullptr : m_device;
-    return QFontMetrics(m_qfont, device);
+    if (!m_metrics) {
+        const QPaintDevice* device = (m_painter && m_painter->isActive()) ? m_painter->device()
+                                     : m_memory                           ? nullptr
+                                                                          : m_device;
+        m_metrics.emplace(m_qfont, device);
+    }
+    return *m_metrics;
 }
 
 void Dc::ApplyFont()
 {
+    m_metrics.reset();
     m_qfont = m_font.IsValid() ? m_font.ToQFont(DpiY()) : GetStockFont(DEFAULT_GUI_FONT).ToQFont(DpiY());
     if (m_painter)
         m_painter->setFont(m_qfont);
@@ -582,7 +588,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
 {
     if (!rect)
         return 0;
-    const QFontMetrics fm = Metrics();
+    const QFontMetrics& fm = Metrics();
     const int lineHeight = fm.height() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
     const bool single = (format & DT_SINGLELINE) != 0;
     const int width = rect->Width();
@@ -616,7 +622,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
         QString one = s;
         one.remove(QLatin1Char('\r'));
         one.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        lines.push_back({one, 0});
+        lines.push_back({one, 0, -1});
     } else {
         int start = 0;
         qsizetype i = 0;
@@ -628,7 +634,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
             if ((format & DT_WORDBREAK) && width > 0)
                 WrapParagraph(fm, para, start, width, &lines);
             else
-                lines.push_back({para, start});
+                lines.push_back({para, start, -1});
             if (end >= s.size())
                 break;
             qsizetype next = end + 1;
@@ -640,8 +646,11 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
     }
 
     int widest = 0;
-    for (const Line& line : lines)
-        widest = std::max(widest, Width(fm, line.text));
+    for (Line& line : lines) {
+        if (line.width < 0)
+            line.width = Width(fm, line.text);
+        widest = std::max(widest, line.width);
+    }
     const int total = static_cast<int>(lines.size()) * lineHeight;
 
     if (format & DT_CALCRECT) {
@@ -656,7 +665,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
     const unsigned ellipsis = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
     if (ellipsis) {
         for (Line& line : lines) {
-            if (Width(fm, line.text) <= width)
+            if (line.width <= width)
                 continue;
             if (format & DT_PATH_ELLIPSIS)
                 line.text = ElidePath(fm, line.text, width);
@@ -664,6 +673,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
                 line.text = ElideWord(fm, line.text, width);
             else
                 line.text = ElideEnd(fm, line.text, width);
+            line.width = Width(fm, line.text);
             elided = true;
         }
     }
@@ -689,7 +699,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
     m_painter->setPen(ToQColor(m_textColor));
     int lineY = y;
     for (const Line& line : lines) {
-        const int w = Width(fm, line.text);
+        const int w = line.width;
         int x = rect->left;
         if (format & DT_CENTER)
             x = rect->left + (width - w) / 2;
@@ -720,7 +730,7 @@ bool Dc::ExtTextOut(int x, int y, bool opaque, bool clipped, const RECT* rect, c
 {
     if (!CanDraw())
         return false;
-    const QFontMetrics fm = Metrics();
+    const QFontMetrics& fm = Metrics();
     m_painter->save();
     if (rect && opaque)
         m_painter->fillRect(ToQRect(*rect), ToQColor(m_bkColor));
@@ -739,7 +749,7 @@ bool Dc::ExtTextOut(int x, int y, bool opaque, bool clipped, const RECT* rect, c
 
 SIZE Dc::GetTextExtent(const QString& text) const
 {
-    const QFontMetrics fm = Metrics();
+    const QFontMetrics& fm = Metrics();
     return SIZE{fm.horizontalAdvance(text), fm.height()};
 }
 
@@ -747,7 +757,7 @@ bool Dc::GetTextMetrics(TEXTMETRIC* tm) const
 {
     if (!tm)
         return false;
-    const QFontMetrics fm = Metrics();
+    const QFontMetrics& fm = Metrics();
     *tm = TEXTMETRIC{};
     tm->tmAscent = fm.ascent();
     tm->tmDescent = fm.descent();

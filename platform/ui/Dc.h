@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QImage;
@@ -166,7 +167,7 @@ private:
     int DpiY() const;
     QImage SourceImage(const Dc* source, int x, int y, int width, int height) const;
     bool Blit(int x, int y, int width, int height, const QImage& image, std::uint32_t rop);
-    QFontMetrics Metrics() const;
+    const QFontMetrics& Metrics() const;
     QPen MakePen() const;
     QBrush MakeBrush(const Brush& brush) const;
     void PrepareShapes();
@@ -182,6 +183,7 @@ private:
 
     Font m_font;
     QFont m_qfont;
+    mutable std::optional<QFontMetrics> m_metrics;  // of m_qfont on the device; reset with either
     Pen m_pen;
     Brush m_brush;
     Bitmap m_bitmap;
