@@ -94,6 +94,8 @@ int LarnixOpenPath(const char* iniPath)
         return 0;
     }
     SetLogFile(config.logFile);
+    if (!std::filesystem::exists(path, error))
+        WriteLog("Larnix: configuration file " + path.string() + " not found, using the defaults\n");
     if (!config.codePage.empty() && !SetCodePage(config.codePage))
         WriteLog("Larnix: unknown code page \"" + config.codePage + "\", keeping " + GetCodePage() + "\n");
     session.iniPath = path.string();

@@ -58,20 +58,17 @@ Seen Capture(LarnixMsg* msg, LarnixMsg* reply)
 // Everything one side received, with a wait on a condition.
 class Inbox {
 public:
+    // Notifies under the lock: a waiter that then destroys the inbox cannot race the notify.
     void Add(Seen seen)
     {
-        {
-            std::lock_guard lock(mutex_);
-            seen_.push_back(std::move(seen));
-        }
+        std::lock_guard lock(mutex_);
+        seen_.push_back(std::move(seen));
         changed_.notify_all();
     }
     void Tick()
     {
-        {
-            std::lock_guard lock(mutex_);
-            ticks_.push_back(std::chrono::steady_clock::now());
-        }
+        std::lock_guard lock(mutex_);
+        ticks_.push_back(std::chrono::steady_clock::now());
         changed_.notify_all();
     }
     bool WaitFor(const std::function<bool(const std::vector<Seen>&)>& ready)
