@@ -557,59 +557,75 @@ Num<U128> DecodeNibbles(const std::uint8_t* p, const Fmt& f) {
   return n;
 }
 
-// The magnitude digits of a number that is not negative; false for a negative one.
-bool LoadNonNegative(const std::uint8_t* p, const Fmt& f, U128& digits) {
+// The magnitude's digits of a number of up to 31 digits; returns whether it is negative.
+bool LoadMagnitude(const std::uint8_t* p, const Fmt& f, U128& digits) {
   digits = LoadNibbles(p, f);
-  if (!f.isSigned) return true;
+  if (!f.isSigned) return false;
   const int shift = 4 * (f.digits - 1);
   const unsigned top = static_cast<unsigned>(digits >> shift) & 15;
-  if (top < 8) return false;
-  digits -= static_cast<U128>(8) << shift;
+  if (top >= 8) {
+    digits -= static_cast<U128>(8) << shift;
+    return false;
+  }
+  // 8 * 10^(D-1) - stored, as a decimal subtraction on the digits.
+  digits = AddNibbles(static_cast<U128>(8) << shift, kNines[f.digits] - digits, f.digits, 1) & DigitMask(f.digits);
   return true;
 }
 
-// ConvertBcd of a value that is not negative, by shifting its digits: kNeedWide when it does not apply.
+// ConvertBcd by shifting the digits of the magnitude; kNeedWide for formats of 32 digits or more.
 ResultCode ConvertDigits(std::uint8_t* out, const Fmt& fd, const std::uint8_t* src, const Fmt& fs, int shift) {
+  if (fd.digits >= 32 || fs.digits >= 32) return kNeedWide;
   U128 x;
-  if (fd.digits >= 32 || fs.digits >= 32 || !LoadNonNegative(src, fs, x)) return kNeedWide;
+  bool neg = LoadMagnitude(src, fs, x);
   const long long k = static_cast<long long>(fd.decimals) - fs.decimals + shift;
-  if (k >= 0) {
-    if (k > 0 && x != 0 && (k >= 32 || (x >> (4 * (32 - k))) != 0)) return kResultOverflow;
+  if (k > 0) {
+    if (x != 0 && (k >= 32 || (x >> (4 * (32 - k))) != 0)) return kResultOverflow;
     if (k < 32) x <<= 4 * k;
   } else if (k <= -32) {
     x = 0;  // even the first dropped digit lies beyond the number's 31 digits
-  } else {
+  } else if (k < 0) {
+    // floor(x + 0.5): half up on a positive magnitude, half toward zero on a negative one.
     const int drop = static_cast<int>(-k);
     const unsigned first = static_cast<unsigned>(x >> (4 * (drop - 1))) & 15;
+    const bool belowFirst = (x & DigitMask(drop - 1)) != 0;
     x >>= 4 * drop;
-    if (first >= 5) x = AddNibbles(x, 1, 31, 0);
+    if (neg ? first > 5 || (first == 5 && belowFirst) : first >= 5) x = AddNibbles(x, 1, 31, 0);
   }
+  if (x == 0) neg = false;
   if ((x >> (4 * fd.digits)) != 0) return kResultOverflow;
-  if (fd.isSigned) {
+  if (!fd.isSigned) {
+    if (neg) return kResultOverflow;
+  } else {
     const int topShift = 4 * (fd.digits - 1);
-    if (((x >> topShift) & 15) >= 8) return kResultOverflow;
-    x += static_cast<U128>(8) << topShift;
+    const U128 eight = static_cast<U128>(8) << topShift;
+    if (!neg) {
+      if (x >= eight) return kResultOverflow;
+      x += eight;
+    } else {
+      if (x > eight) return kResultOverflow;
+      x = AddNibbles(eight, kNines[fd.digits] - x, fd.digits, 1) & DigitMask(fd.digits);
+    }
   }
   StoreNibbles(out, fd, x);
   return kResultOk;
 }
 
-// CompareBcd across formats on the digits when neither value is negative or their signs differ.
+// CompareBcd across formats of up to 31 digits on the magnitudes' digits; false when it does not apply.
 bool CompareDigits(const std::uint8_t* a, const Fmt& fa, const std::uint8_t* b, const Fmt& fb, int& result) {
   if (fa.digits >= 32 || fb.digits >= 32) return false;
   U128 x, y;
-  const bool aNonNegative = LoadNonNegative(a, fa, x);
-  const bool bNonNegative = LoadNonNegative(b, fb, y);
-  if (aNonNegative != bNonNegative) {
-    result = aNonNegative ? 1 : -1;
+  const bool aNeg = LoadMagnitude(a, fa, x);
+  const bool bNeg = LoadMagnitude(b, fb, y);
+  if (aNeg != bNeg) {
+    result = aNeg ? -1 : 1;
     return true;
   }
-  if (!aNonNegative) return false;
   const int e = std::max(fa.decimals, fb.decimals);
-  if (fa.digits + e - fa.decimals > 32 || fb.digits + e - fb.decimals > 32) return false;
+  if (fa.digits + e - fa.decimals > 31 || fb.digits + e - fb.decimals > 31) return false;
   x <<= 4 * (e - fa.decimals);
   y <<= 4 * (e - fb.decimals);
-  result = x < y ? -1 : (x > y ? 1 : 0);
+  const int c = x < y ? -1 : (x > y ? 1 : 0);
+  result = aNeg ? -c : c;
   return true;
 }
 
