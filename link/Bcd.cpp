@@ -972,8 +972,58 @@ CharT* EmitText(CharT* out, Num<T> n, int decimals, bool forcePoint) {
   return out;
 }
 
+// 8 packed digits (the low 32 bits) as 8 characters, most significant first.
+U64 DigitsToAscii8(U64 x) {
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFULL;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFULL;
+  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return __builtin_bswap64(x) + 0x3030303030303030ULL;
+}
+
+// Text straight from the digits, for formats of up to 31 digits and decimals.
+template <class CharT>
+CharT* DigitsToText(CharT* out, const std::uint8_t* p, const Fmt& f, int decimals, bool forcePoint) {
+  U128 x;
+  const bool neg = LoadMagnitude(p, f, x);
+  const int k = decimals < 0 ? f.decimals : decimals;
+  int kept = f.decimals;
+  if (k < f.decimals) {
+    const int drop = f.decimals - k;
+    if (drop >= 32) {
+      x = 0;
+    } else {
+      const unsigned first = static_cast<unsigned>(x >> (4 * (drop - 1))) & 15;
+      const bool belowFirst = (x & DigitMask(drop - 1)) != 0;
+      x >>= 4 * drop;
+      if (neg ? first > 5 || (first == 5 && belowFirst) : first >= 5) x = AddNibbles(x, 1, 31, 0);
+    }
+    kept = k;
+  }
+  char digits[32];
+  const U64 parts[4] = {DigitsToAscii8(static_cast<U64>(x >> 96)), DigitsToAscii8(static_cast<U64>(x >> 64) & 0xFFFFFFFFULL),
+                        DigitsToAscii8(static_cast<U64>(x >> 32) & 0xFFFFFFFFULL),
+                        DigitsToAscii8(static_cast<U64>(x) & 0xFFFFFFFFULL)};
+  std::memcpy(digits, parts, sizeof digits);
+  const U64 hi = static_cast<U64>(x >> 64);
+  const int bits = x == 0 ? 0 : (hi != 0 ? 128 - __builtin_clzll(hi) : 64 - __builtin_clzll(static_cast<U64>(x)));
+  const int count = std::max((bits + 3) / 4, kept + 1);
+  if (neg) *out++ = CharT('-');
+  const char* point = digits + 32 - kept;
+  for (const char* q = digits + 32 - count; q < point; ++q) *out++ = CharT(*q);
+  if (k > 0 || forcePoint) *out++ = CharT('.');
+  for (const char* q = point; q < digits + 32; ++q) *out++ = CharT(*q);
+  for (int i = kept; i < k; ++i) *out++ = CharT('0');
+  *out = CharT(0);
+  return out;
+}
+
 template <class CharT>
 CharT* ToText(CharT* out, const void* number, BcdFormat format, int decimals, bool forcePoint) {
+  {
+    Fmt small;
+    if (Unpack(format, small) && small.digits < 32 && small.decimals < 32)
+      return DigitsToText(out, static_cast<const std::uint8_t*>(number), small, decimals, forcePoint);
+  }
   Fmt f;
   if (!Unpack(format, f)) {
     *out = CharT(0);
