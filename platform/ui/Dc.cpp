@@ -591,6 +591,14 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
     const QFontMetrics& fm = Metrics();
     const int lineHeight = fm.height() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
     const bool single = (format & DT_SINGLELINE) != 0;
+    if (text->isEmpty()) {
+        // Nothing to draw: an empty text measures no width (a single line keeps its height).
+        if (format & DT_CALCRECT) {
+            rect->right = rect->left;
+            rect->bottom = rect->top + (single ? lineHeight : 0);
+        }
+        return 0;
+    }
     const int width = rect->Width();
 
     // Prefix characters: "&x" underlines x, "&&" is one "&".
@@ -819,6 +827,12 @@ int Dc::GetDeviceCaps(int index) const
 
 void Dc::FillSolidRect(const RECT& rect, COLORREF color)
 {
+    SetBkColor(color);  // as the class library's fill does: it paints with the background colour
+    FillColour(rect, color);
+}
+
+void Dc::FillColour(const RECT& rect, COLORREF color)
+{
     if (!CanDraw())
         return;
     m_painter->fillRect(ToQRect(rect).normalized(), ToQColor(color));
@@ -953,13 +967,13 @@ bool Dc::DrawEdge(RECT* rect, unsigned edge, unsigned flags)
     RECT rc = *rect;
     auto side = [&](const RECT& r, COLORREF tl, COLORREF br) {
         if (flags & BF_TOP)
-            FillSolidRect(RECT{r.left, r.top, r.right, r.top + 1}, tl);
+            FillColour(RECT{r.left, r.top, r.right, r.top + 1}, tl);
         if (flags & BF_LEFT)
-            FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
+            FillColour(RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
         if (flags & BF_BOTTOM)
-            FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
+            FillColour(RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
         if (flags & BF_RIGHT)
-            FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, br);
+            FillColour(RECT{r.right - 1, r.top, r.right, r.bottom}, br);
     };
     auto shrink = [&](RECT& r) {
         if (flags & BF_LEFT) ++r.left;
@@ -990,7 +1004,7 @@ bool Dc::DrawEdge(RECT* rect, unsigned edge, unsigned flags)
         shrink(rc);
     }
     if (flags & BF_MIDDLE)
-        FillSolidRect(rc, GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_3DFACE));
+        FillColour(rc, GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_3DFACE));
     if (flags & BF_ADJUST)
         *rect = rc;
     return true;
@@ -1084,7 +1098,7 @@ bool Dc::DrawFrameControl(RECT* rect, unsigned type, unsigned state)
             }
         } else {
             DrawEdge(&box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-            FillSolidRect(box, GetSysColor(inactive ? COLOR_3DFACE : COLOR_WINDOW));
+            FillColour(box, GetSysColor(inactive ? COLOR_3DFACE : COLOR_WINDOW));
             if ((state & DFCS_CHECKED) && CanDraw()) {
                 m_painter->save();
                 m_painter->setPen(QPen(ToQColor(GetSysColor(COLOR_WINDOWTEXT)), 2));

@@ -100,6 +100,8 @@ public:
     virtual int GetDeviceCaps(int index) const;
 
     // Shapes. Rectangles exclude their right and bottom edges, as the Windows ones.
+    // FillSolidRect and Draw3dRect leave the fill colour as the background colour, as the class
+    // library's do; DrawEdge and DrawFrameControl change no state.
     void FillSolidRect(const RECT& rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color) { FillSolidRect(RECT{x, y, x + cx, y + cy}, color); }
     void FillRect(const RECT& rect, const Brush& brush);
@@ -167,6 +169,7 @@ private:
     int DpiY() const;
     QImage SourceImage(const Dc* source, int x, int y, int width, int height) const;
     bool Blit(int x, int y, int width, int height, const QImage& image, std::uint32_t rop);
+    void FillColour(const RECT& rect, COLORREF color);
     const QFontMetrics& Metrics() const;
     QPen MakePen() const;
     QBrush MakeBrush(const Brush& brush) const;

@@ -182,6 +182,11 @@ TEST(Dc, CalcRectMeasuresWithoutDrawing)
     EXPECT_EQ(wrapped.right, width);
     EXPECT_EQ(wrapped.bottom, 2 * tm.tmHeight);
 
+    // An empty caption adds nothing.
+    RECT empty{5, 5, 50, 50};
+    EXPECT_EQ(dc.DrawText(QString(), &empty, DT_CALCRECT | DT_NOCLIP), 0);
+    EXPECT_EQ(empty, (RECT{5, 5, 5, 5}));
+
     // Line breaks in the text start new lines.
     RECT lines{0, 0, 200, 1};
     EXPECT_EQ(dc.DrawText(QStringLiteral("a\r\nb\nc"), &lines, DT_CALCRECT), 3 * tm.tmHeight);
@@ -371,7 +376,9 @@ TEST(Dc, RaisedEdgeUsesTheThreeDimensionalSystemColoursAndAdjustsTheRectangle)
     QImage image = Canvas(20, 20);
     Dc dc(&image);
     RECT r{0, 0, 20, 20};
+    dc.SetBkColor(RGB(1, 1, 1));
     ASSERT_TRUE(dc.DrawEdge(&r, EDGE_RAISED, BF_RECT | BF_ADJUST | BF_MIDDLE));
+    EXPECT_EQ(dc.GetBkColor(), RGB(1, 1, 1));  // an edge changes no state of the DC
     EXPECT_EQ(r, (RECT{2, 2, 18, 18}));
     EXPECT_EQ(dc.GetPixel(0, 5), GetSysColor(COLOR_3DLIGHT));
     EXPECT_EQ(dc.GetPixel(1, 5), GetSysColor(COLOR_3DHILIGHT));
@@ -417,6 +424,16 @@ TEST(Dc, SelectObjectHandsBackThePreviousObjectAndRestoreDcReturnsTheState)
     EXPECT_EQ(dc.GetBkMode(), OPAQUE);
     EXPECT_EQ(dc.GetCurrentFont(), second);
     EXPECT_FALSE(dc.RestoreDC(-1));
+}
+
+TEST(Dc, FillSolidRectLeavesItsColourAsTheBackgroundColour)
+{
+    QImage image = Canvas(10, 10);
+    Dc dc(&image);
+    dc.FillSolidRect(RECT{0, 0, 5, 5}, RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetBkColor(), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(4, 4), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(5, 5), kWhite);
 }
 
 TEST(Dc, ViewportOriginMovesDrawing)
