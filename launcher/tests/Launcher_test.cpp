@@ -164,6 +164,26 @@ TEST_F(LauncherTest, AnAbortedUpdateDoesNotStartTheWorkstation)
   EXPECT_FALSE(Exists(report));
 }
 
+TEST_F(LauncherTest, APendingSignedUpdateIsAppliedBeforeTheWorkstationStarts)
+{
+  MakeKeyPair(dir / "k.key", dir / "k.pem");
+  WriteIni(RunSection(true) + "[Update]\nPublicKey=k.pem\n");
+  WriteBytes(dir / "VerCtrl.ini", Bytes("[Version]\nCommand=ChangeOnStart\n"));
+  ArchiveWriter writer;
+  writer.Add(Entry("app.txt", "v2"));
+  std::string error;
+  ASSERT_TRUE(writer.WriteFile(dir / "new.qzp", error));
+  ASSERT_TRUE(SignArchiveFile(dir / "new.qzp", dir / "k.key", error)) << error;
+  RecordingUi ui;   // answers Yes to the question
+  EXPECT_EQ(Run(ui, 60000), 0);
+  EXPECT_TRUE(ui.Showed(LoadResourceString(5)));
+  EXPECT_EQ(ReadText(dir / "app.txt"), "v2");
+  EXPECT_TRUE(Exists(dir / "current.qzp"));
+  EXPECT_FALSE(Exists(dir / "new.qzp"));
+  EXPECT_EQ(GetPrivateProfileString("Version", "Command", "", dir / "VerCtrl.ini"), "");
+  EXPECT_TRUE(ReportComplete(report));
+}
+
 TEST_F(LauncherTest, AHandingOverProcessIsWaitedForAndTheInstanceCheckSkipped)
 {
   WriteIni(RunSection(false));
