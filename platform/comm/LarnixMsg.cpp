@@ -1,6 +1,6 @@
 #include "platform/comm/LarnixMsg.h"
 
-#include "platform/comm/Bus.h"
+#include "platform/comm/Endpoint.h"
 #include "platform/comm/LayoutCodec.h"
 
 #include <cstdlib>

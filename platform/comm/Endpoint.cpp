@@ -1,0 +1,268 @@
+#include "platform/comm/Endpoint.h"
+
+#include "platform/comm/Larnix.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace larnix {
+
+// ---------------------------------------------------------------------------------------------
+// Pending
+
+bool Pending::Finish(MsgPtr result)
+{
+    std::shared_ptr<Endpoint> target;
+    {
+        std::lock_guard lock(mutex);
+        if (finished)
+            return false;
+        finished = true;
+        reply = std::move(result);
+        if (completion)
+            target = owner.lock();
+    }
+    done.notify_all();
+    if (target)
+        target->QueueCompletion(shared_from_this());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Endpoint
+
+Endpoint::Endpoint(bool client, std::uint32_t pingMs) : isClient(client), pingMs_(pingMs) {}
+
+Endpoint::~Endpoint()
+{
+    if (thread_.joinable()) {
+        if (std::this_thread::get_id() == thread_.get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+void Endpoint::Start()
+{
+    std::lock_guard lock(mutex_);
+    nextTick_ = Clock::now() + std::chrono::milliseconds(pingMs_);
+    thread_ = std::thread([self = shared_from_this()] { self->Run(); });
+}
+
+void Endpoint::Stop()
+{
+    std::deque<Item> dropped;
+    std::deque<std::shared_ptr<Pending>> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropped.swap(queue_);
+        waiting.swap(async_);
+    }
+    wake_.notify_all();
+    // Outside the lock: finishing and releasing may queue onto endpoints, this one included.
+    for (Item& item : dropped)
+        if (item.kind == Item::Message && item.pending)
+            item.pending->Finish(MakeErrorReply(kErrAddressNotFound, item.msg ? item.msg->type : 0));
+    dropped.clear();
+    for (auto& pending : waiting)
+        pending->Finish(MakeErrorReply(kErrTimeout));
+    waiting.clear();
+    if (thread_.joinable()) {
+        if (OnOwnThread())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+void Endpoint::SetHandler(Handler handler)
+{
+    auto shared = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(shared);
+}
+
+void Endpoint::SetPing(std::uint32_t ms)
+{
+    {
+        std::lock_guard lock(mutex_);
+        pingMs_ = ms;
+        nextTick_ = Clock::now() + std::chrono::milliseconds(ms);
+    }
+    wake_.notify_all();
+}
+
+void Endpoint::SetReplyDelay(std::uint32_t ms)
+{
+    std::lock_guard lock(mutex_);
+    replyDelayMs_ = ms;
+}
+
+void Endpoint::SetRefusal(std::string text)
+{
+    std::lock_guard lock(mutex_);
+    refusal_ = std::move(text);
+}
+
+bool Endpoint::Queue(Item& item)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return false;
+        queue_.push_back(std::move(item));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending)
+{
+    Item item;
+    item.kind = Item::Message;
+    item.msg = std::move(msg);
+    item.pending = std::move(pending);
+    return Queue(item);
+}
+
+bool Endpoint::QueueCompletion(std::shared_ptr<Pending> pending)
+{
+    Item item;
+    item.kind = Item::Completion;
+    item.pending = std::move(pending);
+    return Queue(item);
+}
+
+bool Endpoint::QueueTask(std::function<void()> task)
+{
+    Item item;
+    item.kind = Item::Task;
+    item.task = std::move(task);
+    return Queue(item);
+}
+
+void Endpoint::TrackAsync(std::shared_ptr<Pending> pending)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        async_.push_back(std::move(pending));
+    }
+    wake_.notify_one();
+}
+
+void Endpoint::Run()
+{
+    threadId_ = std::this_thread::get_id();
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        const auto now = Clock::now();
+        std::vector<std::shared_ptr<Pending>> expired;
+        while (!async_.empty()) {
+            auto& front = async_.front();
+            bool finished;
+            {
+                std::lock_guard pendingLock(front->mutex);
+                finished = front->finished;
+            }
+            if (!finished && front->deadline > now)
+                break;
+            if (!finished)
+                expired.push_back(front);
+            async_.pop_front();
+        }
+        const bool tick = pingMs_ && handler_ && now >= nextTick_;
+        if (tick) {
+            // A steady rate; ticks missed while the thread was busy are skipped, not made up.
+            nextTick_ += std::chrono::milliseconds(pingMs_);
+            if (nextTick_ <= now)
+                nextTick_ = now + std::chrono::milliseconds(pingMs_);
+        }
+        Item item;
+        const bool have = !queue_.empty();
+        if (have) {
+            item = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (expired.empty() && !tick && !have) {
+            auto wakeAt = Clock::time_point::max();
+            if (pingMs_ && handler_)
+                wakeAt = nextTick_;
+            if (!async_.empty())
+                wakeAt = std::min(wakeAt, async_.front()->deadline);
+            if (wakeAt == Clock::time_point::max())
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock, wakeAt);
+            continue;
+        }
+        const auto handler = handler_;
+        lock.unlock();
+        for (auto& pending : expired)
+            pending->Finish(MakeErrorReply(kErrTimeout));
+        expired.clear();
+        if (tick && handler)
+            (*handler)(nullptr, nullptr);
+        if (have)
+            Handle(item, handler ? *handler : Handler());
+        item = Item();
+        lock.lock();
+    }
+}
+
+void Endpoint::Handle(Item& item, const Handler& handler)
+{
+    if (item.kind == Item::Task) {
+        if (item.task)
+            item.task();
+        return;
+    }
+    if (item.kind == Item::Completion) {
+        if (item.pending && item.pending->completion && !stopping_)
+            item.pending->completion(item.pending->reply.get());
+        return;
+    }
+    LarnixMsg* msg = item.msg.get();
+    if (!msg)
+        return;
+    if (!item.pending) {
+        if (handler)
+            handler(msg, nullptr);
+        return;
+    }
+    std::string refusal;
+    std::uint32_t delayMs;
+    {
+        std::lock_guard lock(mutex_);
+        refusal = refusal_;
+        delayMs = replyDelayMs_;
+    }
+    if (!refusal.empty() || !handler) {
+        item.pending->Finish(MakeErrorReply(refusal.empty() ? kErrAddressNotFound : refusal.c_str(), msg->type));
+        return;
+    }
+    const std::string replier = msg->address ? msg->address : "";
+    msg->replyContext = NewReplyContext(item.pending, replier, msg->type);
+    auto reply = std::make_unique<LarnixMsg>();
+    reply->type = msg->type;
+    reply->address = DupText(msg->sender);
+    const std::uint32_t code = handler(msg, reply.get());
+    if (code != kLarnixReplyLater) {
+        if (delayMs) {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return stopping_.load(); });
+        }
+        std::free(reply->sender);
+        reply->sender = DupText(replier.c_str());
+        LarnixReplyContext* context = msg->replyContext;
+        if (context && context->pending)
+            context->pending->Finish(std::move(reply));
+    }
+    // Releasing the request's context: when nobody kept a copy, an unanswered sender is told now.
+    item.msg.reset();
+}
+
+} // namespace larnix

@@ -1,0 +1,133 @@
+#pragma once
+// A peer's delivery thread and queue, and the requests waiting for replies. Inner working of the
+// inproc transport: only the library's own files include this.
+#include "platform/comm/LarnixMsg.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace larnix {
+
+
+using Clock = std::chrono::steady_clock;
+using MsgPtr = std::unique_ptr<LarnixMsg>;
+
+class Endpoint;
+
+// Reply error texts.
+inline constexpr const char* kErrAddressNotFound = "Address not found";
+inline constexpr const char* kErrTimeout = "Request timeout";
+inline constexpr const char* kErrNotAnswered = "Request not answered";
+
+// One request that waits for its reply: shared by the sender (waiting thread or completion) and
+// the receiver's reply context. Finished exactly once: by the reply, the time-out or a failure.
+struct Pending : std::enable_shared_from_this<Pending> {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    MsgPtr reply;
+    // Asynchronous requests: the completion runs on the owner's delivery thread.
+    std::function<void(LarnixMsg*)> completion;
+    std::weak_ptr<Endpoint> owner;
+    Clock::time_point deadline;
+
+    // Stores the reply and wakes the waiter or queues the completion. False when already finished.
+    bool Finish(MsgPtr reply);
+};
+
+MsgPtr MakeErrorReply(const char* text, std::uint16_t type = 0);
+
+// A peer's delivery thread and queue.
+class Endpoint : public std::enable_shared_from_this<Endpoint> {
+public:
+    using Handler = std::function<std::uint32_t(LarnixMsg* msg, LarnixMsg* reply)>;
+
+    Endpoint(bool isClient, std::uint32_t pingMs);
+    ~Endpoint();
+
+    void Start();
+    // Stops delivering: the queue is dropped (waiting senders are told "Address not found"), the
+    // thread joined (or left to end by itself when called from it).
+    void Stop();
+    bool IsStopping() const { return stopping_.load(); }
+    bool OnOwnThread() const { return std::this_thread::get_id() == threadId_.load(); }
+
+    void SetHandler(Handler handler);
+    void SetPing(std::uint32_t ms);
+    // Replies composed by the handler are held this long before they are sent (the delivery
+    // thread waits; a test aid).
+    void SetReplyDelay(std::uint32_t ms);
+    // Every request is answered with this error text without calling the handler ("" = off).
+    void SetRefusal(std::string text);
+
+    // Queues an incoming message; pending is set when the sender waits for a reply. False when
+    // stopping (the message is dropped, the pending left to the caller).
+    bool Deliver(MsgPtr msg, std::shared_ptr<Pending> pending);
+    // Queues the completion of a finished asynchronous request.
+    bool QueueCompletion(std::shared_ptr<Pending> pending);
+    // Runs a task on the delivery thread.
+    bool QueueTask(std::function<void()> task);
+    // Remembers an asynchronous request of this peer so that it times out.
+    void TrackAsync(std::shared_ptr<Pending> pending);
+
+    const bool isClient;
+    // Guarded by the bus lock.
+    std::string address;           // primary address (empty before registration)
+    std::vector<std::string> addresses;
+    bool connected = false;        // client: the exchange accepted its login
+    std::string clientName;        // client: the name it registered under ("GUI3")
+
+private:
+    struct Item {
+        enum Kind { Message, Completion, Task } kind = Message;
+        MsgPtr msg;
+        std::shared_ptr<Pending> pending;
+        std::function<void()> task;
+    };
+    void Run();
+    void Handle(Item& item, const Handler& handler);
+    // False when stopping; the item is then left with the caller.
+    bool Queue(Item& item);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Item> queue_;
+    std::deque<std::shared_ptr<Pending>> async_;
+    std::shared_ptr<const Handler> handler_;
+    std::uint32_t pingMs_;
+    std::uint32_t replyDelayMs_ = 0;
+    std::string refusal_;
+    Clock::time_point nextTick_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    std::atomic<std::thread::id> threadId_{};
+};
+
+MsgPtr CopyMsg(const LarnixMsg& msg);
+char* DupText(const char* text);
+void SetThreadError(const std::string& text);
+
+} // namespace larnix
+
+// What a request that waits for a reply carries, so that it can be answered later. Shared by the
+// message and its copies; when the last holder lets go unanswered, the sender is told at once.
+struct LarnixReplyContext {
+    std::atomic<int> references{1};
+    std::shared_ptr<larnix::Pending> pending;
+    std::string replier;       // the answering peer's address
+    std::uint16_t type = 0;    // the request's type, the reply's default
+};
+
+namespace larnix {
+LarnixReplyContext* NewReplyContext(std::shared_ptr<Pending> pending, std::string replier, std::uint16_t type);
+void RetainReplyContext(LarnixReplyContext* context);
+void ReleaseReplyContext(LarnixReplyContext* context);
+} // namespace larnix
