@@ -497,3 +497,48 @@ TEST(Dc, AWindowPaintsThroughAPaintDcInItsPaintEvent)
     EXPECT_EQ(measure.GetPixel(2, 2), kWhite);
     EXPECT_EQ(measure.GetPixel(500, 2), CLR_INVALID);
 }
+
+TEST(Dc, MonochromePatternBrushesPaintInTheTextAndBackgroundColours)
+{
+    // Rows of alternating bits, each row padded to 16 bits: 0xAA = 10101010 (first pixel white).
+    const unsigned char bits[16] = {0xAA, 0, 0xAA, 0, 0xAA, 0, 0xAA, 0, 0xAA, 0, 0xAA, 0, 0xAA, 0, 0xAA, 0};
+    Bitmap pattern;
+    ASSERT_TRUE(pattern.CreateBitmap(8, 8, 1, 1, bits));
+    EXPECT_TRUE(pattern.IsMonochrome());
+    Brush brush;
+    ASSERT_TRUE(brush.CreatePatternBrush(pattern));
+    QImage image = Canvas(8, 1);
+    Dc dc(&image);
+    dc.SetTextColor(RGB(255, 0, 0));
+    dc.SetBkColor(RGB(0, 255, 0));
+    dc.FillRect(RECT{0, 0, 8, 1}, brush);
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 255, 0));  // a set bit: background colour
+    EXPECT_EQ(dc.GetPixel(1, 0), RGB(255, 0, 0));  // a clear bit: text colour
+    EXPECT_EQ(dc.GetPixel(2, 0), RGB(0, 255, 0));
+}
+
+TEST(Dc, ClippingKeepsDrawingInsideTheClipRectangle)
+{
+    QImage image = Canvas(20, 20);
+    Dc dc(&image);
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(RECT{5, 5, 10, 10});
+    EXPECT_EQ(dc.GetClipBox(), (RECT{5, 5, 10, 10}));
+    dc.FillSolidRect(RECT{0, 0, 20, 20}, kBlack);
+    EXPECT_EQ(InkBox(image), QRect(5, 5, 5, 5));
+    dc.RestoreDC(saved);
+    dc.FillSolidRect(RECT{15, 15, 16, 16}, kBlack);
+    EXPECT_EQ(dc.GetPixel(15, 15), kBlack);
+}
+
+TEST(Dc, TextOutInOpaqueModeFillsTheTextCell)
+{
+    QImage image = Canvas(100, 30);
+    Dc dc(&image);
+    dc.SelectObject(TestFont());
+    dc.SetBkColor(RGB(0, 0, 255));
+    ASSERT_TRUE(dc.TextOut(10, 5, QStringLiteral("AB")));
+    const SIZE size = dc.GetTextExtent(QStringLiteral("AB"));
+    EXPECT_EQ(InkBox(image), QRect(10, 5, size.cx, size.cy));
+    EXPECT_EQ(dc.GetPixel(10, 5), RGB(0, 0, 255));
+}
