@@ -34,12 +34,13 @@ bool CanShowWindows()
 UpdateFailureDialog::UpdateFailureDialog(FailureDialog kind, const QString& message, QWidget* owner) : QDialog(owner)
 {
   setWindowTitle(QStringLiteral("Dialog"));
-  // 277 x 162 dialog units of an 8-point font.
-  resize(416, 263);
+  // At least 277 x 162 dialog units of an 8-point font; taller when the message needs it.
+  setMinimumSize(416, 263);
   auto* text = new QLabel(message, this);
   text->setObjectName(QStringLiteral("1004"));
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  text->setTextFormat(Qt::PlainText);
   auto* buttons = new QHBoxLayout;
   auto add = [&](const QString& label, int id) {
     auto* button = new QPushButton(label, this);
