@@ -93,7 +93,14 @@ int LarnixOpenPath(const char* iniPath)
         SetThreadError("Transport \"" + config.transport + "\" is not supported");
         return 0;
     }
-    SetLogFile(config.logFile);
+    // A relative log file is taken from the working directory of the opening, not of a later write.
+    std::string logFile = config.logFile;
+    if (!logFile.empty()) {
+        const auto absolute = std::filesystem::absolute(logFile, error);
+        if (!error)
+            logFile = absolute.string();
+    }
+    SetLogFile(logFile);
     if (!std::filesystem::exists(path, error))
         WriteLog("Larnix: configuration file " + path.string() + " not found, using the defaults\n");
     if (!config.codePage.empty() && !SetCodePage(config.codePage))

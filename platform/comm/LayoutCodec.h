@@ -12,7 +12,8 @@
 //   '%' raw block      compose: const void*, uint32_t   parse: const uint8_t**, uint32_t size
 //   'd' 32-bit length + bytes
 //                      compose: const void*, uint32_t   parse: const uint8_t**, uint32_t*
-// Any other letter is skipped and takes no argument. A null text composes as the empty text, a null
+// Sizes and 32-bit values are read as 32-bit unsigned arguments: pass uint32_t (or unsigned), not
+// size_t. Any other letter is skipped and takes no argument. A null text composes as the empty text, a null
 // block or moment as zero bytes; a null out-pointer reads the field without storing it.
 //
 // Places handed out by parsing point into the body and may be unaligned: read UTF-16 texts with

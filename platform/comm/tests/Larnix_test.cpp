@@ -869,6 +869,25 @@ TEST(LarnixClosed, CallsBeforeOpeningFailWithAReason)
     EXPECT_FALSE(LarnixOpenPath(nullptr));
 }
 
+TEST(LarnixConfigFile, TheSampleConfigurationOpens)
+{
+    const std::string sample = std::string(VANTOR_TESTDATA_DIR) + "/comm/VAZUZO.ini";
+    const auto cwd = std::filesystem::current_path();
+    const auto dir = std::filesystem::temp_directory_path() / ("larnix_sample_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir); // the log file is named relative to the working directory
+    ASSERT_TRUE(LarnixOpenPath(sample.c_str())) << LarnixGetLastError();
+    EXPECT_EQ(std::string(LarnixGetIniPath()), sample);
+    EXPECT_EQ(GetCodePage(), "CP1251");
+    EXPECT_TRUE(LarnixGroupContainsUser("Commanders", "ROOT.master"));
+    LarnixPrint("sample\n");
+    LarnixClose();
+    EXPECT_TRUE(std::filesystem::exists(dir / "vantor.log"));
+    SetCodePage("CP1252");
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(LarnixConfigFile, AnUnknownTransportIsRefused)
 {
     const auto path = std::filesystem::temp_directory_path() / ("larnix_transport_" + std::to_string(::getpid()) + ".ini");
