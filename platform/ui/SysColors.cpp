@@ -2,8 +2,10 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QThread>
 
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -61,17 +63,41 @@ bool PaletteRole(int index, QPalette::ColorGroup* group, QPalette::ColorRole* ro
     }
 }
 
+// What the UI thread last read of each colour, for the other threads: they must not touch the
+// application's palette. CLR_INVALID: not read yet.
+struct ColourCache {
+    ColourCache()
+    {
+        for (auto& v : values)
+            v.store(CLR_INVALID, std::memory_order_relaxed);
+    }
+    std::array<std::atomic<COLORREF>, kClassic.size()> values;
+};
+
+std::array<std::atomic<COLORREF>, kClassic.size()>& Cache()
+{
+    static ColourCache cache;
+    return cache.values;
+}
+
 }  // namespace
 
 COLORREF GetSysColor(int index)
 {
     if (index < 0 || index >= static_cast<int>(kClassic.size()))
         return 0;
+    const auto i = static_cast<std::size_t>(index);
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
     if (!qGuiApp || !PaletteRole(index, &group, &role))
-        return kClassic[static_cast<std::size_t>(index)];
-    return ToColorRef(QGuiApplication::palette().color(group, role));
+        return kClassic[i];
+    if (QThread::currentThread() != qGuiApp->thread()) {
+        const COLORREF cached = Cache()[i].load(std::memory_order_acquire);
+        return cached == CLR_INVALID ? kClassic[i] : cached;
+    }
+    const COLORREF value = ToColorRef(QGuiApplication::palette().color(group, role));
+    Cache()[i].store(value, std::memory_order_release);
+    return value;
 }
 
 Brush GetSysColorBrush(int index)

@@ -6,6 +6,8 @@
 // The system colours the windows paint with (GetSysColor), taken from the application's palette
 // at the moment of the call, so that a desktop theme shows through. Without a running
 // application the classic Windows values are answered. An unknown index answers 0 (black).
+// Any thread may ask: other threads get what the UI thread last read of that colour (the
+// classic value before it read any), since only the UI thread may touch the palette.
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_BACKGROUND = 1;
 inline constexpr int COLOR_DESKTOP = COLOR_BACKGROUND;

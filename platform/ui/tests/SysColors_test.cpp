@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(SysColors, ColoursFollowTheApplicationsPaletteAtTheMomentOfTheCall)
 {
     const QPalette before = QApplication::palette();
@@ -75,4 +77,19 @@ TEST(SystemMetrics, DialogBaseUnitsAndFrameFontsComeFromTheApplicationsFonts)
     EXPECT_FALSE(FaceName(m.lfStatusFont).isEmpty());
     EXPECT_GE(m.lfCaptionFont.lfWeight, FW_BOLD);
     EXPECT_EQ(m.iScrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+}
+
+TEST(SysColors, OtherThreadsGetWhatTheUserInterfaceThreadLastRead)
+{
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(44, 55, 66));
+    QApplication::setPalette(palette);
+    ASSERT_EQ(GetSysColor(COLOR_BTNFACE), RGB(44, 55, 66));
+    COLORREF seen = 0;
+    std::thread reader([&] { seen = GetSysColor(COLOR_BTNFACE); });
+    reader.join();
+    EXPECT_EQ(seen, RGB(44, 55, 66));
+    QApplication::setPalette(before);
+    GetSysColor(COLOR_BTNFACE);
 }
