@@ -92,8 +92,8 @@ void LogIgnoredSettings(const std::string& section, const StartupRequest& reques
 {
   std::string ignored;
   auto add = [&](const char* what) { ignored += ignored.empty() ? what : std::string(", ") + what; };
-  if (detached || sameConsole || (request.creationFlags & kCreateNewConsole))
-    add("console choice");
+  if (detached || sameConsole)
+    add("DETACHED/SAMECONSOLE");
   if (request.creationFlags & kCreateSeparateWowVdm)
     add("SEPARATEMEMORYSPACE");
   if (request.title)
