@@ -206,8 +206,9 @@ void Endpoint::Run()
         expired.clear();
         if (tick && handler)
             (*handler)(nullptr, nullptr);
+        static const Handler kNoHandler;
         if (have)
-            Handle(item, handler ? *handler : Handler());
+            Handle(item, handler ? *handler : kNoHandler);
         item = Item();
         lock.lock();
     }
