@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <spawn.h>
@@ -48,6 +49,21 @@ int OpenPidFd(pid_t pid)
 #endif
 }
 
+// A process that has ended and waits for its parent to collect it.
+bool IsZombie(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f)
+        return false;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    const char* close = read ? std::strrchr(line, ')') : nullptr;
+    return close && close[1] == ' ' && close[2] == 'Z';
+}
+
 // Reaps the process when it is our child and has ended; true when it has ended (or is not ours and
 // gone).
 bool ReapIfEnded(pid_t pid, int* exitStatus)
@@ -61,8 +77,8 @@ bool ReapIfEnded(pid_t pid, int* exitStatus)
     }
     if (r == 0)
         return false;
-    // Not our child: it has ended when it no longer exists.
-    return !ProcessExists(pid);
+    // Not our child: it has ended when it no longer exists or only waits to be collected.
+    return !ProcessExists(pid) || IsZombie(pid);
 }
 
 } // namespace
@@ -279,6 +295,12 @@ ProcessWait WaitForProcess(pid_t pid, int timeoutMs, int* exitStatus)
             if (r < 0 && errno != EINTR) {
                 ::close(pidfd);
                 return ProcessWait::Failed;
+            }
+            if (r > 0 && (p.revents & POLLIN)) {
+                // Ended; collect it when it is ours.
+                ReapIfEnded(pid, exitStatus);
+                ::close(pidfd);
+                return ProcessWait::Ended;
             }
         } else {
             // No process descriptors on this kernel: look again shortly.
