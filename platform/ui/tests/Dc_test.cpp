@@ -542,3 +542,39 @@ TEST(Dc, TextOutInOpaqueModeFillsTheTextCell)
     EXPECT_EQ(InkBox(image), QRect(10, 5, size.cx, size.cy));
     EXPECT_EQ(dc.GetPixel(10, 5), RGB(0, 0, 255));
 }
+
+TEST(Dc, WordBrokenTextIsCentredLineByLine)
+{
+    QImage image = Canvas(200, 100);
+    Dc dc(&image);
+    dc.SelectObject(TestFont());
+    dc.SetBkMode(TRANSPARENT);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    const int width = dc.GetTextExtent(QStringLiteral("core shutdown")).cx + 4;
+    RECT r{10, 10, 10 + width, 90};
+    // Two lines: "core shutdown" and the shorter "now", which sits in the middle.
+    EXPECT_EQ(dc.DrawText(QStringLiteral("core shutdown now"), &r, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX), 2 * tm.tmHeight);
+    QImage secondLine = image.copy(0, 10 + tm.tmHeight, 200, tm.tmHeight);
+    const QRect ink = InkBox(secondLine);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), 10 + width / 2, 3);
+    EXPECT_LT(ink.width(), width / 2);
+}
+
+TEST(Dc, APrefixedCharacterIsUnderlined)
+{
+    QImage plain = Canvas(100, 30);
+    QImage prefixed = Canvas(100, 30);
+    for (QImage* image : {&plain, &prefixed}) {
+        Dc dc(image);
+        dc.SelectObject(TestFont());
+        RECT r{0, 0, 100, 30};
+        if (image == &plain)
+            dc.DrawText(QStringLiteral("File"), &r, DT_SINGLELINE | DT_NOPREFIX);
+        else
+            dc.DrawText(QStringLiteral("&File"), &r, DT_SINGLELINE);
+    }
+    EXPECT_GT(InkBox(prefixed).bottom(), InkBox(plain).bottom());
+    EXPECT_NEAR(InkBox(prefixed).left(), InkBox(plain).left(), 1);  // the F, not a shifted text
+}
