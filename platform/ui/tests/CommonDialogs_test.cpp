@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariantMap>
@@ -150,6 +151,8 @@ TEST(CommonDialogs, ACancelledFileDialogChoosesNothing)
 
 TEST(CommonDialogs, WithoutAHookAPersonChoosesInTheQtFileDialog)
 {
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "a desktop may show its own dialog, out of reach of the test";
     QTemporaryDir dir;
     const QString existing = Write(dir, QStringLiteral("scheme.ini"));
     WhenModal<QFileDialog>([&](QFileDialog* d) {
@@ -228,6 +231,8 @@ TEST(CommonDialogs, ColourDialogReturnsTheColourAndKeepsTheCustomColoursOnlyOnOk
 
 TEST(CommonDialogs, WithoutAHookAPersonPicksInTheQtColourDialog)
 {
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "a desktop may show its own dialog, out of reach of the test";
     std::array<COLORREF, 16> custom;
     custom.fill(RGB(255, 255, 255));
     custom[0] = RGB(10, 20, 30);
