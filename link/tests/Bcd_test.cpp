@@ -760,6 +760,16 @@ TEST_F(ReferenceCheck, ArithmeticConversionAndComparisonAgreeWithExactIntegers) 
         << Show(a.value, ea) << " vs " << Show(b.value, eb);
     ++checked_;
 
+    // One format throughout: the sums work on the packed digits themselves.
+    const Operand c = Random(a.format);
+    const Bytes pc = *Encode(c.value, a.format);
+    Bytes same(pa.size(), 0xEE);
+    Expect("add same", a, &c, a.format, a.value + c.value,
+           AddBcd(same.data(), a.format, pa.data(), a.format, pc.data(), a.format), same);
+    same.assign(same.size(), 0xEE);
+    Expect("sub same", a, &c, a.format, a.value - c.value,
+           SubtractBcd(same.data(), a.format, pa.data(), a.format, pc.data(), a.format), same);
+
     // Text round trip.
     Bytes back(pa.size(), 0xEE);
     EXPECT_EQ(kResultOk, BcdFromTextA(back.data(), a.format, Text(pa, a.format).c_str()));
