@@ -167,6 +167,7 @@ void SandboxExchange::HandleLoginText(const SandboxMessage& message) {
   std::string reason;
   BodyWriter body;
   if (JudgeLogin(user, password, reason)) {
+    SendLoginAccepted(message.from);
     body.PutText("msgcurver=88 msgprevver=88");
     outbox_.Post({message.from, addresses_.ds, kClassSystem, kSysConnected, 0, body.Take()});
   } else {
@@ -311,4 +312,17 @@ void SandboxExchange::SendReplicationProgress(const std::string& client) {
 void SandboxExchange::SendCommandersNotice(const std::string& client, const std::string& body) {
   std::lock_guard lock(mutex_);
   outbox_.Post({client, addresses_.commanders, 0, kMsgCommandersNotice, 12, body});
+}
+
+void SandboxExchange::SendIdentity(const std::string& client, const std::string& user) {
+  std::lock_guard lock(mutex_);
+  BodyWriter body;
+  body.PutText(user);
+  outbox_.Post({client, addresses_.ds, kClassSystem, kSysIdentity, 0, body.Take()});
+}
+
+void SandboxExchange::SendLoginAccepted(const std::string& client) {
+  std::lock_guard lock(mutex_);
+  dataServer_.SendServerTime(client);
+  dataServer_.SendReplicationProgress(client);
 }

@@ -35,6 +35,7 @@ inline constexpr std::uint16_t kMsgCommandersNotice = 1328;
 inline constexpr std::uint8_t kChatClass = 252;
 inline constexpr std::uint8_t kClassSystem = 127;
 inline constexpr std::uint8_t kClassControl = 126;
+inline constexpr std::uint16_t kSysIdentity = 0xFF10;
 inline constexpr std::uint16_t kSysConnected = 0xFF13;
 inline constexpr std::uint16_t kSysRefused = 0xFF11;
 inline constexpr std::uint16_t kSysAddressGone = 0xFF18;
@@ -85,6 +86,11 @@ class SandboxExchange {
   void SendServerError(const std::string& client, const std::string& text);
   void SendReplicationProgress(const std::string& client);
   void SendCommandersNotice(const std::string& client, const std::string& body);
+  // Tells a client that registered without identifying itself who its user is ("firm@workstation").
+  void SendIdentity(const std::string& client, const std::string& user);
+  // What a client hears once its login is accepted: the exchange's time and replication complete
+  // (a login clears the workstation's replicated state, so every login needs it again).
+  void SendLoginAccepted(const std::string& client);
 
  private:
   bool HandleDataServer(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);

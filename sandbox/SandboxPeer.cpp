@@ -53,11 +53,12 @@ SandboxPeer::SandboxPeer(SandboxAddresses addresses) : addresses_(addresses), ex
     openDelays_[address] = 0;
   }
   peers_[addresses_.ds]->SetLoginHandler([this](const std::string& user, const std::string& password,
-                                                const std::string&, const std::string&,
+                                                const std::string&, const std::string& client,
                                                 LarnixPeer::LoginVerdict& verdict) {
     if (password.empty()) return;  // a logout asks nothing of the exchange
     std::string reason;
     if (exchange_.JudgeLogin(user, password, reason)) {
+      exchange_.SendLoginAccepted(client);  // arrives before the library's "connected"
       verdict.kind = LarnixPeer::LoginVerdict::Connected;
       verdict.text = "msgcurver=88 msgprevver=88";
     } else {

@@ -2,12 +2,16 @@
 #include "sandbox/KeyRangeFilter.h"
 #include "sandbox/SandboxDataSet.h"
 
+#include "link/FormatText.h"
+#include "link/Moment.h"
 #include "schema/RecordText.h"
 #include "schema/TableColumns.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <cstring>
 
 namespace {
 
@@ -81,6 +85,33 @@ TEST(SandboxDataSet, CellTextsReadBackAsTheWorkstationWritesKeyBounds) {
   EXPECT_EQ(key("type"), "B");
   EXPECT_EQ(key("max_asset"), "-1234.56");
   EXPECT_EQ(key("dcc"), "") << "a column left out keeps its cleared value";
+}
+
+TEST(SandboxDataSet, KeyTextsAreWhatTheWorkstationsFormattedPrintingWrites) {
+  const TableShape& trade = *FindTableShape("Trade");
+  SandboxTable table(trade);
+  ASSERT_TRUE(table.LoadText("id\tprice\tvolume\tqty\trate\ttrade_moment\n"
+                             "1\t12.5\t-1234.56\t0\t0.000001\t2024/03/05 07:08:09.10\n"
+                             "2\t99999999999.99999\t0.00\t9999999999999999\t1\t\n",
+                             nullptr));
+  for (const auto& [id, row] : table.Rows()) {
+    for (const char* name : {"price", "volume", "qty", "rate", "trade_moment"}) {
+      SCOPED_TRACE(name);
+      const ColumnShape& column = trade.columns[static_cast<std::size_t>(trade.FindColumn(name))];
+      const std::string cell = table.Cell(row, name);
+      char printed[128];
+      if (column.kind == 't') {
+        Moment moment{};
+        std::memcpy(&moment, cell.data(), sizeof moment);
+        FormatText(printed, sizeof printed, "%t", &moment);
+      } else {
+        const std::uint32_t format = (static_cast<std::uint32_t>(column.p1) << 16) |
+                                     (column.kind == 's' ? 0x8000u : 0u) | static_cast<std::uint32_t>(column.p2);
+        FormatText(printed, sizeof printed, "%b", cell.data(), format);
+      }
+      EXPECT_EQ(CellKeyText(column, cell), printed);
+    }
+  }
 }
 
 TEST(SandboxDataSet, PackedDecimalsFollowTheExchangeByteLayout) {

@@ -377,11 +377,14 @@ TEST_F(SandboxBusTest, LoginIsJudgedByTheSandboxFromItsWorkstations) {
   Inbox::Instance().Clear();
   ASSERT_TRUE(LarnixIdentify(kUser, "alfa-demo", "ZJQ"));
   ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    bool replicated = false;
     for (const Received& r : all) {
-      if (r.msgClass == kClassSystem && r.type == kSysConnected) return r.body.find("msgcurver=88") != std::string::npos;
+      replicated = replicated || (r.type == kMsgReplProgress && r.body == std::string(1, '\0'));
+      if (r.msgClass == kClassSystem && r.type == kSysConnected)
+        return replicated && r.body.find("msgcurver=88") != std::string::npos;
     }
     return false;
-  }));
+  })) << "replication complete comes before connected, so the link shows ON LINE";
 }
 
 TEST_F(SandboxBusTest, DataServerAddressCanBeTakenAwayRefusedAndBroughtBack) {
@@ -395,6 +398,17 @@ TEST_F(SandboxBusTest, DataServerAddressCanBeTakenAwayRefusedAndBroughtBack) {
   sandbox_.SetRefusal(".ds", "");
   Inbox::Instance().Clear();
   EXPECT_EQ(Load(64, 1, "Firm", "name", "name").back().type, kMsgDsSynchronized);
+}
+
+TEST_F(SandboxBusTest, DelayedRepliesOfOneAddressAreHeldAtLeastThatLong) {
+  sandbox_.SetReplyDelay("ROOT.BackServ", 300);
+  const auto start = std::chrono::steady_clock::now();
+  const Answer answer = SendRequest("ROOT.BackServ", kMsgOrder, NewOrderBody("ACME", "54.35", "100"), 13);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_EQ(answer.error, "");
+  sandbox_.SetReplyDelay("ROOT.BackServ", 0);
+  sandbox_.SetRefusal("ROOT.BackServ", "Back server down");
+  EXPECT_EQ(SendRequest("ROOT.BackServ", kMsgOrder, NewOrderBody("ACME", "54.35", "100"), 13).error, "Back server down");
 }
 
 TEST_F(SandboxBusTest, CommandersNoticeComesFromAMemberOfTheGroup) {

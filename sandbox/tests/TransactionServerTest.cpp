@@ -365,14 +365,19 @@ TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePa
     SandboxReply reply;
     exchange_.Handle({".ds", kClient, kClassControl, 0, 12, b.Take()}, false, reply);
     const std::vector<SandboxMessage> sent = outbox_.Take();
-    EXPECT_EQ(sent.size(), 1u);
-    return sent.empty() ? SandboxMessage() : sent[0];
+    EXPECT_FALSE(sent.empty());
+    return sent.empty() ? SandboxMessage() : sent.back();
   };
   const SandboxMessage accepted = login("RELOGIN PWD=alfa-demo EPWD=ZJQ NAME=ALFA@trader1");
   EXPECT_EQ(accepted.msgClass, kClassSystem);
   EXPECT_EQ(accepted.type, kSysConnected);
   EXPECT_EQ(accepted.to, kClient);
   EXPECT_NE(accepted.body.find("msgcurver=88"), std::string::npos);
+  exchange_.SendLoginAccepted(kClient);
+  const std::vector<SandboxMessage> afterLogin = outbox_.Take();
+  ASSERT_FALSE(afterLogin.empty());
+  EXPECT_EQ(afterLogin.back().type, kMsgReplProgress) << "a login clears the replicated state; it is set again";
+  EXPECT_EQ(afterLogin.back().body, std::string(1, '\0'));
   for (const char* wrong : {"RELOGIN PWD=guess EPWD=ZJQ NAME=ALFA@trader1", "RELOGIN PWD=alfa-demo EPWD=ZJQ NAME=BETA@trader1",
                             "RELOGIN PWD= EPWD=ZJQ NAME=nobody"}) {
     const SandboxMessage refused = login(wrong);
