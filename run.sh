@@ -9,10 +9,11 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
+# The programs read their settings files (Launcher.ini, USER.ini, VAZUZO.ini) from their directory.
 if [ -x "$build/app/Launcher" ] && [ -x "$build/app/VantorGui" ]; then
-  exec "$build/app/Launcher" "$@"
+  cd "$build/app" && exec ./Launcher "$@"
 elif [ -x "$build/app/VantorGui" ]; then
-  exec "$build/app/VantorGui" "$@"
+  cd "$build/app" && exec ./VantorGui "$@"
 fi
 echo "run: the build is complete, but the workstation program (VantorGui) is not built yet;" >&2
 echo "run: see README.md, 'What it does not do yet'." >&2
