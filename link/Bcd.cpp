@@ -23,7 +23,7 @@ struct Fmt {
   bool isSigned = false;
 };
 
-bool Unpack(BcdFormat format, Fmt& f) {
+[[gnu::always_inline]] inline bool Unpack(BcdFormat format, Fmt& f) {
   f.digits = BcdDigits(format);
   f.decimals = BcdDecimals(format);
   f.bytes = (f.digits + 1) / 2;
@@ -411,7 +411,7 @@ void StoreBigEndian(std::uint8_t* p, U64 x) {
 
 // The number's digit nibbles, its last digit lowest; the pad nibble of an odd count dropped.
 // Fixed-size loads and stores that stay within the number's bytes.
-U128 LoadNibbles(const std::uint8_t* p, const Fmt& f) {
+[[gnu::always_inline]] inline U128 LoadNibbles(const std::uint8_t* p, const Fmt& f) {
   U128 x;
   if (f.bytes >= 8) {
     const U64 lo = LoadBigEndian(p + f.bytes - 8);
@@ -425,7 +425,7 @@ U128 LoadNibbles(const std::uint8_t* p, const Fmt& f) {
   return (f.digits & 1) ? x >> 4 : x;
 }
 
-void StoreNibbles(std::uint8_t* p, const Fmt& f, U128 x) {
+[[gnu::always_inline]] inline void StoreNibbles(std::uint8_t* p, const Fmt& f, U128 x) {
   if (f.digits & 1) x <<= 4;
   if (f.bytes >= 8) {
     // The high part first: its spill past the first (bytes - 8) bytes is overwritten by the low part.
@@ -438,7 +438,7 @@ void StoreNibbles(std::uint8_t* p, const Fmt& f, U128 x) {
 }
 
 // 16 packed digits to their value; nibbles above 9 give a wrong but bounded value.
-U64 NibblesToBinary(U64 x) {
+[[gnu::always_inline]] inline U64 NibblesToBinary(U64 x) {
   x = (x & 0x0F0F0F0F0F0F0F0FULL) + ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10;
   x = (x & 0x00FF00FF00FF00FFULL) + ((x >> 8) & 0x00FF00FF00FF00FFULL) * 100;
   x = (x & 0x0000FFFF0000FFFFULL) + ((x >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
@@ -494,7 +494,7 @@ constexpr auto kNines = MakeRepeats(9, 0);
 constexpr auto kCarryBits = MakeRepeats(1, 1);
 
 // Decimal sum of n-digit strings plus a carry in; a carry out lands in nibble n.
-U128 AddNibbles(U128 a, U128 b, int n, unsigned carryIn) {
+[[gnu::always_inline]] inline U128 AddNibbles(U128 a, U128 b, int n, unsigned carryIn) {
   const U128 t1 = a + kSixes[n];
   const U128 t2 = t1 + b + carryIn;
   const U128 carries = t2 ^ t1 ^ b;
@@ -539,7 +539,7 @@ ResultCode AddSameFormat(std::uint8_t* out, const Fmt& f, const std::uint8_t* a,
   return kResultOk;
 }
 
-Num<U128> DecodeNibbles(const std::uint8_t* p, const Fmt& f) {
+[[gnu::always_inline]] inline Num<U128> DecodeNibbles(const std::uint8_t* p, const Fmt& f) {
   Num<U128> n;
   n.e = f.decimals;
   U128 x = LoadNibbles(p, f);
@@ -558,7 +558,7 @@ Num<U128> DecodeNibbles(const std::uint8_t* p, const Fmt& f) {
 }
 
 // The magnitude's digits of a number of up to 31 digits; returns whether it is negative.
-bool LoadMagnitude(const std::uint8_t* p, const Fmt& f, U128& digits) {
+[[gnu::always_inline]] inline bool LoadMagnitude(const std::uint8_t* p, const Fmt& f, U128& digits) {
   digits = LoadNibbles(p, f);
   if (!f.isSigned) return false;
   const int shift = 4 * (f.digits - 1);
