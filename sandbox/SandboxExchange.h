@@ -71,8 +71,20 @@ class SandboxExchange {
   bool InsertRow(const std::string& table, const CellTexts& cells, std::uint32_t* id, std::string* error);
   bool ChangeRow(const std::string& table, std::uint32_t id, const CellTexts& cells, std::string* error);
   bool DeleteRow(const std::string& table, std::uint32_t id, std::string* error);
+  // The changes between BeginBatch and EndBatch travel as one replication batch; the exchange's lock
+  // is held in between, so other clients' requests wait. Batch does both for a scope.
   void BeginBatch();
   void EndBatch();
+  class Batch {
+   public:
+    explicit Batch(SandboxExchange& exchange) : exchange_(exchange) { exchange_.BeginBatch(); }
+    ~Batch() { exchange_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SandboxExchange& exchange_;
+  };
   // A cell as the workstation would write it for a key bound; nullopt when there is no such row or column.
   std::optional<std::string> CellText(const std::string& table, std::uint32_t id, const std::string& column) const;
   // Ids of the rows whose column reads as the text, in id order.

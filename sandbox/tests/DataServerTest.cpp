@@ -291,13 +291,15 @@ TEST_F(DataServerTest, ChangesAfterSynchronizationArriveInsideOneReplicationBatc
   Open(11, 1, "Quote", "issue_name,firm_name,price", "issue_name", "NWND", "NWND");
   Open(12, 1, "Firm", "name", "name");
   std::uint32_t inserted = 0;
-  exchange_.BeginBatch();
-  ASSERT_TRUE(exchange_.ChangeRow("Quote", 2, {{"price", "101.10"}}, nullptr));
-  ASSERT_TRUE(exchange_.InsertRow("Quote", {{"issue_name", "NWND"}, {"firm_name", "GAMMA"}, {"type", "A"}, {"price", "103"}},
-                                  &inserted, nullptr));
-  ASSERT_TRUE(exchange_.DeleteRow("Quote", 4, nullptr));
-  ASSERT_TRUE(exchange_.ChangeRow("Quote", 6, {{"qty", "10"}}, nullptr));  // ACME: outside the range
-  exchange_.EndBatch();
+  {
+    SandboxExchange::Batch batch(exchange_);
+    ASSERT_TRUE(exchange_.ChangeRow("Quote", 2, {{"price", "101.10"}}, nullptr));
+    ASSERT_TRUE(exchange_.InsertRow("Quote", {{"issue_name", "NWND"}, {"firm_name", "GAMMA"}, {"type", "A"}, {"price", "103"}},
+                                    &inserted, nullptr));
+    ASSERT_TRUE(exchange_.DeleteRow("Quote", 4, nullptr));
+    ASSERT_TRUE(exchange_.ChangeRow("Quote", 6, {{"qty", "10"}}, nullptr));  // ACME: outside the range
+    EXPECT_TRUE(outbox_.Take().empty()) << "nothing leaves before the batch ends";
+  }
   const std::vector<SandboxMessage> sent = outbox_.Take();
   std::vector<std::uint16_t> types;
   std::vector<std::uint32_t> rowIds;
