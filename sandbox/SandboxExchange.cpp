@@ -96,7 +96,7 @@ bool SandboxExchange::HandleChat(const SandboxMessage& message, bool wantsReply,
       const std::uint32_t id = nextCallId_++;
       forward.Put4(id);
       forward.PutText(message.from);
-      outbox_.Request({to, addresses_.chatServ, kChatClass, kMsgChatCall, 12, forward.Take()});
+      outbox_.Request({to, addresses_.chatServ, kChatClass, kMsgChatCall, 12, forward.Take()}, {});
       BodyWriter answer;
       answer.Put4(id);
       reply.body = answer.Take();
@@ -108,10 +108,22 @@ bool SandboxExchange::HandleChat(const SandboxMessage& message, bool wantsReply,
       forward.Put4(callId);
       forward.PutText(message.from);
       forward.PutText(text);
-      outbox_.Request({to, addresses_.chatServ, kChatClass, kMsgChatTextIn, 12, forward.Take()});
-      BodyWriter answer;
-      answer.Put1(0);
-      reply.body = answer.Take();
+      // The contra's answer (1: its record of the call is waiting) goes back to the sender; when it
+      // cannot come, the call is taken as not waiting.
+      SandboxOutbox* outbox = &outbox_;
+      const std::shared_ptr<void> token = wantsReply ? message.replyToken : nullptr;
+      outbox_.Request({to, addresses_.chatServ, kChatClass, kMsgChatTextIn, 12, forward.Take()},
+                      [outbox, token](bool answered, const std::string& body) {
+                        if (!token) return;
+                        SandboxReply late;
+                        late.body = answered && !body.empty() ? body.substr(0, 1) : std::string(1, '\0');
+                        outbox->AnswerLater(token, late);
+                      });
+      if (token) {
+        reply.later = true;
+      } else {
+        reply.body.assign(1, '\0');
+      }
       return wantsReply;
     }
     case kMsgChatHold: {

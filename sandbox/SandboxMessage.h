@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 // One message on the bus as the sandbox sees it. Incoming: `to` is the address it was sent to and
@@ -12,6 +14,8 @@ struct SandboxMessage {
   std::uint16_t type = 0;
   std::uint8_t flags = 0;
   std::string body;
+  // Incoming requests the transport can answer later: handed back to SandboxOutbox::AnswerLater.
+  std::shared_ptr<void> replyToken = {};
 };
 
 // The answer to a request: a body, or the library's reply error text.
@@ -19,6 +23,7 @@ struct SandboxReply {
   bool error = false;
   std::string errorText;
   std::string body;
+  bool later = false;  // the answer comes through SandboxOutbox::AnswerLater
 };
 
 // Where the sandbox's own messages go: the messaging library, or a test's recorder.
@@ -27,8 +32,15 @@ class SandboxOutbox {
   virtual ~SandboxOutbox() = default;
   // False when the destination cannot be reached (the address is gone).
   virtual bool Post(const SandboxMessage& message) = 0;
-  // A request whose answer the sandbox does not wait for (a chat text forwarded to its contra).
-  virtual void Request(const SandboxMessage& message) { Post(message); }
+  // A request whose answer comes to `done` on the transport's thread (answered false when the
+  // destination refused it, timed out or is gone).
+  using Answered = std::function<void(bool answered, const std::string& body)>;
+  virtual void Request(const SandboxMessage& message, Answered done) {
+    Post(message);
+    if (done) done(false, std::string());
+  }
+  // Answers an incoming request whose replyToken was kept.
+  virtual void AnswerLater(const std::shared_ptr<void>& /*token*/, const SandboxReply& /*reply*/) {}
 };
 
 // Message types of the table-stream protocol and the session's server messages.

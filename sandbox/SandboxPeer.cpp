@@ -102,12 +102,22 @@ std::uint32_t SandboxPeer::OnMessage(const std::string& address, LarnixMsg* msg,
   in.type = msg->type;
   in.flags = msg->flags;
   if (msg->body && msg->length) in.body.assign(reinterpret_cast<const char*>(msg->body), msg->length);
+  if (reply != nullptr && address == addresses_.chatServ) {
+    // The chat server answers some requests once the contra has answered: keep a copy to reply on.
+    auto* kept = new LarnixMsg;
+    LarnixConstructMsgCopy(kept, msg);
+    in.replyToken = std::shared_ptr<void>(kept, [](void* copy) {
+      LarnixDestructMsg(static_cast<LarnixMsg*>(copy));
+      delete static_cast<LarnixMsg*>(copy);
+    });
+  }
   SandboxReply answer;
   const bool answers = exchange_.Handle(in, reply != nullptr, answer);
   if (reply == nullptr) {
     exchange_.AfterReply();
     return kLarnixReplyNow;
   }
+  if (answer.later) return kLarnixReplyLater;
   if (answers) FillReply(*reply, answer);
   if (address != addresses_.ds || in.type != kMsgDsOpen) return kLarnixReplyNow;
   // A stream's rows follow the answer to its open request: answer now, then send them.
@@ -134,11 +144,30 @@ bool SandboxPeer::Post(const SandboxMessage& message) {
   return sent;
 }
 
-void SandboxPeer::Request(const SandboxMessage& message) {
+void SandboxPeer::Request(const SandboxMessage& message, Answered done) {
   LarnixMsg msg;
   FillMessage(msg, message);
-  PeerOf(message.from)->AsynchSend(&msg, [](LarnixMsg*) {});
+  const bool sent = PeerOf(message.from)->AsynchSend(&msg, [done](LarnixMsg* reply) {
+    if (!done) return;
+    if (reply == nullptr || LarnixGetReplyError(reply) != nullptr) {
+      done(false, std::string());
+      return;
+    }
+    done(true, reply->body ? std::string(reinterpret_cast<const char*>(reply->body), reply->length) : std::string());
+  });
   LarnixDestructMsg(&msg);
+  if (!sent && done) done(false, std::string());
+}
+
+void SandboxPeer::AnswerLater(const std::shared_ptr<void>& token, const SandboxReply& reply) {
+  if (!token) return;
+  auto* request = static_cast<LarnixMsg*>(token.get());
+  LarnixMsg answer;
+  LarnixConstructMsg(&answer);
+  answer.type = request->type;
+  FillReply(answer, reply);
+  LarnixReplyMsg(request, &answer);
+  LarnixDestructMsg(&answer);
 }
 
 bool SandboxPeer::DropDataServer() {

@@ -43,7 +43,8 @@ class SandboxPeer : private SandboxOutbox {
  private:
   std::uint32_t OnMessage(const std::string& address, LarnixMsg* msg, LarnixMsg* reply);
   bool Post(const SandboxMessage& message) override;
-  void Request(const SandboxMessage& message) override;
+  void Request(const SandboxMessage& message, Answered done) override;
+  void AnswerLater(const std::shared_ptr<void>& token, const SandboxReply& reply) override;
   LarnixPeer* PeerOf(const std::string& address);
 
   SandboxAddresses addresses_;

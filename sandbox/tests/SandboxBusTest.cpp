@@ -4,6 +4,7 @@
 #include "sandbox/tests/SandboxTestSupport.h"
 
 #include "platform/comm/Larnix.h"
+#include "platform/comm/LarnixPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +410,48 @@ TEST_F(SandboxBusTest, DelayedRepliesOfOneAddressAreHeldAtLeastThatLong) {
   sandbox_.SetReplyDelay("ROOT.BackServ", 0);
   sandbox_.SetRefusal("ROOT.BackServ", "Back server down");
   EXPECT_EQ(SendRequest("ROOT.BackServ", kMsgOrder, NewOrderBody("ACME", "54.35", "100"), 13).error, "Back server down");
+}
+
+TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerComesBackToTheSender) {
+  // The contra's workstation: answers an incoming text with 1, its record of the call is waiting.
+  std::mutex mutex;
+  std::string heard;
+  LarnixPeer contra([&](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+    if (msg && msg->type == kMsgChatTextIn && reply) {
+      std::lock_guard lock(mutex);
+      heard.assign(reinterpret_cast<const char*>(msg->body), msg->length);
+      const char waiting = 1;
+      LarnixSetMsgBody(reply, &waiting, 1);
+    }
+    return kLarnixReplyNow;
+  });
+  ASSERT_TRUE(contra.Register("BETA@trader2.GUI3"));
+  BodyWriter text;
+  text.Put4(7);
+  text.PutText("BETA@trader2.GUI3");
+  text.PutText("hello");
+  const Answer answer = SendRequest("ROOT.ChatServ", kMsgChatText, text.Take(), 12);
+  ASSERT_EQ(answer.error, "");
+  EXPECT_EQ(answer.body, std::string(1, '\x01'));
+  {
+    std::lock_guard lock(mutex);
+    BodyReader reader(heard);
+    std::uint32_t call = 0;
+    std::string_view from, words;
+    ASSERT_TRUE(reader.Get4(call) && reader.GetText(from) && reader.GetText(words));
+    EXPECT_EQ(call, 7u);
+    EXPECT_EQ(from, kClient);
+    EXPECT_EQ(words, "hello");
+  }
+  contra.Close();
+
+  BodyWriter nobody;
+  nobody.Put4(7);
+  nobody.PutText("GAMMA@nobody.GUI3");
+  nobody.PutText("anyone?");
+  const Answer unanswered = SendRequest("ROOT.ChatServ", kMsgChatText, nobody.Take(), 12);
+  EXPECT_EQ(unanswered.error, "");
+  EXPECT_EQ(unanswered.body, std::string(1, '\0')) << "a contra that is not there leaves the call not waiting";
 }
 
 TEST_F(SandboxBusTest, CommandersNoticeComesFromAMemberOfTheGroup) {
