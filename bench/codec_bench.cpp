@@ -131,10 +131,14 @@ bool DecodeByHand(const std::uint8_t* body, std::size_t length, Parsed& o)
            get(&o.leave, 2) && get(&o.visible, 1) && get(&o.es, 1);
 }
 
+// The order is hidden from the optimiser in every round, so that neither side folds its texts'
+// lengths or fields into constants.
 void BM_ComposeOrderCodecFreshRecord(benchmark::State& state)
 {
-    const Order order;
+    Order order;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(&order);
+        benchmark::ClobberMemory();
         MsgRecord r;
         ClearMsgRecord(r);
         benchmark::DoNotOptimize(ComposeOrder(r, order));
@@ -146,10 +150,12 @@ BENCHMARK(BM_ComposeOrderCodecFreshRecord);
 
 void BM_ComposeOrderCodecReusedRecord(benchmark::State& state)
 {
-    const Order order;
+    Order order;
     MsgRecord r;
     ClearMsgRecord(r);
     for (auto _ : state) {
+        benchmark::DoNotOptimize(&order);
+        benchmark::ClobberMemory();
         r.length = 0;
         benchmark::DoNotOptimize(ComposeOrder(r, order));
         benchmark::DoNotOptimize(r.body);
@@ -160,9 +166,11 @@ BENCHMARK(BM_ComposeOrderCodecReusedRecord);
 
 void BM_ComposeOrderByHand(benchmark::State& state)
 {
-    const Order order;
+    Order order;
     std::uint8_t buffer[256];
     for (auto _ : state) {
+        benchmark::DoNotOptimize(&order);
+        benchmark::ClobberMemory();
         benchmark::DoNotOptimize(EncodeByHand(buffer, order));
         benchmark::ClobberMemory();
     }
@@ -177,6 +185,8 @@ void BM_ParseOrderCodec(benchmark::State& state)
     ComposeOrder(r, order);
     Parsed parsed{};
     for (auto _ : state) {
+        benchmark::DoNotOptimize(r.body);
+        benchmark::ClobberMemory();
         r.readPosition = 0;
         benchmark::DoNotOptimize(ParseOrder(r, parsed));
         benchmark::DoNotOptimize(parsed);
@@ -192,6 +202,8 @@ void BM_ParseOrderByHand(benchmark::State& state)
     const std::size_t length = EncodeByHand(buffer, order);
     Parsed parsed{};
     for (auto _ : state) {
+        benchmark::DoNotOptimize(&buffer);
+        benchmark::ClobberMemory();
         benchmark::DoNotOptimize(DecodeByHand(buffer, length, parsed));
         benchmark::DoNotOptimize(parsed);
     }

@@ -12,7 +12,13 @@ std::uint8_t g_noRoom;
 
 std::uint8_t* Extend(void* context, std::uint32_t n)
 {
-    return ExtendMsgRecordBody(*static_cast<MsgRecord*>(context), n);
+    auto& record = *static_cast<MsgRecord*>(context);
+    if (record.capacity - record.length >= n) { // room left: no call, no growth
+        std::uint8_t* place = record.body + record.length;
+        record.length += n;
+        return place;
+    }
+    return ExtendMsgRecordBody(record, n);
 }
 
 } // namespace

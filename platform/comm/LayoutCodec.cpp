@@ -24,6 +24,17 @@ bool Append(ExtendFn extend, void* context, const void* bytes, std::uint32_t n)
     return true;
 }
 
+// A fixed-size number: the size is known here, so the copy is a plain store.
+template <typename T>
+bool AppendValue(ExtendFn extend, void* context, T value)
+{
+    std::uint8_t* place = extend(context, sizeof(T));
+    if (!place)
+        return false;
+    std::memcpy(place, &value, sizeof(T));
+    return true;
+}
+
 std::size_t Length16(const char16_t* text)
 {
     std::size_t n = 0;
@@ -63,21 +74,15 @@ bool Compose(ExtendFn extend, void* context, const char* layout, va_list args)
     for (const char* p = layout; *p; ++p) {
         bool ok = true;
         switch (*p) {
-        case '1': {
-            const auto v = static_cast<std::uint8_t>(va_arg(args, int));
-            ok = Append(extend, context, &v, 1);
+        case '1':
+            ok = AppendValue(extend, context, static_cast<std::uint8_t>(va_arg(args, int)));
             break;
-        }
-        case '2': {
-            const auto v = static_cast<std::uint16_t>(va_arg(args, int));
-            ok = Append(extend, context, &v, 2);
+        case '2':
+            ok = AppendValue(extend, context, static_cast<std::uint16_t>(va_arg(args, int)));
             break;
-        }
-        case '4': {
-            const auto v = static_cast<std::uint32_t>(va_arg(args, unsigned int));
-            ok = Append(extend, context, &v, 4);
+        case '4':
+            ok = AppendValue(extend, context, static_cast<std::uint32_t>(va_arg(args, unsigned int)));
             break;
-        }
         case 'c': {
             const char* text = va_arg(args, const char*);
             const std::size_t n = text ? std::strlen(text) : 0;
@@ -106,7 +111,7 @@ bool Compose(ExtendFn extend, void* context, const char* layout, va_list args)
         case 'd': {
             const void* bytes = va_arg(args, const void*);
             const auto size = static_cast<std::uint32_t>(va_arg(args, unsigned int));
-            ok = Append(extend, context, &size, 4) && Append(extend, context, bytes, size);
+            ok = AppendValue(extend, context, size) && Append(extend, context, bytes, size);
             break;
         }
         default:
