@@ -433,6 +433,11 @@ int Dc::SetBkMode(int mode)
     return std::exchange(m_bkMode, mode);
 }
 
+unsigned Dc::SetTextAlign(unsigned align)
+{
+    return std::exchange(m_textAlign, align);
+}
+
 int Dc::SetROP2(int mode)
 {
     return std::exchange(m_rop2, mode);
@@ -453,8 +458,8 @@ POINT Dc::OffsetViewportOrg(int dx, int dy)
 
 int Dc::SaveDC()
 {
-    m_saved.push_back(State{m_font, m_pen, m_brush, m_textColor, m_bkColor, m_bkMode, m_rop2, m_viewportOrg, m_pos,
-                            m_clipping, m_clip});
+    m_saved.push_back(State{m_font, m_pen, m_brush, m_textColor, m_bkColor, m_bkMode, m_rop2, m_textAlign,
+                            m_viewportOrg, m_pos, m_clipping, m_clip});
     return static_cast<int>(m_saved.size());
 }
 
@@ -473,6 +478,7 @@ bool Dc::RestoreDC(int savedDc)
     m_bkColor = s.bkColor;
     m_bkMode = s.bkMode;
     m_rop2 = s.rop2;
+    m_textAlign = s.textAlign;
     m_viewportOrg = s.viewportOrg;
     m_pos = s.pos;
     m_clipping = s.clipping;
@@ -736,9 +742,27 @@ bool Dc::TextOut(int x, int y, const QString& text)
 
 bool Dc::ExtTextOut(int x, int y, bool opaque, bool clipped, const RECT* rect, const QString& text)
 {
+    const QFontMetrics& fm = Metrics();
+    const int width = fm.horizontalAdvance(text);
+    if (m_textAlign & TA_UPDATECP) {
+        x = m_pos.x;
+        y = m_pos.y;
+    }
+    // The reference point of the text: its left, centre or right; top, baseline or bottom.
+    int left = x;
+    if ((m_textAlign & TA_CENTER) == TA_CENTER)
+        left = x - width / 2;
+    else if (m_textAlign & TA_RIGHT)
+        left = x - width;
+    int top = y;
+    if ((m_textAlign & TA_BASELINE) == TA_BASELINE)
+        top = y - fm.ascent();
+    else if (m_textAlign & TA_BOTTOM)
+        top = y - fm.height();
+    if (m_textAlign & TA_UPDATECP)
+        m_pos.x = (m_textAlign & TA_RIGHT) && (m_textAlign & TA_CENTER) != TA_CENTER ? x - width : x + width;
     if (!CanDraw())
         return false;
-    const QFontMetrics& fm = Metrics();
     m_painter->save();
     if (rect && opaque)
         m_painter->fillRect(ToQRect(*rect), ToQColor(m_bkColor));
@@ -747,8 +771,9 @@ bool Dc::ExtTextOut(int x, int y, bool opaque, bool clipped, const RECT* rect, c
     m_painter->translate(x, y);
     if (m_font.LogFont().lfEscapement != 0)
         m_painter->rotate(-m_font.LogFont().lfEscapement / 10.0);
+    m_painter->translate(left - x, top - y);
     if (m_bkMode == OPAQUE && !(rect && opaque))
-        m_painter->fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()), ToQColor(m_bkColor));
+        m_painter->fillRect(QRect(0, 0, width, fm.height()), ToQColor(m_bkColor));
     m_painter->setPen(ToQColor(m_textColor));
     m_painter->drawText(QPoint(0, fm.ascent()), text);
     m_painter->restore();

@@ -74,6 +74,9 @@ public:
     COLORREF GetBkColor() const { return m_bkColor; }
     int SetBkMode(int mode);
     int GetBkMode() const { return m_bkMode; }
+    // TextOut's reference point (TA_*); TA_UPDATECP draws at the current position and moves it.
+    unsigned SetTextAlign(unsigned align);
+    unsigned GetTextAlign() const { return m_textAlign; }
     int SetROP2(int mode);
     int GetROP2() const { return m_rop2; }
     POINT SetViewportOrg(int x, int y);
@@ -155,6 +158,7 @@ private:
         COLORREF bkColor;
         int bkMode;
         int rop2;
+        unsigned textAlign;
         POINT viewportOrg;
         POINT pos;
         bool clipping;
@@ -194,6 +198,7 @@ private:
     COLORREF m_bkColor = RGB(255, 255, 255);
     int m_bkMode = OPAQUE;
     int m_rop2 = R2_COPYPEN;
+    unsigned m_textAlign = TA_LEFT | TA_TOP;
     POINT m_viewportOrg;
     POINT m_pos;
     bool m_clipping = false;

@@ -32,6 +32,16 @@ inline constexpr unsigned DT_NOFULLWIDTHCHARBREAK = 0x80000;
 inline constexpr unsigned DT_HIDEPREFIX = 0x100000;
 inline constexpr unsigned DT_PREFIXONLY = 0x200000;
 
+// SetTextAlign.
+inline constexpr unsigned TA_NOUPDATECP = 0;
+inline constexpr unsigned TA_UPDATECP = 1;
+inline constexpr unsigned TA_LEFT = 0;
+inline constexpr unsigned TA_RIGHT = 2;
+inline constexpr unsigned TA_CENTER = 6;
+inline constexpr unsigned TA_TOP = 0;
+inline constexpr unsigned TA_BOTTOM = 8;
+inline constexpr unsigned TA_BASELINE = 24;
+
 // Background modes.
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;

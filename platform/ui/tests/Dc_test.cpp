@@ -578,3 +578,33 @@ TEST(Dc, APrefixedCharacterIsUnderlined)
     EXPECT_GT(InkBox(prefixed).bottom(), InkBox(plain).bottom());
     EXPECT_NEAR(InkBox(prefixed).left(), InkBox(plain).left(), 1);  // the F, not a shifted text
 }
+
+TEST(Dc, TextAlignMovesTheReferencePointOfTextOut)
+{
+    struct Case {
+        unsigned align;
+        int expectLeft;    // relative to x, in text widths: 0, -1/2, -1
+        int expectTop;     // 0 top, 1 bottom
+    };
+    const Case cases[] = {{TA_LEFT | TA_TOP, 0, 0}, {TA_RIGHT | TA_TOP, -2, 0}, {TA_CENTER | TA_TOP, -1, 0},
+                          {TA_LEFT | TA_BOTTOM, 0, 1}};
+    for (const Case& c : cases) {
+        QImage image = Canvas(200, 80);
+        Dc dc(&image);
+        dc.SelectObject(TestFont());
+        dc.SetBkColor(RGB(0, 0, 255));  // opaque: the ink is the whole text cell
+        dc.SetTextAlign(c.align);
+        dc.TextOut(100, 40, QStringLiteral("Ab"));
+        const SIZE size = dc.GetTextExtent(QStringLiteral("Ab"));
+        const QRect ink = InkBox(image);
+        EXPECT_EQ(ink.left(), 100 + c.expectLeft * size.cx / 2) << c.align;
+        EXPECT_EQ(ink.top(), 40 - c.expectTop * size.cy) << c.align;
+    }
+    // Updating the current position: each text starts where the last ended.
+    Dc dc;
+    dc.SelectObject(TestFont());
+    dc.SetTextAlign(TA_UPDATECP);
+    dc.MoveTo(10, 0);
+    dc.TextOut(0, 0, QStringLiteral("Ab"));
+    EXPECT_EQ(dc.GetCurrentPosition().x, 10 + dc.GetTextExtent(QStringLiteral("Ab")).cx);
+}
