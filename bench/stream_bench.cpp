@@ -1,0 +1,244 @@
+// Rows per second from the sandbox exchange into a table-stream client that decodes every column
+// of the Quote table; and the decoding alone, over one row message.
+#include "link/DSDataSource.h"
+#include "platform/comm/Larnix.h"
+#include "sandbox/SandboxPeer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+struct Reader {
+    char letter;
+    BcdFormat format;
+};
+
+std::string AllColumns(const std::string& table)
+{
+    std::string list;
+    for (const ColumnShape& column : FindTableShape(table)->columns)
+        if (column.name != "id")
+            list += (list.empty() ? "" : ",") + column.name;
+    return list;
+}
+
+std::vector<Reader> ReadersOf(const DsScheme& scheme, const std::string& table)
+{
+    std::vector<Reader> readers;
+    for (const DsSchemeTable* t : scheme.tables) {
+        if (strcasecmp(t->name, table.c_str()) != 0)
+            continue;
+        for (const DsSchemeColumn& c : t->columns) {
+            if (strcasecmp(c.name, "id") == 0)
+                continue;
+            Reader reader{c.format[0], 0};
+            if (reader.letter == '%') {
+                int digits = 0, decimals = 0;
+                std::sscanf(c.format + 2, "%d.%d", &digits, &decimals);
+                reader.format = MakeBcdFormat(static_cast<unsigned>(digits), static_cast<unsigned>(decimals),
+                                              c.format[1] == 's');
+            }
+            readers.push_back(reader);
+        }
+    }
+    return readers;
+}
+
+// Reads every column of a row into values of their own type, as a table object's record does.
+std::uint64_t DecodeRow(RowCursor& row, const std::vector<Reader>& readers)
+{
+    std::uint64_t sum = static_cast<std::uint64_t>(row.GetRowId());
+    std::uint8_t number[64];
+    Moment moment{};
+    char text[256];
+    for (const Reader& reader : readers) {
+        switch (reader.letter) {
+        case 'c':
+            if (const char* s = row.GetNextString()) {
+                std::snprintf(text, sizeof text, "%s", s);
+                sum += static_cast<unsigned char>(text[0]);
+            }
+            break;
+        case 'o':
+            if (const char16_t* s = row.GetNextString16())
+                sum += s[0];
+            break;
+        case '1':
+            sum += row.GetNextUint8();
+            break;
+        case '2':
+            sum += row.GetNextUint16();
+            break;
+        case '4':
+            sum += row.GetNextUint32();
+            break;
+        case 't':
+            row.GetNextTime(moment);
+            sum += moment.second;
+            break;
+        default:
+            row.GetNextBCD(number, reader.format);
+            sum += number[0];
+        }
+    }
+    return sum;
+}
+
+class QuoteReplica : public DSDataSource {
+public:
+    explicit QuoteReplica(std::vector<Reader> readers) : readers_(std::move(readers)) {}
+    ~QuoteReplica() override { Close(); }
+
+    void ClearRows() override { rows_ = 0; }
+    void OnInsertRow(RowCursor& row) override
+    {
+        checksum_ += DecodeRow(row, readers_);
+        ++rows_;
+    }
+    void OnUpdateRow(RowCursor& row) override { checksum_ += DecodeRow(row, readers_); }
+    void OnDeleteRow(RowCursor& row) override { checksum_ += DecodeRow(row, readers_); }
+    void OnSynchronized() override
+    {
+        std::lock_guard lock(mutex_);
+        synchronized_ = true;
+        done_.notify_all();
+    }
+    // Loads the whole table once as a snapshot; the number of rows decoded.
+    std::size_t Load()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            synchronized_ = false;
+        }
+        static const std::string columns = AllColumns("Quote");
+        Open(".ds", 2, "Quote", columns.c_str(), "id", nullptr, nullptr, 0, 0, "");
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return synchronized_; });
+        return rows_;
+    }
+    std::uint64_t Checksum() const { return checksum_; }
+
+private:
+    std::vector<Reader> readers_;
+    std::size_t rows_ = 0;
+    std::uint64_t checksum_ = 0;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool synchronized_ = false;
+};
+
+std::uint32_t Callback(LarnixMsg* msg, LarnixMsg* reply)
+{
+    TheStreamRegistry().DispatchLinkMessage(msg, reply);
+    return kLarnixReplyNow;
+}
+
+// The sandbox with its Quote table grown to the wanted size, and the workstation's session.
+struct Exchange {
+    QTemporaryDir dir;
+    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
+    DsScheme* scheme = nullptr;
+
+    explicit Exchange(std::size_t quotes)
+    {
+        const std::string ini = dir.filePath("VAZUZO.ini").toStdString();
+        std::ofstream(ini) << "[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\nLOGFILE="
+                           << dir.filePath("larnix.log").toStdString() << "\n";
+        std::string error;
+        if (!sandbox.Start(VANTOR_SOURCE_DIR "/testdata/sandbox", &error) || !LarnixOpenPath(ini.c_str()) ||
+            !LarnixRegisterCallback("GUI3", &Callback))
+            std::abort();
+        auto& exchange = sandbox.Exchange();
+        exchange.BeginBatch();
+        for (std::size_t i = exchange.RowCount("Quote"); i < quotes; ++i) {
+            std::uint32_t id = 0;
+            exchange.InsertRow("Quote",
+                               {{"issue_name", i % 2 ? "NWND" : "ACME"}, {"firm_name", "ALFA"}, {"wks", "trader1"},
+                                {"type", i % 3 ? "B" : "A"}, {"price", std::to_string(100 + i % 50) + ".25"},
+                                {"qty", std::to_string(100 + i)}, {"moment", "2026/12/14 10:05:00.00"},
+                                {"settl_pair", "ALF01"}, {"memo", "bench"}},
+                               &id, nullptr);
+        }
+        exchange.EndBatch();
+        scheme = OpenScheme(".ds");
+        if (!scheme)
+            std::abort();
+    }
+    ~Exchange()
+    {
+        FreeDsScheme(scheme);
+        LarnixClose();
+        sandbox.Stop();
+    }
+};
+
+Exchange& TheExchange()
+{
+    static Exchange exchange(20000);
+    return exchange;
+}
+
+void BM_SandboxQuoteRowsIntoStreamClient(benchmark::State& state)
+{
+    Exchange& exchange = TheExchange();
+    QuoteReplica replica(ReadersOf(*exchange.scheme, "Quote"));
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows += replica.Load();
+    benchmark::DoNotOptimize(replica.Checksum());
+    state.SetItemsProcessed(static_cast<std::int64_t>(rows));
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SandboxQuoteRowsIntoStreamClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One Quote row message as the data server sends it, decoded column by column.
+void BM_DecodeQuoteRow(benchmark::State& state)
+{
+    Exchange& exchange = TheExchange();
+    const std::vector<Reader> readers = ReadersOf(*exchange.scheme, "Quote");
+    // Compose a row the way the server does: connection id, row id, then every column.
+    LarnixMsg msg;
+    LarnixConstructMsg(&msg);
+    msg.type = MsgDsInsert;
+    LarnixMsgCompose(&msg, "44", 1u, 1u);
+    const std::uint8_t zeros[32] = {};
+    const Moment moment{2026, 12, 14, 10, 5, 0, 0};
+    for (const Reader& reader : readers) {
+        switch (reader.letter) {
+        case 'c': LarnixMsgCompose(&msg, "c", "NWND"); break;
+        case 'o': LarnixMsgCompose(&msg, "o", u"text"); break;
+        case '1': LarnixMsgCompose(&msg, "1", 1); break;
+        case '2': LarnixMsgCompose(&msg, "2", 2); break;
+        case '4': LarnixMsgCompose(&msg, "4", 4u); break;
+        case 't': LarnixMsgCompose(&msg, "t", &moment); break;
+        default: LarnixMsgCompose(&msg, "%", zeros, static_cast<unsigned>(BcdByteCount(reader.format)));
+        }
+    }
+    std::uint64_t sum = 0;
+    for (auto _ : state) {
+        LarnixParseState parse;
+        LarnixMsgBeginPartialParse(&msg, &parse);
+        std::uint32_t id = 0;
+        LarnixMsgPartialParse(&msg, &parse, "4", &id);
+        RowCursor row(&msg, &parse);
+        row.PreParse();
+        sum += DecodeRow(row, readers);
+        LarnixMsgEndPartialParse(&msg, &parse);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+    LarnixDestructMsg(&msg);
+}
+BENCHMARK(BM_DecodeQuoteRow);
+
+} // namespace
