@@ -63,6 +63,48 @@ const SandboxRow* FindByText(const SandboxTable& table, std::string_view column,
   return nullptr;
 }
 
+// A value of the XML text form: the workstation writes &amp; &lt; &gt; &quot; &apos; and &#n; for
+// characters that would break the text; any other '&' stands for itself.
+std::string XmlValue(std::string_view text) {
+  static const std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string value;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      value.push_back(text[i]);
+      continue;
+    }
+    bool replaced = false;
+    for (const auto& [entity, c] : kEntities) {
+      if (text.substr(i, entity.size()) == entity) {
+        value.push_back(c);
+        i += entity.size() - 1;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced && text.substr(i, 2) == "&#") {
+      const std::size_t end = text.find(';', i);
+      unsigned code = 0;
+      std::size_t digits = 0;
+      for (std::size_t k = i + 2; end != std::string_view::npos && k < end && digits < 4; ++k, ++digits) {
+        if (text[k] < '0' || text[k] > '9') {
+          digits = 0;
+          break;
+        }
+        code = code * 10 + static_cast<unsigned>(text[k] - '0');
+      }
+      if (end != std::string_view::npos && digits > 0 && end == i + 2 + digits && code > 0 && code < 256) {
+        value.push_back(static_cast<char>(code));
+        i = end;
+        replaced = true;
+      }
+    }
+    if (!replaced) value.push_back('&');
+  }
+  return value;
+}
+
 // Fields of an XML text form, "<name>value</name>" per line.
 std::map<std::string, std::string> ReadXmlFields(std::string_view text) {
   std::map<std::string, std::string> fields;
@@ -77,7 +119,7 @@ std::map<std::string, std::string> ReadXmlFields(std::string_view text) {
       pos = close + 1;
       continue;
     }
-    fields[name] = std::string(text.substr(close + 1, end - close - 1));
+    fields[name] = XmlValue(text.substr(close + 1, end - close - 1));
     pos = end + endTag.size();
   }
   return fields;

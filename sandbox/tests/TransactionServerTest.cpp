@@ -2,8 +2,13 @@
 #include "sandbox/SandboxExchange.h"
 #include "sandbox/tests/SandboxTestSupport.h"
 
+#include "link/MsgRecord.h"
+#include "link/TransactionXml.h"
+#include "link/Transactions.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -242,6 +247,47 @@ TEST_F(TransactionServerTest, SignedOrderEnvelopeIsAppliedFromItsTextForm) {
 
   const Reply missingField = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, "<MsgOrder>\n</MsgOrder>\n"));
   EXPECT_EQ(missingField.status, 1);
+}
+
+// The workstation's own composers: an order as the order dialogs fill it, plain and as the text form
+// that is signed.
+MsgOrder WorkstationOrder() {
+  MsgOrder order;
+  InitMsgOrder(order);
+  order.msg_action = 'N';
+  order.type = 'B';
+  order.issueID = 6;
+  CopyFixedText(order.issue_name, "GLDX", sizeof order.issue_name);
+  order.firmID = 3;
+  CopyFixedText(order.firm_name, "GAMMA", sizeof order.firm_name);
+  std::memcpy(order.price, Bcd("210.75", 16, 5).data(), sizeof order.price);
+  std::memcpy(order.qty, Bcd("15", 16, 0).data(), sizeof order.qty);
+  order.paycond = 'U';
+  CopyFixedText(order.memo, "a<b & \"c\"", sizeof order.memo);
+  CopyFixedText(order.settl_pair, "GAM01", sizeof order.settl_pair);
+  order.leave = 1;
+  order.visible = 1;
+  return order;
+}
+
+TEST_F(TransactionServerTest, OrderComposedByTheWorkstationIsAppliedPlainAndSigned) {
+  const MsgOrder order = WorkstationOrder();
+  MsgRecord record;
+  ClearMsgRecord(record);
+  ASSERT_EQ(ComposeMsgOrder(order, record), kResultOk);
+  const std::string body(reinterpret_cast<const char*>(record.body), record.length);
+  FreeMsgRecord(record);
+  const Reply plain = Send("ROOT.BackServ", kMsgOrder, body, "GAMMA@trader3.GUI3");
+  ASSERT_EQ(plain.status, 0) << plain.text1;
+  EXPECT_EQ(exchange_.CellText("Quote", plain.id, "price"), "210.75000");
+  EXPECT_EQ(exchange_.CellText("Quote", plain.id, "memo"), "a<b & \"c\"");
+
+  char xml[kMsgOrderXmlBuffer];
+  ASSERT_GT(FormatMsgOrderXml(order, xml), 0);
+  const Reply signedOrder = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "GAMMA@trader3.GUI3");
+  ASSERT_EQ(signedOrder.status, 0) << signedOrder.text1;
+  for (const char* column : {"issue_name", "firm_name", "wks", "price", "qty", "memo", "type", "settl_pair", "paycond"})
+    EXPECT_EQ(exchange_.CellText("Quote", signedOrder.id, column), exchange_.CellText("Quote", plain.id, column)) << column;
 }
 
 TEST_F(TransactionServerTest, EnvelopeTestAndSignatureTestAreAnsweredOk) {
