@@ -709,7 +709,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
         return result;
     m_painter->save();
     if (!(format & DT_NOCLIP))
-        m_painter->setClipRect(ToQRect(*rect), m_clipping ? Qt::IntersectClip : Qt::ReplaceClip);
+        m_painter->setClipRect(ToQRect(*rect), m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     m_painter->setPen(ToQColor(m_textColor));
     int lineY = y;
     for (const Line& line : lines) {
@@ -767,7 +767,7 @@ bool Dc::ExtTextOut(int x, int y, bool opaque, bool clipped, const RECT* rect, c
     if (rect && opaque)
         m_painter->fillRect(ToQRect(*rect), ToQColor(m_bkColor));
     if (rect && clipped)
-        m_painter->setClipRect(ToQRect(*rect), m_clipping ? Qt::IntersectClip : Qt::ReplaceClip);
+        m_painter->setClipRect(ToQRect(*rect), m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     m_painter->translate(x, y);
     if (m_font.LogFont().lfEscapement != 0)
         m_painter->rotate(-m_font.LogFont().lfEscapement / 10.0);

@@ -158,3 +158,14 @@ TEST(Print, TheDefaultPdfFileNeverOverwritesAnEarlierPrintAndIsAPlainName)
     EXPECT_TRUE(DefaultPdfFileName(QString()).endsWith(QStringLiteral("/Document.pdf")));
     qputenv("HOME", oldHome);
 }
+
+TEST_F(PdfPrinting, ThePrinterFontIsFixedPitchSoThatColumnsMeasuredInCharactersLineUp)
+{
+    PrinterDc dc(setup);
+    dc.SelectObject(PrinterFont(dc));
+    EXPECT_EQ(dc.GetTextExtent(QStringLiteral("iiii")).cx, dc.GetTextExtent(QStringLiteral("WWWW")).cx);
+    // 10 points at the printer's resolution.
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, MulDiv(100, dc.GetDeviceCaps(LOGPIXELSY), 720));
+}
