@@ -100,6 +100,11 @@ void LogStreamError(const char* format, ...)
 
 // The library's callbacks into the stream client, keyed by registry generation and connection id.
 struct StreamCallbacks {
+    static bool FromStreamServer(const DSDataSource& source, const char* sender)
+    {
+        return sender && source.address_ == sender;
+    }
+
     static void OnOpenReply(LarnixMsg* reply, std::uint64_t user)
     {
         const auto registry = FindRegistry(static_cast<std::uint32_t>(user >> 32));
@@ -202,10 +207,9 @@ void StreamRegistry::Unregister(DSDataSource* source)
 void StreamRegistry::RetryPending()
 {
     std::lock_guard lock(state_->lock);
-    // SendOpen never changes the list, but a source's virtual operation might; walk a copy.
-    const std::vector<DSDataSource*> sources = state_->sources;
-    for (DSDataSource* source : sources)
-        if (source->state_ == kDsOpenWanted && state_->Find(source->connectionId_) == source)
+    // SendOpen calls no operation of a source, so the list cannot change under this walk.
+    for (DSDataSource* source : state_->sources)
+        if (source->state_ == kDsOpenWanted)
             source->SendOpen();
 }
 
@@ -216,15 +220,11 @@ namespace {
 DSDataSource* SourceFor(StreamRegistry& registry, const LarnixMsg* msg, std::uint32_t id, const char* handler)
 {
     DSDataSource* source = registry.Find(id);
-    if (!source)
-        return nullptr;
-    const std::string address = source->Address();
-    if (!msg->sender || address != msg->sender) {
-        LogStreamError("%s: connectionID %u from '%s', not from the stream's server '%s'", handler, id,
-                       TextOr(msg->sender), address.c_str());
-        return nullptr;
-    }
-    return source;
+    if (!source || StreamCallbacks::FromStreamServer(*source, msg->sender))
+        return source;
+    LogStreamError("%s: connectionID %u from '%s', not from the stream's server '%s'", handler, id,
+                   TextOr(msg->sender), source->Address().c_str());
+    return nullptr;
 }
 
 void ProcessRow(StreamRegistry& registry, LarnixMsg* msg)
