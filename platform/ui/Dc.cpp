@@ -1180,8 +1180,9 @@ QImage Dc::SourceImage(const Dc* source, int x, int y, int width, int height) co
     const QImage* surface = source->Surface();
     if (!surface)
         return {};
-    const int left = std::min(x, x + width) + source->m_viewportOrg.x;
-    const int top = std::min(y, y + height) + source->m_viewportOrg.y;
+    // A negative extent runs back from the start pixel, which it includes.
+    const int left = (width < 0 ? x + width + 1 : x) + source->m_viewportOrg.x;
+    const int top = (height < 0 ? y + height + 1 : y) + source->m_viewportOrg.y;
     QImage part = surface->copy(left, top, std::abs(width), std::abs(height));
     part = part.convertToFormat(QImage::Format_RGB32);
     const bool sourceMono = source->m_memory && source->m_bitmap.IsMonochrome();
@@ -1228,7 +1229,8 @@ bool Dc::StretchBlt(int x, int y, int width, int height, const Dc* source, int x
     const bool flipY = (height < 0) != (srcHeight < 0);
     if (flipX || flipY)
         image = image.mirrored(flipX, flipY);
-    return Blit(std::min(x, x + width), std::min(y, y + height), std::abs(width), std::abs(height), image, rop);
+    return Blit(width < 0 ? x + width + 1 : x, height < 0 ? y + height + 1 : y, std::abs(width), std::abs(height), image,
+                rop);
 }
 
 bool Dc::PatBlt(int x, int y, int width, int height, std::uint32_t rop)

@@ -128,7 +128,8 @@ public:
     COLORREF GetPixel(int x, int y) const;  // CLR_INVALID where it cannot be read
     COLORREF SetPixel(int x, int y, COLORREF color);
     bool BitBlt(int x, int y, int width, int height, const Dc* source, int xSrc, int ySrc, std::uint32_t rop);
-    // Negative sizes mirror, as the Windows call does.
+    // A negative width or height mirrors, as the Windows call does; the rectangle then runs back
+    // from x (or y), which it includes: (w - 1, 0, -w, h) covers columns 0 .. w - 1.
     bool StretchBlt(int x, int y, int width, int height, const Dc* source, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, std::uint32_t rop);
     bool PatBlt(int x, int y, int width, int height, std::uint32_t rop);

@@ -608,3 +608,48 @@ TEST(Dc, TextAlignMovesTheReferencePointOfTextOut)
     dc.TextOut(0, 0, QStringLiteral("Ab"));
     EXPECT_EQ(dc.GetCurrentPosition().x, 10 + dc.GetTextExtent(QStringLiteral("Ab")).cx);
 }
+
+TEST(Dc, TransparentBitmapDrawnWithMasksAndMirroredStretchesAsTheToolkitDoes)
+{
+    // A 3x2 picture: top row red, bottom row key colour except one blue pixel at the right.
+    Bitmap picture;
+    picture.CreateCompatibleBitmap(3, 2);
+    Dc pic;
+    pic.CreateCompatibleDC(nullptr);
+    pic.SelectObject(picture);
+    const COLORREF key = RGB(255, 0, 255);
+    pic.FillSolidRect(RECT{0, 0, 3, 1}, RGB(255, 0, 0));
+    pic.FillSolidRect(RECT{0, 1, 3, 2}, key);
+    pic.SetPixel(2, 1, RGB(0, 0, 255));
+    // The mask: white where the picture has the key colour.
+    Bitmap mask;
+    mask.CreateBitmap(3, 2, 1, 1, nullptr);
+    Dc maskDc;
+    maskDc.CreateCompatibleDC(nullptr);
+    maskDc.SelectObject(mask);
+    pic.SetBkColor(key);
+    maskDc.BitBlt(0, 0, 3, 2, &pic, 0, 0, SRCCOPY);
+
+    QImage image = Canvas(10, 10);
+    Dc target(&image);
+    const int x = 4, y = 4, w = 3, h = 2;
+    // Flipped vertically: copy the target area out upside down, combine, copy it back the same way.
+    Bitmap work;
+    work.CreateCompatibleBitmap(w, h);
+    Dc workDc;
+    workDc.CreateCompatibleDC(&target);
+    workDc.SelectObject(work);
+    ASSERT_TRUE(workDc.StretchBlt(0, 0, w, h, &target, x, y + h - 1, w, -h, SRCCOPY));
+    workDc.SetBkColor(RGB(255, 255, 255));
+    workDc.SetTextColor(RGB(0, 0, 0));
+    workDc.BitBlt(0, 0, w, h, &pic, 0, 0, SRCINVERT);
+    workDc.BitBlt(0, 0, w, h, &maskDc, 0, 0, SRCAND);
+    workDc.BitBlt(0, 0, w, h, &pic, 0, 0, SRCINVERT);
+    ASSERT_TRUE(target.StretchBlt(x, y + h - 1, w, -h, &workDc, 0, 0, w, h, SRCCOPY));
+
+    EXPECT_EQ(target.GetPixel(4, 5), RGB(255, 0, 0));  // the top row is now the bottom one
+    EXPECT_EQ(target.GetPixel(6, 5), RGB(255, 0, 0));
+    EXPECT_EQ(target.GetPixel(6, 4), RGB(0, 0, 255));
+    EXPECT_EQ(target.GetPixel(4, 4), kWhite);  // key colour: the background shows
+    EXPECT_EQ(InkBox(image), QRect(4, 4, 3, 2));
+}
