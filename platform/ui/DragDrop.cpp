@@ -110,9 +110,12 @@ class DropTarget::Filter : public QObject {
 public:
     explicit Filter(DropTarget* target) : m_target(target) {}
 
+    // The target is going away (maybe from inside one of its own operations): answer no more.
+    void Detach() { m_target = nullptr; }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_target->m_window)
+        if (!m_target || watched != m_target->m_window)
             return false;
         QWidget* window = m_target->m_window;
         switch (event->type()) {
@@ -159,6 +162,7 @@ public:
             }
             DataObject data;
             data.Attach(e->mimeData());
+            // A drop may close the window and its target: nothing of either is touched after it.
             if (m_target->OnDrop(window, &data, effect, ToPoint(e->position()))) {
                 e->setDropAction(ToQtAction(effect));
                 e->accept();
@@ -272,7 +276,11 @@ void DropTarget::Revoke()
         m_window->setAcceptDrops(false);
     }
     m_window = nullptr;
-    m_filter.reset();
+    if (m_filter) {
+        // Revoked from inside a drag event, the filter is still running: it goes once that is over.
+        m_filter->Detach();
+        m_filter.release()->deleteLater();
+    }
 }
 
 DROPEFFECT DropTarget::OnDragEnter(QWidget*, DataObject*, DWORD, POINT)

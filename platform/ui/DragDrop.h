@@ -101,7 +101,7 @@ private:
     friend class Filter;
 
     QPointer<QWidget> m_window;
-    std::unique_ptr<Filter> m_filter;
+    std::unique_ptr<Filter> m_filter;  // deleted later when revoked: it may be running
 };
 
 // Tests drag without a person: while a hook is installed, DoDragDrop asks it instead of starting

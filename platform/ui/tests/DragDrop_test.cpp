@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -161,4 +162,29 @@ TEST(DragDrop, WithoutAHookTheHeadlessDesktopEndsTheDragWithoutAnEffect)
     DataSource data;
     data.CacheGlobalData(UniversalFormat(), QByteArray("x"));
     EXPECT_EQ(data.DoDragDrop(DROPEFFECT_COPY, &source), DROPEFFECT_NONE);
+}
+
+TEST(DragDrop, ADropThatClosesItsOwnTargetIsSafe)
+{
+    // A dialog that closes itself when records are dropped on it.
+    class ClosingTarget : public DropTarget {
+    public:
+        std::function<void()> onDrop;
+        DROPEFFECT OnDragOver(QWidget*, DataObject*, DWORD, POINT) override { return DROPEFFECT_COPY; }
+        BOOL OnDrop(QWidget*, DataObject*, DROPEFFECT, POINT) override
+        {
+            onDrop();
+            return TRUE;
+        }
+    };
+    QWidget window;
+    auto target = std::make_unique<ClosingTarget>();
+    target->Register(&window);
+    target->onDrop = [&] { target.reset(); };
+    QMimeData mime;
+    PutClipboardBlock(&mime, UniversalFormat(), "x");
+    EXPECT_EQ(DeliverDrag(&window, QPoint(1, 1), mime, DROPEFFECT_COPY), DROPEFFECT_COPY);
+    EXPECT_FALSE(target);
+    EXPECT_FALSE(window.acceptDrops());
+    EXPECT_EQ(DeliverDrag(&window, QPoint(1, 1), mime, DROPEFFECT_COPY), DROPEFFECT_NONE);
 }
