@@ -125,14 +125,19 @@ std::string BcdToText(std::string_view bytes, int digits, int decimals, bool isS
   if (!BcdToUnits(bytes, digits, isSigned, units)) return std::string();
   const bool negative = units < 0;
   if (negative) units = -units;
-  std::string text;
-  do {
-    text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
+  // Digits from the least significant up, the point after `decimals` of them, at least one
+  // integer digit, then the sign; read back to front.
+  char reversed[96];
+  int n = 0;
+  for (int place = 0; units != 0 || place <= decimals; ++place) {
+    if (place == decimals && decimals > 0) reversed[n++] = '.';
+    reversed[n++] = static_cast<char>('0' + static_cast<int>(units % 10));
     units /= 10;
-  } while (units != 0);
-  while (static_cast<int>(text.size()) <= decimals) text.insert(text.begin(), '0');
-  if (decimals > 0) text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
-  if (negative) text.insert(text.begin(), '-');
+  }
+  if (negative) reversed[n++] = '-';
+  std::string text;
+  text.reserve(static_cast<std::size_t>(n));
+  while (n > 0) text.push_back(reversed[--n]);
   return text;
 }
 
