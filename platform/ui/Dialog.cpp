@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QTextEdit>
 
+#include <algorithm>
+
 Dialog::Dialog(UINT templateId, Window* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent)
 {
     MapMessage(WM_INITDIALOG, [this](WPARAM, LPARAM) -> LRESULT { return OnInitDialog(); });
@@ -125,7 +127,7 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
 
 intptr_t Dialog::DoModal()
 {
-    const DialogTemplate* found = Resources::FindDialog(m_nIDTemplate);
+    const DialogTemplate* found = m_indirect ? &*m_indirect : Resources::FindDialog(m_nIDTemplate);
     if (!found || m_hWnd)
         return -1;
     DialogTemplate t = *found;

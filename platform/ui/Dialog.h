@@ -4,6 +4,7 @@
 #include "platform/ui/Window.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DataExchange;
@@ -34,6 +35,8 @@ public:
     // Modeless creation from a registered template.
     BOOL Create(UINT templateId, Window* parent = nullptr);
     BOOL CreateIndirect(const DialogTemplate& dialogTemplate, Window* parent = nullptr);
+    // DoModal then runs this template instead of a registered one.
+    void InitModalIndirect(const DialogTemplate& dialogTemplate) { m_indirect = dialogTemplate; }
     void EndDialog(int result);
 
     virtual BOOL OnInitDialog();
@@ -83,6 +86,7 @@ private:
     void AskHook();
 
     std::vector<std::unique_ptr<Window>> m_templateControls;
+    std::optional<DialogTemplate> m_indirect;
     QEventLoop* m_loop = nullptr;
     int m_nModalResult = -1;
     bool m_modal = false;

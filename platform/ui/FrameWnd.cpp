@@ -103,7 +103,7 @@ void FrameWnd::RecalcLayout()
     const RECT client = GetClientRect();
     int bottom = client.bottom;
     if (Window* status = GetDlgItem(static_cast<int>(AFX_IDW_STATUS_BAR)); status && status->GetWidget() && !status->GetWidget()->isHidden()) {
-        const int h = std::max(status->GetWidget()->sizeHint().height(), 20);
+        const int h = std::max({status->GetWidget()->sizeHint().height(), status->GetWidget()->minimumHeight(), 20});
         status->MoveWindow(0, client.bottom - h, client.Width(), h);
         bottom -= h;
     }

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/HandleTable.h"
@@ -42,9 +43,14 @@ QHash<const QObject*, Window*>& WidgetMap()
     return map;
 }
 
-QHash<QString, WidgetFactory>& ClassRegistry()
+struct WindowClass {
+    WidgetFactory factory;
+    ControlProc proc;
+};
+
+QHash<QString, WindowClass>& ClassRegistry()
 {
-    static QHash<QString, WidgetFactory> registry;
+    static QHash<QString, WindowClass> registry;
     return registry;
 }
 
@@ -196,9 +202,9 @@ bool IsUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-void RegisterWindowClass(const QString& className, WidgetFactory factory)
+void RegisterWindowClass(const QString& className, WidgetFactory factory, ControlProc proc)
 {
-    ClassRegistry().insert(className.toUpper(), std::move(factory));
+    ClassRegistry().insert(className.toUpper(), WindowClass{std::move(factory), std::move(proc)});
 }
 
 bool IsRegisteredWindowClass(const QString& className)
@@ -324,7 +330,7 @@ QWidget* Window::CreateWidget(const QString& className, DWORD style, QWidget* pa
 {
     auto it = ClassRegistry().find(className.toUpper());
     if (it != ClassRegistry().end())
-        return it.value()(style, parent);
+        return it.value().factory(style, parent);
     return new PlainWindowWidget(parent);
 }
 
@@ -335,6 +341,7 @@ BOOL Window::Create(const QString& className, const QString& windowName, DWORD s
     if (m_hWnd || !QCoreApplication::instance())
         return FALSE;
     InputHook::Install();
+    RegisterStandardControls();
     const bool child = (style & WS_CHILD) != 0;
     if (child && (!parent || !parent->m_hWnd))
         return FALSE;
@@ -610,6 +617,16 @@ void Window::MapReflectNotify(UINT code, std::function<bool(NMHDR*, LRESULT*)> h
     m_reflectNotify[code] = std::move(handler);
 }
 
+LRESULT Window::SendNotify(UINT code, NMHDR* header)
+{
+    header->hwndFrom = m_hWnd;
+    header->idFrom = m_id;
+    header->code = code;
+    if (!m_parent || !m_parent->m_hWnd)
+        return 0;
+    return m_parent->SendMessage(WM_NOTIFY, m_id, reinterpret_cast<LPARAM>(header));
+}
+
 void Window::NotifyParent(UINT code)
 {
     if (m_parent && m_parent->m_hWnd)
@@ -631,6 +648,21 @@ BOOL Window::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         return OnCommand(wParam, lParam);
     if (message == WM_NOTIFY)
         return OnNotify(wParam, lParam, result);
+    if (message == WM_DRAWITEM) {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        auto mappedDraw = m_messageMap.find(message);
+        if (mappedDraw != m_messageMap.end()) {
+            *result = mappedDraw->second(wParam, lParam);
+            if (*result)
+                return TRUE;
+        }
+        // Reflected to the control, which may draw itself.
+        Window* c = item ? FromHandle(item->hwndItem) : nullptr;
+        if (c && c != this && c->OnChildNotify(WM_DRAWITEM, wParam, lParam, result))
+            return TRUE;
+        *result = FALSE;
+        return TRUE;
+    }
     auto mapped = m_messageMap.find(message);
     if (mapped != m_messageMap.end()) {
         MessageHandler handler = mapped->second;  // a copy: the handler may re-map
@@ -688,7 +720,8 @@ LRESULT Window::Default()
 {
     if (m_events.empty())
         return 0;
-    return DefWindowProc(m_events.back().message, 0, 0);
+    const EventFrame& f = m_events.back();
+    return DefWindowProc(f.message, f.wParam, f.lParam);
 }
 
 void Window::RunQtDefault(QObject* watched, QEvent* event)
@@ -699,6 +732,15 @@ void Window::RunQtDefault(QObject* watched, QEvent* event)
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (!m_className.isEmpty()) {
+        auto cls = ClassRegistry().constFind(m_className.toUpper());
+        if (cls != ClassRegistry().constEnd() && cls->proc) {
+            const ControlProc proc = cls->proc;
+            LRESULT result = 0;
+            if (proc(this, message, wParam, lParam, &result))
+                return result;
+        }
+    }
     if (!m_events.empty()) {
         EventFrame& frame = m_events.back();
         if (frame.message == message && !frame.defaultDone) {
@@ -784,8 +826,27 @@ BOOL Window::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return FALSE;
 }
 
+bool Window::DrawItem(DRAWITEMSTRUCT*)
+{
+    return false;
+}
+
+bool SendDrawItem(Window* control, DRAWITEMSTRUCT& item)
+{
+    item.hwndItem = control->m_hWnd;
+    item.CtlID = static_cast<UINT>(control->GetDlgCtrlID());
+    Window* parent = control->GetParent();
+    if (parent && parent->GetSafeHwnd())
+        return parent->SendMessage(WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item)) != 0;
+    return control->DrawItem(&item);
+}
+
 BOOL Window::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (message == WM_DRAWITEM) {
+        *result = DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)) ? TRUE : FALSE;
+        return *result != 0;
+    }
     if (message == WM_COMMAND) {
         auto it = m_reflectCommands.find(HIWORD(wParam));
         if (it == m_reflectCommands.end())
@@ -817,7 +878,7 @@ bool Window::HandleEvent(QObject* watched, QEvent* event)
 
     // Runs one message for the event; returns whether Qt's own handling ran (or was asked for).
     auto run = [&](UINT message, WPARAM wParam, LPARAM lParam, bool deferDefault, bool* requested) -> LRESULT {
-        m_events.push_back({watched, event, message, deferDefault, false, false});
+        m_events.push_back({watched, event, message, wParam, lParam, deferDefault, false, false});
         struct Pop {
             Window* w;
             Hwnd self;
@@ -1176,8 +1237,19 @@ void Window::SetWindowText(const QString& text)
         return;
     if (auto* b = qobject_cast<QAbstractButton*>(w))
         b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        // '&' marks a mnemonic ("&&" a literal '&') unless the static says SS_NOPREFIX.
+        QString shown = text;
+        if (!(m_style & 0x0080)) {
+            shown.clear();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+                    ++i;
+                shown += text[i];
+            }
+        }
+        l->setText(shown);
+    }
     else if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
@@ -1204,8 +1276,8 @@ QString Window::GetWindowText() const
         return m_text;
     if (auto* b = qobject_cast<QAbstractButton*>(w))
         return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
+    if (qobject_cast<QLabel*>(w))
+        return m_text;
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
     if (auto* p = qobject_cast<QPlainTextEdit*>(w))

@@ -71,6 +71,8 @@ public:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     // A notification this control sent to its parent, offered back to the control first.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // An owner-drawn control draws an item itself (reflected WM_DRAWITEM); false: not drawn here.
+    virtual bool DrawItem(struct DRAWITEMSTRUCT* item);
 
     // --- relatives
     Window* GetParent() const { return m_parent; }
@@ -144,6 +146,12 @@ public:
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse);
     BOOL KillTimer(UINT_PTR id);
 
+    // --- notifications, as a control sends them
+    // WM_COMMAND (id, code, this) to the parent.
+    void NotifyParent(UINT code);
+    // WM_NOTIFY to the parent; fills the header's window, id and code.
+    LRESULT SendNotify(UINT code, NMHDR* header);
+
     // --- message boxes owned by this window (caption: the application's title when empty)
     int MessageBox(const QString& text, const QString& caption = {}, UINT type = MB_OK);
 
@@ -202,9 +210,6 @@ protected:
     void MapReflectCommand(UINT notifyCode, std::function<bool()> handler);
     void MapReflectNotify(UINT code, std::function<bool(NMHDR*, LRESULT*)> handler);
 
-    // Sends WM_COMMAND (id, code, this) to the parent, as a control does.
-    void NotifyParent(UINT code);
-
 private:
     friend class WindowEventProxy;
     friend class InputHook;
@@ -226,6 +231,8 @@ private:
         QObject* watched;
         QEvent* event;
         UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
         bool deferDefault;
         bool defaultRequested;
         bool defaultDone;
@@ -270,7 +277,9 @@ BOOL WalkPreTranslateTree(MSG* msg);
 
 // The widget factory of a window class name (case-insensitive); the controls register theirs.
 using WidgetFactory = std::function<QWidget*(DWORD style, QWidget* parent)>;
-void RegisterWindowClass(const QString& className, WidgetFactory factory);
+// The class's own handling of messages, run first by DefWindowProc (true: fully handled, *result set).
+using ControlProc = std::function<bool(Window* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)>;
+void RegisterWindowClass(const QString& className, WidgetFactory factory, ControlProc proc = {});
 bool IsRegisteredWindowClass(const QString& className);
 
 // Maps a Qt key to the virtual-key code (0 when it has none).

@@ -30,6 +30,7 @@ public:
 
     std::vector<Received> received;
     std::function<LRESULT(UINT, WPARAM, LPARAM)> onMessage;
+    std::function<LRESULT(NMHDR*)> onNotify;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -37,6 +38,8 @@ protected:
         received.push_back({message, wParam, lParam});
         if (onMessage && message >= WM_USER)
             return onMessage(message, wParam, lParam);
+        if (onNotify && message == WM_NOTIFY)
+            return onNotify(reinterpret_cast<NMHDR*>(lParam));
         return Window::WindowProc(message, wParam, lParam);
     }
 };

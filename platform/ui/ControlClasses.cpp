@@ -1,0 +1,951 @@
+#include "platform/ui/ControlWidgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/post/LoopException.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window of a control widget at the time of the signal (a member object may have taken it over).
+Window* Owner(const QObject* widget)
+{
+    return Window::FromWidget(qobject_cast<const QWidget*>(widget));
+}
+
+void Notify(const QObject* widget, UINT code)
+{
+    if (Window* w = Owner(widget))
+        GuardLoop([&] { w->NotifyParent(code); });
+}
+
+bool HasStyle(Window* w, DWORD bits)
+{
+    return (w->GetStyle() & bits) == bits;
+}
+
+int LimitOf(const QWidget* w)
+{
+    const QVariant v = w->property("vantorLimit");
+    return v.isValid() ? v.toInt() : 0;
+}
+
+// --- BUTTON ------------------------------------------------------------------------------------
+
+// Radio buttons of one group (WS_GROUP to the next WS_GROUP) exclude each other, as the dialog
+// manager groups them; Qt's own exclusivity would join every radio button of the parent.
+void CheckRadioInGroup(Window* chosen)
+{
+    Window* parent = chosen->GetParent();
+    if (!parent)
+        return;
+    const auto& kids = parent->GetChildren();
+    auto it = std::find(kids.begin(), kids.end(), chosen);
+    if (it == kids.end())
+        return;
+    auto first = it;
+    while (first != kids.begin() && !((*first)->GetStyle() & WS_GROUP))
+        --first;
+    auto last = it + 1;
+    while (last != kids.end() && !((*last)->GetStyle() & WS_GROUP))
+        ++last;
+    for (auto i = first; i != last; ++i) {
+        auto* radio = qobject_cast<QRadioButton*>((*i)->GetWidget());
+        if (radio && *i != chosen) {
+            const QSignalBlocker block(radio);
+            radio->setChecked(false);
+        }
+    }
+}
+
+class OwnerDrawButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        Window* w = Owner(this);
+        if (!w) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_BUTTON;
+        dis.hDC = &painter;
+        dis.rcItem = RECT{0, 0, width(), height()};
+        dis.itemState = (isDown() ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+        bool drawn = false;
+        GuardLoop([&] { drawn = SendDrawItem(w, dis); });
+        if (!drawn) {
+            painter.end();
+            QPushButton::paintEvent(event);
+        }
+    }
+};
+
+QWidget* MakeButton(DWORD style, QWidget* parent)
+{
+    const DWORD type = style & BS_TYPEMASK;
+    QAbstractButton* button = nullptr;
+    switch (type) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+        auto* check = new QCheckBox(parent);
+        check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+        button = check;
+        break;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+        auto* radio = new QRadioButton(parent);
+        radio->setAutoExclusive(false);
+        button = radio;
+        break;
+    }
+    case BS_GROUPBOX: {
+        auto* group = new QGroupBox(parent);
+        group->setFocusPolicy(Qt::NoFocus);
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return group;
+    }
+    case BS_OWNERDRAW:
+        button = new OwnerDrawButton(parent);
+        break;
+    default: {
+        auto* push = new QPushButton(parent);
+        push->setAutoDefault(false);
+        push->setDefault(type == BS_DEFPUSHBUTTON);
+        push->setCheckable(style & BS_PUSHLIKE);
+        button = push;
+        break;
+    }
+    }
+    button->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    // Windows check boxes without the AUTO style do not change themselves: the owner sets them.
+    const bool manual = type == BS_CHECKBOX || type == BS_3STATE || type == BS_RADIOBUTTON;
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, type, manual](bool) {
+        Window* w = Owner(button);
+        if (!w)
+            return;
+        if (auto* check = qobject_cast<QCheckBox*>(button)) {
+            const QVariant before = check->property("vantorBefore");
+            if (manual && before.isValid()) {
+                const QSignalBlocker block(check);
+                check->setCheckState(static_cast<Qt::CheckState>(before.toInt()));
+            } else if (type == BS_AUTO3STATE && before.isValid()) {
+                // Windows cycles unchecked, checked, indeterminate.
+                const auto b = static_cast<Qt::CheckState>(before.toInt());
+                const QSignalBlocker block(check);
+                check->setCheckState(b == Qt::Unchecked ? Qt::Checked : b == Qt::Checked ? Qt::PartiallyChecked : Qt::Unchecked);
+            }
+        } else if (auto* radio = qobject_cast<QRadioButton*>(button)) {
+            if (manual) {
+                const QSignalBlocker block(radio);
+                radio->setChecked(radio->property("vantorBefore").toBool());
+            } else {
+                const QSignalBlocker block(radio);
+                radio->setChecked(true);
+                CheckRadioInGroup(w);
+            }
+        }
+        Notify(button, BN_CLICKED);
+    });
+    QObject::connect(button, &QAbstractButton::pressed, button, [button] {
+        if (auto* check = qobject_cast<QCheckBox*>(button))
+            check->setProperty("vantorBefore", static_cast<int>(check->checkState()));
+        else
+            button->setProperty("vantorBefore", button->isChecked());
+    });
+    return button;
+}
+
+bool ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+{
+    auto* button = qobject_cast<QAbstractButton*>(w->GetWidget());
+    switch (message) {
+    case BM_GETCHECK:
+        if (auto* check = qobject_cast<QCheckBox*>(w->GetWidget()))
+            *result = check->checkState() == Qt::Checked ? BST_CHECKED : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+        else
+            *result = button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+        return true;
+    case BM_SETCHECK:
+        if (auto* check = qobject_cast<QCheckBox*>(w->GetWidget())) {
+            if (wParam == BST_INDETERMINATE)
+                check->setTristate(true);
+            check->setCheckState(wParam == BST_CHECKED ? Qt::Checked : wParam == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+        } else if (button) {
+            button->setChecked(wParam != BST_UNCHECKED);
+        }
+        *result = 0;
+        return true;
+    case BM_CLICK:
+        if (button)
+            button->click();
+        *result = 0;
+        return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (HasStyle(w, BS_NOTIFY))
+            w->NotifyParent(message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// --- EDIT --------------------------------------------------------------------------------------
+
+QWidget* MakeEdit(DWORD style, QWidget* parent)
+{
+    if (style & ES_MULTILINE) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly(style & ES_READONLY);
+        edit->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        edit->setTabChangesFocus(true);
+        edit->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
+            Notify(edit, EN_UPDATE);
+            Notify(edit, EN_CHANGE);
+        });
+        return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(style & ES_READONLY);
+    edit->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (style & ES_PASSWORD)
+        edit->setEchoMode(QLineEdit::Password);
+    if (style & ES_CENTER)
+        edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    else if (style & ES_RIGHT)
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (style & ES_NUMBER)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setMaxLength(32767);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, style](const QString& text) {
+        if (!(style & (ES_UPPERCASE | ES_LOWERCASE)))
+            return;
+        const QString cased = (style & ES_UPPERCASE) ? text.toUpper() : text.toLower();
+        if (cased != text) {
+            const int pos = edit->cursorPosition();
+            edit->setText(cased);
+            edit->setCursorPosition(pos);
+        }
+    });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        Notify(edit, EN_UPDATE);
+        Notify(edit, EN_CHANGE);
+    });
+    return edit;
+}
+
+QString EditText(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLineEdit*>(w))
+        return l->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->toPlainText();
+    return {};
+}
+
+bool EditProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    QWidget* widget = w->GetWidget();
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    auto* plain = qobject_cast<QPlainTextEdit*>(widget);
+    switch (message) {
+    case WM_CHAR: {
+        // A printable character that would pass the limit is refused with EN_MAXTEXT.
+        const int limit = LimitOf(widget);
+        const QChar ch(static_cast<char16_t>(wParam));
+        const bool printable = ch.isPrint() || (plain && (wParam == '\r' || wParam == '\n'));
+        if (!printable || limit <= 0)
+            return false;
+        int selected = 0;
+        if (line)
+            selected = static_cast<int>(line->selectedText().size());
+        else if (plain)
+            selected = static_cast<int>(plain->textCursor().selectedText().size());
+        if (EditText(widget).size() - selected >= limit) {
+            w->NotifyParent(EN_MAXTEXT);
+            *result = 0;
+            return true;
+        }
+        return false;
+    }
+    case WM_SETFOCUS:
+        w->NotifyParent(EN_SETFOCUS);
+        return false;
+    case WM_KILLFOCUS:
+        w->NotifyParent(EN_KILLFOCUS);
+        return false;
+    case EM_LIMITTEXT: {
+        const int limit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(wParam);
+        widget->setProperty("vantorLimit", limit);
+        if (line)
+            line->setMaxLength(std::min(limit, 32767));
+        *result = 0;
+        return true;
+    }
+    case EM_SETSEL: {
+        const int size = static_cast<int>(EditText(widget).size());
+        int start = static_cast<int>(wParam);
+        int end = static_cast<int>(lParam);
+        if (start < 0) {
+            start = end = line ? line->cursorPosition() : 0;
+        }
+        if (end < 0 || end > size)
+            end = size;
+        start = std::clamp(start, 0, size);
+        if (line) {
+            line->setSelection(start, end - start);
+        } else if (plain) {
+            QTextCursor c = plain->textCursor();
+            c.setPosition(start);
+            c.setPosition(end, QTextCursor::KeepAnchor);
+            plain->setTextCursor(c);
+        }
+        *result = 0;
+        return true;
+    }
+    case EM_GETSEL: {
+        int start = 0, end = 0;
+        if (line) {
+            start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+            end = line->hasSelectedText() ? line->selectionEnd() : start;
+        } else if (plain) {
+            start = plain->textCursor().selectionStart();
+            end = plain->textCursor().selectionEnd();
+        }
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        *result = MAKELPARAM(static_cast<unsigned>(start), static_cast<unsigned>(end));
+        return true;
+    }
+    case EM_REPLACESEL: {
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam));
+        if (line)
+            line->insert(text);
+        else if (plain)
+            plain->insertPlainText(text);
+        *result = 0;
+        return true;
+    }
+    case EM_SETREADONLY:
+        if (line)
+            line->setReadOnly(wParam != 0);
+        else if (plain)
+            plain->setReadOnly(wParam != 0);
+        *result = TRUE;
+        return true;
+    case EM_CANUNDO:
+        *result = line ? line->isUndoAvailable() : (plain ? plain->document()->isUndoAvailable() : FALSE);
+        return true;
+    case EM_UNDO:
+    case WM_UNDO:
+        if (line)
+            line->undo();
+        else if (plain)
+            plain->undo();
+        *result = TRUE;
+        return true;
+    case WM_CUT:
+        if (line)
+            line->cut();
+        else if (plain)
+            plain->cut();
+        *result = 0;
+        return true;
+    case WM_COPY:
+        if (line)
+            line->copy();
+        else if (plain)
+            plain->copy();
+        *result = 0;
+        return true;
+    case WM_PASTE:
+        if (line)
+            line->paste();
+        else if (plain)
+            plain->paste();
+        *result = 0;
+        return true;
+    case WM_CLEAR:
+        if (line)
+            line->del();
+        else if (plain)
+            plain->textCursor().removeSelectedText();
+        *result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- STATIC ------------------------------------------------------------------------------------
+
+QWidget* MakeStatic(DWORD style, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    const DWORD type = style & SS_TYPEMASK;
+    switch (type) {
+    case SS_CENTER: label->setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
+    case SS_RIGHT: label->setAlignment(Qt::AlignRight | Qt::AlignTop); break;
+    case SS_ETCHEDHORZ: label->setFrameShape(QFrame::HLine); label->setFrameShadow(QFrame::Sunken); break;
+    case SS_ETCHEDFRAME: label->setFrameShape(QFrame::Box); label->setFrameShadow(QFrame::Sunken); break;
+    case SS_BLACKRECT: label->setFrameShape(QFrame::Box); break;
+    default: label->setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
+    }
+    if (type <= SS_RIGHT)
+        label->setWordWrap(true);
+    if (style & SS_CENTERIMAGE)
+        label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    if (style & SS_SUNKEN) {
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+    }
+    return label;
+}
+
+bool StaticProc(Window* w, UINT message, WPARAM, LPARAM, LRESULT*)
+{
+    if (!(w->GetStyle() & SS_NOTIFY))
+        return false;
+    if (message == WM_LBUTTONUP)
+        w->NotifyParent(STN_CLICKED);
+    else if (message == WM_LBUTTONDBLCLK)
+        w->NotifyParent(STN_DBLCLK);
+    return false;
+}
+
+// --- COMBOBOX ----------------------------------------------------------------------------------
+
+QWidget* MakeCombo(DWORD style, QWidget* parent)
+{
+    auto* combo = new ComboWidget(parent);
+    const DWORD type = style & 0x3;
+    combo->setEditable(type == CBS_DROPDOWN || type == CBS_SIMPLE);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    combo->setMaxVisibleItems(20);
+    if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
+        combo->setItemDelegate(new OwnerDrawDelegate(combo, ODT_COMBOBOX));
+    // A choice by the user: selection changed, then the choice is final.
+    QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [combo](int) {
+        Notify(combo, CBN_SELCHANGE);
+        Notify(combo, CBN_SELENDOK);
+    });
+    if (QLineEdit* edit = combo->lineEdit()) {
+        QObject::connect(edit, &QLineEdit::textEdited, combo, [combo](const QString&) {
+            Notify(combo, CBN_EDITUPDATE);
+            Notify(combo, CBN_EDITCHANGE);
+        });
+    }
+    return combo;
+}
+
+bool ComboProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+{
+    auto* combo = qobject_cast<QComboBox*>(w->GetWidget());
+    if (!combo)
+        return false;
+    switch (message) {
+    case WM_SETFOCUS:
+        w->NotifyParent(CBN_SETFOCUS);
+        return false;
+    case WM_KILLFOCUS:
+        w->NotifyParent(CBN_KILLFOCUS);
+        return false;
+    case CB_GETCOUNT:
+        *result = combo->count();
+        return true;
+    case CB_GETCURSEL:
+        *result = combo->currentIndex();
+        return true;
+    case CB_SETCURSEL: {
+        const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+        *result = index >= 0 && index < combo->count() ? index : CB_ERR;
+        return true;
+    }
+    case CB_SHOWDROPDOWN:
+        if (wParam)
+            combo->showPopup();
+        else
+            combo->hidePopup();
+        *result = TRUE;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- LISTBOX -----------------------------------------------------------------------------------
+
+QWidget* MakeList(DWORD style, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    list->setUniformItemSizes(true);
+    if (style & LBS_NOSEL)
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+    else if (style & LBS_EXTENDEDSEL)
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (style & LBS_MULTIPLESEL)
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
+    else
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
+        list->setItemDelegate(new OwnerDrawDelegate(list, ODT_LISTBOX));
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] {
+        Window* w = Owner(list);
+        if (w && (w->GetStyle() & LBS_NOTIFY))
+            Notify(list, LBN_SELCHANGE);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list](QListWidgetItem*) {
+        Window* w = Owner(list);
+        if (w && (w->GetStyle() & LBS_NOTIFY))
+            Notify(list, LBN_DBLCLK);
+    });
+    // Check boxes (a check list box): Windows order for three states, and a notification.
+    QObject::connect(list, &QListWidget::itemChanged, list, [list](QListWidgetItem* item) {
+        if (!(item->flags() & Qt::ItemIsUserCheckable) || list->property("vantorSilent").toBool())
+            return;
+        const QVariant before = item->data(kPreviousCheckRole);
+        Qt::CheckState next = item->checkState();
+        if (before.isValid() && list->property("vantorThreeState").toBool()) {
+            const auto b = static_cast<Qt::CheckState>(before.toInt());
+            next = b == Qt::Unchecked ? Qt::Checked : b == Qt::Checked ? Qt::PartiallyChecked : Qt::Unchecked;
+        }
+        list->setProperty("vantorSilent", true);
+        item->setCheckState(next);
+        item->setData(kPreviousCheckRole, static_cast<int>(next));
+        list->setProperty("vantorSilent", false);
+        Notify(list, CLBN_CHKCHANGE);
+    });
+    return list;
+}
+
+bool ListProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+{
+    auto* list = qobject_cast<QListWidget*>(w->GetWidget());
+    if (!list)
+        return false;
+    const bool notify = (w->GetStyle() & LBS_NOTIFY) != 0;
+    switch (message) {
+    case WM_SETFOCUS:
+        if (notify)
+            w->NotifyParent(LBN_SETFOCUS);
+        return false;
+    case WM_KILLFOCUS:
+        if (notify)
+            w->NotifyParent(LBN_KILLFOCUS);
+        return false;
+    case LB_GETCOUNT:
+        *result = list->count();
+        return true;
+    case LB_GETCURSEL:
+        *result = list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : LB_ERR;
+        return true;
+    case LB_SETCURSEL: {
+        const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+        const QSignalBlocker block(list);
+        if (index < 0 || index >= list->count()) {
+            list->clearSelection();
+            list->setCurrentRow(-1);
+            *result = LB_ERR;
+        } else {
+            list->setCurrentRow(index);
+            *result = index;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// --- list view, progress, date-time, rich edit, up-down, tabs ---------------------------------------
+
+QWidget* MakeListView(DWORD style, QWidget* parent)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setItemsExpandable(false);
+    tree->setAllColumnsShowFocus(true);
+    tree->setColumnCount(0);
+    tree->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
+    tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    tree->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree] {
+        Window* w = Owner(tree);
+        if (!w)
+            return;
+        struct {
+            NMHDR hdr;
+            int iItem;
+            int iSubItem;
+            UINT uNewState;
+            UINT uOldState;
+            UINT uChanged;
+        } nm{};
+        nm.iItem = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
+        nm.uNewState = 0x0002;  // LVIS_SELECTED
+        nm.uChanged = 0x0008;   // LVIF_STATE
+        GuardLoop([&] { w->SendNotify(LVN_ITEMCHANGED, &nm.hdr); });
+    });
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [tree](QTreeWidgetItem*, int) {
+        if (Window* w = Owner(tree)) {
+            NMHDR hdr;
+            GuardLoop([&] { w->SendNotify(NM_DBLCLK, &hdr); });
+        }
+    });
+    QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [tree](int column) {
+        if (Window* w = Owner(tree)) {
+            struct {
+                NMHDR hdr;
+                int iItem;
+                int iSubItem;
+            } nm{};
+            nm.iItem = -1;
+            nm.iSubItem = column;
+            GuardLoop([&] { w->SendNotify(LVN_COLUMNCLICK, &nm.hdr); });
+        }
+    });
+    return tree;
+}
+
+QWidget* MakeProgress(DWORD, QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    return bar;
+}
+
+QWidget* MakeRichEdit(DWORD style, QWidget* parent)
+{
+    auto* edit = new QTextEdit(parent);
+    edit->setReadOnly(style & ES_READONLY);
+    edit->setAcceptRichText(true);
+    edit->setTabChangesFocus(!(style & ES_WANTRETURN));
+    edit->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    QObject::connect(edit, &QTextEdit::textChanged, edit, [edit] { Notify(edit, EN_CHANGE); });
+    return edit;
+}
+
+}  // namespace
+
+// --- widget classes ------------------------------------------------------------------------------
+
+void ComboWidget::showPopup()
+{
+    Notify(this, CBN_DROPDOWN);
+    QComboBox::showPopup();
+}
+
+void ComboWidget::hidePopup()
+{
+    QComboBox::hidePopup();
+    Notify(this, CBN_CLOSEUP);
+}
+
+DateTimeWidget::DateTimeWidget(DWORD style, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    if (style & DTS_SHOWNONE) {
+        check = new QCheckBox(this);
+        check->setChecked(true);
+        layout->addWidget(check);
+    }
+    edit = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    edit->setCalendarPopup(!(style & DTS_UPDOWN));
+    edit->setDisplayFormat((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd.MM.yyyy"));
+    layout->addWidget(edit, 1);
+    setFocusProxy(edit);
+    auto changed = [this] {
+        if (Window* w = Owner(this)) {
+            struct {
+                NMHDR hdr;
+                DWORD dwFlags;
+            } nm{};
+            nm.dwFlags = IsNone() ? 1u : 0u;  // GDT_NONE : GDT_VALID
+            GuardLoop([&] { w->SendNotify(DTN_DATETIMECHANGE, &nm.hdr); });
+        }
+    };
+    connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this, changed] {
+        if (!property("vantorSilent").toBool())
+            changed();
+    });
+    if (check) {
+        connect(check, &QCheckBox::toggled, this, [this, changed](bool on) {
+            edit->setEnabled(on);
+            if (!property("vantorSilent").toBool())
+                changed();
+        });
+    }
+}
+
+void DateTimeWidget::SetNone(bool none)
+{
+    if (!check)
+        return;
+    setProperty("vantorSilent", true);
+    check->setChecked(!none);
+    edit->setEnabled(!none);
+    setProperty("vantorSilent", false);
+}
+
+SpinWidget::SpinWidget(DWORD s, QWidget* parent) : QWidget(parent), style(s)
+{
+    auto* layout = (style & UDS_HORZ) ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_up = new QToolButton(this);
+    m_down = new QToolButton(this);
+    m_up->setArrowType((style & UDS_HORZ) ? Qt::RightArrow : Qt::UpArrow);
+    m_down->setArrowType((style & UDS_HORZ) ? Qt::LeftArrow : Qt::DownArrow);
+    m_up->setAutoRepeat(true);
+    m_down->setAutoRepeat(true);
+    m_up->setFocusPolicy(Qt::NoFocus);
+    m_down->setFocusPolicy(Qt::NoFocus);
+    if (style & UDS_HORZ) {
+        layout->addWidget(m_down);
+        layout->addWidget(m_up);
+    } else {
+        layout->addWidget(m_up);
+        layout->addWidget(m_down);
+    }
+    connect(m_up, &QToolButton::clicked, this, [this] { GuardLoop([&] { Step(lower <= upper ? 1 : -1); }); });
+    connect(m_down, &QToolButton::clicked, this, [this] { GuardLoop([&] { Step(lower <= upper ? -1 : 1); }); });
+}
+
+void SpinWidget::Step(int delta)
+{
+    Window* w = Owner(this);
+    if (!w)
+        return;
+    struct {
+        NMHDR hdr;
+        int iPos;
+        int iDelta;
+    } nm{};
+    nm.iPos = pos;
+    nm.iDelta = delta;
+    if (w->SendNotify(UDN_DELTAPOS, &nm.hdr))
+        return;  // the owner refused the change
+    const int lo = std::min(lower, upper);
+    const int hi = std::max(lower, upper);
+    int next = pos + nm.iDelta;
+    if (next > hi)
+        next = (style & UDS_WRAP) ? lo : hi;
+    if (next < lo)
+        next = (style & UDS_WRAP) ? hi : lo;
+    pos = next;
+    if (Window* parent = w->GetParent())
+        parent->SendMessage((style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(pos) & 0xFFFF),
+                            w->GetSafeHwnd().ToParam());
+    const QVariant buddy = property("vantorBuddy");
+    if ((style & UDS_SETBUDDYINT) && buddy.isValid()) {
+        if (Window* b = Window::FromHandle(Hwnd::FromParam(buddy.toULongLong())))
+            b->SetWindowText(QString::number(pos));
+    }
+}
+
+TabBarWidget::TabBarWidget(bool draw, QWidget* parent) : QTabBar(parent), ownerDraw(draw)
+{
+    setDrawBase(false);
+    setExpanding(false);
+    setUsesScrollButtons(true);
+}
+
+bool TabBarWidget::AllowChange()
+{
+    Window* w = Owner(this);
+    if (!w)
+        return true;
+    NMHDR hdr;
+    LRESULT refused = 0;
+    GuardLoop([&] { refused = w->SendNotify(TCN_SELCHANGING, &hdr); });
+    return refused == 0;
+}
+
+void TabBarWidget::mousePressEvent(QMouseEvent* event)
+{
+    const int index = tabAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index >= 0 && index != currentIndex() && !AllowChange()) {
+        event->accept();
+        return;
+    }
+    QTabBar::mousePressEvent(event);
+}
+
+void TabBarWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && !AllowChange()) {
+        event->accept();
+        return;
+    }
+    QTabBar::keyPressEvent(event);
+}
+
+void TabBarWidget::paintEvent(QPaintEvent* event)
+{
+    Window* w = ownerDraw ? Owner(this) : nullptr;
+    if (!w) {
+        QTabBar::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    for (int i = 0; i < count(); ++i) {
+        QStyleOptionTab option;
+        initStyleOption(&option, i);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_TabBarTabShape, option);
+        const QRect r = tabRect(i);
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_TAB;
+        dis.itemID = static_cast<UINT>(i);
+        dis.itemState = i == currentIndex() ? ODS_SELECTED : 0;
+        dis.hDC = &painter;
+        dis.rcItem = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        dis.itemData = tabData(i).toULongLong();
+        painter.save();
+        GuardLoop([&] { SendDrawItem(w, dis); });
+        painter.restore();
+    }
+}
+
+TabControlWidget::TabControlWidget(DWORD style, QWidget* parent)
+    : QWidget(parent), bar(new TabBarWidget(style & TCS_OWNERDRAWFIXED, this)), bottom(style & TCS_BOTTOM)
+{
+    bar->setShape(bottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    if (style & TCS_FOCUSNEVER)
+        bar->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(bar);
+    connect(bar, &QTabBar::currentChanged, this, [this](int) {
+        if (Window* w = Owner(this)) {
+            NMHDR hdr;
+            GuardLoop([&] { w->SendNotify(TCN_SELCHANGE, &hdr); });
+        }
+    });
+}
+
+QRect TabControlWidget::DisplayRect() const
+{
+    const int h = bar->sizeHint().height();
+    QRect r = rect();
+    if (bottom)
+        r.setBottom(r.bottom() - h + 1);
+    else
+        r.setTop(r.top() + h - 1);
+    return r.adjusted(2, 2, -2, -2);
+}
+
+void TabControlWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int h = bar->sizeHint().height();
+    bar->setGeometry(0, bottom ? height() - h : 0, width(), h);
+}
+
+void TabControlWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    frame.rect = DisplayRect().adjusted(-2, -2, 2, 2);
+    frame.shape = bar->shape();
+    frame.tabBarSize = bar->sizeHint();
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+}
+
+OwnerDrawDelegate::OwnerDrawDelegate(QWidget* control, UINT controlType)
+    : QStyledItemDelegate(control), m_control(control), m_type(controlType)
+{
+}
+
+void OwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    Window* w = Owner(m_control);
+    if (!w) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = m_type;
+    dis.itemID = static_cast<UINT>(index.row());
+    dis.itemState = ((option.state & QStyle::State_Selected) ? ODS_SELECTED : 0) | ((option.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0) |
+                    ((option.state & QStyle::State_Enabled) ? 0 : ODS_DISABLED);
+    dis.hDC = painter;
+    const QRect r = option.rect;
+    dis.rcItem = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    dis.itemData = index.data(kItemDataRole).toULongLong();
+    painter->save();
+    bool drawn = false;
+    GuardLoop([&] { drawn = SendDrawItem(w, dis); });
+    painter->restore();
+    if (!drawn)
+        QStyledItemDelegate::paint(painter, option, index);
+}
+
+void RegisterStandardControls()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterWindowClass(QStringLiteral("BUTTON"), MakeButton, ButtonProc);
+    RegisterWindowClass(QStringLiteral("EDIT"), MakeEdit, EditProc);
+    RegisterWindowClass(QStringLiteral("STATIC"), MakeStatic, StaticProc);
+    RegisterWindowClass(QStringLiteral("COMBOBOX"), MakeCombo, ComboProc);
+    RegisterWindowClass(QStringLiteral("ComboBoxEx32"), MakeCombo, ComboProc);
+    RegisterWindowClass(QStringLiteral("LISTBOX"), MakeList, ListProc);
+    RegisterWindowClass(QStringLiteral("SysListView32"), MakeListView);
+    RegisterWindowClass(QStringLiteral("msctls_progress32"), MakeProgress);
+    RegisterWindowClass(QStringLiteral("SysDateTimePick32"), [](DWORD style, QWidget* parent) -> QWidget* {
+        return new DateTimeWidget(style, parent);
+    });
+    for (const char* name : {"RICHEDIT", "RichEdit20A", "RichEdit20W", "RICHEDIT50W"})
+        RegisterWindowClass(QString::fromLatin1(name), MakeRichEdit, EditProc);
+    RegisterWindowClass(QStringLiteral("msctls_updown32"), [](DWORD style, QWidget* parent) -> QWidget* {
+        return new SpinWidget(style, parent);
+    });
+    RegisterWindowClass(QStringLiteral("SysTabControl32"), [](DWORD style, QWidget* parent) -> QWidget* {
+        return new TabControlWidget(style, parent);
+    });
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/ui/WinDefs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QWidget>
+
+class QToolButton;
+
+// The Qt widgets behind the standard controls where a plain Qt widget does not carry the control's
+// behaviour. Private to the window layer's control classes.
+
+// Sends CBN_DROPDOWN and CBN_CLOSEUP around its list.
+class ComboWidget final : public QComboBox {
+public:
+    explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
+    void showPopup() override;
+    void hidePopup() override;
+};
+
+// Date and time with an optional "none" check in front (DTS_SHOWNONE).
+class DateTimeWidget final : public QWidget {
+public:
+    DateTimeWidget(DWORD style, QWidget* parent);
+    QCheckBox* check = nullptr;  // null without DTS_SHOWNONE
+    QDateTimeEdit* edit = nullptr;
+    bool IsNone() const { return check && !check->isChecked(); }
+    void SetNone(bool none);
+};
+
+// Up and down arrows that step a position in a range (msctls_updown32).
+class SpinWidget final : public QWidget {
+public:
+    SpinWidget(DWORD style, QWidget* parent);
+    int lower = 0;
+    int upper = 100;
+    int pos = 0;
+    DWORD style;
+    void Step(int delta);
+
+private:
+    QToolButton* m_up;
+    QToolButton* m_down;
+};
+
+// Tabs that ask before they change (TCN_SELCHANGING) and may be owner drawn.
+class TabBarWidget final : public QTabBar {
+public:
+    TabBarWidget(bool ownerDraw, QWidget* parent);
+    bool ownerDraw;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool AllowChange();
+};
+
+// SysTabControl32: a tab bar at the top (or bottom, TCS_BOTTOM) over a framed display area.
+class TabControlWidget final : public QWidget {
+public:
+    TabControlWidget(DWORD style, QWidget* parent);
+    TabBarWidget* bar;
+    bool bottom;
+    QRect DisplayRect() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Owner-drawn items of list and combo boxes: WM_DRAWITEM to the owner, Qt's drawing otherwise.
+class OwnerDrawDelegate final : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(QWidget* control, UINT controlType);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QWidget* m_control;
+    UINT m_type;
+};
+
+inline constexpr int kItemDataRole = Qt::UserRole + 1;
+inline constexpr int kPreviousCheckRole = Qt::UserRole + 2;

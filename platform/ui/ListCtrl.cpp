@@ -1,0 +1,249 @@
+#include "platform/ui/ListCtrl.h"
+
+#include "platform/ui/ControlWidgets.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+BOOL ListCtrl::Create(DWORD style, const RECT& rect, Window* parent, UINT id)
+{
+    return Window::Create(QStringLiteral("SysListView32"), QString(), style | WS_CHILD, rect, parent, id);
+}
+
+QTreeWidget* ListCtrl::Tree() const
+{
+    return qobject_cast<QTreeWidget*>(GetWidget());
+}
+
+int ListCtrl::InsertColumn(int column, const QString& heading, int format, int width)
+{
+    QTreeWidget* t = Tree();
+    if (!t)
+        return -1;
+    const int count = t->columnCount();
+    if (column < 0 || column > count)
+        column = count;
+    QTreeWidgetItem* header = t->headerItem();
+    t->setColumnCount(count + 1);
+    for (int c = count; c > column; --c)
+        header->setText(c, header->text(c - 1));
+    header->setText(column, heading);
+    const Qt::Alignment align = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    header->setTextAlignment(column, align | Qt::AlignVCenter);
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = t->topLevelItem(i);
+        for (int c = count; c > column; --c)
+            item->setText(c, item->text(c - 1));
+        item->setText(column, QString());
+    }
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        t->topLevelItem(i)->setTextAlignment(column, align | Qt::AlignVCenter);
+    if (width >= 0)
+        t->setColumnWidth(column, width);
+    return column;
+}
+
+BOOL ListCtrl::DeleteColumn(int column)
+{
+    QTreeWidget* t = Tree();
+    if (!t || column < 0 || column >= t->columnCount())
+        return FALSE;
+    QTreeWidgetItem* header = t->headerItem();
+    const int count = t->columnCount();
+    for (int c = column; c + 1 < count; ++c)
+        header->setText(c, header->text(c + 1));
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = t->topLevelItem(i);
+        for (int c = column; c + 1 < count; ++c)
+            item->setText(c, item->text(c + 1));
+    }
+    t->setColumnCount(count - 1);
+    return TRUE;
+}
+
+int ListCtrl::GetColumnCount() const
+{
+    QTreeWidget* t = Tree();
+    return t ? t->columnCount() : 0;
+}
+
+BOOL ListCtrl::SetColumnWidth(int column, int width)
+{
+    QTreeWidget* t = Tree();
+    if (!t || column < 0 || column >= t->columnCount())
+        return FALSE;
+    t->setColumnWidth(column, width);
+    return TRUE;
+}
+
+int ListCtrl::GetColumnWidth(int column) const
+{
+    QTreeWidget* t = Tree();
+    return t ? t->columnWidth(column) : 0;
+}
+
+int ListCtrl::InsertItem(int index, const QString& text)
+{
+    QTreeWidget* t = Tree();
+    if (!t)
+        return -1;
+    if (index < 0 || index > t->topLevelItemCount())
+        index = t->topLevelItemCount();
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, text);
+    if (m_exStyle & LVS_EX_CHECKBOXES)
+        item->setCheckState(0, Qt::Unchecked);
+    const QSignalBlocker block(t);
+    t->insertTopLevelItem(index, item);
+    return index;
+}
+
+BOOL ListCtrl::SetItemText(int index, int subItem, const QString& text)
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount() || subItem < 0 || subItem >= std::max(1, t->columnCount()))
+        return FALSE;
+    t->topLevelItem(index)->setText(subItem, text);
+    return TRUE;
+}
+
+QString ListCtrl::GetItemText(int index, int subItem) const
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return {};
+    return t->topLevelItem(index)->text(subItem);
+}
+
+BOOL ListCtrl::DeleteItem(int index)
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return FALSE;
+    const QSignalBlocker block(t);
+    delete t->takeTopLevelItem(index);
+    return TRUE;
+}
+
+BOOL ListCtrl::DeleteAllItems()
+{
+    QTreeWidget* t = Tree();
+    if (!t)
+        return FALSE;
+    const QSignalBlocker block(t);
+    t->clear();
+    return TRUE;
+}
+
+int ListCtrl::GetItemCount() const
+{
+    QTreeWidget* t = Tree();
+    return t ? t->topLevelItemCount() : 0;
+}
+
+BOOL ListCtrl::SetItemData(int index, std::uintptr_t data)
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return FALSE;
+    t->topLevelItem(index)->setData(0, kItemDataRole, QVariant::fromValue<qulonglong>(data));
+    return TRUE;
+}
+
+std::uintptr_t ListCtrl::GetItemData(int index) const
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return 0;
+    return static_cast<std::uintptr_t>(t->topLevelItem(index)->data(0, kItemDataRole).toULongLong());
+}
+
+BOOL ListCtrl::SetItemState(int index, UINT state, UINT mask)
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < -1 || index >= t->topLevelItemCount())
+        return FALSE;
+    const QSignalBlocker block(t);
+    for (int i = (index < 0 ? 0 : index); i < (index < 0 ? t->topLevelItemCount() : index + 1); ++i) {
+        QTreeWidgetItem* item = t->topLevelItem(i);
+        if (mask & LVIS_SELECTED)
+            item->setSelected(state & LVIS_SELECTED);
+        if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+            t->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    }
+    return TRUE;
+}
+
+UINT ListCtrl::GetItemState(int index, UINT mask) const
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return 0;
+    QTreeWidgetItem* item = t->topLevelItem(index);
+    UINT state = 0;
+    if (item->isSelected())
+        state |= LVIS_SELECTED;
+    if (t->currentItem() == item)
+        state |= LVIS_FOCUSED;
+    return state & mask;
+}
+
+int ListCtrl::GetNextItem(int start, int flags) const
+{
+    QTreeWidget* t = Tree();
+    if (!t)
+        return -1;
+    for (int i = start + 1; i < t->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = t->topLevelItem(i);
+        if ((flags & LVNI_SELECTED) && !item->isSelected())
+            continue;
+        if ((flags & LVNI_FOCUSED) && t->currentItem() != item)
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+UINT ListCtrl::GetSelectedCount() const
+{
+    QTreeWidget* t = Tree();
+    return t ? static_cast<UINT>(t->selectedItems().size()) : 0;
+}
+
+BOOL ListCtrl::EnsureVisible(int index, BOOL)
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return FALSE;
+    t->scrollToItem(t->topLevelItem(index));
+    return TRUE;
+}
+
+DWORD ListCtrl::SetExtendedStyle(DWORD style)
+{
+    const DWORD old = m_exStyle;
+    m_exStyle = style;
+    if (QTreeWidget* t = Tree()) {
+        t->setAllColumnsShowFocus(true);
+        t->setStyleSheet((style & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }")
+                                                     : QString());
+    }
+    return old;
+}
+
+BOOL ListCtrl::SetCheck(int index, BOOL check)
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return FALSE;
+    t->topLevelItem(index)->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
+    return TRUE;
+}
+
+BOOL ListCtrl::GetCheck(int index) const
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return FALSE;
+    return t->topLevelItem(index)->checkState(0) == Qt::Checked;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/Window.h"
+
+class QTreeWidget;
+
+inline constexpr int LVCFMT_LEFT = 0;
+inline constexpr int LVCFMT_RIGHT = 1;
+inline constexpr int LVCFMT_CENTER = 2;
+inline constexpr UINT LVIS_FOCUSED = 0x0001;
+inline constexpr UINT LVIS_SELECTED = 0x0002;
+inline constexpr int LVNI_ALL = 0x0000;
+inline constexpr int LVNI_FOCUSED = 0x0001;
+inline constexpr int LVNI_SELECTED = 0x0002;
+inline constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
+inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+
+// A list view in report mode ("SysListView32"): columns with headings, rows of texts with item
+// data, selection. Sends LVN_ITEMCHANGED, NM_DBLCLK and LVN_COLUMNCLICK (WM_NOTIFY). Not supported:
+// icon and list modes, virtual lists, in-place label editing.
+class ListCtrl : public Window {
+public:
+    BOOL Create(DWORD style, const RECT& rect, Window* parent, UINT id);
+    int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT, int width = -1);
+    BOOL DeleteColumn(int column);
+    int GetColumnCount() const;
+    BOOL SetColumnWidth(int column, int width);
+    int GetColumnWidth(int column) const;
+    int InsertItem(int index, const QString& text);
+    BOOL SetItemText(int index, int subItem, const QString& text);
+    QString GetItemText(int index, int subItem) const;
+    BOOL DeleteItem(int index);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    BOOL SetItemData(int index, std::uintptr_t data);
+    std::uintptr_t GetItemData(int index) const;
+    BOOL SetItemState(int index, UINT state, UINT mask);
+    UINT GetItemState(int index, UINT mask) const;
+    int GetNextItem(int start, int flags) const;
+    UINT GetSelectedCount() const;
+    BOOL EnsureVisible(int index, BOOL partialOk = FALSE);
+    DWORD SetExtendedStyle(DWORD style);
+    DWORD GetExtendedStyle() const { return m_exStyle; }
+    BOOL SetCheck(int index, BOOL check = TRUE);
+    BOOL GetCheck(int index) const;
+
+private:
+    QTreeWidget* Tree() const;
+    DWORD m_exStyle = 0;
+};

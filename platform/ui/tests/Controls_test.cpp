@@ -1,0 +1,321 @@
+#include "platform/ui/CheckListBox.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/TabCtrl.h"
+
+#include "UiTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A top-level parent that records the notifications of its controls.
+struct Host : ::testing::Test {
+    RecordingWindow parent;
+    std::vector<UINT> notifyCodes;
+    std::function<LRESULT(NMHDR*)> answer;
+    void SetUp() override
+    {
+        parent.onNotify = [this](NMHDR* h) -> LRESULT {
+            notifyCodes.push_back(h->code);
+            return answer ? answer(h) : 0;
+        };
+        ASSERT_TRUE(parent.CreatePlain());
+        parent.GetWidget()->resize(400, 300);
+        parent.ShowWindow(SW_SHOW);
+        parent.GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(parent.GetWidget()));
+    }
+    // (control id, notification code) of every WM_COMMAND so far, then forgets them.
+    std::vector<std::pair<int, UINT>> Commands()
+    {
+        std::vector<std::pair<int, UINT>> out;
+        for (const auto& m : parent.received)
+            if (m.message == WM_COMMAND)
+                out.emplace_back(LOWORD(m.wParam), HIWORD(m.wParam));
+        parent.received.clear();
+        return out;
+    }
+    std::vector<UINT> Notifies()
+    {
+        std::vector<UINT> out;
+        out.swap(notifyCodes);
+        return out;
+    }
+};
+
+using ComboFind = Host;
+
+TEST_F(ComboFind, PrefixAndExactFindAreCaseInsensitiveAndWrapAroundFromTheItemAfterStart)
+{
+    ComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN | CBS_SORT, RECT{10, 10, 200, 30}, &parent, 7));
+    for (const char* s : {"beta", "Alpha", "alphabet", "Gamma", "ALPHA"})
+        combo.AddString(QString::fromLatin1(s));
+    // Sorted without regard to case; equal texts keep their order of arrival.
+    std::vector<QString> items;
+    for (int i = 0; i < combo.GetCount(); ++i)
+        items.push_back(combo.GetLBText(i));
+    EXPECT_EQ(items, (std::vector<QString>{"Alpha", "ALPHA", "alphabet", "beta", "Gamma"}));
+
+    struct Case {
+        int start;
+        const char* text;
+        bool exact;
+        int expected;
+    };
+    const Case cases[] = {
+        {-1, "al", false, 0},       {0, "al", false, 1},       {1, "AL", false, 2},  {2, "al", false, 0},  // wraps to the top
+        {-1, "alphabet", true, 2},  {2, "alpha", true, 0},     {0, "alpha", true, 1}, {-1, "alph", true, CB_ERR},
+        {4, "gam", false, 4},       {3, "GAMMA", true, 4},     {-1, "delta", false, CB_ERR}, {99, "beta", true, 3},
+        {-1, "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.start));
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(c.exact ? combo.FindStringExact(c.start, text) : combo.FindString(c.start, text), c.expected);
+    }
+    EXPECT_EQ(combo.SelectString(-1, QStringLiteral("ga")), 4);
+    EXPECT_EQ(combo.GetCurSel(), 4);
+    EXPECT_EQ(combo.SelectString(-1, QStringLiteral("zzz")), CB_ERR);
+    EXPECT_EQ(combo.GetCurSel(), 4);
+    EXPECT_TRUE(Commands().empty());  // programmatic changes notify nothing
+}
+
+TEST_F(ComboFind, UserChoiceAndTypingNotifyInWindowsOrder)
+{
+    ComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, RECT{10, 10, 200, 30}, &parent, 7));
+    combo.AddString(QStringLiteral("One"));
+    combo.AddString(QStringLiteral("Two"));
+    combo.SetItemData(1, 42);
+    EXPECT_EQ(combo.GetItemData(1), 42u);
+    auto* q = qobject_cast<QComboBox*>(combo.GetWidget());
+    Commands();
+    Q_EMIT q->activated(1);
+    QTest::keyClicks(q->lineEdit(), QStringLiteral("x"));
+    const auto got = Commands();
+    std::vector<UINT> codes;
+    for (const auto& c : got)
+        if (c.second != CBN_SETFOCUS && c.second != CBN_KILLFOCUS)
+            codes.push_back(c.second);
+    EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+}
+
+using CheckList = Host;
+
+TEST_F(CheckList, ThreeStateItemsCycleUncheckedCheckedIndeterminateAndNotify)
+{
+    CheckListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY, RECT{10, 10, 200, 120}, &parent, 9));
+    list.SetCheckStyle(BS_AUTO3STATE);
+    list.AddString(QStringLiteral("Bonds"));
+    list.AddString(QStringLiteral("Shares"));
+    auto* q = qobject_cast<QListWidget*>(list.GetWidget());
+    list.SetCurSel(0);
+    q->setCurrentRow(0);
+    list.SetFocus();
+    Commands();
+
+    std::vector<int> states;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(q, Qt::Key_Space);
+        states.push_back(list.GetCheck(0));
+    }
+    EXPECT_EQ(states, (std::vector<int>{1, 2, 0, 1}));
+    int changes = 0;
+    for (const auto& c : Commands())
+        changes += c.second == CLBN_CHKCHANGE ? 1 : 0;
+    EXPECT_EQ(changes, 4);
+
+    list.SetCheck(1, 2);  // by the program: no notification
+    EXPECT_EQ(list.GetCheck(1), 2);
+    for (const auto& c : Commands()) {
+        EXPECT_NE(c.second, CLBN_CHKCHANGE);
+    }
+
+    // Two states only: indeterminate is never reached.
+    CheckListBox two;
+    ASSERT_TRUE(two.Create(WS_VISIBLE | WS_TABSTOP, RECT{10, 130, 200, 200}, &parent, 10));
+    two.AddString(QStringLiteral("Only"));
+    two.SetCheck(0, 2);
+    EXPECT_EQ(two.GetCheck(0), 0);
+    auto* q2 = qobject_cast<QListWidget*>(two.GetWidget());
+    q2->setCurrentRow(0);
+    two.SetFocus();
+    QTest::keyClick(q2, Qt::Key_Space);
+    QTest::keyClick(q2, Qt::Key_Space);
+    EXPECT_EQ(two.GetCheck(0), 0);
+}
+
+TEST_F(CheckList, ListBoxSelectionAndFind)
+{
+    ListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_SORT | LBS_NOTIFY | LBS_MULTIPLESEL, RECT{10, 10, 200, 120}, &parent, 11));
+    for (const char* s : {"c", "A", "b"})
+        list.AddString(QString::fromLatin1(s));
+    EXPECT_EQ(list.GetText(0), QStringLiteral("A"));
+    EXPECT_EQ(list.FindStringExact(0, QStringLiteral("a")), 0);  // wraps back to itself
+    list.SetSel(0);
+    list.SetSel(2);
+    EXPECT_EQ(list.GetSelItems(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(list.GetSelCount(), 2);
+    EXPECT_TRUE(Commands().empty());
+}
+
+using EditNotifications = Host;
+
+TEST_F(EditNotifications, ArriveInWindowsOrder)
+{
+    Edit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER, RECT{10, 10, 200, 30}, &parent, 5));
+    edit.LimitText(2);
+    Commands();
+    edit.SetFocus();
+    QTest::keyClicks(edit.GetWidget(), QStringLiteral("abc"));
+    edit.SetWindowText(QStringLiteral("z"));
+    parent.SetFocus();
+    std::vector<UINT> codes;
+    for (const auto& c : Commands()) {
+        EXPECT_EQ(c.first, 5);
+        codes.push_back(c.second);
+    }
+    EXPECT_EQ(codes, (std::vector<UINT>{EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_MAXTEXT, EN_UPDATE,
+                                        EN_CHANGE, EN_KILLFOCUS}));
+    EXPECT_EQ(edit.GetWindowText(), QStringLiteral("z"));
+}
+
+TEST_F(EditNotifications, UndoCutPasteAndReadOnly)
+{
+    Edit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | ES_UPPERCASE, RECT{10, 10, 200, 30}, &parent, 5));
+    edit.SetFocus();
+    QTest::keyClicks(edit.GetWidget(), QStringLiteral("ab"));
+    EXPECT_EQ(edit.GetWindowText(), QStringLiteral("AB"));
+    edit.SetSel(0, 1);
+    int s = -1, e = -1;
+    edit.GetSel(s, e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 1);
+    edit.ReplaceSel(QStringLiteral("X"));
+    EXPECT_EQ(edit.GetWindowText(), QStringLiteral("XB"));
+    EXPECT_TRUE(edit.CanUndo());
+    edit.Undo();
+    EXPECT_EQ(edit.GetWindowText(), QStringLiteral("AB"));
+    edit.SetReadOnly(TRUE);
+    QTest::keyClicks(edit.GetWidget(), QStringLiteral("q"));
+    EXPECT_EQ(edit.GetWindowText(), QStringLiteral("AB"));
+
+    Edit password;
+    ASSERT_TRUE(password.Create(WS_VISIBLE | ES_PASSWORD, RECT{10, 40, 200, 60}, &parent, 6));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(password.GetWidget())->echoMode(), QLineEdit::Password);
+}
+
+using TabsAndPickers = Host;
+
+TEST_F(TabsAndPickers, TabChangeAsksFirstAndTheDisplayAreaExcludesTheTabs)
+{
+    TabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE | TCS_BOTTOM, RECT{0, 0, 300, 200}, &parent, 20));
+    tabs.InsertItem(0, QStringLiteral("Orders"));
+    tabs.InsertItem(1, QStringLiteral("Trades"));
+    TCITEM param;
+    param.mask = TCIF_PARAM;
+    param.lParam = 99;
+    tabs.SetItem(1, param);
+    TCITEM read;
+    read.mask = TCIF_PARAM | TCIF_TEXT;
+    tabs.GetItem(1, &read);
+    EXPECT_EQ(read.lParam, 99);
+    EXPECT_EQ(read.pszText, QStringLiteral("Trades"));
+    EXPECT_EQ(tabs.SetCurSel(0), 0);
+    EXPECT_TRUE(Notifies().empty());
+
+    RECT area{0, 0, 300, 200};
+    tabs.AdjustRect(FALSE, &area);
+    EXPECT_LT(area.bottom, 200 - 10);  // tabs along the bottom
+    EXPECT_LT(area.top, 10);
+    RECT back = area;
+    tabs.AdjustRect(TRUE, &back);
+    EXPECT_EQ(back, (RECT{0, 0, 300, 200}));
+
+    bool refuse = true;
+    answer = [&](NMHDR* h) -> LRESULT { return h->code == TCN_SELCHANGING && refuse ? TRUE : FALSE; };
+    auto* bar = tabs.GetWidget()->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The parent refuses the first change.
+    parent.received.clear();
+    RECT r;
+    tabs.GetItemRect(1, &r);
+    const QPoint at = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2) - bar->pos();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    refuse = false;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    EXPECT_EQ(Notifies(), (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGING, TCN_SELCHANGE}));
+}
+
+TEST_F(TabsAndPickers, DatePickerHasANoneStateAndSpinStepsItsBuddy)
+{
+    DateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_VISIBLE | DTS_SHOWNONE, RECT{0, 0, 150, 24}, &parent, 30));
+    const QDateTime when(QDate(2026, 3, 9), QTime(0, 0));
+    EXPECT_TRUE(picker.SetTime(when));
+    QDateTime got;
+    EXPECT_EQ(picker.GetTime(got), GDT_VALID);
+    EXPECT_EQ(got.date(), when.date());
+    EXPECT_TRUE(picker.SetTime(nullptr));
+    EXPECT_EQ(picker.GetTime(got), GDT_NONE);
+    EXPECT_TRUE(Notifies().empty());
+
+    DateTimeCtrl plain;
+    ASSERT_TRUE(plain.Create(WS_VISIBLE, RECT{0, 30, 150, 54}, &parent, 31));
+    EXPECT_FALSE(plain.SetTime(nullptr));  // no "none" without DTS_SHOWNONE
+
+    Edit buddy;
+    ASSERT_TRUE(buddy.Create(WS_VISIBLE, RECT{0, 60, 60, 80}, &parent, 32));
+    SpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_VISIBLE | UDS_SETBUDDYINT, RECT{60, 60, 76, 80}, &parent, 33));
+    spin.SetBuddy(&buddy);
+    spin.SetRange(0, 2);
+    spin.SetPos(1);
+    spin.Step(1);
+    spin.Step(1);
+    EXPECT_EQ(spin.GetPos(), 2);
+    EXPECT_EQ(buddy.GetWindowText(), QStringLiteral("2"));
+    EXPECT_EQ(CountOf(parent.received, WM_VSCROLL), 2);
+}
+
+TEST_F(TabsAndPickers, ReportListKeepsColumnsRowsAndSelection)
+{
+    ListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 40));
+    list.InsertColumn(0, QStringLiteral("Code"), LVCFMT_LEFT, 80);
+    list.InsertColumn(1, QStringLiteral("Price"), LVCFMT_RIGHT, 60);
+    list.InsertColumn(1, QStringLiteral("Name"), LVCFMT_LEFT, 100);
+    EXPECT_EQ(list.GetColumnCount(), 3);
+    list.InsertItem(0, QStringLiteral("AAA"));
+    list.SetItemText(0, 2, QStringLiteral("10.5"));
+    list.InsertItem(0, QStringLiteral("BBB"));
+    list.SetItemData(1, 7);
+    EXPECT_EQ(list.GetItemText(1, 0), QStringLiteral("AAA"));
+    EXPECT_EQ(list.GetItemText(1, 2), QStringLiteral("10.5"));
+    EXPECT_EQ(list.GetItemData(1), 7u);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    list.DeleteColumn(1);
+    EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("10.5"));
+}
+
+}  // namespace

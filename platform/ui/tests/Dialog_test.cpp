@@ -1,0 +1,264 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ModalHook.h"
+
+#include "SampleResources.h"
+#include "UiTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SampleDialog : public Dialog {
+public:
+    SampleDialog() : Dialog(IDD_SAMPLE) {}
+
+    QString name = QStringLiteral("Ivanov");
+    int quantity = 10;
+    int stops = 1;
+    int side = 1;
+    QString market = QStringLiteral("bo");
+    QString account = QStringLiteral("B-2");
+    ComboBox marketCombo;
+    ListBox accounts;
+    std::function<void(SampleDialog&)> whenShown;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        // Controls are filled before the data exchange loads them.
+        DataExchange dx(this, FALSE);
+        DDX_Control(&dx, IDC_MARKET, marketCombo);
+        DDX_Control(&dx, IDC_ACCOUNTS, accounts);
+        for (const char* m : {"Repo", "Bonds", "Equities"})
+            marketCombo.AddString(QString::fromLatin1(m));
+        for (const char* a : {"A-1", "B-2", "C-3"})
+            accounts.AddString(QString::fromLatin1(a));
+        return Dialog::OnInitDialog();
+    }
+
+    void DoDataExchange(DataExchange* dx) override
+    {
+        DDX_Text(dx, IDC_NAME, name);
+        DDV_MaxChars(dx, name, 12);
+        DDX_Text(dx, IDC_QUANTITY, quantity);
+        DDV_MinMaxInt(dx, quantity, 1, 1000);
+        DDX_Check(dx, IDC_STOPS, stops);
+        DDX_Radio(dx, IDC_BUY, side);
+        DDX_CBString(dx, IDC_MARKET, market);
+        DDX_LBString(dx, IDC_ACCOUNTS, account);
+    }
+};
+
+struct DialogFixture : ::testing::Test {
+    void SetUp() override { RegisterSampleResources(); }
+
+    // Runs the dialog; the hook gets it once it is up.
+    static intptr_t Run(Dialog& dialog, const std::function<void()>& whenUp)
+    {
+        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+            if (r.kind != ModalKind::Dialog)
+                return std::nullopt;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(r.widget));
+            whenUp();
+            return std::nullopt;
+        });
+        return dialog.DoModal();
+    }
+
+    template <class W>
+    static W* Widget(Dialog& d, int id)
+    {
+        Window* w = d.GetDlgItem(id);
+        return w ? qobject_cast<W*>(w->GetWidget()) : nullptr;
+    }
+};
+
+TEST_F(DialogFixture, TemplateMakesEveryControlByIdAtItsScaledPlace)
+{
+    Dialog dialog(IDD_SAMPLE);
+    ASSERT_TRUE(dialog.Create(IDD_SAMPLE));
+    const DialogTemplate* t = Resources::FindDialog(IDD_SAMPLE);
+    const QFont font = dialog.GetFont();
+    const RECT whole = Dialog::MapDialogRect(t->rect, font);
+    EXPECT_EQ(dialog.GetWidget()->size(), QSize(whole.Width(), whole.Height()));
+    EXPECT_EQ(dialog.GetWindowText(), QStringLiteral("Order"));
+
+    std::size_t index = 0;
+    ASSERT_EQ(dialog.GetChildren().size(), t->items.size());
+    for (const DialogItemTemplate& item : t->items) {
+        Window* w = dialog.GetChildren()[index++];
+        SCOPED_TRACE(item.className.toStdString() + " " + std::to_string(item.id));
+        EXPECT_EQ(w->GetDlgCtrlID(), item.id);
+        if (item.id != IDC_STATIC) {
+            EXPECT_EQ(dialog.GetDlgItem(item.id), w);
+        }
+        EXPECT_EQ(w->GetClassName(), item.className);
+        const RECT px = Dialog::MapDialogRect(item.rect, font);
+        EXPECT_EQ(w->GetWidget()->geometry(), QRect(px.left, px.top, px.Width(), px.Height()));
+    }
+    EXPECT_NE(Widget<QLineEdit>(dialog, IDC_NAME), nullptr);
+    EXPECT_EQ(Widget<QLineEdit>(dialog, IDC_QUANTITY)->alignment() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_NE(Widget<QCheckBox>(dialog, IDC_STOPS), nullptr);
+    EXPECT_NE(Widget<QRadioButton>(dialog, IDC_BUY), nullptr);
+    EXPECT_FALSE(Widget<QComboBox>(dialog, IDC_MARKET)->isEditable());
+    EXPECT_NE(Widget<QListWidget>(dialog, IDC_ACCOUNTS), nullptr);
+    EXPECT_NE(Widget<QProgressBar>(dialog, IDC_DETAILS), nullptr);
+    EXPECT_TRUE(Widget<QPushButton>(dialog, IDOK)->isDefault());
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog.GetChildren()[0]->GetWidget())->text(), QStringLiteral("Name:"));
+    EXPECT_EQ(dialog.GetChildren()[0]->GetWindowText(), QStringLiteral("&Name:"));
+    // Scaling follows the font: dialog units are a quarter of the average character width.
+    EXPECT_GT(whole.Width(), 236);
+}
+
+TEST_F(DialogFixture, EnterPressesTheDefaultButtonAndEscapeCancels)
+{
+    SampleDialog enter;
+    EXPECT_EQ(Run(enter, [&] { QTest::keyClick(Widget<QLineEdit>(enter, IDC_NAME), Qt::Key_Return); }), IDOK);
+
+    SampleDialog escape;
+    EXPECT_EQ(Run(escape, [&] { QTest::keyClick(Widget<QLineEdit>(escape, IDC_NAME), Qt::Key_Escape); }), IDCANCEL);
+
+    // Another default button takes Enter; a focused push button takes it before the default.
+    SampleDialog other;
+    int cancelPressed = 0;
+    EXPECT_EQ(Run(other,
+                  [&] {
+                      other.SetDefID(IDCANCEL);
+                      EXPECT_EQ(LOWORD(other.GetDefID()), IDCANCEL);
+                      QTest::keyClick(Widget<QLineEdit>(other, IDC_NAME), Qt::Key_Return);
+                      ++cancelPressed;
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(cancelPressed, 1);
+
+    SampleDialog focused;
+    EXPECT_EQ(Run(focused,
+                  [&] {
+                      focused.GotoDlgCtrl(focused.GetDlgItem(IDCANCEL));
+                      QTest::keyClick(Widget<QPushButton>(focused, IDCANCEL), Qt::Key_Return);
+                  }),
+              IDCANCEL);
+}
+
+TEST_F(DialogFixture, DataExchangeLoadsAndSavesAndAFailedRangeCheckKeepsTheDialogOpen)
+{
+    SampleDialog d;
+    std::vector<QString> complaints;
+    bool stillOpenAfterFailure = false;
+    bool focusOnQuantity = false;
+    ScopedModalHook boxes([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::MessageBox)
+            return std::nullopt;
+        complaints.push_back(r.text);
+        return IDOK;
+    });
+    const intptr_t result = Run(d, [&] {
+        // Loaded.
+        EXPECT_EQ(Widget<QLineEdit>(d, IDC_NAME)->text(), QStringLiteral("Ivanov"));
+        EXPECT_EQ(Widget<QLineEdit>(d, IDC_QUANTITY)->text(), QStringLiteral("10"));
+        EXPECT_TRUE(Widget<QCheckBox>(d, IDC_STOPS)->isChecked());
+        EXPECT_FALSE(Widget<QRadioButton>(d, IDC_BUY)->isChecked());
+        EXPECT_TRUE(Widget<QRadioButton>(d, IDC_SELL)->isChecked());
+        EXPECT_EQ(Widget<QComboBox>(d, IDC_MARKET)->currentText(), QStringLiteral("Bonds"));  // prefix "bo"
+        EXPECT_EQ(d.marketCombo.GetLBText(0), QStringLiteral("Bonds"));                       // sorted
+        EXPECT_EQ(d.accounts.GetCurSel(), 1);
+
+        // The user's edits; then OK with a quantity out of range.
+        Widget<QLineEdit>(d, IDC_NAME)->setText(QStringLiteral("Petrov"));
+        Widget<QLineEdit>(d, IDC_QUANTITY)->setText(QStringLiteral("5000"));
+        QTest::mouseClick(Widget<QRadioButton>(d, IDC_BUY), Qt::LeftButton);
+        QTest::mouseClick(Widget<QCheckBox>(d, IDC_STOPS), Qt::LeftButton);
+        d.marketCombo.SetCurSel(d.marketCombo.FindStringExact(-1, QStringLiteral("repo")));
+        d.accounts.SetCurSel(2);
+        QTest::mouseClick(Widget<QPushButton>(d, IDOK), Qt::LeftButton);
+        stillOpenAfterFailure = d.IsWindowVisible() && IsWindow(d.GetSafeHwnd());
+        focusOnQuantity = Window::GetFocus() == d.GetDlgItem(IDC_QUANTITY);
+        // As the class library does, a value is stored before its check runs.
+        EXPECT_EQ(d.quantity, 5000);
+        EXPECT_EQ(d.stops, 1);  // not reached by the failed pass
+
+        Widget<QLineEdit>(d, IDC_QUANTITY)->setText(QStringLiteral("750"));
+        QTest::mouseClick(Widget<QPushButton>(d, IDOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(stillOpenAfterFailure);
+    EXPECT_TRUE(focusOnQuantity);
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_EQ(complaints[0], QStringLiteral("Please enter an integer between 1 and 1000."));
+    EXPECT_EQ(d.name, QStringLiteral("Petrov"));
+    EXPECT_EQ(d.quantity, 750);
+    EXPECT_EQ(d.stops, 0);
+    EXPECT_EQ(d.side, 0);
+    EXPECT_EQ(d.market, QStringLiteral("Repo"));
+    EXPECT_EQ(d.account, QStringLiteral("C-3"));
+    // Member controls give their windows up with the dialog.
+    EXPECT_FALSE(IsWindow(d.marketCombo.GetSafeHwnd()));
+}
+
+TEST_F(DialogFixture, TextThatIsNotANumberFailsWithItsOwnPrompt)
+{
+    SampleDialog d;
+    QString complaint;
+    ScopedModalHook boxes([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::MessageBox)
+            return std::nullopt;
+        complaint = r.text;
+        return IDOK;
+    });
+    EXPECT_EQ(Run(d,
+                  [&] {
+                      Widget<QLineEdit>(d, IDC_QUANTITY)->setText(QStringLiteral("12x"));
+                      EXPECT_FALSE(d.UpdateData(TRUE));
+                      d.EndDialog(IDABORT);
+                  }),
+              IDABORT);
+    EXPECT_EQ(complaint, QStringLiteral("Please enter an integer."));
+}
+
+TEST_F(DialogFixture, RadioButtonsExcludeEachOtherOnlyWithinTheirGroup)
+{
+    Dialog d(IDD_SAMPLE);
+    ASSERT_TRUE(d.Create(IDD_SAMPLE));
+    d.ShowWindow(SW_SHOW);
+    QTest::mouseClick(Widget<QRadioButton>(d, IDC_BUY), Qt::LeftButton);
+    EXPECT_EQ(d.GetCheckedRadioButton(IDC_BUY, IDC_SELL), IDC_BUY);
+    QTest::mouseClick(Widget<QRadioButton>(d, IDC_SELL), Qt::LeftButton);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_BUY), BST_UNCHECKED);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_SELL), BST_CHECKED);
+    d.CheckRadioButton(IDC_BUY, IDC_SELL, IDC_BUY);
+    EXPECT_EQ(d.GetCheckedRadioButton(IDC_BUY, IDC_SELL), IDC_BUY);
+}
+
+TEST_F(DialogFixture, TabMovesThroughTheTabStopsInTemplateOrder)
+{
+    Dialog d(IDD_SAMPLE);
+    ASSERT_TRUE(d.Create(IDD_SAMPLE));
+    std::vector<int> order;
+    Window* w = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        w = d.GetNextDlgTabItem(w);
+        order.push_back(w->GetDlgCtrlID());
+    }
+    EXPECT_EQ(order, (std::vector<int>{IDC_NAME, IDC_QUANTITY, IDC_STOPS, IDC_BUY, IDC_MARKET, IDC_ACCOUNTS, IDOK, IDCANCEL,
+                                       IDC_NAME, IDC_QUANTITY}));
+    EXPECT_EQ(d.GetNextDlgTabItem(d.GetDlgItem(IDC_NAME), TRUE)->GetDlgCtrlID(), IDCANCEL);
+    d.GetDlgItem(IDC_STOPS)->EnableWindow(FALSE);
+    EXPECT_EQ(d.GetNextDlgTabItem(d.GetDlgItem(IDC_QUANTITY))->GetDlgCtrlID(), IDC_BUY);
+}
+
+}  // namespace
