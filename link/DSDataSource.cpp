@@ -2,6 +2,7 @@
 
 #include "link/FormatText.h"
 #include "link/MsgRecord.h"
+#include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
 #include "platform/os/SystemServices.h"
 
@@ -11,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <strings.h>
 
 struct StreamRegistryState {
     CriticalSection lock;
@@ -589,4 +591,47 @@ DsScheme* OpenScheme(const char* address)
     LarnixDestructMsg(&request);
     LarnixDestructMsg(&reply);
     return scheme;
+}
+
+// ---- Scheme wrapper ----
+
+SchemeWrapper g_SchemeWrapper;
+
+SchemeWrapper::~SchemeWrapper() { FreeDsScheme(scheme_); }
+
+bool SchemeWrapper::Load(bool mustLoad)
+{
+    // The request waits for the server: never under the wrapper's lock.
+    DsScheme* scheme = OpenScheme(".ds");
+    if (!scheme) {
+        if (mustLoad)
+            throw XHandle(1, 620, "::DS DB SchemeWrapper: No DS !");
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    FreeDsScheme(scheme_);
+    scheme_ = scheme;
+    return true;
+}
+
+bool SchemeWrapper::IsLoaded() const
+{
+    std::lock_guard lock(mutex_);
+    return scheme_ != nullptr;
+}
+
+char SchemeWrapper::FieldType(const char* table) const
+{
+    std::lock_guard lock(mutex_);
+    if (!scheme_)
+        throw XHandle(1, 643, "::DS DB SchemeWrapper: No Scheme !");
+    for (const DsSchemeTable* t : scheme_->tables) {
+        if (!t || strcasecmp(t->name, TextOr(table)) != 0)
+            continue;
+        for (const DsSchemeColumn& column : t->columns)
+            if (strcasecmp(column.name, "body") == 0)
+                return column.format[0];
+        throw XHandle(1, 668, "DS SchemeWrapper:FieldType: No field !");
+    }
+    throw XHandle(1, 657, "DS SchemeWrapper:Table: No Table !");
 }

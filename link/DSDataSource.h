@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,30 @@ DsScheme* OpenScheme(const char* address);
 // Reads a scheme reply; null (logged) when it does not parse.
 DsScheme* ParseDsScheme(LarnixMsg* reply);
 void FreeDsScheme(DsScheme* scheme);
+
+// The one loaded scheme of the data server, for the tables that need to know how a column is
+// encoded (the news body). Load and FieldType may be called from any thread.
+class SchemeWrapper {
+public:
+    SchemeWrapper() = default;
+    ~SchemeWrapper();
+    SchemeWrapper(const SchemeWrapper&) = delete;
+    SchemeWrapper& operator=(const SchemeWrapper&) = delete;
+
+    // Asks ".ds" for the scheme; true when one came back (a failed request keeps the scheme
+    // loaded before). With mustLoad, no scheme throws XHandle (kind 1).
+    bool Load(bool mustLoad);
+    // The layout letter of the column "body" of the table (names compared without letter case).
+    // Throws XHandle (kind 1) when no scheme is loaded, or the table or the column is absent.
+    char FieldType(const char* table) const;
+    bool IsLoaded() const;
+
+private:
+    mutable std::mutex mutex_;
+    DsScheme* scheme_ = nullptr;
+};
+
+extern SchemeWrapper g_SchemeWrapper;
 
 // A log line of the stream client, "ERROR! Qorlin: " and the formatted text (FormatText's directives).
 void LogStreamError(const char* format, ...);

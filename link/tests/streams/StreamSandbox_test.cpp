@@ -1,5 +1,6 @@
 // The stream client against the sandbox exchange over the messaging bus.
 #include "link/DSDataSource.h"
+#include "link/XHandle.h"
 #include "link/tests/streams/StreamTestSupport.h"
 
 #include "platform/comm/LarnixPeer.h"
@@ -224,6 +225,49 @@ TEST_F(StreamSandboxTest, ReadingMoreColumnsThanTheRowHoldsGivesZeroValuesNotACr
     EXPECT_TRUE(session.WaitForLog("ERROR! Qorlin: GetNextString\n"));
     EXPECT_TRUE(session.WaitForLog("ERROR! Qorlin: GetNextBCD\n"));
     EXPECT_TRUE(session.WaitForLog("ERROR! Qorlin: GetNextTime\n"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StreamSandboxTest, SchemeWrapperTellsHowTheNewsBodyIsEncoded)
+{
+    SchemeWrapper wrapper;
+    EXPECT_FALSE(wrapper.IsLoaded());
+    try {
+        wrapper.FieldType("News");
+        ADD_FAILURE() << "no scheme loaded yet";
+    } catch (const XHandle& error) {
+        EXPECT_EQ(error.Kind(), 1);
+        EXPECT_EQ(error.Line(), 643);
+        EXPECT_STREQ(error.Text(), "::DS DB SchemeWrapper: No Schem") << "at most 31 characters";
+    }
+    ASSERT_TRUE(wrapper.Load(false));
+    EXPECT_EQ(wrapper.FieldType("news"), 'o');
+    const struct {
+        const char* table;
+        int line;
+    } missing[] = {{"NoSuchTable", 657}, {"Firm", 668}};
+    for (const auto& m : missing) {
+        try {
+            wrapper.FieldType(m.table);
+            ADD_FAILURE() << m.table;
+        } catch (const XHandle& error) {
+            EXPECT_EQ(error.Line(), m.line) << m.table;
+        }
+    }
+
+    sandbox.Stop();
+    EXPECT_FALSE(wrapper.Load(false));
+    EXPECT_EQ(wrapper.FieldType("News"), 'o') << "a failed reload keeps the scheme it had";
+    try {
+        wrapper.Load(true);
+        ADD_FAILURE() << "no data server";
+    } catch (const XHandle& error) {
+        EXPECT_EQ(error.Line(), 620);
+        EXPECT_STREQ(error.Text(), "::DS DB SchemeWrapper: No DS !");
+    }
 }
 
 } // namespace
