@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -365,6 +367,22 @@ TEST_F(DSDataSourceTest, LostServerPutsTheStreamBackToWaitAndReopensItWithTheSam
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_EQ(ReadOpen(opens[1].body).id, id);
     EXPECT_EQ(watch.WatchCount(".ds"), 1);
+}
+
+TEST_F(DSDataSourceTest, ClosingWhileTheServerGoesAwayNeitherDeadlocksNorReachesAGoneStream)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto table = std::make_unique<TestTable>(registry, issueReaders);
+        OpenAndWait(*table);
+        std::thread dropper([this] { server.Peer().Drop(".ds"); });
+        table.reset();  // closes and frees while the loss is on its way to the callback
+        dropper.join();
+        ASSERT_TRUE(server.Peer().Restore(".ds"));
+    }
+    TestTable last(registry, issueReaders);
+    OpenAndWait(last);
+    EXPECT_EQ(registry.SourceCount(), 1u);
 }
 
 // ---- scheme ----
