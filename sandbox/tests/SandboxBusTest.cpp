@@ -5,6 +5,9 @@
 
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
+#include "link/MsgRecord.h"
+#include "link/SignTransaction.h"
+#include "link/Transactions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -452,6 +456,49 @@ TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerComesBackToTheSender)
   const Answer unanswered = SendRequest("ROOT.ChatServ", kMsgChatText, nobody.Take(), 12);
   EXPECT_EQ(unanswered.error, "");
   EXPECT_EQ(unanswered.body, std::string(1, '\0')) << "a contra that is not there leaves the call not waiting";
+}
+
+TEST_F(SandboxBusTest, OrderSignedByTheWorkstationIsCheckedInAndSeenInTheQuoteStream) {
+  Load(71, 1, "Quote", "issue_name,price", "issue_name", "BOND26", "BOND26");
+  MsgOrder order;
+  InitMsgOrder(order);
+  order.msg_action = 'N';
+  order.type = 'B';
+  order.issueID = 3;
+  CopyFixedText(order.issue_name, "BOND26", sizeof order.issue_name);
+  order.firmID = 1;
+  CopyFixedText(order.firm_name, "ALFA", sizeof order.firm_name);
+  std::string price, qty;
+  BcdFromText("99.90", 16, 5, false, price);
+  BcdFromText("5", 16, 0, false, qty);
+  std::memcpy(order.price, price.data(), sizeof order.price);
+  std::memcpy(order.qty, qty.data(), sizeof order.qty);
+  order.leave = 1;
+  order.visible = 1;
+  MsgRecord record;
+  ClearMsgRecord(record);
+  record.type = kMsgOrderSigned;
+  record.flags = 13;
+  ASSERT_EQ(ComposeMsgOrder(order, record), kResultOk);
+  LarnixMsg msg, reply;
+  LarnixConstructMsg(&msg);
+  LarnixConstructMsg(&reply);
+  ASSERT_EQ(CopyRecordToMessage(&msg, record), kResultOk);
+  FreeMsgRecord(record);
+  SetSignLoginNames({"ALFA", "trader1"});
+  QString error;
+  ASSERT_TRUE(SignTransaction(&msg, &order, error, kMsgOrderSigned)) << error.toStdString();
+  EXPECT_EQ(msg.type, kMsgSignedEnvelope);
+  ASSERT_TRUE(LarnixSendMsg(&msg, &reply));
+  ASSERT_EQ(LarnixGetReplyError(&reply), nullptr);
+  std::vector<LayoutField> answer;
+  ASSERT_TRUE(ReadLayout(std::string(reinterpret_cast<const char*>(reply.body), reply.length), "14tcc42", {}, answer));
+  EXPECT_EQ(answer[0].number, 0u) << answer[3].bytes;
+  LarnixDestructMsg(&msg);
+  LarnixDestructMsg(&reply);
+  CloseSignSession();
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) { return HasStreamMessage(all, 71, kMsgDsReplEnd); }));
+  EXPECT_EQ(sandbox_.Exchange().CellText("Quote", answer[1].number, "price"), "99.90000");
 }
 
 TEST_F(SandboxBusTest, CommandersNoticeComesFromAMemberOfTheGroup) {
