@@ -605,6 +605,7 @@ QWidget* MakeListView(DWORD style, QWidget* parent)
     tree->setAllColumnsShowFocus(true);
     tree->setColumnCount(0);
     tree->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
+    tree->header()->setStretchLastSection(false);
     tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     tree->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree] {

@@ -91,6 +91,8 @@ int ListCtrl::InsertItem(int index, const QString& text)
         index = t->topLevelItemCount();
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
+    for (int c = 0; c < t->columnCount(); ++c)
+        item->setTextAlignment(c, Qt::Alignment(t->headerItem()->textAlignment(c)));
     if (m_exStyle & LVS_EX_CHECKBOXES)
         item->setCheckState(0, Qt::Unchecked);
     const QSignalBlocker block(t);

@@ -381,7 +381,7 @@ BOOL Window::Create(const QString& className, const QString& windowName, DWORD s
         parent->m_children.push_back(this);
 
     if (child)
-        outer->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+        MoveWindow(rect, FALSE);
     else if (rect.Width() > 0 && rect.Height() > 0)
         outer->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     if (style & WS_DISABLED)
@@ -1336,6 +1336,9 @@ void Window::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     if (!m_widget)
         return;
+    // A combo box's height is its dropped-down height: the closed box keeps its own.
+    if (auto* combo = qobject_cast<QComboBox*>(m_widget.data()))
+        height = std::min(height, combo->sizeHint().height());
     m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
     if (repaint)
         m_widget->update();

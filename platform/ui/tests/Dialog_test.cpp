@@ -109,7 +109,11 @@ TEST_F(DialogFixture, TemplateMakesEveryControlByIdAtItsScaledPlace)
         }
         EXPECT_EQ(w->GetClassName(), item.className);
         const RECT px = Dialog::MapDialogRect(item.rect, font);
-        EXPECT_EQ(w->GetWidget()->geometry(), QRect(px.left, px.top, px.Width(), px.Height()));
+        QRect expected(px.left, px.top, px.Width(), px.Height());
+        // A combo box's rectangle includes its dropped-down list; closed it keeps its own height.
+        if (item.className == QStringLiteral("COMBOBOX"))
+            expected.setHeight(w->GetWidget()->sizeHint().height());
+        EXPECT_EQ(w->GetWidget()->geometry(), expected);
     }
     EXPECT_NE(Widget<QLineEdit>(dialog, IDC_NAME), nullptr);
     EXPECT_EQ(Widget<QLineEdit>(dialog, IDC_QUANTITY)->alignment() & Qt::AlignRight, Qt::AlignRight);
