@@ -30,6 +30,8 @@ public:
     {
         registered_ = peer_.Register(address);
     }
+    // Off the bus before the members its handler uses are gone.
+    ~FakeServer() { peer_.Close(); }
     bool Registered() const { return registered_; }
     LarnixPeer& Peer() { return peer_; }
 
