@@ -1,0 +1,473 @@
+// The session's callback driven by hand-made peers: who may say what, and which window hears it.
+#include "link/Link.h"
+#include "link/Moment.h"
+#include "link/VoiceNotice.h"
+#include "link/tests/session/SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using namespace session_test;
+
+const std::string kClient = "ALFA@trader1.GUI3";
+
+class RecordingSink final : public ITimeSink {
+public:
+    void OnServerTime(std::uint32_t year, std::uint32_t day, std::uint32_t month, std::uint32_t hour,
+                      std::uint32_t minute, std::uint32_t second) override
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back({year, day, month, hour, minute, second});
+    }
+    std::vector<std::array<std::uint32_t, 6>> Calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::array<std::uint32_t, 6>> calls_;
+};
+
+int g_loginDialogRuns = 0;
+int g_reconnectWhenRun = 0;
+int g_versionDialogs = 0;
+QString g_boxText;
+
+class SessionDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        ASSERT_TRUE(ds.registered && chatServ.registered && mallory.registered && voice.registered);
+        g_loginDialogRuns = g_reconnectWhenRun = g_versionDialogs = 0;
+        g_boxText.clear();
+        LinkUiHooks hooks;
+        hooks.runLoginDialog = [] {
+            ++g_loginDialogRuns;
+            g_reconnectWhenRun = g_LoginDlgLink.reconnect.load();
+            return false;
+        };
+        hooks.showVersionDialog = [] { ++g_versionDialogs; };
+        hooks.messageBox = [](const QString& text) { g_boxText = text; };
+        SetLinkUiHooks(hooks);
+        OpenLink(files.files);
+        SetLinkMainWindow(main.hwnd);
+        SetReplProgressWindow(progress.hwnd);
+        AddLinkStateWindow(linkState.hwnd);
+        AddChatWindow(chat.hwnd);
+        AddCommandersWindow(commanders.hwnd);
+        ASSERT_TRUE(RegisterLinkClient(GetLoginUserId().toStdString().c_str())) << LarnixGetLastError();
+    }
+    void TearDown() override
+    {
+        CloseLink();
+        SetLinkMainWindow({});
+        SetReplProgressWindow({});
+        SetMarketMakingWindow({});
+        RemoveLinkStateWindow(linkState.hwnd);
+        RemoveChatWindow(chat.hwnd);
+        RemoveCommandersWindow(commanders.hwnd);
+        g_LoginDlgLink.hwnd.store({});
+        g_LoginDlgLink.pending.store(0);
+        g_LoginDlgLink.reconnect.store(0);
+        g_LoginDlgLink.statusText.Clear();
+        g_bLocalLogin.store(0);
+        SetLinkUiHooks({});
+    }
+
+    // Everything posted to the client before this has been handled once the main window hears n.
+    void Marker(int n)
+    {
+        ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ReplProgress, {std::to_string(n)}));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const Received& r : main.Of(WM_MAIN_PROGRESS))
+                if (r.wParam == static_cast<WPARAM>(n))
+                    return true;
+            return false;
+        }));
+    }
+    void PostServerTime(RecordingPeer& from, const Moment& m)
+    {
+        LarnixMsg msg;
+        msg.type = link_msg::ServerTime;
+        LarnixSetMsgToAddress(&msg, kClient.c_str());
+        LarnixMsgCompose(&msg, "211111", int{m.year}, int{m.month}, int{m.day}, int{m.hour}, int{m.minute},
+                         int{m.second});
+        ASSERT_TRUE(from.Peer().Post(&msg));
+    }
+
+    SessionFiles files{"[Login]\nName1=ALFA\nName3=trader1\n[Time]\nDelta=0\n"};
+    RecordingPeer ds{".ds"};
+    RecordingPeer chatServ{"ROOT.ChatServ"};
+    RecordingPeer mallory{"BETA@trader2.GUI3"};
+    RecordingPeer voice{".Voice"};
+    TestWindow main, progress, linkState, chat, commanders, loginDialog;
+};
+
+TEST_F(SessionDispatchTest, ExitFromTheDataServerClosesTheMainWindowAndFromAnotherPeerIsIgnored)
+{
+    ASSERT_TRUE(mallory.PostTexts(kClient, kLarnixClassControl, kCtlMsgText, {"exit"}));
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassControl, kCtlMsgText, {"exiting"}));
+    Marker(1);
+    EXPECT_FALSE(main.Got(WM_MAIN_CLOSENOW));
+    EXPECT_NE(files.Log().find("from 'BETA@trader2.GUI3' dropped"), std::string::npos) << files.Log();
+
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassControl, kCtlMsgText, {"EXIT"}));
+    EXPECT_TRUE(main.WaitFor(WM_MAIN_CLOSENOW));
+}
+
+TEST_F(SessionDispatchTest, StatusTextsFailTheLoginOrTheConnectionByTheirWord)
+{
+    struct Case {
+        const char* text;
+        UINT posted;        // 0: nothing reaches the login dialog
+        const char* shown;  // what it shows
+        int connectedAfter;
+    };
+    const Case cases[] = {
+        {"LOGINFAILED Bad password", WM_LOGIN_FAILED, " Bad password", 0},
+        {"loginfailed no such user", WM_LOGIN_FAILED, " no such user", 0},
+        {"LOGIN cut short", WM_LOGIN_FAILED, " cut short", 0},
+        {"CONNECTFAILED No route", WM_LOGIN_STATUS, " No route", 0},
+        {"LOGINFAILED", 0, "", 1},
+        {" begins with a blank", 0, "", 1},
+        {"LOGGEDIN fine", 0, "", 1},
+    };
+    g_LoginDlgLink.hwnd.store(loginDialog.hwnd);
+    int marker = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        loginDialog.received.clear();
+        g_bLinkConnected.store(1);
+        ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassControl, kCtlMsgStatus, {c.text}));
+        Marker(++marker);
+        EXPECT_EQ(g_bLinkConnected.load(), c.connectedAfter);
+        if (!c.posted) {
+            EXPECT_TRUE(loginDialog.received.empty());
+            continue;
+        }
+        ASSERT_EQ(loginDialog.received.size(), 1u);
+        EXPECT_EQ(loginDialog.received[0].message, c.posted);
+        EXPECT_EQ(loginDialog.received[0].text, QString::fromLatin1(c.shown));
+    }
+
+    loginDialog.received.clear();
+    g_bLinkConnected.store(1);
+    ASSERT_TRUE(mallory.PostTexts(kClient, kLarnixClassControl, kCtlMsgStatus, {"LOGINFAILED forged"}));
+    Marker(++marker);
+    EXPECT_EQ(g_bLinkConnected.load(), 1);
+    EXPECT_TRUE(loginDialog.received.empty());
+}
+
+TEST_F(SessionDispatchTest, RefusalWhileTheLoginDialogIsClosedReopensItOnceInReconnectMode)
+{
+    g_bLinkConnected.store(1);
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgRefused, {"Account locked"}));
+    Marker(1);
+    EXPECT_EQ(g_bLinkConnected.load(), 0);
+    EXPECT_EQ(g_LoginDlgLink.pending.load(), 1);
+    EXPECT_EQ(g_LoginDlgLink.statusText.Get(), QStringLiteral("Account locked"));
+
+    EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
+    EXPECT_EQ(g_loginDialogRuns, 1);
+    EXPECT_EQ(g_reconnectWhenRun, 1);
+    EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
+    EXPECT_EQ(g_loginDialogRuns, 1) << "the pending status opens the dialog once";
+}
+
+TEST_F(SessionDispatchTest, ServerTimeFromTheDataServerSetsTheClockDeltaAndTellsTheTimeSinks)
+{
+    RecordingSink sink;
+    AddTimeSink(&sink);
+    const Moment opened = g_LinkOpenMoment;
+    Moment ahead{};
+    GetCurrentMoment(ahead);
+    ahead.hundredths = 0;
+    AddToMoment(ahead, kMomentSeconds, 3600);
+
+    Moment behind = ahead;
+    AddToMoment(behind, kMomentHours, -5);
+    PostServerTime(mallory, behind);
+    Moment broken = ahead;
+    broken.month = 13;
+    PostServerTime(ds, broken);
+    Marker(1);
+    EXPECT_EQ(g_nClockDelta.load(), 0);
+    EXPECT_TRUE(sink.Calls().empty());
+
+    PostServerTime(ds, ahead);
+    ASSERT_TRUE(WaitUntil([&] { return !sink.Calls().empty(); }));
+    RemoveTimeSink(&sink);
+    EXPECT_NEAR(g_nClockDelta.load(), 3600, 2);
+    const std::array<std::uint32_t, 6> expected{ahead.year, ahead.day, ahead.month, ahead.hour, ahead.minute, ahead.second};
+    EXPECT_EQ(sink.Calls().front(), expected) << "day before month";
+    EXPECT_EQ(CompareMoments(g_LinkOpenMoment, opened), 0) << "the open moment stays";
+}
+
+TEST_F(SessionDispatchTest, ReplicationProgressReachesTheProgressDialogAndTheMainWindow)
+{
+    ASSERT_TRUE(mallory.PostTexts(kClient, 0, link_msg::ReplProgress, {""}));
+    ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ReplProgress, {"57"}));
+    ASSERT_TRUE(progress.WaitFor(WM_MAIN_PROGRESS));
+    EXPECT_EQ(progress.Of(WM_MAIN_PROGRESS).front().wParam, 57u);
+    ASSERT_TRUE(main.WaitFor(WM_MAIN_PROGRESS));
+    EXPECT_EQ(main.Of(WM_MAIN_PROGRESS).front().wParam, 57u) << "the forged completion never arrived";
+    EXPECT_EQ(g_bLinkReplicated.load(), 0);
+
+    ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ReplProgress, {""}));
+    ASSERT_TRUE(progress.WaitFor(WM_COMMAND));
+    EXPECT_EQ(progress.Of(WM_COMMAND).front().wParam, 1u);
+    ASSERT_TRUE(main.WaitFor(WM_MAIN_PROGRESS, 2));
+    EXPECT_EQ(main.Of(WM_MAIN_PROGRESS).back().wParam, kReplicationComplete);
+    EXPECT_EQ(g_bLinkReplicated.load(), 1);
+}
+
+TEST_F(SessionDispatchTest, ServerErrorsAndStatusTextsArriveAsTexts)
+{
+    ASSERT_TRUE(mallory.PostTexts(kClient, 0, link_msg::ServerError, {"forged"}));
+    ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ServerError, {"Disk full"}));
+    ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ServerStatus, {"Loading Quote"}));
+    ASSERT_TRUE(main.WaitFor(WM_FE_NOTIFY, 2));
+    const auto mainTexts = main.Of(WM_FE_NOTIFY);
+    EXPECT_EQ(mainTexts[0].wParam, link_msg::ServerError);
+    EXPECT_EQ(mainTexts[0].text, QStringLiteral("Disk full"));
+    EXPECT_EQ(mainTexts[1].wParam, link_msg::ServerStatus);
+    EXPECT_EQ(mainTexts[1].text, QStringLiteral("Loading Quote"));
+    ASSERT_EQ(progress.Of(WM_FE_NOTIFY).size(), 1u);
+    EXPECT_EQ(progress.Of(WM_FE_NOTIFY)[0].text, QStringLiteral("Loading Quote"));
+}
+
+TEST_F(SessionDispatchTest, ConnectedChecksTheServersMessageVersions)
+{
+    struct Case {
+        const char* info;
+        int compatible;
+    };
+    const Case cases[] = {
+        {"msgcurver=87 msgprevver=88", 1},
+        {"server=x msgcurver=88", 1},
+        {"msgcurver=87", 0},
+        {"", 0},
+    };
+    int marker = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info);
+        ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgConnected, {c.info}));
+        Marker(++marker);
+        EXPECT_EQ(g_bLinkConnected.load(), 1);
+        EXPECT_EQ(g_bVersionCompatible.load(), c.compatible);
+    }
+    // Incompatible: the notice comes at the first status update after replication, once.
+    EXPECT_EQ(UpdateConnectionStatus(), kStrConnected);
+    EXPECT_EQ(g_versionDialogs, 0);
+    ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ReplProgress, {""}));
+    ASSERT_TRUE(WaitUntil([] { return g_bLinkReplicated.load() == 1; }));
+    EXPECT_EQ(UpdateConnectionStatus(), kStrOnLine);
+    EXPECT_EQ(UpdateConnectionStatus(), kStrOnLine);
+    EXPECT_EQ(g_versionDialogs, 1);
+    EXPECT_EQ(linkState.Of(WM_LOGIN_OK).size(), std::size(cases));
+}
+
+TEST_F(SessionDispatchTest, AnAddressListIsNoDisconnectButALossIsReportedOnce)
+{
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgConnected, {"msgcurver=88"}));
+    ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ReplProgress, {""}));
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgAddressList, {"ROOT"}));
+    Marker(1);
+    EXPECT_EQ(g_bLinkConnected.load(), 1);
+    EXPECT_EQ(g_bLinkReplicated.load(), 1);
+    EXPECT_FALSE(linkState.Got(WM_LOGIN_STATUS));
+
+    ASSERT_TRUE(mallory.PostTexts(kClient, kLarnixClassSystem, kSysMsgDisconnected, {}));
+    Marker(2);
+    EXPECT_EQ(g_bLinkConnected.load(), 1) << "only the library or the data server reports a loss";
+
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgDisconnected, {}));
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgDisconnected, {}));
+    Marker(3);
+    EXPECT_EQ(g_bLinkConnected.load(), 0);
+    EXPECT_EQ(g_bLinkReplicated.load(), 0);
+    ASSERT_EQ(linkState.Of(WM_LOGIN_STATUS).size(), 1u) << "a second loss while not connected says nothing";
+    EXPECT_FALSE(linkState.Of(WM_LOGIN_STATUS)[0].payload);
+    EXPECT_EQ(g_LoginDlgLink.pending.load(), 1);
+}
+
+TEST_F(SessionDispatchTest, IdentityNamesTheUserOnlyForALocalLogin)
+{
+    g_LoginDlgLink.hwnd.store(loginDialog.hwnd);
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgIdentity, {"BETA@trader2"}));
+    Marker(1);
+    EXPECT_EQ(GetLoginUserId(), QStringLiteral("ALFA@trader1"));
+    EXPECT_EQ(g_bIdentityReceived.load(), 0);
+
+    g_bLocalLogin.store(1);
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgIdentity, {"BETA@trader2"}));
+    ASSERT_TRUE(loginDialog.WaitFor(WM_LOGIN_IDENTITY));
+    EXPECT_EQ(g_bIdentityReceived.load(), 1);
+    EXPECT_EQ(g_strLoginName1.Get(), QStringLiteral("BETA"));
+    EXPECT_EQ(GetLoginSecondName(), QStringLiteral("trader2"));
+
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgIdentity, {"trader9"}));
+    Marker(2);
+    EXPECT_EQ(g_strLoginName1.Get(), QString());
+    EXPECT_EQ(g_strLoginName3.Get(), QStringLiteral("trader9"));
+    EXPECT_EQ(GetLoginUserId(), QStringLiteral("@trader9"));
+}
+
+TEST_F(SessionDispatchTest, UserInformationIsGivenOnlyToTheExchangesPeers)
+{
+    ASSERT_TRUE(mallory.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
+    ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
+    ASSERT_TRUE(chatServ.WaitForCount(1));
+    const PeerMessage answer = chatServ.Messages()[0];
+    EXPECT_EQ(answer.type, link_msg::UserInfo);
+    EXPECT_EQ(answer.flags, kLinkNoticeFlags);
+    EXPECT_EQ(Texts(answer.body), (std::vector<std::string>{"ALFA", "trader1", ""}));
+    EXPECT_TRUE(mallory.Messages().empty());
+}
+
+TEST_F(SessionDispatchTest, ChatTextsGoToEveryChatWindowWhichAnswersLater)
+{
+    chat.onCopy = [](UINT message, LarnixMsg* copy) {
+        if (message != WM_LINK_CHATTEXT)
+            return;
+        LarnixMsg reply;
+        LarnixMsgCompose(&reply, "c", "1");
+        LarnixReplyMsg(copy, &reply);
+    };
+    ASSERT_TRUE(chatServ.PostBody(kClient, 0, link_msg::ChatText, std::string("\x07\0\0\0BETA\0hello\0", 15)));
+    std::mutex mutex;
+    std::string replyBody;
+    bool replied = false;
+    LarnixMsg request;
+    request.type = link_msg::ChatTextIn;
+    LarnixSetMsgToAddress(&request, kClient.c_str());
+    LarnixMsgCompose(&request, "4cc", std::uint32_t{7}, "BETA", "hello");
+    ASSERT_TRUE(chatServ.Peer().AsynchSend(&request, [&](LarnixMsg* reply) {
+        std::lock_guard lock(mutex);
+        replyBody.assign(reinterpret_cast<const char*>(reply->body), reply->body ? reply->length : 0);
+        replied = !LarnixGetReplyError(reply);
+    }));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return replied;
+    }));
+    EXPECT_EQ(replyBody, std::string("1\0", 2));
+    ASSERT_EQ(chat.Of(WM_LINK_CHATTEXT).size(), 1u) << "a chat text nobody waits for is not handed on";
+    EXPECT_EQ(chat.Of(WM_LINK_CHATTEXT)[0].sender, "ROOT.ChatServ");
+}
+
+TEST_F(SessionDispatchTest, ChatCallIsAnsweredWithItsCallIdAndHandedToTheChatWindows)
+{
+    LarnixMsg request, reply;
+    request.type = link_msg::ChatCall;
+    LarnixSetMsgToAddress(&request, kClient.c_str());
+    LarnixMsgCompose(&request, "4c", std::uint32_t{42}, "BETA@trader2.GUI3");
+    ASSERT_TRUE(chatServ.Peer().Send(&request, &reply));
+    ASSERT_EQ(LarnixGetReplyError(&reply), nullptr);
+    ASSERT_EQ(reply.length, 4u);
+    std::uint32_t id = 0;
+    std::memcpy(&id, reply.body, 4);
+    EXPECT_EQ(id, 42u);
+    ASSERT_TRUE(chat.WaitFor(WM_LINK_CHATCALL));
+    EXPECT_EQ(chat.Of(WM_LINK_CHATCALL)[0].type, link_msg::ChatCall);
+}
+
+TEST_F(SessionDispatchTest, VoiceEchoIsAnsweredOnlyToTheVoiceService)
+{
+    for (RecordingPeer* from : {&voice, &mallory}) {
+        LarnixMsg request, reply;
+        request.type = link_msg::VoiceEcho;
+        LarnixSetMsgToAddress(&request, kClient.c_str());
+        LarnixMsgCompose(&request, "c", "ping");
+        ASSERT_TRUE(from->Peer().Send(&request, &reply));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.body), reply.body ? reply.length : 0),
+                  from == &voice ? std::string("ping\0", 5) : std::string());
+    }
+}
+
+TEST_F(SessionDispatchTest, VoiceNoticesArriveAtTheVoiceService)
+{
+    PostVoiceMode(2);
+    PostVoiceBeep();
+    PostVoiceCallState(VoiceCallId{5, 6}, 8, 1);
+    PostVoicePeer(true, "nobody");
+    PostVoicePeer(false, "BETA@trader2");
+    ASSERT_TRUE(voice.WaitForCount(5));
+    const auto got = voice.Messages();
+    ASSERT_EQ(got.size(), 5u);
+    for (const PeerMessage& m : got)
+        EXPECT_EQ(m.flags, kLinkNoticeFlags);
+    EXPECT_EQ(got[0].type, link_msg::VoiceMode);
+    EXPECT_EQ(got[0].body, std::string("\x02", 1));
+    EXPECT_EQ(got[1].type, link_msg::VoiceBeep);
+    EXPECT_EQ(got[1].body, std::string("\x10\0\0\0", 4));
+    EXPECT_EQ(got[2].type, link_msg::VoiceCallState);
+    EXPECT_EQ(got[2].body, std::string("\x08\x01\x05\0\0\0\x06\0\0\0", 10));
+    EXPECT_EQ(got[3].type, link_msg::VoicePeer);
+    EXPECT_EQ(got[3].body, std::string("BETA@trader2\0", 13));
+    EXPECT_EQ(got[4].type, link_msg::VoiceMode) << "the peer's name is followed by the last mode";
+    EXPECT_EQ(got[4].body, std::string("\x02", 1));
+}
+
+TEST_F(SessionDispatchTest, CommandersNoticesComeOnlyFromTheGroupAndMarketMakingOnlyToItsPage)
+{
+    ASSERT_TRUE(mallory.PostTexts(kClient, 0, link_msg::CommandersNotice, {"forged"}));
+    ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::CommandersNotice, {"Trading halted"}));
+    ASSERT_TRUE(commanders.WaitFor(WM_LINK_COMMANDERS));
+    ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::MMStat, {"no page"}));
+    Marker(1);
+    TestWindow page;
+    SetMarketMakingWindow(page.hwnd);
+    ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::MMStat, {"stat"}));
+    ASSERT_TRUE(page.WaitFor(WM_LINK_MMSTAT));
+    Marker(2);
+    ASSERT_EQ(commanders.Of(WM_LINK_COMMANDERS).size(), 1u);
+    EXPECT_EQ(Texts(commanders.Of(WM_LINK_COMMANDERS)[0].body), std::vector<std::string>{"Trading halted"});
+    ASSERT_EQ(page.Of(WM_LINK_MMSTAT).size(), 1u);
+    EXPECT_EQ(Texts(page.Of(WM_LINK_MMSTAT)[0].body), std::vector<std::string>{"stat"});
+    SetMarketMakingWindow({});
+}
+
+TEST_F(SessionDispatchTest, LosingTheChatServerHangsUpEveryChatWindow)
+{
+    WatchChatServer();
+    WatchChatServer();
+    TestWindow closed;
+    const Hwnd gone = closed.hwnd;
+    AddChatWindow(gone);
+    closed.Destroy();
+    ASSERT_TRUE(chatServ.Peer().Drop("ROOT.ChatServ"));
+    ASSERT_TRUE(chat.WaitFor(WM_LINK_CHATHANGUP));
+    Marker(1);
+    ASSERT_EQ(chat.Of(WM_LINK_CHATHANGUP).size(), 1u) << "watched once";
+    EXPECT_FALSE(chat.Of(WM_LINK_CHATHANGUP)[0].payload);
+    RemoveChatWindow(gone);
+}
+
+TEST_F(SessionDispatchTest, ASecondRegistrationShowsTheLibrarysError)
+{
+    EXPECT_FALSE(RegisterLinkClient("ALFA@trader1"));
+    EXPECT_EQ(g_boxText, QStringLiteral("A callback is registered already"));
+}
+
+TEST_F(SessionDispatchTest, ClosingTwiceIsHarmlessAndKeepsTheDeltaAndNames)
+{
+    g_nClockDelta.store(-42);
+    CloseLink();
+    CloseLink();
+    LarnixClose();
+    const std::string profile = files.Profile();
+    EXPECT_NE(profile.find("Delta=-42"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Name1=ALFA"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Name3=trader1"), std::string::npos) << profile;
+    EXPECT_EQ(LarnixPostMsg(nullptr), 0);
+}
+
+} // namespace
