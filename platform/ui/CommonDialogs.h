@@ -18,7 +18,8 @@ class QWidget;
 //
 // Tests answer them through the modal hook (ModalHook.h): each asks it first with a request of
 // kind CommonDialog, named "FileOpen", "FileSave", "Font", "Color", "Print" or "PrintSetup", whose
-// reply holds the dialog's starting value; a hook that answers IDOK leaves the chosen value in
+// reply holds the dialog's starting value and whose type holds its flags (file dialogs: the
+// caption is the title, the text the filter); a hook that answers IDOK leaves the chosen value in
 // the reply:
 //   FileOpen, FileSave  QString path (or QStringList with OFN_ALLOWMULTISELECT)
 //   Font                LOGFONT (QVariant::fromValue), or a QFont
