@@ -4,6 +4,7 @@
 #include "link/DSDataSource.h"
 #include "link/LocalLogin.h"
 #include "link/MsgRecord.h"
+#include "link/SignTransaction.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/post/HandleTable.h"
@@ -760,6 +761,7 @@ void SetLoginNames(const QString& name1, const QString& name3)
 {
     g_strLoginName1.Set(name1);
     g_strLoginName3.Set(name3);
+    SetSignLoginNames(SignLoginNames{name1, name3});
 }
 
 void WatchChatServer()

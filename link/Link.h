@@ -180,7 +180,8 @@ void SendUserInfoReply(const char* address);
 // name1 '@' name3, or empty when both are empty.
 QString GetLoginUserId();
 QString GetLoginSecondName();
-// Sets both login names (the login dialog, the identity message).
+// Sets both login names (the login dialog, the identity message), and the names the signer signs
+// with.
 void SetLoginNames(const QString& name1, const QString& name3);
 
 void WatchChatServer();
