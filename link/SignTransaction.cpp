@@ -15,6 +15,7 @@ namespace {
 
 constexpr unsigned kTextPrefix = 376;  // "Verba has returned"
 constexpr int kErrNoSpaceForBody = 4;
+constexpr int kErrSignError = 5;
 
 struct SigningState {
     std::mutex mutex;
@@ -103,7 +104,8 @@ bool SignerIdChangedLocked(SigningState& s)
     return true;
 }
 
-// The text to sign for the type, with its terminating zero; false when it does not fit its buffer.
+// The text to sign for the type, with its terminating zero; false with the error code when it
+// cannot be written.
 bool TextFor(std::uint16_t type, const void* record, std::vector<char>& text, int& length)
 {
     switch (type) {
@@ -129,6 +131,11 @@ bool TextFor(std::uint16_t type, const void* record, std::vector<char>& text, in
     }
     }
     return length >= 0;
+}
+
+int TextErrorCode(int length)
+{
+    return length == kXmlInvalidField ? kErrSignError : kErrNoSpaceForBody;
 }
 
 } // namespace
@@ -187,7 +194,7 @@ bool SignTransaction(LarnixMsg* msg, const void* record, QString& errorText, std
     std::vector<char> text;
     int textLength = 0;
     if (!TextFor(type, record, text, textLength)) {
-        errorText = ErrorText(s, kErrNoSpaceForBody);
+        errorText = ErrorText(s, TextErrorCode(textLength));
         return false;
     }
     const auto signedLength = static_cast<std::uint32_t>(textLength) + 1;

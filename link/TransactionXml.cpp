@@ -49,10 +49,10 @@ public:
 
     int Finish()
     {
-        if (failed_) {
+        if (failed_ || invalid_) {
             if (size_ > 0)
                 output_[0] = 0;
-            return -1;
+            return invalid_ ? kXmlInvalidField : kXmlNoRoom;
         }
         output_[length_] = 0;
         return length_;
@@ -83,12 +83,18 @@ public:
     {
         Line(name, [&] { Formatted("%u", value); });
     }
+    // A block with a nibble above 9, or an impossible moment, would print characters of its own
+    // choosing (':' to '?', '<' among them): the record is refused instead.
     void Decimal(const char* name, const void* number, BcdFormat format)
     {
+        if (ValidateBcd(number, format) != kResultOk)
+            invalid_ = true;
         Line(name, [&] { Formatted("%b", number, format); });
     }
     void Time(const char* name, const Moment& moment)
     {
+        if (ValidateMoment(moment) != kResultOk)
+            invalid_ = true;
         Line(name, [&] { Formatted("%t", &moment); });
     }
 
@@ -104,6 +110,7 @@ private:
     int size_;
     int length_ = 0;
     bool failed_ = false;
+    bool invalid_ = false;
 };
 
 #define TEXT(w, record, field) (w).Text(#field, (record).field, sizeof((record).field))
@@ -113,7 +120,7 @@ private:
 int FormatMsgTradeXml(const MsgTrade& t, char* output, int size)
 {
     if (!output || size < 1)
-        return -1;
+        return kXmlNoRoom;
     XmlWriter w(output, size);
     w.Raw("<MsgTrade>\n");
     w.Character("msg_action", t.msg_action);
@@ -155,7 +162,7 @@ int FormatMsgTradeXml(const MsgTrade& t, char* output, int size)
 int FormatMsgOrderXml(const MsgOrder& o, char* output, int size)
 {
     if (!output || size < 1)
-        return -1;
+        return kXmlNoRoom;
     XmlWriter w(output, size);
     w.Raw("<MsgOrder>\n");
     w.Character("msg_action", o.msg_action);
@@ -191,7 +198,7 @@ int FormatMsgOrderXml(const MsgOrder& o, char* output, int size)
 int FormatMsgAssetOutXml(const MsgAssetOut& a, char* output, int size)
 {
     if (!output || size < 1)
-        return -1;
+        return kXmlNoRoom;
     XmlWriter w(output, size);
     w.Raw("<MsgAssetOut>\n");
     w.Character("msg_action", a.msg_action);
@@ -210,7 +217,7 @@ int FormatMsgAssetOutXml(const MsgAssetOut& a, char* output, int size)
 int FormatCryptoTestXml(char dummy, char* output, int size)
 {
     if (!output || size < 1)
-        return -1;
+        return kXmlNoRoom;
     XmlWriter w(output, size);
     w.Raw("<MsgCryptoTest>\n");
     w.Character("dummy", dummy);

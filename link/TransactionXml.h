@@ -8,8 +8,9 @@
 // are unsigned decimal, packed decimals in their format's own decimals, moments as
 // "yyyy/mm/dd hh:mm:ss".
 //
-// A form that does not fit its buffer is not cut: the functions then return -1 and leave an empty
-// text, and the transaction must not be sent.
+// A form that does not fit its buffer is not cut, and a record whose packed decimals or moments are
+// not valid is not written: the functions then return a negative code and leave an empty text, and
+// the transaction must not be sent.
 #include "link/Transactions.h"
 
 // Buffer sizes of the forms (terminator included): each holds its longest form, every number at
@@ -18,8 +19,10 @@ inline constexpr int kMsgTradeXmlBuffer = 1536;
 inline constexpr int kMsgOrderXmlBuffer = 1152;
 inline constexpr int kMsgAssetOutXmlBuffer = 512;
 
-// Each returns the length written (terminator not counted), or -1 when the form needs more than
-// size - 1 characters or the output is null.
+inline constexpr int kXmlNoRoom = -1;        // the form needs more than size - 1 characters (or no output)
+inline constexpr int kXmlInvalidField = -2;  // a packed decimal or moment of the record is not valid
+
+// Each returns the length written (terminator not counted), or one of the codes above.
 int FormatMsgTradeXml(const MsgTrade& trade, char* output, int size = kMsgTradeXmlBuffer);
 int FormatMsgOrderXml(const MsgOrder& order, char* output, int size = kMsgOrderXmlBuffer);
 int FormatMsgAssetOutXml(const MsgAssetOut& asset, char* output, int size = kMsgAssetOutXmlBuffer);

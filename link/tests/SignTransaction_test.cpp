@@ -230,6 +230,19 @@ TEST_F(SignTransactionTest, FailedOpenLeavesTheMessageUnsentAndIsTriedAgain)
     EXPECT_TRUE(CurrentSignProfile().signerOpen);
 }
 
+TEST_F(SignTransactionTest, OrderWithAnInvalidDecimalIsNotSigned)
+{
+    Open("");
+    MsgOrder order = FilledOrder();
+    ComposeOrder(order);
+    order.qty[0] = 0xAB;
+    QString error;
+    EXPECT_FALSE(SignTransaction(&msg_, &order, error, kMsgTypeOrderSigned));
+    EXPECT_EQ(error, QStringLiteral("Verba has returned ERR_SIGN_ERROR"));
+    EXPECT_EQ(msg_.type, kMsgTypeOrderSigned);
+    EXPECT_EQ(Body(), std::string(composed_.begin(), composed_.end()));
+}
+
 QString Localised(unsigned id)
 {
     return id == 376 ? QStringLiteral("Signer:") : QStringLiteral("text %1").arg(id);

@@ -222,6 +222,30 @@ TEST(TransactionXml, LongestFormsFitTheirBuffers)
     EXPECT_GT(FormatMsgAssetOutXml(asset, big.data()), 0) << FormatMsgAssetOutXml(asset, big.data(), 4096);
 }
 
+TEST(TransactionXml, RecordWithAnInvalidDecimalOrMomentIsRefused)
+{
+    MsgOrder order = FilledOrder();
+    order.price[7] = 0x3C;  // a nibble of 12 would print as '<'
+    char text[kMsgOrderXmlBuffer];
+    EXPECT_EQ(FormatMsgOrderXml(order, text), kXmlInvalidField);
+    EXPECT_STREQ(text, "");
+
+    MsgTrade trade = FilledTrade();
+    trade.delivery_date.month = 13;
+    char tradeText[kMsgTradeXmlBuffer];
+    EXPECT_EQ(FormatMsgTradeXml(trade, tradeText), kXmlInvalidField);
+    trade = FilledTrade();
+    trade.new_delivery_date = Moment{};  // no date is fine
+    EXPECT_GT(FormatMsgTradeXml(trade, tradeText), 0);
+    EXPECT_NE(std::string(tradeText).find("<new_delivery_date>0000/00/00 00:00:00</new_delivery_date>"),
+              std::string::npos);
+
+    MsgAssetOut asset = FilledAssetOut();
+    asset.free[0] = 0xFF;
+    char assetText[kMsgAssetOutXmlBuffer];
+    EXPECT_EQ(FormatMsgAssetOutXml(asset, assetText), kXmlInvalidField);
+}
+
 TEST(TransactionXml, CryptoTestText)
 {
     char buffer[64];
