@@ -53,9 +53,9 @@ struct LinkState {
     std::vector<Hwnd> linkStateWindows;
     std::recursive_mutex sinkMutex;  // taken after the stream registry's lock
     std::vector<ITimeSink*> timeSinks;
-    std::atomic<Hwnd> mainWindow{};
-    std::atomic<Hwnd> replProgressWindow{};
-    std::atomic<Hwnd> marketMakingWindow{};
+    AtomicHwnd mainWindow;
+    AtomicHwnd replProgressWindow;
+    AtomicHwnd marketMakingWindow;
     std::mutex hookMutex;
     LinkUiHooks hooks;
     // Written by OpenLink before the callback is registered; read-only while the link is open.

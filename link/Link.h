@@ -89,6 +89,16 @@ private:
     QString text_;
 };
 
+// A window handle shared between threads (as one 64-bit word, so that it is lock-free everywhere).
+class AtomicHwnd {
+public:
+    Hwnd load() const { return Hwnd::FromParam(value_.load()); }
+    void store(Hwnd hwnd) { value_.store(static_cast<std::uint64_t>(hwnd.ToParam())); }
+
+private:
+    std::atomic<std::uint64_t> value_{0};
+};
+
 // Link values.
 extern std::atomic<int> g_bLocalLogin;        // [Login] LocalLogin
 extern std::atomic<int> g_nClockDelta;        // exchange clock minus local clock, seconds
@@ -104,7 +114,7 @@ extern std::atomic<int> g_bIdentityReceived;
 // What the link keeps of the shell's login dialog. The dialog sets hwnd while it is on screen (null
 // otherwise) and reads the flags and the status text; the link posts to it.
 struct LoginDialogLink {
-    std::atomic<Hwnd> hwnd{};
+    AtomicHwnd hwnd;
     std::atomic<int> pending{0};    // a refusal, drop or loss came while it was not on screen
     std::atomic<int> loginOnOk{0};  // OK sends LoginLink; else OK only ends the dialog
     std::atomic<int> reconnect{0};  // open disabled, titled "Reconnecting..."
