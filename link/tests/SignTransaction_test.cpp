@@ -1,6 +1,7 @@
 #include "link/SignTransaction.h"
 
 #include "link/TransactionXml.h"
+#include "link/tests/GostTestKeys.h"
 #include "link/tests/TransactionFixtures.h"
 
 #include "platform/comm/Larnix.h"
@@ -241,6 +242,30 @@ TEST_F(SignTransactionTest, OrderWithAnInvalidDecimalIsNotSigned)
     EXPECT_EQ(error, QStringLiteral("Verba has returned ERR_SIGN_ERROR"));
     EXPECT_EQ(msg_.type, kMsgTypeOrderSigned);
     EXPECT_EQ(Body(), std::string(composed_.begin(), composed_.end()));
+}
+
+TEST_F(SignTransactionTest, CertificateKeyPathSignsWithTheKeyNamedInTheProfile)
+{
+    QDir(dir_.path()).mkdir(QStringLiteral("keys"));
+    const QString keys = dir_.filePath(QStringLiteral("keys"));
+    if (!gost_test::MakeGostKey(keys, QStringLiteral("signer")))
+        GTEST_SKIP() << "openssl with the GOST engine cannot make a GOST key here";
+    ASSERT_TRUE(gost_test::WriteAll(keys + "/signer.cer",
+                                    gost_test::KeyFile(gost_test::ReadAll(keys + "/signer.der"), "K77777")));
+    ASSERT_TRUE(QFile::rename(keys + "/signer.key", keys + "/private.pem"));
+    Write(QStringLiteral("KVZMAIL.INI"), "[EDI]\nPath=" + (keys + "/signer.cer").toUtf8() + "\nKeyFile=private.pem\n");
+    Open("");
+    const MsgOrder order = FilledOrder();
+    ComposeOrder(order);
+    QString error;
+    ASSERT_TRUE(SignTransaction(&msg_, &order, error, kMsgTypeOrderSigned)) << error.toStdString();
+    EXPECT_EQ(CurrentSignProfile().signerMode, 1);
+    EXPECT_EQ(CurrentSignProfile().privateKeyFile, (keys + "/private.pem").toStdString());
+    const std::string body = Body();
+    EXPECT_NE(body.find("\r\nCID~K77777~\r\nFROM~EMAIL@alfa.demo~\r\nTYPE~PSIGNED~\r\nSIGNX~"), std::string::npos)
+        << body;
+    const std::string text = OrderText(order);
+    EXPECT_EQ(body.substr(body.size() - text.size() - 4), "~~\r\n" + text);
 }
 
 QString Localised(unsigned id)

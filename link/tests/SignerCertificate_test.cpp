@@ -1,6 +1,7 @@
 // The certificate mode against real GOST keys: a throw-away key and certificate are made with the
 // openssl command line and its GOST engine, and openssl verifies what the signer made.
 #include "link/Signer.h"
+#include "link/tests/GostTestKeys.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,65 +18,7 @@ namespace {
 
 constexpr std::uint64_t kFileTime = 133000000000000000ull;
 
-struct ProcessRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ProcessRun Openssl(const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("openssl"), arguments);
-    ProcessRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAll());
-    return run;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-void Put32(QByteArray& bytes, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// A version-3 key file around the DER certificate.
-QByteArray KeyFile(const QByteArray& der, const char* keyId)
-{
-    QByteArray bytes;
-    bytes.append("3.0");                          // 0
-    bytes.append('1');                            // 1
-    Put32(bytes, 0);                              // 2: total size, patched below
-    bytes.append('K');                            // 3
-    bytes.append(QByteArray(keyId, 6));           // 4: key id
-    bytes.append(QByteArray("Alfa Securities").leftJustified(32, ' '));  // 5
-    bytes.append("ALFA01");                       // 6
-    bytes.append(QByteArray("alfa-demo").leftJustified(32, ' '));        // 7
-    bytes.append("GOST");                         // 8
-    bytes.append("20261201").append("20271201").append("20261214");     // 9..11
-    Put32(bytes, static_cast<std::uint32_t>(der.size()));               // 12
-    bytes.append(der);                            // 13
-    Put32(bytes, 3);                              // 14
-    bytes.append("end");                          // 15
-    const auto total = static_cast<std::uint32_t>(bytes.size());
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = static_cast<char>((total >> (8 * i)) & 0xFF);
-    return bytes;
-}
+using namespace gost_test;
 
 class SignerCertificateTest : public ::testing::Test {
 protected:
@@ -89,20 +32,7 @@ protected:
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    // signer.key (PKCS#8 PEM), signer.pem and signer.der: a self-signed GOST certificate.
-    bool MakeKey(const QString& name)
-    {
-        const ProcessRun key = Openssl({"genpkey", "-engine", "gost", "-algorithm", "gost2001", "-pkeyopt", "paramset:A",
-                                 "-out", Path(name + ".key")});
-        if (key.exitCode != 0)
-            return false;
-        const ProcessRun certificate = Openssl({"req", "-engine", "gost", "-new", "-x509", "-key", Path(name + ".key"),
-                                         "-md_gost94", "-subj", "/CN=Vantor test signer", "-days", "1", "-out",
-                                         Path(name + ".pem")});
-        const ProcessRun der = Openssl({"x509", "-engine", "gost", "-in", Path(name + ".pem"), "-outform", "DER", "-out",
-                                 Path(name + ".der")});
-        return certificate.exitCode == 0 && der.exitCode == 0;
-    }
+    bool MakeKey(const QString& name) { return MakeGostKey(dir_.path(), name); }
 
     SignerSources Fixed() const
     {
@@ -163,6 +93,13 @@ TEST_F(SignerCertificateTest, EnvelopeSignatureIsACmsSignatureOpensslAccepts)
     EXPECT_EQ(verified.exitCode, 0) << verified.output.toStdString();
     EXPECT_EQ(ReadAll(Path("verified.bin")).toStdString(),
               envelope.substr(0, envelope.find("SIGNX~")) + envelope.substr(envelope.find("~~\r\n")));
+
+    const ProcessRun printed = Openssl({"cms", "-engine", "gost", "-cmsout", "-print", "-inform", "DER", "-in",
+                                        Path("sig.der")});
+    EXPECT_TRUE(printed.output.contains(QStringLiteral("digestAlgorithm: \n          algorithm: GOST R 34.11-94 "
+                                                       "(1.2.643.2.2.9)")))
+        << printed.output.toStdString();
+    EXPECT_TRUE(printed.output.contains(QStringLiteral("GOST R 34.10-2001 (1.2.643.2.2.19)")));
 
     const ProcessRun tampered = Verify(envelope, "X");
     EXPECT_NE(tampered.exitCode, 0) << "a changed text must not verify";
