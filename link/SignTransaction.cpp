@@ -29,10 +29,12 @@ struct SigningState {
     std::unique_ptr<CSigner> signer = std::make_unique<CSigner>();
 };
 
+// Never destroyed: a key still held at exit must not be released after OpenSSL has cleaned up.
+// CloseSignSession releases it on the way out.
 SigningState& State()
 {
-    static SigningState state;
-    return state;
+    static SigningState* state = new SigningState;
+    return *state;
 }
 
 std::string SettingsPath()
