@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -468,6 +469,36 @@ TEST_F(SessionDispatchTest, ClosingTwiceIsHarmlessAndKeepsTheDeltaAndNames)
     EXPECT_NE(profile.find("Name1=ALFA"), std::string::npos) << profile;
     EXPECT_NE(profile.find("Name3=trader1"), std::string::npos) << profile;
     EXPECT_EQ(LarnixPostMsg(nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The callback's answer to the library: reply now, or later for a chat text somebody waits for.
+TEST_F(SessionDispatchTest, ChatTextsAreAnsweredLaterOnlyWhenTheSenderWaits)
+{
+    RemoveChatWindow(chat.hwnd);  // also without any chat window
+    struct Case {
+        std::uint16_t type;
+        bool waits;
+        std::uint32_t result;
+    };
+    const Case cases[] = {
+        {link_msg::ChatText, true, kLarnixReplyLater},   {link_msg::ChatTextIn, true, kLarnixReplyLater},
+        {link_msg::ChatText, false, kLarnixReplyNow},    {link_msg::ChatCall, false, kLarnixReplyNow},
+        {link_msg::ServerError, true, kLarnixReplyNow},  {0x1234, true, kLarnixReplyNow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        LarnixMsg msg, reply;
+        msg.type = c.type;
+        msg.sender = static_cast<char*>(std::malloc(sizeof "ROOT.ChatServ"));
+        std::strcpy(msg.sender, "ROOT.ChatServ");
+        LarnixMsgCompose(&msg, "4cc", std::uint32_t{1}, "BETA", "hi");
+        EXPECT_EQ(OnLinkMessage(&msg, c.waits ? &reply : nullptr), c.result);
+    }
+    EXPECT_EQ(OnLinkMessage(nullptr, nullptr), kLarnixReplyNow);
 }
 
 } // namespace
