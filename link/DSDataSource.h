@@ -8,10 +8,13 @@
 // and routes the server's messages to the right source under its one re-entrant lock, which also
 // guards every table object's rows.
 //
-// Threads: Open and Close run on any thread; the events run on the messaging library's thread with
-// the registry lock held. An event handler must never wait for the user or for the user-interface
-// thread (that thread takes the same lock to read rows): it posts instead. A derived class must
-// Close() in its own destructor, before its part of the object is gone.
+// Only messages from the address a stream was opened at reach it; others are logged and dropped.
+//
+// Threads: Open and Close run on any thread; every event, OnStreamLost included, runs on the
+// messaging library's thread with the registry lock held. An event handler must never wait for the
+// user or for the user-interface thread (that thread takes the same lock to read rows): OnError in
+// particular shows nothing itself, it posts. A derived class must Close() in its own destructor,
+// before its part of the object is gone.
 #include "link/AddressWatch.h"
 #include "link/RowCursor.h"
 #include "platform/comm/LarnixMsg.h"
