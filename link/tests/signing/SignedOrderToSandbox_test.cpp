@@ -102,6 +102,16 @@ TEST_F(SignedOrderToSandbox, SignedOrderIsAcceptedByTheCheckServerAndRestsInTheQ
     EXPECT_EQ(sandbox_.Exchange().CellText("Quote", reply.id, "settl_pair"), "ALFA01");
 }
 
+TEST_F(SignedOrderToSandbox, EscapedMemoArrivesAsTyped)
+{
+    Open("");
+    MsgOrder order = FilledOrder();
+    SetText(order.memo, "R&D <2> \"q\" 'x'");
+    const MsgTransactionReply reply = Send(ComposeMsgOrder, order, kMsgTypeOrderSigned);
+    ASSERT_EQ(reply.status, 0) << reply.text1;
+    EXPECT_EQ(sandbox_.Exchange().CellText("Quote", reply.id, "memo"), "R&D <2> \"q\" 'x'");
+}
+
 TEST_F(SignedOrderToSandbox, SignedWithdrawalIsJournalled)
 {
     Open("");
