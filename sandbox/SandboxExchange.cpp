@@ -338,3 +338,15 @@ void SandboxExchange::SendLoginAccepted(const std::string& client) {
   dataServer_.SendServerTime(client);
   dataServer_.SendReplicationProgress(client);
 }
+
+void SandboxExchange::SendStreamError(const std::string& client, std::uint32_t connectionId, const std::string& text) {
+  std::lock_guard lock(mutex_);
+  dataServer_.SendStreamError(client, connectionId, text);
+}
+
+void SandboxExchange::SendControlText(const std::string& client, std::uint16_t type, const std::string& text) {
+  std::lock_guard lock(mutex_);
+  BodyWriter body;
+  body.PutText(text);
+  outbox_.Post({client, addresses_.ds, kClassControl, type, 12, body.Take()});
+}

@@ -98,6 +98,11 @@ class SandboxExchange {
   void SendServerError(const std::string& client, const std::string& text);
   void SendReplicationProgress(const std::string& client);
   void SendCommandersNotice(const std::string& client, const std::string& body);
+  // A stream's error text, shown by the workstation's table object.
+  void SendStreamError(const std::string& client, std::uint32_t connectionId, const std::string& text);
+  // A control text from the data server: "exit" closes the workstation; type 0xFFFE carries a status
+  // word and its reason ("LOGINFAILED Password expired").
+  void SendControlText(const std::string& client, std::uint16_t type, const std::string& text);
   // Tells a client that registered without identifying itself who its user is ("firm@workstation").
   void SendIdentity(const std::string& client, const std::string& user);
   // What a client hears once its login is accepted: the exchange's time and replication complete

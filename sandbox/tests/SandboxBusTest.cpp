@@ -501,6 +501,22 @@ TEST_F(SandboxBusTest, OrderSignedByTheWorkstationIsCheckedInAndSeenInTheQuoteSt
   EXPECT_EQ(sandbox_.Exchange().CellText("Quote", answer[1].number, "price"), "99.90000");
 }
 
+TEST_F(SandboxBusTest, StreamErrorsAndControlTextsReachTheClient) {
+  Load(81, 1, "Firm", "name", "name");
+  sandbox_.Exchange().SendStreamError(kClient, 81, "Table Firm is being rebuilt");
+  sandbox_.Exchange().SendControlText(kClient, 0xFFFE, "LOGINFAILED Password expired");
+  sandbox_.Exchange().SendControlText(kClient, 0, "exit");
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    int seen = 0;
+    for (const Received& r : all) {
+      seen += r.type == kMsgDsError && r.body.find("being rebuilt") != std::string::npos;
+      seen += r.msgClass == kClassControl && r.type == 0xFFFE && r.body == std::string("LOGINFAILED Password expired\0", 29);
+      seen += r.msgClass == kClassControl && r.type == 0 && r.body == std::string("exit\0", 5);
+    }
+    return seen == 3;
+  }));
+}
+
 TEST_F(SandboxBusTest, CommandersNoticeComesFromAMemberOfTheGroup) {
   sandbox_.Exchange().SendCommandersNotice(kClient, std::string("halt\0", 5));
   ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
