@@ -582,7 +582,10 @@ void OpenLink(const LinkFiles& files)
     g_bLocalLogin.store(GetPrivateProfileInt("Login", "LocalLogin", 0, s.profilePath));
     g_nClockDelta.store(GetPrivateProfileInt("Time", "Delta", 0, s.profilePath));
     s.extraPassword = GetPrivateProfileString("Login", "ExtraPassword", kDefaultExtraPassword, s.profilePath);
-    if (!g_bLocalLogin.load())
+    // A local login learns its names from the exchange.
+    if (g_bLocalLogin.load())
+        SetLoginNames(QString(), QString());
+    else
         SetLoginNames(QString::fromStdString(GetPrivateProfileString("Login", "Name1", "", s.profilePath)),
                       QString::fromStdString(GetPrivateProfileString("Login", "Name3", "", s.profilePath)));
     GetCurrentMoment(g_LinkOpenMoment);
