@@ -171,6 +171,15 @@ BOOL Menu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, const QString& tex
     return TRUE;
 }
 
+BOOL Menu::SetMenuItemText(UINT position, UINT flags, const QString& text)
+{
+    Found f = Find(position, flags);
+    if (!f.node)
+        return FALSE;
+    f.node->items[f.index].text = text;
+    return TRUE;
+}
+
 BOOL Menu::DeleteMenu(UINT position, UINT flags)
 {
     Found f = Find(position, flags);

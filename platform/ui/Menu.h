@@ -63,6 +63,8 @@ public:
     BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, const QString& text = {});
     BOOL InsertMenu(UINT position, UINT flags, const Menu& popup, const QString& text);
     BOOL ModifyMenu(UINT position, UINT flags, UINT_PTR id = 0, const QString& text = {});
+    // Changes only the text: a popup keeps its items, a command its id and state.
+    BOOL SetMenuItemText(UINT position, UINT flags, const QString& text);
     // Removes the item (a popup's items go with it).
     BOOL DeleteMenu(UINT position, UINT flags);
     BOOL RemoveMenu(UINT position, UINT flags) { return DeleteMenu(position, flags); }

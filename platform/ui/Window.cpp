@@ -1,7 +1,11 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ControlStyles.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/GdiConstants.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/HandleTable.h"
@@ -9,6 +13,7 @@
 #include "platform/ui/post/Post.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -94,6 +99,12 @@ POINT ParamPoint(LPARAM l)
 
 Qt::KeyboardModifiers g_lastModifiers;
 
+std::vector<std::pair<int, KeyboardHook>>& KeyboardHooks()
+{
+    static std::vector<std::pair<int, KeyboardHook>> hooks;
+    return hooks;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -170,6 +181,20 @@ protected:
         if (vk == 0)
             return false;
         const bool alt = key->modifiers() & Qt::AltModifier;
+        const bool release = type == QEvent::KeyRelease;
+        if (!KeyboardHooks().empty() && (!release || alt)) {
+            const LPARAM flags = 1 | (alt ? KF_ALTDOWN_BIT : 0) | (release ? (LPARAM(3) << 30) : 0);
+            const auto hooks = KeyboardHooks();
+            bool pass = true;
+            GuardLoop([&] {
+                for (auto it = hooks.rbegin(); it != hooks.rend() && pass; ++it)
+                    pass = it->second(vk, flags);
+            });
+            if (!pass) {
+                event->accept();
+                return true;
+            }
+        }
         MSG msg;
         msg.hwnd = window->m_hWnd;
         msg.message = type == QEvent::KeyPress ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
@@ -195,6 +220,26 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------------
+
+int InstallKeyboardHook(KeyboardHook hook)
+{
+    static int next = 1;
+    const int token = next++;
+    KeyboardHooks().emplace_back(token, std::move(hook));
+    return token;
+}
+
+bool RemoveKeyboardHook(int token)
+{
+    auto& hooks = KeyboardHooks();
+    for (auto it = hooks.begin(); it != hooks.end(); ++it) {
+        if (it->first == token) {
+            hooks.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool IsUiThread()
 {
@@ -428,6 +473,9 @@ void Window::Attach(QWidget* outer, QWidget* client)
         WidgetMap().insert(client, this);
         client->installEventFilter(m_proxy);
     }
+    // A scrolling control paints in its viewport: its colours are asked from there.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(client))
+        area->viewport()->installEventFilter(m_proxy);
     QObject::connect(outer, &QObject::destroyed, m_proxy, [this] { WidgetDestroyed(); });
 }
 
@@ -705,6 +753,17 @@ BOOL Window::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
     case WM_CONTEXTMENU: OnContextMenu(FromHandle(Hwnd::FromParam(wParam)), pt); return TRUE;
     case WM_HELP: *result = OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam)); return TRUE;
     case WM_TIMER: OnTimer(wParam); return TRUE;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        *result = reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<Dc*>(wParam),
+                                                       FromHandle(Hwnd::FromParam(static_cast<std::uint64_t>(lParam))),
+                                                       message - WM_CTLCOLORMSGBOX));
+        return TRUE;
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(Hwnd::FromParam(static_cast<std::uint64_t>(lParam))));
         return TRUE;
@@ -897,11 +956,17 @@ bool Window::HandleEvent(QObject* watched, QEvent* event)
 
     switch (event->type()) {
     case QEvent::Paint: {
-        if (!onClient)
+        if (!onClient) {
+            if (!onOuter && m_client && watched->parent() == m_client.data())
+                AskControlColors();  // a scroll area's viewport
             return false;
+        }
         auto* pe = static_cast<QPaintEvent*>(event);
         m_paintRegion = pe->region();
         m_updatePending = false;
+        AskControlColors();
+        if (m_hWnd != self)
+            return true;
         m_inPaint = true;
         run(WM_PAINT, 0, 0, false, nullptr);
         if (m_hWnd == self) {
@@ -1072,6 +1137,69 @@ BOOL Window::OnHelpInfo(HELPINFO* info)
 }
 void Window::OnTimer(UINT_PTR) { Default(); }
 void Window::OnHScroll(UINT, UINT, Window*) { Default(); }
+const Brush* Window::OnCtlColor(Dc*, Window*, UINT) { return nullptr; }
+
+// The colour protocol of the controls: ask, then show what was answered in the widget's palette.
+void Window::AskControlColors()
+{
+    QWidget* w = m_widget;
+    if (!w)
+        return;
+    const QString cls = m_className.toUpper();
+    UINT kind = 0;
+    bool dialog = false;
+    if (cls == QLatin1String("#32770")) {
+        kind = CTLCOLOR_DLG;
+        dialog = true;
+    } else if (cls == QLatin1String("STATIC")) {
+        kind = CTLCOLOR_STATIC;
+    } else if (cls == QLatin1String("BUTTON")) {
+        const DWORD type = m_style & BS_TYPEMASK;
+        kind = (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW) ? CTLCOLOR_BTN : CTLCOLOR_STATIC;
+    } else if (cls == QLatin1String("EDIT")) {
+        kind = (GetStyle() & ES_READONLY) || !w->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
+    } else if (cls == QLatin1String("LISTBOX")) {
+        kind = CTLCOLOR_LISTBOX;
+    } else if (cls == QLatin1String("COMBOBOX")) {
+        kind = CTLCOLOR_EDIT;
+    } else {
+        return;
+    }
+    Window* asked = dialog ? this : m_parent;
+    if (!asked || !asked->m_hWnd)
+        return;
+    Dc dc;
+    const COLORREF textBefore = dc.GetTextColor();
+    const auto* brush = reinterpret_cast<const Brush*>(
+        asked->SendMessage(WM_CTLCOLORMSGBOX + kind, reinterpret_cast<WPARAM>(&dc), m_hWnd.ToParam()));
+    if (!m_hWnd)
+        return;
+    const QPalette::ColorRole back = (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) ? QPalette::Base
+                                     : kind == CTLCOLOR_BTN                              ? QPalette::Button
+                                                                                         : QPalette::Window;
+    const QPalette::ColorRole text = (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) ? QPalette::Text
+                                     : kind == CTLCOLOR_BTN                              ? QPalette::ButtonText
+                                                                                         : QPalette::WindowText;
+    QPalette palette = w->palette();
+    bool fill = w->autoFillBackground();
+    if (brush && brush->IsValid() && brush->Style() == BS_SOLID) {
+        const COLORREF c = brush->Color();
+        palette.setColor(back, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_DLG)
+            fill = true;
+    } else if (brush && brush->IsValid()) {
+        fill = false;  // a hollow brush: the parent shows through
+    }
+    if (brush && dc.GetTextColor() != textBefore) {
+        const COLORREF c = dc.GetTextColor();
+        palette.setColor(text, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+    // Only a real change touches the widget (a palette change schedules another paint).
+    if (palette != w->palette())
+        w->setPalette(palette);
+    if (fill != w->autoFillBackground())
+        w->setAutoFillBackground(fill);
+}
 void Window::OnVScroll(UINT, UINT, Window*) { Default(); }
 
 // ---------------------------------------------------------------------------------------------------

@@ -20,6 +20,17 @@ class QEvent;
 class QScrollBar;
 class WindowEventProxy;
 class FrameWnd;
+class Dc;
+class Brush;
+
+// Which WM_CTLCOLOR* a control asks (nCtlColor of OnCtlColor).
+inline constexpr UINT CTLCOLOR_MSGBOX = 0;
+inline constexpr UINT CTLCOLOR_EDIT = 1;
+inline constexpr UINT CTLCOLOR_LISTBOX = 2;
+inline constexpr UINT CTLCOLOR_BTN = 3;
+inline constexpr UINT CTLCOLOR_DLG = 4;
+inline constexpr UINT CTLCOLOR_SCROLLBAR = 5;
+inline constexpr UINT CTLCOLOR_STATIC = 6;
 
 // The class library's window over a Qt widget. The C++ object outlives its widget: a member window is
 // constructed with its owner, Create makes the widget and the handle, DestroyWindow (or the owner's
@@ -185,6 +196,11 @@ protected:
     virtual void OnContextMenu(Window* window, POINT point);
     virtual BOOL OnHelpInfo(HELPINFO* info);
     virtual void OnTimer(UINT_PTR id);
+    // Before a control paints, its parent (a dialog: itself, CTLCOLOR_DLG) is asked for its colours
+    // with WM_CTLCOLOR*: wParam a Dc* whose text colour and background mode the handler sets, lParam
+    // the control's handle; the answer is a const Brush* for the background (0: the default look).
+    // The base answers through this virtual; it returns null.
+    virtual const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor);
     virtual void OnHScroll(UINT code, UINT pos, Window* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, Window* scrollBar);
 
@@ -226,6 +242,7 @@ private:
     void SetUpScrollBars();
     void ApplyScroll(int bar);
     void OnScrollAction(int bar, int action);
+    void AskControlColors();
 
     struct EventFrame {
         QObject* watched;
@@ -281,6 +298,14 @@ using WidgetFactory = std::function<QWidget*(DWORD style, QWidget* parent)>;
 using ControlProc = std::function<bool(Window* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)>;
 void RegisterWindowClass(const QString& className, WidgetFactory factory, ControlProc proc = {});
 bool IsRegisteredWindowClass(const QString& className);
+
+// The thread's keyboard hook: asked about every key press and release (and about releases only when
+// Alt is down, as the Windows hook is used) before any window sees the key; answering false swallows
+// it. keyFlags carries the repeat count, bit 29 for Alt and bit 31 for a release. Hooks nest: the
+// last installed is asked first. Returns a token for RemoveKeyboardHook.
+using KeyboardHook = std::function<bool(UINT vk, LPARAM keyFlags)>;
+int InstallKeyboardHook(KeyboardHook hook);
+bool RemoveKeyboardHook(int token);
 
 // Maps a Qt key to the virtual-key code (0 when it has none).
 UINT VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);

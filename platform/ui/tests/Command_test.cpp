@@ -186,6 +186,9 @@ TEST(Menu, BuildsEditsAndLoadsMenus)
     EXPECT_FALSE(file.DeleteMenu(99, MF_BYCOMMAND));
     EXPECT_EQ(file.GetMenuState(99, MF_BYCOMMAND), static_cast<UINT>(-1));
     EXPECT_EQ(file.GetMenuString(12, MF_BYCOMMAND), QStringLiteral("&Close"));
+    EXPECT_TRUE(bar.SetMenuItemText(0, MF_BYPOSITION, QStringLiteral("&Datei")));
+    EXPECT_EQ(bar.GetMenuString(0, MF_BYPOSITION), QStringLiteral("&Datei"));
+    EXPECT_EQ(bar.GetSubMenu(0), file);  // still the same popup
 
     Resources::AddMenu(MenuResource{4100, QStringLiteral("IDR_TEST"),
                                     {{MF_POPUP, 0, QStringLiteral("&Edit"),

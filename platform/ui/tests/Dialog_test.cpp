@@ -2,6 +2,9 @@
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/GdiConstants.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ModalHook.h"
 
@@ -263,6 +266,35 @@ TEST_F(DialogFixture, TabMovesThroughTheTabStopsInTemplateOrder)
     EXPECT_EQ(d.GetNextDlgTabItem(d.GetDlgItem(IDC_NAME), TRUE)->GetDlgCtrlID(), IDCANCEL);
     d.GetDlgItem(IDC_STOPS)->EnableWindow(FALSE);
     EXPECT_EQ(d.GetNextDlgTabItem(d.GetDlgItem(IDC_QUANTITY))->GetDlgCtrlID(), IDC_BUY);
+}
+
+TEST_F(DialogFixture, ControlsTakeTheColoursTheirDialogAnswers)
+{
+    struct Coloured : Dialog {
+        Coloured() : Dialog(IDD_SAMPLE), back(RGB(0, 0, 160)) {}
+        Brush back;
+        std::vector<UINT> asked;
+        const Brush* OnCtlColor(Dc* dc, Window*, UINT ctlColor) override
+        {
+            asked.push_back(ctlColor);
+            if (ctlColor == CTLCOLOR_EDIT || ctlColor == CTLCOLOR_LISTBOX)
+                return nullptr;  // the default look
+            dc->SetTextColor(RGB(255, 255, 0));
+            dc->SetBkMode(TRANSPARENT);
+            return &back;
+        }
+    } d;
+    ASSERT_TRUE(d.Create(IDD_SAMPLE));
+    d.ShowWindow(SW_SHOW);
+    d.GetWidget()->grab();
+    QWidget* label = d.GetChildren()[0]->GetWidget();
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 0, 160));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(d.GetWidget()->palette().color(QPalette::Window), QColor(0, 0, 160));
+    const QColor editBase = Widget<QLineEdit>(d, IDC_NAME)->palette().color(QPalette::Base);
+    EXPECT_NE(editBase, QColor(0, 0, 160));
+    for (UINT kind : {CTLCOLOR_DLG, CTLCOLOR_STATIC, CTLCOLOR_EDIT, CTLCOLOR_BTN})
+        EXPECT_NE(std::find(d.asked.begin(), d.asked.end(), kind), d.asked.end()) << kind;
 }
 
 }  // namespace

@@ -192,6 +192,31 @@ TEST(Window, QtInputArrivesAsWindowMessages)
     EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'a', VK_F5}));
 }
 
+TEST(Window, KeyboardHookSeesKeysFirstAndMaySwallowThem)
+{
+    RecordingWindow w;
+    ASSERT_TRUE(w.CreatePlain());
+    w.ShowWindow(SW_SHOW);
+    std::vector<UINT> hooked;
+    const int token = InstallKeyboardHook([&](UINT vk, LPARAM flags) {
+        hooked.push_back(vk);
+        EXPECT_EQ(flags & (LPARAM(1) << 31), 0);  // releases without Alt are not offered
+        return vk != VK_F2;
+    });
+    QTest::keyClick(w.GetClientWidget(), Qt::Key_F2);
+    QTest::keyClick(w.GetClientWidget(), Qt::Key_F3);
+    EXPECT_EQ(hooked, (std::vector<UINT>{VK_F2, VK_F3}));
+    std::vector<WPARAM> downs;
+    for (const auto& m : w.received)
+        if (m.message == WM_KEYDOWN)
+            downs.push_back(m.wParam);
+    EXPECT_EQ(downs, (std::vector<WPARAM>{VK_F3}));
+    EXPECT_TRUE(RemoveKeyboardHook(token));
+    EXPECT_FALSE(RemoveKeyboardHook(token));
+    QTest::keyClick(w.GetClientWidget(), Qt::Key_F2);
+    EXPECT_EQ(hooked.size(), 2u);
+}
+
 TEST(Window, CloseAsksTheWindowAndItsDefaultDestroys)
 {
     struct Stubborn : RecordingWindow {
