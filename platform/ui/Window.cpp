@@ -760,10 +760,16 @@ BOOL Window::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
-        *result = reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<Dc*>(wParam),
-                                                       FromHandle(Hwnd::FromParam(static_cast<std::uint64_t>(lParam))),
-                                                       message - WM_CTLCOLORMSGBOX));
+    {
+        Window* control = FromHandle(Hwnd::FromParam(static_cast<std::uint64_t>(lParam)));
+        auto* dc = reinterpret_cast<Dc*>(wParam);
+        const UINT kind = message - WM_CTLCOLORMSGBOX;
+        const Brush* brush = control && control != this ? control->CtlColor(dc, kind) : nullptr;
+        if (!brush)
+            brush = OnCtlColor(dc, control, kind);
+        *result = reinterpret_cast<LRESULT>(brush);
         return TRUE;
+    }
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(Hwnd::FromParam(static_cast<std::uint64_t>(lParam))));
         return TRUE;
@@ -1138,6 +1144,7 @@ BOOL Window::OnHelpInfo(HELPINFO* info)
 void Window::OnTimer(UINT_PTR) { Default(); }
 void Window::OnHScroll(UINT, UINT, Window*) { Default(); }
 const Brush* Window::OnCtlColor(Dc*, Window*, UINT) { return nullptr; }
+const Brush* Window::CtlColor(Dc*, UINT) { return nullptr; }
 
 // The colour protocol of the controls: ask, then show what was answered in the widget's palette.
 void Window::AskControlColors()

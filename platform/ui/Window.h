@@ -201,6 +201,8 @@ protected:
     // the control's handle; the answer is a const Brush* for the background (0: the default look).
     // The base answers through this virtual; it returns null.
     virtual const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor);
+    // The control's own answer, offered first (the reflected WM_CTLCOLOR); null lets the parent answer.
+    virtual const Brush* CtlColor(Dc* dc, UINT ctlColor);
     virtual void OnHScroll(UINT code, UINT pos, Window* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, Window* scrollBar);
 

@@ -284,9 +284,16 @@ TEST_F(DialogFixture, ControlsTakeTheColoursTheirDialogAnswers)
             return &back;
         }
     } d;
+    // A control that answers for itself (reflected) wins over its dialog.
+    struct OwnColours : Window {
+        Brush own{RGB(0, 160, 0)};
+        const Brush* CtlColor(Dc*, UINT) override { return &own; }
+    } quantity;
     ASSERT_TRUE(d.Create(IDD_SAMPLE));
+    ASSERT_TRUE(quantity.SubclassDlgItem(IDC_QUANTITY, &d));
     d.ShowWindow(SW_SHOW);
     d.GetWidget()->grab();
+    EXPECT_EQ(Widget<QLineEdit>(d, IDC_QUANTITY)->palette().color(QPalette::Base), QColor(0, 160, 0));
     QWidget* label = d.GetChildren()[0]->GetWidget();
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 0, 160));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
