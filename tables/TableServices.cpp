@@ -1,0 +1,30 @@
+#include "tables/TableServices.h"
+
+#include <atomic>
+
+namespace {
+TableServices g_defaultServices;
+std::atomic<TableServices*> g_services{nullptr};
+std::atomic<Hwnd> g_errorWindow{};
+}  // namespace
+
+COLORREF TableServices::GetAppColor(int, int) { return 0x808080; }
+
+QString TableServices::LoadLocalizedString(int id)
+{
+    if (id == kStrDataServerError)
+        return QStringLiteral("Data Server Error");
+    return {};
+}
+
+int TableServices::GetProfileInt(const char*, const char*, int defaultValue) { return defaultValue; }
+
+void SetTableServices(TableServices* services) { g_services = services; }
+TableServices& GetTableServices()
+{
+    TableServices* services = g_services.load();
+    return services ? *services : g_defaultServices;
+}
+
+void SetTableErrorWindow(Hwnd hwnd) { g_errorWindow = hwnd; }
+Hwnd GetTableErrorWindow() { return g_errorWindow.load(); }

@@ -1,0 +1,33 @@
+#pragma once
+// What the table objects need of the window toolkit, which sits above them: colours of the
+// application colour table, localised strings, the user profile, and the window that shows the
+// data server's error boxes. The toolkit installs its own at start-up; until then the defaults
+// answer (grey colours, the built-in texts, profile defaults, errors logged only).
+#include "platform/ui/post/Hwnd.h"
+
+#include <QString>
+
+#include <cstdint>
+
+using COLORREF = std::uint32_t;
+
+class TableServices {
+public:
+    virtual ~TableServices() = default;
+    // Grey 0x808080 when the folder or colour is absent.
+    virtual COLORREF GetAppColor(int folder, int colour);
+    virtual QString LoadLocalizedString(int id);
+    virtual int GetProfileInt(const char* section, const char* key, int defaultValue);
+};
+
+// Not owned; null restores the defaults. Set once at start-up, before table objects exist.
+void SetTableServices(TableServices* services);
+TableServices& GetTableServices();
+
+// The main window: a data server error reaches it as WM_FE_NOTIFY 0x8700 with a heap QString
+// (posted; the window shows the box on the user-interface thread). Any thread.
+void SetTableErrorWindow(Hwnd hwnd);
+Hwnd GetTableErrorWindow();
+
+inline constexpr int kStrDataServerError = 6235;
+inline constexpr std::uint32_t kFeNotifyErrorBox = 0x8700;
