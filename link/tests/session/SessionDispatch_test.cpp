@@ -502,3 +502,32 @@ TEST_F(SessionDispatchTest, ChatTextsAreAnsweredLaterOnlyWhenTheSenderWaits)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionDispatchTest, ChatNoticesReachEveryChatWindowOnScreenAsCopies)
+{
+    TestWindow second, closed;
+    AddChatWindow(second.hwnd);
+    const Hwnd gone = closed.hwnd;
+    AddChatWindow(gone);
+    closed.Destroy();
+    const std::pair<std::uint16_t, UINT> notices[] = {{link_msg::UserInfo, WM_LINK_USERINFO},
+                                                     {link_msg::ChatHold, WM_LINK_CHATHOLD},
+                                                     {link_msg::ChatHangup, WM_LINK_CHATHANGUP}};
+    for (const auto& [type, message] : notices)
+        ASSERT_TRUE(chatServ.PostTexts(kClient, 0, type, {"BETA", "trader2"}));
+    Marker(1);
+    for (TestWindow* window : {&chat, &second}) {
+        ASSERT_EQ(window->received.size(), std::size(notices));
+        for (std::size_t i = 0; i < std::size(notices); ++i) {
+            EXPECT_EQ(window->received[i].message, notices[i].second);
+            EXPECT_EQ(window->received[i].type, notices[i].first);
+            EXPECT_EQ(Texts(window->received[i].body), (std::vector<std::string>{"BETA", "trader2"}));
+        }
+    }
+    RemoveChatWindow(second.hwnd);
+    RemoveChatWindow(gone);
+}
+
+} // namespace
