@@ -111,6 +111,23 @@ TEST_F(ComboFind, UserChoiceAndTypingNotifyInWindowsOrder)
     EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_EDITUPDATE, CBN_EDITCHANGE}));
 }
 
+TEST_F(ComboFind, EditableComboSendsFocusNotifications)
+{
+    ComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, RECT{10, 10, 200, 30}, &parent, 8));
+    Edit other;
+    ASSERT_TRUE(other.Create(WS_VISIBLE | WS_TABSTOP, RECT{10, 40, 200, 60}, &parent, 9));
+    Commands();
+    combo.SetFocus();
+    EXPECT_EQ(Window::GetFocus(), &combo);
+    other.SetFocus();
+    std::vector<UINT> codes;
+    for (const auto& c : Commands())
+        if (c.first == 8)
+            codes.push_back(c.second);
+    EXPECT_EQ(codes, (std::vector<UINT>{CBN_SETFOCUS, CBN_KILLFOCUS}));
+}
+
 using CheckList = Host;
 
 TEST_F(CheckList, ThreeStateItemsCycleUncheckedCheckedIndeterminateAndNotify)
