@@ -177,20 +177,38 @@ void SandboxExchange::HandleLoginText(const SandboxMessage& message) {
   const std::string password(text.substr(pwd + 4, epwd - pwd - 4));
   const std::string user(text.substr(name + 6));
   std::string reason;
+  const bool accepted = JudgeLogin(user, password, reason);
+  if (accepted) SendLoginAccepted(message.from);
+  const std::string said = accepted ? "msgcurver=88 msgprevver=88" : reason;
+  if (outbox_.ApplyLogin(message.from, user, accepted, said)) return;
   BodyWriter body;
-  if (JudgeLogin(user, password, reason)) {
-    SendLoginAccepted(message.from);
-    body.PutText("msgcurver=88 msgprevver=88");
-    outbox_.Post({message.from, addresses_.ds, kClassSystem, kSysConnected, 0, body.Take()});
-  } else {
-    body.PutText(reason);
-    outbox_.Post({message.from, addresses_.ds, kClassSystem, kSysRefused, 0, body.Take()});
-  }
+  body.PutText(said);
+  outbox_.Post({message.from, addresses_.ds, kClassSystem, accepted ? kSysConnected : kSysRefused, 0, body.Take()});
+}
+
+void SandboxExchange::ClientArrived(const std::string& address, const std::string& name) {
+  if (address != name) return;
+  const std::string user = LocalUser();
+  if (!user.empty()) SendIdentity(address, user);
 }
 
 void SandboxExchange::ClientGone(const std::string& client) {
   std::lock_guard lock(mutex_);
   dataServer_.DropClient(client);
+}
+
+void SandboxExchange::SetLocalUser(const std::string& user) {
+  std::lock_guard lock(mutex_);
+  localUser_ = user;
+}
+
+std::string SandboxExchange::LocalUser() const {
+  std::lock_guard lock(mutex_);
+  if (localUser_) return *localUser_;
+  const SandboxTable* stations = data_.Table("Workstation");
+  if (stations == nullptr || stations->Rows().empty()) return std::string();
+  const SandboxRow& first = stations->Rows().begin()->second;
+  return ::CellText(stations->Cell(first, "firm_name")) + "@" + ::CellText(stations->Cell(first, "name"));
 }
 
 void SandboxExchange::DropAllStreams() {

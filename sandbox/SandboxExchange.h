@@ -62,8 +62,15 @@ class SandboxExchange {
   // Judges a login: the user "firm@workstation" with the workstation's password of the data set.
   // The password is never logged. True when accepted; the reason otherwise.
   bool JudgeLogin(const std::string& user, const std::string& password, std::string& reason) const;
-  // A client's address went away: it loses its streams.
+  // A client arrived on the bus under `address`, registered as `name`. One that did not say which
+  // user it speaks for (its address is its bare name) is a local login: it is told its user.
+  void ClientArrived(const std::string& address, const std::string& name);
+  // A client's address went away (it left, or took its user's address on a login): it loses its streams.
   void ClientGone(const std::string& client);
+  // The user ("firm@workstation") a local-login client is told it is; the data set's first
+  // workstation unless set. Empty: nobody is told.
+  void SetLocalUser(const std::string& user);
+  std::string LocalUser() const;
   // The data server's address was taken away: every stream is dropped (clients reopen).
   void DropAllStreams();
 
@@ -124,4 +131,5 @@ class SandboxExchange {
   int batchDepth_ = 0;
   std::vector<RowChange> batch_;
   std::uint32_t nextCallId_ = 1;
+  std::optional<std::string> localUser_;  // unset: the data set's first workstation
 };

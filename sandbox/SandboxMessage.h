@@ -41,6 +41,14 @@ class SandboxOutbox {
   }
   // Answers an incoming request whose replyToken was kept.
   virtual void AnswerLater(const std::shared_ptr<void>& /*token*/, const SandboxReply& /*reply*/) {}
+  // Applies a local login's verdict to the client's link state and tells the client: accepted, it
+  // is connected under the user's address ("user.GUI3") and told the server information `text`;
+  // refused, it is not connected and told the reason. False when the transport keeps no link
+  // state; the exchange then only tells the client.
+  virtual bool ApplyLogin(const std::string& /*client*/, const std::string& /*user*/, bool /*accepted*/,
+                          const std::string& /*text*/) {
+    return false;
+  }
 };
 
 // Message types of the table-stream protocol and the session's server messages.

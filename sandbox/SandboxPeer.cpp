@@ -79,8 +79,32 @@ bool SandboxPeer::Start(const std::string& dataSetFolder, std::string* error) {
       return false;
     }
   }
+  // Watched from the data server's address, so that what arriving clients are told comes from it.
+  peers_[addresses_.ds]->SetClientWatch([this](const LarnixPeer::ClientEvent& event) { OnClient(event); });
   started_ = true;
   return true;
+}
+
+void SandboxPeer::OnClient(const LarnixPeer::ClientEvent& event) {
+  switch (event.kind) {
+    case LarnixPeer::ClientEvent::Arrived:
+      exchange_.ClientArrived(event.address, event.name);
+      break;
+    case LarnixPeer::ClientEvent::Renamed:
+      exchange_.ClientGone(event.previous);  // nothing sent to the old address arrives any more
+      break;
+    case LarnixPeer::ClientEvent::Left:
+      exchange_.ClientGone(event.address);
+      break;
+  }
+}
+
+bool SandboxPeer::ApplyLogin(const std::string& client, const std::string& user, bool accepted,
+                             const std::string& text) {
+  LarnixPeer::LoginVerdict verdict;
+  verdict.kind = accepted ? LarnixPeer::LoginVerdict::Connected : LarnixPeer::LoginVerdict::Refused;
+  verdict.text = text;
+  return peers_[addresses_.ds]->ApplyLogin(client, user, verdict);
 }
 
 void SandboxPeer::Stop() {

@@ -11,7 +11,9 @@
 #include <string>
 
 // The sandbox exchange on the messaging bus: one peer per exchange address (so that every message
-// comes from the address the workstation expects it from), the judge of logins, and the control
+// comes from the address the workstation expects it from), the judge of logins, the watcher of
+// clients (a client that leaves loses its streams at once; a local-login client is told its user
+// when it arrives), and the control
 // operations tests use on the transport (take the data server's address away and bring it back,
 // delay or refuse replies). The exchange behind it is reached with Exchange().
 class SandboxPeer : private SandboxOutbox {
@@ -45,6 +47,8 @@ class SandboxPeer : private SandboxOutbox {
   bool Post(const SandboxMessage& message) override;
   void Request(const SandboxMessage& message, Answered done) override;
   void AnswerLater(const std::shared_ptr<void>& token, const SandboxReply& reply) override;
+  bool ApplyLogin(const std::string& client, const std::string& user, bool accepted, const std::string& text) override;
+  void OnClient(const LarnixPeer::ClientEvent& event);
   LarnixPeer* PeerOf(const std::string& address);
 
   SandboxAddresses addresses_;

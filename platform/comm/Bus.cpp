@@ -31,8 +31,11 @@ bool Bus::Register(const std::shared_ptr<Endpoint>& endpoint, const std::string&
         if (!added)
             return it->second == endpoint;
         endpoint->addresses.push_back(address);
-        if (endpoint->address.empty())
+        if (endpoint->address.empty()) {
             endpoint->address = address;
+            if (endpoint->isClient && !endpoint->clientName.empty())
+                TellWatchersLocked({LarnixPeer::ClientEvent::Arrived, address, {}, endpoint->clientName});
+        }
         // A client that is not connected yet learns every new address; a connected one would
         // take a list for a lost connection.
         for (auto& weak : clients_)
@@ -77,8 +80,11 @@ bool Bus::Rename(const std::shared_ptr<Endpoint>& endpoint, const std::string& f
     addresses_.erase(it);
     addresses_.emplace(to, endpoint);
     std::replace(endpoint->addresses.begin(), endpoint->addresses.end(), from, to);
-    if (endpoint->address == from)
+    if (endpoint->address == from) {
         endpoint->address = to;
+        if (endpoint->isClient && !endpoint->clientName.empty())
+            TellWatchersLocked({LarnixPeer::ClientEvent::Renamed, to, from, endpoint->clientName});
+    }
     return true;
 }
 
@@ -88,6 +94,14 @@ void Bus::Remove(const std::shared_ptr<Endpoint>& endpoint)
     bool authorityGone = false;
     {
         std::lock_guard lock(mutex_);
+        if (endpoint->isClient && !endpoint->address.empty() && !endpoint->clientName.empty())
+            TellWatchersLocked({LarnixPeer::ClientEvent::Left, endpoint->address, {}, endpoint->clientName});
+        watchers_.erase(std::remove_if(watchers_.begin(), watchers_.end(),
+                                       [&](const Watcher& watcher) {
+                                           auto peer = watcher.peer.lock();
+                                           return !peer || peer == endpoint;
+                                       }),
+                        watchers_.end());
         for (auto it = addresses_.begin(); it != addresses_.end();) {
             if (it->second == endpoint) {
                 gone.push_back(it->first);
@@ -241,6 +255,36 @@ void Bus::SetConnected(const std::shared_ptr<Endpoint>& client, bool connected)
 {
     std::lock_guard lock(mutex_);
     client->connected = connected;
+}
+
+void Bus::SetClientWatch(const std::shared_ptr<Endpoint>& peer, ClientWatch watch)
+{
+    std::lock_guard lock(mutex_);
+    watchers_.erase(std::remove_if(watchers_.begin(), watchers_.end(),
+                                   [&](const Watcher& watcher) {
+                                       auto other = watcher.peer.lock();
+                                       return !other || other == peer;
+                                   }),
+                    watchers_.end());
+    if (!watch)
+        return;
+    auto shared = std::make_shared<const ClientWatch>(std::move(watch));
+    for (auto& weak : clients_) {
+        auto client = weak.lock();
+        if (!client || client->address.empty() || client->clientName.empty())
+            continue;
+        LarnixPeer::ClientEvent event{LarnixPeer::ClientEvent::Arrived, client->address, {}, client->clientName};
+        peer->QueueTask([shared, event] { (*shared)(event); });
+    }
+    watchers_.push_back({peer, std::move(shared)});
+}
+
+void Bus::TellWatchersLocked(const LarnixPeer::ClientEvent& event)
+{
+    // Only the watcher's own queue lock is taken here; no endpoint takes the bus lock under it.
+    for (auto& watcher : watchers_)
+        if (auto peer = watcher.peer.lock())
+            peer->QueueTask([watch = watcher.watch, event] { (*watch)(event); });
 }
 
 void Bus::SetAuthority(const std::shared_ptr<Endpoint>& endpoint, LoginHandler handler)

@@ -39,6 +39,10 @@ public:
     std::string ClientNameOf(const std::shared_ptr<Endpoint>& client);
     void SetConnected(const std::shared_ptr<Endpoint>& client, bool connected);
 
+    // Peers told of clients arriving, renamed and leaving (on the peer's delivery thread).
+    using ClientWatch = LarnixPeer::ClientWatch;
+    void SetClientWatch(const std::shared_ptr<Endpoint>& peer, ClientWatch watch);
+
     // The peer that judges logins, and its judge (runs on that peer's delivery thread).
     using LoginHandler = LarnixPeer::LoginHandler;
     void SetAuthority(const std::shared_ptr<Endpoint>& endpoint, LoginHandler handler);
@@ -50,12 +54,21 @@ public:
 
 private:
     void NotifyGone(const std::vector<std::string>& gone, bool authorityGone);
+    // Queues the event onto every watcher. Called under the lock, so that each watcher sees the
+    // events in the order they happened and a new watcher neither misses nor repeats one.
+    void TellWatchersLocked(const LarnixPeer::ClientEvent& event);
+
+    struct Watcher {
+        std::weak_ptr<Endpoint> peer;
+        std::shared_ptr<const ClientWatch> watch;
+    };
 
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<Endpoint>> addresses_;
     std::vector<std::weak_ptr<Endpoint>> clients_;
     std::weak_ptr<Endpoint> authority_;
     LoginHandler loginHandler_;
+    std::vector<Watcher> watchers_;
 };
 
 // Applies the exchange's verdict on a login of the client: on acceptance the client takes the

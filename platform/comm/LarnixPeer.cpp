@@ -49,7 +49,14 @@ void LarnixPeer::SetLoginHandler(LoginHandler handler)
     Bus::Instance().SetAuthority(endpoint_, std::move(handler));
 }
 
-bool LarnixPeer::Judge(const std::string& client, const std::string& user, const LoginVerdict& verdict)
+void LarnixPeer::SetClientWatch(ClientWatch watch)
+{
+    if (endpoint_->IsStopping())
+        return;
+    Bus::Instance().SetClientWatch(endpoint_, std::move(watch));
+}
+
+bool LarnixPeer::ApplyLogin(const std::string& client, const std::string& user, const LoginVerdict& verdict)
 {
     auto target = Bus::Instance().Find(client);
     if (!target || !target->isClient)

@@ -3,7 +3,7 @@
 // receives requests and posts on its own delivery thread, replies at once or later
 // (LarnixReplyMsg on a kept copy), posts and sends to any address, and can take an address away
 // and bring it back, which clients see as "address gone" and as the address being reachable again.
-// One peer may judge logins: the exchange.
+// One peer may judge logins: the exchange. Peers may watch clients arrive, change address and leave.
 #include "platform/comm/LarnixMsg.h"
 
 #include <cstdint>
@@ -32,6 +32,17 @@ public:
                                             const std::string& extra, const std::string& client,
                                             LoginVerdict& verdict)>;
 
+    // A client session on the bus: registered its callback (Arrived), took its user's address on a
+    // login (Renamed), or closed (Left).
+    struct ClientEvent {
+        enum Kind { Arrived, Renamed, Left } kind = Arrived;
+        std::string address;   // the client's address; for Left, the last one it had
+        std::string previous;  // Renamed: the address it had before
+        std::string name;      // the name it registered under ("GUI3"); the address equals it
+                               // when the client did not say which user it speaks for
+    };
+    using ClientWatch = std::function<void(const ClientEvent& event)>;
+
     explicit LarnixPeer(Handler handler = {}, std::uint32_t pingMs = 0);
     ~LarnixPeer();
     LarnixPeer(const LarnixPeer&) = delete;
@@ -47,11 +58,18 @@ public:
     // are disconnected. Requests queued for it fail. Harmless twice.
     void Close();
 
+    // Tells this peer of clients arriving, renamed and leaving, each event on the peer's own
+    // delivery thread in the order it happened, after what the client sent before it and before
+    // what it sends after. Clients already on the bus come first as arrivals. Empty: stop telling.
+    void SetClientWatch(ClientWatch watch);
+
     void SetLoginHandler(LoginHandler handler);
-    // Gives a verdict on the client at that address without a login request: a local login, where
-    // the client logs in by a control text and learns its user from SysMsgIdentity. False when no
-    // client is there.
-    bool Judge(const std::string& client, const std::string& user, const LoginVerdict& verdict);
+    // Applies a verdict on the client at that address without a login request: a local login, where
+    // the client logs in by a control text and learns its user from SysMsgIdentity. The same steps
+    // as for a judged login: accepted, the client takes the address "user.<name>", gets the
+    // reachable addresses and "connected"; refused or dropped, it is not connected and is told why.
+    // False when no client is there.
+    bool ApplyLogin(const std::string& client, const std::string& user, const LoginVerdict& verdict);
     // Test aids: hold every reply this long; refuse every request with this error text ("" off).
     void SetReplyDelay(std::uint32_t milliseconds);
     void SetRefusal(const std::string& text);

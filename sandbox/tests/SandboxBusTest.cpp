@@ -392,6 +392,130 @@ TEST_F(SandboxBusTest, LoginIsJudgedByTheSandboxFromItsWorkstations) {
   })) << "replication complete comes before connected, so the link shows ON LINE";
 }
 
+// A peer that asks the data server for its scheme: once answered, everything the data server's
+// peer was given before the request has been handled, client departures included.
+void AskTheDataServer(LarnixPeer& probe) {
+  LarnixMsg request, reply;
+  LarnixConstructMsg(&request);
+  LarnixConstructMsg(&reply);
+  request.type = kMsgDsScheme;
+  LarnixSetMsgToAddress(&request, ".ds");
+  EXPECT_TRUE(probe.Send(&request, &reply));
+  EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
+  LarnixDestructMsg(&request);
+  LarnixDestructMsg(&reply);
+}
+
+TEST_F(SandboxBusTest, AClientThatClosesLosesItsStreamsAtOnce) {
+  Load(71, 1, "Firm", "name", "name");
+  Load(72, 1, "Issue", "name", "name");
+  ASSERT_EQ(sandbox_.Exchange().StreamCount(), 2u);
+  LarnixPeer probe;
+  ASSERT_TRUE(probe.Register("TEST.Probe"));
+  LarnixClose();
+  AskTheDataServer(probe);
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 0u) << "without waiting for a post to the client to fail";
+  probe.Close();
+}
+
+TEST_F(SandboxBusTest, LocalLoginLearnsTheUserAndEndsConnectedUnderTheUsersAddress) {
+  Inbox::Instance().Clear();
+  LarnixClose();
+  // A workstation with local login registers without saying who it is; the exchange tells it.
+  ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+  ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    for (const Received& r : all) {
+      if (r.msgClass == kClassSystem && r.type == kSysIdentity) return r.sender == ".ds" && r.body == std::string(kUser) + '\0';
+    }
+    return false;
+  }));
+
+  Inbox probeBox;
+  LarnixPeer probe([&probeBox](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+    if (msg) probeBox.Add(*msg);
+    return kLarnixReplyNow;
+  });
+  ASSERT_TRUE(probe.Register("TEST.Probe"));
+  const auto relogin = [](const std::string& password) {
+    BodyWriter body;
+    body.PutText("RELOGIN PWD=" + password + " EPWD=ZJQ NAME=" + kUser);
+    PostMessage(".ds", 0, body.Take(), kClassControl, 12);
+  };
+  const auto systemMessage = [](std::uint16_t type) {
+    return [type](const std::vector<Received>& all) {
+      for (const Received& r : all) {
+        if (r.msgClass == kClassSystem && r.type == type) return true;
+      }
+      return false;
+    };
+  };
+  // The client's address, as a peer sees it on a post.
+  std::size_t posts = 0;
+  const auto address = [&] {
+    PostMessage("TEST.Probe", 9, "");
+    ++posts;
+    EXPECT_TRUE(probeBox.WaitFor([&](const auto& all) { return all.size() >= posts; }));
+    return probeBox.Take().back().sender;
+  };
+
+  relogin("wrong");
+  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysRefused)));
+  posts = 0;
+  EXPECT_EQ(address(), "GUI3") << "a refused login keeps the bare name";
+
+  Inbox::Instance().Clear();
+  relogin("alfa-demo");
+  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysConnected)));
+  posts = 0;
+  EXPECT_EQ(address(), kClient);
+  // Connected on the bus too: a new address no longer comes as a list (which would mean a lost link).
+  Inbox::Instance().Clear();
+  LarnixPeer later;
+  ASSERT_TRUE(later.Register("TEST.Later"));
+  later.Close();
+  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysAddressGone)));
+  EXPECT_FALSE(systemMessage(0xFF14)(Inbox::Instance().Take()));
+
+  // Streams opened under the user's address work, and go when the workstation closes.
+  Load(81, 1, "Firm", "name", "name");
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 1u);
+  LarnixClose();
+  AskTheDataServer(probe);
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 0u);
+  probe.Close();
+}
+
+TEST_F(SandboxBusTest, OnlyAClientWithoutAUserIsToldItsIdentity) {
+  LarnixClose();
+  sandbox_.Exchange().SetLocalUser("BETA@trader2");
+  Inbox::Instance().Clear();
+  ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+  ASSERT_TRUE(LarnixIdentify(kUser, nullptr, nullptr));
+  ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
+  // The data server handles the arrival before the scheme request, whose replication news then
+  // reaches the client after anything it was told on arrival.
+  const auto replicated = [](std::size_t n) {
+    return Inbox::Instance().WaitFor([n](const auto& all) {
+      std::size_t seen = 0;
+      for (const Received& r : all) seen += r.type == kMsgReplProgress ? 1 : 0;
+      return seen >= n;
+    });
+  };
+  ASSERT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent);
+  ASSERT_TRUE(replicated(1));
+  LarnixClose();
+  ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+  ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
+  ASSERT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent);
+  ASSERT_TRUE(replicated(2));
+  std::vector<std::string> told;
+  for (const Received& r : Inbox::Instance().Take()) {
+    if (r.msgClass == kClassSystem && r.type == kSysIdentity) told.push_back(r.body);
+  }
+  EXPECT_EQ(told, std::vector<std::string>{std::string("BETA@trader2") + '\0'});
+}
+
 TEST_F(SandboxBusTest, DataServerAddressCanBeTakenAwayRefusedAndBroughtBack) {
   Load(61, 1, "Firm", "name", "name");
   ASSERT_TRUE(sandbox_.DropDataServer());

@@ -729,7 +729,7 @@ TEST_F(LarnixSession, ALocalLoginIsJudgedByThePeerThatReadsTheControlText)
             LarnixPeer::LoginVerdict verdict;
             verdict.kind = LarnixPeer::LoginVerdict::Connected;
             verdict.text = "msgcurver=88";
-            peer_->Judge(msg->sender, "FIRM@bob", verdict);
+            peer_->ApplyLogin(msg->sender, "FIRM@bob", verdict);
         }
         return kLarnixReplyNow;
     };
@@ -759,6 +759,171 @@ TEST_F(LarnixSession, ALocalLoginIsJudgedByThePeerThatReadsTheControlText)
     ASSERT_TRUE(LarnixPostMsg(&note));
     ASSERT_TRUE(server_.WaitFor([](const auto& all) { return all.size() >= 2; }));
     EXPECT_EQ(server_.All().back().sender, "FIRM@bob.GUI3");
+}
+
+// What a watching peer heard of clients, with the thread each event ran on.
+struct Heard {
+    LarnixPeer::ClientEvent::Kind kind;
+    std::string address;
+    std::string previous;
+    std::string name;
+    std::thread::id thread;
+};
+
+class ClientLog {
+public:
+    void Add(const LarnixPeer::ClientEvent& event)
+    {
+        std::lock_guard lock(mutex_);
+        heard_.push_back({event.kind, event.address, event.previous, event.name, std::this_thread::get_id()});
+        changed_.notify_all();
+    }
+    bool WaitForCount(std::size_t n)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return heard_.size() >= n; });
+    }
+    std::vector<Heard> All()
+    {
+        std::lock_guard lock(mutex_);
+        return heard_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Heard> heard_;
+};
+
+TEST_F(LarnixSession, APeerHearsClientsArriveChangeAddressAndLeaveOnItsOwnThread)
+{
+    ClientLog log;
+    Inbox watchBox;
+    LarnixPeer watcher([&](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+        if (msg)
+            watchBox.Add(Capture(msg, reply));
+        return kLarnixReplyNow;
+    });
+    ASSERT_TRUE(watcher.Register("ROOT.Watch"));
+    // The client is on the bus already: it comes first, as an arrival.
+    watcher.SetClientWatch([&](const LarnixPeer::ClientEvent& event) { log.Add(event); });
+    ASSERT_TRUE(log.WaitForCount(1));
+
+    // A login moves the client to its user's address.
+    LarnixPeer::LoginVerdict verdict;
+    verdict.kind = LarnixPeer::LoginVerdict::Connected;
+    ASSERT_TRUE(peer_->ApplyLogin("GUI3", "FIRM@bob", verdict));
+    ASSERT_TRUE(log.WaitForCount(2));
+
+    // What the client sent before it closed reaches the peer before the news that it left.
+    LarnixMsg note;
+    note.type = 7;
+    LarnixSetMsgToAddress(&note, "ROOT.Watch");
+    ASSERT_TRUE(LarnixPostMsg(&note));
+    const std::thread::id closer = std::this_thread::get_id();
+    LarnixClose();
+    ASSERT_TRUE(log.WaitForCount(3));
+    ASSERT_TRUE(watchBox.WaitFor([](const auto& all) { return HasType(all, 7); }));
+
+    // A new session arriving without a user is known by its bare name.
+    ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+    ASSERT_TRUE(LarnixRegisterCallback("GUI3", ClientCallback)) << LarnixGetLastError();
+    ASSERT_TRUE(log.WaitForCount(4));
+
+    using Kind = LarnixPeer::ClientEvent::Kind;
+    const auto heard = log.All();
+    ASSERT_EQ(heard.size(), 4u);
+    const struct {
+        Kind kind;
+        const char* address;
+        const char* previous;
+    } expected[] = {
+        {Kind::Arrived, "GUI3", ""},
+        {Kind::Renamed, "FIRM@bob.GUI3", "GUI3"},
+        {Kind::Left, "FIRM@bob.GUI3", ""},
+        {Kind::Arrived, "GUI3", ""},
+    };
+    const std::thread::id delivery = watchBox.All().front().thread;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(heard[i].kind, expected[i].kind);
+        EXPECT_EQ(heard[i].address, expected[i].address);
+        EXPECT_EQ(heard[i].previous, expected[i].previous);
+        EXPECT_EQ(heard[i].name, "GUI3");
+        EXPECT_EQ(heard[i].thread, delivery) << "events run on the peer's delivery thread";
+        EXPECT_NE(heard[i].thread, closer) << "never inside the client's call";
+    }
+
+    // A watcher that stops watching hears nothing more; one that closed is not called.
+    watcher.SetClientWatch({});
+    LarnixClose();
+    ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+    ASSERT_TRUE(LarnixRegisterCallback("GUI3", ClientCallback)) << LarnixGetLastError();
+    LarnixMsg again;
+    again.type = 8;
+    LarnixSetMsgToAddress(&again, "ROOT.Watch");
+    ASSERT_TRUE(LarnixPostMsg(&again));
+    ASSERT_TRUE(watchBox.WaitFor([](const auto& all) { return HasType(all, 8); }));
+    EXPECT_EQ(log.All().size(), 4u);
+    watcher.Close();
+}
+
+TEST_F(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
+{
+    using Kind = LarnixPeer::LoginVerdict::Kind;
+    const struct {
+        Kind kind;
+        std::uint16_t told;      // the system message the client gets
+        const char* address;     // the client's address afterwards
+        bool connected;          // a new address then no longer comes as a list
+    } cases[] = {
+        {Kind::Refused, kSysMsgRefused, "GUI3", false},
+        {Kind::Dropped, kSysMsgDropped, "GUI3", false},
+        {Kind::Connected, kSysMsgConnected, "FIRM@bob.GUI3", true},
+    };
+    serverHook_ = [](LarnixMsg*, LarnixMsg*) { return kLarnixReplyNow; };
+    std::size_t notes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        LarnixPeer::LoginVerdict verdict;
+        verdict.kind = c.kind;
+        verdict.text = "because";
+        const std::string at = c.kind == Kind::Connected ? "GUI3" : c.address;
+        const std::size_t before = client_.All().size();
+        ASSERT_TRUE(peer_->ApplyLogin(at, "FIRM@bob", verdict));
+        ASSERT_TRUE(client_.WaitFor([&](const auto& all) {
+            for (std::size_t i = before; i < all.size(); ++i)
+                if (all[i].type == c.told)
+                    return true;
+            return false;
+        }));
+        for (const auto& seen : client_.All()) {
+            if (seen.type == c.told) {
+                EXPECT_EQ(seen.texts, std::vector<std::string>{"because"});
+            }
+        }
+
+        LarnixMsg note;
+        LarnixSetMsgToAddress(&note, "ROOT.BackServ");
+        ASSERT_TRUE(LarnixPostMsg(&note));
+        ++notes;
+        ASSERT_TRUE(server_.WaitFor([&](const auto& seen) { return seen.size() >= notes; }));
+        EXPECT_EQ(server_.All().back().sender, c.address);
+
+        const std::size_t mark = client_.All().size();
+        LarnixPeer later;
+        ASSERT_TRUE(later.Register("ROOT.Later"));
+        later.Close();
+        ASSERT_TRUE(client_.WaitFor([&](const auto& all) { return HasType({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()}, kSysMsgAddressGone);
+        }));
+        const auto all = client_.All();
+        EXPECT_EQ(HasType({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()}, kSysMsgAddressList),
+                  !c.connected);
+    }
+    LarnixPeer::LoginVerdict verdict;
+    verdict.kind = Kind::Connected;
+    EXPECT_FALSE(peer_->ApplyLogin("NOBODY.GUI3", "FIRM@bob", verdict));
+    EXPECT_FALSE(peer_->ApplyLogin("ROOT.BackServ", "FIRM@bob", verdict)) << "a peer is no client";
 }
 
 TEST_F(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
