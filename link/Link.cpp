@@ -688,6 +688,11 @@ int LoginLink(const char* userId, const char* password)
     const std::string user = userId ? userId : "";
     std::string secret = password ? password : "";
     const std::string& extra = State().extraPassword;
+    if (secret.empty()) {
+        // The library reads an empty password as a logout.
+        t_linkError = QStringLiteral("The password is empty.");
+        return 0;
+    }
     if (g_bLocalLogin.load()) {
         std::string text;
         QString reason;

@@ -179,7 +179,8 @@ bool RunLoginDialog();
 int UpdateConnectionStatus();
 
 // Logs in: with local login by the control text to ".ds", else through the library. Nonzero when
-// the request went out; 0 with the reason in LinkLastError(). The password is not kept.
+// the request went out; 0 with the reason in LinkLastError() (an empty password is refused: the
+// library would read it as a logout). The password is not kept.
 int LoginLink(const char* userId, const char* password);
 void LogoutLink();
 // Why the last LoginLink or LogoutLink of this thread failed: the link's own refusal, else the

@@ -123,6 +123,8 @@ TEST_F(SessionSandboxTest, ExchangeLoginWithAWrongPasswordIsRefusedInTheLoginDia
 {
     Open(kExchangeProfile);
     ASSERT_TRUE(RegisterLinkClient("ALFA@trader1"));
+    EXPECT_EQ(LoginLink("ALFA@trader1", ""), 0) << "an empty password would be a logout";
+    EXPECT_FALSE(LinkLastError().isEmpty());
     ASSERT_NE(LoginLink("ALFA@trader1", "not-the-password"), 0);
     ASSERT_TRUE(loginDialog.WaitFor(WM_LOGIN_FAILED));
     EXPECT_EQ(loginDialog.Of(WM_LOGIN_FAILED)[0].text, QStringLiteral("Invalid user name or password"));
