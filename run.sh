@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release and starts the workstation through the launcher,
+# Installs what is missing, builds a release (warnings reported, not fatal: a newer compiler must not stop a
+# user's build; the test build keeps them fatal) and starts the workstation through the launcher,
 # against the embedded sandbox exchange unless VAZUZO.ini points elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 
 build=build/release
-cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF -DVANTOR_WERROR=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # The programs read their settings files (Launcher.ini, USER.ini, VAZUZO.ini) from their directory.

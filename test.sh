@@ -13,7 +13,7 @@ cmake --build "$build" -j "$jobs"
 
 # The logic folders alone, without Qt Widgets: proves that they do not depend on the window layer.
 logic=build/logic
-cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF >/dev/null
+cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF >/dev/null
 cmake --build "$logic" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
