@@ -573,6 +573,10 @@ bool ListProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
     case LB_GETCOUNT:
         *result = list->count();
         return true;
+    case LB_INITSTORAGE:
+        // Room is reserved as items come; the answer is what Windows gives: the items so far.
+        *result = list->count();
+        return true;
     case LB_GETCURSEL:
         *result = list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : LB_ERR;
         return true;

@@ -130,6 +130,7 @@ inline constexpr UINT CLBN_CHKCHANGE = 40;
 inline constexpr UINT LB_GETCOUNT = 0x018B;
 inline constexpr UINT LB_GETCURSEL = 0x0188;
 inline constexpr UINT LB_SETCURSEL = 0x0186;
+inline constexpr UINT LB_INITSTORAGE = 0x01A8;
 
 // Common-control notifications (WM_NOTIFY codes).
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
