@@ -495,24 +495,25 @@ TEST_F(SandboxBusTest, OnlyAClientWithoutAUserIsToldItsIdentity) {
   ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
   // The data server handles the arrival before the scheme request, whose replication news then
   // reaches the client after anything it was told on arrival.
-  const auto replicated = [](std::size_t n) {
-    return Inbox::Instance().WaitFor([n](const auto& all) {
-      std::size_t seen = 0;
-      for (const Received& r : all) seen += r.type == kMsgReplProgress ? 1 : 0;
-      return seen >= n;
-    });
+  const auto identities = [] {
+    EXPECT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent);
+    EXPECT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+      for (const Received& r : all) {
+        if (r.type == kMsgReplProgress) return true;
+      }
+      return false;
+    }));
+    std::vector<std::string> told;
+    for (const Received& r : Inbox::Instance().Take()) {
+      if (r.msgClass == kClassSystem && r.type == kSysIdentity) told.push_back(r.body);
+    }
+    return told;
   };
-  ASSERT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent);
-  ASSERT_TRUE(replicated(1));
+  EXPECT_EQ(identities(), std::vector<std::string>{}) << "a client that said who it is";
   LarnixClose();
   ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
   ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
-  ASSERT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent);
-  ASSERT_TRUE(replicated(2));
-  std::vector<std::string> told;
-  for (const Received& r : Inbox::Instance().Take()) {
-    if (r.msgClass == kClassSystem && r.type == kSysIdentity) told.push_back(r.body);
-  }
+  const std::vector<std::string> told = identities();
   EXPECT_EQ(told, std::vector<std::string>{std::string("BETA@trader2") + '\0'});
 }
 
