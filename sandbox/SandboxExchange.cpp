@@ -170,6 +170,10 @@ void SandboxExchange::HandleLoginText(const SandboxMessage& message) {
   BodyReader reader(message.body);
   std::string_view text;
   if (!reader.GetText(text) || text.substr(0, 8) != "RELOGIN ") return;
+  if (text.substr(8, 5) == "NAME=") {
+    outbox_.ApplyLogout(message.from);
+    return;
+  }
   const std::size_t pwd = text.find("PWD=");
   const std::size_t epwd = text.find(" EPWD=");
   const std::size_t name = text.rfind(" NAME=");

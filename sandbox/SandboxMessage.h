@@ -49,6 +49,8 @@ class SandboxOutbox {
                           const std::string& /*text*/) {
     return false;
   }
+  // A local logout: the client is no longer connected (it is told nothing).
+  virtual void ApplyLogout(const std::string& /*client*/) {}
 };
 
 // Message types of the table-stream protocol and the session's server messages.

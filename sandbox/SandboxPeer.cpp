@@ -107,6 +107,12 @@ bool SandboxPeer::ApplyLogin(const std::string& client, const std::string& user,
   return peers_[addresses_.ds]->ApplyLogin(client, user, verdict);
 }
 
+void SandboxPeer::ApplyLogout(const std::string& client) {
+  LarnixPeer::LoginVerdict verdict;
+  verdict.kind = LarnixPeer::LoginVerdict::LoggedOut;
+  peers_[addresses_.ds]->ApplyLogin(client, std::string(), verdict);
+}
+
 void SandboxPeer::Stop() {
   for (auto& [address, peer] : peers_) peer->Close();
   started_ = false;

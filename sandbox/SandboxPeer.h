@@ -48,6 +48,7 @@ class SandboxPeer : private SandboxOutbox {
   void Request(const SandboxMessage& message, Answered done) override;
   void AnswerLater(const std::shared_ptr<void>& token, const SandboxReply& reply) override;
   bool ApplyLogin(const std::string& client, const std::string& user, bool accepted, const std::string& text) override;
+  void ApplyLogout(const std::string& client) override;
   void OnClient(const LarnixPeer::ClientEvent& event);
   LarnixPeer* PeerOf(const std::string& address);
 

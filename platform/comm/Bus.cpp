@@ -166,6 +166,9 @@ void ApplyVerdict(const std::shared_ptr<Endpoint>& client, const std::string& as
         bus.SetConnected(client, false);
         Bus::SendSystem(client, kSysMsgDropped, {verdict.text});
         break;
+    case LarnixPeer::LoginVerdict::LoggedOut:
+        bus.SetConnected(client, false);
+        break;
     case LarnixPeer::LoginVerdict::None:
         break;
     }

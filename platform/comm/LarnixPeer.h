@@ -23,7 +23,8 @@ public:
     using Completion = std::function<void(LarnixMsg* reply)>;
 
     struct LoginVerdict {
-        enum Kind { None, Connected, Refused, Dropped } kind = None;
+        // LoggedOut: the client logged out; it is not connected and is told nothing.
+        enum Kind { None, Connected, Refused, Dropped, LoggedOut } kind = None;
         std::string text;  // server information ("msgcurver=88 ..."), or the reason
         std::string user;  // the user accepted, when not the one asked for
     };
@@ -67,7 +68,8 @@ public:
     // Applies a verdict on the client at that address without a login request: a local login, where
     // the client logs in by a control text and learns its user from SysMsgIdentity. The same steps
     // as for a judged login: accepted, the client takes the address "user.<name>", gets the
-    // reachable addresses and "connected"; refused or dropped, it is not connected and is told why.
+    // reachable addresses and "connected"; refused or dropped, it is not connected and is told why;
+    // logged out, it is not connected.
     // False when no client is there.
     bool ApplyLogin(const std::string& client, const std::string& user, const LoginVerdict& verdict);
     // Test aids: hold every reply this long; refuse every request with this error text ("" off).

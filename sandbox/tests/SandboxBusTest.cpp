@@ -477,6 +477,19 @@ TEST_F(SandboxBusTest, LocalLoginLearnsTheUserAndEndsConnectedUnderTheUsersAddre
   ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysAddressGone)));
   EXPECT_FALSE(systemMessage(0xFF14)(Inbox::Instance().Take()));
 
+  // A logout leaves the client unconnected: a new address comes as a list again.
+  {
+    BodyWriter body;
+    body.PutText(std::string("RELOGIN NAME=") + kUser);
+    PostMessage(".ds", 0, body.Take(), kClassControl, 12);
+  }
+  AskTheDataServer(probe);
+  LarnixPeer again;
+  ASSERT_TRUE(again.Register("TEST.Again"));
+  again.Close();
+  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysAddressGone)));
+  EXPECT_TRUE(systemMessage(0xFF14)(Inbox::Instance().Take()));
+
   // Streams opened under the user's address work, and go when the workstation closes.
   Load(81, 1, "Firm", "name", "name");
   EXPECT_EQ(sandbox_.Exchange().StreamCount(), 1u);

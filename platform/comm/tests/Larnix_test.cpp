@@ -880,6 +880,7 @@ TEST_F(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
         {Kind::Refused, kSysMsgRefused, "GUI3", false},
         {Kind::Dropped, kSysMsgDropped, "GUI3", false},
         {Kind::Connected, kSysMsgConnected, "FIRM@bob.GUI3", true},
+        {Kind::LoggedOut, 0, "FIRM@bob.GUI3", false}, // told nothing
     };
     serverHook_ = [](LarnixMsg*, LarnixMsg*) { return kLarnixReplyNow; };
     std::size_t notes = 0;
@@ -895,10 +896,10 @@ TEST_F(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
             for (std::size_t i = before; i < all.size(); ++i)
                 if (all[i].type == c.told)
                     return true;
-            return false;
+            return c.told == 0;
         }));
         for (const auto& seen : client_.All()) {
-            if (seen.type == c.told) {
+            if (c.told != 0 && seen.type == c.told) {
                 EXPECT_EQ(seen.texts, std::vector<std::string>{"because"});
             }
         }
