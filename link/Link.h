@@ -32,14 +32,6 @@
 #include <mutex>
 #include <string>
 
-// Window messages of the link that the posting layer's list does not hold yet.
-inline constexpr UINT WM_LOGIN_IDENTITY = 1226;   // (0, 0): the exchange told who the user is
-inline constexpr UINT WM_LINK_USERINFO = 1233;    // lParam: LarnixMsg copy of MsgUserInfo
-inline constexpr UINT WM_LINK_CHATTEXT = 1234;    // lParam: LarnixMsg copy, to be answered
-inline constexpr UINT WM_LINK_CHATCALL = 1235;
-inline constexpr UINT WM_LINK_CHATHOLD = 1236;
-inline constexpr UINT WM_LINK_CHATHANGUP = 1237;  // lParam 0: the chat server went away
-
 // Message types of the session.
 namespace link_msg {
 inline constexpr std::uint16_t MMStat = 32;

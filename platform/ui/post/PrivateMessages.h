@@ -4,11 +4,17 @@
 
 // The system's own window messages (WM_USER + n); the numbers are fixed and cross subsystems.
 inline constexpr UINT WM_FE_SETISSUE = 1225;
+inline constexpr UINT WM_LOGIN_IDENTITY = 1226;   // (0, 0): the exchange told who the user is
 inline constexpr UINT WM_FE_NOTIFY = 1227;
 inline constexpr UINT WM_LOGIN_OK = 1228;
 inline constexpr UINT WM_LOGIN_FAILED = 1229;
 inline constexpr UINT WM_FE_SELCHANGED = 1230;
 inline constexpr UINT WM_MAIN_PROGRESS = 1232;
+inline constexpr UINT WM_LINK_USERINFO = 1233;    // lParam: LarnixMsg copy of MsgUserInfo
+inline constexpr UINT WM_LINK_CHATTEXT = 1234;    // lParam: LarnixMsg copy, to be answered
+inline constexpr UINT WM_LINK_CHATCALL = 1235;
+inline constexpr UINT WM_LINK_CHATHOLD = 1236;
+inline constexpr UINT WM_LINK_CHATHANGUP = 1237;  // lParam 0: the chat server went away
 inline constexpr UINT WM_FE_SETTINGSCHANGED = 1239;
 inline constexpr UINT WM_FE_CONTENTCHANGED = 1240;
 inline constexpr UINT WM_LOGIN_STATUS = 1241;
