@@ -22,3 +22,6 @@ std::string Utf8ToCodePage(std::string_view text);
 // UTF-8 <-> UTF-16 without a code page. Invalid sequences and lone surrogates become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// Appends one code point to a UTF-8 text.
+void AppendUtf8(std::string& out, char32_t c);
