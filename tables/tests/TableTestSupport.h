@@ -82,8 +82,8 @@ public:
     {
         QuoteRow r;
         c.GetInt(row, c.FindColumn("id"), r.id);
-        r.firm = c.GetCellText(row, c.FindColumn("firm_name")).toStdString();
-        r.issue = c.GetCellText(row, c.FindColumn("issue_name")).toStdString();
+        r.firm = c.GetCellText(row, c.FindColumn("firm_name")).toLatin1().toStdString();
+        r.issue = c.GetCellText(row, c.FindColumn("issue_name")).toLatin1().toStdString();
         c.GetBCD(row, c.FindColumn("price"), r.price, kBcdPrice);
         c.GetBCD(row, c.FindColumn("qty"), r.qty, kBcdQuantity);
         return r;
