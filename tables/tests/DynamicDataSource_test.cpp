@@ -362,3 +362,21 @@ TEST_F(TableTest, SnoopyKeysItsStreamByTheWatchedId)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableErrorTest, DataServerErrorsAreWordedForTheBoxAndNeverShownOnTheStreamThread)
+{
+    EXPECT_EQ(table_detail::ErrorBoxText("no such table", "\n\n"), "Data Server Error\n\nno such table");
+    EXPECT_EQ(table_detail::ErrorBoxText(nullptr, ":\n\n"), "Data Server Error:\n\n");
+    // With no main window to post to, the error is logged and the stream thread goes on at once.
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    table_test::QuoteTable t(registry);
+    SetTableErrorWindow(Hwnd());
+    TableLock lock(t.Lock());
+    t.OnError("no such table");
+    SUCCEED();
+}
+
+}  // namespace
