@@ -51,22 +51,8 @@ const TableShape* FindTableShape(std::string_view table) {
 }
 
 char ColumnLayoutLetter(const ColumnShape& column) {
-  switch (column.kind) {
-    case 'u':
-      return column.p1 == 1 ? '1' : column.p1 == 2 ? '2' : '4';
-    case 'i':
-    case 'a':
-      return '1';
-    case 'c':
-    case 'w':
-      return 'c';
-    case 'o':
-      return 'o';
-    case 't':
-      return 't';
-    default:
-      return '%';
-  }
+  const schema::FieldEntry field{column.name.c_str(), column.kind, column.p1, column.p2, 0, 0};
+  return schema::FieldLayoutLetter(field);
 }
 
 int ColumnWireWidth(const ColumnShape& column) {
