@@ -1,0 +1,114 @@
+#pragma once
+// The currency lists: the sections "bl_currency" (code -> rate) and "bl_base_currency" (the code
+// the rates refer to), kept sorted by code from the first row on so that a rate can be looked up
+// before the list is complete.
+#include "tables/RegistrySection.h"
+
+#include <algorithm>
+#include <optional>
+
+inline constexpr const char* kCurrencySection = "bl_currency";
+inline constexpr const char* kBaseCurrencySection = "bl_base_currency";
+
+class CCurrencyItem : public CPropertyItem {
+public:
+    static constexpr const char* kSection = kCurrencySection;
+    CCurrencyItem() = default;
+    // The search key of the lookups.
+    explicit CCurrencyItem(const QString& code) : CPropertyItem(QString::fromLatin1(kSection), code) {}
+    explicit CCurrencyItem(RowCursor& row) : CPropertyItem(row) {}
+};
+
+class CBaseCurrencyItem : public CPropertyItem {
+public:
+    static constexpr const char* kSection = kBaseCurrencySection;
+    CBaseCurrencyItem() = default;
+    explicit CBaseCurrencyItem(RowCursor& row) : CPropertyItem(row) {}
+};
+
+template <class Item>
+class CCurrencyBaseDataObject : public TRegistrySection<Item> {
+public:
+    // Opens the stream at once and follows the section.
+    explicit CCurrencyBaseDataObject(StreamRegistry& registry = TheStreamRegistry(), const char* section = Item::kSection)
+        : TRegistrySection<Item>(section, section, true, registry)
+    {
+        this->Open(1);
+    }
+
+    void InsertItem(const Item& item) override
+    {
+        const auto at = std::lower_bound(this->m_rows.begin(), this->m_rows.end(), item, NameLess);
+        const int index = static_cast<int>(at - this->m_rows.begin());
+        this->m_rows.insert(at, item);
+        if (this->m_bSynchronized)
+            this->NotifyRowInserted(index);
+    }
+    // The row whose item name is the code, from whatever has been loaded; never waits.
+    std::optional<Item> FindCode(const QString& code) const
+    {
+        TableLock lock(this->Lock());
+        Item key;
+        key.item_name = code;
+        const auto at = std::lower_bound(this->m_rows.begin(), this->m_rows.end(), key, NameLess);
+        if (at == this->m_rows.end() || at->item_name != code)
+            return std::nullopt;
+        return *at;
+    }
+    // The first row's value, or empty.
+    QString FirstValue() const
+    {
+        TableLock lock(this->Lock());
+        return this->m_rows.empty() ? QString() : this->m_rows.front().item_value;
+    }
+
+protected:
+    static bool NameLess(const Item& a, const Item& b)
+    {
+        return QString::compare(a.item_name, b.item_name, Qt::CaseSensitive) < 0;
+    }
+};
+
+class CCurrencyDataObject : public CCurrencyBaseDataObject<CCurrencyItem> {
+public:
+    using CCurrencyBaseDataObject<CCurrencyItem>::CCurrencyBaseDataObject;
+    ~CCurrencyDataObject() override;
+};
+
+class CBaseCurrencyDataObject : public CCurrencyBaseDataObject<CBaseCurrencyItem> {
+public:
+    using CCurrencyBaseDataObject<CBaseCurrencyItem>::CCurrencyBaseDataObject;
+    ~CBaseCurrencyDataObject() override;
+};
+
+// The currencies money can be paid in: every currency but the percent pseudo-currency "PCT".
+class CPaymentCurrencyDataObject : public CCurrencyBaseDataObject<CCurrencyItem> {
+public:
+    using CCurrencyBaseDataObject<CCurrencyItem>::CCurrencyBaseDataObject;
+    ~CPaymentCurrencyDataObject() override;
+    virtual bool AcceptCurrency(const CCurrencyItem& item) const;
+    void InsertItem(const CCurrencyItem& item) override;
+    void UpdateItem(const CCurrencyItem& item) override;
+};
+
+// The payment currencies whose code occurs in a filter text (empty filter: all of them).
+class CPaymentCurrencyFilterDataObject : public CPaymentCurrencyDataObject {
+public:
+    using CPaymentCurrencyDataObject::CPaymentCurrencyDataObject;
+    ~CPaymentCurrencyFilterDataObject() override;
+    // A different text is stored and the list reopened; the same text does nothing.
+    void SetFilter(const QString& text);
+    QString Filter() const;
+    void InsertItem(const CCurrencyItem& item) override;
+    void UpdateItem(const CCurrencyItem& item) override;
+
+private:
+    bool Passes(const CCurrencyItem& item) const;
+    QString m_strFilter;
+};
+
+// Created and deleted by the application; null until then.
+extern CCurrencyDataObject* g_pCurrencyDataObject;
+extern CBaseCurrencyDataObject* g_pBaseCurrencyDataObject;
+extern CPaymentCurrencyDataObject* g_pPaymentCurrencyDataObject;
+extern CCurrencyDataObject* g_pCurrencyListForColors;

@@ -1,0 +1,40 @@
+#pragma once
+// A sandbox exchange and a session for the Registry lists' tests.
+#include "link/tests/streams/StreamTestSupport.h"
+#include "sandbox/SandboxPeer.h"
+#include "tables/FEDataObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace registry_test {
+
+class RegistrySandboxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+    }
+    void TearDown() override { sandbox.Stop(); }
+
+    SandboxExchange& Exchange() { return sandbox.Exchange(); }
+    std::uint32_t InsertRegistryRow(const char* section, const char* name, const char* value)
+    {
+        std::uint32_t id = 0;
+        std::string error;
+        EXPECT_TRUE(Exchange().InsertRow(
+            "Registry", {{"section", section}, {"item_name", name}, {"item_value", value}, {"area", " "}}, &id, &error))
+            << error;
+        return id;
+    }
+
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
+    stream_test::Session session;
+};
+
+}  // namespace registry_test
