@@ -1,0 +1,111 @@
+#pragma once
+// The reference lists the order, trade and report dialogs consult: clearing (settlement) codes,
+// payment conditions, listing levels with their trading-time rules, and the price precision.
+#include "tables/RegistryLists.h"
+
+#include <cstdint>
+
+class CClearingItem : public CPropertyItem {
+public:
+    using CPropertyItem::CPropertyItem;
+    // The value up to its first ';' as a decimal integer; 0 when it is not a number.
+    int GetSettleDays() const;
+    // True when a 'U' follows the value's first ';'.
+    bool IsUSCalendar() const;
+};
+
+class CPayConditionItem : public CPropertyItem {
+public:
+    using CPropertyItem::CPropertyItem;
+    // The lookup key of a payment condition.
+    explicit CPayConditionItem(const QString& name) : CPropertyItem(QStringLiteral("bl_pay_condition"), name) {}
+};
+
+// "bl_depo" without the rows whose value is "PCT".
+class CClearingDataObject : public TRegistrySection<CClearingItem> {
+public:
+    explicit CClearingDataObject(StreamRegistry& registry = TheStreamRegistry())
+        : TRegistrySection<CClearingItem>("bl_depo", "bl_depo", false, registry)
+    {
+    }
+    void InsertItem(const CClearingItem& item) override;
+    void UpdateItem(const CClearingItem& item) override;
+    void DeleteItem(const CClearingItem& item) override;
+};
+
+// The clearing codes a user may choose: also without "HVN", "T+N" and "NBU". Opens itself.
+class CUserClearingDataObject : public CClearingDataObject {
+public:
+    explicit CUserClearingDataObject(StreamRegistry& registry = TheStreamRegistry());
+    void InsertItem(const CClearingItem& item) override;
+    void UpdateItem(const CClearingItem& item) override;
+};
+
+class CPayConditionDataObject : public TRegistrySection<CPayConditionItem> {
+public:
+    explicit CPayConditionDataObject(StreamRegistry& registry = TheStreamRegistry())
+        : TRegistrySection<CPayConditionItem>("bl_pay_condition", "bl_pay_condition", false, registry)
+    {
+    }
+};
+
+// The payment conditions without the "PCT" one. Opens itself.
+class CPayShortConditionDataObject : public CPayConditionDataObject {
+public:
+    explicit CPayShortConditionDataObject(StreamRegistry& registry = TheStreamRegistry());
+    void InsertItem(const CPayConditionItem& item) override;
+    void UpdateItem(const CPayConditionItem& item) override;
+    void DeleteItem(const CPayConditionItem& item) override;
+};
+
+// The listing codes: one entry per listing section (its name without "list-").
+class CListingDataObjectDS : public CControlPropertyDataSource {
+public:
+    explicit CListingDataObjectDS(StreamRegistry& registry = TheStreamRegistry())
+        : CControlPropertyDataSource("list-A", "list-ZZZZZZZZZZZZZZZ", registry)
+    {
+    }
+    void InsertItem(const CControlPropertyItem& item) override;
+    void UpdateItem(const CControlPropertyItem& item) override;
+};
+
+// A settlement-code filter: looks at the first letter of a code.
+class iFilter {
+public:
+    virtual ~iFilter() = default;
+    virtual bool Accept(const QString& code) const = 0;
+};
+
+class CTradeRegFilter : public iFilter {
+public:
+    CTradeRegFilter(std::uint32_t issueFlags, char16_t modeLetter) : flags(issueFlags), mode(modeLetter) {}
+    bool Accept(const QString& code) const override;
+    std::uint32_t flags = 0;
+    char16_t mode = 0;
+};
+
+class CRepoRegFilter : public iFilter {
+public:
+    explicit CRepoRegFilter(std::uint32_t issueFlags) : flags(issueFlags) {}
+    bool Accept(const QString& code) const override;
+    std::uint32_t flags = 0;
+};
+
+// The clearing code starting with the letter (an empty name counts as a blank), or empty.
+void GetClearingCode(QString& out, char16_t letter);
+int GetClearingSettleDays(const QString& code);
+bool IsClearingUSCalendar(const QString& code);
+// The listing's trading window; false (outputs unchanged) without a usable rule.
+bool GetListingRule(const QString& code, std::uint8_t& startHour, std::uint8_t& startMinute, std::uint8_t& endHour,
+                    std::uint8_t& endMinute);
+void EnsureIssuePrecisionTable(StreamRegistry& registry = TheStreamRegistry());
+// Digits shown of a price; 4 when unknown or below 2.
+int GetPricePrecision();
+bool IsListingCode(const QString& code);
+
+extern CClearingDataObject* g_pClearingDataObject;
+extern CUserClearingDataObject* g_pUserClearingDataObject;
+extern CPayConditionDataObject* g_pPayConditionDataObject;
+extern CPayShortConditionDataObject* g_pPayShortConditionDataObject;
+extern CListingDataObjectDS* g_pListingDataObjectDS;
+extern CIssuePrecisionDataObject* g_pIssuePrecisionDataObject;
