@@ -1,5 +1,7 @@
 #include "tables/ReferenceLists.h"
 
+#include "link/Link.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -246,4 +248,27 @@ bool IsListingCode(const QString& code)
         return false;
     const auto rows = g_pListingDataObjectDS->Rows();
     return std::any_of(rows.begin(), rows.end(), [&](const CControlPropertyItem& r) { return r.item_name == code; });
+}
+
+bool IsLastSaleTrade(const LastSaleFacts& trade)
+{
+    if (trade.type_ext == u'R')
+        return false;
+    if (trade.status != 2 && trade.status != 12 && trade.status != 18 && trade.status != 33)
+        return false;
+    Moment start = g_LinkOpenMoment;
+    Moment end = g_LinkOpenMoment;
+    if (!GetListingRule(trade.lstg, start.hour, start.minute, end.hour, end.minute))
+        return false;
+    start.second = start.hundredths = 0;
+    end.second = end.hundredths = 0;
+    if (CompareMoments(trade.affirm_moment, start) < 0 || CompareMoments(trade.affirm_moment, end) > 0)
+        return false;
+    QString letters = QStringLiteral("ABCQ");
+    if (g_pFullListingDataObjectDS) {
+        CControlPropertyItem key(QStringLiteral("list-") + trade.lstg, QStringLiteral("trade_last_sale"));
+        if (g_pFullListingDataObjectDS->Find(key))
+            letters = key.item_value;
+    }
+    return !letters.isEmpty() && trade.type != 0 && letters.contains(QChar(trade.type));
 }

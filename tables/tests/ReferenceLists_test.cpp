@@ -2,6 +2,8 @@
 // listing rules and codes, the price precision, and the settlement-code filters.
 #include "tables/ReferenceLists.h"
 
+#include "link/Link.h"
+
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -214,6 +216,62 @@ TEST_F(ReferenceListTest, ListingRulesAndCodes)
     EXPECT_TRUE(IsListingCode(QStringLiteral("A")));
     EXPECT_FALSE(IsListingCode(QStringLiteral("list-A")));
     EXPECT_FALSE(IsListingCode(QStringLiteral("a")));
+}
+
+TEST_F(ReferenceListTest, LastSaleTradesLieInTheListingsWindowWithAListedType)
+{
+    CFullListingDataObjectDS full(registry);
+    full.Open(1);
+    ASSERT_TRUE(full.WaitSynchronized(20000));
+    table_test::RecordingListener listener(full);
+    listener.Attach();
+    InsertRegistryRow("list-C", "t_rules", "1000;1200");  // no letters of its own
+    ASSERT_TRUE(listener.WaitCount("ins", 1));
+    g_pFullListingDataObjectDS = &full;
+    const Moment savedDate = g_LinkOpenMoment;
+    g_LinkOpenMoment = Moment{};
+    g_LinkOpenMoment.year = 2026;
+    g_LinkOpenMoment.month = 12;
+    g_LinkOpenMoment.day = 14;
+    g_LinkOpenMoment.hour = 9;
+    auto at = [](int hour, int minute, int second) {
+        Moment m = g_LinkOpenMoment;
+        m.hour = static_cast<std::uint8_t>(hour);
+        m.minute = static_cast<std::uint8_t>(minute);
+        m.second = static_cast<std::uint8_t>(second);
+        return m;
+    };
+    struct Case {
+        const char* what;
+        int status;
+        const char* lstg;
+        Moment when;
+        char16_t type;
+        char16_t typeExt;
+        bool lastSale;
+    };
+    const Case cases[] = {
+        {"default letters hold B", 12, "C", at(11, 0, 0), u'B', 0, true},
+        {"default letters lack D", 12, "C", at(11, 0, 0), u'D', 0, false},
+        {"type_ext R never", 12, "C", at(11, 0, 0), u'B', u'R', false},
+        {"window start belongs", 2, "C", at(10, 0, 0), u'A', 0, true},
+        {"window end belongs", 33, "C", at(12, 0, 0), u'Q', 0, true},
+        {"after the window", 18, "C", at(12, 0, 1), u'A', 0, false},
+        {"status not a trade", 3, "C", at(11, 0, 0), u'B', 0, false},
+        {"listing letters AB lack C", 12, "B", at(11, 0, 0), u'C', 0, false},
+        {"listing letters AB hold A", 12, "B", at(11, 0, 0), u'A', 0, true},
+        {"no rule", 12, "Z", at(11, 0, 0), u'A', 0, false},
+    };
+    for (const Case& c : cases) {
+        LastSaleFacts t;
+        t.status = c.status;
+        t.lstg = QString::fromLatin1(c.lstg);
+        t.affirm_moment = c.when;
+        t.type = c.type;
+        t.type_ext = c.typeExt;
+        EXPECT_EQ(IsLastSaleTrade(t), c.lastSale) << c.what;
+    }
+    g_LinkOpenMoment = savedDate;
 }
 
 TEST_F(ReferenceListTest, PricePrecisionFromTheDigitsRow)
