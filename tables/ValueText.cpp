@@ -1,0 +1,173 @@
+#include "tables/ValueText.h"
+
+#include "tables/ReferenceLists.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QString PrintA(const void* number, BcdFormat format, int decimals, bool forcePoint = false)
+{
+    std::vector<char> text(static_cast<std::size_t>(BcdTextCapacity(format, decimals < 0 ? -1 : decimals)) + 2);
+    BcdToTextA(text.data(), number, format, decimals, forcePoint);
+    return QString::fromLatin1(text.data());
+}
+
+// Reads the text in the format and prints it with two decimals; a text that is no number is zero.
+void Normalize(QString& text, BcdFormat format)
+{
+    std::uint8_t number[32] = {};
+    SetBcdZero(number, format);
+    const std::u16string wide = text.toStdU16String();
+    if (BcdFromTextW(number, format, wide.c_str()) != kResultOk)
+        SetBcdZero(number, format);
+    text = PrintA(number, format, 2, true);
+}
+
+}  // namespace
+
+void FormatNumberWithSpaces(QString& text)
+{
+    const int minus = text.indexOf(u'-');
+    const bool negative = minus >= 0;
+    if (negative)
+        text.remove(minus, 1);
+    int point = text.indexOf(u'.');
+    if (point < 0)
+        point = static_cast<int>(text.size());
+    // The integer part starts at its first digit (leading blanks are not grouped).
+    int first = 0;
+    while (first < point && !text[first].isDigit())
+        ++first;
+    for (int at = point - 3; at > first; at -= 3)
+        text.insert(at, u' ');
+    if (negative)
+        text.insert(0, u'-');
+}
+
+void FormatQuantityShort(QString& text, const void* quantity, bool plain)
+{
+    int lowest = -1;
+    if (!plain)
+        for (int i = 0; i <= 15; ++i)
+            if (GetBcdDigit(quantity, kBcdQuantity, i) != 0) {
+                lowest = i;
+                break;
+            }
+    if (lowest < 3) {
+        text = PrintA(quantity, kBcdQuantity, 0);
+        return;
+    }
+    const int shift = lowest >= 6 ? -6 : -3;
+    std::uint8_t shortened[8] = {};
+    ConvertBcd(shortened, kBcdQuantity, quantity, kBcdQuantity, shift);
+    text = PrintA(shortened, kBcdQuantity, 0) + (shift == -6 ? QStringLiteral(" M") : QStringLiteral(" T"));
+}
+
+void CountDigits(const char* text, int& integerDigits, int& decimals)
+{
+    integerDigits = 0;
+    decimals = 0;
+    if (!text)
+        return;
+    const char* p = text;
+    bool started = false;
+    for (; *p && *p != '.'; ++p) {
+        if (*p >= '1' && *p <= '9')
+            started = true;
+        if (started && *p >= '0' && *p <= '9')
+            ++integerDigits;
+    }
+    if (*p != '.')
+        return;
+    int position = 0;
+    for (++p; *p >= '0' && *p <= '9'; ++p) {
+        ++position;
+        if (*p != '0')
+            decimals = position;
+    }
+}
+
+bool GetDisplayDecimals(const void* number, BcdFormat format, int p, int m, int& decimals)
+{
+    decimals = 0;
+    if (p <= 0 || p < m)
+        return false;
+    const QByteArray text = PrintA(number, format, -1).toLatin1();
+    int k = 0;
+    int ignored = 0;
+    CountDigits(text.constData(), k, ignored);
+    const int e = BcdDecimals(format);
+    if (k > std::min(p, BcdDigits(format) - e))
+        return false;
+    decimals = std::min(p - k, e);
+    if (m >= 0)
+        decimals = std::min(decimals, m);
+    return true;
+}
+
+bool IsBcdUnset(const void* number, BcdFormat format)
+{
+    if (IsBcdZero(number, format))
+        return true;
+    const int bytes = BcdByteCount(format);
+    std::uint8_t largest[32] = {};
+    SetBcdMax(largest, format);
+    if (std::memcmp(largest, number, static_cast<std::size_t>(bytes)) == 0)
+        return true;
+    if (IsBcdSigned(format)) {
+        const auto* b = static_cast<const std::uint8_t*>(number);
+        return std::all_of(b, b + bytes, [](std::uint8_t x) { return x == 0; });
+    }
+    return false;
+}
+
+void FormatPriceText(QString& text, int precision, const void* price)
+{
+    text.clear();
+    if (IsBcdUnset(price, kBcdPrice))
+        return;
+    const int p = precision != 0 ? precision : GetPricePrecision();
+    const QByteArray full = PrintA(price, kBcdPrice, -1).toLatin1();
+    int k = 0;
+    int ignored = 0;
+    CountDigits(full.constData(), k, ignored);
+    // More integer digits than the precision: no decimals rather than the format's five.
+    const int decimals = std::max(0, std::min(p - k, BcdDecimals(kBcdPrice)));
+    text = PrintA(price, kBcdPrice, decimals);
+}
+
+void FormatAmount(QString& text, const void* amount) { text = PrintA(amount, kBcdMoney, 2, true); }
+
+void NormalizeAmountText(QString& text) { Normalize(text, kBcdMoney); }
+void NormalizePercentText(QString& text) { Normalize(text, kBcdPercent); }
+
+void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int timeInForce)
+{
+    switch (kind) {
+    case kOrderKindLimit: text = QStringLiteral("L "); break;
+    case kOrderKindStop: text = QStringLiteral("S "); break;
+    case kOrderKindStopLimit: text = QStringLiteral("SL "); break;
+    case kOrderKindMarket: text = QStringLiteral("M "); break;
+    default: break;
+    }
+    switch (timeInForce) {
+    case kTimeInForceIoc: text += QStringLiteral(" IOC"); break;
+    case kTimeInForceDay:
+        text += QStringLiteral(" Day");
+        if (plus)
+            text += u'+';
+        break;
+    case kTimeInForceGtc:
+        text += QStringLiteral(" GTC");
+        if (plus)
+            text += u'+';
+        break;
+    default: break;
+    }
+    if (allOrNone == 1)
+        text += QStringLiteral(" AON");
+}

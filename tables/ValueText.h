@@ -1,0 +1,40 @@
+#pragma once
+// Texts of exchange values shared by the lists, records and dialogs: digit grouping, short
+// quantities, prices by a digit count, money amounts, re-printed typed amounts and the order-kind
+// text of an own order.
+#include "link/Bcd.h"
+
+#include <QString>
+
+// Blanks between groups of three integer digits; the sign and the decimals stay as they are.
+void FormatNumberWithSpaces(QString& text);
+// All digits when plain; otherwise a round quantity in thousands ("5 T") or millions ("12 M").
+void FormatQuantityShort(QString& text, const void* quantity, bool plain);
+// Integer digits from the first digit 1..9 up to the point; decimals up to the last non-zero one.
+void CountDigits(const char* text, int& integerDigits, int& decimals);
+// The decimals to show of a number with p digits in all and at most m decimals (m < 0: no limit);
+// false when p is 0 or less, p < m, or the number has more integer digits than fit.
+bool GetDisplayDecimals(const void* number, BcdFormat format, int p, int m, int& decimals);
+// Zero, the format's largest value or (signed) its smallest: the values that stand for no value.
+bool IsBcdUnset(const void* number, BcdFormat format);
+// A price (16.5) with as many decimals as the precision leaves after its integer digits (at most
+// five, none when the integer digits already exceed it); empty for an unset price. Precision 0:
+// the market's price precision.
+void FormatPriceText(QString& text, int precision, const void* price);
+// A money amount (signed 26.2) with its two decimals, no grouping.
+void FormatAmount(QString& text, const void* amount);
+// A typed amount or percentage read and printed again with two decimals; not a number: 0.00.
+void NormalizeAmountText(QString& text);
+void NormalizePercentText(QString& text);
+
+// Order kinds and times in force of an own order.
+inline constexpr int kOrderKindLimit = 0;
+inline constexpr int kOrderKindStop = 1;
+inline constexpr int kOrderKindStopLimit = 2;
+inline constexpr int kOrderKindMarket = 3;
+inline constexpr int kTimeInForceIoc = 0;
+inline constexpr int kTimeInForceDay = 1;
+inline constexpr int kTimeInForceGtc = 65000;
+// "L ", "S ", "SL " or "M " (another kind leaves the text), then " IOC", " Day[+]" or " GTC[+]",
+// then " AON" when all-or-none is 1.
+void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int timeInForce);

@@ -1,0 +1,164 @@
+// Texts of prices, quantities, amounts and order kinds.
+#include "tables/ValueText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Number {
+    Number(BcdFormat f, const char* text) : format(f) { EXPECT_EQ(BcdFromTextA(bytes, f, text), kResultOk) << text; }
+    BcdFormat format;
+    std::uint8_t bytes[16] = {};
+};
+
+TEST(ValueTextTest, GroupsIntegerDigitsByThreeLeavingSignAndDecimals)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"", ""},           {"5", "5"},          {"123", "123"},          {"1234", "1 234"},
+        {"123456", "123 456"}, {"-123456", "-123 456"}, {"-1234.5", "-1 234.5"}, {"1234567.5", "1 234 567.5"},
+        {"0.12345", "0.12345"}, {"1000000.123456", "1 000 000.123456"},
+    };
+    for (const auto& [in, out] : cases) {
+        QString text = QString::fromLatin1(in);
+        FormatNumberWithSpaces(text);
+        EXPECT_EQ(text.toStdString(), out) << in;
+    }
+}
+
+TEST(ValueTextTest, ShortensRoundQuantitiesToThousandsOrMillions)
+{
+    struct Case {
+        const char* quantity;
+        bool plain;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"0", false, "0"},           {"7", false, "7"},           {"500", false, "500"},
+        {"1500", false, "1500"},     {"5000", false, "5 T"},      {"999000", false, "999 T"},
+        {"1234000", false, "1234 T"}, {"1000000", false, "1 M"},   {"12000000", false, "12 M"},
+        {"1000000", true, "1000000"}, {"9999999999000000", false, "9999999999 M"},
+    };
+    for (const Case& c : cases) {
+        Number q(kBcdQuantity, c.quantity);
+        QString text = "old";
+        FormatQuantityShort(text, q.bytes, c.plain);
+        EXPECT_EQ(text.toStdString(), c.text) << c.quantity << (c.plain ? " plain" : "");
+    }
+}
+
+TEST(ValueTextTest, CountsSignificantIntegerDigitsAndDecimals)
+{
+    struct Case {
+        const char* text;
+        int integers;
+        int decimals;
+    };
+    const std::vector<Case> cases = {
+        {"0.5", 0, 1},      {"0.00000", 0, 0}, {"-012.50", 2, 1}, {" 1000", 4, 0},
+        {"12345.00100", 5, 3}, {"", 0, 0},     {"7.", 1, 0},
+    };
+    for (const Case& c : cases) {
+        int k = -1;
+        int e = -1;
+        CountDigits(c.text, k, e);
+        EXPECT_EQ(k, c.integers) << c.text;
+        EXPECT_EQ(e, c.decimals) << c.text;
+    }
+}
+
+TEST(ValueTextTest, ChoosesDisplayDecimalsByPrecisionAndLimit)
+{
+    struct Case {
+        const char* number;
+        int p;
+        int m;
+        bool ok;
+        int decimals;
+    };
+    const std::vector<Case> cases = {
+        {"12.5", 4, -1, true, 2}, {"12345", 4, -1, false, 0}, {"12.5", 4, 1, true, 1},
+        {"0.5", 8, -1, true, 5},  {"12.5", 0, -1, false, 0},  {"12.5", 2, 3, false, 0},
+        {"1234", 4, -1, true, 0},
+    };
+    for (const Case& c : cases) {
+        Number n(kBcdPrice, c.number);
+        int decimals = -7;
+        EXPECT_EQ(GetDisplayDecimals(n.bytes, kBcdPrice, c.p, c.m, decimals), c.ok) << c.number << " p " << c.p;
+        EXPECT_EQ(decimals, c.decimals) << c.number << " p " << c.p;
+    }
+}
+
+TEST(ValueTextTest, TreatsZeroAndTheExtremesAsUnset)
+{
+    std::uint8_t number[16] = {};
+    SetBcdMax(number, kBcdPrice);
+    EXPECT_TRUE(IsBcdUnset(number, kBcdPrice));
+    QString text = "x";
+    FormatPriceText(text, 4, number);
+    EXPECT_TRUE(text.isEmpty());
+    SetBcdZero(number, kBcdPrice);
+    EXPECT_TRUE(IsBcdUnset(number, kBcdPrice));
+    ClearBcdBytes(number, kBcdMoney);
+    EXPECT_TRUE(IsBcdUnset(number, kBcdMoney)) << "all bytes zero: a signed format's smallest value";
+    EXPECT_FALSE(IsBcdUnset(Number(kBcdMoney, "-1").bytes, kBcdMoney));
+    EXPECT_FALSE(IsBcdUnset(Number(kBcdPrice, "0.00001").bytes, kBcdPrice));
+}
+
+TEST(ValueTextTest, PrintsPricesByPrecisionAndAmountsWithTwoDecimals)
+{
+    const std::vector<std::tuple<const char*, int, const char*>> prices = {
+        {"12.5", 4, "12.50"}, {"0.123456", 4, "0.1235"}, {"0.5", 8, "0.50000"}, {"123456", 4, "123456"},
+    };
+    for (const auto& [price, precision, out] : prices) {
+        QString text;
+        FormatPriceText(text, precision, Number(kBcdPrice, price).bytes);
+        EXPECT_EQ(text.toStdString(), out) << price;
+    }
+    QString text;
+    FormatAmount(text, Number(kBcdMoney, "-1234567.5").bytes);
+    EXPECT_EQ(text.toStdString(), "-1234567.50");
+
+    const std::vector<std::pair<const char*, const char*>> amounts = {
+        {"12", "12.00"}, {"12.345", "12.35"}, {"-3.1", "-3.10"}, {"abc", "0.00"}, {"", "0.00"}};
+    for (const auto& [in, out] : amounts) {
+        QString t = QString::fromLatin1(in);
+        NormalizeAmountText(t);
+        EXPECT_EQ(t.toStdString(), out) << in;
+    }
+    QString percent = "7.125";
+    NormalizePercentText(percent);
+    EXPECT_EQ(percent.toStdString(), "7.13");
+}
+
+TEST(ValueTextTest, WritesTheOrderKindText)
+{
+    struct Case {
+        const char* before;
+        int kind;
+        bool plus;
+        int aon;
+        int tif;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, true, 1, 1, "L  Day+ AON"},
+        {"", 3, false, 0, 0, "M  IOC"},
+        {"", 1, false, 0, 65000, "S  GTC"},
+        {"", 2, true, 0, 65000, "SL  GTC+"},
+        {"", 0, false, 0, 1, "L  Day"},
+        {"X", 9, true, 2, 7, "X"},
+        {"X", 9, false, 1, 5, "X AON"},
+    };
+    for (const Case& c : cases) {
+        QString text = QString::fromLatin1(c.before);
+        FormatOrderKindText(text, c.kind, c.plus, c.aon, c.tif);
+        EXPECT_EQ(text.toStdString(), c.text) << c.kind << "/" << c.tif;
+    }
+}
+
+}  // namespace
