@@ -1,0 +1,136 @@
+#pragma once
+// Where firms settle: the pooled settlement-pair table with its lookups by (firm, account set,
+// pair), and the narrow lists of short records the order and report dialogs open.
+#include "link/RowCursor.h"
+#include "tables/DynamicDataSource.h"
+#include "tables/PDynamicDataSource.h"
+
+#include <QString>
+
+#include <string>
+
+class CSettlPairItem : public CFERecordItem {
+public:
+    CSettlPairItem() = default;
+    explicit CSettlPairItem(RowCursor& row);
+    // The own firm's search key.
+    CSettlPairItem(const QString& depoAccounts, const QString& settlPair);
+    CSettlPairItem(const CSettlPairItem&) = default;
+    CSettlPairItem& operator=(const CSettlPairItem&) = default;
+
+    static bool KeyLess(const CSettlPairItem& a, const CSettlPairItem& b);
+    friend bool operator<(const CSettlPairItem& a, const CSettlPairItem& b) { return KeyLess(a, b); }
+    QString NameText() const { return QString::fromLocal8Bit(firm_name); }
+
+    void ExportRecord(CDataDriver& container, int mode) const override;
+    void ExportColumns(CDataDriver&, int) const override {}
+
+    char firm_name[8] = {};
+    char settl_pair[8] = {};
+    char depo_code[8] = {};
+    char depo_num[24] = {};
+    char bank_code[8] = {};
+    char bank_num[24] = {};
+    char curr_code[4] = {};
+    char depo_accounts[4] = {};
+    char bank_accounts[4] = {};
+    char depo_out = ' ';
+    char bank_out = ' ';
+    char inn[33] = {};
+    char client_inn[33] = {};
+    char buy_sell_enable = ' ';
+    char issue_type_enabled = ' ';
+    char auction_allowed = ' ';
+    char night_allowed = ' ';
+    char settl_type = 0;
+};
+
+inline constexpr const char* kSettlPairColumns =
+    "firm_name, settl_pair, depo_code, depo_num,bank_code, bank_num, curr_code, bank_accounts,depo_accounts, "
+    "depo_out, bank_out, inn, client_inn, buy_sell_enable,issue_type_enabled, auction_allowed, night_allowed, "
+    "settl_type";
+
+// The whole table, followed from start to exit.
+class CAdminSettlPairDataObject : public TPDynamicDataSource<CSettlPairItem> {
+public:
+    // Opens and waits up to a second for the table.
+    explicit CAdminSettlPairDataObject(StreamRegistry& registry = TheStreamRegistry());
+    void GetCellText(int column, QString& text) const override;
+    void GetDisplayText(int column, QString& text) const override;
+    int GetDefaultCommand() const override;
+};
+
+class CTinySettlPairItem : public CFERecordItem {
+public:
+    CTinySettlPairItem() = default;
+    explicit CTinySettlPairItem(const QString& pair) : settl_pair(pair) {}
+    explicit CTinySettlPairItem(RowCursor& row);
+    friend bool operator<(const CTinySettlPairItem& a, const CTinySettlPairItem& b)
+    {
+        return a.settl_pair < b.settl_pair;
+    }
+    QString NameText() const { return settl_pair; }
+    void ExportRecord(CDataDriver&, int) const override {}
+    void ExportColumns(CDataDriver&, int) const override {}
+
+    QString settl_pair;
+    QString curr_code;
+    QString depo_accounts;
+};
+
+// The pairs of one account set and currency.
+class CQuickSettlPairDataObject : public TDynamicDataSource<CTinySettlPairItem> {
+public:
+    explicit CQuickSettlPairDataObject(StreamRegistry& registry = TheStreamRegistry());
+    // Reopens when either text differs from the stored one.
+    void SetFilter(const QString& currency, const QString& accounts);
+    void SetCurrency(const QString& currency);
+    const char* GetKeyFrom(char* buffer) override;
+    const char* GetKeyTo(char* buffer) override;
+    const QString& AccountsFilter() const { return m_strAccounts; }
+    const QString& CurrencyFilter() const { return m_strCurrency; }
+
+protected:
+    QString m_strAccounts;
+    QString m_strCurrency;
+};
+
+class CSettlPairCodeNumItem : public CFERecordItem {
+public:
+    CSettlPairCodeNumItem() = default;
+    explicit CSettlPairCodeNumItem(RowCursor& row);
+    friend bool operator<(const CSettlPairCodeNumItem& a, const CSettlPairCodeNumItem& b)
+    {
+        return a.settl_pair != b.settl_pair ? a.settl_pair < b.settl_pair : a.id < b.id;
+    }
+    QString NameText() const { return settl_pair; }
+    void ExportRecord(CDataDriver&, int) const override {}
+    void ExportColumns(CDataDriver&, int) const override {}
+
+    QString settl_pair;
+};
+
+// The pair codes of one depository account (or bank account when the flag is clear).
+class CSettlPairCodeNumDataObject : public TDynamicDataSource<CSettlPairCodeNumItem> {
+public:
+    explicit CSettlPairCodeNumDataObject(StreamRegistry& registry = TheStreamRegistry());
+    void Open(int mode) override;
+    const char* GetKeyFrom(char* buffer) override;
+    const char* GetKeyTo(char* buffer) override;
+
+    QString m_strCode;
+    QString m_strNum;
+    bool m_bDepo = true;
+};
+
+// The group an account set's pairs are filed under, or the text itself.
+QString GetSettlPairGroup(const QString& accounts);
+// Finds the own firm's pair directly or under the account set's group (the key then holds the group).
+bool LookupSettlPair(CSettlPairItem& item);
+// The account set under which the own firm has the pair.
+QString ResolveSettlPair(const QString& accounts, const QString& pair);
+// The payment condition letter of the pair's currency, or a single blank when the pair is unknown
+// or no payment condition has its currency.
+QString FindSettlPairForFirm(const QString& accounts, const QString& pair);
+
+extern CAdminSettlPairDataObject* g_pSettlPairDataObject;

@@ -1,0 +1,296 @@
+// The settlement-pair table over the sandbox: byte order of keys, lookups through the account
+// set's group, payment condition letters, the narrow lists' key ranges and the export.
+#include "tables/SettlPair.h"
+
+#include "link/Link.h"
+#include "tables/ReferenceLists.h"
+#include "tables/RegistryLists.h"
+
+#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/TableTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QString ColumnName(const CDataDriver& c, int column)
+{
+    QString name;
+    c.GetColumnName(column, name);
+    return name;
+}
+
+using registry_test::RegistrySandboxTest;
+
+CSettlPairItem Key(const char* firm, const char* accounts, const char* pair)
+{
+    CSettlPairItem k;
+    std::strcpy(k.firm_name, firm);
+    std::strcpy(k.depo_accounts, accounts);
+    std::strcpy(k.settl_pair, pair);
+    return k;
+}
+
+TEST(SettlPairOrder, ComparesFirmThenAccountSetThenPairByUnsignedBytes)
+{
+    struct Case {
+        CSettlPairItem a, b;
+        bool less;
+    };
+    const Case cases[] = {
+        {Key("ALFA", "A", "AB"), Key("ALFA", "A", "B"), true},
+        {Key("ALFA", "A", "Z"), Key("ALFA", "A", "a"), true},
+        {Key("ALFA", "A", "a"), Key("ALFA", "A", "Z"), false},
+        {Key("ALFA", "B", "A"), Key("ALFA", "A", "Z"), false},
+        {Key("ALFA", "Z", "Z"), Key("BETA", "A", "A"), true},
+        {Key("ALFA", "A", "\xC0"), Key("ALFA", "A", "z"), false},
+        {Key("ALFA", "A", "P1"), Key("ALFA", "A", "P1"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSettlPairItem::KeyLess(c.a, c.b), c.less) << c.a.settl_pair << " " << c.b.settl_pair;
+}
+
+TEST(SettlPairKey, IsTheOwnFirmsAndCutsLongTextsToTheirFields)
+{
+    g_strLoginName1.Set(QStringLiteral("ALFA"));
+    const CSettlPairItem k(QStringLiteral("ABCDEF"), QStringLiteral("PAIRCODE12"));
+    EXPECT_STREQ(k.firm_name, "ALFA");
+    EXPECT_STREQ(k.depo_accounts, "ABC");
+    EXPECT_STREQ(k.settl_pair, "PAIRCOD");
+    EXPECT_EQ(k.depo_out, ' ');
+    EXPECT_EQ(k.buy_sell_enable, ' ');
+    g_strLoginName1.Clear();
+}
+
+TEST(SettlPairExport, HasNineteenColumnsTwoCurrencyColumnsAndNoSettlementType)
+{
+    CSettlPairItem r = Key("ALFA", "A", "ALF01");
+    r.id = 7;
+    std::strcpy(r.curr_code, "USD");
+    r.night_allowed = 'N';
+    CDataDriver c;
+    r.ExportRecord(c, 0);
+    ASSERT_EQ(c.GetColumnCount(), 19);
+    EXPECT_EQ(c.TableName(), QStringLiteral("SettlPair"));
+    int currency = 0;
+    for (int i = 0; i < c.GetColumnCount(); ++i) {
+        EXPECT_NE(ColumnName(c, i), QStringLiteral("settl_type"));
+        currency += ColumnName(c, i) == QStringLiteral("curr_code");
+    }
+    EXPECT_EQ(currency, 2);
+    EXPECT_EQ(ColumnName(c, 8), QStringLiteral("curr_code"));
+    EXPECT_EQ(ColumnName(c, 18), QStringLiteral("night_allowed"));
+    EXPECT_EQ(c.GetCellText(0, 2), QStringLiteral("ALF01"));
+    EXPECT_EQ(c.GetCellText(0, 18), QStringLiteral("N"));
+}
+
+// The filters as SetFilter stores them, without a stream to reopen.
+class QuickList : public CQuickSettlPairDataObject {
+public:
+    void Set(const QString& currency, const QString& accounts)
+    {
+        m_strCurrency = currency;
+        m_strAccounts = accounts;
+    }
+};
+
+TEST(SettlPairLists, AskForKeyRangesJoinedByTheSeparatorByte)
+{
+    struct Case {
+        const char* accounts;
+        const char* currency;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"", "", "XXX\x01" "A", "XXX\x01ZZZ"},
+        {"B", "", "B\x01" "A", "B\x01ZZZ"},
+        {"B", "USD", "B\x01USD", "B\x01USD"},
+        {"LONGSET", "EURO", "LON\x01" "EUR", "LON\x01" "EUR"},
+    };
+    for (const Case& c : cases) {
+        QuickList list;
+        list.Set(QString::fromLatin1(c.currency), QString::fromLatin1(c.accounts));
+        char from[1024];
+        char to[1024];
+        EXPECT_STREQ(list.GetKeyFrom(from), c.from) << c.accounts << "/" << c.currency;
+        EXPECT_STREQ(list.GetKeyTo(to), c.to) << c.accounts << "/" << c.currency;
+    }
+    CSettlPairCodeNumDataObject codes;
+    codes.m_strCode = QStringLiteral("DEPO");
+    codes.m_strNum = QStringLiteral("D-0001");
+    char from[1024];
+    char to[1024];
+    EXPECT_STREQ(codes.GetKeyFrom(from), "DEPO\x01" "D-0001");
+    EXPECT_STREQ(codes.GetKeyTo(to), "DEPO\x01" "D-0001");
+}
+
+// The pooled table made here; the lookups read the globals.
+class SettlPairTableTest : public RegistrySandboxTest {
+protected:
+    void SetUp() override
+    {
+        RegistrySandboxTest::SetUp();
+        g_strLoginName1.Set(QStringLiteral("ALFA"));
+    }
+    void TearDown() override
+    {
+        g_pSettlPairDataObject = nullptr;
+        g_pRegistryBlGrpDS = nullptr;
+        g_pPayConditionDataObject = nullptr;
+        g_strLoginName1.Clear();
+        RegistrySandboxTest::TearDown();
+    }
+    std::uint32_t InsertPair(const char* firm, const char* pair, const char* currency, const char* accounts)
+    {
+        std::uint32_t id = 0;
+        std::string error;
+        EXPECT_TRUE(Exchange().InsertRow("SettlPair",
+                                         {{"firm_name", firm},
+                                          {"settl_pair", pair},
+                                          {"depo_code", "DEPO"},
+                                          {"depo_num", "D-0009"},
+                                          {"bank_code", "BANK"},
+                                          {"bank_num", "B-0009"},
+                                          {"curr_code", currency},
+                                          {"depo_accounts", accounts},
+                                          {"bank_accounts", accounts},
+                                          {"depo_out", "N"},
+                                          {"bank_out", "N"},
+                                          {"inn", "1"},
+                                          {"buy_sell_enable", "Y"},
+                                          {"issue_type_enabled", "Y"},
+                                          {"auction_allowed", "Y"},
+                                          {"night_allowed", "N"},
+                                          {"settl_type", "D"},
+                                          {"client_inn", ""}},
+                                         &id, &error))
+            << error;
+        return id;
+    }
+};
+
+class WaitableGroups : public CRegistryBlGrpDS {
+public:
+    explicit WaitableGroups(StreamRegistry& registry) : CRegistryBlGrpDS(registry) { Open(1); }
+};
+class WaitablePayConditions : public CPayConditionDataObject {
+public:
+    explicit WaitablePayConditions(StreamRegistry& registry) : CPayConditionDataObject(registry)
+    {
+        m_bWaitable = 1;
+        Open(1);
+    }
+};
+
+class WaitableCodes : public CSettlPairCodeNumDataObject {
+public:
+    explicit WaitableCodes(StreamRegistry& registry) : CSettlPairCodeNumDataObject(registry) { m_bWaitable = 1; }
+};
+
+TEST_F(SettlPairTableTest, LookupsReportNothingBeforeTheTableIsSynchronized)
+{
+    g_pSettlPairDataObject = nullptr;
+    EXPECT_EQ(FindSettlPairForFirm(QStringLiteral("A"), QStringLiteral("ALF01")), QStringLiteral(" "));
+    EXPECT_EQ(ResolveSettlPair(QStringLiteral("A"), QStringLiteral("ALF01")), QStringLiteral("A"));
+    CSettlPairItem key(QStringLiteral("A"), QStringLiteral("ALF01"));
+    EXPECT_FALSE(LookupSettlPair(key));
+}
+
+TEST_F(SettlPairTableTest, FindsOwnPairsDirectlyOrUnderTheAccountSetsGroup)
+{
+    InsertRegistryRow("bl_group_pair", "G", "T");
+    InsertRegistryRow("bl_pay_condition", "U-Dollar", "USD");
+    InsertRegistryRow("bl_pay_condition", "E-Euro", "EUR");
+    InsertPair("ALFA", "GRP01", "EUR", "G");
+    InsertPair("ALFA", "YEN01", "JPY", "A");
+    WaitableGroups groups(registry);
+    WaitablePayConditions pay(registry);
+    ASSERT_TRUE(groups.WaitSynchronized(20000));
+    ASSERT_TRUE(pay.WaitSynchronized(20000));
+    g_pRegistryBlGrpDS = &groups;
+    g_pPayConditionDataObject = &pay;
+    CAdminSettlPairDataObject pairs(registry);
+    ASSERT_TRUE(pairs.WaitSynchronized(20000));
+    // Lookups answer once a replication batch has followed the initial load.
+    InsertPair("GAMMA", "GAM02", "CHF", "A");
+    ASSERT_TRUE(pairs.WaitReplicated(20000));
+    g_pSettlPairDataObject = &pairs;
+    EXPECT_EQ(pairs.GetCount(), 7);
+
+    EXPECT_EQ(GetSettlPairGroup(QString()), QString());
+    EXPECT_EQ(GetSettlPairGroup(QStringLiteral("T")), QStringLiteral("G"));
+    EXPECT_EQ(GetSettlPairGroup(QStringLiteral("Q")), QStringLiteral("Q"));
+
+    CSettlPairItem direct(QStringLiteral("A"), QStringLiteral("ALF01"));
+    ASSERT_TRUE(LookupSettlPair(direct));
+    EXPECT_STREQ(direct.curr_code, "USD");
+    CSettlPairItem grouped(QStringLiteral("T"), QStringLiteral("GRP01"));
+    ASSERT_TRUE(LookupSettlPair(grouped));
+    EXPECT_STREQ(grouped.depo_accounts, "G");
+    EXPECT_STREQ(grouped.curr_code, "EUR");
+    CSettlPairItem other(QStringLiteral("A"), QStringLiteral("BET01"));
+    EXPECT_FALSE(LookupSettlPair(other));
+
+    struct Case {
+        const char* accounts;
+        const char* pair;
+        const char* resolved;
+        const char* letter;
+    };
+    const Case cases[] = {
+        {"A", "ALF01", "A", "U"},   // direct
+        {"A", "ALF02", "A", "E"},   // direct, another currency
+        {"T", "GRP01", "G", "E"},   // under the group
+        {"Q", "ALF01", "Q", " "},   // neither found nor grouped
+        {"A", "BET01", "A", " "},   // another firm's pair
+        {"A", "YEN01", "A", " "},   // found, but no payment condition for its currency
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromLatin1(c.accounts);
+        const QString p = QString::fromLatin1(c.pair);
+        EXPECT_EQ(ResolveSettlPair(a, p), QString::fromLatin1(c.resolved)) << c.accounts << "/" << c.pair;
+        EXPECT_EQ(FindSettlPairForFirm(a, p), QString::fromLatin1(c.letter)) << c.accounts << "/" << c.pair;
+    }
+
+    ASSERT_TRUE(pairs.SelectItem(0));
+    QString text;
+    pairs.GetDisplayText(4, text);
+    EXPECT_EQ(text, QStringLiteral("ALFA"));
+    pairs.GetCellText(0, text);
+    EXPECT_EQ(text, QStringLiteral("ALF01"));
+    EXPECT_EQ(pairs.GetDefaultCommand(), 5295);
+}
+
+TEST_F(SettlPairTableTest, QuickListTakesOnlyItsAccountSetAndCurrency)
+{
+    InsertPair("ALFA", "ALF03", "USD", "B");
+    InsertPair("BETA", "BET02", "EUR", "B");
+    CQuickSettlPairDataObject list(registry);
+    list.SetFilter(QStringLiteral("USD"), QStringLiteral("B"));
+    ASSERT_TRUE(list.WaitSynchronized(20000));
+    ASSERT_EQ(list.Rows().size(), 1u);
+    EXPECT_EQ(list.Rows()[0].settl_pair, QStringLiteral("ALF03"));
+
+    list.SetFilter(QStringLiteral("USD"), QStringLiteral("B"));
+    list.SetFilter(QString(), QStringLiteral("B"));
+    ASSERT_TRUE(list.WaitSynchronized(20000));
+    QStringList pairs;
+    for (const auto& r : list.Rows())
+        pairs << r.settl_pair;
+    EXPECT_EQ(pairs, (QStringList{"ALF03", "BET02"}));
+
+    WaitableCodes codes(registry);
+    codes.m_strCode = QStringLiteral("DEPO");
+    codes.m_strNum = QStringLiteral("D-0001");
+    codes.Open(1);
+    ASSERT_TRUE(codes.WaitSynchronized(20000));
+    QStringList numbered;
+    for (const auto& r : codes.Rows())
+        numbered << r.settl_pair;
+    EXPECT_EQ(numbered, (QStringList{"ALF01", "ALF02"}));
+}
+
+}  // namespace
