@@ -205,6 +205,21 @@ void WrapParagraph(const QFontMetrics& fm, const QString& para, int start, int w
     }
 }
 
+// A shape's rectangle: Windows excludes the right and bottom edges, Qt's outline includes them.
+QRect ShapeRect(const RECT& rect)
+{
+    return QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+}
+
+QPolygon ToPolygon(const POINT* points, int count)
+{
+    QPolygon polygon;
+    polygon.reserve(count);
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    return polygon;
+}
+
 }  // namespace
 
 Dc::Dc()
@@ -575,6 +590,19 @@ void Dc::FinishShapes()
     m_painter->setBackgroundMode(Qt::TransparentMode);
 }
 
+template <class Draw>
+bool Dc::DrawShape(Draw draw)
+{
+    if (!CanDraw())
+        return false;
+    m_painter->save();
+    PrepareShapes();
+    draw(*m_painter);
+    FinishShapes();
+    m_painter->restore();
+    return true;
+}
+
 // ---- text -------------------------------------------------------------------------------------
 
 int Dc::DrawText(const QString& text, RECT* rect, unsigned format)
@@ -886,43 +914,26 @@ void Dc::FrameRect(const RECT& rect, const Brush& brush)
 
 bool Dc::Rectangle(const RECT& rect)
 {
-    if (!CanDraw())
-        return false;
-    m_painter->save();
-    PrepareShapes();
-    const QRect r(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
-    if (m_pen.IsValid() && m_pen.Style() == PS_NULL)
-        m_painter->fillRect(r, m_painter->brush());
-    else
-        m_painter->drawRect(r);
-    FinishShapes();
-    m_painter->restore();
-    return true;
+    const bool outlined = !(m_pen.IsValid() && m_pen.Style() == PS_NULL);
+    return DrawShape([&](QPainter& painter) {
+        const QRect r = ShapeRect(rect);
+        if (outlined)
+            painter.drawRect(r);
+        else
+            painter.fillRect(r, painter.brush());
+    });
 }
 
 bool Dc::RoundRect(const RECT& rect, int ellipseWidth, int ellipseHeight)
 {
-    if (!CanDraw())
-        return false;
-    m_painter->save();
-    PrepareShapes();
-    m_painter->drawRoundedRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1), ellipseWidth / 2.0,
-                               ellipseHeight / 2.0);
-    FinishShapes();
-    m_painter->restore();
-    return true;
+    return DrawShape([&](QPainter& painter) {
+        painter.drawRoundedRect(ShapeRect(rect), ellipseWidth / 2.0, ellipseHeight / 2.0);
+    });
 }
 
 bool Dc::Ellipse(const RECT& rect)
 {
-    if (!CanDraw())
-        return false;
-    m_painter->save();
-    PrepareShapes();
-    m_painter->drawEllipse(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
-    FinishShapes();
-    m_painter->restore();
-    return true;
+    return DrawShape([&](QPainter& painter) { painter.drawEllipse(ShapeRect(rect)); });
 }
 
 POINT Dc::MoveTo(int x, int y)
@@ -933,44 +944,21 @@ POINT Dc::MoveTo(int x, int y)
 bool Dc::LineTo(int x, int y)
 {
     const POINT from = std::exchange(m_pos, POINT{x, y});
-    if (!CanDraw())
-        return false;
-    m_painter->save();
-    PrepareShapes();
-    m_painter->drawLine(QPoint(from.x, from.y), QPoint(x, y));
-    FinishShapes();
-    m_painter->restore();
-    return true;
+    return DrawShape([&](QPainter& painter) { painter.drawLine(QPoint(from.x, from.y), QPoint(x, y)); });
 }
 
 bool Dc::Polyline(const POINT* points, int count)
 {
-    if (!CanDraw() || !points || count < 2)
+    if (!points || count < 2)
         return false;
-    QPolygon polygon;
-    for (int i = 0; i < count; ++i)
-        polygon << QPoint(points[i].x, points[i].y);
-    m_painter->save();
-    PrepareShapes();
-    m_painter->drawPolyline(polygon);
-    FinishShapes();
-    m_painter->restore();
-    return true;
+    return DrawShape([&](QPainter& painter) { painter.drawPolyline(ToPolygon(points, count)); });
 }
 
 bool Dc::Polygon(const POINT* points, int count)
 {
-    if (!CanDraw() || !points || count < 2)
+    if (!points || count < 2)
         return false;
-    QPolygon polygon;
-    for (int i = 0; i < count; ++i)
-        polygon << QPoint(points[i].x, points[i].y);
-    m_painter->save();
-    PrepareShapes();
-    m_painter->drawPolygon(polygon);
-    FinishShapes();
-    m_painter->restore();
-    return true;
+    return DrawShape([&](QPainter& painter) { painter.drawPolygon(ToPolygon(points, count)); });
 }
 
 void Dc::Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight)

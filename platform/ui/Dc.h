@@ -180,6 +180,9 @@ private:
     QBrush MakeBrush(const Brush& brush) const;
     void PrepareShapes();
     void FinishShapes();
+    // Draws one shape with the current pen, brush, background and mix mode; false when nothing can draw.
+    template <class Draw>
+    bool DrawShape(Draw draw);
 
     QPaintDevice* m_device = nullptr;
     std::unique_ptr<QPainter> m_ownPainter;
