@@ -4,6 +4,7 @@
 #include "tables/Limit.h"
 #include "tables/RegistrySection.h"
 #include "tables/TableServices.h"
+#include "tables/TokenLists.h"
 
 CParticipantsDataObject* g_pParticipantsDataObject = nullptr;
 
@@ -150,20 +151,12 @@ void CParticipantsDataObject::LoadColors()
     g_firmColours = {services.GetAppColor(46, 5), services.GetAppColor(46, 15), services.GetAppColor(46, 18)};
 }
 
-bool IsItemInList(const QString& list, const QString& item, QChar separator)
-{
-    for (const QString& part : list.split(separator))
-        if (part.trimmed() == item)
-            return true;
-    return false;
-}
-
 bool FirmHasProperty(const QString& token, const QString& firmName)
 {
     if (!g_pParticipantsDataObject)
         return false;
     CParticipantItem firm(firmName);
-    return g_pParticipantsDataObject->Find(firm) && IsItemInList(firm.properties, token, u',');
+    return g_pParticipantsDataObject->Find(firm) && IsItemInList(firm.properties, token, QStringLiteral(","));
 }
 
 bool FindOwnFirm(CParticipantItem& item)

@@ -75,8 +75,6 @@ public:
     }
 };
 
-// The item occurs in the separator-delimited list, compared trimmed of surrounding white space.
-bool IsItemInList(const QString& list, const QString& item, QChar separator);
 // The firm is held and its properties list the token (comma-separated).
 bool FirmHasProperty(const QString& token, const QString& firmName);
 // The user's own firm (the login's first part), copied into the record; false when not held.
