@@ -4,7 +4,6 @@
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
-#include <algorithm>
 #include <mutex>
 
 CAdminBondDataObject* g_pAdminBondDataObject = nullptr;
@@ -164,7 +163,7 @@ template class TBondTable<CAdminBondItem>;
 template class TBondTable<CAdminBondFilteredItem>;
 
 CAdminBondFilteredDataObject::CAdminBondFilteredDataObject(StreamRegistry& registry)
-    : Base(registry), m_order(BondSortOrder)
+    : Base(BondSortOrder, registry)
 {
     Open(1);
 }
@@ -196,41 +195,4 @@ void CAdminBondFilteredDataObject::OnRowUpdate(RowCursor& row)
     const CAdminBondFilteredItem item(row);
     if (Admits(item))
         UpdateItem(item);
-}
-
-CAdminBondFilteredItem CAdminBondFilteredDataObject::Placed(const CAdminBondFilteredItem& item) const
-{
-    CAdminBondFilteredItem placed(item);
-    placed.order = m_order;
-    return placed;
-}
-
-void CAdminBondFilteredDataObject::InsertItem(const CAdminBondFilteredItem& item) { Base::InsertItem(Placed(item)); }
-
-void CAdminBondFilteredDataObject::UpdateItem(const CAdminBondFilteredItem& item) { Base::UpdateItem(Placed(item)); }
-
-bool CAdminBondFilteredDataObject::Find(CAdminBondFilteredItem& item) const
-{
-    TableLock lock(Lock());
-    CAdminBondFilteredItem key = Placed(item);
-    if (!Base::Find(key))
-        return false;
-    item = key;
-    return true;
-}
-
-void CAdminBondFilteredDataObject::Resort()
-{
-    TableLock lock(Lock());
-    m_order = BondSortOrder;
-    for (CAdminBondFilteredItem& row : m_rows)
-        row.order = m_order;
-    std::stable_sort(m_rows.begin(), m_rows.end());
-    NotifyReset();
-}
-
-BondOrder CAdminBondFilteredDataObject::Order() const
-{
-    TableLock lock(Lock());
-    return m_order;
 }

@@ -9,6 +9,7 @@
 #include "link/RowCursor.h"
 #include "tables/DataFilter.h"
 #include "tables/DynamicDataSource.h"
+#include "tables/OrderSnapshot.h"
 
 #include <QString>
 
@@ -120,8 +121,10 @@ public:
 // and text are taken when the stream is (re)opened, so a change takes effect on the next Refilter,
 // and the stream never reads what the window is editing. The order is taken likewise, from
 // BondSortOrder, when the object is made and when it re-sorts.
-class CAdminBondFilteredDataObject : public TBondTable<CAdminBondFilteredItem>, public ItfFilteredDS {
-    using Base = TBondTable<CAdminBondFilteredItem>;
+class CAdminBondFilteredDataObject
+    : public TOrderSnapshot<CAdminBondFilteredItem, BondOrder, TBondTable<CAdminBondFilteredItem>>,
+      public ItfFilteredDS {
+    using Base = TOrderSnapshot<CAdminBondFilteredItem, BondOrder, TBondTable<CAdminBondFilteredItem>>;
 
 public:
     explicit CAdminBondFilteredDataObject(StreamRegistry& registry = TheStreamRegistry());
@@ -129,22 +132,16 @@ public:
     void Open(int mode) override;
     void OnRowInsert(RowCursor& row) override;
     void OnRowUpdate(RowCursor& row) override;
-    void InsertItem(const CAdminBondFilteredItem& item) override;
-    void UpdateItem(const CAdminBondFilteredItem& item) override;
-    bool Find(CAdminBondFilteredItem& item) const override;
     void Refilter() override { Reopen(); }
     // Takes BondSortOrder under the lock, re-sorts the rows and tells the listeners to read them again.
-    void Resort();
-    BondOrder Order() const;
+    void Resort() { ResortBy(BondSortOrder); }
 
     // Not owned; the window sets it, then calls Refilter.
     CAdminBondFilter* m_pFilter = nullptr;
 
 private:
     bool Admits(const CAdminBondItem& item);
-    CAdminBondFilteredItem Placed(const CAdminBondFilteredItem& item) const;
 
-    BondOrder m_order;
     // The filter as it was when the stream was opened.
     bool m_bFilterHeld = false;
     CAdminBondFilter m_filterHeld;

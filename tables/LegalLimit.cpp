@@ -96,55 +96,11 @@ QString CLegalLimitItem::GetCellText(int column) const
 }
 
 CLegalLimitDataObject::CLegalLimitDataObject(StreamRegistry& registry)
-    : TDynamicDataSource<CLegalLimitItem>(kLegalLimitTable, kLegalLimitColumns, "id", registry),
-      m_order{g_legalLimitSortColumn, g_legalLimitSortDirection}
+    : TOrderSnapshot(LegalLimitOrder{g_legalLimitSortColumn, g_legalLimitSortDirection}, kLegalLimitTable,
+                     kLegalLimitColumns, "id", registry)
 {
     m_bWaitable = 1;
     LoadColors();
 }
 
 void CLegalLimitDataObject::LoadColors() { m_crText = GetTableServices().GetAppColor('J', 5); }
-
-CLegalLimitItem CLegalLimitDataObject::Placed(const CLegalLimitItem& item) const
-{
-    CLegalLimitItem placed(item);
-    placed.order = m_order;
-    return placed;
-}
-
-void CLegalLimitDataObject::InsertItem(const CLegalLimitItem& item)
-{
-    TDynamicDataSource<CLegalLimitItem>::InsertItem(Placed(item));
-}
-
-void CLegalLimitDataObject::UpdateItem(const CLegalLimitItem& item)
-{
-    TDynamicDataSource<CLegalLimitItem>::UpdateItem(Placed(item));
-}
-
-bool CLegalLimitDataObject::Find(CLegalLimitItem& item) const
-{
-    TableLock lock(Lock());
-    CLegalLimitItem key = Placed(item);
-    if (!TDynamicDataSource<CLegalLimitItem>::Find(key))
-        return false;
-    item = key;
-    return true;
-}
-
-void CLegalLimitDataObject::Resort()
-{
-    TableLock lock(Lock());
-    m_order = {g_legalLimitSortColumn, g_legalLimitSortDirection};
-    for (CLegalLimitItem& row : m_rows)
-        row.order = m_order;
-    // Stable, so that rows equal under the new order keep their places.
-    std::stable_sort(m_rows.begin(), m_rows.end());
-    NotifyReset();
-}
-
-LegalLimitOrder CLegalLimitDataObject::Order() const
-{
-    TableLock lock(Lock());
-    return m_order;
-}

@@ -4,7 +4,7 @@
 // order it is placed by, and the table changes that order only under its lock while it re-sorts,
 // so rows the stream places meanwhile never see a half-changed order.
 #include "link/RowCursor.h"
-#include "tables/DynamicDataSource.h"
+#include "tables/OrderSnapshot.h"
 
 #include <QString>
 
@@ -44,18 +44,14 @@ public:
 inline constexpr const char* kLegalLimitTable = "LegalLimit";
 inline constexpr const char* kLegalLimitColumns = "firm_name,settl_pair,free,freeCC,totalCC";
 
-class CLegalLimitDataObject : public TDynamicDataSource<CLegalLimitItem> {
+class CLegalLimitDataObject : public TOrderSnapshot<CLegalLimitItem, LegalLimitOrder> {
 public:
     explicit CLegalLimitDataObject(StreamRegistry& registry = TheStreamRegistry());
     ~CLegalLimitDataObject() override { Close(); }
 
-    void InsertItem(const CLegalLimitItem& item) override;
-    void UpdateItem(const CLegalLimitItem& item) override;
-    bool Find(CLegalLimitItem& item) const override;
     // Takes the window's current sort settings under the lock, re-sorts the rows and tells the
     // listeners to read them again.
-    void Resort();
-    LegalLimitOrder Order() const;
+    void Resort() { ResortBy({g_legalLimitSortColumn, g_legalLimitSortDirection}); }
 
     void GetCellText(int column, QString& text) const override { text = m_current.GetCellText(column); }
     void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
@@ -65,9 +61,6 @@ public:
     QString GetTableName() const override { return QString::fromLatin1(kLegalLimitTable); }
 
 private:
-    CLegalLimitItem Placed(const CLegalLimitItem& item) const;
-
-    LegalLimitOrder m_order;
     COLORREF m_crText = 0;
 };
 

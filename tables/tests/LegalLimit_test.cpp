@@ -122,7 +122,7 @@ TEST_F(LegalLimitSandboxTest, RowsKeepTheOrderTheTableHoldsUntilItResorts)
     limits.Resort();
     EXPECT_EQ(listener.Count("reset"), resets + 1);
     EXPECT_EQ(Firms(limits), (QStringList{"ALFA", "BETA", "GAMMA", "AAA"}));
-    EXPECT_EQ(limits.Order().column, 2);
+    EXPECT_EQ(limits.CurrentOrder().column, 2);
     // Find now matches on the free amount and its tie-breaks.
     CLegalLimitItem byAmount = Legal(0, "BETA", "BET01", "480000");
     ASSERT_TRUE(limits.Find(byAmount));
