@@ -53,18 +53,17 @@ TEST(LimitTexts, EachColumnShowsItsField)
 
 class LimitSandboxTest : public registry_test::RegistrySandboxTest {};
 
-// The global table with filters set before its stream is opened again.
-class FilteredLimits : public CAdminLimitDataObject {
-public:
-    FilteredLimits(StreamRegistry& registry, const char* myFirm, const char* contraFirm)
-        : CAdminLimitDataObject(registry)
+// Narrows the global table: the filters are set under its lock, then its stream is opened again.
+void Narrow(CAdminLimitDataObject& limits, const char* myFirm, const char* contraFirm)
+{
+    ASSERT_TRUE(limits.WaitSynchronized(20000));
     {
-        WaitSynchronized(20000);
-        m_strMyFirmFilter = QString::fromLatin1(myFirm);
-        m_strContraFirmFilter = QString::fromLatin1(contraFirm);
-        Reopen();
+        TableLock lock = limits.LockRows();
+        limits.m_strMyFirmFilter = QString::fromLatin1(myFirm);
+        limits.m_strContraFirmFilter = QString::fromLatin1(contraFirm);
     }
-};
+    limits.Reopen();
+}
 
 QStringList Pairs(const CAdminLimitDataObject& limits)
 {
@@ -106,7 +105,8 @@ TEST_F(LimitSandboxTest, OpensItselfAndFindsByTheTwoFirms)
 
 TEST_F(LimitSandboxTest, FiltersKeepOnlyTheirFirmsAndAnUpdateLeavingThemRemovesTheRow)
 {
-    FilteredLimits limits(registry, "", "BETA");
+    CAdminLimitDataObject limits(registry);
+    Narrow(limits, "", "BETA");
     ASSERT_TRUE(limits.WaitSynchronized(20000));
     EXPECT_EQ(Pairs(limits), (QStringList{"ALFA>BETA"}));
 
@@ -124,7 +124,8 @@ TEST_F(LimitSandboxTest, FiltersKeepOnlyTheirFirmsAndAnUpdateLeavingThemRemovesT
     EXPECT_EQ(Pairs(limits), (QStringList{"GAMMA>BETA"}));
     EXPECT_TRUE(listener.Faults().empty());
 
-    FilteredLimits mine(registry, "BETA", "");
+    CAdminLimitDataObject mine(registry);
+    Narrow(mine, "BETA", "");
     ASSERT_TRUE(mine.WaitSynchronized(20000));
     EXPECT_EQ(Pairs(mine), (QStringList{"BETA>ALFA"}));
 }
