@@ -125,7 +125,7 @@ void CSettlPairItem::ExportRecord(CDataDriver& c, int) const
 }
 
 CAdminSettlPairDataObject::CAdminSettlPairDataObject(StreamRegistry& registry)
-    : TPDynamicDataSource<CSettlPairItem>("SettlPair", kSettlPairColumns, "firm_name,depo_accounts,settl_pair",
+    : TLoadedPDynamicDataSource<CSettlPairItem>("SettlPair", kSettlPairColumns, "firm_name,depo_accounts,settl_pair",
                                           registry)
 {
     Open(1);

@@ -50,8 +50,26 @@ inline constexpr const char* kSettlPairColumns =
     "depo_out, bank_out, inn, client_inn, buy_sell_enable,issue_type_enabled, auction_allowed, night_allowed, "
     "settl_type";
 
+// A pooled table that answers lookups and tells its listeners row by row from the end of its
+// initial load on: the data server sends a replication batch only when the table changes, so a
+// quiet table would otherwise never answer.
+template <class Item>
+class TLoadedPDynamicDataSource : public TPDynamicDataSource<Item> {
+public:
+    using TPDynamicDataSource<Item>::TPDynamicDataSource;
+    void OnSynchronized() override
+    {
+        TableLock lock(this->Lock());
+        // Set before the base frees the gate, so a waiter finds the table answering.
+        this->m_bSynchronized = 1;
+        TPDynamicDataSource<Item>::OnSynchronized();
+        // Listeners that attached during the load read the rows again.
+        this->NotifyReset();
+    }
+};
+
 // The whole table, followed from start to exit.
-class CAdminSettlPairDataObject : public TPDynamicDataSource<CSettlPairItem> {
+class CAdminSettlPairDataObject : public TLoadedPDynamicDataSource<CSettlPairItem> {
 public:
     // Opens and waits up to a second for the table.
     explicit CAdminSettlPairDataObject(StreamRegistry& registry = TheStreamRegistry());

@@ -214,11 +214,9 @@ TEST_F(SettlPairTableTest, FindsOwnPairsDirectlyOrUnderTheAccountSetsGroup)
     g_pPayConditionDataObject = &pay;
     CAdminSettlPairDataObject pairs(registry);
     ASSERT_TRUE(pairs.WaitSynchronized(20000));
-    // Lookups answer once a replication batch has followed the initial load.
-    InsertPair("GAMMA", "GAM02", "CHF", "A");
-    ASSERT_TRUE(pairs.WaitReplicated(20000));
+    // The initial load is enough: no replication batch has come.
     g_pSettlPairDataObject = &pairs;
-    EXPECT_EQ(pairs.GetCount(), 7);
+    EXPECT_EQ(pairs.GetCount(), 6);
 
     EXPECT_EQ(GetSettlPairGroup(QString()), QString());
     EXPECT_EQ(GetSettlPairGroup(QStringLiteral("T")), QStringLiteral("G"));
@@ -262,6 +260,28 @@ TEST_F(SettlPairTableTest, FindsOwnPairsDirectlyOrUnderTheAccountSetsGroup)
     pairs.GetCellText(0, text);
     EXPECT_EQ(text, QStringLiteral("ALF01"));
     EXPECT_EQ(pairs.GetDefaultCommand(), 5295);
+}
+
+TEST_F(SettlPairTableTest, AnswersFromTheInitialLoadAndFollowsLaterBatches)
+{
+    CAdminSettlPairDataObject pairs(registry);
+    ASSERT_TRUE(pairs.WaitSynchronized(20000));
+    EXPECT_TRUE(pairs.IsSynchronized());
+    CSettlPairItem key(QStringLiteral("A"), QStringLiteral("ALF02"));
+    ASSERT_TRUE(pairs.Find(key));
+    EXPECT_STREQ(key.curr_code, "EUR");
+
+    // A batch changes the rows silently and ends with a reset.
+    table_test::RecordingListener listener(pairs);
+    listener.checkOnReset = false;
+    listener.Attach();
+    InsertPair("ALFA", "ALF00", "USD", "A");
+    ASSERT_TRUE(listener.WaitCount("reset", 1));
+    EXPECT_EQ(listener.Mirror().size(), 5u);
+    EXPECT_EQ(listener.Mirror()[0], pairs.GetItemId(0));
+    EXPECT_EQ(listener.Faults(), std::vector<std::string>{});
+    CSettlPairItem added(QStringLiteral("A"), QStringLiteral("ALF00"));
+    EXPECT_TRUE(pairs.Find(added));
 }
 
 TEST_F(SettlPairTableTest, QuickListTakesOnlyItsAccountSetAndCurrency)
