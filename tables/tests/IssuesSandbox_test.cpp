@@ -1,5 +1,6 @@
 // The instrument tables over the sandbox exchange: the 65 columns read in order, rows added,
 // changed and deleted while the stream is open.
+#include "tables/IssuesShortDataObjects.h"
 #include "tables/IssuesWideDataObject.h"
 
 #include "tables/tests/RegistryTestSupport.h"
@@ -22,6 +23,25 @@ public:
         Open(1);
     }
 };
+
+template <class Base>
+class Waitable : public Base {
+public:
+    explicit Waitable(StreamRegistry& registry) : Base(registry)
+    {
+        this->m_bWaitable = 1;
+        this->Open(1);
+    }
+};
+
+template <class Table>
+std::vector<std::string> NamesOf(Table& table)
+{
+    std::vector<std::string> names;
+    for (const auto& r : table.Rows())
+        names.push_back(r.name.toStdString());
+    return names;
+}
 
 class IssuesSandboxTest : public registry_test::RegistrySandboxTest {
 protected:
@@ -138,6 +158,25 @@ TEST_F(IssuesSandboxTest, FollowsRowsAddedChangedAndDeletedWhileOpen)
     EXPECT_EQ(issues.GetCount(), count);
     EXPECT_TRUE(listener.Faults().empty());
     issues.SetFilteredChild(nullptr);
+}
+
+TEST_F(IssuesSandboxTest, ShortListsReadNameTypeDeletedAndProperties)
+{
+    Waitable<CHVNStockDataObject> hvn(registry);
+    Waitable<CAnonymStockDataObject> anonym(registry);
+    Waitable<CNonIPOIssuesDataObject> nonIpo(registry);
+    ASSERT_TRUE(hvn.WaitSynchronized(20000));
+    ASSERT_TRUE(anonym.WaitSynchronized(20000));
+    ASSERT_TRUE(nonIpo.WaitSynchronized(20000));
+    EXPECT_EQ(NamesOf(hvn), (std::vector<std::string>{"BOND26"}));
+    EXPECT_EQ(NamesOf(anonym), (std::vector<std::string>{"BOND26", "GLDX", "NWND"}));
+    EXPECT_EQ(nonIpo.GetCount(), static_cast<int>(Exchange().RowCount("Issue")));
+
+    const std::uint32_t id = InsertIssue("AUCX", "AUC_Y", "260");
+    ASSERT_TRUE(WaitFor([&] { return hvn.GetCount() == 2; }));
+    EXPECT_EQ(nonIpo.FindIndexById(static_cast<int>(id)), -1) << "an auction instrument";
+    Change(id, {{"properties", "X"}});
+    ASSERT_TRUE(WaitFor([&] { return nonIpo.FindIndexById(static_cast<int>(id)) >= 0; }));
 }
 
 }  // namespace
