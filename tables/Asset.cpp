@@ -64,18 +64,6 @@ QString Grouped(QString text)
     return text;
 }
 
-// "first", 0x01, "second" into the 1024-byte key buffer.
-const char* TwoPartKey(char* buffer, const QString& first, const QString& second)
-{
-    QByteArray key = first.toLocal8Bit();
-    key.append('\x01');
-    key.append(second.toLocal8Bit());
-    key.truncate(1023);
-    std::memcpy(buffer, key.constData(), static_cast<std::size_t>(key.size()));
-    buffer[key.size()] = '\0';
-    return buffer;
-}
-
 }  // namespace
 
 CAssetBaseItem::CAssetBaseItem()
@@ -256,7 +244,10 @@ void CAssetInstrDataObject::InsertItem(const CAssetItem& item)
     TAssetDataSource<CAssetItem>::InsertItem(item);
 }
 
-const char* CAssetInstrDataObject::GetKeyFrom(char* buffer) { return TwoPartKey(buffer, m_strDepoCode, m_strDepoNum); }
+const char* CAssetInstrDataObject::GetKeyFrom(char* buffer)
+{
+    return JoinKeyBound(buffer, m_strDepoCode.toLocal8Bit(), m_strDepoNum.toLocal8Bit());
+}
 
 CAssetDataObject::CAssetDataObject(StreamRegistry& registry)
     : TDynamicDataSource<CTinyAssetItem>("Asset", "name,active_type", "code, acct_num", registry)
@@ -276,8 +267,8 @@ void CAssetDataObject::SetAccount(const QString& code, const QString& account)
 
 const char* CAssetDataObject::GetKeyFrom(char* buffer)
 {
-    return TwoPartKey(buffer, m_strCode,
-                      m_strAccount.isEmpty() ? QString::fromLatin1(kNoAccount) : m_strAccount);
+    const QString account = m_strAccount.isEmpty() ? QString::fromLatin1(kNoAccount) : m_strAccount;
+    return JoinKeyBound(buffer, m_strCode.toLocal8Bit(), account.toLocal8Bit());
 }
 
 CAdminAssetDataObject::CAdminAssetDataObject(StreamRegistry& registry)

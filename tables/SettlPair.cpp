@@ -39,17 +39,6 @@ int CompareBytes(const char* a, const char* b) { return std::strcmp(a, b); }
 QString Text(const char* field) { return QString::fromLocal8Bit(field); }
 QString Text(char c) { return QString(QChar::fromLatin1(c)); }
 
-// "first", 0x01, "second" into the buffer (1024 bytes, as the table objects pass).
-const char* KeyBound(char* buffer, const QByteArray& first, const QByteArray& second)
-{
-    QByteArray key = first;
-    key.append('\x01');
-    key.append(second);
-    key.truncate(1023);
-    std::memcpy(buffer, key.constData(), static_cast<std::size_t>(key.size()));
-    buffer[key.size()] = '\0';
-    return buffer;
-}
 
 QByteArray FilterPart(const QString& filter, const char* fallback)
 {
@@ -82,6 +71,17 @@ std::optional<QString> FindGroupOf(const QString& accounts)
 }
 
 }  // namespace
+
+const char* JoinKeyBound(char* buffer, const QByteArray& first, const QByteArray& second)
+{
+    QByteArray key = first;
+    key.append('\x01');
+    key.append(second);
+    key.truncate(1023);
+    std::memcpy(buffer, key.constData(), static_cast<std::size_t>(key.size()));
+    buffer[key.size()] = '\0';
+    return buffer;
+}
 
 CSettlPairItem::CSettlPairItem(RowCursor& row) : CFERecordItem(static_cast<int>(row.GetRowId()))
 {
@@ -232,14 +232,34 @@ void CQuickSettlPairDataObject::SetCurrency(const QString& currency)
     m_strCurrency = currency;
 }
 
+bool CQuickSettlPairDataObject::Accepts(const CTinySettlPairItem&, bool) const { return true; }
+
+void CQuickSettlPairDataObject::InsertItem(const CTinySettlPairItem& item)
+{
+    if (Accepts(item, true))
+        TDynamicDataSource<CTinySettlPairItem>::InsertItem(item);
+}
+
+void CQuickSettlPairDataObject::UpdateItem(const CTinySettlPairItem& item)
+{
+    if (Accepts(item, false))
+        TDynamicDataSource<CTinySettlPairItem>::UpdateItem(item);
+}
+
+void CQuickSettlPairDataObject::DeleteItem(const CTinySettlPairItem& item)
+{
+    if (Accepts(item, false))
+        TDynamicDataSource<CTinySettlPairItem>::DeleteItem(item);
+}
+
 const char* CQuickSettlPairDataObject::GetKeyFrom(char* buffer)
 {
-    return KeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "A"));
+    return JoinKeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "A"));
 }
 
 const char* CQuickSettlPairDataObject::GetKeyTo(char* buffer)
 {
-    return KeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "ZZZ"));
+    return JoinKeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "ZZZ"));
 }
 
 CSettlPairCodeNumItem::CSettlPairCodeNumItem(RowCursor& row) : CFERecordItem(static_cast<int>(row.GetRowId()))
@@ -260,7 +280,7 @@ void CSettlPairCodeNumDataObject::Open(int mode)
 
 const char* CSettlPairCodeNumDataObject::GetKeyFrom(char* buffer)
 {
-    return KeyBound(buffer, m_strCode.toLocal8Bit(), m_strNum.toLocal8Bit());
+    return JoinKeyBound(buffer, m_strCode.toLocal8Bit(), m_strNum.toLocal8Bit());
 }
 
 const char* CSettlPairCodeNumDataObject::GetKeyTo(char* buffer) { return GetKeyFrom(buffer); }
@@ -423,35 +443,17 @@ CIssuesWideItem CSettlPairDataObjectByCurr::WatchedIssue() const
 
 const char* CSettlPairDataObjectByCurr::GetKeyFrom(char* buffer)
 {
-    return KeyBound(buffer, "A", FilterPart(m_strCurrency, "A"));
+    return JoinKeyBound(buffer, "A", FilterPart(m_strCurrency, "A"));
 }
 
 const char* CSettlPairDataObjectByCurr::GetKeyTo(char* buffer)
 {
-    return KeyBound(buffer, "ZZZ", FilterPart(m_strCurrency, "ZZZ"));
+    return JoinKeyBound(buffer, "ZZZ", FilterPart(m_strCurrency, "ZZZ"));
 }
 
 bool CSettlPairDataObjectByCurr::Accepts(const CTinySettlPairItem& item, bool) const
 {
     return !g_bEmptyCustomerCombo.load() && AcceptPairForIssue(g_pCustomersFilter, *this, item);
-}
-
-void CSettlPairDataObjectByCurr::InsertItem(const CTinySettlPairItem& item)
-{
-    if (Accepts(item, true))
-        CQuickSettlPairDataObject::InsertItem(item);
-}
-
-void CSettlPairDataObjectByCurr::UpdateItem(const CTinySettlPairItem& item)
-{
-    if (Accepts(item, false))
-        CQuickSettlPairDataObject::UpdateItem(item);
-}
-
-void CSettlPairDataObjectByCurr::DeleteItem(const CTinySettlPairItem& item)
-{
-    if (Accepts(item, false))
-        CQuickSettlPairDataObject::DeleteItem(item);
 }
 
 CMMSettlPairDataObject::CMMSettlPairDataObject(StreamRegistry& registry) : CSettlPairDataObjectByCurr(registry)
@@ -497,20 +499,3 @@ bool CVisibleQSettlPairDataObject::Accepts(const CTinySettlPairItem& item, bool 
     return !g_pCustomersFilter || g_pCustomersFilter->IsAllowed(m_strAccounts, m_strAltKey, item.settl_pair);
 }
 
-void CVisibleQSettlPairDataObject::InsertItem(const CTinySettlPairItem& item)
-{
-    if (Accepts(item, true))
-        CQuickSettlPairDataObject::InsertItem(item);
-}
-
-void CVisibleQSettlPairDataObject::UpdateItem(const CTinySettlPairItem& item)
-{
-    if (Accepts(item, false))
-        CQuickSettlPairDataObject::UpdateItem(item);
-}
-
-void CVisibleQSettlPairDataObject::DeleteItem(const CTinySettlPairItem& item)
-{
-    if (Accepts(item, false))
-        CQuickSettlPairDataObject::DeleteItem(item);
-}

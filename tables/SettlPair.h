@@ -113,8 +113,15 @@ public:
     const char* GetKeyTo(char* buffer) override;
     const QString& AccountsFilter() const { return m_strAccounts; }
     const QString& CurrencyFilter() const { return m_strCurrency; }
+    // A record a narrower list does not accept is ignored by all three.
+    void InsertItem(const CTinySettlPairItem& item) override;
+    void UpdateItem(const CTinySettlPairItem& item) override;
+    void DeleteItem(const CTinySettlPairItem& item) override;
 
 protected:
+    // The row filter of the narrower lists; this list accepts every record.
+    virtual bool Accepts(const CTinySettlPairItem& item, bool insert) const;
+
     QString m_strAccounts;
     QString m_strCurrency;
 };
@@ -171,12 +178,9 @@ public:
     CIssuesWideItem WatchedIssue() const;
     const char* GetKeyFrom(char* buffer) override;
     const char* GetKeyTo(char* buffer) override;
-    void InsertItem(const CTinySettlPairItem& item) override;
-    void UpdateItem(const CTinySettlPairItem& item) override;
-    void DeleteItem(const CTinySettlPairItem& item) override;
 
 protected:
-    virtual bool Accepts(const CTinySettlPairItem& item, bool insert) const;
+    bool Accepts(const CTinySettlPairItem& item, bool insert) const override;
 
 private:
     CIssuesWideItem m_issue;
@@ -197,14 +201,11 @@ class CVisibleQSettlPairDataObject : public CQuickSettlPairDataObject {
 public:
     explicit CVisibleQSettlPairDataObject(StreamRegistry& registry = TheStreamRegistry());
     ~CVisibleQSettlPairDataObject() override;
-    void InsertItem(const CTinySettlPairItem& item) override;
-    void UpdateItem(const CTinySettlPairItem& item) override;
-    void DeleteItem(const CTinySettlPairItem& item) override;
 
     QString m_strAltKey;
 
-private:
-    bool Accepts(const CTinySettlPairItem& item, bool insert) const;
+protected:
+    bool Accepts(const CTinySettlPairItem& item, bool insert) const override;
 };
 
 class CSettlPairCodeNumItem : public CFERecordItem {
@@ -234,6 +235,9 @@ public:
     QString m_strNum;
     bool m_bDepo = true;
 };
+
+// "first", 0x01, "second" into a 1024-byte key buffer: the bound of a two-column key.
+const char* JoinKeyBound(char* buffer, const QByteArray& first, const QByteArray& second);
 
 // The group an account set's pairs are filed under, or the text itself.
 QString GetSettlPairGroup(const QString& accounts);
