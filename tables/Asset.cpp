@@ -33,7 +33,7 @@ void CopyField(char (&field)[N], const char* text)
 {
     std::memset(field, 0, N);
     if (text)
-        std::strncpy(field, text, N);
+        std::memcpy(field, text, strnlen(text, N));
 }
 
 template <std::size_t N>

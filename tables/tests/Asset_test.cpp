@@ -14,15 +14,22 @@
 
 namespace {
 
+// A bounded copy into a fixed field, as the records fill them.
+template <std::size_t N>
+void Put(char (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, text, strnlen(text, N));
+}
+
 CAssetBaseItem Asset(const char* firm, char type, const char* name, const char* iCode = "", const char* free = "0",
                      const char* blocked = "0")
 {
     CAssetBaseItem r;
-    std::strncpy(r.firm_name, firm, sizeof r.firm_name);
+    Put(r.firm_name, firm);
     r.active_type = type;
-    std::strncpy(r.name, name, sizeof r.name);
-    std::memset(r.i_code, 0, sizeof r.i_code);
-    std::strncpy(r.i_code, iCode, sizeof r.i_code);
+    Put(r.name, name);
+    Put(r.i_code, iCode);
     std::strcpy(r.code, "DEPO");
     std::strcpy(r.acct_num, "D-0001");
     BcdFromTextA(r.free, kBcdMoney, free);
