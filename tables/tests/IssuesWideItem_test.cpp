@@ -261,7 +261,7 @@ TEST(IssuesWideItemTest, TheOpenedColumnListCarriesBlanksBeforeTheLastTwoMarketP
     EXPECT_EQ(columns.count(u' '), 2);
 }
 
-TEST(IssuePriceTest, FormatIssuePriceTextLeavesUnsetValuesEmpty)
+TEST(IssuePriceTextTest, LeavesUnsetValuesEmpty)
 {
     CIssuesWideItem issue(QStringLiteral("X"));
     issue.prec = 6;
