@@ -39,14 +39,21 @@ std::string ItfDataFilter::ProfilePath()
 bool ItfDataFilter::ProfileWriteFailed() { return Profile().writeFailed.load(); }
 void ItfDataFilter::ClearProfileWriteFailed() { Profile().writeFailed.store(false); }
 
-void ItfDataFilter::SaveSettings(const char* section)
+bool WriteUserProfileString(const char* section, const char* key, const char* value)
 {
     if (!section || Profile().writeFailed.load())
-        return;
+        return false;
+    if (WritePrivateProfileStringA(section, key, value, ItfDataFilter::ProfilePath().c_str()))
+        return true;
+    Profile().writeFailed.store(true);
+    return false;
+}
+
+void ItfDataFilter::SaveSettings(const char* section)
+{
     char value[16];
     std::snprintf(value, sizeof value, "%d", static_cast<int>(m_nUseFilter));
-    if (!WritePrivateProfileStringA(section, "UseFilter", value, ProfilePath().c_str()))
-        Profile().writeFailed.store(true);
+    WriteUserProfileString(section, "UseFilter", value);
 }
 
 void ItfDataFilter::LoadSettings(const char* section)

@@ -39,6 +39,10 @@ public:
     static void ClearProfileWriteFailed();
 };
 
+// One key of the user's profile through the one-shot writer: after one failed write none is tried.
+// A null value deletes the key.
+bool WriteUserProfileString(const char* section, const char* key, const char* value);
+
 class ItfFilteredDS {
 public:
     virtual void Refilter() = 0;
