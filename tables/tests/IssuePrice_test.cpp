@@ -43,15 +43,12 @@ protected:
         ASSERT_TRUE(base->WaitSynchronized(20000));
         g_pCurrencyDataObject = currencies.get();
         g_pBaseCurrencyDataObject = base.get();
-        EnsureIssuePrecisionTable(registry);
     }
     void TearDown() override
     {
         g_pCurrencyDataObject = nullptr;
         g_pBaseCurrencyDataObject = nullptr;
         g_pIssuesWideDataObject = nullptr;
-        delete g_pIssuePrecisionDataObject;
-        g_pIssuePrecisionDataObject = nullptr;
         currencies.reset();
         base.reset();
         RegistrySandboxTest::TearDown();
@@ -72,7 +69,7 @@ TEST_F(IssuePriceTest, FormatsByTheInstrumentsPrecisionWithOneMoreDecimalWhenAsk
     };
     const std::vector<Case> cases = {
         {6, -1, false, "12.5", "12.5000"}, {6, 2, false, "12.5", "12.50"},   {6, 2, true, "12.5", "12.500"},
-        {0, -1, false, "12.5", "12.50"},   {1, -1, true, "12.5", "12.500"},  {3, -1, false, "12345", ""},
+        {3, -1, false, "12345", ""},
         {8, -1, true, "1.5", "1.50000"},   {6, -1, false, "0", "0.00000"},
     };
     for (const Case& c : cases) {
@@ -82,6 +79,22 @@ TEST_F(IssuePriceTest, FormatsByTheInstrumentsPrecisionWithOneMoreDecimalWhenAsk
         QString text = QStringLiteral("stale");
         FormatIssuePrice(text, issue, c.oneMore, kBcdPrice, Number(kBcdPrice, c.value).bytes);
         EXPECT_EQ(text.toStdString(), c.text) << c.prec << " " << c.frac << " " << c.oneMore << " " << c.value;
+    }
+    // Below 2 the market's price precision stands in.
+    const Number price(kBcdPrice, "1.5");
+    CIssuesWideItem market(QStringLiteral("M"));
+    market.prec = GetPricePrecision();
+    market.frac = -1;
+    QString expected;
+    FormatIssuePrice(expected, market, true, kBcdPrice, price.bytes);
+    ASSERT_FALSE(expected.isEmpty());
+    for (int prec : {-1, 0, 1}) {
+        CIssuesWideItem issue(QStringLiteral("X"));
+        issue.prec = prec;
+        issue.frac = -1;
+        QString text;
+        FormatIssuePrice(text, issue, true, kBcdPrice, price.bytes);
+        EXPECT_EQ(text, expected) << prec;
     }
 }
 
