@@ -236,6 +236,24 @@ TEST(IssuesWideItemTest, ExportsFiftyThreeColumnsUnderTheTableName)
     EXPECT_EQ(CompareMoments(m, r.members_date), 0);
 }
 
+TEST(IssuesWideItemTest, AMultiRowExportFillsTheRowsItWasGiven)
+{
+    CIssuesWideItem a = Sample();
+    CIssuesWideItem b(QStringLiteral("ACME"));
+    b.id = 8;
+    CDataDriver c;
+    a.ExportColumns(c, 0);
+    c.AddRows(2);
+    a.ExportRow(c, 0, 0);
+    b.ExportRow(c, 0, 1);
+    ASSERT_EQ(c.GetRowCount(), 2);
+    EXPECT_EQ(c.GetCellText(1, c.FindColumn("issue_name")), "ACME");
+    CDataDriver single;
+    b.ExportColumns(single, 0);
+    b.ExportRow(single, 0, 0);
+    EXPECT_EQ(single.GetRowCount(), 1) << "alone, the row is added";
+}
+
 TEST(IssuesWideItemTest, OrdersByNameWithoutCaseThenUpperCaseFirst)
 {
     std::vector<CIssuesWideItem> rows;
