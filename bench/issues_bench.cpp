@@ -34,27 +34,18 @@ CIssuesWideItem Instrument(int i)
     return r;
 }
 
-void BM_PriceCellText(benchmark::State& state)
+// Column 33 is a price by the instrument's precision, column 14 a shortened quantity.
+void BM_CellText(benchmark::State& state)
 {
     const CIssuesWideItem r = Instrument(1234);
+    const int column = static_cast<int>(state.range(0));
     QString text;
     for (auto _ : state) {
-        r.GetListColumnText(33, text);
+        r.GetListColumnText(column, text);
         benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(BM_PriceCellText);
-
-void BM_QuantityCellText(benchmark::State& state)
-{
-    const CIssuesWideItem r = Instrument(1234);
-    QString text;
-    for (auto _ : state) {
-        r.GetListColumnText(14, text);
-        benchmark::DoNotOptimize(text);
-    }
-}
-BENCHMARK(BM_QuantityCellText);
+BENCHMARK(BM_CellText)->Arg(33)->Arg(14);
 
 void BM_AmountText(benchmark::State& state)
 {

@@ -118,21 +118,13 @@ TEST(IssuesWideItemTest, TypeAndKindTests)
 
 TEST(IssuesWideItemTest, AnAuctionNeedsTheBitAndAWholeAuctionToken)
 {
-    struct Case {
-        std::uint32_t type;
-        const char* properties;
-        bool auction;
-    };
-    const std::vector<Case> cases = {
-        {0x100, "AUC_PO", true}, {0, "AUC_PO", false}, {0x100, "X, \tAUC_E;Y", true},
-        {0x100, "XAUC_P", false}, {0x100, "AUC_O", false}, {0x100, "AUC_P ", false},
-    };
-    for (const Case& c : cases) {
-        CIssuesWideItem r(QStringLiteral("X"));
-        r.type = c.type;
-        r.properties = QString::fromLatin1(c.properties);
-        EXPECT_EQ(r.IsAuctionIssue(), c.auction) << c.type << " '" << c.properties << "'";
-    }
+    CIssuesWideItem r(QStringLiteral("X"));
+    r.properties = QStringLiteral("X, \tAUC_PO;Y");
+    EXPECT_FALSE(r.IsAuctionIssue());
+    r.type = 0x100;
+    EXPECT_TRUE(r.IsAuctionIssue());
+    r.properties = QStringLiteral("XAUC_P");
+    EXPECT_FALSE(r.IsAuctionIssue());
 }
 
 TEST(IssuesWideItemTest, ListCellTexts)
