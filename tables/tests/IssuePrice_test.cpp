@@ -160,4 +160,37 @@ TEST_F(IssuePriceTest, ExchangesADialogPriceFieldByTheNamedInstrument)
     }
 }
 
+TEST_F(IssuePriceTest, DetailPricesShowInTheDialogsCurrencyWhenTheInstrumentIsKnown)
+{
+    CIssuesWideDataObject issues(false, registry);
+    CIssuesWideItem held(QStringLiteral("NWND"));
+    held.id = 1;
+    held.deleted = ' ';
+    held.price_currency = QStringLiteral("USD");
+    {
+        TableLock lock(issues.Lock());
+        issues.OnStreamBegin();
+        issues.OnStreamReset();
+        issues.InsertItem(held);
+    }
+    issues.OnSynchronized();
+    g_pIssuesWideDataObject = &issues;
+    CurRate eur(QStringLiteral("EUR"));
+    ASSERT_EQ(eur.Lookup(), 1);
+
+    CIssuesWideItem shown(QStringLiteral("NWND"));
+    BcdFromTextA(shown.trade_price, kBcdPrice, "100");
+    BcdFromTextA(shown.previous_close, kBcdPrice, "200");
+    QString text;
+    shown.GetColumnText(36, text, &eur);
+    EXPECT_EQ(text, "108.50000");
+    shown.GetColumnText(38, text, &eur);
+    EXPECT_EQ(text, "217.00000");
+    shown.GetColumnText(36, text, nullptr);
+    EXPECT_EQ(text, "100.00000") << "no display rate: the price as it is";
+    shown.name = QStringLiteral("NONE");
+    shown.GetColumnText(36, text, &eur);
+    EXPECT_EQ(text, "100.00000") << "an unknown instrument: the price as it is";
+}
+
 }  // namespace
