@@ -11,7 +11,6 @@
 
 CAdminSettlPairDataObject* g_pSettlPairDataObject = nullptr;
 CCustomersFilter* g_pCustomersFilter = nullptr;
-CMarketMakingFilter* g_pMarketMakingFilter = nullptr;
 std::atomic<int> g_bEmptyCustomerCombo{0};
 
 namespace {
@@ -337,86 +336,27 @@ QString FindSettlPairForFirm(const QString& accounts, const QString& pair)
     return result.isEmpty() ? QStringLiteral(" ") : result;
 }
 
-bool CSettlePairFilter::Matches(const CTinySettlPairItem& record, const QString& key) const
-{
-    if (record.settl_pair.isEmpty())
-        return false;
-    std::lock_guard lock(m_mapLock);
-    if (m_values.empty())
-        return record.depo_accounts == key;
-    const auto it = m_values.find(key);
-    return it != m_values.end() && std::binary_search(it->second.begin(), it->second.end(), record.settl_pair);
-}
-
-bool CSettlePairFilter::IsAllowed(const QString& key, const QString& altKey, const QString& value) const
-{
-    std::lock_guard lock(m_mapLock);
-    if (!altKey.isEmpty()) {
-        const auto alt = m_values.find(altKey);
-        if (alt != m_values.end())
-            return alt->second.contains(value);
-    }
-    const auto it = m_values.find(key);
-    return it == m_values.end() || it->second.contains(value);
-}
-
-void CSettlePairFilter::SetValues(const QString& key, QStringList values)
-{
-    values.sort();
-    {
-        std::lock_guard lock(m_mapLock);
-        m_values[key] = std::move(values);
-    }
-    std::lock_guard lock(m_listenerLock);
-    for (CFEDataObject* table : m_listeners)
-        table->Reopen();
-}
-
-bool CSettlePairFilter::IsEmpty() const
-{
-    std::lock_guard lock(m_mapLock);
-    return m_values.empty();
-}
-
-void CSettlePairFilter::AddListener(CFEDataObject* table)
-{
-    std::lock_guard lock(m_listenerLock);
-    m_listeners.push_back(table);
-}
-
-bool CSettlePairFilter::RemoveListener(CFEDataObject* table)
-{
-    std::lock_guard lock(m_listenerLock);
-    const auto it = std::find(m_listeners.begin(), m_listeners.end(), table);
-    if (it == m_listeners.end())
-        return false;
-    m_listeners.erase(it);
-    return true;
-}
-
-bool CMarketMakingFilter::IsAllowed(const QString& key, const QString& altKey, const QString& value) const
-{
-    return !IsEmpty() && CSettlePairFilter::IsAllowed(key, altKey, value);
-}
-
 bool AcceptPairForIssue(const CSettlePairFilter* filter, const CSettlPairDataObjectByCurr& list,
                         const CTinySettlPairItem& record)
 {
-    // No filter made: as one that holds no list.
-    static const CSettlePairFilter noFilter;
-    const CSettlePairFilter& f = filter ? *filter : noFilter;
+    // No filter made: as one that holds no list (the pair's own account set must be the key).
+    const auto matches = [filter, &record](const QString& key) {
+        if (filter)
+            return filter->Matches(record, key);
+        return !record.settl_pair.isEmpty() && record.depo_accounts == key;
+    };
     const CIssuesWideItem issue = list.WatchedIssue();
     const QString& accounts = issue.depo_accounts;
     const std::uint32_t type = issue.type;
     const bool grouped = ((type & 0x4) || (type & 0x200400)) && !((type & 0x10000000) && (type & 0x800)) &&
                          g_pRegistryBlGrpDS && g_pRegistryBlGrpDS->GetCount() > 0;
     if (!grouped)
-        return record.depo_accounts == accounts && f.Matches(record, accounts);
+        return record.depo_accounts == accounts && matches(accounts);
     if (const std::optional<QString> group = FindGroupOf(accounts))
-        return f.Matches(record, accounts) || f.Matches(record, *group);
-    if (f.Matches(record, accounts))
+        return matches(accounts) || matches(*group);
+    if (matches(accounts))
         return record.depo_accounts == accounts;
-    return f.Matches(record, QString());
+    return matches(QString());
 }
 
 CSettlPairDataObjectByCurr::CSettlPairDataObjectByCurr(StreamRegistry& registry) : CQuickSettlPairDataObject(registry)

@@ -2,6 +2,7 @@
 // Where firms settle: the pooled settlement-pair table with its lookups by (firm, account set,
 // pair), and the narrow lists of short records the order and report dialogs open.
 #include "link/RowCursor.h"
+#include "tables/DataFilter.h"
 #include "tables/DynamicDataSource.h"
 #include "tables/IssuesWideItem.h"
 #include "tables/PDynamicDataSource.h"
@@ -126,42 +127,6 @@ protected:
     QString m_strCurrency;
 };
 
-// The user's rule of which pairs a key (an account set or an instrument) may use: a key to a sorted
-// list of pair codes. Only what the settlement-pair lists need; the profile sections it is kept in
-// belong to the assets subsystem. Thread-safe: the lists consult it under the registry lock.
-class CSettlePairFilter {
-public:
-    virtual ~CSettlePairFilter() = default;
-    // A record {settl_pair, curr_code, depo_accounts} under a key: never one without a pair; with an
-    // empty map the record's account set must be the key, else the pair must be in the key's list.
-    virtual bool Matches(const CTinySettlPairItem& record, const QString& key) const;
-    // The alternate key's list when it has one, else the key's list; a key without a list allows all.
-    virtual bool IsAllowed(const QString& key, const QString& altKey, const QString& value) const;
-    // Replaces a key's list (kept sorted) and reopens every registered list.
-    void SetValues(const QString& key, QStringList values);
-    bool IsEmpty() const;
-
-    // A list that follows the filter registers in its constructor and leaves in its destructor.
-    void AddListener(CFEDataObject* table);
-    bool RemoveListener(CFEDataObject* table);
-
-protected:
-    mutable std::mutex m_mapLock;
-    std::map<QString, QStringList> m_values;
-
-private:
-    std::mutex m_listenerLock;
-    std::vector<CFEDataObject*> m_listeners;
-};
-
-class CCustomersFilter : public CSettlePairFilter {};
-
-class CMarketMakingFilter : public CSettlePairFilter {
-public:
-    // Nothing is allowed while the filter holds no list.
-    bool IsAllowed(const QString& key, const QString& altKey, const QString& value) const override;
-};
-
 class CSettlPairDataObjectByCurr;
 // May the pair be used for the list's watched instrument under the filter.
 bool AcceptPairForIssue(const CSettlePairFilter* filter, const CSettlPairDataObjectByCurr& list,
@@ -251,6 +216,5 @@ QString FindSettlPairForFirm(const QString& accounts, const QString& pair);
 
 extern CAdminSettlPairDataObject* g_pSettlPairDataObject;
 extern CCustomersFilter* g_pCustomersFilter;
-extern CMarketMakingFilter* g_pMarketMakingFilter;
 // The administrator option "EmptyCustomerCombo": while set the filtered lists take no rows.
 extern std::atomic<int> g_bEmptyCustomerCombo;
