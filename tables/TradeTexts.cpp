@@ -1,6 +1,7 @@
 #include "tables/TradeTexts.h"
 
 #include "link/XHandle.h"
+#include "tables/IssuesWideDataObject.h"
 
 #include <cstdio>
 
@@ -44,7 +45,14 @@ QString TradeDateTimeCsText(const Moment& moment)
 
 QString TradeCharText(char c) { return c ? QString(QChar(static_cast<unsigned char>(c))) : QString(); }
 
-bool FindListedIssueType(const QString&, int&) { return false; }
+bool FindListedIssueType(const QString& issueName, int& issueType)
+{
+    CIssuesWideItem issue(issueName);
+    if (!g_pIssuesWideDataObject || !g_pIssuesWideDataObject->Find(issue))
+        return false;
+    issueType = static_cast<int>(issue.issue_type);
+    return true;
+}
 
 bool ConvertTradePrice(const QString& issueName, const QString& priceCurrency, const void* price, const CurRate* rate,
                        void* out)

@@ -190,3 +190,77 @@ TEST(TradeItemExport, WritesElevenColumnsAndOneRow)
 }
 
 }  // namespace
+
+namespace {
+
+class TradePriceTest : public trade_test::MarketSandboxTest {};
+
+CTradeItem Priced(int id, const char* issue, const char* price, const char* currency)
+{
+    CTradeItem t = Trade(id, issue, "2026/12/14 10:00");
+    SetDecimal(t.price, kBcdPrice, price);
+    t.price_currency = QString::fromLatin1(currency);
+    return t;
+}
+
+QString PriceText(const CTradeItem& t, const CurRate* rate)
+{
+    QString text = QStringLiteral("unchanged");
+    t.GetColumnText(4, rate, text);
+    return text;
+}
+
+TEST_F(TradePriceTest, PriceColumnConvertsIntoTheDisplayCurrencyUnlessTheInstrumentIsPriced1Or4)
+{
+    const CurRate usd = Rate("USD");
+    const CurRate eur = Rate("EUR");
+    ASSERT_TRUE(usd.IsValid());
+    ASSERT_TRUE(eur.IsValid());
+    const CTradeItem nwnd = Priced(1, "NWND", "108.5", "USD");
+    EXPECT_EQ(PriceText(nwnd, nullptr), QStringLiteral("108.50000")) << "no display rate: as traded";
+    EXPECT_EQ(PriceText(nwnd, &usd), QStringLiteral("108.50000"));
+    EXPECT_EQ(PriceText(nwnd, &eur), QStringLiteral("117.72250")) << "1.085 EUR a dollar";
+    EXPECT_EQ(PriceText(Priced(2, "BOND26", "99.5", "PCT"), &eur), QStringLiteral("99.50000")) << "issue type 1";
+    EXPECT_EQ(PriceText(Priced(3, "ZZZ", "99.5", "USD"), &usd), QString()) << "unknown instrument";
+    EXPECT_EQ(PriceText(Priced(4, "NWND", "99.5", "XXX"), &eur), QString()) << "price currency without a rate";
+    CurRate invalid(QStringLiteral("XAU"));
+    EXPECT_EQ(PriceText(nwnd, &invalid), QStringLiteral("108.50000")) << "an invalid display rate shows the price";
+}
+
+TEST_F(TradePriceTest, ZeroPriceOfAListedInstrumentIsZeroInEveryCurrencyWithoutALookup)
+{
+    const CTradeItem t = Priced(1, "ACME", "0", "NOSUCH");
+    for (const char* code : {"USD", "EUR", "CHF"}) {
+        const CurRate r = Rate(code);
+        std::uint8_t out[8];
+        EXPECT_TRUE(t.GetConvertedPrice(&r, out)) << code;
+        EXPECT_TRUE(IsBcdZero(out, kBcdPrice)) << code;
+    }
+}
+
+TEST_F(TradePriceTest, PriceConversionThatTheRatesRefuseIsAnEmptyCellNotAnError)
+{
+    // A display currency whose reference currency has no rate: the conversion cannot be made.
+    CurRate odd(QStringLiteral("EUR"));
+    odd.SetRate(2.0);
+    odd.base_currency = QStringLiteral("NOSUCH");
+    const CTradeItem t = Priced(1, "ACME", "10", "EUR");
+    const CTradeItem u = Priced(2, "NWND", "10", "USD");
+    EXPECT_NO_THROW(EXPECT_EQ(PriceText(u, &odd), QString()));
+    EXPECT_EQ(PriceText(t, &odd), QStringLiteral("10.00000")) << "the same currency needs no rate";
+}
+
+TEST_F(TradePriceTest, PriceOrderComparesUsdValuesWhateverTheCurrencyAndUnknownAsZero)
+{
+    TradeSortOrder.Set({4, 1});
+    std::vector<CTradeItem> rows = {
+        Priced(1, "NWND", "100", "USD"),   Priced(2, "ACME", "100", "EUR"), Priced(3, "GLDX", "100", "CHF"),
+        Priced(4, "BOND26", "100.5", "PCT"), Priced(5, "ZZZ", "500", "USD"),
+    };
+    // In USD: GLDX 89.29, ACME 92.17, BOND26 as priced (issue type 1), the unknown one zero.
+    EXPECT_EQ(SortedIds(rows), (std::vector<int>{5, 3, 2, 1, 4}));
+    TradeSortOrder.Set({4, -1});
+    EXPECT_EQ(SortedIds(rows), (std::vector<int>{4, 1, 2, 3, 5}));
+}
+
+}  // namespace

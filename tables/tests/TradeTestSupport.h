@@ -4,12 +4,16 @@
 #include "link/Bcd.h"
 #include "link/Link.h"
 #include "link/Moment.h"
+#include "tables/CurrencyDataObject.h"
+#include "tables/CurrencyUserSettings.h"
+#include "tables/IssuesWideDataObject.h"
 #include "tables/TradeSortOrder.h"
 
 #include "tables/tests/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace trade_test {
@@ -71,6 +75,57 @@ public:
 private:
     SortOrder trade_;
     SortOrder report_;
+};
+
+// The sandbox with the currency lists and the instruments table loaded into their globals.
+class MarketSandboxTest : public registry_test::RegistrySandboxTest {
+protected:
+    class WaitableIssues : public CIssuesWideDataObject {
+    public:
+        explicit WaitableIssues(StreamRegistry& registry) : CIssuesWideDataObject(false, registry)
+        {
+            m_bWaitable = 1;
+            Open(1);
+        }
+    };
+
+    void SetUp() override
+    {
+        RegistrySandboxTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        currencies = std::make_unique<CCurrencyDataObject>(registry);
+        base = std::make_unique<CBaseCurrencyDataObject>(registry);
+        issues = std::make_unique<WaitableIssues>(registry);
+        ASSERT_TRUE(currencies->WaitSynchronized(20000));
+        ASSERT_TRUE(base->WaitSynchronized(20000));
+        ASSERT_TRUE(issues->WaitSynchronized(20000));
+        g_pCurrencyDataObject = currencies.get();
+        g_pBaseCurrencyDataObject = base.get();
+        g_pIssuesWideDataObject = issues.get();
+        SetUserCurrency({}, {}, QStringLiteral("USD"));
+    }
+    void TearDown() override
+    {
+        g_pCurrencyDataObject = nullptr;
+        g_pBaseCurrencyDataObject = nullptr;
+        g_pIssuesWideDataObject = nullptr;
+        issues.reset();
+        currencies.reset();
+        base.reset();
+        RegistrySandboxTest::TearDown();
+    }
+    static CurRate Rate(const char* code)
+    {
+        CurRate r(QString::fromLatin1(code));
+        r.Lookup();
+        return r;
+    }
+
+    std::unique_ptr<CCurrencyDataObject> currencies;
+    std::unique_ptr<CBaseCurrencyDataObject> base;
+    std::unique_ptr<WaitableIssues> issues;
+    SortOrderScope sortOrders;
 };
 
 }  // namespace trade_test
