@@ -40,16 +40,18 @@ inline Moment& TestNow()
 }
 class ClockScope {
 public:
-    explicit ClockScope(const char* now)
+    explicit ClockScope(const char* now) : ClockScope(At(now)) {}
+    explicit ClockScope(const Moment& now)
     {
-        TestNow() = At(now);
+        TestNow() = now;
         SetTradeClock([] { return TestNow(); });
         saved_ = g_LinkOpenMoment;
         g_LinkOpenMoment = TestNow();
     }
-    void Set(const char* now)
+    void Set(const char* now) { Set(At(now)); }
+    void Set(const Moment& now)
     {
-        TestNow() = At(now);
+        TestNow() = now;
         g_LinkOpenMoment = TestNow();
     }
     ~ClockScope()
