@@ -40,7 +40,7 @@ void CReportsDataObject::Refilter() { Reopen(); }
 
 CReportSnoopy::CReportSnoopy(StreamRegistry& registry) : Base("Trade", ReportColumnList(), "id", registry)
 {
-    LoadReportColors();
+    CReportItem::LoadColors();
 }
 
 CReportSnoopy::~CReportSnoopy() { Close(); }

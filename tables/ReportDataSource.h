@@ -20,7 +20,7 @@ public:
     explicit TReportDataSource(StreamRegistry& registry = TheStreamRegistry(), const char* key = "issue_name")
         : Base("Trade", ReportColumnList(), key, registry)
     {
-        LoadReportColors();
+        CReportItem::LoadColors();
     }
     ~TReportDataSource() override { this->Close(); }
 
@@ -32,7 +32,7 @@ public:
         this->m_current.GetColumnText(column, rate, text);
     }
     int GetColorFolder() const override { return 49; }
-    void LoadColors() override { LoadReportColors(); }
+    void LoadColors() override { CReportItem::LoadColors(); }
     // The report colour of the row (the current row's when the index is out of range).
     COLORREF GetRowTextColor(int row) const override
     {
@@ -100,7 +100,7 @@ public:
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
     int GetColorFolder() const override { return 49; }
-    void LoadColors() override { LoadReportColors(); }
+    void LoadColors() override { CReportItem::LoadColors(); }
     COLORREF GetRowTextColor(int row) const override;
     QString GetTableName() const override { return QStringLiteral("Trade"); }
 

@@ -578,7 +578,7 @@ enum ReportColor : int {
 
 }  // namespace
 
-void LoadReportColors()
+void CReportItem::LoadColors()
 {
     TableServices& services = GetTableServices();
     for (int colour : {kText, kActive, kNew, kInactive, kTradeEOMActive, kRepoBAZ, kRepoBAH, kRepoBAKChanged,

@@ -74,6 +74,8 @@ public:
     // Where the user's firm (the first part of the login name) stands: 0 not a party, 1
     // initiator, 2 confirmer, 3 both sides.
     void ComputeOwnership(const QString& userFirm);
+    // Reads the report colours of folder 49 (every report table does at construction).
+    static void LoadColors();
 
     QString issue_name;
     std::uint8_t price[8] = {};
@@ -106,8 +108,6 @@ public:
     std::uint8_t lot_volume[8] = {};
 };
 
-// The report colours of folder 49, read for every report table.
-void LoadReportColors();
 // The text colour of a report row on the exchange day.
 COLORREF ReportRowTextColor(const CReportItem& item, const Moment& now);
 

@@ -221,12 +221,12 @@ struct NumberedColors : TableServices {
     NumberedColors()
     {
         SetTableServices(this);
-        LoadReportColors();
+        CReportItem::LoadColors();
     }
     ~NumberedColors() override
     {
         SetTableServices(nullptr);
-        LoadReportColors();
+        CReportItem::LoadColors();
     }
 };
 
