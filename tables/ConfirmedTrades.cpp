@@ -83,9 +83,7 @@ void CBQDataObject::LoadColors()
 COLORREF CBQDataObject::GetRowTextColor(int row) const
 {
     TableLock lock(Lock());
-    const bool inRange = row >= 0 && row < static_cast<int>(m_rows.size());
-    const CBQItem& item = inRange ? m_rows[static_cast<std::size_t>(row)] : m_current;
-    return item.fresh ? m_upColor.load() : m_textColor.load();
+    return RowOrCurrent(m_rows, row, m_current).fresh ? m_upColor.load() : m_textColor.load();
 }
 
 int CBQDataObject::GetDefaultCommand() const

@@ -104,6 +104,5 @@ void CReportSnoopy::GetDisplayText(int column, QString& text) const
 COLORREF CReportSnoopy::GetRowTextColor(int row) const
 {
     TableLock lock(Lock());
-    const bool inRange = row >= 0 && row < static_cast<int>(m_rows.size());
-    return ReportRowTextColor(inRange ? m_rows[static_cast<std::size_t>(row)] : m_current, TradeClockNow());
+    return ReportRowTextColor(RowOrCurrent(m_rows, row, m_current), TradeClockNow());
 }

@@ -37,9 +37,7 @@ public:
     COLORREF GetRowTextColor(int row) const override
     {
         TableLock lock(this->Lock());
-        const bool inRange = row >= 0 && row < static_cast<int>(this->m_rows.size());
-        return ReportRowTextColor(inRange ? this->m_rows[static_cast<std::size_t>(row)] : this->m_current,
-                                  TradeClockNow());
+        return ReportRowTextColor(RowOrCurrent(this->m_rows, row, this->m_current), TradeClockNow());
     }
     QString GetTableName() const override { return QStringLiteral("Trade"); }
     // The report entry page for the current row: the repo page for a repo, else the trade page; 0

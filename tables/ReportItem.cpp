@@ -43,8 +43,6 @@ QString JoinPair(const QString& first, const QString& second)
     return first.isEmpty() ? second : first + QLatin1Char(' ') + second;
 }
 
-int Sign(int c) { return (c > 0) - (c < 0); }
-
 }  // namespace
 
 const char* ReportColumnList()
@@ -268,12 +266,9 @@ void CReportItem::GetColumnText(int column, const CurRate* displayRate, QString&
     case 5:
         text = GetContraName();
         break;
-    case 6: {
-        std::uint8_t converted[8];
-        if (GetConvertedPrice(displayRate, converted))
-            text = TradeDecimalText(converted, kBcdPrice);
+    case 6:
+        text = ConvertedTradePriceText(issue_name, price_currency, price, displayRate);
         break;
-    }
     case 7:
         text = TradeDecimalText(qty, kBcdQuantity);
         break;
@@ -406,14 +401,9 @@ bool operator<(const CReportItem& a, const CReportItem& b)
     const SortOrder order = placement.Report();
     int c = 0;
     switch (order.column) {
-    case 6: {
-        std::uint8_t pa[8];
-        std::uint8_t pb[8];
-        a.GetConvertedPrice(&placement.Usd(), pa);
-        b.GetConvertedPrice(&placement.Usd(), pb);
-        c = CompareBcd(pa, kBcdPrice, pb, kBcdPrice);
+    case 6:
+        c = placement.CompareUsdPrices(a, b);
         break;
-    }
     case 7:
         c = CompareBcd(a.qty, kBcdQuantity, b.qty, kBcdQuantity);
         break;
@@ -427,7 +417,7 @@ bool operator<(const CReportItem& a, const CReportItem& b)
         c = CompareMoments(a.delivery_date, b.delivery_date);
         break;
     case 11:
-        c = Sign(static_cast<std::int32_t>(static_cast<std::uint32_t>(a.id) - static_cast<std::uint32_t>(b.id)));
+        c = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.id) - static_cast<std::uint32_t>(b.id));
         break;
     case 12:
         c = CompareMoments(a.trade_moment, b.trade_moment);
@@ -450,9 +440,7 @@ bool operator<(const CReportItem& a, const CReportItem& b)
         }
         break;
     }
-    if (c == 0)
-        c = CompareMoments(a.trade_moment, b.trade_moment);
-    return order.direction > 0 ? Sign(c) < 0 : Sign(c) > 0;
+    return PlacedBefore(c, a.trade_moment, b.trade_moment, order);
 }
 
 void CReportItem::ExportRecord(CDataDriver& c, int mode) const

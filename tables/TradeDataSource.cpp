@@ -29,8 +29,7 @@ void CTradeDataSource::LoadColors() { LoadTradeColors(); }
 COLORREF CTradeDataSource::GetRowTextColor(int row) const
 {
     TableLock lock(Lock());
-    const bool inRange = row >= 0 && row < static_cast<int>(m_rows.size());
-    return TradeRowTextColor(inRange ? m_rows[static_cast<std::size_t>(row)].status : m_current.status);
+    return TradeRowTextColor(RowOrCurrent(m_rows, row, m_current).status);
 }
 
 CTradesDataObject::CTradesDataObject(bool waitable, StreamRegistry& registry) : CTradeDataSource(waitable, registry) {}

@@ -47,21 +47,6 @@ bool CTradeItem::GetConvertedPrice(const CurRate* rate, void* out) const
     return ConvertTradePrice(issue_name, price_currency, price, rate, out);
 }
 
-namespace {
-
-int Sign(int c) { return (c > 0) - (c < 0); }
-
-int CompareUsdPrices(const CTradeItem& a, const CTradeItem& b, const CurRate& usd)
-{
-    std::uint8_t pa[8];
-    std::uint8_t pb[8];
-    a.GetConvertedPrice(&usd, pa);
-    b.GetConvertedPrice(&usd, pb);
-    return CompareBcd(pa, kBcdPrice, pb, kBcdPrice);
-}
-
-}  // namespace
-
 bool operator<(const CTradeItem& a, const CTradeItem& b)
 {
     const RowPlacement placement;
@@ -81,7 +66,7 @@ bool operator<(const CTradeItem& a, const CTradeItem& b)
         c = CompareMoments(a.affirm_moment, b.affirm_moment);
         break;
     case 4:
-        c = CompareUsdPrices(a, b, placement.Usd());
+        c = placement.CompareUsdPrices(a, b);
         break;
     case 5:
         c = CompareBcd(a.qty, kBcdQuantity, b.qty, kBcdQuantity);
@@ -105,9 +90,7 @@ bool operator<(const CTradeItem& a, const CTradeItem& b)
         c = CompareMoments(a.trade_moment, b.trade_moment);
         break;
     }
-    if (c == 0)
-        c = CompareMoments(a.trade_moment, b.trade_moment);
-    return order.direction > 0 ? Sign(c) < 0 : Sign(c) > 0;
+    return PlacedBefore(c, a.trade_moment, b.trade_moment, order);
 }
 
 void CTradeItem::GetColumnText(int column, const CurRate* displayRate, QString& text) const
@@ -126,12 +109,9 @@ void CTradeItem::GetColumnText(int column, const CurRate* displayRate, QString& 
     case 3:
         text = TradeDateTimeText(affirm_moment);
         break;
-    case 4: {
-        std::uint8_t converted[8];
-        if (GetConvertedPrice(displayRate, converted))
-            text = TradeDecimalText(converted, kBcdPrice);
+    case 4:
+        text = ConvertedTradePriceText(issue_name, price_currency, price, displayRate);
         break;
-    }
     case 5:
         text = TradeDecimalText(qty, kBcdQuantity);
         break;

@@ -81,3 +81,10 @@ const CurRate& RowPlacement::Usd() const
     }
     return *snapshot_->usd;
 }
+
+bool PlacedBefore(int c, const Moment& aTradeMoment, const Moment& bTradeMoment, SortOrder order)
+{
+    if (c == 0)
+        c = CompareMoments(aTradeMoment, bTradeMoment);
+    return order.direction > 0 ? c < 0 : c > 0;
+}

@@ -10,6 +10,7 @@
 #include "link/Moment.h"
 #include "tables/CurRate.h"
 #include "tables/DynamicDataSource.h"
+#include "tables/TradeTexts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,6 +60,16 @@ public:
     const Moment& Now() const;
     // The rate of "USD", looked up on first use within the placement.
     const CurRate& Usd() const;
+    // Two trades' prices in US dollars compared; a price that cannot be had counts as zero.
+    template <class Row>
+    int CompareUsdPrices(const Row& a, const Row& b) const
+    {
+        std::uint8_t pa[8];
+        std::uint8_t pb[8];
+        ConvertTradePrice(a.issue_name, a.price_currency, a.price, &Usd(), pa);
+        ConvertTradePrice(b.issue_name, b.price_currency, b.price, &Usd(), pb);
+        return CompareBcd(pa, kBcdPrice, pb, kBcdPrice);
+    }
 
     struct Snapshot {
         SortOrder trade;
@@ -71,6 +82,17 @@ private:
     std::optional<Snapshot> own_;
     Snapshot* snapshot_ = nullptr;
 };
+
+// Whether a is before b for the comparison c of a sort column (0: a tie, broken on the trade
+// moments) in the order's direction.
+bool PlacedBefore(int c, const Moment& aTradeMoment, const Moment& bTradeMoment, SortOrder order);
+
+// The row at the index, or the current item when the index is out of range.
+template <class Item>
+const Item& RowOrCurrent(const std::vector<Item>& rows, int row, const Item& current)
+{
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : current;
+}
 
 // A by-value table whose rows are placed under one snapshot per operation.
 template <class Item>

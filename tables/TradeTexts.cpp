@@ -81,3 +81,12 @@ bool ConvertTradePrice(const QString& issueName, const QString& priceCurrency, c
         return false;
     }
 }
+
+QString ConvertedTradePriceText(const QString& issueName, const QString& priceCurrency, const void* price,
+                                const CurRate* rate)
+{
+    std::uint8_t converted[8];
+    if (!ConvertTradePrice(issueName, priceCurrency, price, rate, converted))
+        return {};
+    return TradeDecimalText(converted, kBcdPrice);
+}

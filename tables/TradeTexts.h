@@ -30,3 +30,6 @@ bool FindListedIssueType(const QString& issueName, int& issueType);
 //   rate or the conversion fails.
 bool ConvertTradePrice(const QString& issueName, const QString& priceCurrency, const void* price, const CurRate* rate,
                        void* out);
+// The converted price with its five decimals; empty when it cannot be had.
+QString ConvertedTradePriceText(const QString& issueName, const QString& priceCurrency, const void* price,
+                                const CurRate* rate);
