@@ -13,7 +13,9 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -278,6 +280,59 @@ TEST_F(LastSaleTest, CountsTheInstrumentsTradesOfTheExchangeDay)
     EXPECT_EQ(CountTodayTrades(QStringLiteral("NITE")), 2) << "00:00 and 23:59 of the day count, 00:00 of the next day does not";
     EXPECT_EQ(CountTodayTrades(QStringLiteral("nite")), 0) << "exact names";
     EXPECT_EQ(CountTodayTrades(QStringLiteral("NITEX")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A trade table filled directly, as the stream would under the registry lock.
+class LocalTrades : public CTradeDataSource {
+public:
+    explicit LocalTrades(StreamRegistry& registry) : CTradeDataSource(false, registry) {}
+    void Insert(const CTradeItem& item)
+    {
+        TableLock lock(Lock());
+        InsertItem(item);
+    }
+    void Synchronize()
+    {
+        OnStreamBegin();
+        OnSynchronized();
+    }
+};
+
+TEST(TradeSortUnderChange, RowsPlacedWhileTheHeaderChangesTheOrderEndSortedByTheLastOne)
+{
+    trade_test::SortOrderScope restore;
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    LocalTrades trades(registry);
+    trades.Synchronize();
+    std::atomic<bool> done{false};
+    std::thread stream([&] {
+        for (int id = 1; id <= 800; ++id) {
+            CTradeItem t;
+            t.id = id;
+            t.issue_name = QStringLiteral("I%1").arg(id % 37);
+            t.trade_moment = Moment{2026, 12, 14, static_cast<std::uint8_t>(id % 24), static_cast<std::uint8_t>(id % 60),
+                                    static_cast<std::uint8_t>(id % 59), 0};
+            trades.Insert(t);
+        }
+        done = true;
+    });
+    const int columns[] = {0, 2, 5, -1, 9};
+    for (int i = 0; !done; ++i) {
+        TradeSortOrder.OnHeaderClick(columns[i % 5], i % 2);
+        ResortTrades(trades);
+    }
+    stream.join();
+    TradeSortOrder.Set({0, 1});
+    ResortTrades(trades);
+    const std::vector<CTradeItem> rows = trades.Rows();
+    ASSERT_EQ(rows.size(), 800u);
+    const RowPlacement placement;
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
 }
 
 }  // namespace
