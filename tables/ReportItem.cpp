@@ -2,6 +2,7 @@
 
 #include "link/Link.h"
 #include "link/XHandle.h"
+#include "tables/IssueCode.h"
 #include "tables/IssuePrice.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/RegistrySection.h"
@@ -252,7 +253,7 @@ void CReportItem::GetColumnText(int column, const CurRate* displayRate, QString&
         text = issue_name;
         break;
     case 1:
-        // The instrument code text comes from the issue codes table, which this build lacks.
+        text = GetIssueCodeS(issue_name, i_code);
         break;
     case 2:
         text = IsRepo() ? GetRepoCode() : TradeCharText(GetOwnAction()) + TradeCharText(type);

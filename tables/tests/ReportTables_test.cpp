@@ -2,6 +2,7 @@
 // trade report sent through the link is pending, its confirmation moves it to the confirmed trades,
 // which the expiry pass colours and removes by the clock, and the watcher follows one report.
 #include "tables/ConfirmedTrades.h"
+#include "tables/IssueCode.h"
 #include "tables/PendingTrades.h"
 #include "tables/ReportDataSource.h"
 
@@ -169,6 +170,18 @@ TEST_F(ReportTablesTest, ReportsListHoldsOnlyTheUsersFirmsReportsThatTheFilterAc
     reports.GetDisplayText(2, text);
     EXPECT_EQ(text, QStringLiteral("BB"));
     EXPECT_EQ(reports.GetDefaultCommand(), kCmdTradeReportPage);
+
+    // The Issue cell: the instrument code's second form from the issue codes table.
+    CAdminIssueCodeDataObject codes(registry);
+    codes.Open(1);
+    ASSERT_TRUE(codes.WaitSynchronized(20000));
+    ASSERT_TRUE(reports.SelectItem(reports.FindIndexById(1)));
+    g_pIssueCodeDataObject = &codes;
+    reports.GetDisplayText(1, text);
+    g_pIssueCodeDataObject = nullptr;
+    EXPECT_EQ(text, QStringLiteral("NWND-US"));
+    reports.GetDisplayText(1, text);
+    EXPECT_EQ(text, QString()) << "no codes table: empty";
 
     // Under a filter that drops GAMMA's reports, a refilter rebuilds the list without them.
     ContraFilter filter;
