@@ -91,7 +91,7 @@ void CReportSnoopy::OnRowDelete(RowCursor& row)
 
 void CReportSnoopy::NotifyWatcher(int change)
 {
-    PostMessage(m_window, WM_FE_WATCHCHANGED, reinterpret_cast<WPARAM>(this), change);
+    PostMessage(m_window.load(), WM_FE_WATCHCHANGED, reinterpret_cast<WPARAM>(this), change);
 }
 
 void CReportSnoopy::GetCellText(int column, QString& text) const { m_current.GetFieldText(column, nullptr, text); }

@@ -7,6 +7,8 @@
 #include "tables/ReportItem.h"
 #include "tables/TradeSortOrder.h"
 
+#include <atomic>
+
 // Command ids the lists return as their default command.
 inline constexpr int kCmdTradeReportPage = 5312;
 inline constexpr int kCmdRepoReportPage = 5772;
@@ -89,7 +91,7 @@ public:
     // character; no digits: 0). The same id on an open stream does nothing; 0 stops watching;
     // another id is watched for the window.
     void SetObjectIdText(const QString& text, Hwnd window);
-    Hwnd GetWindow() const { return m_window; }
+    Hwnd GetWindow() const { return m_window.load(); }
 
     void OnRowInsert(RowCursor& row) override;
     void OnRowUpdate(RowCursor& row) override;
@@ -109,5 +111,5 @@ protected:
     virtual void NotifyWatcher(int change);
 
 private:
-    Hwnd m_window{};
+    std::atomic<Hwnd> m_window{};  // set on the user-interface thread, read by the stream's
 };
