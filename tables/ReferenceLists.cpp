@@ -1,6 +1,7 @@
 #include "tables/ReferenceLists.h"
 
 #include "link/Link.h"
+#include "tables/TradeMVItem.h"
 
 #include <algorithm>
 #include <optional>
@@ -250,9 +251,9 @@ bool IsListingCode(const QString& code)
     return std::any_of(rows.begin(), rows.end(), [&](const CControlPropertyItem& r) { return r.item_name == code; });
 }
 
-bool IsLastSaleTrade(const LastSaleFacts& trade)
+bool IsLastSaleTrade(const CTradeMVItem& trade)
 {
-    if (trade.type_ext == u'R')
+    if (trade.type_ext == 'R')
         return false;
     if (trade.status != 2 && trade.status != 12 && trade.status != 18 && trade.status != 33)
         return false;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CTradeMVItem;
+
 class CClearingItem : public CPropertyItem {
 public:
     using CPropertyItem::CPropertyItem;
@@ -99,17 +101,10 @@ bool IsClearingUSCalendar(const QString& code);
 // The listing's trading window; false (outputs unchanged) without a usable rule.
 bool GetListingRule(const QString& code, std::uint8_t& startHour, std::uint8_t& startMinute, std::uint8_t& endHour,
                     std::uint8_t& endMinute);
-// The fields of a trade that decide whether it counts as a last sale of its listing.
-struct LastSaleFacts {
-    int status = 0;
-    QString lstg;
-    Moment affirm_moment{};
-    char16_t type = 0;
-    char16_t type_ext = 0;
-};
-// True when the trade lies in its listing's window (on the exchange's trading date) and its type is
-// one of the listing's last-sale letters ("ABCQ" when the listing names none).
-bool IsLastSaleTrade(const LastSaleFacts& trade);
+// True when the trade is not a repo, its status is 2, 12, 18 or 33, it lies in its listing's window
+// (on the exchange's trading date) and its type is one of the listing's last-sale letters ("ABCQ"
+// when the listing names none).
+bool IsLastSaleTrade(const CTradeMVItem& trade);
 void EnsureIssuePrecisionTable(StreamRegistry& registry = TheStreamRegistry());
 // Digits shown of a price; 4 when unknown or below 2.
 int GetPricePrecision();

@@ -2,6 +2,8 @@
 // listing rules and codes, the price precision, and the settlement-code filters.
 #include "tables/ReferenceLists.h"
 
+#include "tables/TradeMVItem.h"
+
 #include "link/Link.h"
 
 #include "tables/tests/RegistryTestSupport.h"
@@ -247,13 +249,13 @@ TEST_F(ReferenceListTest, LastSaleTradesLieInTheListingsWindowWithAListedType)
         const char* lstg;
         Moment when;
         char16_t type;
-        char16_t typeExt;
+        char typeExt;
         bool lastSale;
     };
     const Case cases[] = {
         {"default letters hold B", 12, "C", at(11, 0, 0), u'B', 0, true},
         {"default letters lack D", 12, "C", at(11, 0, 0), u'D', 0, false},
-        {"type_ext R never", 12, "C", at(11, 0, 0), u'B', u'R', false},
+        {"type_ext R never", 12, "C", at(11, 0, 0), u'B', 'R', false},
         {"window start belongs", 2, "C", at(10, 0, 0), u'A', 0, true},
         {"window end belongs", 33, "C", at(12, 0, 0), u'Q', 0, true},
         {"after the window", 18, "C", at(12, 0, 1), u'A', 0, false},
@@ -263,8 +265,8 @@ TEST_F(ReferenceListTest, LastSaleTradesLieInTheListingsWindowWithAListedType)
         {"no rule", 12, "Z", at(11, 0, 0), u'A', 0, false},
     };
     for (const Case& c : cases) {
-        LastSaleFacts t;
-        t.status = c.status;
+        CTradeMVItem t;
+        t.status = static_cast<std::uint8_t>(c.status);
         t.lstg = QString::fromLatin1(c.lstg);
         t.affirm_moment = c.when;
         t.type = c.type;

@@ -1,0 +1,90 @@
+#include "tables/TradeSortOrder.h"
+
+#include "link/Link.h"
+
+
+SortOrderSetting TradeSortOrder;
+SortOrderSetting ReportSortOrder;
+
+std::uint64_t SortOrderSetting::Pack(SortOrder order)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(order.column)) << 32) |
+           static_cast<std::uint32_t>(order.direction);
+}
+
+SortOrder SortOrderSetting::Get() const
+{
+    const std::uint64_t packed = packed_.load();
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32)),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(packed))};
+}
+
+void SortOrderSetting::Set(SortOrder order) { packed_.store(Pack(order)); }
+
+void SortOrderSetting::OnHeaderClick(int column, int clickKind)
+{
+    SortOrder order = Get();
+    order.column = column;
+    if (clickKind == 0)
+        order.direction = 1;
+    else if (clickKind == 1)
+        order.direction = -1;
+    Set(order);
+}
+
+namespace {
+
+std::atomic<Moment (*)()> g_tradeClock{nullptr};
+
+}  // namespace
+
+Moment TradeClockNow()
+{
+    if (Moment (*clock)() = g_tradeClock.load())
+        return clock();
+    return g_LinkOpenMoment;
+}
+
+void SetTradeClock(Moment (*clock)()) { g_tradeClock = clock; }
+
+namespace {
+thread_local RowPlacement::Snapshot* t_placement = nullptr;
+}  // namespace
+
+RowPlacement::RowPlacement()
+{
+    if (t_placement) {
+        snapshot_ = t_placement;
+        return;
+    }
+    own_.emplace(Snapshot{TradeSortOrder.Get(), ReportSortOrder.Get(), TradeClockNow(), std::nullopt});
+    snapshot_ = &*own_;
+    t_placement = snapshot_;
+}
+
+RowPlacement::~RowPlacement()
+{
+    if (own_)
+        t_placement = nullptr;
+}
+
+SortOrder RowPlacement::Trade() const { return snapshot_->trade; }
+SortOrder RowPlacement::Report() const { return snapshot_->report; }
+const Moment& RowPlacement::Now() const { return snapshot_->now; }
+
+const CurRate& RowPlacement::Usd() const
+{
+    if (!snapshot_->usd) {
+        CurRate usd(QStringLiteral("USD"));
+        usd.Lookup();
+        snapshot_->usd = usd;
+    }
+    return *snapshot_->usd;
+}
+
+bool PlacedBefore(int c, const Moment& aTradeMoment, const Moment& bTradeMoment, SortOrder order)
+{
+    if (c == 0)
+        c = CompareMoments(aTradeMoment, bTradeMoment);
+    return order.direction > 0 ? c < 0 : c > 0;
+}

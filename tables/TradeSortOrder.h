@@ -1,0 +1,142 @@
+#pragma once
+// The process-wide sort orders of the trade and report lists, the exchange clock those lists judge
+// days and ages by, and the snapshot of both that every comparison of one placement of rows reads.
+//
+// The list headers write a sort order on the user-interface thread while the stream thread may be
+// placing rows; a sort whose comparator changed half-way would break its ordering, so each
+// placement (an insert, an update, a search, a sort) reads one snapshot taken under the registry
+// lock, and the US dollar rate of the price order once per placement, never waiting for the
+// currency table while that lock is held.
+#include "link/Moment.h"
+#include "tables/CurRate.h"
+#include "tables/DynamicDataSource.h"
+#include "tables/TradeTexts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+struct SortOrder {
+    std::int32_t column = -1;    // -1: no column (the table's default order)
+    std::int32_t direction = -1;  // above 0 ascending, 0 or below descending
+};
+
+class SortOrderSetting {
+public:
+    SortOrderSetting() = default;
+    SortOrderSetting(const SortOrderSetting&) = delete;
+    SortOrderSetting& operator=(const SortOrderSetting&) = delete;
+
+    SortOrder Get() const;
+    void Set(SortOrder order);
+    // A header click: the column becomes the clicked one; kind 0 sets ascending, kind 1
+    // descending, any other kind keeps the direction.
+    void OnHeaderClick(int column, int clickKind);
+
+private:
+    std::atomic<std::uint64_t> packed_{Pack(SortOrder{})};
+    static std::uint64_t Pack(SortOrder order);
+};
+
+extern SortOrderSetting TradeSortOrder;
+extern SortOrderSetting ReportSortOrder;
+
+// The exchange clock: g_LinkOpenMoment unless a clock is set (tests set their own).
+Moment TradeClockNow();
+void SetTradeClock(Moment (*clock)());
+
+// The snapshot of one placement of rows. The first placement on a thread takes it; placements
+// nested inside it share it.
+class RowPlacement {
+public:
+    RowPlacement();
+    ~RowPlacement();
+    RowPlacement(const RowPlacement&) = delete;
+    RowPlacement& operator=(const RowPlacement&) = delete;
+
+    SortOrder Trade() const;
+    SortOrder Report() const;
+    const Moment& Now() const;
+    // The rate of "USD", looked up on first use within the placement.
+    const CurRate& Usd() const;
+    // Two trades' prices in US dollars compared; a price that cannot be had counts as zero.
+    template <class Row>
+    int CompareUsdPrices(const Row& a, const Row& b) const
+    {
+        std::uint8_t pa[8];
+        std::uint8_t pb[8];
+        ConvertTradePrice(a.issue_name, a.price_currency, a.price, &Usd(), pa);
+        ConvertTradePrice(b.issue_name, b.price_currency, b.price, &Usd(), pb);
+        return CompareBcd(pa, kBcdPrice, pb, kBcdPrice);
+    }
+
+    struct Snapshot {
+        SortOrder trade;
+        SortOrder report;
+        Moment now{};
+        std::optional<CurRate> usd;
+    };
+
+private:
+    std::optional<Snapshot> own_;
+    Snapshot* snapshot_ = nullptr;
+};
+
+// Whether a is before b for the comparison c of a sort column (0: a tie, broken on the trade
+// moments) in the order's direction.
+bool PlacedBefore(int c, const Moment& aTradeMoment, const Moment& bTradeMoment, SortOrder order);
+
+// The row at the index, or the current item when the index is out of range.
+template <class Item>
+const Item& RowOrCurrent(const std::vector<Item>& rows, int row, const Item& current)
+{
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : current;
+}
+
+// A by-value table whose rows are placed under one snapshot per operation.
+template <class Item>
+class TPlacedDataSource : public TDynamicDataSource<Item> {
+    using Base = TDynamicDataSource<Item>;
+
+public:
+    using Base::Base;
+
+    void OnSynchronized() override
+    {
+        TableLock lock(this->Lock());
+        RowPlacement placement;
+        Base::OnSynchronized();
+    }
+    void OnReplEnd() override
+    {
+        TableLock lock(this->Lock());
+        RowPlacement placement;
+        Base::OnReplEnd();
+    }
+    void InsertItem(const Item& item) override
+    {
+        RowPlacement placement;
+        Base::InsertItem(item);
+    }
+    void UpdateItem(const Item& item) override
+    {
+        RowPlacement placement;
+        Base::UpdateItem(item);
+    }
+    bool Find(Item& item) const override
+    {
+        TableLock lock(this->Lock());
+        RowPlacement placement;
+        return Base::Find(item);
+    }
+    // Sorts the rows anew (after a change of the sort order) and tells the listeners that
+    // everything changed, under the registry lock.
+    void Resort()
+    {
+        TableLock lock(this->Lock());
+        RowPlacement placement;
+        std::sort(this->m_rows.begin(), this->m_rows.end());
+        this->NotifyReset();
+    }
+};

@@ -1,0 +1,133 @@
+#pragma once
+// What the trade and report tests share: moments and decimals from texts, a clock the tests set,
+// and the sandbox fixture with a waitable trade table.
+#include "link/Bcd.h"
+#include "link/Link.h"
+#include "link/Moment.h"
+#include "tables/CurrencyDataObject.h"
+#include "tables/CurrencyUserSettings.h"
+#include "tables/IssuesWideDataObject.h"
+#include "tables/TradeSortOrder.h"
+
+#include "tables/tests/RegistryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace trade_test {
+
+inline Moment At(const char* text)
+{
+    Moment m{};
+    EXPECT_EQ(MomentFromText(m, text), kResultOk) << text;
+    return m;
+}
+
+template <std::size_t N>
+void SetDecimal(std::uint8_t (&bytes)[N], BcdFormat format, const char* text)
+{
+    static_assert(N >= 8);
+    EXPECT_EQ(BcdFromTextA(bytes, format, text), kResultOk) << text;
+}
+
+// The exchange clock of the tests; SetTradeClock points at it while a ClockScope lives.
+inline Moment& TestNow()
+{
+    static Moment now{};
+    return now;
+}
+class ClockScope {
+public:
+    explicit ClockScope(const char* now) : ClockScope(At(now)) {}
+    explicit ClockScope(const Moment& now)
+    {
+        TestNow() = now;
+        SetTradeClock([] { return TestNow(); });
+        saved_ = g_LinkOpenMoment;
+        g_LinkOpenMoment = TestNow();
+    }
+    void Set(const char* now) { Set(At(now)); }
+    void Set(const Moment& now)
+    {
+        TestNow() = now;
+        g_LinkOpenMoment = TestNow();
+    }
+    ~ClockScope()
+    {
+        SetTradeClock(nullptr);
+        g_LinkOpenMoment = saved_;
+    }
+
+private:
+    Moment saved_{};
+};
+
+// Sort orders put back after each test.
+class SortOrderScope {
+public:
+    SortOrderScope() : trade_(TradeSortOrder.Get()), report_(ReportSortOrder.Get()) {}
+    ~SortOrderScope()
+    {
+        TradeSortOrder.Set(trade_);
+        ReportSortOrder.Set(report_);
+    }
+
+private:
+    SortOrder trade_;
+    SortOrder report_;
+};
+
+// The sandbox with the currency lists and the instruments table loaded into their globals.
+class MarketSandboxTest : public registry_test::RegistrySandboxTest {
+protected:
+    class WaitableIssues : public CIssuesWideDataObject {
+    public:
+        explicit WaitableIssues(StreamRegistry& registry) : CIssuesWideDataObject(false, registry)
+        {
+            m_bWaitable = 1;
+            Open(1);
+        }
+    };
+
+    void SetUp() override
+    {
+        RegistrySandboxTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        currencies = std::make_unique<CCurrencyDataObject>(registry);
+        base = std::make_unique<CBaseCurrencyDataObject>(registry);
+        issues = std::make_unique<WaitableIssues>(registry);
+        ASSERT_TRUE(currencies->WaitSynchronized(20000));
+        ASSERT_TRUE(base->WaitSynchronized(20000));
+        ASSERT_TRUE(issues->WaitSynchronized(20000));
+        g_pCurrencyDataObject = currencies.get();
+        g_pBaseCurrencyDataObject = base.get();
+        g_pIssuesWideDataObject = issues.get();
+        SetUserCurrency({}, {}, QStringLiteral("USD"));
+    }
+    void TearDown() override
+    {
+        g_pCurrencyDataObject = nullptr;
+        g_pBaseCurrencyDataObject = nullptr;
+        g_pIssuesWideDataObject = nullptr;
+        issues.reset();
+        currencies.reset();
+        base.reset();
+        RegistrySandboxTest::TearDown();
+    }
+    static CurRate Rate(const char* code)
+    {
+        CurRate r(QString::fromLatin1(code));
+        r.Lookup();
+        return r;
+    }
+
+    std::unique_ptr<CCurrencyDataObject> currencies;
+    std::unique_ptr<CBaseCurrencyDataObject> base;
+    std::unique_ptr<WaitableIssues> issues;
+    SortOrderScope sortOrders;
+};
+
+}  // namespace trade_test
