@@ -120,11 +120,12 @@ TEST_F(FirmSandboxTest, HoldsLiveFirmsOnlyAndShowsTheirTexts)
     InsertFirm("OFF", "T", "48");
     InsertFirm("GONE", "T", "49", "*");
     InsertFirm("alfa", "T", "49");
+    InsertFirm("RAW", "T", "1");
     WaitableFirms firms(registry);
     ASSERT_TRUE(firms.WaitSynchronized(20000));
     g_pParticipantsDataObject = &firms;
     // DELTA is marked 'D' and GONE '*': neither is live.
-    EXPECT_EQ(Names(firms.Rows()), (QStringList{"ALFA", "BETA", "GAMMA", "OFF", "ON", "alfa"}));
+    EXPECT_EQ(Names(firms.Rows()), (QStringList{"ALFA", "BETA", "GAMMA", "OFF", "ON", "RAW", "alfa"}));
 
     EXPECT_EQ(Cell(firms, "GAMMA", 0), QStringLiteral("GAMMA"));
     EXPECT_EQ(Cell(firms, "GAMMA", 1), QStringLiteral("+41 44 555 0103"));
@@ -136,7 +137,8 @@ TEST_F(FirmSandboxTest, HoldsLiveFirmsOnlyAndShowsTheirTexts)
     // The trading flag is the characters '1' and '0'; any other value shows nothing.
     EXPECT_EQ(Cell(firms, "ON", 6), QStringLiteral("On"));
     EXPECT_EQ(Cell(firms, "OFF", 6), QStringLiteral("Off"));
-    EXPECT_EQ(Cell(firms, "ALFA", 6), QString());
+    EXPECT_EQ(Cell(firms, "RAW", 6), QString());
+    EXPECT_EQ(Cell(firms, "ALFA", 6), QStringLiteral("On")) << "the data set's firms trade";
 
     struct Case {
         const char* token;
