@@ -11,9 +11,6 @@
 
 // The order of every instrument record.
 bool IssueNameLess(const QString& a, const QString& b);
-// The token occurs in the list as a whole item: it starts the list or follows ',' or ';' (blanks
-// and tabs between allowed), and it ends the list or is followed by ',' or ';'.
-bool IssueTokenInList(const QString& list, const QString& token);
 // Type bit 0x100 together with one of the auction tokens.
 bool IsAuctionIssue(std::uint32_t type, const QString& properties);
 

@@ -1,5 +1,6 @@
 // Order of instrument records and the tokens of their properties.
 #include "tables/IssueItems.h"
+#include "tables/TokenLists.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(IssueItemsTest, FindsPropertyTokensOnlyAsWholeItems)
         {"AUC_PO", "AUC_P", false},       {"norepo", "NOREPO", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IssueTokenInList(QString::fromLatin1(c.list), QString::fromLatin1(c.token)), c.found)
+        EXPECT_EQ(IsTokenInList(QString::fromLatin1(c.list), QString::fromLatin1(c.token)), c.found)
             << "'" << c.list << "' / " << c.token;
 }
 

@@ -1,0 +1,76 @@
+#include "tables/IssuePrice.h"
+
+#include "tables/CurRate.h"
+#include "tables/IssuesWideItem.h"
+#include "tables/ReferenceLists.h"
+#include "tables/ValueText.h"
+
+#include <vector>
+
+namespace {
+
+QString BcdText(const void* number, BcdFormat format, int decimals)
+{
+    std::vector<char16_t> text(static_cast<std::size_t>(BcdTextCapacity(format, decimals)) + 2);
+    BcdToTextW(text.data(), number, format, decimals);
+    return QString::fromUtf16(text.data());
+}
+
+}  // namespace
+
+void FormatIssuePriceText(BcdFormat format, const void* value, QString& text, const CIssuesWideItem& issue)
+{
+    text.clear();
+    if (IsBcdUnset(value, format))
+        return;
+    int decimals = 0;
+    if (!GetDisplayDecimals(value, format, issue.prec, issue.frac, decimals))
+        return;
+    text = BcdText(value, format, decimals);
+}
+
+void FormatIssuePrice(QString& text, const CIssuesWideItem& issue, bool oneMore, BcdFormat format,
+                      const void* number)
+{
+    text.clear();
+    const int p = issue.prec < 2 ? GetPricePrecision() : issue.prec;
+    int decimals = 0;
+    if (!GetDisplayDecimals(number, format, p, issue.frac, decimals))
+        return;
+    if (oneMore && decimals < BcdDecimals(format))
+        ++decimals;
+    text = BcdText(number, format, decimals);
+}
+
+bool ConvertIssuePrice(const CIssuesWideItem& issue, const CurRate* viewRate, void* out, const void* price)
+{
+    if (issue.IsKind1Or4()) {
+        CopyBcd(out, price, kBcdPrice);
+        return true;
+    }
+    if (!viewRate || !viewRate->IsValid())
+        return false;
+    CurRate source(issue.price_currency);
+    if (!source.Lookup())
+        return false;
+    return ConvertCurrencyAmount(*viewRate, kBcdPrice, source, price, out) == kResultOk;
+}
+
+void ExchangeIssuePrice(QString& text, void* number, BcdFormat format, const QString& issueName, bool toText)
+{
+    if (toText) {
+        if (IsBcdZero(number, format)) {
+            text.clear();
+            return;
+        }
+        const CIssuesWideItem issue(issueName, true);
+        FormatIssuePrice(text, issue, false, format, number);
+        return;
+    }
+    SetBcdZero(number, format);
+    if (text.isEmpty())
+        return;
+    const std::u16string wide = text.toStdU16String();
+    if (BcdFromTextW(number, format, wide.c_str()) != kResultOk)
+        SetBcdZero(number, format);
+}

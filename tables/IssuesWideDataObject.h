@@ -1,0 +1,111 @@
+#pragma once
+// The table objects over the full instrument record: the global instruments table (which feeds the
+// instruments list through its filtered child), the list's own object with its listing filter, the
+// instruments open for IPO participation and the instruments offered for repo. Each admits only
+// the rows it shows: a nameless row is never taken and a deleted instrument never held.
+#include "tables/DataFilter.h"
+#include "tables/FilteredDataSource.h"
+#include "tables/IssuesWideItem.h"
+
+#include <QString>
+
+#include <memory>
+
+// The row colours every instrument table shares: "Text" and "Inactive" of the "Instruments" folder.
+namespace issue_colors {
+inline constexpr int kFolder = 44;
+inline constexpr int kText = 5;
+inline constexpr int kInactive = 18;
+void Load();
+COLORREF Text();
+COLORREF Inactive();
+}  // namespace issue_colors
+
+inline constexpr int kCmdIssueDialog = 5289;
+
+class CIssuesWideDataObject : public CFilteredDataSource<CIssuesWideItem> {
+    using Base = CFilteredDataSource<CIssuesWideItem>;
+
+public:
+    explicit CIssuesWideDataObject(bool open, StreamRegistry& registry = TheStreamRegistry());
+    ~CIssuesWideDataObject() override { Close(); }
+
+    void InsertItem(const CIssuesWideItem& item) override;
+    void UpdateItem(const CIssuesWideItem& item) override;
+
+    void GetCellText(int column, QString& text) const override { GetCellText(column, text, nullptr); }
+    void GetCellText(int column, QString& text, const CurRate* displayRate) const;
+    void GetDisplayText(int column, QString& text) const override;
+    COLORREF GetRowTextColor(int row) const override;
+    void LoadColors() override;
+    int GetColorFolder() const override;
+    QString GetTableName() const override;
+    int GetDefaultCommand() const override;
+};
+
+// The instruments list's object: rows come only from the global object as its filtered child.
+class CIssuesLstgWideDataObject : public CIssuesWideDataObject {
+public:
+    explicit CIssuesLstgWideDataObject(StreamRegistry& registry = TheStreamRegistry());
+
+    void InsertItem(const CIssuesWideItem& item) override;
+    void UpdateItem(const CIssuesWideItem& item) override;
+
+    // Empty: every listing. The window runs ApplyFilter on the global object after a change.
+    QString m_strListing;
+    // Deleted instruments still stay out: the global object never holds one.
+    bool m_bShowDeleted = false;
+
+private:
+    bool PassesListing(const CIssuesWideItem& item) const;
+};
+
+// Instruments open for IPO participation: auction instruments, "AUC_O" ones with the auction bit,
+// and "CLIPO" ones.
+class CIPOParticipIssuesDataObject : public CIssuesWideDataObject {
+public:
+    explicit CIPOParticipIssuesDataObject(StreamRegistry& registry = TheStreamRegistry());
+
+    void InsertItem(const CIssuesWideItem& item) override;
+    void UpdateItem(const CIssuesWideItem& item) override;
+    static bool IsParticipIssue(const CIssuesWideItem& item);
+};
+
+// Instruments offered for repo, optionally narrowed by the repo dialog's filter (owned).
+class CRepoIssuesDataObject : public TDynamicDataSource<CIssuesWideItem>, public ItfFilteredDS {
+    using Base = TDynamicDataSource<CIssuesWideItem>;
+
+public:
+    explicit CRepoIssuesDataObject(StreamRegistry& registry = TheStreamRegistry());
+    ~CRepoIssuesDataObject() override { Close(); }
+
+    void InsertItem(const CIssuesWideItem& item) override;
+    void UpdateItem(const CIssuesWideItem& item) override;
+    void Refilter() override { Reopen(); }
+
+    // Takes the filter over (null detaches and deletes the one held).
+    void SetFilter(ItfDataFilter* filter) { m_pFilter.reset(filter); }
+    ItfDataFilter* Filter() const { return m_pFilter.get(); }
+
+    void GetCellText(int column, QString& text) const override;
+    void GetDisplayText(int column, QString& text) const override;
+    COLORREF GetRowTextColor(int row) const override;
+    void LoadColors() override;
+    int GetColorFolder() const override;
+    QString GetTableName() const override;
+
+private:
+    // 0 ignore, 1 admit, -1 drop a held row.
+    int Admission(const CIssuesWideItem& item) const;
+
+    std::unique_ptr<ItfDataFilter> m_pFilter;
+};
+
+// The instrument of the record's name copied into it; when absent, cleared keeping the name.
+bool LookupIssue(CIssuesWideItem& item);
+// The instrument is known and its comma-separated properties hold the token as an item.
+bool IssueHasProperty(const QString& token, const QString& issueName);
+// ":" for a visible order of an instrument whose hidden volume is not shown, else empty.
+QString GetNoHiddenOrderProperty(int visible, const QString& issueName);
+
+extern CIssuesWideDataObject* g_pIssuesWideDataObject;
