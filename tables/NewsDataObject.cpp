@@ -2,6 +2,7 @@
 
 #include "link/FormatText.h"
 #include "link/XHandle.h"
+#include "tables/RecordTransfer.h"
 #include "tables/RegistrySection.h"
 
 #include <cstdio>
@@ -70,6 +71,26 @@ void CNewsItem::ExportRecord(CDataDriver& container, int) const
     container.SetMoment(0, 1, &moment);
     container.SetString(0, 2, source_id);
     container.SetString(0, 3, subject);
+}
+
+QString CNewsItem::ClipboardText() const
+{
+    QString moment;
+    QString source;
+    GetColumnText(0, moment);
+    GetColumnText(1, source);
+    return QString::number(static_cast<unsigned>(id)) + QStringLiteral("\r\n") + moment + QStringLiteral("\r\n") + source +
+           QStringLiteral("\r\n");
+}
+
+bool CNewsItem::CopyToClipboard(int mode) const
+{
+    RecordTransfer* transfer = GetRecordTransfer();
+    if (!transfer)
+        return false;
+    CDataDriver container;
+    ExportRecord(container, mode);
+    return transfer->PutOnClipboardWithText(container.Serialize(), ClipboardText());
 }
 
 // --- CNewsBaseDataObject ---

@@ -42,6 +42,9 @@ public:
     // 0 moment, 1 source, 2 subject.
     void GetColumnText(int column, QString& text) const;
     void ExportRecord(CDataDriver& container, int mode) const override;
+    // The record, and beside it the id, moment and source as lines of text.
+    bool CopyToClipboard(int mode) const override;
+    QString ClipboardText() const;
 
     Moment moment{};
     QString source_id;

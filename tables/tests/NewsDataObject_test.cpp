@@ -3,12 +3,14 @@
 #include "tables/NewsDataObject.h"
 
 #include "link/XHandle.h"
+#include "tables/RecordTransfer.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,42 @@ public:
         Open(1);
     }
 };
+
+// A clipboard that keeps what it was given.
+class KeepingTransfer : public RecordTransfer {
+public:
+    bool PutOnClipboard(const DataBlock& b) override
+    {
+        block = b;
+        return true;
+    }
+    bool PutOnClipboardWithText(const DataBlock& b, const QString& t) override
+    {
+        text = t;
+        return PutOnClipboard(b);
+    }
+    std::optional<DataBlock> ReadClipboard() override { return block; }
+    bool DragCopy(const DataBlock&) override { return false; }
+    std::optional<DataBlock> block;
+    QString text;
+};
+
+TEST_F(NewsSandboxTest, CopiesTheRecordWithItsIdMomentAndSourceAsText)
+{
+    NewsList news(registry);
+    ASSERT_TRUE(news.WaitSynchronized(20000));
+    EXPECT_FALSE(news.CopyRowToClipboard(news.FindIndexById(2), 0)) << "no clipboard";
+    KeepingTransfer clipboard;
+    SetRecordTransfer(&clipboard);
+    EXPECT_TRUE(news.CopyRowToClipboard(news.FindIndexById(2), 0));
+    SetRecordTransfer(nullptr);
+    EXPECT_EQ(clipboard.text, QStringLiteral("2\r\n14/12/26 09:15\r\nWIRE\r\n"));
+    ASSERT_TRUE(clipboard.block.has_value());
+    CDataDriver c;
+    ASSERT_EQ(c.Load(*clipboard.block), 1);
+    EXPECT_EQ(c.TableName(), QStringLiteral("News"));
+    EXPECT_EQ(c.GetCellText(0, 3), QStringLiteral("Northwind Traders raises its outlook"));
+}
 
 TEST_F(NewsSandboxTest, ListsEachSourceOnceInSourceOrderFromTheFirstLoadOn)
 {
