@@ -268,7 +268,8 @@ private:
         this->m_bSynchronized = 1;
         this->NotifyReset();
     }
-    // A listed instrument takes the stream's newer values; its quote tables stay.
+    // A listed instrument takes the stream's newer values; its quote tables stay, and its recent
+    // flags wait for the refresh on the user-interface thread, which owns the exchange clock.
     void Follow(const CIssuesWideItem& issue)
     {
         for (std::size_t i = 0; i < this->m_rows.size(); ++i) {
@@ -276,7 +277,7 @@ private:
             if (row.name != issue.name)
                 continue;
             const CIssuesWideItem before = row;
-            row.SetIssue(issue);
+            static_cast<CIssuesWideItem&>(row) = issue;
             if (this->m_bSynchronized && !EqualMarketRows(before, row))
                 this->NotifyRowChanged(static_cast<int>(i));
         }

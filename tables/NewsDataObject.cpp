@@ -155,6 +155,38 @@ COLORREF CNewsBaseDataObject::GetRowTextColor(int row) const
     return item.source_id == QLatin1String("QVL") ? m_clrActive : m_clrActiveNotSys;
 }
 
+void CNewsBaseDataObject::RemoveNewsById(int id)
+{
+    TableLock lock(Lock());
+    const auto at = std::find_if(m_rows.begin(), m_rows.end(), [id](const CNewsItem& r) { return r.id == id; });
+    if (at == m_rows.end())
+        return;
+    if (m_bSynchronized)
+        NotifyRowDeleted(static_cast<int>(at - m_rows.begin()));
+    m_rows.erase(at);
+}
+
+// --- the hot line ---
+
+void THotNewsDataObject<CNewsItem>::SetStack(std::int32_t stackSize, const Moment& since)
+{
+    TableLock lock(Lock());
+    m_nStackSize = stackSize;
+    m_since = since;
+}
+
+void THotNewsDataObject<CNewsItem>::OnRowInsert(RowCursor& row)
+{
+    const std::optional<CNewsItem> item = ReadRow(row);
+    if (!item || CompareMoments(item->moment, m_since) <= 0)
+        return;
+    if (m_nStackSize == 1)
+        while (!m_rows.empty())
+            RemoveNewsById(m_rows.front().id);
+    if (m_nStackSize >= 1)
+        InsertItem(*item);
+}
+
 // --- CNewsDataObject ---
 
 CNewsDataObject::CNewsDataObject(bool waitable, StreamRegistry& registry) : CNewsBaseDataObject(waitable, registry) {}

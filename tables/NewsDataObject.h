@@ -74,6 +74,9 @@ public:
     // priority news, "Text" otherwise.
     COLORREF GetRowTextColor(int row) const override;
     QString GetTableName() const override { return QString::fromLatin1(kNewsTable); }
+    // Removes the first row from the top with that id (the row-deleted notice first, once
+    // synchronized); nothing when there is none. The caller holds the registry lock.
+    void RemoveNewsById(int id);
 
 protected:
     // The record of a row; none (logged) when no scheme says how to read it.
@@ -109,6 +112,26 @@ public:
 private:
     const char* SourceBound(char* buffer, bool end) const;
     bool m_bRefillPending = false;
+};
+
+template <class Item>
+class THotNewsDataObject;
+
+// The hot news line's own list: only news newer than the line's start, at most the newest one
+// when the stack size is 1, none when it is 0 or less.
+template <>
+class THotNewsDataObject<CNewsItem> : public CNewsBaseDataObject {
+public:
+    explicit THotNewsDataObject(StreamRegistry& registry = TheStreamRegistry()) : CNewsBaseDataObject(false, registry)
+    {
+    }
+    ~THotNewsDataObject() override { Close(); }
+
+    void OnRowInsert(RowCursor& row) override;
+    void SetStack(std::int32_t stackSize, const Moment& since);
+
+    std::int32_t m_nStackSize = 0;  // [HotLine] StackNews
+    Moment m_since{};
 };
 
 class CNewsSourceItem : public CFERecordItem {

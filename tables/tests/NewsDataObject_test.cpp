@@ -399,3 +399,69 @@ TEST_F(NewsSandboxTest, AShortRowLeavesTheMissingFieldsEmpty)
 }
 
 }  // namespace
+
+namespace {
+
+class HotLine : public THotNewsDataObject<CNewsItem> {
+public:
+    HotLine(StreamRegistry& registry, std::int32_t stack, const char* since) : THotNewsDataObject(registry)
+    {
+        Moment m{};
+        EXPECT_EQ(MomentFromText(m, since), kResultOk);
+        SetStack(stack, m);
+        m_bWaitable = 1;
+        Open(1);
+    }
+    std::vector<int> Ids() const
+    {
+        std::vector<int> ids;
+        for (const CNewsItem& r : Rows())
+            ids.push_back(r.id);
+        return ids;
+    }
+};
+
+TEST_F(NewsSandboxTest, HotLineAdmitsOnlyNewerNewsAndKeepsAsManyAsItsStack)
+{
+    struct Case {
+        std::int32_t stack;
+        std::vector<int> first;
+    };
+    // News 2 is dated exactly at the line's start; 3 and 4 are later.
+    const Case cases[] = {{2, {4, 3}}, {5, {4, 3}}, {1, {4}}, {0, {}}, {-1, {}}};
+    for (const Case& c : cases) {
+        HotLine line(registry, c.stack, "2026/12/14 09:15:00.00");
+        ASSERT_TRUE(line.WaitSynchronized(20000));
+        EXPECT_EQ(line.Ids(), c.first) << "stack " << c.stack;
+    }
+
+    HotLine one(registry, 1, "2026/12/14 09:15:00.00");
+    HotLine two(registry, 2, "2026/12/14 09:15:00.00");
+    ASSERT_TRUE(one.WaitSynchronized(20000));
+    ASSERT_TRUE(two.WaitSynchronized(20000));
+    table_test::RecordingListener listener(one);
+    listener.Attach();
+    table_test::RecordingListener listener2(two);
+    listener2.Attach();
+    const std::uint32_t fresh = InsertNews("WIRE", "Newest", "", "", "0", "2026/12/14 11:00:00.00");
+    InsertNews("WIRE", "Too old", "", "", "0", "2026/12/14 09:00:00.00");
+    ASSERT_TRUE(listener.WaitCount("ins", 1));
+    ASSERT_TRUE(listener2.WaitCount("ins", 1));
+    EXPECT_EQ(one.Ids(), std::vector<int>{static_cast<int>(fresh)});
+    EXPECT_EQ(two.Ids(), (std::vector<int>{static_cast<int>(fresh), 4, 3}));
+    EXPECT_EQ(listener.Count("del"), 1);
+    EXPECT_TRUE(listener.Faults().empty());
+    EXPECT_EQ(one.GetItemId(-1), 0);
+    EXPECT_EQ(one.GetItemId(one.GetCount()), 0);
+    EXPECT_EQ(one.FindIndexById(4), -1);
+    {
+        TableLock lock(two.Lock());
+        two.RemoveNewsById(3);
+        two.RemoveNewsById(99);
+    }
+    EXPECT_EQ(two.Ids(), (std::vector<int>{static_cast<int>(fresh), 4}));
+    EXPECT_EQ(two.FindByPrefix(QStringLiteral("nEW"), 1), 0) << "subjects, without case, from the top again";
+    EXPECT_EQ(two.FindByName(QStringLiteral("newest"), 0), -1);
+}
+
+}  // namespace
