@@ -145,6 +145,17 @@ public:
                 return static_cast<int>(i);
         return -1;
     }
+    // A copy of the row with the id, read under the lock without moving the current item; false
+    // when there is none.
+    bool CopyItemById(int id, Item& item) const
+    {
+        TableLock lock(Lock());
+        const auto at = std::find_if(m_rows.begin(), m_rows.end(), [&](const Item& r) { return r.id == id; });
+        if (at == m_rows.end())
+            return false;
+        item = *at;
+        return true;
+    }
     int FindByPrefix(const QString& text, int start) const override
     {
         TableLock lock(Lock());

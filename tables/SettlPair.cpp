@@ -1,12 +1,18 @@
 #include "tables/SettlPair.h"
 
 #include "link/Link.h"
+#include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 CAdminSettlPairDataObject* g_pSettlPairDataObject = nullptr;
+CCustomersFilter* g_pCustomersFilter = nullptr;
+CMarketMakingFilter* g_pMarketMakingFilter = nullptr;
+std::atomic<int> g_bEmptyCustomerCombo{0};
 
 namespace {
 
@@ -33,17 +39,6 @@ int CompareBytes(const char* a, const char* b) { return std::strcmp(a, b); }
 QString Text(const char* field) { return QString::fromLocal8Bit(field); }
 QString Text(char c) { return QString(QChar::fromLatin1(c)); }
 
-// "first", 0x01, "second" into the buffer (1024 bytes, as the table objects pass).
-const char* KeyBound(char* buffer, const QByteArray& first, const QByteArray& second)
-{
-    QByteArray key = first;
-    key.append('\x01');
-    key.append(second);
-    key.truncate(1023);
-    std::memcpy(buffer, key.constData(), static_cast<std::size_t>(key.size()));
-    buffer[key.size()] = '\0';
-    return buffer;
-}
 
 QByteArray FilterPart(const QString& filter, const char* fallback)
 {
@@ -63,7 +58,30 @@ QString PayConditionLetter(const QString& currency)
     return {};
 }
 
+// The group the group list files an account set under. Read from a copy of the rows, so that the
+// row filters (on the stream's thread) and the dialogs' lookups never move a shared current record.
+std::optional<QString> FindGroupOf(const QString& accounts)
+{
+    if (!g_pRegistryBlGrpDS)
+        return std::nullopt;
+    for (const CControlPropertyItem& r : g_pRegistryBlGrpDS->Rows())
+        if (r.item_value == accounts)
+            return r.item_name;
+    return std::nullopt;
+}
+
 }  // namespace
+
+const char* JoinKeyBound(char* buffer, const QByteArray& first, const QByteArray& second)
+{
+    QByteArray key = first;
+    key.append('\x01');
+    key.append(second);
+    key.truncate(1023);
+    std::memcpy(buffer, key.constData(), static_cast<std::size_t>(key.size()));
+    buffer[key.size()] = '\0';
+    return buffer;
+}
 
 CSettlPairItem::CSettlPairItem(RowCursor& row) : CFERecordItem(static_cast<int>(row.GetRowId()))
 {
@@ -125,7 +143,7 @@ void CSettlPairItem::ExportRecord(CDataDriver& c, int) const
 }
 
 CAdminSettlPairDataObject::CAdminSettlPairDataObject(StreamRegistry& registry)
-    : TPDynamicDataSource<CSettlPairItem>("SettlPair", kSettlPairColumns, "firm_name,depo_accounts,settl_pair",
+    : TLoadedPDynamicDataSource<CSettlPairItem>("SettlPair", kSettlPairColumns, "firm_name,depo_accounts,settl_pair",
                                           registry)
 {
     Open(1);
@@ -197,25 +215,51 @@ void CQuickSettlPairDataObject::SetFilter(const QString& currency, const QString
 {
     if (currency == m_strCurrency && accounts == m_strAccounts)
         return;
-    m_strCurrency = currency;
-    m_strAccounts = accounts;
+    {
+        // The row filters read them on the stream's thread.
+        TableLock lock(Lock());
+        m_strCurrency = currency;
+        m_strAccounts = accounts;
+    }
     Reopen();
 }
 
 void CQuickSettlPairDataObject::SetCurrency(const QString& currency)
 {
-    if (currency != m_strCurrency)
-        m_strCurrency = currency;
+    if (currency == m_strCurrency)
+        return;
+    TableLock lock(Lock());
+    m_strCurrency = currency;
+}
+
+bool CQuickSettlPairDataObject::Accepts(const CTinySettlPairItem&, bool) const { return true; }
+
+void CQuickSettlPairDataObject::InsertItem(const CTinySettlPairItem& item)
+{
+    if (Accepts(item, true))
+        TDynamicDataSource<CTinySettlPairItem>::InsertItem(item);
+}
+
+void CQuickSettlPairDataObject::UpdateItem(const CTinySettlPairItem& item)
+{
+    if (Accepts(item, false))
+        TDynamicDataSource<CTinySettlPairItem>::UpdateItem(item);
+}
+
+void CQuickSettlPairDataObject::DeleteItem(const CTinySettlPairItem& item)
+{
+    if (Accepts(item, false))
+        TDynamicDataSource<CTinySettlPairItem>::DeleteItem(item);
 }
 
 const char* CQuickSettlPairDataObject::GetKeyFrom(char* buffer)
 {
-    return KeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "A"));
+    return JoinKeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "A"));
 }
 
 const char* CQuickSettlPairDataObject::GetKeyTo(char* buffer)
 {
-    return KeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "ZZZ"));
+    return JoinKeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "ZZZ"));
 }
 
 CSettlPairCodeNumItem::CSettlPairCodeNumItem(RowCursor& row) : CFERecordItem(static_cast<int>(row.GetRowId()))
@@ -236,23 +280,16 @@ void CSettlPairCodeNumDataObject::Open(int mode)
 
 const char* CSettlPairCodeNumDataObject::GetKeyFrom(char* buffer)
 {
-    return KeyBound(buffer, m_strCode.toLocal8Bit(), m_strNum.toLocal8Bit());
+    return JoinKeyBound(buffer, m_strCode.toLocal8Bit(), m_strNum.toLocal8Bit());
 }
 
 const char* CSettlPairCodeNumDataObject::GetKeyTo(char* buffer) { return GetKeyFrom(buffer); }
 
 QString GetSettlPairGroup(const QString& accounts)
 {
-    if (accounts.isEmpty() || !g_pRegistryBlGrpDS)
+    if (accounts.isEmpty())
         return accounts;
-    for (int i = 0; i < g_pRegistryBlGrpDS->GetCount(); ++i) {
-        if (!g_pRegistryBlGrpDS->SelectItem(i))
-            break;
-        const CControlPropertyItem& r = g_pRegistryBlGrpDS->Current();
-        if (r.item_value == accounts)
-            return r.item_name;
-    }
-    return accounts;
+    return FindGroupOf(accounts).value_or(accounts);
 }
 
 bool LookupSettlPair(CSettlPairItem& item)
@@ -299,3 +336,166 @@ QString FindSettlPairForFirm(const QString& accounts, const QString& pair)
     }
     return result.isEmpty() ? QStringLiteral(" ") : result;
 }
+
+bool CSettlePairFilter::Matches(const CTinySettlPairItem& record, const QString& key) const
+{
+    if (record.settl_pair.isEmpty())
+        return false;
+    std::lock_guard lock(m_mapLock);
+    if (m_values.empty())
+        return record.depo_accounts == key;
+    const auto it = m_values.find(key);
+    return it != m_values.end() && std::binary_search(it->second.begin(), it->second.end(), record.settl_pair);
+}
+
+bool CSettlePairFilter::IsAllowed(const QString& key, const QString& altKey, const QString& value) const
+{
+    std::lock_guard lock(m_mapLock);
+    if (!altKey.isEmpty()) {
+        const auto alt = m_values.find(altKey);
+        if (alt != m_values.end())
+            return alt->second.contains(value);
+    }
+    const auto it = m_values.find(key);
+    return it == m_values.end() || it->second.contains(value);
+}
+
+void CSettlePairFilter::SetValues(const QString& key, QStringList values)
+{
+    values.sort();
+    {
+        std::lock_guard lock(m_mapLock);
+        m_values[key] = std::move(values);
+    }
+    std::lock_guard lock(m_listenerLock);
+    for (CFEDataObject* table : m_listeners)
+        table->Reopen();
+}
+
+bool CSettlePairFilter::IsEmpty() const
+{
+    std::lock_guard lock(m_mapLock);
+    return m_values.empty();
+}
+
+void CSettlePairFilter::AddListener(CFEDataObject* table)
+{
+    std::lock_guard lock(m_listenerLock);
+    m_listeners.push_back(table);
+}
+
+bool CSettlePairFilter::RemoveListener(CFEDataObject* table)
+{
+    std::lock_guard lock(m_listenerLock);
+    const auto it = std::find(m_listeners.begin(), m_listeners.end(), table);
+    if (it == m_listeners.end())
+        return false;
+    m_listeners.erase(it);
+    return true;
+}
+
+bool CMarketMakingFilter::IsAllowed(const QString& key, const QString& altKey, const QString& value) const
+{
+    return !IsEmpty() && CSettlePairFilter::IsAllowed(key, altKey, value);
+}
+
+bool AcceptPairForIssue(const CSettlePairFilter* filter, const CSettlPairDataObjectByCurr& list,
+                        const CTinySettlPairItem& record)
+{
+    // No filter made: as one that holds no list.
+    static const CSettlePairFilter noFilter;
+    const CSettlePairFilter& f = filter ? *filter : noFilter;
+    const CIssuesWideItem issue = list.WatchedIssue();
+    const QString& accounts = issue.depo_accounts;
+    const std::uint32_t type = issue.type;
+    const bool grouped = ((type & 0x4) || (type & 0x200400)) && !((type & 0x10000000) && (type & 0x800)) &&
+                         g_pRegistryBlGrpDS && g_pRegistryBlGrpDS->GetCount() > 0;
+    if (!grouped)
+        return record.depo_accounts == accounts && f.Matches(record, accounts);
+    if (const std::optional<QString> group = FindGroupOf(accounts))
+        return f.Matches(record, accounts) || f.Matches(record, *group);
+    if (f.Matches(record, accounts))
+        return record.depo_accounts == accounts;
+    return f.Matches(record, QString());
+}
+
+CSettlPairDataObjectByCurr::CSettlPairDataObjectByCurr(StreamRegistry& registry) : CQuickSettlPairDataObject(registry)
+{
+}
+
+void CSettlPairDataObjectByCurr::SetWatchedIssue(const QString& name)
+{
+    if (name == WatchedIssue().name)
+        return;
+    CIssuesWideItem issue(name, true);
+    {
+        TableLock lock(Lock());
+        m_issue = std::move(issue);
+    }
+    Reopen();
+}
+
+CIssuesWideItem CSettlPairDataObjectByCurr::WatchedIssue() const
+{
+    TableLock lock(Lock());
+    return m_issue;
+}
+
+const char* CSettlPairDataObjectByCurr::GetKeyFrom(char* buffer)
+{
+    return JoinKeyBound(buffer, "A", FilterPart(m_strCurrency, "A"));
+}
+
+const char* CSettlPairDataObjectByCurr::GetKeyTo(char* buffer)
+{
+    return JoinKeyBound(buffer, "ZZZ", FilterPart(m_strCurrency, "ZZZ"));
+}
+
+bool CSettlPairDataObjectByCurr::Accepts(const CTinySettlPairItem& item, bool) const
+{
+    return !g_bEmptyCustomerCombo.load() && AcceptPairForIssue(g_pCustomersFilter, *this, item);
+}
+
+CMMSettlPairDataObject::CMMSettlPairDataObject(StreamRegistry& registry) : CSettlPairDataObjectByCurr(registry)
+{
+    if (g_pMarketMakingFilter)
+        g_pMarketMakingFilter->AddListener(this);
+}
+
+CMMSettlPairDataObject::~CMMSettlPairDataObject()
+{
+    if (g_pMarketMakingFilter)
+        g_pMarketMakingFilter->RemoveListener(this);
+    Close();
+}
+
+bool CMMSettlPairDataObject::Accepts(const CTinySettlPairItem& item, bool insert) const
+{
+    if (!g_pMarketMakingFilter)
+        return false;
+    if (insert && !g_pMarketMakingFilter->IsAllowed(m_strAccounts, QString(), item.settl_pair))
+        return false;
+    return AcceptPairForIssue(g_pMarketMakingFilter, *this, item);
+}
+
+CVisibleQSettlPairDataObject::CVisibleQSettlPairDataObject(StreamRegistry& registry)
+    : CQuickSettlPairDataObject(registry)
+{
+    if (g_pCustomersFilter)
+        g_pCustomersFilter->AddListener(this);
+}
+
+CVisibleQSettlPairDataObject::~CVisibleQSettlPairDataObject()
+{
+    if (g_pCustomersFilter)
+        g_pCustomersFilter->RemoveListener(this);
+    Close();
+}
+
+bool CVisibleQSettlPairDataObject::Accepts(const CTinySettlPairItem& item, bool insert) const
+{
+    if (insert && g_bEmptyCustomerCombo.load())
+        return false;
+    return !g_pCustomersFilter || g_pCustomersFilter->IsAllowed(m_strAccounts, m_strAltKey, item.settl_pair);
+}
+

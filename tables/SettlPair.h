@@ -3,11 +3,17 @@
 // pair), and the narrow lists of short records the order and report dialogs open.
 #include "link/RowCursor.h"
 #include "tables/DynamicDataSource.h"
+#include "tables/IssuesWideItem.h"
 #include "tables/PDynamicDataSource.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CSettlPairItem : public CFERecordItem {
 public:
@@ -50,8 +56,26 @@ inline constexpr const char* kSettlPairColumns =
     "depo_out, bank_out, inn, client_inn, buy_sell_enable,issue_type_enabled, auction_allowed, night_allowed, "
     "settl_type";
 
+// A pooled table that answers lookups and tells its listeners row by row from the end of its
+// initial load on: the data server sends a replication batch only when the table changes, so a
+// quiet table would otherwise never answer.
+template <class Item>
+class TLoadedPDynamicDataSource : public TPDynamicDataSource<Item> {
+public:
+    using TPDynamicDataSource<Item>::TPDynamicDataSource;
+    void OnSynchronized() override
+    {
+        TableLock lock(this->Lock());
+        // Set before the base frees the gate, so a waiter finds the table answering.
+        this->m_bSynchronized = 1;
+        TPDynamicDataSource<Item>::OnSynchronized();
+        // Listeners that attached during the load read the rows again.
+        this->NotifyReset();
+    }
+};
+
 // The whole table, followed from start to exit.
-class CAdminSettlPairDataObject : public TPDynamicDataSource<CSettlPairItem> {
+class CAdminSettlPairDataObject : public TLoadedPDynamicDataSource<CSettlPairItem> {
 public:
     // Opens and waits up to a second for the table.
     explicit CAdminSettlPairDataObject(StreamRegistry& registry = TheStreamRegistry());
@@ -89,10 +113,99 @@ public:
     const char* GetKeyTo(char* buffer) override;
     const QString& AccountsFilter() const { return m_strAccounts; }
     const QString& CurrencyFilter() const { return m_strCurrency; }
+    // A record a narrower list does not accept is ignored by all three.
+    void InsertItem(const CTinySettlPairItem& item) override;
+    void UpdateItem(const CTinySettlPairItem& item) override;
+    void DeleteItem(const CTinySettlPairItem& item) override;
 
 protected:
+    // The row filter of the narrower lists; this list accepts every record.
+    virtual bool Accepts(const CTinySettlPairItem& item, bool insert) const;
+
     QString m_strAccounts;
     QString m_strCurrency;
+};
+
+// The user's rule of which pairs a key (an account set or an instrument) may use: a key to a sorted
+// list of pair codes. Only what the settlement-pair lists need; the profile sections it is kept in
+// belong to the assets subsystem. Thread-safe: the lists consult it under the registry lock.
+class CSettlePairFilter {
+public:
+    virtual ~CSettlePairFilter() = default;
+    // A record {settl_pair, curr_code, depo_accounts} under a key: never one without a pair; with an
+    // empty map the record's account set must be the key, else the pair must be in the key's list.
+    virtual bool Matches(const CTinySettlPairItem& record, const QString& key) const;
+    // The alternate key's list when it has one, else the key's list; a key without a list allows all.
+    virtual bool IsAllowed(const QString& key, const QString& altKey, const QString& value) const;
+    // Replaces a key's list (kept sorted) and reopens every registered list.
+    void SetValues(const QString& key, QStringList values);
+    bool IsEmpty() const;
+
+    // A list that follows the filter registers in its constructor and leaves in its destructor.
+    void AddListener(CFEDataObject* table);
+    bool RemoveListener(CFEDataObject* table);
+
+protected:
+    mutable std::mutex m_mapLock;
+    std::map<QString, QStringList> m_values;
+
+private:
+    std::mutex m_listenerLock;
+    std::vector<CFEDataObject*> m_listeners;
+};
+
+class CCustomersFilter : public CSettlePairFilter {};
+
+class CMarketMakingFilter : public CSettlePairFilter {
+public:
+    // Nothing is allowed while the filter holds no list.
+    bool IsAllowed(const QString& key, const QString& altKey, const QString& value) const override;
+};
+
+class CSettlPairDataObjectByCurr;
+// May the pair be used for the list's watched instrument under the filter.
+bool AcceptPairForIssue(const CSettlePairFilter* filter, const CSettlPairDataObjectByCurr& list,
+                        const CTinySettlPairItem& record);
+
+// The pairs usable for one instrument, any account set, one currency (or all).
+class CSettlPairDataObjectByCurr : public CQuickSettlPairDataObject {
+public:
+    explicit CSettlPairDataObjectByCurr(StreamRegistry& registry = TheStreamRegistry());
+    ~CSettlPairDataObjectByCurr() override { Close(); }
+    // Looks the instrument up and reopens; the same name does nothing.
+    void SetWatchedIssue(const QString& name);
+    // A copy of the watched instrument, under the lock.
+    CIssuesWideItem WatchedIssue() const;
+    const char* GetKeyFrom(char* buffer) override;
+    const char* GetKeyTo(char* buffer) override;
+
+protected:
+    bool Accepts(const CTinySettlPairItem& item, bool insert) const override;
+
+private:
+    CIssuesWideItem m_issue;
+};
+
+// The pairs the market-making filter admits for the watched instrument.
+class CMMSettlPairDataObject : public CSettlPairDataObjectByCurr {
+public:
+    explicit CMMSettlPairDataObject(StreamRegistry& registry = TheStreamRegistry());
+    ~CMMSettlPairDataObject() override;
+
+protected:
+    bool Accepts(const CTinySettlPairItem& item, bool insert) const override;
+};
+
+// The pairs of one account set and currency that the customers filter shows.
+class CVisibleQSettlPairDataObject : public CQuickSettlPairDataObject {
+public:
+    explicit CVisibleQSettlPairDataObject(StreamRegistry& registry = TheStreamRegistry());
+    ~CVisibleQSettlPairDataObject() override;
+
+    QString m_strAltKey;
+
+protected:
+    bool Accepts(const CTinySettlPairItem& item, bool insert) const override;
 };
 
 class CSettlPairCodeNumItem : public CFERecordItem {
@@ -123,6 +236,9 @@ public:
     bool m_bDepo = true;
 };
 
+// "first", 0x01, "second" into a 1024-byte key buffer: the bound of a two-column key.
+const char* JoinKeyBound(char* buffer, const QByteArray& first, const QByteArray& second);
+
 // The group an account set's pairs are filed under, or the text itself.
 QString GetSettlPairGroup(const QString& accounts);
 // Finds the own firm's pair directly or under the account set's group (the key then holds the group).
@@ -134,3 +250,7 @@ QString ResolveSettlPair(const QString& accounts, const QString& pair);
 QString FindSettlPairForFirm(const QString& accounts, const QString& pair);
 
 extern CAdminSettlPairDataObject* g_pSettlPairDataObject;
+extern CCustomersFilter* g_pCustomersFilter;
+extern CMarketMakingFilter* g_pMarketMakingFilter;
+// The administrator option "EmptyCustomerCombo": while set the filtered lists take no rows.
+extern std::atomic<int> g_bEmptyCustomerCombo;

@@ -3,6 +3,7 @@
 #include "tables/SettlPair.h"
 
 #include "link/Link.h"
+#include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
 
@@ -214,11 +215,9 @@ TEST_F(SettlPairTableTest, FindsOwnPairsDirectlyOrUnderTheAccountSetsGroup)
     g_pPayConditionDataObject = &pay;
     CAdminSettlPairDataObject pairs(registry);
     ASSERT_TRUE(pairs.WaitSynchronized(20000));
-    // Lookups answer once a replication batch has followed the initial load.
-    InsertPair("GAMMA", "GAM02", "CHF", "A");
-    ASSERT_TRUE(pairs.WaitReplicated(20000));
+    // The initial load is enough: no replication batch has come.
     g_pSettlPairDataObject = &pairs;
-    EXPECT_EQ(pairs.GetCount(), 7);
+    EXPECT_EQ(pairs.GetCount(), 6);
 
     EXPECT_EQ(GetSettlPairGroup(QString()), QString());
     EXPECT_EQ(GetSettlPairGroup(QStringLiteral("T")), QStringLiteral("G"));
@@ -264,6 +263,28 @@ TEST_F(SettlPairTableTest, FindsOwnPairsDirectlyOrUnderTheAccountSetsGroup)
     EXPECT_EQ(pairs.GetDefaultCommand(), 5295);
 }
 
+TEST_F(SettlPairTableTest, AnswersFromTheInitialLoadAndFollowsLaterBatches)
+{
+    CAdminSettlPairDataObject pairs(registry);
+    ASSERT_TRUE(pairs.WaitSynchronized(20000));
+    EXPECT_TRUE(pairs.IsSynchronized());
+    CSettlPairItem key(QStringLiteral("A"), QStringLiteral("ALF02"));
+    ASSERT_TRUE(pairs.Find(key));
+    EXPECT_STREQ(key.curr_code, "EUR");
+
+    // A batch changes the rows silently and ends with a reset.
+    table_test::RecordingListener listener(pairs);
+    listener.checkOnReset = false;
+    listener.Attach();
+    InsertPair("ALFA", "ALF00", "USD", "A");
+    ASSERT_TRUE(listener.WaitCount("reset", 1));
+    EXPECT_EQ(listener.Mirror().size(), 5u);
+    EXPECT_EQ(listener.Mirror()[0], pairs.GetItemId(0));
+    EXPECT_EQ(listener.Faults(), std::vector<std::string>{});
+    CSettlPairItem added(QStringLiteral("A"), QStringLiteral("ALF00"));
+    EXPECT_TRUE(pairs.Find(added));
+}
+
 TEST_F(SettlPairTableTest, QuickListTakesOnlyItsAccountSetAndCurrency)
 {
     InsertPair("ALFA", "ALF03", "USD", "B");
@@ -291,6 +312,211 @@ TEST_F(SettlPairTableTest, QuickListTakesOnlyItsAccountSetAndCurrency)
     for (const auto& r : codes.Rows())
         numbered << r.settl_pair;
     EXPECT_EQ(numbered, (QStringList{"ALF01", "ALF02"}));
+}
+
+}  // namespace
+
+namespace {
+
+CTinySettlPairItem Tiny(const char* pair, const char* accounts)
+{
+    CTinySettlPairItem r{QString::fromLatin1(pair)};
+    r.depo_accounts = QString::fromLatin1(accounts);
+    r.curr_code = QStringLiteral("USD");
+    return r;
+}
+
+TEST(SettlePairFilterRules, AllowsByAlternateKeyThenKeyAndMatchesByAccountSetWhileEmpty)
+{
+    CCustomersFilter empty;
+    EXPECT_TRUE(empty.IsAllowed(QStringLiteral("A"), QString(), QStringLiteral("ANY")));
+    EXPECT_TRUE(empty.Matches(Tiny("P1", "A"), QStringLiteral("A")));
+    EXPECT_FALSE(empty.Matches(Tiny("P1", "B"), QStringLiteral("A")));
+    EXPECT_FALSE(empty.Matches(Tiny("", "A"), QStringLiteral("A")));
+
+    CCustomersFilter f;
+    f.SetValues(QStringLiteral("A"), {QStringLiteral("ALF02"), QStringLiteral("ALF01")});
+    f.SetValues(QStringLiteral("NWND"), {QStringLiteral("BET01")});
+    struct Case {
+        const char* key;
+        const char* alt;
+        const char* value;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"A", "", "ALF01", true},      {"A", "", "BET01", false},  {"B", "", "ANY", true},
+        {"A", "NWND", "BET01", true},  {"A", "NWND", "ALF01", false}, {"A", "GONE", "ALF02", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(f.IsAllowed(QString::fromLatin1(c.key), QString::fromLatin1(c.alt), QString::fromLatin1(c.value)),
+                  c.allowed)
+            << c.key << "/" << c.alt << "/" << c.value;
+    EXPECT_TRUE(f.Matches(Tiny("ALF01", "Z"), QStringLiteral("A")));
+    EXPECT_FALSE(f.Matches(Tiny("BET01", "A"), QStringLiteral("A")));
+    EXPECT_FALSE(f.Matches(Tiny("ALF01", "Q"), QStringLiteral("Q")));
+
+    CMarketMakingFilter mm;
+    EXPECT_FALSE(mm.IsAllowed(QStringLiteral("A"), QString(), QStringLiteral("ALF01")));
+    mm.SetValues(QStringLiteral("A"), {QStringLiteral("ALF01")});
+    EXPECT_TRUE(mm.IsAllowed(QStringLiteral("B"), QString(), QStringLiteral("ANY")));
+}
+
+// Instruments for the watched-instrument rules, put straight into an unopened instruments table.
+void LoadIssues(CIssuesWideDataObject& wide)
+{
+    struct Issue {
+        const char* name;
+        std::uint32_t type;
+        const char* accounts;
+    };
+    const Issue issues[] = {
+        {"PLAIN", 0x10, "A"},                  // no grouped kind
+        {"HVN", 0x4, "T"},                     // grouped, its account set has a group
+        {"LOA", 0x400, "Q"},                   // grouped, no group for its account set
+        {"CCP", 0x4 | 0x800 | 0x10000000, "T"},  // grouped kind, but a CCP instrument
+    };
+    {
+        TableLock lock(wide.Lock());
+        wide.OnStreamBegin();
+        wide.OnStreamReset();
+        int id = 1;
+        for (const Issue& i : issues) {
+            CIssuesWideItem item(QString::fromLatin1(i.name));
+            item.id = id++;
+            item.deleted = ' ';
+            item.type = i.type;
+            item.depo_accounts = QString::fromLatin1(i.accounts);
+            wide.InsertItem(item);
+        }
+    }
+    wide.OnSynchronized();
+}
+
+class SettlPairListsTest : public SettlPairTableTest {
+protected:
+    void SetUp() override
+    {
+        SettlPairTableTest::SetUp();
+        LoadIssues(wide);
+        g_pIssuesWideDataObject = &wide;
+        g_pCustomersFilter = &customers;
+        g_pMarketMakingFilter = &marketMaking;
+    }
+    void TearDown() override
+    {
+        g_pIssuesWideDataObject = nullptr;
+        g_pCustomersFilter = nullptr;
+        g_pMarketMakingFilter = nullptr;
+        g_bEmptyCustomerCombo = 0;
+        SettlPairTableTest::TearDown();
+    }
+    template <class List>
+    static QStringList Pairs(List& list)
+    {
+        EXPECT_TRUE(list.WaitSynchronized(20000));
+        QStringList pairs;
+        for (const auto& r : list.Rows())
+            pairs << r.settl_pair;
+        return pairs;
+    }
+
+    CIssuesWideDataObject wide{false, registry};
+    CCustomersFilter customers;
+    CMarketMakingFilter marketMaking;
+};
+
+TEST_F(SettlPairListsTest, AcceptsPairsForTheWatchedInstrumentByItsAccountSetOrItsGroup)
+{
+    InsertRegistryRow("bl_group_pair", "G", "T");
+    WaitableGroups groups(registry);
+    ASSERT_TRUE(groups.WaitSynchronized(20000));
+    CCustomersFilter listed;
+    listed.SetValues(QStringLiteral("G"), {QStringLiteral("GRP01")});
+    listed.SetValues(QStringLiteral("Q"), {QStringLiteral("P1")});
+    listed.SetValues(QStringLiteral("A"), {QStringLiteral("ALF01")});
+
+    struct Case {
+        const char* issue;
+        bool groupList;
+        const CCustomersFilter* filter;
+        const char* pair;
+        const char* accounts;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"PLAIN", true, &customers, "ALF01", "A", true},   // plain: the instrument's account set
+        {"PLAIN", true, &customers, "ALF01", "B", false},
+        {"PLAIN", true, &listed, "ALF01", "A", true},      // plain: and the filter's list for it
+        {"PLAIN", true, &listed, "ALF02", "A", false},
+        {"HVN", true, &customers, "X", "T", true},         // grouped: the account set ...
+        {"HVN", true, &customers, "X", "G", true},         // ... or its group
+        {"HVN", true, &customers, "X", "A", false},
+        {"HVN", true, &listed, "GRP01", "G", true},
+        {"HVN", true, &listed, "OTHER", "G", false},
+        {"HVN", false, &customers, "X", "G", false},       // no group list: plain rule
+        {"LOA", true, &customers, "X", "Q", true},         // no group for it: its own account set
+        {"LOA", true, &customers, "X", "A", false},
+        {"LOA", true, &listed, "P1", "A", false},
+        {"LOA", true, &listed, "P1", "Q", true},
+        {"CCP", true, &customers, "X", "T", true},         // CCP: plain rule
+        {"CCP", true, &customers, "X", "G", false},
+    };
+    CSettlPairDataObjectByCurr list(registry);
+    for (const Case& c : cases) {
+        g_pRegistryBlGrpDS = c.groupList ? &groups : nullptr;
+        list.SetWatchedIssue(QString::fromLatin1(c.issue));
+        EXPECT_EQ(AcceptPairForIssue(c.filter, list, Tiny(c.pair, c.accounts)), c.accepted)
+            << c.issue << " " << c.pair << "/" << c.accounts << (c.filter == &listed ? " listed" : "");
+    }
+}
+
+TEST_F(SettlPairListsTest, ByCurrencyListTakesThePairsOfTheWatchedInstrumentUnlessTheOptionEmptiesIt)
+{
+    InsertPair("ALFA", "ALF03", "USD", "B");
+    CSettlPairDataObjectByCurr list(registry);
+    char from[1024];
+    char to[1024];
+    EXPECT_STREQ(list.GetKeyFrom(from), "A\x01" "A");
+    EXPECT_STREQ(list.GetKeyTo(to), "ZZZ\x01ZZZ");
+    list.SetCurrency(QStringLiteral("USD"));
+    EXPECT_STREQ(list.GetKeyFrom(from), "A\x01USD");
+    EXPECT_STREQ(list.GetKeyTo(to), "ZZZ\x01USD");
+    list.SetCurrency(QString());
+
+    list.SetWatchedIssue(QStringLiteral("PLAIN"));
+    EXPECT_EQ(list.WatchedIssue().depo_accounts, QStringLiteral("A"));
+    EXPECT_EQ(Pairs(list), (QStringList{"ALF01", "ALF02", "BET01", "GAM01"}));
+
+    g_bEmptyCustomerCombo = 1;
+    list.Reopen();
+    EXPECT_EQ(Pairs(list), QStringList{});
+}
+
+TEST_F(SettlPairListsTest, FilteredListsFollowTheirFilterAndLeaveItWhenDestroyed)
+{
+    {
+        CVisibleQSettlPairDataObject visible(registry);
+        visible.SetFilter(QString(), QStringLiteral("A"));
+        EXPECT_EQ(Pairs(visible), (QStringList{"ALF01", "ALF02", "BET01", "GAM01"}));
+        customers.SetValues(QStringLiteral("A"), {QStringLiteral("BET01"), QStringLiteral("ALF02")});
+        EXPECT_EQ(Pairs(visible), (QStringList{"ALF02", "BET01"}));
+        visible.m_strAltKey = QStringLiteral("NWND");
+        customers.SetValues(QStringLiteral("NWND"), {QStringLiteral("ALF01")});
+        EXPECT_EQ(Pairs(visible), (QStringList{"ALF01"}));
+        g_bEmptyCustomerCombo = 1;
+        visible.Reopen();
+        EXPECT_EQ(Pairs(visible), QStringList{});
+        g_bEmptyCustomerCombo = 0;
+
+        CMMSettlPairDataObject mm(registry);
+        mm.SetWatchedIssue(QStringLiteral("PLAIN"));
+        EXPECT_EQ(Pairs(mm), QStringList{});  // an empty market-making filter allows nothing
+        marketMaking.SetValues(QStringLiteral("A"), {QStringLiteral("ALF01"), QStringLiteral("GAM01")});
+        EXPECT_EQ(Pairs(mm), (QStringList{"ALF01", "GAM01"}));
+    }
+    // Both left their filters: a change reopens nothing that is gone.
+    customers.SetValues(QStringLiteral("A"), {});
+    marketMaking.SetValues(QStringLiteral("A"), {});
 }
 
 }  // namespace

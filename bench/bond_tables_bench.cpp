@@ -1,0 +1,104 @@
+// Bond tables over 5,000 instruments: a bonds window of 1,000 rows (250 instruments, four dates
+// each) re-sorted by the instrument-name column and by the date column, and lookups in a global
+// bond table of 20,000 rows by instrument and delivery date.
+#include "tables/Bond.h"
+#include "tables/IssuesWideDataObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kIssues = 5000;
+constexpr int kWindowRows = 1000;
+constexpr int kGlobalRows = 20000;
+
+Moment Day(int offset)
+{
+    Moment m{};
+    MomentFromText(m, "2026/01/01");
+    AddToMoment(m, kMomentDays, offset);
+    return m;
+}
+
+struct Fixture {
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    CIssuesWideDataObject issues{false, registry};
+    CAdminBondFilteredDataObject* window = nullptr;
+    CAdminBondDataObject global{registry};
+
+    Fixture()
+    {
+        for (int id = 1; id <= kIssues; ++id) {
+            CIssuesWideItem issue(QString::asprintf("I%04d", (id * 7919) % kIssues));
+            issue.id = id;
+            issue.deleted = ' ';
+            issues.InsertItem(issue);
+        }
+        issues.OnSynchronized();
+        g_pIssuesWideDataObject = &issues;
+
+        window = new CAdminBondFilteredDataObject(registry);
+        window->Close();
+        std::mt19937 random(11);
+        for (int i = 0; i < kWindowRows; ++i) {
+            CAdminBondFilteredItem row(static_cast<std::uint32_t>(1 + random() % kIssues), Day(i % 4));
+            row.id = i + 1;
+            window->InsertItem(row);
+        }
+        window->OnSynchronized();
+        for (int i = 0; i < kGlobalRows; ++i) {
+            CAdminBondItem row(static_cast<std::uint32_t>(1 + i / 4), Day(i % 4));
+            row.id = i + 1;
+            global.InsertItem(row);
+        }
+        global.OnSynchronized();
+    }
+    static Fixture& Get()
+    {
+        static Fixture* fixture = new Fixture;
+        return *fixture;
+    }
+};
+
+void BM_ResortWindowByName(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    int direction = 1;
+    for (auto _ : state) {
+        BondSortOrder = {0, direction};
+        direction = -direction;
+        f.window->Resort();
+    }
+    state.SetItemsProcessed(state.iterations() * kWindowRows);
+}
+BENCHMARK(BM_ResortWindowByName)->Unit(benchmark::kMillisecond);
+
+void BM_ResortWindowByDate(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    int direction = 1;
+    for (auto _ : state) {
+        BondSortOrder = {1, direction};
+        direction = -direction;
+        f.window->Resort();
+    }
+    state.SetItemsProcessed(state.iterations() * kWindowRows);
+}
+BENCHMARK(BM_ResortWindowByDate)->Unit(benchmark::kMicrosecond);
+
+void BM_FindByInstrumentAndDate(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    std::mt19937 random(5);
+    for (auto _ : state) {
+        const int i = static_cast<int>(random() % kGlobalRows);
+        CAdminBondItem key(static_cast<std::uint32_t>(1 + i / 4), Day(i % 4));
+        benchmark::DoNotOptimize(f.global.Find(key));
+    }
+}
+BENCHMARK(BM_FindByInstrumentAndDate);
+
+}  // namespace

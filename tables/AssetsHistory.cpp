@@ -1,0 +1,276 @@
+#include "tables/AssetsHistory.h"
+
+#include "link/Link.h"
+#include "platform/ui/post/Post.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "tables/TableServices.h"
+
+#include <cctype>
+#include <mutex>
+
+CAssetsHistoryDataObject* g_pAssetsHistoryDataObject = nullptr;
+CAssetsHistoryWarning* g_pAssetsHistoryWarning = nullptr;
+
+namespace {
+
+std::atomic<COLORREF> g_historyTextColor{0x808080};
+
+std::mutex& HooksMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+ClearingWarningHooks& Hooks()
+{
+    static ClearingWarningHooks hooks;
+    return hooks;
+}
+ClearingWarningHooks CurrentHooks()
+{
+    std::lock_guard lock(HooksMutex());
+    return Hooks();
+}
+
+QString ReadText(RowCursor& row) { return QString::fromLocal8Bit(row.GetNextString()); }
+
+QString MomentText(const Moment& m)
+{
+    if (IsMomentNull(m))
+        return {};
+    return QString::asprintf("%02u/%02u/%02u %02u:%02u:%02u", unsigned{m.day}, unsigned{m.month},
+                             unsigned{m.year} % 100u, unsigned{m.hour}, unsigned{m.minute}, unsigned{m.second});
+}
+
+// The heap copy a warning travels in. Freeing it, handled or dropped, ends the pending warning, so
+// that a window gone before it could handle the post does not stop every later warning.
+class CPostedAssetsHistoryItem : public CAssetsHistoryItem {
+public:
+    CPostedAssetsHistoryItem(const CAssetsHistoryItem& item, std::shared_ptr<std::atomic<bool>> pending)
+        : CAssetsHistoryItem(item), pending_(std::move(pending))
+    {
+    }
+    ~CPostedAssetsHistoryItem() override { pending_->store(false); }
+    CPostedAssetsHistoryItem(const CPostedAssetsHistoryItem&) = delete;
+    CPostedAssetsHistoryItem& operator=(const CPostedAssetsHistoryItem&) = delete;
+
+private:
+    std::shared_ptr<std::atomic<bool>> pending_;
+};
+
+}  // namespace
+
+CAssetsHistoryItem::CAssetsHistoryItem()
+{
+    ClearMoment(moment);
+    SetBcdZero(free, kBcdMoney);
+}
+
+CAssetsHistoryItem::CAssetsHistoryItem(RowCursor& row) : CFERecordItem(row.GetRowId())
+{
+    row.GetNextTime(moment);
+    firm_name = ReadText(row);
+    settl_pair = ReadText(row);
+    depo_accounts = ReadText(row);
+    name = ReadText(row);
+    acct_num = ReadText(row);
+    row.GetNextBCD(free, kBcdMoney);
+    opcode = static_cast<char>(row.GetNextChar());
+    status = row.GetNextUint8();
+    i_code = ReadText(row);
+    active_type = static_cast<char>(row.GetNextChar());
+}
+
+QString CAssetsHistoryItem::GetDisplayName() const
+{
+    return active_type == 'L' ? name + QStringLiteral("-CL") : name;
+}
+
+QString CAssetsHistoryItem::GetCellText(int column) const
+{
+    switch (column) {
+    case 0: return MomentText(moment);
+    case 1: return QString(QChar::fromLatin1(static_cast<char>(std::toupper(static_cast<unsigned char>(opcode)))));
+    case 2: return settl_pair;
+    case 3: return depo_accounts;
+    case 4: return GetDisplayName();
+    case 5: return {};  // the short instrument code: the issue-code table is not built yet
+    case 6: {
+        char text[BcdTextCapacity(kBcdMoney) + 2];
+        BcdToTextA(text, free, kBcdMoney, 2);
+        return QString::fromLatin1(text);
+    }
+    case 7: return acct_num;
+    case 8: return AssetStatusText(status);
+    default: return {};
+    }
+}
+
+void CAssetsHistoryItem::ExportRecord(CDataDriver& c, int) const
+{
+    c.SetClassTag(QStringLiteral("class_CAssetsHistoryItem"));
+    c.SetTableName(QStringLiteral("AssetIO"));
+    c.AddColumn(QStringLiteral("id"), kColUint, 0, 0);
+    c.AddColumn(QStringLiteral("moment"), kColMoment, 0, 0);
+    for (const char* column : {"firm_name", "settl_pair", "depo_accounts", "issue_name", "acct_num"})
+        c.AddColumn(QString::fromLatin1(column), kColTextA, 0, 0);
+    c.AddColumn(QStringLiteral("free"), static_cast<std::int32_t>(kBcdMoney), 26, 2);
+    c.AddColumn(QStringLiteral("opcode"), kColTextA, 0, 0);
+    c.AddColumn(QStringLiteral("status"), kColUint, 0, 0);
+    c.AddRows(1);
+    c.SetInt(0, 0, id);
+    c.SetMoment(0, 1, &moment);
+    const QString texts[] = {firm_name, settl_pair, depo_accounts, name, acct_num};
+    for (int i = 0; i < 5; ++i)
+        c.SetString(0, i + 2, texts[i]);
+    c.SetBCD(0, 7, free, kBcdMoney);
+    c.SetString(0, 8, QString(QChar::fromLatin1(opcode)));
+    c.SetInt(0, 9, status);
+}
+
+QString AssetStatusText(int status)
+{
+    static const char* const texts[] = {"ASS_TS",     "ASS_CC",     "ASS_TS_CC",  "ASS_CC_WAC", "ASS_CC_WFB",
+                                        "ASS_CC_NFB", "ASS_CC_NTB", "ASS_CC_WMC", "ASS_CC_DVP", "ASS_CC_WCN",
+                                        "ASS_CC_DCN", "ASS_CC_DWI", "ASS_CC_WFI", "",           "DF",
+                                        "RF"};
+    if (status < 0 || status >= static_cast<int>(std::size(texts)))
+        return {};
+    return QString::fromLatin1(texts[status]);
+}
+
+CAssetsHistoryDataObject::CAssetsHistoryDataObject(StreamRegistry& registry)
+    : CAssetsHistoryDataObject(registry, NotOpened{})
+{
+    Open(1);
+}
+
+CAssetsHistoryDataObject::CAssetsHistoryDataObject(StreamRegistry& registry, NotOpened)
+    : TDynamicDataSource<CAssetsHistoryItem>("AssetIO", kAssetsHistoryColumns, "id", registry)
+{
+    LoadColors();
+}
+
+// Closed here, so that no row reaches the row operations of a half-destroyed object.
+CAssetsHistoryDataObject::~CAssetsHistoryDataObject() { Close(); }
+
+bool CAssetsHistoryDataObject::Admits(const CAssetsHistoryItem& item) const
+{
+    const QString name = item.GetDisplayName();
+    return !name.isEmpty() && (m_strNameFilter.isEmpty() || name == m_strNameFilter);
+}
+
+void CAssetsHistoryDataObject::InsertItem(const CAssetsHistoryItem& item)
+{
+    if (Admits(item))
+        TDynamicDataSource<CAssetsHistoryItem>::InsertItem(item);
+}
+
+void CAssetsHistoryDataObject::UpdateItem(const CAssetsHistoryItem& item)
+{
+    if (Admits(item))
+        TDynamicDataSource<CAssetsHistoryItem>::UpdateItem(item);
+}
+
+void CAssetsHistoryDataObject::DeleteItem(const CAssetsHistoryItem& item)
+{
+    if (Admits(item))
+        TDynamicDataSource<CAssetsHistoryItem>::DeleteItem(item);
+}
+
+void CAssetsHistoryDataObject::LoadColors() { g_historyTextColor = GetTableServices().GetAppColor('B', 5); }
+COLORREF CAssetsHistoryDataObject::GetRowTextColor(int) const { return g_historyTextColor.load(); }
+
+CAssetsHistoryWarning::CAssetsHistoryWarning(StreamRegistry& registry)
+    : CAssetsHistoryDataObject(registry, NotOpened{})
+{
+    Open(1);
+}
+
+CAssetsHistoryWarning::~CAssetsHistoryWarning() { Close(); }
+
+void CAssetsHistoryWarning::InsertItem(const CAssetsHistoryItem& item)
+{
+    if (item.firm_name.isEmpty())
+        return;
+    RaiseWarning(item);
+    TDynamicDataSource<CAssetsHistoryItem>::InsertItem(item);
+}
+
+void CAssetsHistoryWarning::UpdateItem(const CAssetsHistoryItem& item)
+{
+    if (item.firm_name.isEmpty())
+        return;
+    RaiseWarning(item);
+    TDynamicDataSource<CAssetsHistoryItem>::UpdateItem(item);
+}
+
+void CAssetsHistoryWarning::DeleteItem(const CAssetsHistoryItem& item)
+{
+    if (!item.firm_name.isEmpty())
+        TDynamicDataSource<CAssetsHistoryItem>::DeleteItem(item);
+}
+
+// Rows of the initial load (and of a reload) are what the user already had: only a change after
+// synchronization is news. One warning waits at a time; the rest of a burst folds into it.
+void CAssetsHistoryWarning::RaiseWarning(const CAssetsHistoryItem& item)
+{
+    if (!m_bSynchronized || !IsClearingWarningDue(item))
+        return;
+    if (m_pending->exchange(true))
+        return;
+    // A post that cannot be delivered frees the copy at once, which ends the pending warning.
+    PostOwned(WarningWindow(), WM_MAIN_ASSETWARNING, 0, std::make_unique<CPostedAssetsHistoryItem>(item, m_pending));
+}
+
+void SetClearingWarningHooks(const ClearingWarningHooks& hooks)
+{
+    std::lock_guard lock(HooksMutex());
+    Hooks() = hooks;
+}
+
+Moment ExchangeClock()
+{
+    Moment now;
+    GetCurrentMoment(now);
+    AddToMoment(now, kMomentSeconds, g_nClockDelta.load());
+    return now;
+}
+
+bool IsClearingWarningDue(const CAssetsHistoryItem& item)
+{
+    if (!g_bLinkConnected.load())
+        return false;
+    if (item.firm_name.isEmpty() || item.firm_name != g_strLoginName1.Get())
+        return false;
+    if (item.status != kAssetStatusWaitClearing)
+        return false;
+    if (GetTableServices().GetProfileInt("ClearingWarning", "ShowWarning", 1) == 0)
+        return false;
+    return !IsMomentNull(item.moment) && GetMomentDifference(item.moment, ExchangeClock(), kMomentDays) == 0;
+}
+
+void CheckClearingWarning(const CAssetsHistoryItem& item)
+{
+    if (!IsClearingWarningDue(item))
+        return;
+    const ClearingWarningHooks hooks = CurrentHooks();
+    if (!hooks.runDialog)
+        return;
+    if (hooks.runDialog(item.acct_num, item.name) && hooks.writeProfile)
+        hooks.writeProfile("ClearingWarning", "ShowWarning", "0");
+}
+
+void OnAssetWarningMessage(WPARAM, LPARAM lParam)
+{
+    const auto* item = reinterpret_cast<const CAssetsHistoryItem*>(lParam);
+    if (item && g_pAssetsHistoryWarning)
+        CheckClearingWarning(*item);
+}
+
+void ShowClearingWarnings()
+{
+    if (!g_pAssetsHistoryWarning)
+        return;
+    for (const CAssetsHistoryItem& item : g_pAssetsHistoryWarning->Rows())
+        CheckClearingWarning(item);
+}

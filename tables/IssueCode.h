@@ -1,0 +1,54 @@
+#pragma once
+// The codes of every instrument: the whole "IsCode" table, ordered by instrument name then code,
+// so that the asset code finds the second form of an (instrument, code) pair.
+#include "link/RowCursor.h"
+#include "tables/DynamicDataSource.h"
+
+#include <QString>
+
+class CIssueCodeItem : public CFERecordItem {
+public:
+    CIssueCodeItem() = default;
+    // The lookup key.
+    CIssueCodeItem(QString issueName, QString code) : issue_name(std::move(issueName)), i_code(std::move(code)) {}
+    explicit CIssueCodeItem(RowCursor& row);
+
+    friend bool operator<(const CIssueCodeItem& a, const CIssueCodeItem& b)
+    {
+        const int c = QString::compare(a.issue_name, b.issue_name, Qt::CaseSensitive);
+        return c != 0 ? c < 0 : QString::compare(a.i_code, b.i_code, Qt::CaseSensitive) < 0;
+    }
+    QString NameText() const { return issue_name; }
+    QString GetColumnText(int column) const;
+    // Issue codes are not carried by the clipboard.
+    void ExportRecord(CDataDriver&, int) const override {}
+    void ExportColumns(CDataDriver&, int) const override {}
+
+    QString issue_name;
+    QString i_code;
+    QString i_code_s;
+};
+
+inline constexpr const char* kIssueCodeTable = "IsCode";
+inline constexpr const char* kIssueCodeColumns = "issue_name,i_code,i_code_s";
+
+class CAdminIssueCodeDataObject : public TDynamicDataSource<CIssueCodeItem> {
+public:
+    explicit CAdminIssueCodeDataObject(StreamRegistry& registry = TheStreamRegistry());
+    ~CAdminIssueCodeDataObject() override { Close(); }
+
+    void GetCellText(int column, QString& text) const override { text = m_current.GetColumnText(column); }
+    void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
+    int GetColorFolder() const override { return 72; }
+    void LoadColors() override;
+    COLORREF GetRowTextColor(int) const override { return m_crText; }
+    QString GetTableName() const override { return QString::fromLatin1(kIssueCodeTable); }
+
+private:
+    COLORREF m_crText = 0;
+};
+
+// The second form of the instrument's code; empty when the pair is not in the table.
+QString GetIssueCodeS(const QString& issueName, const QString& code);
+
+extern CAdminIssueCodeDataObject* g_pIssueCodeDataObject;

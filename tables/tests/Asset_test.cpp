@@ -1,0 +1,304 @@
+// The asset tables: their order, amount texts, credit-account names and export, and the own-firm,
+// instrument, account and admin lists over the sandbox.
+#include "tables/Asset.h"
+
+#include "link/Link.h"
+#include "tables/SettlPair.h"
+
+#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/TableTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// A bounded copy into a fixed field, as the records fill them.
+template <std::size_t N>
+void Put(char (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, text, strnlen(text, N));
+}
+
+CAssetBaseItem Asset(const char* firm, char type, const char* name, const char* iCode = "", const char* free = "0",
+                     const char* blocked = "0")
+{
+    CAssetBaseItem r;
+    Put(r.firm_name, firm);
+    r.active_type = type;
+    Put(r.name, name);
+    Put(r.i_code, iCode);
+    std::strcpy(r.code, "DEPO");
+    std::strcpy(r.acct_num, "D-0001");
+    BcdFromTextA(r.free, kBcdMoney, free);
+    BcdFromTextA(r.blocked, kBcdMoney, blocked);
+    return r;
+}
+
+TEST(AssetOrder, ComparesFirmKindNameCodeAccountThenInstrumentCode)
+{
+    struct Case {
+        CAssetBaseItem a, b;
+        bool less;
+    };
+    const Case cases[] = {
+        {Asset("ALFA", 'S', "NWND", "US01"), Asset("ALFA", 'S', "NWND", "US02"), true},  // only i_code differs
+        {Asset("ALFA", 'S', "NWND", "US02"), Asset("ALFA", 'S', "NWND", "US01"), false},
+        {Asset("ALFA", 'M', "ZAR"), Asset("ALFA", 'S', "ACME"), true},  // money before securities
+        {Asset("ALFA", 'S', "ACME"), Asset("ALFA", 'M', "ZAR"), false},
+        {Asset("BETA", 'M', "AUD"), Asset("ALFA", 'S', "ZZZ"), false},  // firm first
+        {Asset("ALFA", 'S', "NWND", "US01"), Asset("ALFA", 'S', "NWND", "US01"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.a < c.b, c.less) << c.a.name << "/" << c.a.i_code << " " << c.b.name << "/" << c.b.i_code;
+}
+
+TEST(AssetTexts, ShowZeroAsEmptyMoneyWithTwoDecimalsAndGroupedDisplayAmounts)
+{
+    struct Case {
+        char type;
+        const char* free;
+        const char* blocked;
+        const char* cellFree;      // GetFieldText 7
+        const char* shownFree;     // GetDisplayText 1
+        const char* shownTotal;    // GetDisplayText 3
+    };
+    const Case cases[] = {
+        {'S', "0", "0", "", "", ""},
+        {'S', "0", "5", "", "", "5"},
+        {'M', "0", "5", "", "", "5.00"},
+        {'M', "950000", "50000", "950000.00", "950 000.00", "1 000 000.00"},
+        {'S', "4500", "500", "4500", "4 500", "5 000"},
+        {'M', "-1234.5", "0", "-1234.50", "-1 234.50", "-1 234.50"},
+    };
+    for (const Case& c : cases) {
+        const CAssetBaseItem r = Asset("ALFA", c.type, "NWND", "", c.free, c.blocked);
+        EXPECT_EQ(r.GetFieldText(7), QString::fromLatin1(c.cellFree)) << c.type << c.free;
+        EXPECT_EQ(r.GetDisplayText(1), QString::fromLatin1(c.shownFree)) << c.type << c.free;
+        EXPECT_EQ(r.GetDisplayText(3), QString::fromLatin1(c.shownTotal)) << c.type << c.free << "+" << c.blocked;
+    }
+    const CAssetBaseItem r = Asset("ALFA", 'S', "NWND", "US0000000017");
+    EXPECT_EQ(r.GetFieldText(0), QStringLiteral("DEPO"));
+    EXPECT_EQ(r.GetFieldText(3), QStringLiteral("US0000000017"));
+    EXPECT_EQ(r.GetFieldText(5), QStringLiteral("S"));
+    EXPECT_EQ(r.GetFieldText(10), QString());
+    EXPECT_EQ(r.GetDisplayText(5), QString());
+}
+
+TEST(AssetTexts, DefaultRecordHasTwelveBlankInstrumentCodeAndFullFieldsNeedNoTerminator)
+{
+    CAssetBaseItem r;
+    EXPECT_EQ(r.GetFieldText(3), QStringLiteral("            "));
+    std::memcpy(r.name, "ABCDEFGH", 8);  // fills the field
+    std::strcpy(r.code, "X");
+    EXPECT_EQ(r.GetFieldText(2), QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(r.GetFieldText(0), QStringLiteral("X"));
+}
+
+TEST(AssetTexts, NamesAnAssetOnACreditAccountWithCL)
+{
+    SetCreditAccounts({QStringLiteral("K")});
+    CAssetBaseItem credit = Asset("ALFA", 'M', "USD");
+    std::strcpy(credit.accounts, "K");
+    CAssetBaseItem plain = Asset("ALFA", 'M', "USD");
+    std::strcpy(plain.accounts, "A");
+    EXPECT_EQ(credit.GetDisplayText(0), QStringLiteral("USD-CL"));
+    EXPECT_EQ(plain.GetDisplayText(0), QStringLiteral("USD"));
+    SetCreditAccounts({});
+    EXPECT_EQ(credit.GetDisplayText(0), QStringLiteral("USD"));
+}
+
+TEST(AssetExport, HasTheTextColumnsThenTheThreeAmounts)
+{
+    CAssetBaseItem r = Asset("ALFA", 'M', "USD", "", "950000", "50000");
+    r.id = 4;
+    CDataDriver c;
+    r.ExportRecord(c, 0);
+    ASSERT_EQ(c.GetColumnCount(), 10);
+    EXPECT_EQ(c.TableName(), QStringLiteral("Asset"));
+    const char* names[] = {"id", "code", "acct_num", "name", "firm_name", "active_type", "accounts",
+                           "free", "blocked", "initial"};
+    for (int i = 0; i < 10; ++i) {
+        QString name;
+        c.GetColumnName(i, name);
+        EXPECT_EQ(name, QString::fromLatin1(names[i]));
+    }
+    EXPECT_EQ(c.GetColumnProperty(1, 7), static_cast<std::int32_t>(kBcdMoney));
+    EXPECT_EQ(c.GetColumnProperty(1, 5), kColTextA);
+    EXPECT_EQ(c.GetCellText(0, 5), QStringLiteral("M"));
+    std::uint8_t free[13];
+    ASSERT_EQ(c.GetBCD(0, 7, free, kBcdMoney), 1);
+    EXPECT_EQ(CompareBcd(free, kBcdMoney, r.free, kBcdMoney), 0);
+}
+
+class AssetTableTest : public registry_test::RegistrySandboxTest {
+protected:
+    void SetUp() override
+    {
+        RegistrySandboxTest::SetUp();
+        g_strLoginName1.Set(QStringLiteral("ALFA"));
+    }
+    void TearDown() override
+    {
+        g_pSettlPairDataObject = nullptr;
+        g_strLoginName1.Clear();
+        RegistrySandboxTest::TearDown();
+    }
+    std::uint32_t InsertAsset(const char* firm, const char* code, const char* account, const char* name, char type,
+                              const char* free)
+    {
+        std::uint32_t id = 0;
+        std::string error;
+        const std::string kind(1, type);
+        EXPECT_TRUE(Exchange().InsertRow("Asset",
+                                         {{"code", code},
+                                          {"acct_num", account},
+                                          {"name", name},
+                                          {"i_code", "XX0000000001"},
+                                          {"firm_name", firm},
+                                          {"active_type", kind},
+                                          {"initial", free},
+                                          {"free", free},
+                                          {"blocked", "0.00"},
+                                          {"accounts", "A"}},
+                                         &id, &error))
+            << error;
+        return id;
+    }
+    template <class Table>
+    static QStringList Names(const Table& table)
+    {
+        QStringList names;
+        for (const auto& r : table.Rows())
+            names << r.GetFieldText(2);
+        return names;
+    }
+};
+
+class WaitableMyFirm : public CAssetMyFirmDataObject {
+public:
+    explicit WaitableMyFirm(StreamRegistry& registry) : CAssetMyFirmDataObject(registry) { m_bWaitable = 1; }
+};
+
+TEST_F(AssetTableTest, OwnFirmListHoldsOnlyTheUsersFirmInAssetOrder)
+{
+    WaitableMyFirm mine(registry);
+    char key[1024];
+    EXPECT_STREQ(mine.GetKeyFrom(key), "ALFA");
+    mine.Open(1);
+    ASSERT_TRUE(mine.WaitSynchronized(20000));
+    EXPECT_EQ(Names(mine), (QStringList{"USD", "BOND26", "NWND"}));
+
+    table_test::RecordingListener listener(mine);
+    listener.Attach();
+    InsertAsset("BETA", "DEPO", "D-0002", "ACME", 'S', "10.00");
+    InsertAsset("ALFA", "DEPO", "D-0001", "ACME", 'S', "10.00");
+    ASSERT_TRUE(listener.WaitCount("ins:", 1));
+    EXPECT_EQ(Names(mine), (QStringList{"USD", "ACME", "BOND26", "NWND"}));
+    EXPECT_EQ(listener.Faults(), std::vector<std::string>{});
+
+    ASSERT_TRUE(mine.SelectItem(0));
+    QString text;
+    mine.GetDisplayText(1, text);
+    EXPECT_EQ(text, QStringLiteral("950 000.00"));
+    mine.GetCellText(7, text);
+    EXPECT_EQ(text, QStringLiteral("950000.00"));
+}
+
+TEST_F(AssetTableTest, AccountListFormsATwoPartKeyEvenWithoutAnAccount)
+{
+    CAssetDataObject names(registry);
+    ASSERT_TRUE(names.WaitSynchronized(20000));
+    EXPECT_EQ(names.GetCount(), 0);
+    char key[1024];
+    names.m_strCode = QStringLiteral("DEPO");
+    names.m_strAccount.clear();
+    EXPECT_STREQ(names.GetKeyFrom(key), "DEPO\x01@#$%^");
+
+    names.SetAccount(QStringLiteral("DEPO"), QString());
+    EXPECT_EQ(names.m_strAccount, QStringLiteral("@#$%^"));
+    ASSERT_TRUE(names.WaitSynchronized(20000));
+    EXPECT_EQ(names.GetCount(), 0);
+
+    names.SetAccount(QStringLiteral("DEPO"), QStringLiteral("D-0001"));
+    EXPECT_STREQ(names.GetKeyTo(key), "DEPO\x01" "D-0001");
+    ASSERT_TRUE(names.WaitSynchronized(20000));
+    QStringList got;
+    for (const CTinyAssetItem& r : names.Rows())
+        got << r.key + QChar::fromLatin1(r.active_type);
+    EXPECT_EQ(got, (QStringList{"BOND26S", "NWNDS", "USDM"}));
+    EXPECT_EQ(names.FindByPrefix(QStringLiteral("nw"), 0), 1);
+    EXPECT_EQ(names.FindByPrefix(QStringLiteral("US"), 2), 2);
+    EXPECT_EQ(names.FindByPrefix(QStringLiteral("B"), 2), 0);  // wraps to the first row
+    EXPECT_EQ(names.FindByPrefix(QStringLiteral("Q"), 0), -1);
+}
+
+TEST_F(AssetTableTest, InstrumentListFollowsThePairsDepositoryAccountAndTakesOnlyItsInstrument)
+{
+    CAdminSettlPairDataObject pairs(registry);
+    ASSERT_TRUE(pairs.WaitSynchronized(20000));
+    g_pSettlPairDataObject = &pairs;
+
+    CAssetInstrDataObject list(registry);
+    ASSERT_TRUE(list.SetSettlPair(QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")));
+    EXPECT_EQ(list.m_strDepoCode, QStringLiteral("DEPO"));
+    EXPECT_EQ(list.m_strDepoNum, QStringLiteral("D-0001"));
+    char key[1024];
+    EXPECT_STREQ(list.GetKeyFrom(key), "DEPO\x01" "D-0001");
+    ASSERT_TRUE(list.WaitSynchronized(20000));
+    EXPECT_EQ(Names(list), (QStringList{"NWND"}));
+
+    // The same three again neither reopens nor changes anything.
+    EXPECT_FALSE(list.SetSettlPair(QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")));
+
+    table_test::RecordingListener listener(list);
+    listener.Attach();
+    InsertAsset("ALFA", "DEPO", "D-0001", "ACME", 'S', "1.00");  // another instrument
+    InsertAsset("ALFA", "DEPO", "D-0001", "NWND", 'S', "2.00");
+    ASSERT_TRUE(listener.WaitCount("ins:", 1));
+    EXPECT_EQ(Names(list), (QStringList{"NWND", "NWND"}));
+    listener.Detach();
+
+    // A pair the own firm does not have closes and empties the list.
+    EXPECT_TRUE(list.SetSettlPair(QStringLiteral("NWND"), QStringLiteral("BET01"), QStringLiteral("A")));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_FALSE(list.IsSynchronized());
+    EXPECT_EQ(list.State(), kDsClosed);
+}
+
+TEST_F(AssetTableTest, AdminListKeepsOnlyRowsStartingWithItsTextsAndAnswersFromTheInitialLoad)
+{
+    CAdminAssetDataObject admin(registry);
+    admin.m_strFirm = QStringLiteral("AL");
+    admin.m_strAccount = QStringLiteral("D-");
+    table_test::RecordingListener listener(admin);
+    listener.Attach();
+    admin.Open(1);
+    ASSERT_TRUE(listener.WaitCount("reset", 1));
+    EXPECT_TRUE(admin.IsSynchronized());
+    EXPECT_EQ(Names(admin), (QStringList{"USD", "BOND26", "NWND"}));
+
+    CAdminAssetItem key;
+    static_cast<CAssetBaseItem&>(key) = Asset("ALFA", 'S', "NWND", "US0000000017");
+    ASSERT_TRUE(admin.Find(key));
+    EXPECT_EQ(key.GetFieldText(7), QStringLiteral("4500"));
+
+    InsertAsset("BETA", "DEPO", "D-0002", "ACME", 'S', "1.00");
+    InsertAsset("ALFA", "OTHER", "X-0001", "ACME", 'S', "1.00");
+    InsertAsset("ALFA", "DEPO", "D-0005", "ACME", 'S', "1.00");
+    ASSERT_TRUE(listener.WaitCount("reset", 4));  // the load, then one per batch
+    EXPECT_EQ(Names(admin), (QStringList{"USD", "ACME", "BOND26", "NWND"}));
+
+    QString text = QStringLiteral("kept");
+    admin.GetDisplayText(0, text);
+    EXPECT_EQ(text, QStringLiteral("kept"));  // no row selected
+    ASSERT_TRUE(admin.SelectItem(0));
+    admin.GetDisplayText(7, text);
+    EXPECT_EQ(text, QStringLiteral("950000.00"));  // raw, not grouped
+    EXPECT_EQ(admin.FindByPrefix(QStringLiteral("al"), 0), 0);
+    EXPECT_EQ(admin.FindByName(QStringLiteral("ALF"), 0), -1);
+}
+
+}  // namespace
