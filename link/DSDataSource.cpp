@@ -620,6 +620,29 @@ bool SchemeWrapper::IsLoaded() const
     return scheme_ != nullptr;
 }
 
+std::string SchemeWrapper::ColumnFormat(const char* table, const char* column) const
+{
+    std::lock_guard lock(mutex_);
+    if (!scheme_)
+        return {};
+    for (const DsSchemeTable* t : scheme_->tables) {
+        if (!t || strcasecmp(t->name, TextOr(table)) != 0)
+            continue;
+        for (const DsSchemeColumn& c : t->columns)
+            if (strcasecmp(c.name, TextOr(column)) == 0)
+                return c.format;
+        return {};
+    }
+    return {};
+}
+
+void SchemeWrapper::Unload()
+{
+    std::lock_guard lock(mutex_);
+    FreeDsScheme(scheme_);
+    scheme_ = nullptr;
+}
+
 char SchemeWrapper::FieldType(const char* table) const
 {
     std::lock_guard lock(mutex_);

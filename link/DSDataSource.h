@@ -199,6 +199,11 @@ public:
     // Throws XHandle (kind 1) when no scheme is loaded, or the table or the column is absent.
     char FieldType(const char* table) const;
     bool IsLoaded() const;
+    // The format text of a column ("%d16.5", "oo255"; names compared without letter case); empty
+    // when no scheme is loaded or the table or the column is absent. Never throws.
+    std::string ColumnFormat(const char* table, const char* column) const;
+    // Forgets the loaded scheme (a later Load asks again).
+    void Unload();
 
 private:
     mutable std::mutex mutex_;

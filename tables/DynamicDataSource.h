@@ -116,7 +116,7 @@ public:
         char keyFrom[1024];
         char keyTo[1024];
         DSDataSource::Open(table_detail::DsAddress(), mode, m_strTable.c_str(), m_strColumns.c_str(),
-                           m_strKey.c_str(), GetKeyFrom(keyFrom), GetKeyTo(keyTo), 0, 0, "");
+                           m_strKey.c_str(), GetKeyFrom(keyFrom), GetKeyTo(keyTo), m_nStreamValue, 0, "");
     }
     bool WaitSynchronized(std::uint32_t milliseconds) override
     {
@@ -300,6 +300,8 @@ protected:
     std::string m_strTable;
     std::string m_strColumns;
     std::string m_strKey;
+    // The value field of the open request (a table object whose server side asks for one).
+    std::uint32_t m_nStreamValue = 0;
 
 private:
     bool m_bResetPending = false;

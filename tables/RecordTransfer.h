@@ -20,6 +20,13 @@ public:
     virtual ~RecordTransfer() = default;
     // Opens the clipboard, empties it, puts the block, closes it; false when it cannot be opened.
     virtual bool PutOnClipboard(const DataBlock& block) = 0;
+    // The same, with a plain text beside the block (as Unicode text). A transfer that carries no
+    // text puts the block alone.
+    virtual bool PutOnClipboardWithText(const DataBlock& block, const QString& text)
+    {
+        (void)text;
+        return PutOnClipboard(block);
+    }
     // The clipboard's block in the record format; nullopt when it cannot be opened or has none.
     virtual std::optional<DataBlock> ReadClipboard() = 0;
     // Runs a drag of the block that allows copying only; false when it did not start.

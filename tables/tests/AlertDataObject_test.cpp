@@ -1,0 +1,309 @@
+// The alert engine's table objects over the sandbox: which rows they keep, when they hand rows to
+// the rule checks and with which event codes, and records read without a column's type.
+#include "tables/AlertDataObject.h"
+
+#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/TableTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(AlertFormats, ReadDecimalColumnTypesAndRefuseTheRest)
+{
+    struct Case {
+        const char* type;
+        std::int32_t format;
+    };
+    const Case cases[] = {
+        {"d16.5", 0x100005},  {"%d16.5", 0x100005}, {"%d16.0", 0x100000}, {"s16.5", 0x108005},
+        {"%s26.2", 0x1A8002}, {"d63.0", 0x3F0000},  {"", 0},              {"cc7", 0},
+        {"oo255", 0},         {"%d16", 0},          {"d64.0", 0},         {"d0.0", 0},
+        {"d4.5", 0},          {"d16.5x", 0},        {"%", 0},             {"d-1.0", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AlertFormatFromType(c.type), c.format) << c.type;
+}
+
+std::string Price(const std::uint8_t* value, std::int32_t format)
+{
+    char text[80];
+    BcdToTextA(text, value, static_cast<BcdFormat>(format));
+    return text;
+}
+
+// Stands in for the alert engine: records every hand-over, with what the table held at that moment.
+class RecordingEngine : public IAlertRuleSink {
+public:
+    struct Call {
+        std::string what;
+        int code = 0;
+        int id = 0;
+        int previousId = 0;
+        std::string price;
+        std::string previousPrice;
+        std::string stored;  // the price the price table holds for that instrument when checked
+    };
+
+    void CheckPriceRules(const CAlertIssueItem& issue) override
+    {
+        Call c{"price", 0, issue.id, 0, Price(issue.trade.price, issue.trade.priceFormat), {}, {}};
+        if (prices) {
+            CAlertIssueItem key(issue.name);
+            if (prices->Find(key))
+                c.stored = Price(key.trade.price, key.trade.priceFormat);
+        }
+        Add(std::move(c));
+    }
+    void CheckQuoteRules(int code, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous) override
+    {
+        Add({"quote", code, quote.id, previous.id, Price(quote.price.price, quote.price.priceFormat),
+             previous.id ? Price(previous.price.price, previous.price.priceFormat) : std::string(), {}});
+    }
+    void CheckNewsRules(const CAlertNewsItem& news) override
+    {
+        Add({"news:" + news.subject.toStdString(), news.urgent, news.id, 0, {}, {}, {}});
+    }
+
+    std::vector<Call> Calls()
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    bool WaitCalls(std::size_t n)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return calls_.size() >= n; });
+    }
+
+    CAlertPriceDataObject* prices = nullptr;
+
+private:
+    void Add(Call c)
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(c));
+        changed_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Call> calls_;
+};
+
+class AlertSandboxTest : public registry_test::RegistrySandboxTest {
+protected:
+    void SetUp() override
+    {
+        RegistrySandboxTest::SetUp();
+        ASSERT_TRUE(g_SchemeWrapper.Load(false));
+        SetAlertColumnTypeLookup(nullptr);
+    }
+    void TearDown() override
+    {
+        SetAlertColumnTypeLookup(nullptr);
+        g_SchemeWrapper.Unload();
+        RegistrySandboxTest::TearDown();
+    }
+    std::uint32_t Insert(const char* table, const CellTexts& cells)
+    {
+        std::uint32_t id = 0;
+        std::string error;
+        EXPECT_TRUE(Exchange().InsertRow(table, cells, &id, &error)) << error;
+        return id;
+    }
+    template <class Table>
+    static std::vector<QString> Names(const Table& table)
+    {
+        std::vector<QString> names;
+        for (const auto& r : table.Rows())
+            names.push_back(r.NameText());
+        return names;
+    }
+
+    RecordingEngine engine;
+};
+
+TEST_F(AlertSandboxTest, PriceTableChecksChangedInstrumentsAfterStoringThemAndSkipsTheFirstLoad)
+{
+    CAlertPriceDataObject prices(&engine, registry);
+    engine.prices = &prices;
+    prices.Open(1);
+    ASSERT_TRUE(prices.WaitSynchronized(20000));
+    EXPECT_TRUE(engine.Calls().empty()) << "the first load fires nothing";
+    CAlertIssueItem nwnd(QStringLiteral("NWND"));
+    ASSERT_TRUE(prices.Find(nwnd));
+    EXPECT_EQ(Price(nwnd.trade.price, nwnd.trade.priceFormat), "101.50000");
+    EXPECT_EQ(Price(nwnd.bid.size, nwnd.bid.sizeFormat), "500") ;
+    EXPECT_EQ(nwnd.bid.priceCurrency, QStringLiteral("USD"));
+    EXPECT_EQ(nwnd.full_name, QStringLiteral("Northwind Traders Inc."));
+
+    ASSERT_TRUE(Exchange().ChangeRow("Issue", 1, {{"trade_price", "102.00000"}}, nullptr));
+    ASSERT_TRUE(engine.WaitCalls(1));
+    Insert("Issue", {{"name", "GONE"}, {"deleted", "*"}, {"trade_price", "1.00000"}});
+    Insert("Issue", {{"name", ""}, {"trade_price", "2.00000"}});
+    ASSERT_TRUE(Exchange().ChangeRow("Issue", 2, {{"deleted", "*"}}, nullptr));
+    const std::uint32_t fresh = Insert("Issue", {{"name", "FRESH"}, {"trade_price", "3.00000"}});
+    ASSERT_TRUE(engine.WaitCalls(2));
+    const std::vector<RecordingEngine::Call> calls = engine.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].id, 1);
+    EXPECT_EQ(calls[0].price, "102.00000");
+    EXPECT_EQ(calls[0].stored, "102.00000") << "the engine sees the table already updated";
+    EXPECT_EQ(calls[1].id, static_cast<int>(fresh));
+    CAlertIssueItem gone(QStringLiteral("GONE"));
+    EXPECT_FALSE(prices.Find(gone));
+    CAlertIssueItem acme(QStringLiteral("ACME"));
+    ASSERT_TRUE(prices.Find(acme)) << "an update that marks an instrument deleted is ignored";
+    EXPECT_NE(acme.deleted, '*');
+    engine.prices = nullptr;
+}
+
+TEST_F(AlertSandboxTest, IssueAndFirmTablesKeepNamedLiveRowsAndShowTheirTexts)
+{
+    Insert("Issue", {{"name", "OLD"}, {"deleted", "*"}});
+    Insert("Issue", {{"name", ""}, {"full_name", "nameless"}});
+    CAlertIssueDataObject issues(registry);
+    issues.Open(1);
+    CAlertDataObject<CAlertFirmItem> firms(registry);
+    firms.Open(1);
+    ASSERT_TRUE(issues.WaitSynchronized(20000));
+    ASSERT_TRUE(firms.WaitSynchronized(20000));
+    EXPECT_EQ(Names(issues), (std::vector<QString>{"ACME", "BOND26", "GLDX", "IPO27", "NWND", "REPO1"}));
+    ASSERT_TRUE(issues.SelectItem(issues.FindByName(QStringLiteral("NWND"), 0)));
+    const char* texts[] = {"NWND", "Northwind Traders Inc.", "A", ""};
+    for (int column = 0; column < 4; ++column) {
+        QString text;
+        issues.GetDisplayText(column, text);
+        EXPECT_EQ(text, QString::fromLatin1(texts[column])) << column;
+        issues.GetCellText(column, text);
+        EXPECT_TRUE(text.isEmpty());
+    }
+    EXPECT_EQ(issues.FindByPrefix(QStringLiteral("gl"), 0), 2);
+
+    ASSERT_GE(firms.GetCount(), 2);
+    ASSERT_TRUE(firms.SelectItem(firms.FindByName(QStringLiteral("BETA"), 0)));
+    QString full;
+    firms.GetDisplayText(1, full);
+    EXPECT_EQ(full, QStringLiteral("Beta Capital Markets"));
+}
+
+TEST_F(AlertSandboxTest, QuoteTableHandsOverNewChangedAndRemovedQuotesWithTheStateBefore)
+{
+    CAlertQuoteDataObject quotes(&engine, registry);
+    quotes.Open(1);
+    ASSERT_TRUE(quotes.WaitSynchronized(20000));
+    EXPECT_TRUE(engine.Calls().empty());
+    EXPECT_EQ(quotes.GetCount(), 0) << "quotes of the first load are not kept";
+
+    const std::uint32_t added = Insert("Quote", {{"type", "A"}, {"issue_name", "ACME"}, {"firm_name", "ALFA"},
+                                                 {"price", "55.00000"}, {"qty", "10"}, {"visible", "1"}});
+    ASSERT_TRUE(engine.WaitCalls(1));
+    EXPECT_EQ(quotes.GetCount(), 0) << "a new quote is checked, not kept";
+    ASSERT_TRUE(Exchange().ChangeRow("Quote", 2, {{"price", "101.10000"}}, nullptr));
+    ASSERT_TRUE(engine.WaitCalls(2));
+    ASSERT_TRUE(Exchange().ChangeRow("Quote", 2, {{"price", "101.20000"}}, nullptr));
+    ASSERT_TRUE(engine.WaitCalls(3));
+    ASSERT_EQ(quotes.GetCount(), 1);
+    ASSERT_TRUE(Exchange().DeleteRow("Quote", 2, nullptr));
+    ASSERT_TRUE(engine.WaitCalls(4));
+
+    struct Expected {
+        int code;
+        int id;
+        int previousId;
+        const char* price;
+        const char* previousPrice;
+    };
+    const Expected expected[] = {
+        {1, static_cast<int>(added), 0, "55.00000", ""},
+        {54, 2, 0, "101.10000", ""},
+        {54, 2, 2, "101.20000", "101.10000"},
+        {8, 2, 0, "101.20000", ""},
+    };
+    const std::vector<RecordingEngine::Call> calls = engine.Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(calls[i].code, expected[i].code) << i;
+        EXPECT_EQ(calls[i].id, expected[i].id) << i;
+        EXPECT_EQ(calls[i].previousId, expected[i].previousId) << i;
+        EXPECT_EQ(calls[i].price, expected[i].price) << i;
+        EXPECT_EQ(calls[i].previousPrice, expected[i].previousPrice) << i;
+    }
+    EXPECT_EQ(quotes.GetCount(), 0) << "a deleted quote leaves the table";
+}
+
+TEST_F(AlertSandboxTest, NewsTableChecksEachNewsOnceOnArrival)
+{
+    CAlertNewsDataObject news(&engine, registry);
+    news.Open(1);
+    ASSERT_TRUE(news.WaitSynchronized(20000));
+    const std::uint32_t id = Insert("News", {{"moment", "2026/12/14 12:00:00.00"}, {"source_id", "QVL"},
+                                             {"priority", "1"}, {"subject", "Halt"}, {"body", "Trading halted"}});
+    ASSERT_TRUE(engine.WaitCalls(1));
+    ASSERT_TRUE(Exchange().ChangeRow("News", id, {{"subject", "Halt again"}}, nullptr));
+    Insert("News", {{"moment", "2026/12/14 12:01:00.00"}, {"source_id", "QVL"}, {"subject", "Resume"}});
+    ASSERT_TRUE(engine.WaitCalls(2));
+    const std::vector<RecordingEngine::Call> calls = engine.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].what, "news:Halt");
+    EXPECT_EQ(calls[0].code, 1) << "urgent";
+    EXPECT_EQ(calls[1].what, "news:Resume");
+    EXPECT_EQ(news.GetCount(), 0);
+}
+
+TEST_F(AlertSandboxTest, AnInstrumentSchemeWithoutTradeSizeLeavesEveryPriceStateEmpty)
+{
+    SetAlertColumnTypeLookup([](const char* table, const char* column) -> std::string {
+        if (std::string(column) == "trade_size")
+            return {};
+        return g_SchemeWrapper.ColumnFormat(table, column);
+    });
+    CAlertPriceDataObject prices(&engine, registry);
+    prices.Open(1);
+    ASSERT_TRUE(prices.WaitSynchronized(20000));
+    CAlertIssueItem nwnd(QStringLiteral("NWND"));
+    ASSERT_TRUE(prices.Find(nwnd));
+    EXPECT_EQ(nwnd.full_name, QStringLiteral("Northwind Traders Inc."));
+    EXPECT_EQ(nwnd.lstg, QStringLiteral("A"));
+    EXPECT_EQ(nwnd.price_currency, QStringLiteral("USD"));
+    for (const CAlertPriceState* s : {&nwnd.bid, &nwnd.ask, &nwnd.trade}) {
+        EXPECT_EQ(s->priceFormat, 0);
+        EXPECT_EQ(s->sizeFormat, 0);
+        EXPECT_TRUE(s->priceCurrency.isEmpty());
+        EXPECT_EQ(std::count(std::begin(s->price), std::end(s->price), 0), 32);
+        EXPECT_TRUE(IsMomentNull(s->changed));
+    }
+    EXPECT_EQ(nwnd.type, 0u);
+
+    // The quotes' own columns are still typed: their prices are read.
+    CAlertQuoteDataObject quotes(&engine, registry);
+    quotes.Open(1);
+    ASSERT_TRUE(quotes.WaitSynchronized(20000));
+    ASSERT_TRUE(Exchange().ChangeRow("Quote", 1, {{"price", "101.30000"}}, nullptr));
+    ASSERT_TRUE(engine.WaitCalls(1));
+    EXPECT_EQ(engine.Calls().back().price, "101.30000");
+}
+
+TEST_F(AlertSandboxTest, NewsAgenciesAreTheSortedRegistryRowsOfTheirSection)
+{
+    // The data set lists SYS and WIRE.
+    InsertRegistryRow("bl_news", "ZETA", "Zeta wire");
+    InsertRegistryRow("bl_news", "AGENCY", "Agency");
+    InsertRegistryRow("bl_other", "NOPE", "");
+    CCurrencyBaseDataObject<CAlertAgencyItem> agencies(registry);
+    ASSERT_TRUE(agencies.WaitSynchronized(20000));
+    table_test::RecordingListener listener(agencies);
+    listener.Attach();
+    InsertRegistryRow("bl_news", "QVL", "Exchange");
+    ASSERT_TRUE(listener.WaitCount("ins", 1));
+    EXPECT_EQ(Names(agencies), (std::vector<QString>{"AGENCY", "QVL", "SYS", "WIRE", "ZETA"}));
+    EXPECT_EQ(listener.Events().front(), "ins:1");
+}
+
+}  // namespace
