@@ -13,6 +13,7 @@
 #include "platform/ui/post/PostTarget.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "tables/CurRate.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/QuoteItem.h"
