@@ -22,14 +22,7 @@ namespace {
 
 std::atomic<IssueCodeTextFn> g_issueCodeText{nullptr};
 
-QString PlainNonZero(const void* number, BcdFormat format)
-{
-    if (IsBcdZero(number, format))
-        return {};
-    char text[BcdTextCapacity(kBcdMoney) + 8];
-    BcdToTextA(text, number, format);
-    return QString::fromLatin1(text);
-}
+QString PlainNonZero(const void* number, BcdFormat format) { return BcdPlainText(number, format, true); }
 
 // The order kind without the time in force ("L ", "S ", "SL ", "M ", then " AON").
 QString KindText(const CMyAllQuoteItem& r)
@@ -249,11 +242,8 @@ void CMyAllQuoteItem::GetExportText(QString& text, int column) const
             text = QString::number(order_type);
         break;
     case 11:
-        if (quote_order == 1) {
-            char buffer[BcdTextCapacity(kBcdPrice)];
-            BcdToTextA(buffer, act_price, kBcdPrice);
-            text = QString::fromLatin1(buffer);
-        }
+        if (quote_order == 1)
+            text = BcdPlainText(act_price, kBcdPrice);
         break;
     case 12: text = memo; break;
     default: break;

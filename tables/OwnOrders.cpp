@@ -13,15 +13,7 @@
 
 namespace {
 
-// The value with its format's decimals; empty when zero.
-QString PlainNonZero(const void* number, BcdFormat format)
-{
-    if (IsBcdZero(number, format))
-        return {};
-    char text[BcdTextCapacity(kBcdMoney) + 8];
-    BcdToTextA(text, number, format);
-    return QString::fromLatin1(text);
-}
+QString PlainNonZero(const void* number, BcdFormat format) { return BcdPlainText(number, format, true); }
 
 }  // namespace
 

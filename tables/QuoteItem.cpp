@@ -19,13 +19,6 @@ namespace {
 std::atomic<ExchangeClockFn> g_exchangeClock{nullptr};
 std::atomic<QuoteLimitLookupFn> g_limitLookup{nullptr};
 
-QString PlainBcd(const void* number, BcdFormat format)
-{
-    char text[BcdTextCapacity(kBcdMoney) + 8];
-    BcdToTextA(text, number, format);
-    return QString::fromLatin1(text);
-}
-
 }  // namespace
 
 void SetExchangeClock(ExchangeClockFn clock) { g_exchangeClock = clock; }
@@ -48,6 +41,15 @@ bool LookupQuoteLimit(const QString& myFirm, const QString& contraFirm, QuoteLim
 {
     const QuoteLimitLookupFn lookup = g_limitLookup.load();
     return lookup && lookup(myFirm, contraFirm, terms);
+}
+
+QString BcdPlainText(const void* number, BcdFormat format, bool emptyWhenZero)
+{
+    if (emptyWhenZero && IsBcdZero(number, format))
+        return {};
+    char text[BcdTextCapacity(kBcdWide) + 8];
+    BcdToTextA(text, number, format);
+    return QString::fromLatin1(text);
 }
 
 QString WireCharText(char c)
@@ -184,11 +186,11 @@ void CQuoteItem::GetExportText(QString& text, int column, const CurRate* rate) c
         std::uint8_t shown[8];
         CopyBcd(shown, price, kBcdPrice);
         ConvertIssuePrice(issue, rate, shown, price);
-        text = PlainBcd(shown, kBcdPrice);
+        text = BcdPlainText(shown, kBcdPrice);
         break;
     }
     case 2: text = QuoteConditionText(paycond, delivery_days, dcc, false); break;
-    case 3: text = PlainBcd(qty, kBcdQuantity); break;
+    case 3: text = BcdPlainText(qty, kBcdQuantity); break;
     case 4: text = settl_pair; break;
     case 5: text = memo; break;
     default: break;

@@ -58,6 +58,8 @@ void SetQuoteLimitLookup(QuoteLimitLookupFn lookup);
 QString QuoteConditionText(char paycond, int deliveryDays, const QString& dcc, bool firstLetterOnly);
 // A one-byte wire character as text (the exchange's code page).
 QString WireCharText(char c);
+// A decimal with all its format's decimals; empty for zero when asked.
+QString BcdPlainText(const void* number, BcdFormat format, bool emptyWhenZero = false);
 
 class CQuoteItem : public CFERecordItem {
 public:
@@ -66,6 +68,9 @@ public:
     ~CQuoteItem() override = default;
     CQuoteItem(const CQuoteItem&) = default;
     CQuoteItem& operator=(const CQuoteItem&) = default;
+    // Rows move within a book's vector on every change of place: no text is copied then.
+    CQuoteItem(CQuoteItem&&) = default;
+    CQuoteItem& operator=(CQuoteItem&&) = default;
 
     // Reads the columns of kQuoteColumns in order.
     void ReadRow(RowCursor& row);

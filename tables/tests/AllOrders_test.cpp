@@ -128,13 +128,6 @@ protected:
         orders.Open(1);
         ASSERT_TRUE(WaitUntil([&] { return orders.IsSynchronized(); }));
     }
-    static std::vector<int> Ids(const CAllQuotesDataObject& t)
-    {
-        std::vector<int> ids;
-        for (const auto& r : t.Rows())
-            ids.push_back(r.id);
-        return ids;
-    }
 };
 
 TEST_F(AllOrdersTest, ByBidAllBidsComeFirstByPriceAndDescendingAllAsksFirst)

@@ -12,15 +12,6 @@ namespace {
 
 using namespace quote_test;
 
-template <class Table>
-std::vector<int> Ids(const Table& t)
-{
-    std::vector<int> ids;
-    for (const auto& r : t.Rows())
-        ids.push_back(r.id);
-    return ids;
-}
-
 TEST(OwnOrderTexts, OrderTypeColumnRunsKindDurationExtensionAndAllOrNone)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include "link/Link.h"
 #include "link/MsgRecord.h"
 #include "link/Transactions.h"
+#include "link/tests/TransactionFixtures.h"
 #include "link/tests/TransactionTestSupport.h"
 #include "link/tests/streams/StreamTestSupport.h"
 #include "platform/comm/Larnix.h"
@@ -110,6 +111,15 @@ public:
     std::vector<std::pair<WPARAM, int>> changes;
 };
 
+template <class Table>
+std::vector<int> Ids(const Table& t)
+{
+    std::vector<int> ids;
+    for (const auto& r : t.Rows())
+        ids.push_back(r.id);
+    return ids;
+}
+
 inline void SetPrice(std::uint8_t (&field)[8], const char* text) { BcdFromTextA(field, kBcdPrice, text); }
 inline void SetQty(std::uint8_t (&field)[8], const char* text) { BcdFromTextA(field, kBcdQuantity, text); }
 
@@ -206,27 +216,17 @@ protected:
     // when it was refused.
     std::uint32_t SendOrder(char action, std::uint32_t id, char side, const char* issue, const char* price)
     {
-        MsgOrder o;
-        InitMsgOrder(o);
+        MsgOrder o = FilledOrder();
         o.msg_action = action;
         o.id = id;
         o.type = side;
+        o.issueID = 0;  // found by its name
         SetText(o.issue_name, issue);
-        SetText(o.firm_name, "ALFA");
+        SetText(o.i_code, "");
         o.type_wks = 0;
         SetDecimal(o.price, kBcdPrice, price);
-        SetDecimal(o.qty, kBcdQuantity, "100");
-        SetDecimal(o.res_qty, kBcdQuantity, "0");
-        o.paycond = 'U';
         SetText(o.memo, "sent");
         SetText(o.settl_pair, "ALF09");
-        o.quote_order = 1;
-        o.order_type = 1;
-        o.catalyst = 1;
-        SetDecimal(o.act_price, kBcdPrice, "0");
-        SetDecimal(o.max_asset, kBcdMoney, "0");
-        o.leave = 1;
-        o.visible = 1;
         Record record;
         EXPECT_EQ(ComposeMsgOrder(o, record.r), kResultOk);
         record.r.type = kMsgTypeOrder;
