@@ -110,9 +110,10 @@ public:
     }
     // The best row of each side is drawn bold.
     bool IsCurrentMarked(int) const override { return m_bTopSelected != 0; }
+    // The plain text a copy carries; the list shows the display text.
     void GetCellText(int column, QString& text) const override
     {
-        this->m_current.GetColumnText(text, column, nullptr);
+        this->m_current.GetExportText(text, column, nullptr);
     }
     void GetDisplayText(int column, QString& text) const override { GetDisplayText(column, text, nullptr); }
     void GetDisplayText(int column, QString& text, const CurRate* rate) const

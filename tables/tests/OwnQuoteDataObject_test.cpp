@@ -140,6 +140,21 @@ TEST_F(FirmMinderTest, WithStopOrdersHiddenAWaitingOrderNeverShowsNorChanges)
     WaitRows(minder, "NWND", {"P2:99.00/-"});
 }
 
+TEST_F(FirmMinderTest, ARowOfAnUnknownSideStillReadsItsLaterColumnsInPlace)
+{
+    COwnQuoteDataObject minder(registry);
+    Open(minder, "ALFA");
+    InsertQuote({{"type", "X"}, {"settl_pair", "X1"}, {"wks", "deskX"}, {"order_type", "1"}, {"catalyst", "1"}});
+    WaitRows(minder, "NWND", {"ALF01:101.25/-", "X1:-/-"});
+    for (const COwnQuoteItem& r : minder.Rows()) {
+        if (r.settl_pair != u"X1")
+            continue;
+        EXPECT_EQ(r.wks, QStringLiteral("deskX"));
+        EXPECT_EQ(r.order_type, 1);
+        EXPECT_EQ(r.catalyst, 1);
+    }
+}
+
 TEST_F(FirmMinderTest, RowsOfUnknownInstrumentsAndOtherFirmsStayOut)
 {
     COwnQuoteDataObject minder(registry);

@@ -100,6 +100,9 @@ TEST_F(QuoteBookTest, OnlyTheTopRowIsMarkedAndYieldReplacesOnlyThePriceColumn)
     EXPECT_NE(price, yield);
     EXPECT_EQ(yield, QStringLiteral("4.25000"));
     EXPECT_EQ(qty, QStringLiteral("100"));
+    QString plain;
+    bids.GetCellText(1, plain);
+    EXPECT_EQ(plain, QStringLiteral("99.50000")) << "a copy carries the plain text";
     ASSERT_TRUE(bids.SelectItem(1));
     EXPECT_FALSE(bids.IsCurrentMarked(0));
     EXPECT_FALSE(bids.SelectItem(7));
