@@ -1,5 +1,5 @@
-// An order-book side of 10,000 bids on one instrument receiving 100,000 updates (a third move the
-// row, the rest change it in place) with one listener; then the display texts of one quote, cell
+// An order-book side of 10,000 bids on one instrument receiving 100,000 updates with one listener,
+// none, a third or all of them moving their row; then the display texts of one quote, cell
 // by cell, and its limit mark under an unlimited bilateral limit.
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
@@ -94,7 +94,8 @@ void BM_QuoteBookUpdates(benchmark::State& state)
     std::vector<CQuoteBidItem> current = book;  // each row as the stream last sent it
     for (int i = 0; i < kUpdates; ++i) {
         CQuoteBidItem& q = current[random() % kQuotes];
-        if (i % 3 == 0)
+        const int moveEvery = static_cast<int>(state.range(0));
+        if (moveEvery != 0 && i % moveEvery == 0)
             q = MakeQuote(q.id, 10000 + random() % 2000, q.moment.minute * 60u + q.moment.second);
         else
             BcdFromTextA(q.qty, kBcdQuantity, std::to_string(1 + random() % 9000).c_str());
@@ -116,7 +117,8 @@ void BM_QuoteBookUpdates(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kUpdates);
 }
-BENCHMARK(BM_QuoteBookUpdates)->Unit(benchmark::kMillisecond);
+// Argument: every how many updates one changes the price (0: none, all in place).
+BENCHMARK(BM_QuoteBookUpdates)->Arg(0)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_QuoteDisplayCell(benchmark::State& state)
 {
