@@ -1,8 +1,5 @@
 #include "tables/IPOBids.h"
 
-#include "link/FormatText.h"
-#include "link/Link.h"
-#include "platform/os/CodePage.h"
 #include "tables/CurRate.h"
 #include "tables/QuoteIssue.h"
 #include "tables/QuoteItem.h"
@@ -102,12 +99,7 @@ void CIPODataObject::DeleteItem(const CIPOItem& item)
     PostWatchChanged(m_pNotifyWnd, this, 2);
 }
 
-const char* CIPODataObject::GetKeyRange(char* buffer) const
-{
-    FormatText(buffer, 1024, "%s\x01%s", Utf16ToCodePage(m_strIssue.toStdU16String()).c_str(),
-               Utf16ToCodePage(g_strLoginName1.Get().toStdU16String()).c_str());
-    return buffer;
-}
+const char* CIPODataObject::GetKeyRange(char* buffer) const { return OwnOrderKeyBound(buffer, m_strIssue, false); }
 
 void CIPODataObject::GetCellText(int column, QString& text) const { m_current.GetExportText(text, column); }
 

@@ -3,12 +3,11 @@
 // one side (N = 'A' asks, 'B' bids) in one instrument, best price first. Gateway orders stay out,
 // and an order that becomes one leaves.
 #include "link/Bcd.h"
-#include "link/FormatText.h"
-#include "link/Link.h"
 #include "link/Moment.h"
-#include "platform/os/CodePage.h"
 #include "tables/DynamicDataSource.h"
+#include "tables/OwnOrders.h"
 #include "tables/QuoteItem.h"
+#include "tables/RegistrySection.h"
 
 #include <QString>
 
@@ -46,8 +45,7 @@ public:
         row.GetNextBCD(price, kBcdPrice);
         row.GetNextBCD(qty, kBcdQuantity);
         row.GetNextBCD(res_qty, kBcdQuantity);
-        const char* pair = row.GetNextString();
-        settl_pair = pair ? QString::fromStdU16String(CodePageToUtf16(pair)) : QString();
+        settl_pair = RegistryText(row);
         row.GetNextTime(moment);
         visible = row.GetNextUint8();
     }
@@ -129,12 +127,7 @@ public:
 
 private:
     static bool Kept(const Item& item) { return item.type == static_cast<char>(N) && item.type_wks == 0; }
-    const char* KeyText(char* buffer) const
-    {
-        FormatText(buffer, 1024, "%s\x01%s", Utf16ToCodePage(m_strIssue.toStdU16String()).c_str(),
-                   Utf16ToCodePage(g_strLoginName1.Get().toStdU16String()).c_str());
-        return buffer;
-    }
+    const char* KeyText(char* buffer) const { return OwnOrderKeyBound(buffer, m_strIssue, false); }
 
     QString m_strIssue;
 };

@@ -196,13 +196,15 @@ void CMyQuoteDataObject::OnReplEnd()
     PostChange(3);
 }
 
-const char* CMyQuoteDataObject::GetKeyRange(char* buffer) const
+const char* OwnOrderKeyBound(char* buffer, const QString& issue, bool dashForNoFirm)
 {
     const QString firm = g_strLoginName1.Get();
-    FormatText(buffer, 1024, "%s\x01%s", Utf16ToCodePage(m_strIssue.toStdU16String()).c_str(),
-               firm.isEmpty() ? "-" : Utf16ToCodePage(firm.toStdU16String()).c_str());
+    FormatText(buffer, 1024, "%s\x01%s", Utf16ToCodePage(issue.toStdU16String()).c_str(),
+               firm.isEmpty() && dashForNoFirm ? "-" : Utf16ToCodePage(firm.toStdU16String()).c_str());
     return buffer;
 }
+
+const char* CMyQuoteDataObject::GetKeyRange(char* buffer) const { return OwnOrderKeyBound(buffer, m_strIssue, true); }
 
 void CMyQuoteDataObject::GetCellText(int column, QString& text) const { m_current.GetExportText(text, column); }
 

@@ -21,6 +21,10 @@ inline constexpr const char* kOwnOrderColumns =
     "catalyst, act_price, max_asset, i_code, mm, ext_id, type_wks, leave, moment, visible, e_s";
 inline constexpr const char* kOwnOrderKey = "issue_name, firm_name";
 
+// The key bound of the own orders of one instrument: the instrument, 0x01, the user's firm (or "-"
+// for no firm when asked), into the 1024-byte buffer.
+const char* OwnOrderKeyBound(char* buffer, const QString& issue, bool dashForNoFirm);
+
 // The order kind shown for an order type and catalyst: limit, stop, stop limit or market.
 int OrderKindOf(int orderType, int catalyst);
 // "L ", "S ", "SL " or "M ", then the time in force, "+" and " AON" (the own-order lists' text).
