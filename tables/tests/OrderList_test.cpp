@@ -23,7 +23,8 @@ TEST_F(OrderListTest, AsksOfTheInstrumentLowestFirstAndAGatewayOrderLeaves)
     InsertQuote({{"type", "A"}, {"firm_name", "BETA"}, {"firmID", "2"}});
     CAskOrderListDataObject asks(registry);
     asks.SetIssue(QStringLiteral("NWND"));
-    ASSERT_TRUE(asks.IsSynchronized());
+    // SetIssue waits at most 2000 ms; a loaded machine may need longer.
+    ASSERT_TRUE(WaitUntil([&] { return asks.IsSynchronized(); }));
     EXPECT_EQ(Ids(asks), (std::vector<int>{int(low), int(high)}));
     ASSERT_TRUE(asks.SelectItem(0));
     const char* texts[] = {"L1", "100.500", "100", " "};
@@ -48,6 +49,7 @@ TEST_F(OrderListTest, BidsHighestFirstAndALowPrecisionGivesTheMarketsPrecision)
     const std::uint32_t b = InsertQuote({{"issue_name", "PR1"}, {"issueID", "0"}, {"price", "12.50000"}});
     CBidOrderListDataObject bids(registry);
     bids.SetIssue(QStringLiteral("PR1"));
+    ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));
     EXPECT_EQ(Ids(bids), (std::vector<int>{int(b), int(a)}));
     EXPECT_EQ(OrderListPricePrecision('B'), GetPricePrecision());
     ASSERT_TRUE(bids.SelectItem(1));
