@@ -263,3 +263,40 @@ TEST_F(OwnOrdersTest, IpoAmountConvertsFromThePairsCurrencyUnlessSwitchedOff)
 }
 
 }  // namespace
+
+namespace {
+
+// Colours numbered by folder and id, so that a test sees which one was taken.
+class NumberedColors : public TableServices {
+public:
+    COLORREF GetAppColor(int folder, int colour) override { return static_cast<COLORREF>(folder * 1000 + colour); }
+};
+
+TEST(OwnOrderColors, GateOrdersThenActiveOrdersThenStopOrders)
+{
+    NumberedColors colors;
+    SetTableServices(&colors);
+    {
+        CMyQuoteDataObject own;
+        struct Case {
+            int typeWks, catalyst;
+            COLORREF colour;
+        };
+        const Case cases[] = {{1, 0, 45075}, {1, 1, 45075}, {0, 1, 45005}, {2, 1, 45005}, {0, 0, 45036}};
+        own.m_bAllWorkstations = 1;
+        int i = 0;
+        for (const Case& c : cases) {
+            CMyQuoteItem r;
+            r.id = ++i;
+            r.type_wks = c.typeWks;
+            r.catalyst = c.catalyst;
+            own.InsertItem(r);
+            ASSERT_TRUE(own.SelectItem(own.FindIndexById(i)));
+            EXPECT_EQ(own.GetRowTextColor(0), c.colour) << c.typeWks << " " << c.catalyst;
+        }
+        EXPECT_EQ(own.GetColorFolder(), 45);
+    }
+    SetTableServices(nullptr);
+}
+
+}  // namespace

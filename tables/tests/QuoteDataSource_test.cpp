@@ -157,3 +157,38 @@ TEST_F(QuoteBookTest, AnOrderSentThroughTheLinkAppearsInTheBookAndItsDeleteRemov
 }
 
 }  // namespace
+
+namespace {
+
+class NumberedColors : public TableServices {
+public:
+    COLORREF GetAppColor(int folder, int colour) override { return static_cast<COLORREF>(folder * 1000 + colour); }
+};
+
+TEST(QuoteBookColors, StopOrdersThenRecentQuotesThenTheRest)
+{
+    NumberedColors colors;
+    SetTableServices(&colors);
+    {
+        CQuoteAskDataSource asks;
+        struct Case {
+            int catalyst, recent;
+            COLORREF colour;
+        };
+        const Case cases[] = {{0, 1, 42036}, {1, 1, 42017}, {1, 0, 42005}};
+        int id = 0;
+        for (const Case& c : cases) {
+            CQuoteAskItem q;
+            q.id = ++id;
+            q.catalyst = c.catalyst;
+            q.recent = c.recent;
+            asks.InsertItem(q);
+            ASSERT_TRUE(asks.SelectItem(asks.FindIndexById(id)));
+            EXPECT_EQ(asks.GetRowTextColor(0), c.colour) << c.catalyst << " " << c.recent;
+        }
+    }
+    SetTableServices(nullptr);
+    quote_colors::Load();
+}
+
+}  // namespace
