@@ -192,3 +192,36 @@ TEST(QuoteBookColors, StopOrdersThenRecentQuotesThenTheRest)
 }
 
 }  // namespace
+
+namespace {
+
+CQuoteBidItem Bid(int id, const char* price)
+{
+    CQuoteBidItem q;
+    q.id = id;
+    BcdFromTextA(q.price, kBcdPrice, price);
+    q.moment = quote_test::At(10, 0, 0);
+    return q;
+}
+
+TEST(QuoteBookRows, UpdatesMoveOnceStayInPlaceOrInsertAnUnknownId)
+{
+    CQuoteBidDataSource bids;
+    for (int id = 1; id <= 5; ++id)
+        bids.InsertItem(Bid(id, std::to_string(100 + id).c_str()));  // 105 .. 101 from the top
+    bids.OnSynchronized();
+    table_test::RecordingListener listener(bids);
+    listener.Attach();
+    bids.UpdateItem(Bid(3, "103.5"));  // still between 104 and 102
+    bids.UpdateItem(Bid(1, "110"));    // from the bottom to the top
+    bids.UpdateItem(Bid(5, "100"));    // from second to the bottom
+    bids.UpdateItem(Bid(9, "102.5"));  // not there: inserted
+    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"chg:2", "moved:0:4", "moved:1:4", "ins:3"}));
+    EXPECT_TRUE(listener.Faults().empty());
+    EXPECT_EQ(quote_test::Ids(bids), (std::vector<int>{1, 4, 3, 9, 2, 5}));
+    EXPECT_EQ(listener.Mirror(), quote_test::Ids(bids));
+    bids.DeleteItem(Bid(4, "0"));
+    EXPECT_EQ(quote_test::Ids(bids), (std::vector<int>{1, 3, 9, 2, 5}));
+}
+
+}  // namespace
