@@ -79,9 +79,10 @@ public:
         DataTrace("Table %s - Synchronized\n", m_strTable.c_str());
         if (!m_bSynchronized)
             std::sort(m_rows.begin(), m_rows.end());
+        // Synchronized before the gate opens: a waiter that wakes must find the table so.
+        m_bSynchronized = 1;
         if (m_bWaitable)
             m_gates.FreeSynchronized();
-        m_bSynchronized = 1;
         if (m_bResetPending) {
             m_bResetPending = false;
             NotifyReset();
@@ -92,9 +93,9 @@ public:
         TableLock lock(Lock());
         if (!m_bSynchronized && m_rows.size() >= 2)
             std::sort(m_rows.begin(), m_rows.end());
+        m_bSynchronized = 1;
         if (m_bWaitable)
             m_gates.FreeReplicated();
-        m_bSynchronized = 1;
         m_bResetPending = false;
         NotifyReset();
     }

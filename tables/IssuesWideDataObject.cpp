@@ -26,19 +26,12 @@ namespace {
 
 bool IsNamedAndLive(const CIssuesWideItem& item) { return !item.name.isEmpty() && item.IsLive(); }
 
-COLORREF RowColor(const CIssuesWideItem& item)
-{
-    return item.IsLive() ? issue_colors::Text() : issue_colors::Inactive();
-}
-
 }  // namespace
 
 // --- the global instruments table ---
 
-CIssuesWideDataObject::CIssuesWideDataObject(bool open, StreamRegistry& registry)
-    : Base("Issue", kIssueWideColumns, "name", registry)
+CIssuesWideDataObject::CIssuesWideDataObject(bool open, StreamRegistry& registry) : Base(registry)
 {
-    issue_colors::Load();
     if (open)
         Open(1);
 }
@@ -61,20 +54,6 @@ void CIssuesWideDataObject::UpdateItem(const CIssuesWideItem& item)
     Base::UpdateItem(item);
 }
 
-void CIssuesWideDataObject::GetCellText(int column, QString& text, const CurRate* displayRate) const
-{
-    m_current.GetColumnText(column, text, displayRate);
-}
-
-void CIssuesWideDataObject::GetDisplayText(int column, QString& text) const
-{
-    m_current.GetListColumnText(column, text);
-}
-
-COLORREF CIssuesWideDataObject::GetRowTextColor(int) const { return RowColor(m_current); }
-void CIssuesWideDataObject::LoadColors() { issue_colors::Load(); }
-int CIssuesWideDataObject::GetColorFolder() const { return issue_colors::kFolder; }
-QString CIssuesWideDataObject::GetTableName() const { return QStringLiteral("Issue"); }
 int CIssuesWideDataObject::GetDefaultCommand() const { return kCmdIssueDialog; }
 
 // --- the instruments list ---
@@ -140,10 +119,8 @@ void CIPOParticipIssuesDataObject::UpdateItem(const CIssuesWideItem& item)
 
 // --- repo instruments ---
 
-CRepoIssuesDataObject::CRepoIssuesDataObject(StreamRegistry& registry)
-    : Base("Issue", kIssueWideColumns, "name", registry)
+CRepoIssuesDataObject::CRepoIssuesDataObject(StreamRegistry& registry) : Base(registry)
 {
-    issue_colors::Load();
     Open(1);
 }
 
@@ -172,21 +149,6 @@ void CRepoIssuesDataObject::UpdateItem(const CIssuesWideItem& item)
     default: break;
     }
 }
-
-void CRepoIssuesDataObject::GetCellText(int column, QString& text) const
-{
-    m_current.GetColumnText(column, text, nullptr);
-}
-
-void CRepoIssuesDataObject::GetDisplayText(int column, QString& text) const
-{
-    m_current.GetListColumnText(column, text);
-}
-
-COLORREF CRepoIssuesDataObject::GetRowTextColor(int) const { return RowColor(m_current); }
-void CRepoIssuesDataObject::LoadColors() { issue_colors::Load(); }
-int CRepoIssuesDataObject::GetColorFolder() const { return issue_colors::kFolder; }
-QString CRepoIssuesDataObject::GetTableName() const { return QStringLiteral("Issue"); }
 
 // --- lookups ---
 

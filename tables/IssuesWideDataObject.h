@@ -23,8 +23,33 @@ COLORREF Inactive();
 
 inline constexpr int kCmdIssueDialog = 5289;
 
-class CIssuesWideDataObject : public CFilteredDataSource<CIssuesWideItem> {
-    using Base = CFilteredDataSource<CIssuesWideItem>;
+// What every table object over the wide record shows: the current item's cells and row colour.
+template <class Base>
+class TIssuesWideCells : public Base {
+public:
+    explicit TIssuesWideCells(StreamRegistry& registry) : Base("Issue", kIssueWideColumns, "name", registry)
+    {
+        issue_colors::Load();
+    }
+
+    void GetCellText(int column, QString& text) const override { GetCellText(column, text, nullptr); }
+    // The detail dialogs' text, with their display currency.
+    void GetCellText(int column, QString& text, const CurRate* displayRate) const
+    {
+        this->m_current.GetColumnText(column, text, displayRate);
+    }
+    void GetDisplayText(int column, QString& text) const override { this->m_current.GetListColumnText(column, text); }
+    COLORREF GetRowTextColor(int) const override
+    {
+        return this->m_current.IsLive() ? issue_colors::Text() : issue_colors::Inactive();
+    }
+    void LoadColors() override { issue_colors::Load(); }
+    int GetColorFolder() const override { return issue_colors::kFolder; }
+    QString GetTableName() const override { return QStringLiteral("Issue"); }
+};
+
+class CIssuesWideDataObject : public TIssuesWideCells<CFilteredDataSource<CIssuesWideItem>> {
+    using Base = TIssuesWideCells<CFilteredDataSource<CIssuesWideItem>>;
 
 public:
     explicit CIssuesWideDataObject(bool open, StreamRegistry& registry = TheStreamRegistry());
@@ -33,13 +58,6 @@ public:
     void InsertItem(const CIssuesWideItem& item) override;
     void UpdateItem(const CIssuesWideItem& item) override;
 
-    void GetCellText(int column, QString& text) const override { GetCellText(column, text, nullptr); }
-    void GetCellText(int column, QString& text, const CurRate* displayRate) const;
-    void GetDisplayText(int column, QString& text) const override;
-    COLORREF GetRowTextColor(int row) const override;
-    void LoadColors() override;
-    int GetColorFolder() const override;
-    QString GetTableName() const override;
     int GetDefaultCommand() const override;
 };
 
@@ -72,8 +90,8 @@ public:
 };
 
 // Instruments offered for repo, optionally narrowed by the repo dialog's filter (owned).
-class CRepoIssuesDataObject : public TDynamicDataSource<CIssuesWideItem>, public ItfFilteredDS {
-    using Base = TDynamicDataSource<CIssuesWideItem>;
+class CRepoIssuesDataObject : public TIssuesWideCells<TDynamicDataSource<CIssuesWideItem>>, public ItfFilteredDS {
+    using Base = TIssuesWideCells<TDynamicDataSource<CIssuesWideItem>>;
 
 public:
     explicit CRepoIssuesDataObject(StreamRegistry& registry = TheStreamRegistry());
@@ -86,13 +104,6 @@ public:
     // Takes the filter over (null detaches and deletes the one held).
     void SetFilter(ItfDataFilter* filter) { m_pFilter.reset(filter); }
     ItfDataFilter* Filter() const { return m_pFilter.get(); }
-
-    void GetCellText(int column, QString& text) const override;
-    void GetDisplayText(int column, QString& text) const override;
-    COLORREF GetRowTextColor(int row) const override;
-    void LoadColors() override;
-    int GetColorFolder() const override;
-    QString GetTableName() const override;
 
 private:
     // 0 ignore, 1 admit, -1 drop a held row.

@@ -255,9 +255,11 @@ void CIssuesWideItem::ExportColumns(CDataDriver& c, int) const
     AddDecimalColumn(c, "lot_volume", kBcdQuantity);
 }
 
+// Adds the row unless a multi-row export has made it already.
 void CIssuesWideItem::ExportRow(CDataDriver& c, int, int row) const
 {
-    c.AddRows(1);
+    if (c.GetRowCount() <= row)
+        c.AddRows(row + 1 - c.GetRowCount());
     int column = 0;
     auto integer = [&](std::int64_t value) { c.SetInt(row, column++, static_cast<std::int32_t>(value)); };
     auto text = [&](const QString& value) { c.SetString(row, column++, value); };

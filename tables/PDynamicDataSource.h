@@ -116,9 +116,9 @@ public:
     {
         TableLock lock(Lock());
         Sort();
+        m_bSynchronized = 1;
         if (m_bWaitable)
             m_gates.FreeReplicated();
-        m_bSynchronized = 1;
         NotifyReset();
     }
     void OnStreamReset() override { m_bSynchronized = 0; }

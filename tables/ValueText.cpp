@@ -1,9 +1,13 @@
 #include "tables/ValueText.h"
 
+#include "platform/os/Profile.h"
+#include "tables/DataFilter.h"
 #include "tables/ReferenceLists.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -170,4 +174,64 @@ void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int 
     }
     if (allOrNone == 1)
         text += QStringLiteral(" AON");
+}
+
+CInputHistory::CInputHistory(std::string section) : m_strSection(std::move(section))
+{
+    const std::string profile = ItfDataFilter::ProfilePath();
+    char text[64] = {};
+    GetPrivateProfileStringA(m_strSection.c_str(), "MaxCapacity", "12", text, sizeof text, profile.c_str());
+    m_nCapacity = static_cast<int>(std::strtol(text, nullptr, 10));
+    GetPrivateProfileStringA(m_strSection.c_str(), "ActCapacity", "0", text, sizeof text, profile.c_str());
+    const int stored = static_cast<int>(std::strtol(text, nullptr, 10));
+    // Oldest first, so that the most recent ends up in front.
+    for (int k = stored - 1; k >= 0; --k) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Value%d", k);
+        const QString item =
+            QString::fromStdString(GetPrivateProfileString(m_strSection, key, "", profile)).trimmed();
+        if (!item.isEmpty())
+            Add(item);
+    }
+}
+
+CInputHistory::~CInputHistory() { Save(); }
+
+void CInputHistory::Add(const QString& text)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_items.removeOne(text) && m_items.size() >= m_nCapacity && !m_items.isEmpty())
+        m_items.removeLast();
+    if (m_nCapacity > 0)
+        m_items.prepend(text);
+}
+
+void CInputHistory::Remove(const QString& text)
+{
+    std::lock_guard lock(m_lock);
+    m_items.removeOne(text);
+}
+
+QStringList CInputHistory::Items() const
+{
+    std::lock_guard lock(m_lock);
+    return m_items;
+}
+
+void CInputHistory::Save() const
+{
+    const QStringList items = Items();
+    const char* section = m_strSection.c_str();
+    if (!WriteUserProfileString(section, "MaxCapacity", std::to_string(m_nCapacity).c_str()) ||
+        !WriteUserProfileString(section, "ActCapacity", std::to_string(items.size()).c_str()))
+        return;
+    for (qsizetype n = 0; n < items.size(); ++n)
+        if (!WriteUserProfileString(section, ("Value" + std::to_string(n)).c_str(), items[n].toUtf8().constData()))
+            return;
+}
+
+CInputHistory& GetMemoHistory()
+{
+    static CInputHistory history("MemoHystory");
+    return history;
 }

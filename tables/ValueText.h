@@ -5,6 +5,10 @@
 #include "link/Bcd.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <string>
 
 // Blanks between groups of three integer digits; the sign and the decimals stay as they are.
 void FormatNumberWithSpaces(QString& text);
@@ -38,3 +42,30 @@ inline constexpr int kTimeInForceGtc = 65000;
 // "L ", "S ", "SL " or "M " (another kind leaves the text), then " IOC", " Day[+]" or " GTC[+]",
 // then " AON" when all-or-none is 1.
 void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int timeInForce);
+
+// Texts the user typed before, most recent first, kept in a section of the user's profile
+// ("MaxCapacity", "ActCapacity", "Value0".."Value<n-1>"); saved when the store is destroyed.
+class CInputHistory {
+public:
+    // Reads the capacity (default 12) and the stored items.
+    explicit CInputHistory(std::string section);
+    ~CInputHistory();
+    CInputHistory(const CInputHistory&) = delete;
+    CInputHistory& operator=(const CInputHistory&) = delete;
+
+    // An equal item moves to the front; a full store drops its oldest.
+    void Add(const QString& text);
+    void Remove(const QString& text);
+    QStringList Items() const;
+    int Capacity() const { return m_nCapacity; }
+    void Save() const;
+
+private:
+    std::string m_strSection;
+    int m_nCapacity = 12;
+    mutable std::mutex m_lock;
+    QStringList m_items;
+};
+
+// The process-wide history of order memo texts (section "MemoHystory"), made on the first call.
+CInputHistory& GetMemoHistory();

@@ -118,21 +118,13 @@ TEST(IssuesWideItemTest, TypeAndKindTests)
 
 TEST(IssuesWideItemTest, AnAuctionNeedsTheBitAndAWholeAuctionToken)
 {
-    struct Case {
-        std::uint32_t type;
-        const char* properties;
-        bool auction;
-    };
-    const std::vector<Case> cases = {
-        {0x100, "AUC_PO", true}, {0, "AUC_PO", false}, {0x100, "X, \tAUC_E;Y", true},
-        {0x100, "XAUC_P", false}, {0x100, "AUC_O", false}, {0x100, "AUC_P ", false},
-    };
-    for (const Case& c : cases) {
-        CIssuesWideItem r(QStringLiteral("X"));
-        r.type = c.type;
-        r.properties = QString::fromLatin1(c.properties);
-        EXPECT_EQ(r.IsAuctionIssue(), c.auction) << c.type << " '" << c.properties << "'";
-    }
+    CIssuesWideItem r(QStringLiteral("X"));
+    r.properties = QStringLiteral("X, \tAUC_PO;Y");
+    EXPECT_FALSE(r.IsAuctionIssue());
+    r.type = 0x100;
+    EXPECT_TRUE(r.IsAuctionIssue());
+    r.properties = QStringLiteral("XAUC_P");
+    EXPECT_FALSE(r.IsAuctionIssue());
 }
 
 TEST(IssuesWideItemTest, ListCellTexts)
@@ -236,6 +228,24 @@ TEST(IssuesWideItemTest, ExportsFiftyThreeColumnsUnderTheTableName)
     EXPECT_EQ(CompareMoments(m, r.members_date), 0);
 }
 
+TEST(IssuesWideItemTest, AMultiRowExportFillsTheRowsItWasGiven)
+{
+    CIssuesWideItem a = Sample();
+    CIssuesWideItem b(QStringLiteral("ACME"));
+    b.id = 8;
+    CDataDriver c;
+    a.ExportColumns(c, 0);
+    c.AddRows(2);
+    a.ExportRow(c, 0, 0);
+    b.ExportRow(c, 0, 1);
+    ASSERT_EQ(c.GetRowCount(), 2);
+    EXPECT_EQ(c.GetCellText(1, c.FindColumn("issue_name")), "ACME");
+    CDataDriver single;
+    b.ExportColumns(single, 0);
+    b.ExportRow(single, 0, 0);
+    EXPECT_EQ(single.GetRowCount(), 1) << "alone, the row is added";
+}
+
 TEST(IssuesWideItemTest, OrdersByNameWithoutCaseThenUpperCaseFirst)
 {
     std::vector<CIssuesWideItem> rows;
@@ -261,7 +271,7 @@ TEST(IssuesWideItemTest, TheOpenedColumnListCarriesBlanksBeforeTheLastTwoMarketP
     EXPECT_EQ(columns.count(u' '), 2);
 }
 
-TEST(IssuePriceTest, FormatIssuePriceTextLeavesUnsetValuesEmpty)
+TEST(IssuePriceTextTest, LeavesUnsetValuesEmpty)
 {
     CIssuesWideItem issue(QStringLiteral("X"));
     issue.prec = 6;

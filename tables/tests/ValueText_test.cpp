@@ -1,7 +1,14 @@
 // Texts of prices, quantities, amounts and order kinds.
 #include "tables/ValueText.h"
 
+#include "platform/os/Profile.h"
+#include "tables/DataFilter.h"
+
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
 
 #include <cstdint>
 #include <string>
@@ -159,6 +166,65 @@ TEST(ValueTextTest, WritesTheOrderKindText)
         FormatOrderKindText(text, c.kind, c.plus, c.aon, c.tif);
         EXPECT_EQ(text.toStdString(), c.text) << c.kind << "/" << c.tif;
     }
+}
+
+class InputHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("USER.ini").toStdString();
+        ItfDataFilter::SetProfilePath(path);
+        ItfDataFilter::ClearProfileWriteFailed();
+    }
+    void TearDown() override
+    {
+        ItfDataFilter::SetProfilePath({});
+        ItfDataFilter::ClearProfileWriteFailed();
+    }
+    std::string Read(const char* key) { return GetPrivateProfileString("Memo", key, "-", path); }
+
+    QTemporaryDir dir;
+    std::string path;
+};
+
+TEST_F(InputHistoryTest, LoadsTheMostRecentFirstAndKeepsItWithinCapacity)
+{
+    std::ofstream(path) << "[Memo]\nMaxCapacity=3\nActCapacity=5\nValue0= newest \nValue1=b\nValue2=\n"
+                           "Value3=newest\nValue4=oldest\n";
+    CInputHistory history("Memo");
+    EXPECT_EQ(history.Capacity(), 3);
+    EXPECT_EQ(history.Items(), (QStringList{"newest", "b", "oldest"}));
+    history.Add("b");
+    EXPECT_EQ(history.Items(), (QStringList{"b", "newest", "oldest"}));
+    history.Add("c");
+    EXPECT_EQ(history.Items(), (QStringList{"c", "b", "newest"})) << "a full store drops its oldest";
+    history.Remove("b");
+    EXPECT_EQ(history.Items(), (QStringList{"c", "newest"}));
+}
+
+TEST_F(InputHistoryTest, SavesWhenDestroyedAndStopsAfterAFailedWrite)
+{
+    {
+        CInputHistory history("Memo");
+        EXPECT_EQ(history.Capacity(), 12);
+        history.Add("first");
+        history.Add("second");
+    }
+    EXPECT_EQ(Read("MaxCapacity"), "12");
+    EXPECT_EQ(Read("ActCapacity"), "2");
+    EXPECT_EQ(Read("Value0"), "second");
+    EXPECT_EQ(Read("Value1"), "first");
+    CInputHistory reread("Memo");
+    EXPECT_EQ(reread.Items(), (QStringList{"second", "first"}));
+
+    ItfDataFilter::SetProfilePath(dir.filePath("missing/USER.ini").toStdString());
+    reread.Save();
+    EXPECT_TRUE(ItfDataFilter::ProfileWriteFailed());
+    ItfDataFilter::SetProfilePath(path);
+    reread.Add("third");
+    reread.Save();
+    EXPECT_EQ(Read("ActCapacity"), "2") << "no write after a failed one";
 }
 
 }  // namespace
