@@ -3,10 +3,12 @@
 #include "link/FormatText.h"
 #include "link/Link.h"
 #include "platform/os/CodePage.h"
+#include "platform/os/Profile.h"
+#include "tables/DataFilter.h"
 #include "tables/QuoteIssue.h"
-#include "tables/TableServices.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -188,16 +190,16 @@ QString COwnQuoteDataObject::GetTableName() const { return QString::fromLatin1(k
 
 void COwnQuoteDataObject::LoadSettings()
 {
-    TableServices& services = GetTableServices();
-    g_nOwnQuoteColorTime = services.GetProfileInt("OwnQuotes", "ColorTime", g_nOwnQuoteColorTime);
-    m_bShowContraQuoteOutbounds =
-        services.GetProfileString("OwnQuotes", "ShowContraQuoteOutbounds", QString()) == u"ON";
+    const std::string profile = ItfDataFilter::ProfilePath();
+    g_nOwnQuoteColorTime = GetPrivateProfileIntA("OwnQuotes", "ColorTime", g_nOwnQuoteColorTime, profile.c_str());
+    char value[16] = {};
+    GetPrivateProfileStringA("OwnQuotes", "ShowContraQuoteOutbounds", "", value, sizeof value, profile.c_str());
+    m_bShowContraQuoteOutbounds = std::strcmp(value, "ON") == 0;
 }
 
 void COwnQuoteDataObject::SaveSettings()
 {
-    GetTableServices().WriteProfileString("OwnQuotes", "ShowContraQuoteOutbounds",
-                                          m_bShowContraQuoteOutbounds ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    WriteUserProfileString("OwnQuotes", "ShowContraQuoteOutbounds", m_bShowContraQuoteOutbounds ? "ON" : "OFF");
 }
 
 bool COwnQuoteDataObject::RefreshRecentFlags()

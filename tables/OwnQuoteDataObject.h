@@ -29,7 +29,7 @@ public:
     void ApplyUpdate(COwnQuoteItem item);
     void ApplyDelete(COwnQuoteItem item);
 
-    // [OwnQuotes] ColorTime and ShowContraQuoteOutbounds.
+    // [OwnQuotes] ColorTime and ShowContraQuoteOutbounds of the user's profile (the filters' one).
     void LoadSettings();
     // Writes ShowContraQuoteOutbounds as "ON" or "OFF".
     void SaveSettings();

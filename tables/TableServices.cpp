@@ -18,8 +18,6 @@ QString TableServices::LoadLocalizedString(int id)
 }
 
 int TableServices::GetProfileInt(const char*, const char*, int defaultValue) { return defaultValue; }
-QString TableServices::GetProfileString(const char*, const char*, const QString& defaultValue) { return defaultValue; }
-bool TableServices::WriteProfileString(const char*, const char*, const QString&) { return false; }
 
 void SetTableServices(TableServices* services) { g_services = services; }
 TableServices& GetTableServices()

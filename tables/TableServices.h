@@ -18,9 +18,6 @@ public:
     virtual COLORREF GetAppColor(int folder, int colour);
     virtual QString LoadLocalizedString(int id);
     virtual int GetProfileInt(const char* section, const char* key, int defaultValue);
-    virtual QString GetProfileString(const char* section, const char* key, const QString& defaultValue);
-    // One key of the user profile through the profile writer; false when nothing was written.
-    virtual bool WriteProfileString(const char* section, const char* key, const QString& value);
 };
 
 // Not owned; null restores the defaults. Set once at start-up, before table objects exist.

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include "tables/DataFilter.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -274,52 +279,37 @@ TEST_F(FirmMinderTest, RecentFlagsFollowTheClockAndReportAChange)
     EXPECT_FALSE(minder.RefreshRecentFlags());
 }
 
-// Settings read from and written to a profile held in memory.
-class ProfileServices : public TableServices {
-public:
-    int GetProfileInt(const char* section, const char* key, int defaultValue) override
-    {
-        const auto it = values.find(std::string(section) + "/" + key);
-        return it == values.end() ? defaultValue : it->second.toInt();
-    }
-    QString GetProfileString(const char* section, const char* key, const QString& defaultValue) override
-    {
-        const auto it = values.find(std::string(section) + "/" + key);
-        return it == values.end() ? defaultValue : it->second;
-    }
-    bool WriteProfileString(const char* section, const char* key, const QString& value) override
-    {
-        values[std::string(section) + "/" + key] = value;
-        return true;
-    }
-    std::map<std::string, QString> values;
-};
-
 TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
 {
-    ProfileServices profile;
-    SetTableServices(&profile);
-    const int before = g_nOwnQuoteColorTime;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string profile = dir.filePath(QStringLiteral("USER.ini")).toStdString();
+    const std::string before = ItfDataFilter::ProfilePath();
+    ItfDataFilter::SetProfilePath(profile);
+    ItfDataFilter::ClearProfileWriteFailed();
+    const int colorTime = g_nOwnQuoteColorTime;
     {
         COwnQuoteDataObject minder;
         minder.LoadSettings();
-        EXPECT_EQ(g_nOwnQuoteColorTime, before);
+        EXPECT_EQ(g_nOwnQuoteColorTime, colorTime);
         EXPECT_FALSE(minder.m_bShowContraQuoteOutbounds);
-        profile.values["OwnQuotes/ColorTime"] = QStringLiteral("60");
-        profile.values["OwnQuotes/ShowContraQuoteOutbounds"] = QStringLiteral("on");
+        std::ofstream(profile) << "[OwnQuotes]\nColorTime=60\nShowContraQuoteOutbounds=on\n";
         minder.LoadSettings();
         EXPECT_EQ(g_nOwnQuoteColorTime, 60);
         EXPECT_FALSE(minder.m_bShowContraQuoteOutbounds) << "only \"ON\" exactly";
-        profile.values["OwnQuotes/ShowContraQuoteOutbounds"] = QStringLiteral("ON");
+        // A different length too, so that the profile cache sees the change.
+        std::ofstream(profile) << "[OwnQuotes]\nColorTime=60\nShowContraQuoteOutbounds=ON\n; switched on\n";
         minder.LoadSettings();
         EXPECT_TRUE(minder.m_bShowContraQuoteOutbounds);
         minder.m_bShowContraQuoteOutbounds = false;
         minder.SaveSettings();
-        EXPECT_EQ(profile.values["OwnQuotes/ShowContraQuoteOutbounds"], QStringLiteral("OFF"));
-        EXPECT_EQ(profile.values["OwnQuotes/ColorTime"], QStringLiteral("60"));
+        std::ifstream in(profile);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("ShowContraQuoteOutbounds=OFF"), std::string::npos) << text;
+        EXPECT_NE(text.find("ColorTime=60"), std::string::npos) << text;
     }
-    g_nOwnQuoteColorTime = before;
-    SetTableServices(nullptr);
+    g_nOwnQuoteColorTime = colorTime;
+    ItfDataFilter::SetProfilePath(before);
 }
 
 TEST(FirmMinderPaste, TakesTheFirmOfThePastedRecord)
