@@ -266,12 +266,6 @@ TEST_F(OwnOrdersTest, IpoAmountConvertsFromThePairsCurrencyUnlessSwitchedOff)
 
 namespace {
 
-// Colours numbered by folder and id, so that a test sees which one was taken.
-class NumberedColors : public TableServices {
-public:
-    COLORREF GetAppColor(int folder, int colour) override { return static_cast<COLORREF>(folder * 1000 + colour); }
-};
-
 TEST(OwnOrderColors, GateOrdersThenActiveOrdersThenStopOrders)
 {
     NumberedColors colors;

@@ -160,11 +160,6 @@ TEST_F(QuoteBookTest, AnOrderSentThroughTheLinkAppearsInTheBookAndItsDeleteRemov
 
 namespace {
 
-class NumberedColors : public TableServices {
-public:
-    COLORREF GetAppColor(int folder, int colour) override { return static_cast<COLORREF>(folder * 1000 + colour); }
-};
-
 TEST(QuoteBookColors, StopOrdersThenRecentQuotesThenTheRest)
 {
     NumberedColors colors;

@@ -18,6 +18,7 @@
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/QuoteItem.h"
+#include "tables/TableServices.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,12 @@ std::vector<int> Ids(const Table& t)
         ids.push_back(r.id);
     return ids;
 }
+
+// Colours numbered by folder and id, so that a test sees which one was taken.
+class NumberedColors : public TableServices {
+public:
+    COLORREF GetAppColor(int folder, int colour) override { return static_cast<COLORREF>(folder * 1000 + colour); }
+};
 
 inline void SetPrice(std::uint8_t (&field)[8], const char* text) { BcdFromTextA(field, kBcdPrice, text); }
 inline void SetQty(std::uint8_t (&field)[8], const char* text) { BcdFromTextA(field, kBcdQuantity, text); }
