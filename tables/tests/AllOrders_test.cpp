@@ -249,3 +249,22 @@ TEST_F(AllOrdersTest, ColumnTextsOfAnOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AllOrdersSort, APriceSortNeverWaitsForACurrencyListThatHasNotArrived)
+{
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    CCurrencyDataObject pending(registry);  // its stream never opens: no session
+    g_pCurrencyDataObject = &pending;
+    const SortState state(3, 1);
+    const auto start = std::chrono::steady_clock::now();
+    const bool less = CMyAllQuoteItem::Less(Row(1, "NWND", "B", "1"), Row(2, "ACME", "B", "2"));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    g_pCurrencyDataObject = nullptr;
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_TRUE(less) << "both unknown: equal, then by id";
+}
+
+}  // namespace
