@@ -1,0 +1,345 @@
+#include "tables/AllOrders.h"
+
+#include "link/FormatText.h"
+#include "link/Link.h"
+#include "platform/os/CodePage.h"
+#include "tables/CurRate.h"
+#include "tables/CurrencyDataObject.h"
+#include "tables/OwnOrders.h"
+#include "tables/QuoteIssue.h"
+#include "tables/RegistrySection.h"
+#include "tables/ValueText.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <optional>
+
+std::atomic<int> g_nAllQuotesSortColumn{0};
+std::atomic<int> g_nAllQuotesSortDirection{0};
+
+namespace {
+
+std::atomic<IssueCodeTextFn> g_issueCodeText{nullptr};
+
+QString PlainNonZero(const void* number, BcdFormat format) { return BcdPlainText(number, format, true); }
+
+// The order kind without the time in force ("L ", "S ", "SL ", "M ", then " AON").
+QString KindText(const CMyAllQuoteItem& r)
+{
+    QString text;
+    FormatOrderKindText(text, OrderKindOf(r.order_type, r.catalyst), false, r.all_non, -1);
+    return text;
+}
+
+// A price made comparable across price currencies: bond-like instruments compare unconverted
+// after the others; a price currency without a rate falls back to the dollar's, and without that
+// the row's price is unknown.
+struct PriceKey {
+    enum Rank { kConverted = 0, kBondLike = 1, kUnknown = 2 };
+    Rank rank = kUnknown;
+    double value = 0.0;  // in the base currency, for kConverted
+    const std::uint8_t* raw = nullptr;
+};
+
+// A rate from what the currency list holds; the lock keeps the lookup from waiting for the list.
+CurRate RateNow(const QString& code)
+{
+    CurRate rate(code);
+    if (g_pCurrencyDataObject) {
+        TableLock lock(g_pCurrencyDataObject->Lock());
+        rate.Lookup();
+    } else {
+        rate.Lookup();
+    }
+    return rate;
+}
+
+PriceKey MakePriceKey(const CMyAllQuoteItem& r, const std::uint8_t* price, const CurRate& usd)
+{
+    PriceKey key;
+    key.raw = price;
+    CIssuesWideItem issue(r.issue_name);
+    const bool known = LookupIssue(issue);
+    if (known && issue.IsKind1Or4()) {
+        key.rank = PriceKey::kBondLike;
+        return key;
+    }
+    CurRate rate = known ? RateNow(issue.price_currency) : CurRate();
+    if (!rate.IsValid())
+        rate = usd;
+    if (!rate.IsValid() || !(rate.rate > 0))
+        return key;
+    double value = 0.0;
+    if (!IsResultOk(BcdToDouble(value, price, kBcdPrice)))
+        return key;
+    key.rank = PriceKey::kConverted;
+    key.value = value / rate.rate;
+    return key;
+}
+
+int ComparePriceKeys(const PriceKey& a, const PriceKey& b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    if (a.rank == PriceKey::kBondLike)
+        return CompareBcd(a.raw, kBcdPrice, b.raw, kBcdPrice);
+    return a.value < b.value ? -1 : (a.value > b.value ? 1 : 0);
+}
+
+int CompareTexts(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// What one row brings to a comparison under the current sort state, computed once per row.
+struct SortKey {
+    bool unknown = false;  // a price sort that cannot place the row
+    PriceKey price;
+};
+
+SortKey MakeSortKey(const CMyAllQuoteItem& r, int column, int direction, const CurRate* usd)
+{
+    SortKey key;
+    if (direction == 0 || !usd)
+        return key;
+    if (column == 3 || column == 4) {
+        key.price = MakePriceKey(r, r.price, *usd);
+        key.unknown = key.price.rank == PriceKey::kUnknown;
+    } else if (column == 11 && r.quote_order == 1) {
+        key.price = MakePriceKey(r, r.act_price, *usd);
+        key.unknown = key.price.rank == PriceKey::kUnknown;
+    }
+    return key;
+}
+
+// d of the sort column: negative when a sorts first in ascending order.
+int CompareByColumn(const CMyAllQuoteItem& a, const SortKey& ka, const CMyAllQuoteItem& b, const SortKey& kb,
+                    int column)
+{
+    switch (column) {
+    case 0: return CompareTexts(a.issue_name, b.issue_name);
+    case 1:
+    case 2: return CompareTexts(a.settl_pair, b.settl_pair);
+    case 3:
+    case 4: {
+        if (a.IsAsk() != b.IsAsk()) {
+            const int bidFirst = a.IsAsk() ? 1 : -1;
+            return column == 3 ? bidFirst : -bidFirst;
+        }
+        return ComparePriceKeys(ka.price, kb.price);
+    }
+    case 5: {
+        QString ta;
+        QString tb;
+        a.GetColumnText(ta, 5, nullptr);
+        b.GetColumnText(tb, 5, nullptr);
+        return CompareTexts(ta, tb);
+    }
+    case 6: return CompareBcd(a.qty, kBcdQuantity, b.qty, kBcdQuantity);
+    case 7: return CompareBcd(a.res_qty, kBcdQuantity, b.res_qty, kBcdQuantity);
+    case 8: return CompareTexts(a.wks, b.wks);
+    case 9: return Sign(CompareMoments(a.moment, b.moment));
+    case 10:
+    case 11: {
+        const bool qa = a.quote_order == 1;
+        const bool qb = b.quote_order == 1;
+        if (qa != qb)
+            return qa ? 1 : -1;
+        if (!qa)
+            return 0;
+        return column == 10 ? CompareTexts(KindText(a), KindText(b)) : ComparePriceKeys(ka.price, kb.price);
+    }
+    case 12: return CompareTexts(a.memo, b.memo);
+    case 13: return CompareTexts(a.GetDurationText(), b.GetDurationText());
+    default: return 0;
+    }
+}
+
+int CompareRows(const CMyAllQuoteItem& a, const SortKey& ka, const CMyAllQuoteItem& b, const SortKey& kb,
+                int column, int direction)
+{
+    int d = 0;
+    if (direction == 0) {
+        d = CompareTexts(a.issue_name, b.issue_name);
+    } else if (ka.unknown != kb.unknown) {
+        return ka.unknown ? 1 : -1;
+    } else if (!ka.unknown) {
+        d = CompareByColumn(a, ka, b, kb, column);
+        if (direction < 0)
+            d = -d;
+    }
+    if (d != 0)
+        return d;
+    const auto ia = static_cast<std::uint32_t>(a.id);
+    const auto ib = static_cast<std::uint32_t>(b.id);
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}
+
+bool NeedsRates(int column) { return column == 3 || column == 4 || column == 11; }
+
+}  // namespace
+
+void SetIssueCodeTextLookup(IssueCodeTextFn lookup) { g_issueCodeText = lookup; }
+
+CMyAllQuoteItem::CMyAllQuoteItem(RowCursor& row) : CQuoteItem(row)
+{
+    type = WireCharText(static_cast<char>(row.GetNextChar()));
+    quote_order = row.GetNextChar();
+    wks = RegistryText(row);
+}
+
+bool CMyAllQuoteItem::Less(const CMyAllQuoteItem& a, const CMyAllQuoteItem& b)
+{
+    const int column = g_nAllQuotesSortColumn;
+    const int direction = g_nAllQuotesSortDirection;
+    std::optional<CurRate> usd;
+    if (direction != 0 && NeedsRates(column))
+        usd = RateNow(QStringLiteral("USD"));
+    const SortKey ka = MakeSortKey(a, column, direction, usd ? &*usd : nullptr);
+    const SortKey kb = MakeSortKey(b, column, direction, usd ? &*usd : nullptr);
+    return CompareRows(a, ka, b, kb, column, direction) < 0;
+}
+
+QString CMyAllQuoteItem::GetDurationText() const
+{
+    QString text = leave == kTimeInForceGtc ? QStringLiteral("GTC")
+                   : leave == kTimeInForceDay ? QStringLiteral("DAY")
+                                              : QStringLiteral("IOC");
+    if (e_s != 0)
+        text += u'+';
+    return text;
+}
+
+void CMyAllQuoteItem::GetExportText(QString& text, int column) const
+{
+    text.clear();
+    switch (column) {
+    case 0: text = issue_name; break;
+    case 1:
+        if (const IssueCodeTextFn lookup = g_issueCodeText.load())
+            text = lookup(issue_name, i_code);
+        break;
+    case 2: text = settl_pair + GetNoHiddenOrderProperty(visible, issue_name); break;
+    case 3:
+        if (type != u"A")
+            text = PlainNonZero(price, kBcdPrice);
+        break;
+    case 4:
+        if (type != u"B")
+            text = PlainNonZero(price, kBcdPrice);
+        break;
+    case 5: text = QuoteConditionText(paycond, delivery_days, dcc, false); break;
+    case 6: text = PlainNonZero(qty, kBcdQuantity); break;
+    case 7: text = PlainNonZero(res_qty, kBcdQuantity); break;
+    case 8: text = wks; break;
+    case 9: {
+        char buffer[64];
+        FormatText(buffer, sizeof buffer, "%t", &moment);
+        text = QString::fromLatin1(buffer);
+        break;
+    }
+    case 10:
+        if (quote_order == 1)
+            text = QString::number(order_type);
+        break;
+    case 11:
+        if (quote_order == 1)
+            text = BcdPlainText(act_price, kBcdPrice);
+        break;
+    case 12: text = memo; break;
+    default: break;
+    }
+}
+
+void CMyAllQuoteItem::GetColumnText(QString& text, int column, const CurRate* rate) const
+{
+    text.clear();
+    switch (column) {
+    case 3:
+    case 4:
+        if (type == (column == 3 ? u"A" : u"B") || IsBcdZero(price, kBcdPrice) || order_type == 0)
+            break;
+        text = ConvertedPriceText(issue_name, price, rate);
+        break;
+    case 5: text = QuoteConditionText(paycond, delivery_days, dcc, true); break;
+    case 6: FormatQuantityShort(text, qty, false); break;
+    case 7: FormatQuantityShort(text, res_qty, false); break;
+    case 10:
+        if (quote_order == 1)
+            text = KindText(*this);
+        break;
+    case 11:
+        if (quote_order == 1 && catalyst != 1 && !IsBcdZero(act_price, kBcdPrice))
+            text = ConvertedPriceText(issue_name, act_price, rate);
+        break;
+    case 13: text = GetDurationText(); break;
+    default: GetExportText(text, column); break;
+    }
+}
+
+CAllQuotesDataObject::CAllQuotesDataObject(StreamRegistry& registry)
+    : Base(kQuoteTable, kAllOrderColumns, "firm_name", registry)
+{
+}
+
+bool CAllQuotesDataObject::Passes(const CMyAllQuoteItem& item) const
+{
+    if (m_bGroup || !m_filter.name.isEmpty())
+        return m_filter.Matches(item.issue_name);
+    return !item.issue_name.isEmpty();
+}
+
+void CAllQuotesDataObject::InsertItem(const CMyAllQuoteItem& item)
+{
+    if (Passes(item))
+        Base::InsertItem(item);
+}
+
+void CAllQuotesDataObject::UpdateItem(const CMyAllQuoteItem& item)
+{
+    if (Passes(item))
+        Base::UpdateItem(item);
+}
+
+const char* CAllQuotesDataObject::GetKeyRange(char* buffer) const
+{
+    const QString firm = g_strLoginName1.Get();
+    FormatText(buffer, 1024, "%s", firm.isEmpty() ? "-" : Utf16ToCodePage(firm.toStdU16String()).c_str());
+    return buffer;
+}
+
+void CAllQuotesDataObject::Resort()
+{
+    TableLock lock(Lock());
+    const int column = g_nAllQuotesSortColumn;
+    const int direction = g_nAllQuotesSortDirection;
+    std::optional<CurRate> usd;
+    if (direction != 0 && NeedsRates(column))
+        usd = RateNow(QStringLiteral("USD"));
+    // Each row's lookups are made once, not once per comparison.
+    std::vector<SortKey> keys;
+    keys.reserve(m_rows.size());
+    for (const CMyAllQuoteItem& row : m_rows)
+        keys.push_back(MakeSortKey(row, column, direction, usd ? &*usd : nullptr));
+    std::vector<std::size_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return CompareRows(m_rows[x], keys[x], m_rows[y], keys[y], column, direction) < 0;
+    });
+    std::vector<CMyAllQuoteItem> sorted;
+    sorted.reserve(m_rows.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(m_rows[i]));
+    m_rows = std::move(sorted);
+    NotifyReset();
+}
+
+void CAllQuotesDataObject::GetCellText(int column, QString& text) const { m_current.GetExportText(text, column); }
+
+void CAllQuotesDataObject::GetDisplayText(int column, QString& text) const { GetDisplayText(column, text, nullptr); }
+
+void CAllQuotesDataObject::GetDisplayText(int column, QString& text, const CurRate* rate) const
+{
+    m_current.GetColumnText(text, column, rate);
+}
+
+QString CAllQuotesDataObject::GetTableName() const { return QString::fromLatin1(kQuoteTable); }

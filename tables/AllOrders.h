@@ -1,0 +1,76 @@
+#pragma once
+// Every order of the user's firm, for the orders page: quote rows with their side, their quote-order
+// flag and their workstation, narrowed to one instrument or an instrument group, sorted by the
+// column the page's header picked.
+#include "tables/DynamicDataSource.h"
+#include "tables/ItemGroup.h"
+#include "tables/QuoteItem.h"
+
+#include <QString>
+
+#include <atomic>
+
+inline constexpr const char* kAllOrderColumns =
+    "issue_name,firm_name,price,delivery_days,paycond,qty,res_qty,moment,dcc,settl_pair,memo,order_type,catalyst,"
+    "act_price,all_non,quote_order,yield,mm,ext_id,i_code,type_wks,leave,visible,e_s,type,quote_order,wks";
+
+// The orders page's sort: the header column (0..13) and the direction (0 before any click, 1
+// ascending, -1 descending). Written by the page's header on the user-interface thread.
+extern std::atomic<int> g_nAllQuotesSortColumn;
+extern std::atomic<int> g_nAllQuotesSortDirection;
+
+// The issue code text of an instrument's code record; installed by the issue codes table, empty
+// without one.
+using IssueCodeTextFn = QString (*)(const QString& issueName, const QString& code);
+void SetIssueCodeTextLookup(IssueCodeTextFn lookup);
+
+class CMyAllQuoteItem : public CQuoteItem {
+public:
+    CMyAllQuoteItem() = default;
+    explicit CMyAllQuoteItem(RowCursor& row);
+
+    int IsAsk() const override { return type == u"A" ? 1 : 0; }
+    // The page's order; a strict weak ordering whatever the sort state: rows whose price currency
+    // is not known sort together after the others in a price sort, and equal rows by id.
+    static bool Less(const CMyAllQuoteItem& a, const CMyAllQuoteItem& b);
+    friend bool operator<(const CMyAllQuoteItem& a, const CMyAllQuoteItem& b) { return Less(a, b); }
+
+    // Plain and display texts of "Instr,Issue,Customer,Bid,Ask,Curr/Reg,Quantity,Rsrv Qty,
+    // Workstation,Moment,Order Type,Stop,Memo,Duration".
+    void GetExportText(QString& text, int column) const;
+    void GetColumnText(QString& text, int column, const CurRate* rate) const;
+    // "GTC", "DAY" or "IOC", "+" for an evening-session order.
+    QString GetDurationText() const;
+
+    QString type;
+    std::int32_t quote_order = 0;  // the second quote_order column: 1 shows order type and stop
+    QString wks;
+};
+
+class CAllQuotesDataObject : public TDynamicDataSource<CMyAllQuoteItem> {
+    using Base = TDynamicDataSource<CMyAllQuoteItem>;
+
+public:
+    explicit CAllQuotesDataObject(StreamRegistry& registry = TheStreamRegistry());
+    ~CAllQuotesDataObject() override { Close(); }
+
+    void InsertItem(const CMyAllQuoteItem& item) override;
+    void UpdateItem(const CMyAllQuoteItem& item) override;
+    const char* GetKeyFrom(char* buffer) override { return GetKeyRange(buffer); }
+    const char* GetKeyTo(char* buffer) override { return GetKeyRange(buffer); }
+    const char* GetKeyRange(char* buffer) const;
+    // Sorts every row by the page's sort state, then tells the listeners the table was reset.
+    void Resort();
+
+    void GetCellText(int column, QString& text) const override;
+    void GetDisplayText(int column, QString& text) const override;
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const;
+    QString GetTableName() const override;
+
+    // Set by the page's filter panel ([AllQuotesFilter] Issue, IsGroup); the page reopens after.
+    CItemGroup m_filter;
+    bool m_bGroup = false;
+
+private:
+    bool Passes(const CMyAllQuoteItem& item) const;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The user's bids in one instrument for the initial-public-offering dialog: own orders of side "B"
+// only, by customer, the newest first within a customer.
+#include "tables/OwnOrders.h"
+
+#include <cstdint>
+
+// Set by the IPO dialog: while non-zero the bids list shows amounts unconverted.
+extern std::uint8_t g_bIPONoAmountConversion;
+
+class CIPOItem : public CMyQuoteItem {
+public:
+    using CMyQuoteItem::CMyQuoteItem;
+    CIPOItem() = default;
+
+    // By settlement pair (code units); within one pair the larger id first.
+    friend bool operator<(const CIPOItem& a, const CIPOItem& b);
+    // The bids list ("Customer,Type,Price,Quantity,(Max)Amount").
+    void GetColumnText(int column, QString& text, const CurRate* rate) const;
+};
+
+class CIPODataObject : public TDynamicDataSource<CIPOItem> {
+    using Base = TDynamicDataSource<CIPOItem>;
+
+public:
+    explicit CIPODataObject(StreamRegistry& registry = TheStreamRegistry());
+    ~CIPODataObject() override { Close(); }
+
+    void InsertItem(const CIPOItem& item) override;
+    void UpdateItem(const CIPOItem& item) override;
+    void DeleteItem(const CIPOItem& item) override;
+    const char* GetKeyFrom(char* buffer) override { return GetKeyRange(buffer); }
+    const char* GetKeyTo(char* buffer) override { return GetKeyRange(buffer); }
+    const char* GetKeyRange(char* buffer) const;
+    void GetCellText(int column, QString& text) const override;
+    void GetDisplayText(int column, QString& text) const override;
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const;
+    QString GetTableName() const override;
+
+    QString m_strIssue;
+    Hwnd m_pNotifyWnd{};
+
+private:
+    static bool IsBid(const CIPOItem& item) { return item.type == u"B"; }
+};

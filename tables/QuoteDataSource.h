@@ -1,0 +1,158 @@
+#pragma once
+// One side of an instrument's order book: the quotes of one instrument and one side, best price
+// first, older first among equal prices. The owner sets the issue (and the stop and yield switches)
+// and reopens; an empty issue opens nothing useful, so the owner closes instead.
+#include "link/FormatText.h"
+#include "platform/os/CodePage.h"
+#include "tables/DynamicDataSource.h"
+#include "tables/QuoteItem.h"
+#include "tables/TableServices.h"
+
+#include <QString>
+
+#include <atomic>
+#include <string>
+
+// The three row colours of the "Quote Retrieval" folder, shared by every order-book side.
+namespace quote_colors {
+inline constexpr int kFolder = 42;
+inline constexpr int kText = 5;
+inline constexpr int kNew = 17;
+inline constexpr int kStopOrder = 36;
+void Load();
+COLORREF Text();
+COLORREF New();
+COLORREF StopOrder();
+}  // namespace quote_colors
+
+// Commands a double click on an order-book row runs.
+inline constexpr int kCmdTradeReport = 5312;
+inline constexpr int kCmdBuyOrder = 5296;
+inline constexpr int kCmdSellOrder = 5297;
+inline constexpr int kCmdQuoteUpdate = 6107;
+// The command for a quote: none for an unknown or auction instrument, the trade report for another
+// firm's quote, the order pages for an own quote of an instrument with flag 0x4 or 0x200000, else
+// the quote update page.
+int QuoteDefaultCommand(const CQuoteItem& quote);
+
+// The quote key range of one side: issue, side letter, catalyst range, price range.
+const char* QuoteKeyBound(char* buffer, const QString& issue, bool ask, bool viewStop, bool upper);
+
+template <class Item>
+class TQuoteDataSource : public TDynamicDataSource<Item> {
+    using Base = TDynamicDataSource<Item>;
+
+public:
+    explicit TQuoteDataSource(StreamRegistry& registry = TheStreamRegistry())
+        : Base(kQuoteTable, kQuoteColumns, "issue_name,type,catalyst,price", registry)
+    {
+        LoadColors();
+    }
+    ~TQuoteDataSource() override { this->Close(); }
+
+    void Open(int mode) override
+    {
+        DataTrace("Table %s - Open %s.\n", kQuoteTable, mode == 1 ? "Dynamic" : "Static");
+        {
+            TableLock lock(this->Lock());
+            this->m_bSynchronized = 0;
+        }
+        char keyFrom[1024];
+        char keyTo[1024];
+        DSDataSource::Open(table_detail::DsAddress(), mode, kQuoteTable, kQuoteColumns,
+                           "issue_name,type,catalyst,price", GetKeyFrom(keyFrom), GetKeyTo(keyTo),
+                           Item().IsAsk() ? 0 : 1, 0, "");
+    }
+    void OnSynchronized() override
+    {
+        TableLock lock(this->Lock());
+        DataTrace("Table %s - Synchronized\n", kQuoteTable);
+        if (!this->m_bSynchronized)
+            std::stable_sort(this->m_rows.begin(), this->m_rows.end());
+        this->m_bSynchronized = 1;
+    }
+
+    // As the template's update, but a row that changes place is shifted there, so that only the
+    // rows between its old and new places move, once each.
+    void UpdateItem(const Item& item) override
+    {
+        if (!this->m_bSynchronized)
+            return;
+        auto& rows = this->m_rows;
+        const auto at = std::lower_bound(rows.begin(), rows.end(), item);
+        const int p = static_cast<int>(at - rows.begin());
+        if (at != rows.end() && at->id == item.id) {
+            *at = item;
+            this->NotifyRowChanged(p);
+            return;
+        }
+        const auto old = std::find_if(rows.begin(), rows.end(), [&](const Item& r) { return r.id == item.id; });
+        if (old == rows.end()) {
+            rows.insert(at, item);
+            this->NotifyRowInserted(p);
+            return;
+        }
+        const int from = static_cast<int>(old - rows.begin());
+        const int to = p > from ? p - 1 : p;
+        if (from < to)
+            std::move(old + 1, rows.begin() + to + 1, old);
+        else if (to < from)
+            std::move_backward(rows.begin() + to, old, old + 1);
+        rows[static_cast<std::size_t>(to)] = item;
+        this->NotifyRowsMoved(std::min(from, to), std::max(from, to));
+    }
+
+    bool SelectItem(int index) override
+    {
+        const bool selected = Base::SelectItem(index);
+        m_bTopSelected = selected && index == 0 ? 1 : 0;
+        return selected;
+    }
+    // The best row of each side is drawn bold.
+    bool IsCurrentMarked(int) const override { return m_bTopSelected != 0; }
+    // The plain text a copy carries; the list shows the display text.
+    void GetCellText(int column, QString& text) const override
+    {
+        this->m_current.GetExportText(text, column, nullptr);
+    }
+    void GetDisplayText(int column, QString& text) const override { GetDisplayText(column, text, nullptr); }
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const
+    {
+        if (m_bShowYield && column == 1)
+            column = 4;
+        this->m_current.GetColumnText(text, column, rate);
+    }
+    int GetDefaultCommand() const override
+    {
+        // The row was selected by the list's double click.
+        return QuoteDefaultCommand(this->m_current);
+    }
+    int GetColorFolder() const override { return quote_colors::kFolder; }
+    void LoadColors() override { quote_colors::Load(); }
+    COLORREF GetRowTextColor(int) const override
+    {
+        if (this->m_current.catalyst == 0)
+            return quote_colors::StopOrder();
+        return this->m_current.recent ? quote_colors::New() : quote_colors::Text();
+    }
+    QString GetTableName() const override { return QString::fromLatin1(kQuoteTable); }
+
+    const char* GetKeyFrom(char* buffer) override
+    {
+        return QuoteKeyBound(buffer, m_strIssue, Item().IsAsk() != 0, m_bViewStop != 0, false);
+    }
+    const char* GetKeyTo(char* buffer) override
+    {
+        return QuoteKeyBound(buffer, m_strIssue, Item().IsAsk() != 0, m_bViewStop != 0, true);
+    }
+
+    QString m_strIssue = QStringLiteral("-");
+    int m_bShowYield = 0;
+    int m_bViewStop = 0;
+
+private:
+    std::atomic<int> m_bTopSelected{0};
+};
+
+using CQuoteBidDataSource = TQuoteDataSource<CQuoteBidItem>;
+using CQuoteAskDataSource = TQuoteDataSource<CQuoteAskItem>;
