@@ -26,14 +26,23 @@ public:
     explicit CBaseCurrencyItem(RowCursor& row) : CPropertyItem(row) {}
 };
 
+// Asks a list's constructor not to open its stream: a subclass that filters rows opens it once it
+// exists, since rows arrive on the stream's thread and would otherwise meet the base's row
+// operations (and the subclass's members before they are built).
+struct DeferOpen {};
+
 template <class Item>
 class CCurrencyBaseDataObject : public TRegistrySection<Item> {
 public:
     // Opens the stream at once and follows the section.
     explicit CCurrencyBaseDataObject(StreamRegistry& registry = TheStreamRegistry(), const char* section = Item::kSection)
-        : TRegistrySection<Item>(section, section, true, registry)
+        : CCurrencyBaseDataObject(DeferOpen{}, registry, section)
     {
         this->Open(1);
+    }
+    CCurrencyBaseDataObject(DeferOpen, StreamRegistry& registry, const char* section = Item::kSection)
+        : TRegistrySection<Item>(section, section, true, registry)
+    {
     }
 
     void InsertItem(const Item& item) override
@@ -84,7 +93,12 @@ public:
 // The currencies money can be paid in: every currency but the percent pseudo-currency "PCT".
 class CPaymentCurrencyDataObject : public CCurrencyBaseDataObject<CCurrencyItem> {
 public:
-    using CCurrencyBaseDataObject<CCurrencyItem>::CCurrencyBaseDataObject;
+    explicit CPaymentCurrencyDataObject(StreamRegistry& registry = TheStreamRegistry())
+        : CCurrencyBaseDataObject(DeferOpen{}, registry)
+    {
+        Open(1);
+    }
+    CPaymentCurrencyDataObject(DeferOpen, StreamRegistry& registry) : CCurrencyBaseDataObject(DeferOpen{}, registry) {}
     ~CPaymentCurrencyDataObject() override;
     virtual bool AcceptCurrency(const CCurrencyItem& item) const;
     void InsertItem(const CCurrencyItem& item) override;
@@ -94,7 +108,11 @@ public:
 // The payment currencies whose code occurs in a filter text (empty filter: all of them).
 class CPaymentCurrencyFilterDataObject : public CPaymentCurrencyDataObject {
 public:
-    using CPaymentCurrencyDataObject::CPaymentCurrencyDataObject;
+    explicit CPaymentCurrencyFilterDataObject(StreamRegistry& registry = TheStreamRegistry())
+        : CPaymentCurrencyDataObject(DeferOpen{}, registry)
+    {
+        Open(1);
+    }
     ~CPaymentCurrencyFilterDataObject() override;
     // A different text is stored and the list reopened; the same text does nothing.
     void SetFilter(const QString& text);
