@@ -69,6 +69,19 @@ void COwnQuoteDataObject::Inserted(std::vector<COwnQuoteItem>::iterator at, cons
         NotifyRowInserted(index);
 }
 
+void COwnQuoteDataObject::Changed(std::vector<COwnQuoteItem>::iterator at)
+{
+    if (m_bSynchronized)
+        NotifyRowChanged(static_cast<int>(at - m_rows.begin()));
+}
+
+void COwnQuoteDataObject::Erased(std::vector<COwnQuoteItem>::iterator at)
+{
+    if (m_bSynchronized)
+        NotifyRowDeleted(static_cast<int>(at - m_rows.begin()));
+    m_rows.erase(at);
+}
+
 void COwnQuoteDataObject::ApplyInsert(COwnQuoteItem item)
 {
     TableLock lock(Lock());
@@ -92,8 +105,7 @@ void COwnQuoteDataObject::ApplyInsert(COwnQuoteItem item)
     // Both sides of one instrument and settlement pair share a row.
     if (at != m_rows.end() && at->SameRow(item)) {
         at->TakeSide(item);
-        if (m_bSynchronized)
-            NotifyRowChanged(static_cast<int>(at - m_rows.begin()));
+        Changed(at);
         return;
     }
     Inserted(at, item);
@@ -123,8 +135,7 @@ void COwnQuoteDataObject::ApplyUpdate(COwnQuoteItem item)
     at->catalyst = item.catalyst;
     at->order_type = item.order_type;
     at->visible = item.visible;
-    if (m_bSynchronized)
-        NotifyRowChanged(static_cast<int>(at - m_rows.begin()));
+    Changed(at);
 }
 
 void COwnQuoteDataObject::ApplyDelete(COwnQuoteItem item)
@@ -138,12 +149,9 @@ void COwnQuoteDataObject::ApplyDelete(COwnQuoteItem item)
     const bool otherSide = item.type == 'A' ? at->bid_id != 0 : at->ask_id != 0;
     if (otherSide) {
         at->ClearSide(item.type);
-        if (m_bSynchronized)
-            NotifyRowChanged(static_cast<int>(at - m_rows.begin()));
+        Changed(at);
     } else {
-        if (m_bSynchronized)
-            NotifyRowDeleted(static_cast<int>(at - m_rows.begin()));
-        m_rows.erase(at);
+        Erased(at);
     }
     // The header row of a grouped instrument goes with its last order.
     const COwnQuoteItem header(item.issue_name);
@@ -155,9 +163,7 @@ void COwnQuoteDataObject::ApplyDelete(COwnQuoteItem item)
     const auto next = first + 1;
     if (next != m_rows.end() && next->issue_name == item.issue_name)
         return;
-    if (m_bSynchronized)
-        NotifyRowDeleted(static_cast<int>(first - m_rows.begin()));
-    m_rows.erase(first);
+    Erased(first);
 }
 
 bool COwnQuoteDataObject::IsCurrentMarked(int kind) const

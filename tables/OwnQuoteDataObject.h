@@ -51,7 +51,10 @@ private:
     std::vector<COwnQuoteItem>::iterator FindSideRow(const COwnQuoteItem& item);
     // A waiting stop order is left out unless stop orders are shown.
     bool Ignored(const COwnQuoteItem& item) const { return item.catalyst == 0 && !m_bViewStop; }
+    // A row inserted, changed or erased, told to the listeners once the table is synchronized.
     void Inserted(std::vector<COwnQuoteItem>::iterator at, const COwnQuoteItem& item);
+    void Changed(std::vector<COwnQuoteItem>::iterator at);
+    void Erased(std::vector<COwnQuoteItem>::iterator at);
 
     QString m_strFirm = QStringLiteral("-");
 };

@@ -240,11 +240,6 @@ bool CReportItem::IsPending() const
     }
 }
 
-bool CReportItem::GetConvertedPrice(const CurRate* displayRate, void* out) const
-{
-    return ConvertTradePrice(issue_name, price_currency, price, displayRate, out);
-}
-
 void CReportItem::GetColumnText(int column, const CurRate* displayRate, QString& text) const
 {
     text.clear();
@@ -448,13 +443,7 @@ void CReportItem::ExportRecord(CDataDriver& c, int mode) const
 {
     c.SetClassTag(QStringLiteral("class_CReportItem"));
     c.SetTableName(QStringLiteral("Trade"));
-    struct Column {
-        const char* name;
-        std::int32_t type;
-        std::int32_t precision;
-        std::int32_t scale;
-    };
-    static constexpr Column kColumns[] = {
+    static constexpr TradeExportColumn kColumns[] = {
         {"id", kColUint, 0, 0},
         {"issue_name", kColTextA, 0, 0},
         {"action", kColTextA, 0, 0},
@@ -485,8 +474,7 @@ void CReportItem::ExportRecord(CDataDriver& c, int mode) const
         {"incl_yield", 3, 0, 0},
         {"trade_ref", kColUint, 0, 0},
     };
-    for (const Column& col : kColumns)
-        c.AddColumn(QString::fromLatin1(col.name), col.type, col.precision, col.scale);
+    AddTradeExportColumns(c, kColumns);
     c.SetPartSelector(1);
     init.Export(c, mode);
     conf.Export(c, mode);

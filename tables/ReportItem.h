@@ -2,12 +2,11 @@
 // A trade report: the negotiated-trade view of a row of "Trade", with the initiator's and the
 // confirmer's blocks and where the user's firm stands in it, as the Reports, Pending Trades and
 // Confirmed Trades lists and the report entry pages read it.
-#include "link/Bcd.h"
-#include "link/Moment.h"
 #include "link/RowCursor.h"
 #include "tables/CurRate.h"
 #include "tables/FERecordItem.h"
 #include "tables/TableServices.h"
+#include "tables/TradeRowItem.h"
 
 #include <QString>
 
@@ -42,7 +41,7 @@ private:
 // The column list every report table opens "Trade" with.
 const char* ReportColumnList();
 
-class CReportItem : public CFERecordItem {
+class CReportItem : public CTradeRowItem {
 public:
     CReportItem();
     explicit CReportItem(RowCursor& row);
@@ -54,7 +53,6 @@ public:
     void GetColumnText(int column, const CurRate* rate, QString& text) const;
     // The plain text of a field 0..18.
     void GetFieldText(int column, const CurRate* rate, QString& text) const;
-    bool GetConvertedPrice(const CurRate* rate, void* out) const;
     QString GetContraName() const;
     QString GetOwnPair() const;
     char GetOwnAction() const;
@@ -64,48 +62,27 @@ public:
     // Waits for an action of the user's firm.
     bool IsPending() const;
 
-    bool IsMarked(int) const override { return false; }
     void ExportRecord(CDataDriver& container, int mode) const override;
-    void ExportColumns(CDataDriver&, int) const override {}
-    void ExportRow(CDataDriver&, int, int) const override {}
 
-    QString NameText() const { return issue_name; }
-    bool IsRepo() const { return type_ext == 'R'; }
     // Where the user's firm (the first part of the login name) stands: 0 not a party, 1
     // initiator, 2 confirmer, 3 both sides.
     void ComputeOwnership(const QString& userFirm);
     // Reads the report colours of folder 49 (every report table does at construction).
     static void LoadColors();
 
-    QString issue_name;
-    std::uint8_t price[8] = {};
-    std::uint8_t qty[8] = {};
     std::uint8_t volume[13] = {};
     std::uint8_t repurchase[13] = {};
-    QString price_currency;
-    QString payment_currency;
-    std::uint8_t price_rate[8] = {};
     std::uint8_t payment_rate[8] = {};
     std::uint32_t clear = 0;
     QString dcc;
-    Moment trade_moment{};
-    Moment affirm_moment{};
-    Moment delivery_date{};
     Moment new_delivery_date{};
-    std::int32_t status = 0;
-    char type = 0;
-    char type_ext = 0;
-    char repo_action = 0;
     QString i_code;
     std::int32_t ownership = 0;
     CReportOwnerData init;
     CReportOwnerData conf;
-    std::uint8_t rate[8] = {};
     std::uint8_t new_price[8] = {};
     std::uint8_t market = 0;
     std::uint8_t incl_yield = 0;
-    std::uint32_t trade_ref = 0;
-    std::uint8_t lot_volume[8] = {};
 };
 
 // The text colour of a report row on the exchange day.

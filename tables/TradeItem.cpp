@@ -9,7 +9,7 @@
 
 CTradeItem::CTradeItem() = default;
 
-CTradeItem::CTradeItem(RowCursor& row) : CFERecordItem(row.GetRowId())
+CTradeItem::CTradeItem(RowCursor& row) : CTradeRowItem(row.GetRowId())
 {
     issue_name = RegistryText(row);
     row.GetNextBCD(price, kBcdPrice);
@@ -40,11 +40,6 @@ QString CTradeItem::TypeText() const
     if (IsRepo())
         return IsRepoFirstLeg() ? QStringLiteral("R1") : QStringLiteral("R2");
     return TradeCharText(type);
-}
-
-bool CTradeItem::GetConvertedPrice(const CurRate* rate, void* out) const
-{
-    return ConvertTradePrice(issue_name, price_currency, price, rate, out);
 }
 
 bool operator<(const CTradeItem& a, const CTradeItem& b)
@@ -139,17 +134,20 @@ void CTradeItem::ExportRecord(CDataDriver& c, int) const
 {
     c.SetClassTag(QStringLiteral("class_CTradeItem"));
     c.SetTableName(QStringLiteral("Trade"));
-    c.AddColumn(QStringLiteral("id"), kColUint, 0, 0);
-    c.AddColumn(QStringLiteral("issue_name"), kColTextA, 0, 0);
-    c.AddColumn(QStringLiteral("trade_moment"), kColMoment, 0, 0);
-    c.AddColumn(QStringLiteral("affirm_moment"), kColMoment, 0, 0);
-    c.AddColumn(QStringLiteral("price"), static_cast<std::int32_t>(kBcdPrice), 16, 5);
-    c.AddColumn(QStringLiteral("qty"), static_cast<std::int32_t>(kBcdQuantity), 16, 0);
-    c.AddColumn(QStringLiteral("price_currency"), kColTextA, 0, 0);
-    c.AddColumn(QStringLiteral("payment_currency"), kColTextA, 0, 0);
-    c.AddColumn(QStringLiteral("status"), kColTextA, 0, 0);
-    c.AddColumn(QStringLiteral("type"), kColTextA, 0, 0);
-    c.AddColumn(QStringLiteral("rate"), static_cast<std::int32_t>(kBcdRate), 16, 6);
+    static constexpr TradeExportColumn kColumns[] = {
+        {"id", kColUint, 0, 0},
+        {"issue_name", kColTextA, 0, 0},
+        {"trade_moment", kColMoment, 0, 0},
+        {"affirm_moment", kColMoment, 0, 0},
+        {"price", static_cast<std::int32_t>(kBcdPrice), 16, 5},
+        {"qty", static_cast<std::int32_t>(kBcdQuantity), 16, 0},
+        {"price_currency", kColTextA, 0, 0},
+        {"payment_currency", kColTextA, 0, 0},
+        {"status", kColTextA, 0, 0},
+        {"type", kColTextA, 0, 0},
+        {"rate", static_cast<std::int32_t>(kBcdRate), 16, 6},
+    };
+    AddTradeExportColumns(c, kColumns);
     const int row = c.AddRows(1);
     c.SetInt(row, 0, id);
     c.SetString(row, 1, issue_name);

@@ -3,6 +3,7 @@
 #include "tables/Bond.h"
 
 #include "tables/IssuesWideDataObject.h"
+#include "tables/tests/OrderSnapshotTestSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -28,16 +29,7 @@ CAdminBondFilteredItem Bond(int id, std::uint32_t issue, const char* date, const
     return r;
 }
 
-std::vector<int> SortedIds(std::vector<CAdminBondFilteredItem> rows, BondOrder by)
-{
-    for (auto& r : rows)
-        r.order = by;
-    std::stable_sort(rows.begin(), rows.end());
-    std::vector<int> ids;
-    for (const auto& r : rows)
-        ids.push_back(r.id);
-    return ids;
-}
+using order_test::SortedIds;
 
 template <class Predicate>
 bool WaitUntil(Predicate done)

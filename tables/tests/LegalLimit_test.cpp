@@ -3,6 +3,7 @@
 #include "tables/LegalLimit.h"
 
 #include "tables/Limit.h"
+#include "tables/tests/OrderSnapshotTestSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -25,16 +26,7 @@ CLegalLimitItem Legal(int id, const char* firm, const char* pair, const char* fr
     return r;
 }
 
-std::vector<int> SortedIds(std::vector<CLegalLimitItem> rows, LegalLimitOrder by)
-{
-    for (auto& r : rows)
-        r.order = by;
-    std::stable_sort(rows.begin(), rows.end());
-    std::vector<int> ids;
-    for (const auto& r : rows)
-        ids.push_back(r.id);
-    return ids;
-}
+using order_test::SortedIds;
 
 class LegalLimitSettings : public ::testing::Test {
 protected:

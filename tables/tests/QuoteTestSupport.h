@@ -19,6 +19,7 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/QuoteItem.h"
 #include "tables/TableServices.h"
+#include "tables/tests/BackServTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -237,24 +238,9 @@ protected:
         Record record;
         EXPECT_EQ(ComposeMsgOrder(o, record.r), kResultOk);
         record.r.type = kMsgTypeOrder;
-        record.r.flags = kTransactionFlags;
-        LarnixMsg request;
-        LarnixMsg answer;
-        LarnixConstructMsg(&request);
-        LarnixConstructMsg(&answer);
-        EXPECT_EQ(CopyRecordToMessage(&request, record.r), kResultOk);
-        LarnixSetMsgToAddress(&request, "ROOT.BackServ");
-        std::uint32_t replied = 0;
-        if (LarnixSendMsg(&request, &answer) && !LarnixGetReplyError(&answer)) {
-            Record reply;
-            MsgTransactionReply parsed{};
-            if (CopyMessageToRecord(reply.r, &answer) == kResultOk &&
-                ParseMsgTransactionReply(parsed, reply.r) == kResultOk && parsed.status == 0)
-                replied = parsed.id;
-        }
-        LarnixDestructMsg(&request);
-        LarnixDestructMsg(&answer);
-        return replied;
+        MsgTransactionReply reply{};
+        std::string error;
+        return backserv_test::SendTransaction(record.r, reply, error) && reply.status == 0 ? reply.id : 0;
     }
 
     AddressWatch watch;

@@ -13,6 +13,7 @@
 #include "platform/comm/Larnix.h"
 #include "sandbox/SandboxPeer.h"
 
+#include "tables/tests/BackServTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 #include "tables/tests/TradeTestSupport.h"
 
@@ -99,23 +100,8 @@ protected:
         Record record;
         EXPECT_EQ(ComposeMsgTrade(t, record.r), kResultOk);
         record.r.type = kMsgTypeTrade;
-        record.r.flags = kTransactionFlags;
-        EXPECT_EQ(SetMsgRecordAddress(record.r, "ROOT.BackServ"), kResultOk);
-        LarnixMsg request;
-        LarnixMsg answer;
-        LarnixConstructMsg(&request);
-        LarnixConstructMsg(&answer);
-        EXPECT_EQ(CopyRecordToMessage(&request, record.r), kResultOk);
-        if (LarnixSendMsg(&request, &answer)) {
-            EXPECT_EQ(LarnixGetReplyError(&answer), nullptr);
-            Record replied;
-            EXPECT_EQ(CopyMessageToRecord(replied.r, &answer), kResultOk);
-            EXPECT_EQ(ParseMsgTransactionReply(reply, replied.r), kResultOk);
-        } else {
-            ADD_FAILURE() << LarnixGetLastError();
-        }
-        LarnixDestructMsg(&request);
-        LarnixDestructMsg(&answer);
+        std::string error;
+        EXPECT_TRUE(backserv_test::SendTransaction(record.r, reply, error)) << error;
         return reply;
     }
 

@@ -310,6 +310,7 @@ TEST(TradeSortUnderChange, RowsPlacedWhileTheHeaderChangesTheOrderEndSortedByThe
     LocalTrades trades(registry);
     trades.Synchronize();
     std::atomic<bool> done{false};
+    std::atomic<int> placed{0};
     std::thread stream([&] {
         for (int id = 1; id <= 800; ++id) {
             CTradeItem t;
@@ -318,13 +319,19 @@ TEST(TradeSortUnderChange, RowsPlacedWhileTheHeaderChangesTheOrderEndSortedByThe
             t.trade_moment = Moment{2026, 12, 14, static_cast<std::uint8_t>(id % 24), static_cast<std::uint8_t>(id % 60),
                                     static_cast<std::uint8_t>(id % 59), 0};
             trades.Insert(t);
+            ++placed;
         }
         done = true;
     });
+    // A change of order every few rows: the header and the stream still race, but the re-sorts
+    // cannot hold the lock so often that the stream crawls.
     const int columns[] = {0, 2, 5, -1, 9};
-    for (int i = 0; !done; ++i) {
+    for (int i = 0, seen = 0; !done; ++i) {
         TradeSortOrder.OnHeaderClick(columns[i % 5], i % 2);
         ResortTrades(trades);
+        while (!done && placed < seen + 4)
+            std::this_thread::yield();
+        seen = placed;
     }
     stream.join();
     TradeSortOrder.Set({0, 1});
