@@ -7,6 +7,7 @@
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
 
+#include "tables/tests/OrderCases.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -36,11 +37,8 @@ CSettlPairItem Key(const char* firm, const char* accounts, const char* pair)
 
 TEST(SettlPairOrder, ComparesFirmThenAccountSetThenPairByUnsignedBytes)
 {
-    struct Case {
-        CSettlPairItem a, b;
-        bool less;
-    };
-    const Case cases[] = {
+    table_test::ExpectOrder<CSettlPairItem>(
+        {
         {Key("ALFA", "A", "AB"), Key("ALFA", "A", "B"), true},
         {Key("ALFA", "A", "Z"), Key("ALFA", "A", "a"), true},
         {Key("ALFA", "A", "a"), Key("ALFA", "A", "Z"), false},
@@ -48,9 +46,8 @@ TEST(SettlPairOrder, ComparesFirmThenAccountSetThenPairByUnsignedBytes)
         {Key("ALFA", "Z", "Z"), Key("BETA", "A", "A"), true},
         {Key("ALFA", "A", "\xC0"), Key("ALFA", "A", "z"), false},
         {Key("ALFA", "A", "P1"), Key("ALFA", "A", "P1"), false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CSettlPairItem::KeyLess(c.a, c.b), c.less) << c.a.settl_pair << " " << c.b.settl_pair;
+        },
+        &CSettlPairItem::KeyLess, [](const CSettlPairItem& k) { return k.settl_pair; });
 }
 
 TEST(SettlPairKey, IsTheOwnFirmsAndCutsLongTextsToTheirFields)
