@@ -7,7 +7,7 @@
 #include "tables/SettlPair.h"
 
 #include "tables/tests/OrderCases.h"
-#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/LoggedInSandboxTest.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,40 +132,27 @@ TEST(AssetExport, HasTheTextColumnsThenTheThreeAmounts)
     EXPECT_EQ(CompareBcd(free, kBcdMoney, r.free, kBcdMoney), 0);
 }
 
-class AssetTableTest : public registry_test::RegistrySandboxTest {
+class AssetTableTest : public registry_test::LoggedInSandboxTest {
 protected:
-    void SetUp() override
-    {
-        RegistrySandboxTest::SetUp();
-        g_strLoginName1.Set(QStringLiteral("ALFA"));
-    }
     void TearDown() override
     {
         g_pSettlPairDataObject = nullptr;
         g_pIssueCodeDataObject = nullptr;
-        g_strLoginName1.Clear();
-        RegistrySandboxTest::TearDown();
+        LoggedInSandboxTest::TearDown();
     }
     std::uint32_t InsertAsset(const char* firm, const char* code, const char* account, const char* name, char type,
                               const char* free)
     {
-        std::uint32_t id = 0;
-        std::string error;
-        const std::string kind(1, type);
-        EXPECT_TRUE(Exchange().InsertRow("Asset",
-                                         {{"code", code},
-                                          {"acct_num", account},
-                                          {"name", name},
-                                          {"i_code", "XX0000000001"},
-                                          {"firm_name", firm},
-                                          {"active_type", kind},
-                                          {"initial", free},
-                                          {"free", free},
-                                          {"blocked", "0.00"},
-                                          {"accounts", "A"}},
-                                         &id, &error))
-            << error;
-        return id;
+        return InsertRow("Asset", {{"code", code},
+                                   {"acct_num", account},
+                                   {"name", name},
+                                   {"i_code", "XX0000000001"},
+                                   {"firm_name", firm},
+                                   {"active_type", std::string(1, type)},
+                                   {"initial", free},
+                                   {"free", free},
+                                   {"blocked", "0.00"},
+                                   {"accounts", "A"}});
     }
     template <class Table>
     static QStringList Names(const Table& table)
