@@ -5,6 +5,7 @@
 #include "platform/os/CodePage.h"
 #include "tables/CurRate.h"
 #include "tables/CurrencyDataObject.h"
+#include "tables/IssueCode.h"
 #include "tables/OwnOrders.h"
 #include "tables/QuoteIssue.h"
 #include "tables/RegistrySection.h"
@@ -20,7 +21,7 @@ std::atomic<int> g_nAllQuotesSortDirection{0};
 
 namespace {
 
-std::atomic<IssueCodeTextFn> g_issueCodeText{nullptr};
+std::atomic<IssueCodeTextFn> g_issueCodeText{&FindIssueCodeS};
 
 QString PlainNonZero(const void* number, BcdFormat format) { return BcdPlainText(number, format, true); }
 
@@ -178,7 +179,7 @@ bool NeedsRates(int column) { return column == 3 || column == 4 || column == 11;
 
 }  // namespace
 
-void SetIssueCodeTextLookup(IssueCodeTextFn lookup) { g_issueCodeText = lookup; }
+void SetIssueCodeTextLookup(IssueCodeTextFn lookup) { g_issueCodeText = lookup ? lookup : &FindIssueCodeS; }
 
 CMyAllQuoteItem::CMyAllQuoteItem(RowCursor& row) : CQuoteItem(row)
 {

@@ -19,8 +19,8 @@ inline constexpr const char* kAllOrderColumns =
 extern std::atomic<int> g_nAllQuotesSortColumn;
 extern std::atomic<int> g_nAllQuotesSortDirection;
 
-// The issue code text of an instrument's code record; installed by the issue codes table, empty
-// without one.
+// The issue code text of an instrument's code record: the issue codes table's (empty when the pair
+// is not listed) unless a test puts its own in place; null restores the table's.
 using IssueCodeTextFn = QString (*)(const QString& issueName, const QString& code);
 void SetIssueCodeTextLookup(IssueCodeTextFn lookup);
 

@@ -1,6 +1,8 @@
 #include "tables/Asset.h"
 
 #include "link/Link.h"
+#include "tables/IssueCode.h"
+#include "tables/LockedValue.h"
 #include "tables/SettlPair.h"
 #include "tables/ValueText.h"
 
@@ -8,7 +10,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 
 CAssetMyFirmDataObject* g_pAssetMyFirmDataObject = nullptr;
 
@@ -16,14 +17,9 @@ namespace {
 
 std::atomic<COLORREF> g_assetTextColor{0x808080};
 
-std::mutex& CreditMutex()
+LockedValue<QStringList>& CreditAccounts()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-QStringList& CreditAccounts()
-{
-    static QStringList codes;
+    static LockedValue<QStringList> codes;
     return codes;
 }
 
@@ -171,17 +167,12 @@ CTinyAssetItem::CTinyAssetItem(RowCursor& row) : CFERecordItem(row.GetRowId())
     active_type = static_cast<char>(row.GetNextChar());
 }
 
-void SetCreditAccounts(const QStringList& codes)
-{
-    std::lock_guard lock(CreditMutex());
-    CreditAccounts() = codes;
-}
+void SetCreditAccounts(const QStringList& codes) { CreditAccounts().Set(codes); }
 
 bool IsCreditAccount(const CAssetBaseItem& item)
 {
     const QString code = Text(item.accounts);
-    std::lock_guard lock(CreditMutex());
-    return !code.isEmpty() && CreditAccounts().contains(code);
+    return !code.isEmpty() && CreditAccounts().Read([&](const QStringList& codes) { return codes.contains(code); });
 }
 
 void LoadAssetTextColor() { g_assetTextColor = GetTableServices().GetAppColor('B', 5); }
@@ -242,6 +233,21 @@ void CAssetInstrDataObject::InsertItem(const CAssetItem& item)
         m_strInstrument)
         return;
     TAssetDataSource<CAssetItem>::InsertItem(item);
+}
+
+void CAssetInstrDataObject::GetDisplayText(int, QString& text) const
+{
+    text = FindIssueCodeS(Text(m_current.name), Text(m_current.i_code));
+}
+
+QString CAssetInstrDataObject::GetIssueCodeS(const QString& iCode) const
+{
+    return FindIssueCodeS(m_strInstrument, iCode);
+}
+
+QString CAssetInstrDataObject::GetICodeByShortCode(const QString& shortCode) const
+{
+    return ::GetICodeByShortCode(m_strInstrument, shortCode);
 }
 
 const char* CAssetInstrDataObject::GetKeyFrom(char* buffer)

@@ -3,8 +3,7 @@
 // copy of the table: the own firm's assets, one instrument's assets in one pair's account, the
 // asset names of one account, and the whole table for the admin assets window.
 //
-// Not here: the instrument combos bound to the instrument list and the issue-code texts (they need
-// the window toolkit and the issue-code table).
+// Not here: the instrument combos bound to the instrument list (they need the window toolkit).
 #include "link/Bcd.h"
 #include "link/RowCursor.h"
 #include "tables/DynamicDataSource.h"
@@ -128,6 +127,13 @@ public:
     void InsertItem(const CAssetItem& item) override;
     const char* GetKeyFrom(char* buffer) override;
     const char* GetKeyTo(char* buffer) override { return GetKeyFrom(buffer); }
+    // What the bound combos show, whatever the column: the second form of the current asset's code,
+    // empty when the issue codes do not list it.
+    void GetDisplayText(int column, QString& text) const override;
+    // The second form of iCode under the list's instrument; empty when not listed.
+    QString GetIssueCodeS(const QString& iCode) const;
+    // The code whose second form is shortCode under the list's instrument.
+    QString GetICodeByShortCode(const QString& shortCode) const;
 
     QString m_strDepoNum;
     QString m_strDepoCode;

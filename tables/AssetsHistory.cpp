@@ -3,32 +3,22 @@
 #include "link/Link.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
+#include "tables/Asset.h"
+#include "tables/IssueCode.h"
+#include "tables/LockedValue.h"
 #include "tables/TableServices.h"
 
 #include <cctype>
-#include <mutex>
 
 CAssetsHistoryDataObject* g_pAssetsHistoryDataObject = nullptr;
 CAssetsHistoryWarning* g_pAssetsHistoryWarning = nullptr;
 
 namespace {
 
-std::atomic<COLORREF> g_historyTextColor{0x808080};
-
-std::mutex& HooksMutex()
+LockedValue<ClearingWarningHooks>& Hooks()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-ClearingWarningHooks& Hooks()
-{
-    static ClearingWarningHooks hooks;
+    static LockedValue<ClearingWarningHooks> hooks;
     return hooks;
-}
-ClearingWarningHooks CurrentHooks()
-{
-    std::lock_guard lock(HooksMutex());
-    return Hooks();
 }
 
 QString ReadText(RowCursor& row) { return QString::fromLocal8Bit(row.GetNextString()); }
@@ -93,7 +83,7 @@ QString CAssetsHistoryItem::GetCellText(int column) const
     case 2: return settl_pair;
     case 3: return depo_accounts;
     case 4: return GetDisplayName();
-    case 5: return {};  // the short instrument code: the issue-code table is not built yet
+    case 5: return FindIssueCodeS(name, i_code);
     case 6: {
         char text[BcdTextCapacity(kBcdMoney) + 2];
         BcdToTextA(text, free, kBcdMoney, 2);
@@ -177,8 +167,9 @@ void CAssetsHistoryDataObject::DeleteItem(const CAssetsHistoryItem& item)
         TDynamicDataSource<CAssetsHistoryItem>::DeleteItem(item);
 }
 
-void CAssetsHistoryDataObject::LoadColors() { g_historyTextColor = GetTableServices().GetAppColor('B', 5); }
-COLORREF CAssetsHistoryDataObject::GetRowTextColor(int) const { return g_historyTextColor.load(); }
+// The asset lists' colour.
+void CAssetsHistoryDataObject::LoadColors() { LoadAssetTextColor(); }
+COLORREF CAssetsHistoryDataObject::GetRowTextColor(int) const { return GetAssetTextColor(); }
 
 CAssetsHistoryWarning::CAssetsHistoryWarning(StreamRegistry& registry)
     : CAssetsHistoryDataObject(registry, NotOpened{})
@@ -222,11 +213,7 @@ void CAssetsHistoryWarning::RaiseWarning(const CAssetsHistoryItem& item)
     PostOwned(WarningWindow(), WM_MAIN_ASSETWARNING, 0, std::make_unique<CPostedAssetsHistoryItem>(item, m_pending));
 }
 
-void SetClearingWarningHooks(const ClearingWarningHooks& hooks)
-{
-    std::lock_guard lock(HooksMutex());
-    Hooks() = hooks;
-}
+void SetClearingWarningHooks(const ClearingWarningHooks& hooks) { Hooks().Set(hooks); }
 
 Moment ExchangeClock()
 {
@@ -253,7 +240,7 @@ void CheckClearingWarning(const CAssetsHistoryItem& item)
 {
     if (!IsClearingWarningDue(item))
         return;
-    const ClearingWarningHooks hooks = CurrentHooks();
+    const ClearingWarningHooks hooks = Hooks().Get();
     if (!hooks.runDialog)
         return;
     if (hooks.runDialog(item.acct_num, item.name) && hooks.writeProfile)

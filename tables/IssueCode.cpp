@@ -35,10 +35,38 @@ CAdminIssueCodeDataObject::CAdminIssueCodeDataObject(StreamRegistry& registry)
 
 void CAdminIssueCodeDataObject::LoadColors() { m_crText = GetTableServices().GetAppColor(72, 5); }
 
-QString GetIssueCodeS(const QString& issueName, const QString& code)
+QString FindIssueCodeS(const QString& issueName, const QString& code)
 {
-    if (!g_pIssueCodeDataObject)
+    const CAdminIssueCodeDataObject* table = g_pIssueCodeDataObject;
+    if (!table)
         return {};
     CIssueCodeItem key(issueName, code);
-    return g_pIssueCodeDataObject->Find(key) ? key.i_code_s : QString();
+    return table->Find(key) ? GetThirdText(key) : QString();
+}
+
+QString GetIssueCodeS(const QString& issueName, const QString& iCode)
+{
+    if (iCode == QLatin1String(kBlankIssueCode))
+        return iCode;
+    const CAdminIssueCodeDataObject* table = g_pIssueCodeDataObject;
+    if (!table)
+        return {};
+    CIssueCodeItem found(issueName, iCode);
+    if (table->Find(found))
+        return GetThirdText(found);
+    if (table->CopyFirst([&](const CIssueCodeItem& row) { return row.issue_name == issueName; }, found))
+        return GetThirdText(found);
+    return {};
+}
+
+QString GetICodeByShortCode(const QString& issueName, const QString& shortCode)
+{
+    if (shortCode.isEmpty() || shortCode == QLatin1String(kBlankIssueCode))
+        return QString::fromLatin1(kBlankIssueCode);
+    const CAdminIssueCodeDataObject* table = g_pIssueCodeDataObject;
+    CIssueCodeItem found;
+    const auto accept = [&](const CIssueCodeItem& row) {
+        return row.i_code_s == shortCode && row.issue_name == issueName;
+    };
+    return table && table->CopyFirst(accept, found) ? found.i_code : QString();
 }

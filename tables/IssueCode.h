@@ -44,11 +44,39 @@ public:
     COLORREF GetRowTextColor(int) const override { return m_crText; }
     QString GetTableName() const override { return QString::fromLatin1(kIssueCodeTable); }
 
+    // The first row, in the table's order, that the test accepts, copied out under the lock.
+    template <class Accept>
+    bool CopyFirst(Accept accept, CIssueCodeItem& item) const
+    {
+        TableLock lock(Lock());
+        for (const CIssueCodeItem& row : m_rows) {
+            if (accept(row)) {
+                item = row;
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
     COLORREF m_crText = 0;
 };
 
+// Every lookup below copies rows out under the table's lock; none waits for the table.
+
 // The second form of the instrument's code; empty when the pair is not in the table.
-QString GetIssueCodeS(const QString& issueName, const QString& code);
+QString FindIssueCodeS(const QString& issueName, const QString& code);
+// The code's second form to show and enter: a blank code (twelve blanks) stays blank; a code not
+// listed under the instrument gives the second form of the instrument's first row; empty when the
+// instrument has no row.
+QString GetIssueCodeS(const QString& issueName, const QString& iCode);
+// The code whose second form is shortCode under the instrument; twelve blanks for an empty or
+// blank short code (without reading the table), empty when none.
+QString GetICodeByShortCode(const QString& issueName, const QString& shortCode);
+// The third text of a three-text record.
+inline QString GetThirdText(const CIssueCodeItem& item) { return item.i_code_s; }
+
+// A code of twelve blanks: the form of "no code" in the 13-byte code fields.
+inline constexpr const char* kBlankIssueCode = "            ";
 
 extern CAdminIssueCodeDataObject* g_pIssueCodeDataObject;

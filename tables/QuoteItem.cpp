@@ -4,6 +4,7 @@
 #include "platform/os/CodePage.h"
 #include "tables/CurRate.h"
 #include "tables/DataDriver.h"
+#include "tables/Limit.h"
 #include "tables/QuoteIssue.h"
 #include "tables/RegistrySection.h"
 #include "tables/ValueText.h"
@@ -17,7 +18,7 @@ int g_bQuoteHiPrecision = 0;
 namespace {
 
 std::atomic<ExchangeClockFn> g_exchangeClock{nullptr};
-std::atomic<QuoteLimitLookupFn> g_limitLookup{nullptr};
+std::atomic<QuoteLimitLookupFn> g_limitLookup{&FindQuoteLimit};
 
 }  // namespace
 
@@ -35,7 +36,28 @@ bool IsRecentMoment(const Moment& moment, int colorTime)
     return CompareMomentWithOffset(ExchangeClockNow(), moment, kMomentSeconds, colorTime) <= 0;
 }
 
-void SetQuoteLimitLookup(QuoteLimitLookupFn lookup) { g_limitLookup = lookup; }
+void SetQuoteLimitLookup(QuoteLimitLookupFn lookup) { g_limitLookup = lookup ? lookup : &FindQuoteLimit; }
+
+bool FindQuoteLimit(const QString& myFirm, const QString& contraFirm, QuoteLimitTerms& terms)
+{
+    const CAdminLimitDataObject* limits = g_pAdminLimitDataObject;
+    if (!limits)
+        return false;
+    // Find copies the row out under the table's lock; the table's current item stays where it is.
+    CLimitItem row(myFirm, contraFirm);
+    if (!limits->Find(row))
+        return false;
+    terms.total_unlimited = row.total_unlimited;
+    CopyBcd(terms.total_vol, row.total_vol, kLimitVolumeFormat);
+    terms.shs_unlimited = row.shs_unlimited;
+    CopyBcd(terms.shs_vol, row.shs_vol, kLimitVolumeFormat);
+    terms.shs_bid = row.shs_bid;
+    terms.shs_ask = row.shs_ask;
+    terms.shs_dvp = row.shs_dvp;
+    terms.bon_unlimited = row.bon_unlimited;
+    CopyBcd(terms.bon_vol, row.bon_vol, kLimitVolumeFormat);
+    return true;
+}
 
 bool LookupQuoteLimit(const QString& myFirm, const QString& contraFirm, QuoteLimitTerms& terms)
 {

@@ -48,10 +48,12 @@ struct QuoteLimitTerms {
     std::uint8_t bon_unlimited = 0;
     std::uint8_t bon_vol[13] = {};
 };
-// Finds the limit that myFirm grants contraFirm; false when there is none. Installed by the limits
-// table; without one no quote has a limit mark.
+// Finds the limit that myFirm grants contraFirm; false when there is none. The limits table's
+// (g_pAdminLimitDataObject, read without waiting) unless a test puts its own in place; null
+// restores the table's.
 using QuoteLimitLookupFn = bool (*)(const QString& myFirm, const QString& contraFirm, QuoteLimitTerms& terms);
 void SetQuoteLimitLookup(QuoteLimitLookupFn lookup);
+bool FindQuoteLimit(const QString& myFirm, const QString& contraFirm, QuoteLimitTerms& terms);
 
 // Condition text of a quote: the payment letter, then the delivery days, or (for a quote with a
 // clearing code other than "NBU" and no delivery days) the code, whole or only its first letter.

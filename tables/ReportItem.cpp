@@ -248,7 +248,7 @@ void CReportItem::GetColumnText(int column, const CurRate* displayRate, QString&
         text = issue_name;
         break;
     case 1:
-        text = GetIssueCodeS(issue_name, i_code);
+        text = FindIssueCodeS(issue_name, i_code);
         break;
     case 2:
         text = IsRepo() ? GetRepoCode() : TradeCharText(GetOwnAction()) + TradeCharText(type);

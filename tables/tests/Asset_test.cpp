@@ -1,11 +1,13 @@
 // The asset tables: their order, amount texts, credit-account names and export, and the own-firm,
 // instrument, account and admin lists over the sandbox.
 #include "tables/Asset.h"
+#include "tables/IssueCode.h"
 
 #include "link/Link.h"
 #include "tables/SettlPair.h"
 
-#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/OrderCases.h"
+#include "tables/tests/LoggedInSandboxTest.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,20 +41,17 @@ CAssetBaseItem Asset(const char* firm, char type, const char* name, const char* 
 
 TEST(AssetOrder, ComparesFirmKindNameCodeAccountThenInstrumentCode)
 {
-    struct Case {
-        CAssetBaseItem a, b;
-        bool less;
-    };
-    const Case cases[] = {
+    table_test::ExpectOrder<CAssetBaseItem>(
+        {
         {Asset("ALFA", 'S', "NWND", "US01"), Asset("ALFA", 'S', "NWND", "US02"), true},  // only i_code differs
         {Asset("ALFA", 'S', "NWND", "US02"), Asset("ALFA", 'S', "NWND", "US01"), false},
         {Asset("ALFA", 'M', "ZAR"), Asset("ALFA", 'S', "ACME"), true},  // money before securities
         {Asset("ALFA", 'S', "ACME"), Asset("ALFA", 'M', "ZAR"), false},
         {Asset("BETA", 'M', "AUD"), Asset("ALFA", 'S', "ZZZ"), false},  // firm first
         {Asset("ALFA", 'S', "NWND", "US01"), Asset("ALFA", 'S', "NWND", "US01"), false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.a < c.b, c.less) << c.a.name << "/" << c.a.i_code << " " << c.b.name << "/" << c.b.i_code;
+        },
+        [](const CAssetBaseItem& a, const CAssetBaseItem& b) { return a < b; },
+        [](const CAssetBaseItem& r) { return (r.GetFieldText(2) + u'/' + r.GetFieldText(3)).toStdString(); });
 }
 
 TEST(AssetTexts, ShowZeroAsEmptyMoneyWithTwoDecimalsAndGroupedDisplayAmounts)
@@ -133,39 +132,27 @@ TEST(AssetExport, HasTheTextColumnsThenTheThreeAmounts)
     EXPECT_EQ(CompareBcd(free, kBcdMoney, r.free, kBcdMoney), 0);
 }
 
-class AssetTableTest : public registry_test::RegistrySandboxTest {
+class AssetTableTest : public registry_test::LoggedInSandboxTest {
 protected:
-    void SetUp() override
-    {
-        RegistrySandboxTest::SetUp();
-        g_strLoginName1.Set(QStringLiteral("ALFA"));
-    }
     void TearDown() override
     {
         g_pSettlPairDataObject = nullptr;
-        g_strLoginName1.Clear();
-        RegistrySandboxTest::TearDown();
+        g_pIssueCodeDataObject = nullptr;
+        LoggedInSandboxTest::TearDown();
     }
     std::uint32_t InsertAsset(const char* firm, const char* code, const char* account, const char* name, char type,
                               const char* free)
     {
-        std::uint32_t id = 0;
-        std::string error;
-        const std::string kind(1, type);
-        EXPECT_TRUE(Exchange().InsertRow("Asset",
-                                         {{"code", code},
-                                          {"acct_num", account},
-                                          {"name", name},
-                                          {"i_code", "XX0000000001"},
-                                          {"firm_name", firm},
-                                          {"active_type", kind},
-                                          {"initial", free},
-                                          {"free", free},
-                                          {"blocked", "0.00"},
-                                          {"accounts", "A"}},
-                                         &id, &error))
-            << error;
-        return id;
+        return InsertRow("Asset", {{"code", code},
+                                   {"acct_num", account},
+                                   {"name", name},
+                                   {"i_code", "XX0000000001"},
+                                   {"firm_name", firm},
+                                   {"active_type", std::string(1, type)},
+                                   {"initial", free},
+                                   {"free", free},
+                                   {"blocked", "0.00"},
+                                   {"accounts", "A"}});
     }
     template <class Table>
     static QStringList Names(const Table& table)
@@ -266,6 +253,54 @@ TEST_F(AssetTableTest, InstrumentListFollowsThePairsDepositoryAccountAndTakesOnl
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_FALSE(list.IsSynchronized());
     EXPECT_EQ(list.State(), kDsClosed);
+}
+
+TEST_F(AssetTableTest, InstrumentListShowsAndTranslatesTheIssueCodesSecondForm)
+{
+    CAdminSettlPairDataObject pairs(registry);
+    ASSERT_TRUE(pairs.WaitSynchronized(20000));
+    g_pSettlPairDataObject = &pairs;
+    CAdminIssueCodeDataObject codes(registry);
+    codes.Open(1);
+    ASSERT_TRUE(codes.WaitSynchronized(20000));
+
+    CAssetInstrDataObject list(registry);
+    ASSERT_TRUE(list.SetSettlPair(QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")));
+    ASSERT_TRUE(list.WaitSynchronized(20000));
+    ASSERT_TRUE(list.SelectItem(0));
+    QString text = QStringLiteral("stale");
+    list.GetDisplayText(0, text);
+    EXPECT_EQ(text, QString()) << "no issue codes table: nothing to show";
+
+    g_pIssueCodeDataObject = &codes;
+    for (int column : {0, 3, 9}) {
+        list.GetDisplayText(column, text);
+        EXPECT_EQ(text, QStringLiteral("NWND-US")) << column;
+    }
+    const QString blank = QString::fromLatin1(kBlankIssueCode);
+    const char* second[][2] = {{"US0000000017", "NWND-US"}, {"DE0000000024", ""}, {"", ""}};
+    for (const auto& c : second)
+        EXPECT_EQ(list.GetIssueCodeS(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
+    const char* code[][2] = {{"NWND-US", "US0000000017"}, {"ACME-DE", ""}, {"", kBlankIssueCode}};
+    for (const auto& c : code)
+        EXPECT_EQ(list.GetICodeByShortCode(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
+    EXPECT_EQ(list.GetICodeByShortCode(blank), blank);
+
+    // An asset whose code the issue codes do not list shows nothing.
+    table_test::RecordingListener listener(list);
+    listener.Attach();
+    InsertAsset("ALFA", "DEPO", "D-0001", "NWND", 'S', "2.00");
+    ASSERT_TRUE(listener.WaitCount("ins:", 1));
+    const auto rows = list.Rows();
+    int unlisted = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].i_code[0] == 'X')
+            unlisted = static_cast<int>(i);
+    ASSERT_TRUE(list.SelectItem(unlisted));
+    list.GetDisplayText(0, text);
+    EXPECT_EQ(text, QString());
+    listener.Detach();
+    g_pIssueCodeDataObject = nullptr;
 }
 
 TEST_F(AssetTableTest, AdminListKeepsOnlyRowsStartingWithItsTextsAndAnswersFromTheInitialLoad)

@@ -1,6 +1,7 @@
 // The asset history: status and cell texts, newest-first order, the name filter, and the clearing
 // warning (own firm only, changes after synchronization only, one pending at a time) over the sandbox.
 #include "tables/AssetsHistory.h"
+#include "tables/IssueCode.h"
 
 #include "link/Link.h"
 #include "platform/ui/post/HandleTable.h"
@@ -9,14 +10,12 @@
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/TableServices.h"
 
+#include "tables/tests/AppSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#ifdef VANTOR_TABLES_WITH_UI
-#include <QApplication>
-#endif
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -158,20 +157,6 @@ public:
     std::vector<CAssetsHistoryItem> received;
 };
 
-void EnsureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "tables_tests";
-    static char* argv[] = {name, nullptr};
-#ifdef VANTOR_TABLES_WITH_UI
-    new QApplication(argc, argv);
-#else
-    new QCoreApplication(argc, argv);
-#endif
-}
-
 // Runs the posted messages until the condition holds (or 20 s), then a little longer so that a
 // message that should not come has had its chance.
 bool Pump(const std::function<bool()>& done, int settleMs = 200)
@@ -194,7 +179,7 @@ class AssetsHistoryTableTest : public registry_test::RegistrySandboxTest {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
+        app_test::EnsureApp();
         RegistrySandboxTest::SetUp();
         g_strLoginName1.Set(QStringLiteral("ALFA"));
         g_bLinkConnected = 1;
@@ -207,6 +192,7 @@ protected:
     void TearDown() override
     {
         g_pAssetsHistoryWarning = nullptr;
+        g_pIssueCodeDataObject = nullptr;
         SetClearingWarningHooks({});
         SetTableServices(nullptr);
         g_profile = nullptr;
@@ -298,6 +284,30 @@ TEST_F(AssetsHistoryTableTest, ListsNewestFirstAndFiltersOnTheDisplayName)
         names << r.GetDisplayName();
     EXPECT_EQ(names, (QStringList{"NWND"}));  // "NWND-CL" is not the bare name
     EXPECT_EQ(credit.GetTableName(), QStringLiteral("AssetIO"));
+}
+
+TEST_F(AssetsHistoryTableTest, InstrumentCodeColumnShowsTheIssueCodesSecondForm)
+{
+    CAdminIssueCodeDataObject codes(registry);
+    codes.Open(1);
+    ASSERT_TRUE(codes.WaitSynchronized(20000));
+    CAssetsHistoryDataObject all(registry);
+    ASSERT_TRUE(WaitSynchronized(all));
+    ASSERT_EQ(all.GetCount(), 2);
+    // Newest first: the NWND operation with a listed code, then the money one without a code.
+    const char* expected[] = {"NWND-US", ""};
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(all.SelectItem(row));
+        QString text = QStringLiteral("stale");
+        all.GetDisplayText(5, text);
+        EXPECT_EQ(text, QString()) << "no issue codes table: " << row;
+        g_pIssueCodeDataObject = &codes;
+        all.GetDisplayText(5, text);
+        EXPECT_EQ(text, QString::fromLatin1(expected[row])) << row;
+        all.GetCellText(5, text);
+        EXPECT_EQ(text, QString::fromLatin1(expected[row])) << row;
+        g_pIssueCodeDataObject = nullptr;
+    }
 }
 
 TEST_F(AssetsHistoryTableTest, WarnsOnceForAnOwnFirmChangeAfterSynchronizationAndNeverForTheInitialLoad)

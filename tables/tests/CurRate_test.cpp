@@ -5,7 +5,7 @@
 #include "link/XHandle.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
-#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/CurrencyTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,6 @@
 
 namespace {
 
-using registry_test::RegistrySandboxTest;
-
 std::string Text(const void* number, BcdFormat format)
 {
     char text[BcdTextCapacity(kBcdWide)];
@@ -25,31 +23,8 @@ std::string Text(const void* number, BcdFormat format)
     return text;
 }
 
-class CurRateTest : public RegistrySandboxTest {
+class CurRateTest : public currency_test::CurrencySandboxTest {
 protected:
-    void SetUp() override
-    {
-        RegistrySandboxTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        currencies = std::make_unique<CCurrencyDataObject>(registry);
-        base = std::make_unique<CBaseCurrencyDataObject>(registry);
-        ASSERT_TRUE(currencies->WaitSynchronized(20000));
-        ASSERT_TRUE(base->WaitSynchronized(20000));
-        g_pCurrencyDataObject = currencies.get();
-        g_pBaseCurrencyDataObject = base.get();
-        SetUserCurrency({}, {}, QStringLiteral("USD"));
-    }
-    void TearDown() override
-    {
-        g_pCurrencyDataObject = nullptr;
-        g_pBaseCurrencyDataObject = nullptr;
-        g_pCurrencyListForColors = nullptr;
-        SetUserCurrency({}, {}, QStringLiteral("USD"));
-        currencies.reset();
-        base.reset();
-        RegistrySandboxTest::TearDown();
-    }
     static CurRate Rate(const char* code, double value, const char* baseCode = "USD")
     {
         CurRate r(QString::fromLatin1(code));
@@ -57,9 +32,6 @@ protected:
         r.base_currency = QString::fromLatin1(baseCode);
         return r;
     }
-
-    std::unique_ptr<CCurrencyDataObject> currencies;
-    std::unique_ptr<CBaseCurrencyDataObject> base;
 };
 
 TEST_F(CurRateTest, LooksUpListedCurrenciesAndRefusesRatesOfZeroOrBelow)

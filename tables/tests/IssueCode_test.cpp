@@ -110,9 +110,9 @@ TEST_F(IssueCodeSandboxTest, FollowsTheStreamAndLooksUpSecondForms)
     ASSERT_TRUE(codes.WaitSynchronized(20000));
     g_pIssueCodeDataObject = &codes;
     EXPECT_EQ(codes.GetCount(), 5);
-    EXPECT_EQ(GetIssueCodeS(QStringLiteral("NWND"), QStringLiteral("US0000000017")), QStringLiteral("NWND-US"));
-    EXPECT_EQ(GetIssueCodeS(QStringLiteral("NWND"), QStringLiteral("XS0000000099")), QStringLiteral("NWND-XS"));
-    EXPECT_EQ(GetIssueCodeS(QStringLiteral("NWND"), QStringLiteral("DE0000000024")), QString());
+    EXPECT_EQ(FindIssueCodeS(QStringLiteral("NWND"), QStringLiteral("US0000000017")), QStringLiteral("NWND-US"));
+    EXPECT_EQ(FindIssueCodeS(QStringLiteral("NWND"), QStringLiteral("XS0000000099")), QStringLiteral("NWND-XS"));
+    EXPECT_EQ(FindIssueCodeS(QStringLiteral("NWND"), QStringLiteral("DE0000000024")), QString());
 
     // A row arriving later is placed in order; one deleted removes that row only.
     table_test::RecordingListener listener(codes);
@@ -128,12 +128,68 @@ TEST_F(IssueCodeSandboxTest, FollowsTheStreamAndLooksUpSecondForms)
         keys << r.issue_name + u'/' + r.i_code;
     EXPECT_EQ(keys, (QStringList{"ACME/DE0000000024", "BOND26/XS0000000031", "GLDX/CH0000000066",
                                  "NWND/AA0000000001", "NWND/US0000000017"}));
-    EXPECT_EQ(GetIssueCodeS(QStringLiteral("NWND"), QStringLiteral("XS0000000099")), QString());
+    EXPECT_EQ(FindIssueCodeS(QStringLiteral("NWND"), QStringLiteral("XS0000000099")), QString());
 
     // Prefix search on the instrument name, without case.
     EXPECT_EQ(codes.FindByPrefix(QStringLiteral("nw"), 0), 3);
     EXPECT_EQ(codes.FindByPrefix(QStringLiteral("gl"), 4), 2);
     EXPECT_EQ(codes.FindByPrefix(QStringLiteral("QQ"), 0), -1);
+}
+
+TEST_F(IssueCodeSandboxTest, SecondFormsForEntryKeepBlanksAndFallBackToTheInstrumentsFirstCode)
+{
+    InsertCode("NWND", "XS0000000099", "NWND-XS");
+    CAdminIssueCodeDataObject codes(registry);
+    codes.Open(1);
+    ASSERT_TRUE(codes.WaitSynchronized(20000));
+    const QString blank = QString::fromLatin1(kBlankIssueCode);
+    // Twelve blanks come back without a table.
+    EXPECT_EQ(GetIssueCodeS(QStringLiteral("NWND"), blank), blank);
+    EXPECT_EQ(GetICodeByShortCode(QStringLiteral("NWND"), blank), blank);
+    EXPECT_EQ(GetIssueCodeS(QStringLiteral("NWND"), QStringLiteral("US0000000017")), QString());
+    g_pIssueCodeDataObject = &codes;
+
+    struct Case {
+        const char* issue;
+        const char* code;
+        const char* second;
+    };
+    const Case second[] = {
+        {"NWND", "XS0000000099", "NWND-XS"},
+        {"NWND", "US0000000017", "NWND-US"},
+        {"NWND", "DE0000000024", "NWND-US"},  // not listed under NWND: the first NWND row
+        {"NWND", "", "NWND-US"},
+        {"ZZZZ", "US0000000017", ""},
+        {"NWND", kBlankIssueCode, kBlankIssueCode},
+    };
+    for (const Case& c : second)
+        EXPECT_EQ(GetIssueCodeS(QString::fromLatin1(c.issue), QString::fromLatin1(c.code)),
+                  QString::fromLatin1(c.second))
+            << c.issue << "/" << c.code;
+
+    const Case code[] = {
+        {"NWND", "NWND-XS", "XS0000000099"},
+        {"NWND", "NWND-US", "US0000000017"},
+        {"ACME", "NWND-US", ""},  // the short code of another instrument
+        {"NWND", "nwnd-us", ""},  // compared with case
+        {"NWND", "", kBlankIssueCode},
+        {"NWND", kBlankIssueCode, kBlankIssueCode},
+    };
+    for (const Case& c : code)
+        EXPECT_EQ(GetICodeByShortCode(QString::fromLatin1(c.issue), QString::fromLatin1(c.code)),
+                  QString::fromLatin1(c.second))
+            << c.issue << "/" << c.code;
+
+    // Lookups copy rows out: the list's selected row stays where it is.
+    ASSERT_TRUE(codes.SelectItem(0));
+    const int current = codes.GetCurrentId();
+    GetIssueCodeS(QStringLiteral("NWND"), QStringLiteral("DE0000000024"));
+    GetICodeByShortCode(QStringLiteral("NWND"), QStringLiteral("NWND-XS"));
+    EXPECT_EQ(codes.GetCurrentId(), current);
+
+    CIssueCodeItem item(QStringLiteral("GLDX"), QStringLiteral("CH0000000066"));
+    item.i_code_s = QStringLiteral("third");
+    EXPECT_EQ(GetThirdText(item), QStringLiteral("third"));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "tables/CurrencyUserSettings.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
-#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/CurrencyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +30,13 @@ std::string Text(const void* number, BcdFormat format)
     return text;
 }
 
-class IssuePriceTest : public registry_test::RegistrySandboxTest {
+class IssuePriceTest : public currency_test::CurrencySandboxTest {
 protected:
-    void SetUp() override
-    {
-        RegistrySandboxTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        currencies = std::make_unique<CCurrencyDataObject>(registry);
-        base = std::make_unique<CBaseCurrencyDataObject>(registry);
-        ASSERT_TRUE(currencies->WaitSynchronized(20000));
-        ASSERT_TRUE(base->WaitSynchronized(20000));
-        g_pCurrencyDataObject = currencies.get();
-        g_pBaseCurrencyDataObject = base.get();
-    }
     void TearDown() override
     {
-        g_pCurrencyDataObject = nullptr;
-        g_pBaseCurrencyDataObject = nullptr;
         g_pIssuesWideDataObject = nullptr;
-        currencies.reset();
-        base.reset();
-        RegistrySandboxTest::TearDown();
+        CurrencySandboxTest::TearDown();
     }
-
-    std::unique_ptr<CCurrencyDataObject> currencies;
-    std::unique_ptr<CBaseCurrencyDataObject> base;
 };
 
 TEST_F(IssuePriceTest, FormatsByTheInstrumentsPrecisionWithOneMoreDecimalWhenAsked)

@@ -19,14 +19,12 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/QuoteItem.h"
 #include "tables/TableServices.h"
+#include "tables/tests/AppSupport.h"
 #include "tables/tests/BackServTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#ifdef VANTOR_TABLES_WITH_UI
-#include <QApplication>
-#endif
 
 #include <chrono>
 #include <functional>
@@ -39,19 +37,7 @@ namespace quote_test {
 
 using namespace std::chrono_literals;
 
-inline void EnsureApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "tables_tests";
-    static char* argv[] = {name, nullptr};
-#ifdef VANTOR_TABLES_WITH_UI
-    new QApplication(argc, argv);
-#else
-    new QCoreApplication(argc, argv);
-#endif
-}
+using app_test::EnsureApp;
 
 // Runs posts and waits until the condition holds (at most 20 s).
 inline bool WaitUntil(const std::function<bool()>& condition)

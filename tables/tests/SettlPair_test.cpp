@@ -7,7 +7,8 @@
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
 
-#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/OrderCases.h"
+#include "tables/tests/LoggedInSandboxTest.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@ QString ColumnName(const CDataDriver& c, int column)
     return name;
 }
 
-using registry_test::RegistrySandboxTest;
 
 CSettlPairItem Key(const char* firm, const char* accounts, const char* pair)
 {
@@ -36,11 +36,8 @@ CSettlPairItem Key(const char* firm, const char* accounts, const char* pair)
 
 TEST(SettlPairOrder, ComparesFirmThenAccountSetThenPairByUnsignedBytes)
 {
-    struct Case {
-        CSettlPairItem a, b;
-        bool less;
-    };
-    const Case cases[] = {
+    table_test::ExpectOrder<CSettlPairItem>(
+        {
         {Key("ALFA", "A", "AB"), Key("ALFA", "A", "B"), true},
         {Key("ALFA", "A", "Z"), Key("ALFA", "A", "a"), true},
         {Key("ALFA", "A", "a"), Key("ALFA", "A", "Z"), false},
@@ -48,9 +45,8 @@ TEST(SettlPairOrder, ComparesFirmThenAccountSetThenPairByUnsignedBytes)
         {Key("ALFA", "Z", "Z"), Key("BETA", "A", "A"), true},
         {Key("ALFA", "A", "\xC0"), Key("ALFA", "A", "z"), false},
         {Key("ALFA", "A", "P1"), Key("ALFA", "A", "P1"), false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CSettlPairItem::KeyLess(c.a, c.b), c.less) << c.a.settl_pair << " " << c.b.settl_pair;
+        },
+        &CSettlPairItem::KeyLess, [](const CSettlPairItem& k) { return k.settl_pair; });
 }
 
 TEST(SettlPairKey, IsTheOwnFirmsAndCutsLongTextsToTheirFields)
@@ -129,47 +125,35 @@ TEST(SettlPairLists, AskForKeyRangesJoinedByTheSeparatorByte)
 }
 
 // The pooled table made here; the lookups read the globals.
-class SettlPairTableTest : public RegistrySandboxTest {
+class SettlPairTableTest : public registry_test::LoggedInSandboxTest {
 protected:
-    void SetUp() override
-    {
-        RegistrySandboxTest::SetUp();
-        g_strLoginName1.Set(QStringLiteral("ALFA"));
-    }
     void TearDown() override
     {
         g_pSettlPairDataObject = nullptr;
         g_pRegistryBlGrpDS = nullptr;
         g_pPayConditionDataObject = nullptr;
-        g_strLoginName1.Clear();
-        RegistrySandboxTest::TearDown();
+        LoggedInSandboxTest::TearDown();
     }
     std::uint32_t InsertPair(const char* firm, const char* pair, const char* currency, const char* accounts)
     {
-        std::uint32_t id = 0;
-        std::string error;
-        EXPECT_TRUE(Exchange().InsertRow("SettlPair",
-                                         {{"firm_name", firm},
-                                          {"settl_pair", pair},
-                                          {"depo_code", "DEPO"},
-                                          {"depo_num", "D-0009"},
-                                          {"bank_code", "BANK"},
-                                          {"bank_num", "B-0009"},
-                                          {"curr_code", currency},
-                                          {"depo_accounts", accounts},
-                                          {"bank_accounts", accounts},
-                                          {"depo_out", "N"},
-                                          {"bank_out", "N"},
-                                          {"inn", "1"},
-                                          {"buy_sell_enable", "Y"},
-                                          {"issue_type_enabled", "Y"},
-                                          {"auction_allowed", "Y"},
-                                          {"night_allowed", "N"},
-                                          {"settl_type", "D"},
-                                          {"client_inn", ""}},
-                                         &id, &error))
-            << error;
-        return id;
+        return InsertRow("SettlPair", {{"firm_name", firm},
+                                       {"settl_pair", pair},
+                                       {"depo_code", "DEPO"},
+                                       {"depo_num", "D-0009"},
+                                       {"bank_code", "BANK"},
+                                       {"bank_num", "B-0009"},
+                                       {"curr_code", currency},
+                                       {"depo_accounts", accounts},
+                                       {"bank_accounts", accounts},
+                                       {"depo_out", "N"},
+                                       {"bank_out", "N"},
+                                       {"inn", "1"},
+                                       {"buy_sell_enable", "Y"},
+                                       {"issue_type_enabled", "Y"},
+                                       {"auction_allowed", "Y"},
+                                       {"night_allowed", "N"},
+                                       {"settl_type", "D"},
+                                       {"client_inn", ""}});
     }
 };
 

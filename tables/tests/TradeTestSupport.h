@@ -9,7 +9,7 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/TradeSortOrder.h"
 
-#include "tables/tests/RegistryTestSupport.h"
+#include "tables/tests/CurrencyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ private:
 };
 
 // The sandbox with the currency lists and the instruments table loaded into their globals.
-class MarketSandboxTest : public registry_test::RegistrySandboxTest {
+class MarketSandboxTest : public currency_test::CurrencySandboxTest {
 protected:
     class WaitableIssues : public CIssuesWideDataObject {
     public:
@@ -93,29 +93,18 @@ protected:
 
     void SetUp() override
     {
-        RegistrySandboxTest::SetUp();
+        CurrencySandboxTest::SetUp();
         if (HasFatalFailure())
             return;
-        currencies = std::make_unique<CCurrencyDataObject>(registry);
-        base = std::make_unique<CBaseCurrencyDataObject>(registry);
         issues = std::make_unique<WaitableIssues>(registry);
-        ASSERT_TRUE(currencies->WaitSynchronized(20000));
-        ASSERT_TRUE(base->WaitSynchronized(20000));
         ASSERT_TRUE(issues->WaitSynchronized(20000));
-        g_pCurrencyDataObject = currencies.get();
-        g_pBaseCurrencyDataObject = base.get();
         g_pIssuesWideDataObject = issues.get();
-        SetUserCurrency({}, {}, QStringLiteral("USD"));
     }
     void TearDown() override
     {
-        g_pCurrencyDataObject = nullptr;
-        g_pBaseCurrencyDataObject = nullptr;
         g_pIssuesWideDataObject = nullptr;
         issues.reset();
-        currencies.reset();
-        base.reset();
-        RegistrySandboxTest::TearDown();
+        CurrencySandboxTest::TearDown();
     }
     static CurRate Rate(const char* code)
     {
@@ -124,8 +113,6 @@ protected:
         return r;
     }
 
-    std::unique_ptr<CCurrencyDataObject> currencies;
-    std::unique_ptr<CBaseCurrencyDataObject> base;
     std::unique_ptr<WaitableIssues> issues;
     SortOrderScope sortOrders;
 };
