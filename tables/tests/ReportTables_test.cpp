@@ -368,17 +368,6 @@ TEST(ReportWatcherId, ParsesASignedDecimalUpToTheFirstOtherCharacter)
 
 namespace {
 
-// A report table filled directly, as the stream would under the registry lock.
-class LocalReports : public TReportDataSource<CReportItem> {
-public:
-    using TReportDataSource<CReportItem>::TReportDataSource;
-    void Insert(const CReportItem& item)
-    {
-        TableLock lock(Lock());
-        InsertItem(item);
-    }
-};
-
 std::vector<int> IdsSortedBy(std::vector<CReportItem> rows, SortOrder order)
 {
     const RowPlacement placement(SortOrders{{}, order});
@@ -391,15 +380,12 @@ std::vector<int> IdsSortedBy(std::vector<CReportItem> rows, SortOrder order)
 
 TEST(ReportSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
 {
-    trade_test::SortOrderScope restore;
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    LocalReports reports(registry);
+    trade_test::LocalRegistry local;
+    trade_test::LocalTable<TReportDataSource<CReportItem>> reports(local.registry);
     const SortOrder byId{11, 1};
     const SortOrder newestFirst{12, -1};
     ReportSortOrder.Set(byId);
-    reports.OnStreamBegin();
-    reports.OnSynchronized();
+    reports.Synchronize();
     auto report = [](int id) {
         CReportItem r;
         r.id = id;

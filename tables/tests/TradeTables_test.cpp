@@ -286,20 +286,9 @@ TEST_F(LastSaleTest, CountsTheInstrumentsTradesOfTheExchangeDay)
 
 namespace {
 
-// A trade table filled directly, as the stream would under the registry lock.
-class LocalTrades : public CTradeDataSource {
+class LocalTrades : public trade_test::LocalTable<CTradeDataSource> {
 public:
-    explicit LocalTrades(StreamRegistry& registry) : CTradeDataSource(false, registry) {}
-    void Insert(const CTradeItem& item)
-    {
-        TableLock lock(Lock());
-        InsertItem(item);
-    }
-    void Synchronize()
-    {
-        OnStreamBegin();
-        OnSynchronized();
-    }
+    explicit LocalTrades(StreamRegistry& registry) : LocalTable(false, registry) {}
 };
 
 TEST(TradeSortUnderChange, RowsPlacedWhileTheHeaderChangesTheOrderEndSortedByTheLastOne)
@@ -354,10 +343,8 @@ bool SortedBy(const std::vector<CTradeItem>& rows, SortOrder order)
 
 TEST(TradeSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
 {
-    trade_test::SortOrderScope restore;
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    LocalTrades trades(registry);
+    trade_test::LocalRegistry local;
+    LocalTrades trades(local.registry);
     const SortOrder byName{0, 1};
     const SortOrder newestFirst{2, -1};
     TradeSortOrder.Set(byName);
