@@ -51,6 +51,8 @@ namespace {
 thread_local RowPlacement::Snapshot* t_placement = nullptr;
 }  // namespace
 
+SortOrders CurrentSortOrders() { return {TradeSortOrder.Get(), ReportSortOrder.Get()}; }
+
 RowPlacement::RowPlacement()
 {
     if (t_placement) {
@@ -62,10 +64,20 @@ RowPlacement::RowPlacement()
     t_placement = snapshot_;
 }
 
+RowPlacement::RowPlacement(const SortOrders& orders) : outer_(t_placement)
+{
+    if (outer_)
+        own_.emplace(Snapshot{orders.trade, orders.report, outer_->now, outer_->usd});
+    else
+        own_.emplace(Snapshot{orders.trade, orders.report, TradeClockNow(), std::nullopt});
+    snapshot_ = &*own_;
+    t_placement = snapshot_;
+}
+
 RowPlacement::~RowPlacement()
 {
     if (own_)
-        t_placement = nullptr;
+        t_placement = outer_;
 }
 
 SortOrder RowPlacement::Trade() const { return snapshot_->trade; }

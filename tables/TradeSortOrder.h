@@ -3,10 +3,11 @@
 // days and ages by, and the snapshot of both that every comparison of one placement of rows reads.
 //
 // The list headers write a sort order on the user-interface thread while the stream thread may be
-// placing rows; a sort whose comparator changed half-way would break its ordering, so each
-// placement (an insert, an update, a search, a sort) reads one snapshot taken under the registry
-// lock, and the US dollar rate of the price order once per placement, never waiting for the
-// currency table while that lock is held.
+// placing rows. A table keeps the order it last sorted by and takes the header's only while it
+// sorts, under the registry lock: a row placed between a click and the re-sort goes by the order
+// the rows are in. The clock is read once per placement (an insert, an update, a search, a sort),
+// and the US dollar rate of the price order once per placement, never waiting for the currency
+// table while that lock is held.
 #include "link/Moment.h"
 #include "tables/CurRate.h"
 #include "tables/DynamicDataSource.h"
@@ -46,11 +47,21 @@ extern SortOrderSetting ReportSortOrder;
 Moment TradeClockNow();
 void SetTradeClock(Moment (*clock)());
 
-// The snapshot of one placement of rows. The first placement on a thread takes it; placements
-// nested inside it share it.
+// Both sort orders, as one table holds them.
+struct SortOrders {
+    SortOrder trade;
+    SortOrder report;
+};
+// The header's orders now.
+SortOrders CurrentSortOrders();
+
+// The snapshot of one placement of rows. Without orders it takes the header's, or shares the
+// placement it is nested in; with orders (a table's own) it places by them, sharing the clock and
+// rate of an enclosing placement.
 class RowPlacement {
 public:
     RowPlacement();
+    explicit RowPlacement(const SortOrders& orders);
     ~RowPlacement();
     RowPlacement(const RowPlacement&) = delete;
     RowPlacement& operator=(const RowPlacement&) = delete;
@@ -81,6 +92,7 @@ public:
 private:
     std::optional<Snapshot> own_;
     Snapshot* snapshot_ = nullptr;
+    Snapshot* outer_ = nullptr;
 };
 
 // Whether a is before b for the comparison c of a sort column (0: a tie, broken on the trade
@@ -94,7 +106,8 @@ const Item& RowOrCurrent(const std::vector<Item>& rows, int row, const Item& cur
     return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : current;
 }
 
-// A by-value table whose rows are placed under one snapshot per operation.
+// A by-value table whose rows are placed under one snapshot per operation, by the sort orders it
+// last sorted by.
 template <class Item>
 class TPlacedDataSource : public TDynamicDataSource<Item> {
     using Base = TDynamicDataSource<Item>;
@@ -105,38 +118,58 @@ public:
     void OnSynchronized() override
     {
         TableLock lock(this->Lock());
-        RowPlacement placement;
+        TakeOrdersForSort();
+        RowPlacement placement(m_orders);
         Base::OnSynchronized();
     }
     void OnReplEnd() override
     {
         TableLock lock(this->Lock());
-        RowPlacement placement;
+        TakeOrdersForSort();
+        RowPlacement placement(m_orders);
         Base::OnReplEnd();
     }
+    // Called under the registry lock, as the stream's events are.
     void InsertItem(const Item& item) override
     {
-        RowPlacement placement;
+        RowPlacement placement(m_orders);
         Base::InsertItem(item);
     }
     void UpdateItem(const Item& item) override
     {
-        RowPlacement placement;
+        RowPlacement placement(m_orders);
         Base::UpdateItem(item);
     }
     bool Find(Item& item) const override
     {
         TableLock lock(this->Lock());
-        RowPlacement placement;
+        RowPlacement placement(m_orders);
         return Base::Find(item);
     }
-    // Sorts the rows anew (after a change of the sort order) and tells the listeners that
+    // Takes the header's sort orders, sorts the rows anew by them and tells the listeners that
     // everything changed, under the registry lock.
     void Resort()
     {
         TableLock lock(this->Lock());
-        RowPlacement placement;
+        m_orders = CurrentSortOrders();
+        RowPlacement placement(m_orders);
         std::sort(this->m_rows.begin(), this->m_rows.end());
         this->NotifyReset();
     }
+    // The orders the rows are sorted by.
+    SortOrders Orders() const
+    {
+        TableLock lock(this->Lock());
+        return m_orders;
+    }
+
+private:
+    // The rows are sorted at synchronization only when not yet synchronized.
+    void TakeOrdersForSort()
+    {
+        if (!this->IsSynchronized())
+            m_orders = CurrentSortOrders();
+    }
+
+    SortOrders m_orders = CurrentSortOrders();
 };

@@ -365,3 +365,52 @@ TEST(ReportWatcherId, ParsesASignedDecimalUpToTheFirstOtherCharacter)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> IdsSortedBy(std::vector<CReportItem> rows, SortOrder order)
+{
+    const RowPlacement placement(SortOrders{{}, order});
+    std::stable_sort(rows.begin(), rows.end());
+    std::vector<int> ids;
+    for (const CReportItem& r : rows)
+        ids.push_back(r.id);
+    return ids;
+}
+
+TEST(ReportSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
+{
+    trade_test::LocalRegistry local;
+    trade_test::LocalTable<TReportDataSource<CReportItem>> reports(local.registry);
+    const SortOrder byId{11, 1};
+    const SortOrder newestFirst{12, -1};
+    ReportSortOrder.Set(byId);
+    reports.Synchronize();
+    auto report = [](int id) {
+        CReportItem r;
+        r.id = id;
+        r.issue_name = QStringLiteral("I");
+        r.trade_moment = Moment{2026, 12, 14, static_cast<std::uint8_t>((id * 5) % 24), 0, 0, 0};
+        return r;
+    };
+    for (int id = 1; id <= 10; ++id)
+        reports.Insert(report(id));
+    ReportSortOrder.OnHeaderClick(newestFirst.column, 1);
+    for (int id = 11; id <= 20; ++id)
+        reports.Insert(report(id));
+    std::vector<int> ids = Ids(reports);
+    EXPECT_EQ(ids, IdsSortedBy(reports.Rows(), byId)) << "the rows keep the order they were sorted by";
+    std::vector<int> missed;
+    for (int id = 1; id <= 20; ++id) {
+        CReportItem key = report(id);
+        if (!reports.Find(key))
+            missed.push_back(id);
+    }
+    EXPECT_EQ(missed, std::vector<int>{});
+
+    ResortReports(reports);
+    EXPECT_EQ(Ids(reports), IdsSortedBy(reports.Rows(), newestFirst));
+    EXPECT_NE(Ids(reports), ids);
+}
+
+}  // namespace

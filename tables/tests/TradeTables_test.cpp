@@ -286,20 +286,9 @@ TEST_F(LastSaleTest, CountsTheInstrumentsTradesOfTheExchangeDay)
 
 namespace {
 
-// A trade table filled directly, as the stream would under the registry lock.
-class LocalTrades : public CTradeDataSource {
+class LocalTrades : public trade_test::LocalTable<CTradeDataSource> {
 public:
-    explicit LocalTrades(StreamRegistry& registry) : CTradeDataSource(false, registry) {}
-    void Insert(const CTradeItem& item)
-    {
-        TableLock lock(Lock());
-        InsertItem(item);
-    }
-    void Synchronize()
-    {
-        OnStreamBegin();
-        OnSynchronized();
-    }
+    explicit LocalTrades(StreamRegistry& registry) : LocalTable(false, registry) {}
 };
 
 TEST(TradeSortUnderChange, RowsPlacedWhileTheHeaderChangesTheOrderEndSortedByTheLastOne)
@@ -340,6 +329,59 @@ TEST(TradeSortUnderChange, RowsPlacedWhileTheHeaderChangesTheOrderEndSortedByThe
     ASSERT_EQ(rows.size(), 800u);
     const RowPlacement placement;
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+}
+
+}  // namespace
+
+namespace {
+
+bool SortedBy(const std::vector<CTradeItem>& rows, SortOrder order)
+{
+    const RowPlacement placement(SortOrders{order, {}});
+    return std::is_sorted(rows.begin(), rows.end());
+}
+
+TEST(TradeSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
+{
+    trade_test::LocalRegistry local;
+    LocalTrades trades(local.registry);
+    const SortOrder byName{0, 1};
+    const SortOrder newestFirst{2, -1};
+    TradeSortOrder.Set(byName);
+    trades.Synchronize();
+    auto trade = [](int id) {
+        CTradeItem t;
+        t.id = id;
+        t.issue_name = QStringLiteral("I%1").arg(id % 7);
+        t.trade_moment = Moment{2026, 12, 14, static_cast<std::uint8_t>(id % 24), static_cast<std::uint8_t>((id * 7) % 60), 0, 0};
+        return t;
+    };
+    for (int id = 1; id <= 20; ++id)
+        trades.Insert(trade(id));
+    // The header changes the order; the window has not re-sorted yet.
+    TradeSortOrder.OnHeaderClick(newestFirst.column, 1);
+    for (int id = 21; id <= 40; ++id)
+        trades.Insert(trade(id));
+    ASSERT_EQ(trades.GetCount(), 40);
+    EXPECT_TRUE(SortedBy(trades.Rows(), byName)) << "the rows keep the order they were sorted by";
+    EXPECT_EQ(trades.Orders().trade.column, byName.column);
+    std::vector<int> missed;
+    for (int id = 1; id <= 40; ++id) {
+        CTradeItem key = trade(id);
+        key.id = 0;
+        if (!trades.Find(key) || key.id != id)
+            missed.push_back(id);
+    }
+    EXPECT_EQ(missed, std::vector<int>{}) << "a binary search finds every row";
+
+    ResortTrades(trades);
+    EXPECT_EQ(trades.Orders().trade.column, newestFirst.column);
+    EXPECT_TRUE(SortedBy(trades.Rows(), newestFirst));
+    EXPECT_FALSE(SortedBy(trades.Rows(), byName));
+    trades.Insert(trade(41));
+    EXPECT_TRUE(SortedBy(trades.Rows(), newestFirst)) << "after the re-sort rows go by the new order";
+    CTradeItem key = trade(41);
+    EXPECT_TRUE(trades.Find(key));
 }
 
 }  // namespace

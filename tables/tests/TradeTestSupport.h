@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace trade_test {
 
@@ -77,6 +78,34 @@ public:
 private:
     SortOrder trade_;
     SortOrder report_;
+};
+
+// A table filled directly, as the stream would under the registry lock.
+template <class Table>
+class LocalTable : public Table {
+public:
+    template <class... Args>
+    explicit LocalTable(Args&&... args) : Table(std::forward<Args>(args)...)
+    {
+    }
+    template <class Item>
+    void Insert(const Item& item)
+    {
+        TableLock lock(this->Lock());
+        this->InsertItem(item);
+    }
+    void Synchronize()
+    {
+        this->OnStreamBegin();
+        this->OnSynchronized();
+    }
+};
+
+// A registry of its own for local tables, with the sort orders put back afterwards.
+struct LocalRegistry {
+    SortOrderScope orders;
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
 };
 
 // The sandbox with the currency lists and the instruments table loaded into their globals.
