@@ -107,12 +107,12 @@ public:
         // A record type that names no table opens its stream through its own Reopen.
         if (m_strTable.empty())
             return;
+        // One hold of the registry lock: a late event of the stream being replaced must not free
+        // the gate of the new one.
+        TableLock lock(Lock());
         if (m_bWaitable)
             m_gates.Hold();
-        {
-            TableLock lock(Lock());
-            m_bSynchronized = 0;
-        }
+        m_bSynchronized = 0;
         char keyFrom[1024];
         char keyTo[1024];
         DSDataSource::Open(table_detail::DsAddress(), mode, m_strTable.c_str(), m_strColumns.c_str(),

@@ -128,6 +128,9 @@ public:
         DataTrace("Table %s - Open %s.\n", m_strTable.c_str(), mode == 1 ? "Dynamic" : "Static");
         if (m_strTable.empty())
             return;
+        // One hold of the registry lock: a late event of the stream being replaced must not free
+        // the gate of the new one.
+        TableLock lock(Lock());
         if (m_bWaitable)
             m_gates.Hold();
         char keyFrom[1024];

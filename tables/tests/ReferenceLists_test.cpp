@@ -278,6 +278,9 @@ TEST_F(ReferenceListTest, LastSaleTradesLieInTheListingsWindowWithAListedType)
 
 TEST_F(ReferenceListTest, PricePrecisionFromTheDigitsRow)
 {
+    // A table another test made on its own registry must not stand in for this test's one.
+    delete g_pIssuePrecisionDataObject;
+    g_pIssuePrecisionDataObject = nullptr;
     EnsureIssuePrecisionTable(registry);
     CIssuePrecisionDataObject* table = g_pIssuePrecisionDataObject;
     ASSERT_TRUE(table->WaitSynchronized(20000));
