@@ -129,12 +129,12 @@ QString AssetStatusText(int status)
 }
 
 CAssetsHistoryDataObject::CAssetsHistoryDataObject(StreamRegistry& registry)
-    : CAssetsHistoryDataObject(registry, NotOpened{})
+    : CAssetsHistoryDataObject(registry, DeferOpen{})
 {
     Open(1);
 }
 
-CAssetsHistoryDataObject::CAssetsHistoryDataObject(StreamRegistry& registry, NotOpened)
+CAssetsHistoryDataObject::CAssetsHistoryDataObject(StreamRegistry& registry, DeferOpen)
     : TDynamicDataSource<CAssetsHistoryItem>("AssetIO", kAssetsHistoryColumns, "id", registry)
 {
     LoadColors();
@@ -172,7 +172,7 @@ void CAssetsHistoryDataObject::LoadColors() { LoadAssetTextColor(); }
 COLORREF CAssetsHistoryDataObject::GetRowTextColor(int) const { return GetAssetTextColor(); }
 
 CAssetsHistoryWarning::CAssetsHistoryWarning(StreamRegistry& registry)
-    : CAssetsHistoryDataObject(registry, NotOpened{})
+    : CAssetsHistoryDataObject(registry, DeferOpen{})
 {
     Open(1);
 }

@@ -82,8 +82,7 @@ public:
 
 protected:
     // Not opened: a derived table opens once its own row operations are in place.
-    struct NotOpened {};
-    CAssetsHistoryDataObject(StreamRegistry& registry, NotOpened);
+    CAssetsHistoryDataObject(StreamRegistry& registry, DeferOpen);
     // A record without a name is never kept; with a filter only the names equal to it.
     bool Admits(const CAssetsHistoryItem& item) const;
 };

@@ -26,11 +26,6 @@ public:
     explicit CBaseCurrencyItem(RowCursor& row) : CPropertyItem(row) {}
 };
 
-// Asks a list's constructor not to open its stream: a subclass that filters rows opens it once it
-// exists, since rows arrive on the stream's thread and would otherwise meet the base's row
-// operations (and the subclass's members before they are built).
-struct DeferOpen {};
-
 template <class Item>
 class CCurrencyBaseDataObject : public TRegistrySection<Item> {
 public:

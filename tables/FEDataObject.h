@@ -66,6 +66,11 @@ private:
 // Longest wait for a table object's synchronization; INFINITE is cut to it.
 inline constexpr std::uint32_t kMaxTableWait = 60000;
 
+// Asks a table object's constructor not to open its stream: a subclass that filters rows opens it
+// once it exists, since rows arrive on the stream's thread and would otherwise meet the base's row
+// operations (and the subclass's members before they are built).
+struct DeferOpen {};
+
 class CFEDataObject : public CNotifyDataSource, public CCollectionItem {
 public:
     explicit CFEDataObject(StreamRegistry& registry = TheStreamRegistry());
