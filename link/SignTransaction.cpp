@@ -2,6 +2,7 @@
 
 #include "link/Signer.h"
 #include "link/TransactionXml.h"
+#include "link/Transactions.h"
 
 #include "platform/comm/Larnix.h"
 #include "platform/os/CodePage.h"
@@ -135,9 +136,24 @@ bool TextFor(std::uint16_t type, const void* record, std::vector<char>& text, in
     return length >= 0;
 }
 
-int TextErrorCode(int length)
+// The text field of the record that is too long to be signed, or null.
+const TransactionTextField* TooLongText(std::uint16_t type, const void* record)
 {
-    return length == kXmlInvalidField ? kErrSignError : kErrNoSpaceForBody;
+    switch (type) {
+    case 2070: return FindTooLongText(*static_cast<const MsgOrder*>(record));
+    case 2053: return FindTooLongText(*static_cast<const MsgTrade*>(record));
+    case 39320: return FindTooLongText(*static_cast<const MsgAssetOut*>(record));
+    default: return nullptr;
+    }
+}
+
+// Why the text could not be written: a text too long is named by its field, not by a signer code.
+QString TextErrorText(const SigningState& state, std::uint16_t type, const void* record, int length)
+{
+    if (length == kXmlTextTooLong)
+        if (const TransactionTextField* field = TooLongText(type, record))
+            return QString::fromLatin1(TextTooLongMessage(*field));
+    return ErrorText(state, length == kXmlInvalidField ? kErrSignError : kErrNoSpaceForBody);
 }
 
 } // namespace
@@ -196,7 +212,7 @@ bool SignTransaction(LarnixMsg* msg, const void* record, QString& errorText, std
     std::vector<char> text;
     int textLength = 0;
     if (!TextFor(type, record, text, textLength)) {
-        errorText = ErrorText(s, TextErrorCode(textLength));
+        errorText = TextErrorText(s, type, record, textLength);
         return false;
     }
     const auto signedLength = static_cast<std::uint32_t>(textLength) + 1;

@@ -41,7 +41,8 @@ QString DefaultSignText(unsigned id);
 
 // msg holds the composed body, its type and flags; record points at the body record of the type
 // (MsgOrder, MsgTrade, MsgAssetOut; for 26 one character). True: the message is ready to send.
-// False: it must not be sent, and errorText says why ("Verba has returned" and the reason).
+// False: it must not be sent, and errorText says why ("Verba has returned" and the reason, or the
+// text field that is too long to be sent whole).
 bool SignTransaction(LarnixMsg* msg, const void* record, QString& errorText, std::uint16_t type);
 
 // Reads the signing profile.

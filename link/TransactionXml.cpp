@@ -113,6 +113,12 @@ private:
     bool invalid_ = false;
 };
 
+int Refused(char* output, int code)
+{
+    output[0] = 0;
+    return code;
+}
+
 #define TEXT(w, record, field) (w).Text(#field, (record).field, sizeof((record).field))
 
 } // namespace
@@ -121,6 +127,8 @@ int FormatMsgTradeXml(const MsgTrade& t, char* output, int size)
 {
     if (!output || size < 1)
         return kXmlNoRoom;
+    if (FindTooLongText(t))
+        return Refused(output, kXmlTextTooLong);
     XmlWriter w(output, size);
     w.Raw("<MsgTrade>\n");
     w.Character("msg_action", t.msg_action);
@@ -163,6 +171,8 @@ int FormatMsgOrderXml(const MsgOrder& o, char* output, int size)
 {
     if (!output || size < 1)
         return kXmlNoRoom;
+    if (FindTooLongText(o))
+        return Refused(output, kXmlTextTooLong);
     XmlWriter w(output, size);
     w.Raw("<MsgOrder>\n");
     w.Character("msg_action", o.msg_action);
@@ -199,6 +209,8 @@ int FormatMsgAssetOutXml(const MsgAssetOut& a, char* output, int size)
 {
     if (!output || size < 1)
         return kXmlNoRoom;
+    if (FindTooLongText(a))
+        return Refused(output, kXmlTextTooLong);
     XmlWriter w(output, size);
     w.Raw("<MsgAssetOut>\n");
     w.Character("msg_action", a.msg_action);

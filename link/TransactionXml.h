@@ -8,9 +8,10 @@
 // are unsigned decimal, packed decimals in their format's own decimals, moments as
 // "yyyy/mm/dd hh:mm:ss".
 //
-// A form that does not fit its buffer is not cut, and a record whose packed decimals or moments are
-// not valid is not written: the functions then return a negative code and leave an empty text, and
-// the transaction must not be sent.
+// A form that does not fit its buffer is not cut, a record with a text field left without a
+// terminator (a text longer than the field allows; FindTooLongText names it) is not written, nor
+// one whose packed decimals or moments are not valid: the functions then return a negative code and
+// leave an empty text, and the transaction must not be sent.
 #include "link/Transactions.h"
 
 // Buffer sizes of the forms (terminator included): each holds its longest form, every number at
@@ -21,6 +22,7 @@ inline constexpr int kMsgAssetOutXmlBuffer = 512;
 
 inline constexpr int kXmlNoRoom = -1;        // the form needs more than size - 1 characters (or no output)
 inline constexpr int kXmlInvalidField = -2;  // a packed decimal or moment of the record is not valid
+inline constexpr int kXmlTextTooLong = -3;   // a text field has no terminator
 
 // Each returns the length written (terminator not counted), or one of the codes above.
 int FormatMsgTradeXml(const MsgTrade& trade, char* output, int size = kMsgTradeXmlBuffer);

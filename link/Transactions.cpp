@@ -5,25 +5,133 @@
 
 namespace {
 
-// A text field as the codec takes it: never longer than capacity - 1, always terminated, even when
-// the caller left the field unterminated.
-template <std::size_t N>
-struct FieldText {
-    char text[N];
-    explicit FieldText(const char (&field)[N])
-    {
-        std::memcpy(text, field, N - 1);
-        text[N - 1] = 0;
-    }
-    operator const char*() const { return text; }
-};
-
 int Byte(char c) { return static_cast<unsigned char>(c); }
 
 // Bytes of one '%' block of the record, with its size as the codec's second argument.
 #define BLOCK(field) static_cast<const void*>(field), static_cast<std::uint32_t>(sizeof(field))
 
+#define TEXT_FIELD(body, member, label) \
+    TransactionTextField{#member, label, offsetof(body, member), static_cast<std::uint32_t>(sizeof(body::member))}
+
+constexpr TransactionTextField kWorkstationTexts[] = {
+    TEXT_FIELD(MsgWorkstation, firm_name, "Firm"),
+    TEXT_FIELD(MsgWorkstation, name, "Workstation"),
+    TEXT_FIELD(MsgWorkstation, properties, "Properties"),
+    TEXT_FIELD(MsgWorkstation, password, "Password"),
+    TEXT_FIELD(MsgWorkstation, extra_pwd, "Extra password"),
+    TEXT_FIELD(MsgWorkstation, versions, "Versions"),
+};
+constexpr TransactionTextField kOrderTexts[] = {
+    TEXT_FIELD(MsgOrder, issue_name, "Instrument"),
+    TEXT_FIELD(MsgOrder, i_code, "Instrument code"),
+    TEXT_FIELD(MsgOrder, firm_name, "Firm"),
+    TEXT_FIELD(MsgOrder, memo, "Memo"),
+    TEXT_FIELD(MsgOrder, settl_pair, "Settlement account"),
+};
+constexpr TransactionTextField kQuoteOrderTexts[] = {
+    TEXT_FIELD(MsgQuoteOrder, issue_name, "Instrument"),
+    TEXT_FIELD(MsgQuoteOrder, dcc, "Settlement terms"),
+    TEXT_FIELD(MsgQuoteOrder, memo, "Memo"),
+    TEXT_FIELD(MsgQuoteOrder, settl_pair, "Settlement account"),
+};
+constexpr TransactionTextField kRepoOrderTexts[] = {
+    TEXT_FIELD(MsgRepoOrder, firm_name, "Firm"),
+    TEXT_FIELD(MsgRepoOrder, wks, "Workstation"),
+    TEXT_FIELD(MsgRepoOrder, issue_name, "Instrument"),
+    TEXT_FIELD(MsgRepoOrder, list_issues, "Instrument list"),
+    TEXT_FIELD(MsgRepoOrder, payment_currency, "Payment currency"),
+    TEXT_FIELD(MsgRepoOrder, settl_pair, "Settlement account"),
+    TEXT_FIELD(MsgRepoOrder, dcc, "Settlement terms"),
+    TEXT_FIELD(MsgRepoOrder, memo, "Memo"),
+};
+constexpr TransactionTextField kSetLimitTexts[] = {
+    TEXT_FIELD(MsgSetLimit, my_firm, "Firm"),
+    TEXT_FIELD(MsgSetLimit, contra_firm, "Counterparty firm"),
+};
+constexpr TransactionTextField kTradeTexts[] = {
+    TEXT_FIELD(MsgTrade, issue_name, "Instrument"),
+    TEXT_FIELD(MsgTrade, i_code, "Instrument code"),
+    TEXT_FIELD(MsgTrade, price_currency, "Price currency"),
+    TEXT_FIELD(MsgTrade, payment_currency, "Payment currency"),
+    TEXT_FIELD(MsgTrade, my_name, "Firm"),
+    TEXT_FIELD(MsgTrade, dcc, "Settlement terms"),
+    TEXT_FIELD(MsgTrade, memo, "Memo"),
+    TEXT_FIELD(MsgTrade, settl_pair, "Settlement account"),
+};
+constexpr TransactionTextField kAssetOutTexts[] = {
+    TEXT_FIELD(MsgAssetOut, f_name, "Firm"),
+    TEXT_FIELD(MsgAssetOut, settl_pair, "Settlement account"),
+    TEXT_FIELD(MsgAssetOut, depo_accounts, "Depository account"),
+    TEXT_FIELD(MsgAssetOut, name, "Instrument"),
+    TEXT_FIELD(MsgAssetOut, i_code, "Instrument code"),
+};
+#undef TEXT_FIELD
+
+// Every text of a body is in its table, so no composer sends a text the check did not see.
+template <std::size_t N>
+constexpr bool ListsEveryText(const TransactionTextField (&fields)[N], const char* layout)
+{
+    std::size_t texts = 0;
+    for (; *layout; ++layout)
+        texts += *layout == 'c';
+    for (std::size_t i = 1; i < N; ++i)
+        if (fields[i].offset <= fields[i - 1].offset)
+            return false;
+    return texts == N;
+}
+static_assert(ListsEveryText(kWorkstationTexts, kMsgWorkstationLayout));
+static_assert(ListsEveryText(kOrderTexts, kMsgOrderLayout));
+static_assert(ListsEveryText(kQuoteOrderTexts, kMsgQuoteOrderLayout));
+static_assert(ListsEveryText(kRepoOrderTexts, kMsgRepoOrderLayout));
+static_assert(ListsEveryText(kSetLimitTexts, kMsgSetLimitLayout));
+static_assert(ListsEveryText(kTradeTexts, kMsgTradeLayout));
+static_assert(ListsEveryText(kAssetOutTexts, kMsgAssetOutLayout));
+
+std::string FieldName(const TransactionTextField& field)
+{
+    return std::string(field.label) + " (" + field.name + ")";
+}
+
 } // namespace
+
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgWorkstation>() noexcept { return kWorkstationTexts; }
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgOrder>() noexcept { return kOrderTexts; }
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgQuoteOrder>() noexcept { return kQuoteOrderTexts; }
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgRepoOrder>() noexcept { return kRepoOrderTexts; }
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgSetLimit>() noexcept { return kSetLimitTexts; }
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgTrade>() noexcept { return kTradeTexts; }
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgAssetOut>() noexcept { return kAssetOutTexts; }
+
+std::string TextTooLongMessage(const TransactionTextField& field)
+{
+    return FieldName(field) + " too long (max " + std::to_string(field.MaxLength()) + ")";
+}
+
+TransactionTextError::TransactionTextError(const TransactionTextField& field, const std::string& text)
+    : std::runtime_error(text), field_(&field)
+{
+}
+
+void PutTransactionText(std::span<const TransactionTextField> fields, void* record, std::size_t offset,
+                        std::uint32_t capacity, std::string_view text)
+{
+    // A char array of a body that is not in its table can only be a table left behind by a new
+    // field; it is still checked against its own size.
+    static constexpr TransactionTextField kUnlisted{"text", "Text", 0, 0};
+    const TransactionTextField* field = &kUnlisted;
+    for (const TransactionTextField& f : fields)
+        if (f.offset == offset && f.capacity == capacity)
+            field = &f;
+    if (text.size() >= capacity) {
+        const TransactionTextField sized{field->name, field->label, offset, capacity};
+        throw TransactionTextError(*field, TextTooLongMessage(sized));
+    }
+    if (text.find('\0') != std::string_view::npos)
+        throw TransactionTextError(*field, FieldName(*field) + " holds a zero character");
+    char* place = static_cast<char*>(record) + offset;
+    std::memcpy(place, text.data(), text.size());
+    std::memset(place + text.size(), 0, capacity - text.size());
+}
 
 void InitMsgOrder(MsgOrder& order)
 {
@@ -43,108 +151,74 @@ void InitMsgSetLimit(MsgSetLimit& limit)
     SetBcdZero(limit.repo_vol, kBcdMoney);
 }
 
+// Every text below is terminated within its field: FindTooLongText has checked it first.
 ResultCode ComposeMsgWorkstation(const MsgWorkstation& b, MsgRecord& record)
 {
-    return ComposeMsgRecord(record, kMsgWorkstationLayout, Byte(b.msg_action), b.id, b.firmID,
-                            static_cast<const char*>(FieldText(b.firm_name)), static_cast<const char*>(FieldText(b.name)),
-                            static_cast<const char*>(FieldText(b.properties)),
-                            static_cast<const char*>(FieldText(b.password)),
-                            static_cast<const char*>(FieldText(b.extra_pwd)),
-                            static_cast<const char*>(FieldText(b.versions)), int(b.language_id));
+    if (FindTooLongText(b))
+        return kResultTextTooLong;
+    return ComposeMsgRecord(record, kMsgWorkstationLayout, Byte(b.msg_action), b.id, b.firmID, b.firm_name, b.name,
+                            b.properties, b.password, b.extra_pwd, b.versions, int(b.language_id));
 }
 
 ResultCode ComposeMsgOrder(const MsgOrder& b, MsgRecord& record)
 {
-    const FieldText issue(b.issue_name);
-    const FieldText code(b.i_code);
-    const FieldText firm(b.firm_name);
-    const FieldText memo(b.memo);
-    const FieldText pair(b.settl_pair);
-    return ComposeMsgRecord(record, kMsgOrderLayout, Byte(b.msg_action), b.id, Byte(b.type), b.issueID,
-                            static_cast<const char*>(issue), static_cast<const char*>(code), b.firmID,
-                            static_cast<const char*>(firm), int(b.type_wks), BLOCK(b.price), BLOCK(b.qty),
-                            BLOCK(b.res_qty), Byte(b.paycond), static_cast<const char*>(memo), b.ext_id,
-                            static_cast<const char*>(pair), int(b.quote_order), int(b.order_type), int(b.catalyst),
-                            int(b.all_non), BLOCK(b.act_price), BLOCK(b.max_asset), int(b.mm), int(b.leave),
-                            int(b.visible), int(b.e_s));
+    if (FindTooLongText(b))
+        return kResultTextTooLong;
+    return ComposeMsgRecord(record, kMsgOrderLayout, Byte(b.msg_action), b.id, Byte(b.type), b.issueID, b.issue_name,
+                            b.i_code, b.firmID, b.firm_name, int(b.type_wks), BLOCK(b.price), BLOCK(b.qty),
+                            BLOCK(b.res_qty), Byte(b.paycond), b.memo, b.ext_id, b.settl_pair, int(b.quote_order),
+                            int(b.order_type), int(b.catalyst), int(b.all_non), BLOCK(b.act_price),
+                            BLOCK(b.max_asset), int(b.mm), int(b.leave), int(b.visible), int(b.e_s));
 }
 
 ResultCode ComposeMsgQuoteOrder(const MsgQuoteOrder& b, MsgRecord& record)
 {
-    const FieldText issue(b.issue_name);
-    const FieldText dcc(b.dcc);
-    const FieldText memo(b.memo);
-    const FieldText pair(b.settl_pair);
+    if (FindTooLongText(b))
+        return kResultTextTooLong;
     return ComposeMsgRecord(record, kMsgQuoteOrderLayout, Byte(b.msg_action), b.reply_flag, b.id, Byte(b.type),
-                            b.issueID, static_cast<const char*>(issue), b.firmID, int(b.type_wks), BLOCK(b.price),
-                            BLOCK(b.qty), BLOCK(b.res_qty), Byte(b.paycond), static_cast<const char*>(dcc),
-                            int(b.delivery_days), static_cast<const char*>(memo), b.ext_id,
-                            static_cast<const char*>(pair), int(b.spare), int(b.mm), int(b.leave), int(b.visible),
-                            int(b.e_s));
+                            b.issueID, b.issue_name, b.firmID, int(b.type_wks), BLOCK(b.price), BLOCK(b.qty),
+                            BLOCK(b.res_qty), Byte(b.paycond), b.dcc, int(b.delivery_days), b.memo, b.ext_id,
+                            b.settl_pair, int(b.spare), int(b.mm), int(b.leave), int(b.visible), int(b.e_s));
 }
 
 ResultCode ComposeMsgRepoOrder(const MsgRepoOrder& b, MsgRecord& record)
 {
-    const FieldText firm(b.firm_name);
-    const FieldText wks(b.wks);
-    const FieldText issue(b.issue_name);
-    const FieldText list(b.list_issues);
-    const FieldText currency(b.payment_currency);
-    const FieldText pair(b.settl_pair);
-    const FieldText dcc(b.dcc);
-    const FieldText memo(b.memo);
-    return ComposeMsgRecord(record, kMsgRepoOrderLayout, Byte(b.msg_action), b.id, b.firmID,
-                            static_cast<const char*>(firm), static_cast<const char*>(wks), Byte(b.repo_action),
-                            static_cast<const char*>(issue), static_cast<const char*>(list), BLOCK(b.qty),
-                            BLOCK(b.volume), static_cast<const char*>(currency), BLOCK(b.rate), BLOCK(b.haircut),
-                            int(b.repo_days), static_cast<const char*>(pair), static_cast<const char*>(dcc),
-                            int(b.delivery_days), static_cast<const char*>(memo), b.spare, int(b.leave),
-                            Byte(b.non_standart));
+    if (FindTooLongText(b))
+        return kResultTextTooLong;
+    return ComposeMsgRecord(record, kMsgRepoOrderLayout, Byte(b.msg_action), b.id, b.firmID, b.firm_name, b.wks,
+                            Byte(b.repo_action), b.issue_name, b.list_issues, BLOCK(b.qty), BLOCK(b.volume),
+                            b.payment_currency, BLOCK(b.rate), BLOCK(b.haircut), int(b.repo_days), b.settl_pair,
+                            b.dcc, int(b.delivery_days), b.memo, b.spare, int(b.leave), Byte(b.non_standart));
 }
 
 ResultCode ComposeMsgSetLimit(const MsgSetLimit& b, MsgRecord& record)
 {
-    const FieldText mine(b.my_firm);
-    const FieldText contra(b.contra_firm);
-    return ComposeMsgRecord(record, kMsgSetLimitLayout, static_cast<const char*>(mine),
-                            static_cast<const char*>(contra), int(b.total_unlimited), BLOCK(b.total_vol),
-                            int(b.shs_unlimited), BLOCK(b.shs_vol), int(b.shs_bid), int(b.shs_ask), int(b.shs_dvp),
-                            int(b.bon_unlimited), BLOCK(b.bon_vol), int(b.repo_unlimited), BLOCK(b.repo_vol),
-                            int(b.repo_bid), int(b.repo_ask));
+    if (FindTooLongText(b))
+        return kResultTextTooLong;
+    return ComposeMsgRecord(record, kMsgSetLimitLayout, b.my_firm, b.contra_firm, int(b.total_unlimited),
+                            BLOCK(b.total_vol), int(b.shs_unlimited), BLOCK(b.shs_vol), int(b.shs_bid),
+                            int(b.shs_ask), int(b.shs_dvp), int(b.bon_unlimited), BLOCK(b.bon_vol),
+                            int(b.repo_unlimited), BLOCK(b.repo_vol), int(b.repo_bid), int(b.repo_ask));
 }
 
 ResultCode ComposeMsgTrade(const MsgTrade& b, MsgRecord& record)
 {
-    const FieldText issue(b.issue_name);
-    const FieldText code(b.i_code);
-    const FieldText priceCurrency(b.price_currency);
-    const FieldText paymentCurrency(b.payment_currency);
-    const FieldText me(b.my_name);
-    const FieldText dcc(b.dcc);
-    const FieldText memo(b.memo);
-    const FieldText pair(b.settl_pair);
+    if (FindTooLongText(b))
+        return kResultTextTooLong;
     return ComposeMsgRecord(record, kMsgTradeLayout, Byte(b.msg_action), b.id, Byte(b.type), Byte(b.type_ext),
-                            int(b.status), b.issueID, static_cast<const char*>(issue), static_cast<const char*>(code),
-                            b.init_quoteID, b.conf_quoteID, BLOCK(b.price), BLOCK(b.qty), BLOCK(b.volume),
-                            Byte(b.repo_action), &b.new_delivery_date, int(b.incl_yield), BLOCK(b.rate),
-                            BLOCK(b.new_price), BLOCK(b.nkd_1), Byte(b.action),
-                            static_cast<const char*>(priceCurrency), static_cast<const char*>(paymentCurrency), b.clear,
-                            b.myID, static_cast<const char*>(me), int(b.my_type_wks), b.contraID,
-                            static_cast<const char*>(dcc), &b.delivery_date, static_cast<const char*>(memo), b.ext_id,
-                            static_cast<const char*>(pair));
+                            int(b.status), b.issueID, b.issue_name, b.i_code, b.init_quoteID, b.conf_quoteID,
+                            BLOCK(b.price), BLOCK(b.qty), BLOCK(b.volume), Byte(b.repo_action), &b.new_delivery_date,
+                            int(b.incl_yield), BLOCK(b.rate), BLOCK(b.new_price), BLOCK(b.nkd_1), Byte(b.action),
+                            b.price_currency, b.payment_currency, b.clear, b.myID, b.my_name, int(b.my_type_wks),
+                            b.contraID, b.dcc, &b.delivery_date, b.memo, b.ext_id, b.settl_pair);
 }
 
 ResultCode ComposeMsgAssetOut(const MsgAssetOut& b, MsgRecord& record)
 {
-    const FieldText firm(b.f_name);
-    const FieldText pair(b.settl_pair);
-    const FieldText depo(b.depo_accounts);
-    const FieldText name(b.name);
-    const FieldText code(b.i_code);
-    return ComposeMsgRecord(record, kMsgAssetOutLayout, Byte(b.msg_action), static_cast<const char*>(firm),
-                            static_cast<const char*>(pair), static_cast<const char*>(depo),
-                            static_cast<const char*>(name), static_cast<const char*>(code), Byte(b.active_type),
-                            BLOCK(b.free), b.ext_id);
+    if (FindTooLongText(b))
+        return kResultTextTooLong;
+    return ComposeMsgRecord(record, kMsgAssetOutLayout, Byte(b.msg_action), b.f_name, b.settl_pair,
+                            b.depo_accounts, b.name, b.i_code, Byte(b.active_type), BLOCK(b.free), b.ext_id);
 }
 
 namespace {

@@ -2,16 +2,24 @@
 // Transaction bodies: the records the dialogs fill, their composers and initialisers, the reply that
 // answers every transaction and the market-making statistics the exchange pushes.
 //
-// A record is a plain structure. A text field is an 8-bit array of its capacity, meant to be
-// zero-terminated; the composers never read past a field's last byte, so an unterminated field is
-// sent cut at capacity - 1 characters rather than running into the next field. Packed decimals are
-// byte arrays of their format's size (link/Bcd.h); moments are 8 bytes (link/Moment.h).
+// A record is a plain structure. A text field is an 8-bit array of its capacity holding at most
+// capacity - 1 characters and a terminator. A text is never cut to fit: a cut instrument code names
+// another instrument. SetTransactionText refuses a text that does not fit, and the composers and
+// XML forms refuse a field left without a terminator (a text as long as the field or longer),
+// naming the field (FindTooLongText). Packed decimals are byte arrays of their format's size
+// (link/Bcd.h); moments are 8 bytes (link/Moment.h).
 #include "link/Bcd.h"
 #include "link/Moment.h"
 #include "link/MsgRecord.h"
 #include "link/ResultCodes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 // Message types of the transactions.
 inline constexpr std::uint16_t kMsgTypeWorkstation = 3;
@@ -33,6 +41,8 @@ inline constexpr std::uint8_t kTransactionFlags = 13;
 inline constexpr ResultCode kResultReplyBadMoment = 0x80000702u;
 inline constexpr ResultCode kResultReplyBadText1 = 0x80000703u;
 inline constexpr ResultCode kResultReplyBadText2 = 0x80000704u;
+// A composer's record holds a text field without a terminator: nothing is composed.
+inline constexpr ResultCode kResultTextTooLong = 0x80000705u;
 
 // Layouts.
 inline constexpr char kMsgTransactionReplyLayout[] = "14tcc42";
@@ -316,13 +326,75 @@ struct MsgMMStat {
     alignas(2) Moment field82;
 };
 
+// A text field of a transaction record, as an error names it.
+struct TransactionTextField {
+    const char* name;        // the record's field: "i_code"
+    const char* label;       // what the user reads: "Instrument code"
+    std::size_t offset;      // in the record
+    std::uint32_t capacity;  // bytes, terminator included
+    std::uint32_t MaxLength() const { return capacity - 1; }
+};
+
+// The text fields of each transaction body, in body order.
+template <typename Body>
+std::span<const TransactionTextField> TransactionTextFields() noexcept;
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgWorkstation>() noexcept;
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgOrder>() noexcept;
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgQuoteOrder>() noexcept;
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgRepoOrder>() noexcept;
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgSetLimit>() noexcept;
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgTrade>() noexcept;
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgAssetOut>() noexcept;
+
+// The first text field of the record without a terminator (its text is longer than the field
+// allows), or null when every text fits.
+template <typename Body>
+const TransactionTextField* FindTooLongText(const Body& body) noexcept
+{
+    const auto* bytes = reinterpret_cast<const char*>(&body);
+    for (const TransactionTextField& field : TransactionTextFields<Body>())
+        if (!std::memchr(bytes + field.offset, 0, field.capacity))
+            return &field;
+    return nullptr;
+}
+
+// "Instrument code (i_code) too long (max 12)": what the dialog shows for a text that does not fit.
+std::string TextTooLongMessage(const TransactionTextField& field);
+
+// The one error the transaction texts throw; what() is the text the dialog shows.
+class TransactionTextError : public std::runtime_error {
+public:
+    TransactionTextError(const TransactionTextField& field, const std::string& text);
+    const TransactionTextField& Field() const noexcept { return *field_; }
+
+private:
+    const TransactionTextField* field_;
+};
+
+// Checked placing of one text into the field of `capacity` bytes at `offset`: the whole text and the
+// field cleared after it, or TransactionTextError (too long, or holding a zero character that would
+// cut it) with the field as it was.
+void PutTransactionText(std::span<const TransactionTextField> fields, void* record, std::size_t offset,
+                        std::uint32_t capacity, std::string_view text);
+
+// The way the dialogs fill a text field: SetTransactionText(order, &MsgOrder::i_code, code). The
+// text is 8-bit, already in the exchange's code page.
+template <typename Body, std::size_t N>
+void SetTransactionText(Body& body, char (Body::*member)[N], std::string_view text)
+{
+    char* field = body.*member;
+    PutTransactionText(TransactionTextFields<Body>(), &body,
+                       static_cast<std::size_t>(field - reinterpret_cast<char*>(&body)), N, text);
+}
+
 // Clears the whole record; msg_action, type and paycond become blanks, max_asset a signed zero.
 void InitMsgOrder(MsgOrder& order);
 // Clears the record; the four volumes become signed zeros.
 void InitMsgSetLimit(MsgSetLimit& limit);
 
-// Append the body by its layout to the record; 0 or kResultOutOfMemory (the sender abandons the
-// message). The caller sets the record's type and flags byte.
+// Append the body by its layout to the record; 0, kResultOutOfMemory, or kResultTextTooLong when
+// a text field has no terminator (FindTooLongText names it; nothing is appended). On an error the
+// sender abandons the message. The caller sets the record's type and flags byte.
 ResultCode ComposeMsgWorkstation(const MsgWorkstation& body, MsgRecord& record);
 ResultCode ComposeMsgOrder(const MsgOrder& body, MsgRecord& record);
 ResultCode ComposeMsgQuoteOrder(const MsgQuoteOrder& body, MsgRecord& record);

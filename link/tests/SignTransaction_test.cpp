@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -242,6 +243,38 @@ TEST_F(SignTransactionTest, OrderWithAnInvalidDecimalIsNotSigned)
     EXPECT_EQ(error, QStringLiteral("Verba has returned ERR_SIGN_ERROR"));
     EXPECT_EQ(msg_.type, kMsgTypeOrderSigned);
     EXPECT_EQ(Body(), std::string(composed_.begin(), composed_.end()));
+}
+
+TEST_F(SignTransactionTest, RecordWithATextTooLongIsNotSignedAndNamesTheField)
+{
+    Open("");
+    MsgOrder order = FilledOrder();
+    std::memset(order.i_code, 'I', sizeof order.i_code);
+    MsgTrade trade = FilledTrade();
+    std::memset(trade.settl_pair, 'S', sizeof trade.settl_pair);
+    MsgAssetOut asset = FilledAssetOut();
+    std::memset(asset.depo_accounts, 'D', sizeof asset.depo_accounts);
+    struct Case {
+        std::uint16_t type;
+        const void* record;
+        const char* error;
+    };
+    const Case cases[] = {
+        {kMsgTypeOrderSigned, &order, "Instrument code (i_code) too long (max 12)"},
+        {kMsgTypeTradeSigned, &trade, "Settlement account (settl_pair) too long (max 7)"},
+        {kMsgTypeAssetOut, &asset, "Depository account (depo_accounts) too long (max 3)"},
+    };
+    for (const Case& c : cases) {
+        LarnixMsg msg;
+        LarnixConstructMsg(&msg);
+        msg.type = c.type;
+        QString error;
+        EXPECT_FALSE(SignTransaction(&msg, c.record, error, c.type)) << c.type;
+        EXPECT_EQ(error.toStdString(), c.error);
+        EXPECT_EQ(msg.type, c.type);
+        EXPECT_EQ(msg.length, 0u) << c.type << ": nothing signed into the message";
+        LarnixDestructMsg(&msg);
+    }
 }
 
 TEST_F(SignTransactionTest, CertificateKeyPathSignsWithTheKeyNamedInTheProfile)

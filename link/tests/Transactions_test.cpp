@@ -195,18 +195,6 @@ TEST(TransactionBodies, AppendToWhatTheRecordAlreadyHolds)
     EXPECT_EQ(record.body(), expected);
 }
 
-TEST(TransactionBodies, UnterminatedTextFieldIsSentCutAtItsCapacity)
-{
-    MsgOrder order = FilledOrder();
-    std::memset(order.issue_name, 'Z', sizeof order.issue_name);  // no terminator, runs into i_code
-    Record record;
-    ASSERT_EQ(ComposeMsgOrder(order, record.r), kResultOk);
-    const Bytes body = record.body();
-    const Bytes issue(body.begin() + 10, body.begin() + 18);
-    EXPECT_EQ(issue, Golden().text("ZZZZZZZ").bytes());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(body.data() + 18)), "US0000000017");
-}
-
 Bytes ReplyBody(const std::string& text1, const Moment& moment = {2026, 12, 14, 10, 5, 0, 25})
 {
     return Golden().b1(0).b4(4000000123u).moment(moment.year, moment.month, moment.day, moment.hour, moment.minute,
