@@ -2,7 +2,12 @@
 //   0: a transaction reply body: parsed; accepted replies hold terminated texts and a valid moment.
 //   1: a market-making statistics body: parsed; the two texts stay terminated.
 //   2, 3, 4: the bytes of an order, trade or withdrawal record (texts unterminated, any character):
-//      the XML form is either refused or made of tag lines only, every value free of markup.
+//      the XML form is either refused or made of tag lines only, every value free of markup; it is
+//      refused for a text too long exactly when the text check names a field.
+//   5 to 11: the bytes of a workstation, order, quote order, repo order, limit, trade or withdrawal
+//      record: composed exactly when every text fits, else refused with nothing appended.
+//   12: a field number, then a text put into that text field of an order: placed whole, or refused
+//      with the one documented error.
 #include "link/TransactionXml.h"
 #include "link/Transactions.h"
 
@@ -10,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -56,13 +62,55 @@ Body FromBytes(const uint8_t* data, size_t size)
     return body;
 }
 
+template <typename Body>
+void CheckForm(const Body& body, int (*format)(const Body&, char*, int), int size, const char* name)
+{
+    char text[kMsgTradeXmlBuffer];
+    const int n = format(body, text, size);
+    if ((n == kXmlTextTooLong) != (FindTooLongText(body) != nullptr))
+        std::abort();
+    CheckForm(text, n, name);
+}
+
+template <typename Body>
+void CheckComposed(const uint8_t* data, size_t size, ResultCode (*compose)(const Body&, MsgRecord&))
+{
+    const Body body = FromBytes<Body>(data, size);
+    MsgRecord record;
+    ClearMsgRecord(record);
+    const ResultCode rc = compose(body, record);
+    if (FindTooLongText(body) ? rc != kResultTextTooLong || record.length != 0 : rc != kResultOk)
+        std::abort();
+    FreeMsgRecord(record);
+}
+
+void CheckPut(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    const auto fields = TransactionTextFields<MsgOrder>();
+    const TransactionTextField& field = fields[data[0] % fields.size()];
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    MsgOrder order;
+    InitMsgOrder(order);
+    try {
+        PutTransactionText(fields, &order, field.offset, field.capacity, text);
+    } catch (const TransactionTextError&) {
+        if (text.size() < field.capacity && text.find('\0') == std::string_view::npos)
+            std::abort();
+        return;
+    }
+    if (text != reinterpret_cast<const char*>(&order) + field.offset)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const unsigned target = data[0] % 5;
+    const unsigned target = data[0] % 13;
     ++data;
     --size;
     MsgRecord record;
@@ -88,21 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         break;
     }
-    case 2: {
-        char text[kMsgOrderXmlBuffer];
-        CheckForm(text, FormatMsgOrderXml(FromBytes<MsgOrder>(data, size), text), "MsgOrder");
+    case 2: CheckForm(FromBytes<MsgOrder>(data, size), FormatMsgOrderXml, kMsgOrderXmlBuffer, "MsgOrder"); break;
+    case 3: CheckForm(FromBytes<MsgTrade>(data, size), FormatMsgTradeXml, kMsgTradeXmlBuffer, "MsgTrade"); break;
+    case 4:
+        CheckForm(FromBytes<MsgAssetOut>(data, size), FormatMsgAssetOutXml, kMsgAssetOutXmlBuffer, "MsgAssetOut");
         break;
-    }
-    case 3: {
-        char text[kMsgTradeXmlBuffer];
-        CheckForm(text, FormatMsgTradeXml(FromBytes<MsgTrade>(data, size), text), "MsgTrade");
-        break;
-    }
-    case 4: {
-        char text[kMsgAssetOutXmlBuffer];
-        CheckForm(text, FormatMsgAssetOutXml(FromBytes<MsgAssetOut>(data, size), text), "MsgAssetOut");
-        break;
-    }
+    case 5: CheckComposed(data, size, ComposeMsgWorkstation); break;
+    case 6: CheckComposed(data, size, ComposeMsgOrder); break;
+    case 7: CheckComposed(data, size, ComposeMsgQuoteOrder); break;
+    case 8: CheckComposed(data, size, ComposeMsgRepoOrder); break;
+    case 9: CheckComposed(data, size, ComposeMsgSetLimit); break;
+    case 10: CheckComposed(data, size, ComposeMsgTrade); break;
+    case 11: CheckComposed(data, size, ComposeMsgAssetOut); break;
+    case 12: CheckPut(data, size); break;
     }
     FreeMsgRecord(record);
     return 0;

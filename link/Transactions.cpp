@@ -92,19 +92,52 @@ std::string FieldName(const TransactionTextField& field)
     return std::string(field.label) + " (" + field.name + ")";
 }
 
+std::string TooLong(const TransactionTextField& field, std::uint32_t capacity)
+{
+    return FieldName(field) + " too long (max " + std::to_string(capacity - 1) + ")";
+}
+
 } // namespace
 
-template <> std::span<const TransactionTextField> TransactionTextFields<MsgWorkstation>() noexcept { return kWorkstationTexts; }
-template <> std::span<const TransactionTextField> TransactionTextFields<MsgOrder>() noexcept { return kOrderTexts; }
-template <> std::span<const TransactionTextField> TransactionTextFields<MsgQuoteOrder>() noexcept { return kQuoteOrderTexts; }
-template <> std::span<const TransactionTextField> TransactionTextFields<MsgRepoOrder>() noexcept { return kRepoOrderTexts; }
-template <> std::span<const TransactionTextField> TransactionTextFields<MsgSetLimit>() noexcept { return kSetLimitTexts; }
-template <> std::span<const TransactionTextField> TransactionTextFields<MsgTrade>() noexcept { return kTradeTexts; }
-template <> std::span<const TransactionTextField> TransactionTextFields<MsgAssetOut>() noexcept { return kAssetOutTexts; }
+template <>
+std::span<const TransactionTextField> TransactionTextFields<MsgWorkstation>() noexcept
+{
+    return kWorkstationTexts;
+}
+template <>
+std::span<const TransactionTextField> TransactionTextFields<MsgOrder>() noexcept
+{
+    return kOrderTexts;
+}
+template <>
+std::span<const TransactionTextField> TransactionTextFields<MsgQuoteOrder>() noexcept
+{
+    return kQuoteOrderTexts;
+}
+template <>
+std::span<const TransactionTextField> TransactionTextFields<MsgRepoOrder>() noexcept
+{
+    return kRepoOrderTexts;
+}
+template <>
+std::span<const TransactionTextField> TransactionTextFields<MsgSetLimit>() noexcept
+{
+    return kSetLimitTexts;
+}
+template <>
+std::span<const TransactionTextField> TransactionTextFields<MsgTrade>() noexcept
+{
+    return kTradeTexts;
+}
+template <>
+std::span<const TransactionTextField> TransactionTextFields<MsgAssetOut>() noexcept
+{
+    return kAssetOutTexts;
+}
 
 std::string TextTooLongMessage(const TransactionTextField& field)
 {
-    return FieldName(field) + " too long (max " + std::to_string(field.MaxLength()) + ")";
+    return TooLong(field, field.capacity);
 }
 
 TransactionTextError::TransactionTextError(const TransactionTextField& field, const std::string& text)
@@ -115,17 +148,14 @@ TransactionTextError::TransactionTextError(const TransactionTextField& field, co
 void PutTransactionText(std::span<const TransactionTextField> fields, void* record, std::size_t offset,
                         std::uint32_t capacity, std::string_view text)
 {
-    // A char array of a body that is not in its table can only be a table left behind by a new
-    // field; it is still checked against its own size.
+    // Every text field of a body is in its table; were one left out, it is still checked by its size.
     static constexpr TransactionTextField kUnlisted{"text", "Text", 0, 0};
     const TransactionTextField* field = &kUnlisted;
     for (const TransactionTextField& f : fields)
         if (f.offset == offset && f.capacity == capacity)
             field = &f;
-    if (text.size() >= capacity) {
-        const TransactionTextField sized{field->name, field->label, offset, capacity};
-        throw TransactionTextError(*field, TextTooLongMessage(sized));
-    }
+    if (text.size() >= capacity)
+        throw TransactionTextError(*field, TooLong(*field, capacity));
     if (text.find('\0') != std::string_view::npos)
         throw TransactionTextError(*field, FieldName(*field) + " holds a zero character");
     char* place = static_cast<char*>(record) + offset;
