@@ -99,41 +99,20 @@ std::string TooLong(const TransactionTextField& field, std::uint32_t capacity)
 
 } // namespace
 
-template <>
-std::span<const TransactionTextField> TransactionTextFields<MsgWorkstation>() noexcept
-{
-    return kWorkstationTexts;
-}
-template <>
-std::span<const TransactionTextField> TransactionTextFields<MsgOrder>() noexcept
-{
-    return kOrderTexts;
-}
-template <>
-std::span<const TransactionTextField> TransactionTextFields<MsgQuoteOrder>() noexcept
-{
-    return kQuoteOrderTexts;
-}
-template <>
-std::span<const TransactionTextField> TransactionTextFields<MsgRepoOrder>() noexcept
-{
-    return kRepoOrderTexts;
-}
-template <>
-std::span<const TransactionTextField> TransactionTextFields<MsgSetLimit>() noexcept
-{
-    return kSetLimitTexts;
-}
-template <>
-std::span<const TransactionTextField> TransactionTextFields<MsgTrade>() noexcept
-{
-    return kTradeTexts;
-}
-template <>
-std::span<const TransactionTextField> TransactionTextFields<MsgAssetOut>() noexcept
-{
-    return kAssetOutTexts;
-}
+#define TEXT_FIELDS_OF(body, table) \
+    template <> \
+    std::span<const TransactionTextField> TransactionTextFields<body>() noexcept \
+    { \
+        return table; \
+    }
+TEXT_FIELDS_OF(MsgWorkstation, kWorkstationTexts)
+TEXT_FIELDS_OF(MsgOrder, kOrderTexts)
+TEXT_FIELDS_OF(MsgQuoteOrder, kQuoteOrderTexts)
+TEXT_FIELDS_OF(MsgRepoOrder, kRepoOrderTexts)
+TEXT_FIELDS_OF(MsgSetLimit, kSetLimitTexts)
+TEXT_FIELDS_OF(MsgTrade, kTradeTexts)
+TEXT_FIELDS_OF(MsgAssetOut, kAssetOutTexts)
+#undef TEXT_FIELDS_OF
 
 std::string TextTooLongMessage(const TransactionTextField& field)
 {
@@ -181,74 +160,73 @@ void InitMsgSetLimit(MsgSetLimit& limit)
     SetBcdZero(limit.repo_vol, kBcdMoney);
 }
 
-// Every text below is terminated within its field: FindTooLongText has checked it first.
+namespace {
+
+// Composes only a body whose every text is terminated within its field, so the codec never reads
+// past a field and never sends a text cut.
+template <typename Body, typename... Fields>
+ResultCode ComposeChecked(const Body& body, MsgRecord& record, const char* layout, Fields... fields)
+{
+    if (FindTooLongText(body))
+        return kResultTextTooLong;
+    return ComposeMsgRecord(record, layout, fields...);
+}
+
+} // namespace
+
 ResultCode ComposeMsgWorkstation(const MsgWorkstation& b, MsgRecord& record)
 {
-    if (FindTooLongText(b))
-        return kResultTextTooLong;
-    return ComposeMsgRecord(record, kMsgWorkstationLayout, Byte(b.msg_action), b.id, b.firmID, b.firm_name, b.name,
-                            b.properties, b.password, b.extra_pwd, b.versions, int(b.language_id));
+    return ComposeChecked(b, record, kMsgWorkstationLayout, Byte(b.msg_action), b.id, b.firmID, b.firm_name, b.name,
+                          b.properties, b.password, b.extra_pwd, b.versions, int(b.language_id));
 }
 
 ResultCode ComposeMsgOrder(const MsgOrder& b, MsgRecord& record)
 {
-    if (FindTooLongText(b))
-        return kResultTextTooLong;
-    return ComposeMsgRecord(record, kMsgOrderLayout, Byte(b.msg_action), b.id, Byte(b.type), b.issueID, b.issue_name,
-                            b.i_code, b.firmID, b.firm_name, int(b.type_wks), BLOCK(b.price), BLOCK(b.qty),
-                            BLOCK(b.res_qty), Byte(b.paycond), b.memo, b.ext_id, b.settl_pair, int(b.quote_order),
-                            int(b.order_type), int(b.catalyst), int(b.all_non), BLOCK(b.act_price),
-                            BLOCK(b.max_asset), int(b.mm), int(b.leave), int(b.visible), int(b.e_s));
+    return ComposeChecked(b, record, kMsgOrderLayout, Byte(b.msg_action), b.id, Byte(b.type), b.issueID, b.issue_name,
+                          b.i_code, b.firmID, b.firm_name, int(b.type_wks), BLOCK(b.price), BLOCK(b.qty),
+                          BLOCK(b.res_qty), Byte(b.paycond), b.memo, b.ext_id, b.settl_pair, int(b.quote_order),
+                          int(b.order_type), int(b.catalyst), int(b.all_non), BLOCK(b.act_price),
+                          BLOCK(b.max_asset), int(b.mm), int(b.leave), int(b.visible), int(b.e_s));
 }
 
 ResultCode ComposeMsgQuoteOrder(const MsgQuoteOrder& b, MsgRecord& record)
 {
-    if (FindTooLongText(b))
-        return kResultTextTooLong;
-    return ComposeMsgRecord(record, kMsgQuoteOrderLayout, Byte(b.msg_action), b.reply_flag, b.id, Byte(b.type),
-                            b.issueID, b.issue_name, b.firmID, int(b.type_wks), BLOCK(b.price), BLOCK(b.qty),
-                            BLOCK(b.res_qty), Byte(b.paycond), b.dcc, int(b.delivery_days), b.memo, b.ext_id,
-                            b.settl_pair, int(b.spare), int(b.mm), int(b.leave), int(b.visible), int(b.e_s));
+    return ComposeChecked(b, record, kMsgQuoteOrderLayout, Byte(b.msg_action), b.reply_flag, b.id, Byte(b.type),
+                          b.issueID, b.issue_name, b.firmID, int(b.type_wks), BLOCK(b.price), BLOCK(b.qty),
+                          BLOCK(b.res_qty), Byte(b.paycond), b.dcc, int(b.delivery_days), b.memo, b.ext_id,
+                          b.settl_pair, int(b.spare), int(b.mm), int(b.leave), int(b.visible), int(b.e_s));
 }
 
 ResultCode ComposeMsgRepoOrder(const MsgRepoOrder& b, MsgRecord& record)
 {
-    if (FindTooLongText(b))
-        return kResultTextTooLong;
-    return ComposeMsgRecord(record, kMsgRepoOrderLayout, Byte(b.msg_action), b.id, b.firmID, b.firm_name, b.wks,
-                            Byte(b.repo_action), b.issue_name, b.list_issues, BLOCK(b.qty), BLOCK(b.volume),
-                            b.payment_currency, BLOCK(b.rate), BLOCK(b.haircut), int(b.repo_days), b.settl_pair,
-                            b.dcc, int(b.delivery_days), b.memo, b.spare, int(b.leave), Byte(b.non_standart));
+    return ComposeChecked(b, record, kMsgRepoOrderLayout, Byte(b.msg_action), b.id, b.firmID, b.firm_name, b.wks,
+                          Byte(b.repo_action), b.issue_name, b.list_issues, BLOCK(b.qty), BLOCK(b.volume),
+                          b.payment_currency, BLOCK(b.rate), BLOCK(b.haircut), int(b.repo_days), b.settl_pair,
+                          b.dcc, int(b.delivery_days), b.memo, b.spare, int(b.leave), Byte(b.non_standart));
 }
 
 ResultCode ComposeMsgSetLimit(const MsgSetLimit& b, MsgRecord& record)
 {
-    if (FindTooLongText(b))
-        return kResultTextTooLong;
-    return ComposeMsgRecord(record, kMsgSetLimitLayout, b.my_firm, b.contra_firm, int(b.total_unlimited),
-                            BLOCK(b.total_vol), int(b.shs_unlimited), BLOCK(b.shs_vol), int(b.shs_bid),
-                            int(b.shs_ask), int(b.shs_dvp), int(b.bon_unlimited), BLOCK(b.bon_vol),
-                            int(b.repo_unlimited), BLOCK(b.repo_vol), int(b.repo_bid), int(b.repo_ask));
+    return ComposeChecked(b, record, kMsgSetLimitLayout, b.my_firm, b.contra_firm, int(b.total_unlimited),
+                          BLOCK(b.total_vol), int(b.shs_unlimited), BLOCK(b.shs_vol), int(b.shs_bid),
+                          int(b.shs_ask), int(b.shs_dvp), int(b.bon_unlimited), BLOCK(b.bon_vol),
+                          int(b.repo_unlimited), BLOCK(b.repo_vol), int(b.repo_bid), int(b.repo_ask));
 }
 
 ResultCode ComposeMsgTrade(const MsgTrade& b, MsgRecord& record)
 {
-    if (FindTooLongText(b))
-        return kResultTextTooLong;
-    return ComposeMsgRecord(record, kMsgTradeLayout, Byte(b.msg_action), b.id, Byte(b.type), Byte(b.type_ext),
-                            int(b.status), b.issueID, b.issue_name, b.i_code, b.init_quoteID, b.conf_quoteID,
-                            BLOCK(b.price), BLOCK(b.qty), BLOCK(b.volume), Byte(b.repo_action), &b.new_delivery_date,
-                            int(b.incl_yield), BLOCK(b.rate), BLOCK(b.new_price), BLOCK(b.nkd_1), Byte(b.action),
-                            b.price_currency, b.payment_currency, b.clear, b.myID, b.my_name, int(b.my_type_wks),
-                            b.contraID, b.dcc, &b.delivery_date, b.memo, b.ext_id, b.settl_pair);
+    return ComposeChecked(b, record, kMsgTradeLayout, Byte(b.msg_action), b.id, Byte(b.type), Byte(b.type_ext),
+                          int(b.status), b.issueID, b.issue_name, b.i_code, b.init_quoteID, b.conf_quoteID,
+                          BLOCK(b.price), BLOCK(b.qty), BLOCK(b.volume), Byte(b.repo_action), &b.new_delivery_date,
+                          int(b.incl_yield), BLOCK(b.rate), BLOCK(b.new_price), BLOCK(b.nkd_1), Byte(b.action),
+                          b.price_currency, b.payment_currency, b.clear, b.myID, b.my_name, int(b.my_type_wks),
+                          b.contraID, b.dcc, &b.delivery_date, b.memo, b.ext_id, b.settl_pair);
 }
 
 ResultCode ComposeMsgAssetOut(const MsgAssetOut& b, MsgRecord& record)
 {
-    if (FindTooLongText(b))
-        return kResultTextTooLong;
-    return ComposeMsgRecord(record, kMsgAssetOutLayout, Byte(b.msg_action), b.f_name, b.settl_pair,
-                            b.depo_accounts, b.name, b.i_code, Byte(b.active_type), BLOCK(b.free), b.ext_id);
+    return ComposeChecked(b, record, kMsgAssetOutLayout, Byte(b.msg_action), b.f_name, b.settl_pair,
+                          b.depo_accounts, b.name, b.i_code, Byte(b.active_type), BLOCK(b.free), b.ext_id);
 }
 
 namespace {
