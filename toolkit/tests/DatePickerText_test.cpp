@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -19,11 +20,15 @@ public:
             return;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "toolkit_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives to the end of the program
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[14] = "toolkit_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_app;
 };
 [[maybe_unused]] const auto* const g_application = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 

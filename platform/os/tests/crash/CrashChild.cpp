@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <string>
 #include <thread>
 
 // The faults are real: the sanitizers must not catch them first.
@@ -68,28 +67,24 @@ int main(int argc, char** argv)
     setrlimit(RLIMIT_CORE, &noCore);
     if (!InstallCrashHandler(argv[2]))
         return 3;
-    const std::string kind = argv[1];
-    if (kind == "null-write") {
-        Announce(reinterpret_cast<const void*>(&CrashByNullWrite));
-        CrashByNullWrite();
-    } else if (kind == "divide-by-zero") {
-        Announce(reinterpret_cast<const void*>(&CrashByDivisionByZero));
-        CrashByDivisionByZero();
-    } else if (kind == "recursion") {
-        Announce(reinterpret_cast<const void*>(&CrashByRecursion));
-        CrashByRecursion(0);
-    } else if (kind == "abort") {
-        Announce(reinterpret_cast<const void*>(&CrashByAbort));
-        CrashByAbort();
-    } else if (kind == "uncaught-exception") {
-        Announce(reinterpret_cast<const void*>(&CrashByUncaughtException));
-        CrashByUncaughtException();
-    } else if (kind == "second-thread") {
-        Announce(reinterpret_cast<const void*>(&CrashByNullWrite));
-        CrashInSecondThread();
-    } else if (kind == "none") {
-        RemoveCrashHandler();
-        return 0;
+    struct Crash {
+        const char* kind;
+        const void* function;  // where the fault happens
+        void (*run)();
+    };
+    const Crash crashes[] = {
+        {"null-write", reinterpret_cast<const void*>(&CrashByNullWrite), CrashByNullWrite},
+        {"divide-by-zero", reinterpret_cast<const void*>(&CrashByDivisionByZero), CrashByDivisionByZero},
+        {"recursion", reinterpret_cast<const void*>(&CrashByRecursion), [] { g_sink = CrashByRecursion(0); }},
+        {"abort", reinterpret_cast<const void*>(&CrashByAbort), CrashByAbort},
+        {"uncaught-exception", reinterpret_cast<const void*>(&CrashByUncaughtException), CrashByUncaughtException},
+        {"second-thread", reinterpret_cast<const void*>(&CrashByNullWrite), CrashInSecondThread},
+    };
+    for (const Crash& crash : crashes) {
+        if (std::strcmp(argv[1], crash.kind) != 0)
+            continue;
+        Announce(crash.function);
+        crash.run();
     }
     return 4;
 }
