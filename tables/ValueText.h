@@ -1,7 +1,7 @@
 #pragma once
-// Texts of exchange values shared by the lists, records and dialogs: digit grouping, short
-// quantities, prices by a digit count, money amounts, re-printed typed amounts and the order-kind
-// text of an own order.
+// Texts of exchange values shared by the lists, records and dialogs: moments or nothing, digit
+// grouping, short quantities, prices by a digit count, money amounts, re-printed typed amounts and
+// the order-kind text of an own order.
 #include "link/Bcd.h"
 #include "link/Moment.h"
 
