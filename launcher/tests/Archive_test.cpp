@@ -57,7 +57,7 @@ class ArchiveTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(ArchiveTest, FindsEntriesByFullOrBaseNameIgnoringCaseAndTheFirstMatchWins)
+TEST_F(ArchiveTest, FindsEntriesByWholeNameBeforeBaseNameIgnoringCase)
 {
   ArchiveWriter writer;
   writer.Add(Entry("bin\\App.exe", "first"));
@@ -65,6 +65,7 @@ TEST_F(ArchiveTest, FindsEntriesByFullOrBaseNameIgnoringCaseAndTheFirstMatchWins
   writer.Add(Entry("Docs\\Readme.txt", "readme"));
   writer.Add(Entry("other\\APP.EXE", "third"));
   writer.Add(Entry("plain.ini", "plain"));
+  writer.Add(Entry("more\\README.TXT", "later readme"));
   const std::string archive = Write(writer.Build());
 
   struct Case {
@@ -74,10 +75,12 @@ TEST_F(ArchiveTest, FindsEntriesByFullOrBaseNameIgnoringCaseAndTheFirstMatchWins
   } cases[] = {
       {"bin\\App.exe", kArchiveOk, "first"},
       {"BIN\\APP.EXE", kArchiveOk, "first"},
-      {"app.exe", kArchiveOk, "first"},        // base name of the earlier entry beats a later full name
-      {"APP.exe", kArchiveOk, "first"},
+      {"app.exe", kArchiveOk, "second"},       // a whole name beats an earlier entry's base name
+      {"APP.exe", kArchiveOk, "second"},
+      {"app.EXE", kArchiveOk, "second"},
       {"other\\app.exe", kArchiveOk, "third"},
-      {"readme.TXT", kArchiveOk, "readme"},
+      {"readme.TXT", kArchiveOk, "readme"},    // of two base names, the earlier
+      {"more\\readme.txt", kArchiveOk, "later readme"},
       {"docs\\readme.txt", kArchiveOk, "readme"},
       {"PLAIN.INI", kArchiveOk, "plain"},
       {"bin", kEntryMissing, ""},

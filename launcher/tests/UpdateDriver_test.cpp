@@ -159,7 +159,6 @@ class UpdateDriverTest : public ::testing::Test {
 TEST_F(UpdateDriverTest, AppliesTheUpdateAndRotatesTheArchives)
 {
   ThreeVersions({Entry("app.txt", "v2"), Entry("bin\\tool.dat", "tool")});
-  fs::create_directories(dir / "bin");
   SetCommand("changeonstart");
   ui.yesNo = {kIdYes};
   EXPECT_TRUE(Run());
@@ -228,8 +227,8 @@ TEST_F(UpdateDriverTest, AbortKeepsWhatWasWrittenAndDoesNotStartTheWorkstation)
   EXPECT_NE(ui.dialogs[0].second.find("Unable to update file broken.ini."), std::string::npos);
   EXPECT_TRUE(ui.Showed(3));
   EXPECT_EQ(ReadText(dir / "app.txt"), "v2");
-  // The in-use check made it, empty; the abort came before its turn.
-  EXPECT_EQ(ReadText(dir / "late.txt"), "");
+  // The abort came before its turn, and the in-use check creates nothing.
+  EXPECT_FALSE(Exists(dir / "late.txt"));
   ExpectArchivesUnchanged();
   EXPECT_TRUE(CommandKept());
   EXPECT_EQ(Delay(), "1");
