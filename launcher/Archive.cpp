@@ -281,13 +281,24 @@ int StreamArchiveBytes(ArchiveFile& file, std::uint64_t size,
                        const std::function<bool(const std::uint8_t*, std::size_t)>& sink)
 {
   constexpr std::size_t kPiece = 1 << 20;
-  if (file.Seek(0) != kArchiveOk)
-    return kArchiveIo;
+  static const std::vector<std::uint8_t> zeros(kPiece, 0);
   std::vector<std::uint8_t> piece(std::size_t(std::min<std::uint64_t>(size, kPiece)));
+  // Holes of a sparse file are handed on as zeros without being read: reading them would make the
+  // kernel fill page after page with zeros.
+  std::uint64_t dataAt = 0;
   for (std::uint64_t done = 0; done < size;) {
-    const std::size_t n = std::size_t(std::min<std::uint64_t>(size - done, kPiece));
-    if (file.Read(piece.data(), n) != kArchiveOk || !sink(piece.data(), n))
+    std::size_t n = std::size_t(std::min<std::uint64_t>(size - done, kPiece));
+    if (done >= dataAt) {
+      const off_t next = ::lseek(file.Descriptor(), off_t(done), SEEK_DATA);
+      dataAt = next >= 0 ? std::uint64_t(next) : errno == ENXIO ? size : done;
+    }
+    if (done < dataAt) {
+      n = std::size_t(std::min<std::uint64_t>(n, dataAt - done));
+      if (!sink(zeros.data(), n))
+        return kArchiveIo;
+    } else if (file.Seek(done) != kArchiveOk || file.Read(piece.data(), n) != kArchiveOk || !sink(piece.data(), n)) {
       return kArchiveIo;
+    }
     done += n;
   }
   return kArchiveOk;

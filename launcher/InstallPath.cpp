@@ -104,28 +104,34 @@ bool InstallRelativePath(const std::string& installDir, const std::string& canon
   return true;
 }
 
-bool CheckInstallPathLinks(const std::string& canonicalRoot, const std::string& relative, const std::string& name,
-                           std::string& reason)
+bool InstallPathLinkCheck::Check(const std::string& relative, const std::string& name, std::string& reason)
 {
-  std::string current = canonicalRoot == "/" ? std::string() : canonicalRoot;
+  const std::string base = root_ == "/" ? std::string() : root_;
   const std::vector<std::string> parts = SplitComponents(relative);
+  std::string current;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    current += "/" + parts[i];
+    current += (i ? "/" : "") + parts[i];
+    const bool last = i + 1 == parts.size();
+    if (!last && folders_.count(current))
+      continue;
     struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0) {
+    if (::lstat((base + "/" + current).c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR)
         return true;
       reason = "target " + name + " cannot be examined";
       return false;
     }
-    if (!S_ISLNK(st.st_mode))
+    if (!S_ISLNK(st.st_mode)) {
+      if (!last && S_ISDIR(st.st_mode))
+        folders_.insert(current);
       continue;
-    if (i + 1 < parts.size()) {
+    }
+    if (!last) {
       reason = "target " + name + " passes through a symbolic link";
       return false;
     }
-    const std::string real = CanonicalDirectory(current);
-    if (real.empty() || !IsInside(canonicalRoot, real)) {
+    const std::string real = CanonicalDirectory(base + "/" + current);
+    if (real.empty() || !IsInside(root_, real)) {
       reason = "target " + name + " is a symbolic link that leads outside the installation directory";
       return false;
     }
@@ -142,7 +148,7 @@ bool ResolveInstallPath(const std::string& installDir, const std::string& name, 
   }
   std::string relative;
   if (!InstallRelativePath(installDir, root, name, relative, reason) ||
-      !CheckInstallPathLinks(root, relative, name, reason))
+      !InstallPathLinkCheck(root).Check(relative, name, reason))
     return false;
   path = (root == "/" ? std::string() : root) + "/" + relative;
   return true;

@@ -235,6 +235,7 @@ bool ReplacedTarget(const ArchiveEntry& entry, TargetUse& use)
 bool CheckArchiveTargetsInside(const UpdateContext& context, const HeldArchive& archive, std::string& refusedName,
                                std::string& reason)
 {
+  InstallPathLinkCheck links(context.installDir);
   for (const ArchiveEntry& entry : archive.Entries()) {
     const std::string name = entry.Name;
     std::vector<TargetUse> uses{TargetUse::InUse};
@@ -243,13 +244,15 @@ bool CheckArchiveTargetsInside(const UpdateContext& context, const HeldArchive& 
       uses.push_back(TargetUse::Extract);
     else if (ReplacedTarget(entry, use))
       uses.push_back(use);
+    std::string checked;
     for (const TargetUse u : uses) {
       std::string relative;
       if (!EntryTargetPath(context, name, u, relative, reason) ||
-          !CheckInstallPathLinks(context.installDir, relative, name, reason)) {
+          (relative != checked && !links.Check(relative, name, reason))) {
         refusedName = name;
         return false;
       }
+      checked = relative;
     }
   }
   return true;

@@ -100,6 +100,11 @@ void SplitLastComponent(std::string_view relative, std::string& directory, std::
     name.assign(relative.substr(slash + 1));
 }
 
+void UseStepByStepWalkForTesting(bool stepByStep)
+{
+    g_haveOpenat2.store(!stepByStep, std::memory_order_relaxed);
+}
+
 UniqueFd OpenDirectoryBeneath(int root, std::string_view relative, CreatedDirectories* created)
 {
     std::vector<std::string_view> parts;

@@ -60,6 +60,9 @@ void SplitLastComponent(std::string_view relative, std::string& directory, std::
 // a link or a file is on the way, EINVAL a refused component.
 UniqueFd OpenDirectoryBeneath(int root, std::string_view relative, CreatedDirectories* created = nullptr);
 
+// Tests only: walk one component at a time even where openat2 exists (true), or use it again.
+void UseStepByStepWalkForTesting(bool stepByStep);
+
 // Removes the listed directories, deepest first, each only while it is empty; forgets them.
 void RemoveCreatedDirectories(int root, CreatedDirectories& created);
 
