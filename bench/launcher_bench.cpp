@@ -123,15 +123,28 @@ Workspace& Work()
   return work;
 }
 
-std::map<std::string, double> g_seconds;   // benchmark name -> seconds per iteration
+std::map<std::string, double> g_seconds;   // "<what>/<entries>" -> seconds per iteration
 
-void Record(benchmark::State& state, const std::string& name, double total)
+// Times `work` in each iteration, after an untimed `prepare`, and records the seconds per iteration.
+template <typename Prepare, typename Work>
+void Timed(benchmark::State& state, const char* what, Prepare prepare, Work work)
 {
+  double total = 0;
+  for (auto _ : state) {
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    if (!work())
+      state.SkipWithError("the update did not apply");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
   if (state.iterations() > 0)
-    g_seconds[name + "/" + std::to_string(state.range(0))] = total / double(state.iterations());
+    g_seconds[std::string(what) + "/" + std::to_string(state.range(0))] = total / double(state.iterations());
 }
 
-void WriteWithOfstream(const std::string& install, int n)
+bool WriteWithOfstream(const std::string& install, int n)
 {
   for (int i = 0; i < n; ++i) {
     std::string path = install + "/" + FileName(i);
@@ -143,6 +156,7 @@ void WriteWithOfstream(const std::string& install, int n)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Content(i);
   }
+  return true;
 }
 
 // The in-use check and the stage, as an unconditional update runs them.
@@ -160,42 +174,19 @@ bool ApplyUpdate(const std::string& install, const std::string& archive)
 
 void BM_ApplyArchiveToAnEmptyInstallation(benchmark::State& state)
 {
-  const int n = int(state.range(0));
-  const std::string& archive = Work().Archive(n);
-  double total = 0;
-  for (auto _ : state) {
-    const std::string install = Work().FreshInstallation();
-    const auto start = std::chrono::steady_clock::now();
-    if (!ApplyUpdate(install, archive))
-      state.SkipWithError("the update did not apply");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-  Record(state, "apply-empty", total);
+  const std::string& archive = Work().Archive(int(state.range(0)));
+  std::string install;
+  Timed(state, "apply-empty", [&] { install = Work().FreshInstallation(); }, [&] { return ApplyUpdate(install, archive); });
 }
 BENCHMARK(BM_ApplyArchiveToAnEmptyInstallation)->Arg(5000)->Arg(10000)->Arg(20000)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ApplyArchiveOverTheInstalledFiles(benchmark::State& state)
 {
-  const int n = int(state.range(0));
-  const std::string& archive = Work().Archive(n);
+  const std::string& archive = Work().Archive(int(state.range(0)));
   const std::string install = Work().FreshInstallation();
   ApplyUpdate(install, archive);
-  double total = 0;
-  for (auto _ : state) {
-    ::sync();
-    const auto start = std::chrono::steady_clock::now();
-    if (!ApplyUpdate(install, archive))
-      state.SkipWithError("the update did not apply");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-  Record(state, "apply-over", total);
+  Timed(state, "apply-over", [] { ::sync(); }, [&] { return ApplyUpdate(install, archive); });
 }
 BENCHMARK(BM_ApplyArchiveOverTheInstalledFiles)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -204,17 +195,8 @@ BENCHMARK(BM_ApplyArchiveOverTheInstalledFiles)->Arg(20000)->UseManualTime()->Un
 void BM_WriteTheSameFilesWithOfstream(benchmark::State& state)
 {
   const int n = int(state.range(0));
-  double total = 0;
-  for (auto _ : state) {
-    const std::string install = Work().FreshInstallation();
-    const auto start = std::chrono::steady_clock::now();
-    WriteWithOfstream(install, n);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-  Record(state, "ofstream", total);
+  std::string install;
+  Timed(state, "ofstream", [&] { install = Work().FreshInstallation(); }, [&] { return WriteWithOfstream(install, n); });
 }
 BENCHMARK(BM_WriteTheSameFilesWithOfstream)->Arg(5000)->Arg(10000)->Arg(20000)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -224,17 +206,7 @@ void BM_OverwriteTheSameFilesWithOfstream(benchmark::State& state)
   const int n = int(state.range(0));
   const std::string install = Work().FreshInstallation();
   WriteWithOfstream(install, n);
-  double total = 0;
-  for (auto _ : state) {
-    ::sync();
-    const auto start = std::chrono::steady_clock::now();
-    WriteWithOfstream(install, n);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-  Record(state, "ofstream-over", total);
+  Timed(state, "ofstream-over", [] { ::sync(); }, [&] { return WriteWithOfstream(install, n); });
 }
 BENCHMARK(BM_OverwriteTheSameFilesWithOfstream)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(3);
