@@ -291,6 +291,10 @@ int StreamArchiveBytes(ArchiveFile& file, std::uint64_t size,
     if (done >= dataAt) {
       const off_t next = ::lseek(file.Descriptor(), off_t(done), SEEK_DATA);
       dataAt = next >= 0 ? std::uint64_t(next) : errno == ENXIO ? size : done;
+      // No data up to the end: only a hole, not a file that shrank meanwhile.
+      std::uint64_t now = 0;
+      if (dataAt == size && done < size && (file.Length(now) != kArchiveOk || now < size))
+        return kArchiveIo;
     }
     if (done < dataAt) {
       n = std::size_t(std::min<std::uint64_t>(n, dataAt - done));

@@ -271,6 +271,8 @@ int UpdateDriver::ReapplyCurrentArchive(std::uint8_t stage)
 
 bool UpdateDriver::ApplyPendingUpdate(bool ask)
 {
+  // Each update takes its archives in afresh and holds them until it ends.
+  held_.clear();
   const std::string pending = ArchivePath("new.qzp");
   int status = kArchiveOk;
   if (!Held(pending, status) && status == kArchiveRefused) {
@@ -326,6 +328,7 @@ bool UpdateDriver::ApplyPendingUpdate(bool ask)
 
 bool UpdateDriver::RunRollbackCommand()
 {
+  held_.clear();
   const int outcome = ApplyArchiveStage(ArchivePath("old.qzp"), kUpdateStage, nullptr);
   held_.clear();
   if (outcome != kUpdateApplied) {
