@@ -3,7 +3,6 @@
 #include "toolkit/FileVersion.h"
 #include "toolkit/LanguageFileText.h"
 #include "toolkit/Localization.h"
-#include "toolkit/ResourceSymbols.h"
 #include "toolkit/TextSplitting.h"
 
 #include "platform/os/Profile.h"
@@ -95,12 +94,6 @@ private:
     std::vector<PrivateProfileWrite> m_writes;
 };
 
-QString ObjectName(UINT id, const char* kind)
-{
-    const QString symbol = ResourceSymbolOf(id);
-    return symbol.isEmpty() ? QStringLiteral("%1#%2").arg(QLatin1String(kind)).arg(id) : symbol;
-}
-
 void ExportPopup(Export& out, const QString& object, const std::vector<MenuResourceItem>& items, const QString& prefix)
 {
     for (std::size_t pos = 0; pos < items.size(); ++pos) {
@@ -108,7 +101,7 @@ void ExportPopup(Export& out, const QString& object, const std::vector<MenuResou
         if (item.flags & MF_SEPARATOR)
             continue;
         const bool popup = (item.flags & MF_POPUP) != 0;
-        const QString key = popup ? QStringLiteral("%1:%2").arg(prefix).arg(pos) : MenuCommandKey(item.id);
+        const QString key = popup ? QStringLiteral("%1:%2").arg(prefix).arg(pos) : KeyOfId(item.id);
         if (!item.text.isEmpty())
             out.Put(object, key, item.text);
         if (popup)
@@ -118,7 +111,7 @@ void ExportPopup(Export& out, const QString& object, const std::vector<MenuResou
 
 void ExportMenu(Export& out, const MenuResource& menu)
 {
-    const QString object = ObjectName(menu.id, "MENU");
+    const QString object = ObjectOfId(menu.id, "MENU");
     QStringList texts;
     for (const MenuResourceItem& item : menu.items)
         texts.append(item.text);
@@ -140,7 +133,7 @@ bool IsStaticOrButtonClass(const QString& className)
 // and buttons in child order.
 void ExportDialog(Export& out, const DialogTemplate& dialog)
 {
-    const QString object = ObjectName(dialog.id, "DIALOG");
+    const QString object = ObjectOfId(dialog.id, "DIALOG");
     if (!dialog.caption.isEmpty())
         out.Put(object, QStringLiteral("CAPTION"), dialog.caption);
     int unnamed = 0;
@@ -174,10 +167,7 @@ int DumpLanguageFile()
     for (const auto& [id, text] : Resources::Strings()) {
         if (text.isEmpty())
             continue;
-        QString key = ResourceSymbolOf(id);
-        if (key.isEmpty())
-            key = QStringLiteral("#%1").arg(id);
-        out.Put(QStringLiteral("STRINGTABLE"), key, EscapeLineBreaks(text));
+        out.Put(QStringLiteral("STRINGTABLE"), KeyOfId(id), EscapeLineBreaks(text));
     }
     out.WriteTo(GetLanguageFilePath());
     return 1;

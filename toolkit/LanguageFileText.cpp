@@ -85,12 +85,17 @@ QString ControlKeyOf(int id, int unnamedIndex)
 {
     if (IsUnnamedControlId(id))
         return QStringLiteral("#STATIC.%1").arg(unnamedIndex);
-    const QString symbol = ResourceSymbolOf(static_cast<UINT>(id));
-    return symbol.isEmpty() ? QStringLiteral("#%1").arg(id) : symbol;
+    return KeyOfId(static_cast<UINT>(id));
 }
 
-QString MenuCommandKey(UINT id)
+QString KeyOfId(UINT id)
 {
     const QString symbol = ResourceSymbolOf(id);
     return symbol.isEmpty() ? QStringLiteral("#%1").arg(id) : symbol;
+}
+
+QString ObjectOfId(UINT id, const char* kind)
+{
+    const QString symbol = ResourceSymbolOf(id);
+    return symbol.isEmpty() ? QStringLiteral("%1#%2").arg(QLatin1String(kind)).arg(id) : symbol;
 }

@@ -37,5 +37,7 @@ struct ControlKey {
 ControlKey ParseControlKey(const QString& key);
 bool IsUnnamedControlId(int id);
 QString ControlKeyOf(int id, int unnamedIndex);
-// A menu command's key: its symbol or "#<id>".
-QString MenuCommandKey(UINT id);
+// The key of a string or a menu command: its symbol, or "#<id>" when it has none.
+QString KeyOfId(UINT id);
+// The object part of a section name: the symbol of a dialog or menu, or "<kind>#<id>" ("DIALOG#6224").
+QString ObjectOfId(UINT id, const char* kind);

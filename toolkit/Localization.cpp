@@ -93,11 +93,8 @@ thread_local StringCache t_strings;
 QString LoadUncached(UINT id, const QString& language)
 {
     if (LanguageFileExists()) {
-        QString key = ResourceSymbolOf(id);
-        if (key.isEmpty())
-            key = QStringLiteral("#%1").arg(id);
         const QString value =
-            ReadLanguageFileValue(language + QStringLiteral(":STRINGTABLE"), key, kStringValueBuffer);
+            ReadLanguageFileValue(language + QStringLiteral(":STRINGTABLE"), KeyOfId(id), kStringValueBuffer);
         if (!value.isEmpty())
             return UnescapeLineBreaks(value);
     }
@@ -207,11 +204,8 @@ Window* ControlOfKey(const Window* dialog, const QString& key, const std::vector
 
 void ApplyDialogSection(UINT templateId, Window* dialog, bool wholeDialog)
 {
-    QString object = ResourceSymbolOf(templateId);
-    if (object.isEmpty())
-        object = QStringLiteral("DIALOG#%1").arg(templateId);
     const std::vector<std::pair<QString, QString>> entries =
-        ReadLanguageFileSection(EffectiveLanguage() + QLatin1Char(':') + object);
+        ReadLanguageFileSection(EffectiveLanguage() + QLatin1Char(':') + ObjectOfId(templateId, "DIALOG"));
     const std::vector<Window*> unnamed = UnnamedStatics(dialog);
     for (const auto& [key, value] : entries) {
         const bool caption = key.compare(QStringLiteral("CAPTION"), Qt::CaseInsensitive) == 0;
@@ -291,10 +285,7 @@ int LocalizePropertySheet(PropertySheet* sheet, UINT titleStringId)
         return 1;
     const QString language = EffectiveLanguage();
     for (int i = 0; i < sheet->GetPageCount(); ++i) {
-        const UINT templateId = sheet->GetPage(i)->m_nIDTemplate;
-        QString object = ResourceSymbolOf(templateId);
-        if (object.isEmpty())
-            object = QStringLiteral("DIALOG#%1").arg(templateId);
+        const QString object = ObjectOfId(sheet->GetPage(i)->m_nIDTemplate, "DIALOG");
         const QString caption = ReadLanguageFileValue(language + QLatin1Char(':') + object,
                                                       QStringLiteral("CAPTION"), kTabCaptionBuffer);
         if (caption.isEmpty())
@@ -319,7 +310,7 @@ void LocalizePopup(Menu popup, const QString& prefix, const QString& section)
             continue;
         const Menu sub = popup.GetSubMenu(pos);
         const QString key =
-            sub ? QStringLiteral("%1:%2").arg(prefix).arg(pos) : MenuCommandKey(popup.GetMenuItemID(pos));
+            sub ? QStringLiteral("%1:%2").arg(prefix).arg(pos) : KeyOfId(popup.GetMenuItemID(pos));
         const QString text = ReadLanguageFileValue(section, key, kMenuTextBuffer);
         if (!text.isEmpty())
             popup.SetMenuItemText(static_cast<UINT>(pos), MF_BYPOSITION, text);
@@ -336,10 +327,7 @@ int LocalizeMenu(UINT menuId, Menu& menu)
         return 0;
     if (menu.IsNull())
         return 1;
-    QString object = ResourceSymbolOf(menuId);
-    if (object.isEmpty())
-        object = QStringLiteral("MENU#%1").arg(menuId);
-    const QString section = EffectiveLanguage() + QLatin1Char(':') + object;
+    const QString section = EffectiveLanguage() + QLatin1Char(':') + ObjectOfId(menuId, "MENU");
     const QStringList texts =
         ReadLanguageFileValue(section, QStringLiteral("MAINMENU"), kMainMenuBuffer).split(QLatin1Char(';'));
     const int count = menu.GetMenuItemCount();

@@ -45,6 +45,28 @@ void RegisterFixtureResources()
     };
     Resources::AddDialog(p);
 
+    DialogTemplate q;
+    q.id = IDD_FIXTURE_QUOTE_ORDER;
+    q.caption = QStringLiteral("Quote Order");
+    q.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    q.rect = RECT{0, 0, 230, 128};
+    q.items = {
+        {IDC_STATIC, {}, QStringLiteral("STATIC"), QStringLiteral("&Instrument:"), child, 0, RECT{7, 9, 67, 17}},
+        {IDC_FIXTURE_INSTRUMENT, {}, QStringLiteral("EDIT"), QStringLiteral("ALFA-B07"), tab | WS_BORDER, 0, RECT{70, 7, 160, 19}},
+        {IDC_STATIC, {}, QStringLiteral("STATIC"), QStringLiteral("&Quantity:"), child, 0, RECT{7, 25, 67, 33}},
+        {IDC_FIXTURE_QUANTITY, {}, QStringLiteral("EDIT"), QStringLiteral("1 500"), tab | WS_BORDER | ES_RIGHT, 0, RECT{70, 23, 160, 35}},
+        {IDC_STATIC, {}, QStringLiteral("STATIC"), QStringLiteral("&Price:"), child, 0, RECT{7, 41, 67, 49}},
+        {IDC_FIXTURE_PRICE, {}, QStringLiteral("EDIT"), QStringLiteral("101.25"), tab | WS_BORDER | ES_RIGHT, 0, RECT{70, 39, 160, 51}},
+        {kFixtureSideGroup, {}, QStringLiteral("BUTTON"), QStringLiteral("Side"), child | BS_GROUPBOX, 0, RECT{7, 55, 160, 80}},
+        {IDC_FIXTURE_BUY, {}, QStringLiteral("BUTTON"), QStringLiteral("&Buy"), tab | WS_GROUP | BS_AUTORADIOBUTTON, 0, RECT{14, 65, 80, 75}},
+        {kFixtureSell, {}, QStringLiteral("BUTTON"), QStringLiteral("S&ell"), child | BS_AUTORADIOBUTTON, 0, RECT{84, 65, 150, 75}},
+        {IDC_STATIC, {}, QStringLiteral("STATIC"), QStringLiteral("&Memo:"), child, 0, RECT{7, 88, 67, 96}},
+        {IDC_FIXTURE_MEMO, {}, QStringLiteral("EDIT"), {}, tab | WS_BORDER, 0, RECT{70, 86, 223, 98}},
+        {IDOK, {}, QStringLiteral("BUTTON"), QStringLiteral("Send"), tab | WS_GROUP | BS_DEFPUSHBUTTON, 0, RECT{119, 107, 169, 121}},
+        {IDCANCEL, {}, QStringLiteral("BUTTON"), QStringLiteral("Cancel"), tab, 0, RECT{173, 107, 223, 121}},
+    };
+    Resources::AddDialog(q);
+
     Resources::AddImage({IDB_FIXTURE_FLAG, QStringLiteral("IDB_FIXTURE_FLAG"), ImageKind::Bitmap, {}, 12, 10});
     Resources::AddImage({IDB_FIXTURE_STAR, QStringLiteral("IDB_FIXTURE_STAR"), ImageKind::Bitmap, {}, 20, 8});
 
@@ -70,6 +92,12 @@ void RegisterFixtureResources()
     for (const auto& [name, id] : std::initializer_list<std::pair<const char*, UINT>>{
              {"IDD_FIXTURE_ORDER", IDD_FIXTURE_ORDER},
              {"IDD_FIXTURE_PAGE", IDD_FIXTURE_PAGE},
+             {"IDD_FIXTURE_QUOTE_ORDER", IDD_FIXTURE_QUOTE_ORDER},
+             {"IDC_FIXTURE_INSTRUMENT", static_cast<UINT>(IDC_FIXTURE_INSTRUMENT)},
+             {"IDC_FIXTURE_QUANTITY", static_cast<UINT>(IDC_FIXTURE_QUANTITY)},
+             {"IDC_FIXTURE_PRICE", static_cast<UINT>(IDC_FIXTURE_PRICE)},
+             {"IDC_FIXTURE_BUY", static_cast<UINT>(IDC_FIXTURE_BUY)},
+             {"IDC_FIXTURE_MEMO", static_cast<UINT>(IDC_FIXTURE_MEMO)},
              {"IDC_FIXTURE_NAME", static_cast<UINT>(IDC_FIXTURE_NAME)},
              {"IDC_FIXTURE_BITMAP", static_cast<UINT>(IDC_FIXTURE_BITMAP)},
              {"IDC_FIXTURE_NOTE", static_cast<UINT>(IDC_FIXTURE_NOTE)},

@@ -25,4 +25,14 @@ inline constexpr UINT kFixtureNumberedString = 64101;  // no symbol: "#64101"
 inline constexpr UINT IDS_FIXTURE_TWO_LINES = 64102;
 inline constexpr UINT IDS_FIXTURE_PADDED = 64103;
 
+// A quote order dialog with real-looking texts, for the screenshot of a dialog in Russian.
+inline constexpr UINT IDD_FIXTURE_QUOTE_ORDER = 64020;
+inline constexpr int IDC_FIXTURE_INSTRUMENT = 64021;
+inline constexpr int IDC_FIXTURE_QUANTITY = 64022;
+inline constexpr int IDC_FIXTURE_PRICE = 64023;
+inline constexpr int kFixtureSideGroup = 64024;  // no symbol
+inline constexpr int IDC_FIXTURE_BUY = 64025;
+inline constexpr int kFixtureSell = 64026;  // no symbol
+inline constexpr int IDC_FIXTURE_MEMO = 64027;
+
 void RegisterFixtureResources();

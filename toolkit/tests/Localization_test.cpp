@@ -265,6 +265,13 @@ protected:
     }
 };
 
+QString TabText(PropertySheet& sheet, int index)
+{
+    TCITEM item;
+    item.mask = TCIF_TEXT;
+    return sheet.GetTabControl()->GetItem(index, &item) ? item.pszText : QStringLiteral("<no tab>");
+}
+
 TEST_F(Localization, PropertyPageTakesControlTextsButNoCaptionNorBitmap)
 {
     WriteLanguageFile("[RUS:IDD_FIXTURE_PAGE]\n"
@@ -292,10 +299,7 @@ TEST_F(Localization, PropertyPageTakesControlTextsButNoCaptionNorBitmap)
 
     EXPECT_EQ(LocalizePropertySheet(&sheet, IDS_FIXTURE_GREETING), 1);
     EXPECT_EQ(sheet.GetWindowText(), QStringLiteral("Nastroiki"));
-    TCITEM item;
-    item.mask = TCIF_TEXT;
-    ASSERT_TRUE(sheet.GetTabControl()->GetItem(0, &item));
-    EXPECT_EQ(item.pszText, QStringLiteral("Stranitsa"));
+    EXPECT_EQ(TabText(sheet, 0), QStringLiteral("Stranitsa"));
     sheet.DestroyWindow();
 }
 
@@ -314,10 +318,7 @@ TEST_F(Localization, SheetKeepsItsTitleAndTabsWhenTheFileHasNoTexts)
     ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION));
     EXPECT_EQ(LocalizePropertySheet(&sheet, 64198), 1);
     EXPECT_EQ(sheet.GetWindowText(), QStringLiteral("Sheet"));
-    TCITEM item;
-    item.mask = TCIF_TEXT;
-    ASSERT_TRUE(sheet.GetTabControl()->GetItem(0, &item));
-    EXPECT_EQ(item.pszText, QStringLiteral("Fixture page"));
+    EXPECT_EQ(TabText(sheet, 0), QStringLiteral("Fixture page"));
     sheet.DestroyWindow();
 }
 
