@@ -127,5 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GetLanguageList(languages);
     CheckLanguageFileVersion(ProgramFilePath());
     CurrentLanguageCode = QStringLiteral("ENG");
+    // Destroyed windows leave their widgets to the event loop, which does not run here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

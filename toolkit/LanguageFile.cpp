@@ -5,6 +5,7 @@
 #include "toolkit/Localization.h"
 #include "toolkit/TextSplitting.h"
 
+#include "platform/comm/Larnix.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -169,7 +170,9 @@ int DumpLanguageFile()
             continue;
         out.Put(QStringLiteral("STRINGTABLE"), KeyOfId(id), EscapeLineBreaks(text));
     }
-    out.WriteTo(GetLanguageFilePath());
+    const QString file = GetLanguageFilePath();
+    if (!out.WriteTo(file))
+        LarnixPrintW(u"Resource export: cannot write %s\n", reinterpret_cast<const char16_t*>(file.utf16()));
     return 1;
 }
 

@@ -4,7 +4,7 @@
 #include "toolkit/ResourceSymbols.h"
 
 #include "platform/ui/ControlStyles.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -234,7 +234,7 @@ void ApplyDialogSection(UINT templateId, Window* dialog, bool wholeDialog)
 
 }  // namespace
 
-int LocalizeDialog(UINT templateId, Dialog* dialog)
+int LocalizeDialog(UINT templateId, Window* dialog)
 {
     if (!LanguageFileExists())
         return 0;

@@ -7,10 +7,10 @@
 #include <atomic>
 #include <mutex>
 
-class Dialog;
 class Menu;
 class PropertyPage;
 class PropertySheet;
+class Window;
 
 // Every text a trader reads comes from the program's resources in English, or from the language file
 // (Resource.ini beside the settings file) in the trader's language: strings through
@@ -56,7 +56,8 @@ QString MakeLocalizedString(UINT id);
 // Apply the dialog's section ("CAPTION" in any case sets the title; every other key names a control by
 // its symbol, "#<id>" or "#STATIC.<n>", the n-th static or button without an id in child order).
 // Unknown keys, missing controls and empty values change nothing. 0 without a language file, else 1.
-int LocalizeDialog(UINT templateId, Dialog* dialog);
+// Windows made from a dialog's layout localise themselves the same way.
+int LocalizeDialog(UINT templateId, Window* dialog);
 // As LocalizeDialog, control texts only: no caption, no bitmaps.
 int LocalizePropertyPage(UINT templateId, PropertyPage* page);
 // The sheet's title from the string and each tab's caption from its page's CAPTION. 0 when the sheet
