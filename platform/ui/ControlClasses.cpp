@@ -1,4 +1,5 @@
 #include "platform/ui/ControlWidgets.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/post/LoopException.h"
@@ -6,6 +7,8 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -183,7 +186,7 @@ QWidget* MakeButton(DWORD style, QWidget* parent)
     return button;
 }
 
-bool ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+bool ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* button = qobject_cast<QAbstractButton*>(w->GetWidget());
     switch (message) {
@@ -208,6 +211,19 @@ bool ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
             button->click();
         *result = 0;
         return true;
+    case BM_GETIMAGE:
+    case BM_SETIMAGE: {
+        const LPARAM previous = button ? static_cast<LPARAM>(button->property("vantorBitmap").toLongLong()) : 0;
+        *result = wParam == IMAGE_BITMAP ? previous : 0;
+        if (message == BM_GETIMAGE || wParam != IMAGE_BITMAP || !button)
+            return true;
+        const auto* bitmap = reinterpret_cast<const Bitmap*>(lParam);
+        button->setProperty("vantorBitmap", QVariant::fromValue<qlonglong>(lParam));
+        const QPixmap pixmap = bitmap && bitmap->IsValid() ? QPixmap::fromImage(bitmap->Image()) : QPixmap();
+        button->setIcon(QIcon(pixmap));
+        button->setIconSize(pixmap.size());
+        return true;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (HasStyle(w, BS_NOTIFY))

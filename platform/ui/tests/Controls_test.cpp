@@ -2,12 +2,16 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/TabCtrl.h"
 
 #include "UiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -333,6 +337,39 @@ TEST_F(TabsAndPickers, ReportListKeepsColumnsRowsAndSelection)
     EXPECT_EQ(list.GetSelectedCount(), 1u);
     list.DeleteColumn(1);
     EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("10.5"));
+}
+
+using ButtonsAndFonts = Host;
+
+TEST_F(ButtonsAndFonts, BitmapButtonShowsTheBitmapItWasGivenAndAnswersThePreviousOne)
+{
+    Button button;
+    ASSERT_TRUE(button.Create(QString(), WS_VISIBLE | BS_BITMAP, RECT{0, 0, 60, 30}, &parent, 50));
+    Bitmap first;
+    ASSERT_TRUE(first.CreateCompatibleBitmap(16, 12));
+    Bitmap second;
+    ASSERT_TRUE(second.CreateCompatibleBitmap(20, 10));
+    EXPECT_EQ(button.SendMessage(BM_GETIMAGE, IMAGE_BITMAP), 0);
+    EXPECT_EQ(button.SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&first)), 0);
+    EXPECT_EQ(button.SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&second)),
+              reinterpret_cast<LPARAM>(&first));
+    EXPECT_EQ(button.SendMessage(BM_GETIMAGE, IMAGE_BITMAP), reinterpret_cast<LPARAM>(&second));
+    auto* widget = qobject_cast<QAbstractButton*>(button.GetWidget());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->iconSize(), QSize(20, 10));
+}
+
+TEST_F(ButtonsAndFonts, SetFontMessageGivesAControlTheFont)
+{
+    Edit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, RECT{0, 0, 100, 20}, &parent, 51));
+    Font font;
+    ASSERT_TRUE(font.CreatePointFont(140, QStringLiteral("Courier New")));
+    edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&font), TRUE);
+    EXPECT_EQ(edit.GetFont().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(edit.GetFont().pixelSize(), font.ToQFont(DeviceDpiY(edit.GetWidget())).pixelSize());
+    edit.SendMessage(WM_SETFONT, 0, TRUE);
+    EXPECT_EQ(edit.GetFont().family(), QStringLiteral("Courier New")) << "a null font changes nothing";
 }
 
 }  // namespace
