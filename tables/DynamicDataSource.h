@@ -77,7 +77,9 @@ public:
     {
         TableLock lock(Lock());
         DataTrace("Table %s - Synchronized\n", m_strTable.c_str());
-        if (!m_bSynchronized)
+        // Rows since the begin came in silently unless the table stayed synchronized (a refill).
+        const bool silent = !m_bSynchronized;
+        if (silent)
             std::sort(m_rows.begin(), m_rows.end());
         // Synchronized before the gate opens: a waiter that wakes must find the table so.
         m_bSynchronized = 1;
@@ -85,7 +87,8 @@ public:
             m_gates.FreeSynchronized();
         if (m_bResetPending) {
             m_bResetPending = false;
-            NotifyReset();
+            if (silent)
+                NotifyReset();
         }
     }
     void OnReplEnd() override
