@@ -106,7 +106,8 @@ public:
 
     void Open(int mode) override
     {
-        DataTrace("Table %s - Open %s.\n", m_strTable.c_str(), mode == 1 ? "Dynamic" : "Static");
+        if (m_bTraceOpen)
+            DataTrace("Table %s - Open %s.\n", m_strTable.c_str(), mode == 1 ? "Dynamic" : "Static");
         // A record type that names no table opens its stream through its own Reopen.
         if (m_strTable.empty())
             return;
@@ -305,6 +306,8 @@ protected:
     std::string m_strKey;
     // The value field of the open request (a table object whose server side asks for one).
     std::uint32_t m_nStreamValue = 0;
+    // Open writes its trace line (a table object whose opening is quiet clears it).
+    bool m_bTraceOpen = true;
 
 private:
     bool m_bResetPending = false;
