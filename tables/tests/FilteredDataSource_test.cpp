@@ -111,7 +111,7 @@ TEST_F(FilteredTest, PassesARecordOnlyWhenEveryWordOfTheFilterOccursInItsText)
     }
 }
 
-TEST_F(FilteredTest, SettingTheSameTextAgainInAnyCaseDoesNotRebuildTheChild)
+TEST_F(FilteredTest, ARefillTellsTheChildsListenersItsRowsAndTheSameTextInAnyCaseRebuildsNothing)
 {
     Sample();
     parent.SetFilteredChild(&child);
@@ -120,25 +120,11 @@ TEST_F(FilteredTest, SettingTheSameTextAgainInAnyCaseDoesNotRebuildTheChild)
     listener.Attach();
     parent.SetFilterText("savings");
     EXPECT_EQ(parent.FilterText(), "SAVINGS");
-    const int resets = listener.Count("reset");
-    EXPECT_GE(resets, 1);
+    // A reset, one insert per passing row in the parent's order (1 at 101, 4 at 103), the end's reset.
+    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset", "ins:0", "ins:1", "reset"}));
     parent.SetFilterText("SAVINGS");
     parent.SetFilterText("Savings");
-    EXPECT_EQ(listener.Count("reset"), resets);
-    EXPECT_EQ(listener.Mirror(), (std::vector<int>{1, 4}));
-    EXPECT_TRUE(listener.Faults().empty());
-}
-
-TEST_F(FilteredTest, ARefillTellsTheChildsListenersAResetEachPassingRowAndTheResetOfItsEnd)
-{
-    Sample();
-    parent.SetFilteredChild(&child);
-    parent.ApplyFilter();
-    RecordingListener listener(child);
-    listener.Attach();
-    parent.SetFilterText("savings");
-    // In the parent's order: 1 (101) before 4 (103).
-    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset", "ins:0", "ins:1", "reset"}));
+    EXPECT_EQ(listener.Events().size(), 4u);
     EXPECT_EQ(listener.Mirror(), (std::vector<int>{1, 4}));
     EXPECT_TRUE(listener.Faults().empty()) << listener.Faults().front();
 }
