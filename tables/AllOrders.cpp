@@ -12,6 +12,7 @@
 #include "tables/ValueText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <numeric>
 #include <optional>

@@ -8,7 +8,6 @@
 
 #include <QString>
 
-
 inline constexpr const char* kAllOrderColumns =
     "issue_name,firm_name,price,delivery_days,paycond,qty,res_qty,moment,dcc,settl_pair,memo,order_type,catalyst,"
     "act_price,all_non,quote_order,yield,mm,ext_id,i_code,type_wks,leave,visible,e_s,type,quote_order,wks";
