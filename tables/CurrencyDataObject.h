@@ -59,12 +59,6 @@ public:
             return std::nullopt;
         return *at;
     }
-    // The first row's value, or empty.
-    QString FirstValue() const
-    {
-        TableLock lock(this->Lock());
-        return this->m_rows.empty() ? QString() : this->m_rows.front().item_value;
-    }
 
 protected:
     static bool NameLess(const Item& a, const Item& b)

@@ -42,9 +42,12 @@ public:
         return ReportRowTextColor(RowOrCurrent(this->m_rows, row, this->m_current), TradeClockNow());
     }
     QString GetTableName() const override { return QStringLiteral("Trade"); }
+
+protected:
     // The report entry page for the current row: the repo page for a repo, else the trade page; 0
-    // while no row is selected.
-    int GetDefaultCommand() const override
+    // while no row is selected. The lists that open a page on a double click return it as their
+    // default command; the plain report table has none.
+    int ReportPageCommand() const
     {
         if (this->m_current.id == 0)
             return 0;
@@ -63,6 +66,7 @@ public:
     void InsertItem(const CReportItem& item) override;
     void UpdateItem(const CReportItem& item) override;
     void Refilter() override;
+    int GetDefaultCommand() const override { return ReportPageCommand(); }
 
     ItfDataFilter* m_pFilter = nullptr;
 

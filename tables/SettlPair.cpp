@@ -269,6 +269,7 @@ CSettlPairCodeNumItem::CSettlPairCodeNumItem(RowCursor& row) : CFERecordItem(sta
 CSettlPairCodeNumDataObject::CSettlPairCodeNumDataObject(StreamRegistry& registry)
     : TDynamicDataSource<CSettlPairCodeNumItem>("SettlPair", "settl_pair", "depo_code,depo_num", registry)
 {
+    m_bTraceOpen = false;
 }
 
 void CSettlPairCodeNumDataObject::Open(int mode)

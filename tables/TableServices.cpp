@@ -19,6 +19,9 @@ QString TableServices::LoadLocalizedString(int id)
 
 int TableServices::GetProfileInt(const char*, const char*, int defaultValue) { return defaultValue; }
 
+void TableServices::BeginWaitCursor() {}
+void TableServices::EndWaitCursor() {}
+
 void SetTableServices(TableServices* services) { g_services = services; }
 TableServices& GetTableServices()
 {

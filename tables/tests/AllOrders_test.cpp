@@ -3,11 +3,14 @@
 #include "tables/AllOrders.h"
 
 #include "tables/tests/QuoteTestSupport.h"
+#include "tables/tests/TradeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -265,6 +268,59 @@ TEST(AllOrdersSort, APriceSortNeverWaitsForACurrencyListThatHasNotArrived)
     g_pCurrencyDataObject = nullptr;
     EXPECT_LT(waited, std::chrono::seconds(2));
     EXPECT_TRUE(less) << "both unknown: equal, then by id";
+}
+
+}  // namespace
+
+namespace {
+
+// The ids of the rows ordered by the key, then by id.
+template <class Key>
+std::vector<int> IdsBy(std::vector<CMyAllQuoteItem> rows, Key key)
+{
+    std::sort(rows.begin(), rows.end(), [&](const CMyAllQuoteItem& a, const CMyAllQuoteItem& b) {
+        const int c = key(a, b);
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    std::vector<int> ids;
+    for (const auto& r : rows)
+        ids.push_back(r.id);
+    return ids;
+}
+
+TEST(AllOrdersSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
+{
+    trade_test::LocalRegistry local;
+    trade_test::LocalTable<CAllQuotesDataObject> orders(local.registry);
+    const SortState byQuantity(6, 1);
+    orders.Synchronize();
+    auto order = [](int id) {
+        CMyAllQuoteItem r = Row(id, "NWND", "B", "1");
+        SetQty(r.qty, std::to_string((id * 7) % 11 + 1).c_str());
+        r.memo = QStringLiteral("m%1").arg((id * 5) % 13, 2, 10, QLatin1Char('0'));
+        return r;
+    };
+    for (int id = 1; id <= 12; ++id)
+        orders.Insert(order(id));
+    // The header turns to Memo descending; the page has not re-sorted yet.
+    g_nAllQuotesSortColumn = 12;
+    g_nAllQuotesSortDirection = -1;
+    for (int id = 13; id <= 24; ++id)
+        orders.Insert(order(id));
+    ASSERT_EQ(orders.GetCount(), 24);
+    auto quantity = [](const CMyAllQuoteItem& a, const CMyAllQuoteItem& b) {
+        return CompareBcd(a.qty, kBcdQuantity, b.qty, kBcdQuantity);
+    };
+    EXPECT_EQ(Ids(orders), IdsBy(orders.Rows(), quantity)) << "the rows keep the order they were sorted by";
+
+    orders.Resort();
+    auto memoDescending = [](const CMyAllQuoteItem& a, const CMyAllQuoteItem& b) {
+        return QString::compare(b.memo, a.memo, Qt::CaseSensitive);
+    };
+    EXPECT_EQ(Ids(orders), IdsBy(orders.Rows(), memoDescending));
+    // From now on a new row goes by the new order.
+    orders.Insert(order(25));
+    EXPECT_EQ(Ids(orders), IdsBy(orders.Rows(), memoDescending));
 }
 
 }  // namespace

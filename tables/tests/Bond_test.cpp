@@ -257,6 +257,27 @@ TEST_F(BondSandboxTest, LooksUpByInstrumentAndDeliveryDateOnly)
     EXPECT_EQ(bonds.GetTableName(), QStringLiteral("Bond"));
 }
 
+TEST_F(BondSandboxTest, RefreshReloadsTheTableAndFollowsItFromThenOn)
+{
+    class SnapshotBonds : public CAdminBondDataObject {
+    public:
+        explicit SnapshotBonds(StreamRegistry& registry) : CAdminBondDataObject(registry) { m_bWaitable = 1; }
+    } bonds(registry);
+    bonds.OpenSnapshot();
+    ASSERT_TRUE(bonds.WaitSynchronized(20000));
+    ASSERT_EQ(bonds.GetCount(), 3);
+    EXPECT_EQ(bonds.Mode(), 2);
+    const std::uint32_t added = InsertBond("1", "2026/12/15 00:00:00.00", "0.5");
+
+    bonds.Refresh();
+    EXPECT_EQ(bonds.Mode(), 1) << "a fresh live open";
+    ASSERT_TRUE(bonds.WaitSynchronized(20000));
+    ASSERT_TRUE(WaitUntil([&] { return bonds.GetCount() == 4; }));
+    EXPECT_GE(bonds.FindIndexById(static_cast<int>(added)), 0) << "reloaded whole";
+    const std::uint32_t later = InsertBond("1", "2026/12/21 00:00:00.00", "0.7");
+    ASSERT_TRUE(WaitUntil([&] { return bonds.FindIndexById(static_cast<int>(later)) >= 0; }));
+}
+
 TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
 {
     const std::uint32_t other = InsertBond("1", "2026/12/15 00:00:00.00", "0.5");

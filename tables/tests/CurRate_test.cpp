@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -239,6 +240,30 @@ struct MoneyCase {
     ResultCode rc;
     const char* expected;
 };
+
+TEST(BaseCurrencyCode, SelectsRecordZeroOfTheBaseCurrencyList)
+{
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    CBaseCurrencyDataObject list(DeferOpen{}, registry);
+    g_pBaseCurrencyDataObject = &list;
+    EXPECT_EQ(GetBaseCurrencyCode(), QString()) << "an empty list";
+    {
+        TableLock lock(list.Lock());
+        for (const auto& [id, name, value] : {std::tuple{7, "a", "USD"}, std::tuple{9, "b", "EUR"}}) {
+            CBaseCurrencyItem row;
+            row.id = id;
+            row.section = QString::fromLatin1(kBaseCurrencySection);
+            row.item_name = QString::fromLatin1(name);
+            row.item_value = QString::fromLatin1(value);
+            list.InsertItem(row);
+        }
+    }
+    ASSERT_TRUE(list.SelectItem(1));
+    EXPECT_EQ(GetBaseCurrencyCode(), QStringLiteral("USD"));
+    EXPECT_EQ(list.GetCurrentId(), 7) << "record 0 is the current record now";
+    g_pBaseCurrencyDataObject = nullptr;
+}
 
 TEST(DecimalMoney, DecimalMultiplyExpressesPriceTimesQuantityInTheTargetCurrency)
 {

@@ -52,7 +52,8 @@ TEST_F(CurrencyListTest, ListsTheSectionInCodeOrderAndKeepsNewCodesInPlace)
 
     CBaseCurrencyDataObject base(registry);
     ASSERT_TRUE(base.WaitSynchronized(20000));
-    EXPECT_EQ(base.FirstValue(), QStringLiteral("USD"));
+    ASSERT_TRUE(base.SelectItem(0));
+    EXPECT_EQ(base.Current().item_value, QStringLiteral("USD"));
     EXPECT_EQ(base.GetCount(), 1) << "only its own section";
 }
 

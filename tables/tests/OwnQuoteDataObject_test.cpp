@@ -178,33 +178,46 @@ TEST_F(FirmMinderTest, RowsOfUnknownInstrumentsAndOtherFirmsStayOut)
 
 TEST_F(FirmMinderTest, PriceColumnsShowTheStopPriceOfTheSideThatWaits)
 {
-    COwnQuoteItem r;
-    r.issue_name = QStringLiteral("NWND");
-    r.type = 'B';
-    r.bid_id = 5;
-    r.ask_id = 6;
-    SetPrice(r.bid_price, "100");
-    SetPrice(r.ask_price, "102");
-    SetPrice(r.act_price, "99");
-    r.catalyst = 0;
-    r.order_type = 1;
-    QString bid;
-    QString ask;
-    r.GetColumnText(bid, 1, nullptr);
-    r.GetColumnText(ask, 2, nullptr);
-    EXPECT_EQ(bid, QStringLiteral("'99.0000"));
-    EXPECT_EQ(ask, QStringLiteral("102.000"));
-    r.issue_name = QStringLiteral("NOPE");
-    r.GetColumnText(ask, 2, nullptr);
-    EXPECT_EQ(ask, QString());
+    struct Case {
+        const char* issue;
+        int catalyst;
+        int orderType;
+        const char* bid;
+        const char* ask;
+    };
+    const Case cases[] = {
+        {"NWND", 0, 1, "'99.0000", "102.000"},  // the bid waits for its stop price
+        {"NWND", 0, 0, "99.0000", "102.000"},   // a stop without the limit mark
+        {"NWND", 1, 1, "100.000", "102.000"},   // active: the bid's own price
+        {"NOPE", 0, 1, "'", ""},                // unknown instrument: no price, the mark stays
+        {"NOPE", 1, 1, "", ""},
+    };
+    for (const Case& c : cases) {
+        COwnQuoteItem r;
+        r.issue_name = QString::fromLatin1(c.issue);
+        r.type = 'B';
+        r.bid_id = 5;
+        r.ask_id = 6;
+        SetPrice(r.bid_price, "100");
+        SetPrice(r.ask_price, "102");
+        SetPrice(r.act_price, "99");
+        r.catalyst = c.catalyst;
+        r.order_type = c.orderType;
+        QString bid;
+        QString ask;
+        r.GetColumnText(bid, 1, nullptr);
+        r.GetColumnText(ask, 2, nullptr);
+        EXPECT_EQ(bid, QString::fromLatin1(c.bid)) << c.issue << " " << c.catalyst << " " << c.orderType;
+        EXPECT_EQ(ask, QString::fromLatin1(c.ask)) << c.issue << " " << c.catalyst << " " << c.orderType;
+    }
 }
 
 TEST_F(FirmMinderTest, OutOfBoundsMarksAgainstTheBestPrices)
 {
-    InsertIssue({{"name", "MRK"}, {"deleted", " "}, {"prec", "6"}, {"bid_inside_price", "100.00000"},
+    InsertIssue({{"name", "MKT1"}, {"deleted", " "}, {"prec", "6"}, {"bid_inside_price", "100.00000"},
                  {"ask_inside_price", "100.00000"}});
     ASSERT_TRUE(WaitUntil([&] {
-        CIssuesWideItem i(QStringLiteral("MRK"));
+        CIssuesWideItem i(QStringLiteral("MKT1"));
         return LookupIssue(i);
     }));
     struct Case {
@@ -220,7 +233,7 @@ TEST_F(FirmMinderTest, OutOfBoundsMarksAgainstTheBestPrices)
     };
     for (const Case& c : cases) {
         COwnQuoteItem r;
-        r.issue_name = QStringLiteral("MRK");
+        r.issue_name = QStringLiteral("MKT1");
         SetPrice(r.bid_price, c.bid);
         SetPrice(r.ask_price, c.ask);
         EXPECT_EQ(r.IsMarked(c.kind), c.marked) << c.bid << " " << c.ask << " kind " << c.kind;

@@ -414,3 +414,52 @@ TEST(ReportSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntil
 }
 
 }  // namespace
+
+namespace {
+
+// A report table whose current row the test sets.
+template <class Table>
+class Selected : public Table {
+public:
+    explicit Selected(StreamRegistry& registry) : Table(false, registry) {}
+    template <class Item>
+    int CommandFor(const Item& row)
+    {
+        this->m_current = row;
+        return this->GetDefaultCommand();
+    }
+};
+
+class PlainReports : public TReportDataSource<CReportItem> {
+public:
+    PlainReports(bool, StreamRegistry& registry) : TReportDataSource<CReportItem>(registry) {}
+};
+
+TEST(ReportDefaultCommand, TheReportsAndPendingListsOpenTheEntryPageAndThePlainTableNothing)
+{
+    trade_test::LocalRegistry local;
+    Selected<PlainReports> plain(local.registry);
+    Selected<CReportsDataObject> reports(local.registry);
+    Selected<CGlassDataObject> pending(local.registry);
+    struct Case {
+        const char* what;
+        int id;
+        char typeExt;
+        int plain, reports, pending;
+    };
+    const Case cases[] = {
+        {"a trade report", 7, ' ', 0, kCmdTradeReportPage, kCmdTradeReportPage},
+        {"a repo", 8, 'R', 0, kCmdRepoReportPage, kCmdRepoReportPage},
+        {"no row", 0, ' ', 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CReportItem row;
+        row.id = c.id;
+        row.type_ext = c.typeExt;
+        EXPECT_EQ(plain.CommandFor(row), c.plain) << c.what;
+        EXPECT_EQ(reports.CommandFor(row), c.reports) << c.what;
+        EXPECT_EQ(pending.CommandFor(CGlassItem(row)), c.pending) << c.what;
+    }
+}
+
+}  // namespace

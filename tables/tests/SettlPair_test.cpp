@@ -3,6 +3,7 @@
 #include "tables/SettlPair.h"
 
 #include "link/Link.h"
+#include "platform/os/SystemServices.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -122,6 +124,34 @@ TEST(SettlPairLists, AskForKeyRangesJoinedByTheSeparatorByte)
     char to[1024];
     EXPECT_STREQ(codes.GetKeyFrom(from), "DEPO\x01" "D-0001");
     EXPECT_STREQ(codes.GetKeyTo(to), "DEPO\x01" "D-0001");
+}
+
+// The debugger output written while the function runs.
+template <class F>
+std::string DebugOutputOf(F f)
+{
+    const bool was = IsDebugOutputEnabled();
+    SetDebugOutputEnabled(true);
+    testing::internal::CaptureStderr();
+    f();
+    const std::string out = testing::internal::GetCapturedStderr();
+    SetDebugOutputEnabled(was);
+    return out;
+}
+
+TEST(SettlPairLists, OpeningTheCodeNumberListWritesNoTraceLine)
+{
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    CSettlPairCodeNumDataObject codes(registry);
+    codes.m_strCode = QStringLiteral("DEPO");
+    codes.m_strNum = QStringLiteral("D-0001");
+    CQuickSettlPairDataObject quick(registry);
+    const std::string quiet = DebugOutputOf([&] { codes.Open(1); });
+    EXPECT_EQ(quiet.find("Table SettlPair - Open"), std::string::npos) << quiet;
+    EXPECT_EQ(codes.State(), kDsOpenWanted) << "it opened all the same";
+    const std::string traced = DebugOutputOf([&] { quick.Open(1); });
+    EXPECT_NE(traced.find("Table SettlPair - Open Dynamic."), std::string::npos) << traced;
 }
 
 // The pooled table made here; the lookups read the globals.
