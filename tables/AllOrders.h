@@ -52,7 +52,6 @@ class CAllQuotesDataObject : public TDynamicDataSource<CMyAllQuoteItem> {
 
 public:
     explicit CAllQuotesDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CAllQuotesDataObject() override { Close(); }
 
     void InsertItem(const CMyAllQuoteItem& item) override;
     void UpdateItem(const CMyAllQuoteItem& item) override;

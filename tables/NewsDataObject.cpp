@@ -102,8 +102,6 @@ CNewsBaseDataObject::CNewsBaseDataObject(bool waitable, StreamRegistry& registry
     LoadColors();
 }
 
-CNewsBaseDataObject::~CNewsBaseDataObject() { Close(); }
-
 std::optional<CNewsItem> CNewsBaseDataObject::ReadRow(RowCursor& row)
 {
     try {
@@ -191,8 +189,6 @@ void THotNewsDataObject<CNewsItem>::OnRowInsert(RowCursor& row)
 
 CNewsDataObject::CNewsDataObject(bool waitable, StreamRegistry& registry) : CNewsBaseDataObject(waitable, registry) {}
 
-CNewsDataObject::~CNewsDataObject() { Close(); }
-
 void CNewsDataObject::SetFilter(const QString& keywords, const QString& source, const QString& text)
 {
     {
@@ -270,8 +266,6 @@ CNewsSourceDataObject::CNewsSourceDataObject(StreamRegistry& registry)
     : TDynamicDataSource<CNewsSourceItem>(kNewsTable, "source_id", "id", registry)
 {
 }
-
-CNewsSourceDataObject::~CNewsSourceDataObject() { Close(); }
 
 void CNewsSourceDataObject::InsertItem(const CNewsSourceItem& item)
 {
