@@ -52,8 +52,6 @@ void CMMDataObject::SetProfilePath(std::string path)
     Profile().writeFailed.store(false);
 }
 
-CMMDataObject::~CMMDataObject() { Close(); }
-
 bool CMMDataObject::MakeRow(const QString& name, CMMItem& row) const
 {
     CIssuesWideItem issue(name);

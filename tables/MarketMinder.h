@@ -8,7 +8,6 @@
 class CMMDataObject : public CMarketDataObject<CMMItem> {
 public:
     using CMarketDataObject<CMMItem>::CMarketDataObject;
-    ~CMMDataObject() override;
 
     // Appends the row unless its instrument is listed already or the list refuses it; tells no
     // listener (the callers do). True when added.

@@ -9,6 +9,7 @@
 #include "platform/ui/post/PostTarget.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/TableServices.h"
+#include "tables/WholeTable.h"
 
 #include "tables/tests/AppSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
@@ -254,7 +255,7 @@ protected:
 
 TEST_F(AssetsHistoryTableTest, ListsNewestFirstAndFiltersOnTheDisplayName)
 {
-    CAssetsHistoryDataObject all(registry);
+    WholeTable<CAssetsHistoryDataObject> all(registry);
     ASSERT_TRUE(WaitSynchronized(all));
     ASSERT_EQ(all.GetCount(), 2);
     EXPECT_EQ(all.Rows()[0].name, QStringLiteral("NWND"));  // 09:20 before 09:10
@@ -273,7 +274,7 @@ TEST_F(AssetsHistoryTableTest, ListsNewestFirstAndFiltersOnTheDisplayName)
     EXPECT_EQ(ids[0], static_cast<int>(second));
     EXPECT_EQ(ids[1], static_cast<int>(first));
 
-    CAssetsHistoryDataObject credit(registry);
+    WholeTable<CAssetsHistoryDataObject> credit(registry);
     credit.Close();
     credit.m_strNameFilter = QStringLiteral("NWND");
     InsertOperation("2026/12/14 10:00:00.00", "ALFA", "NWND", 0, 'L');
@@ -288,10 +289,10 @@ TEST_F(AssetsHistoryTableTest, ListsNewestFirstAndFiltersOnTheDisplayName)
 
 TEST_F(AssetsHistoryTableTest, InstrumentCodeColumnShowsTheIssueCodesSecondForm)
 {
-    CAdminIssueCodeDataObject codes(registry);
+    WholeTable<CAdminIssueCodeDataObject> codes(registry);
     codes.Open(1);
     ASSERT_TRUE(codes.WaitSynchronized(20000));
-    CAssetsHistoryDataObject all(registry);
+    WholeTable<CAssetsHistoryDataObject> all(registry);
     ASSERT_TRUE(WaitSynchronized(all));
     ASSERT_EQ(all.GetCount(), 2);
     // Newest first: the NWND operation with a listed code, then the money one without a code.
@@ -318,7 +319,7 @@ TEST_F(AssetsHistoryTableTest, WarnsOnceForAnOwnFirmChangeAfterSynchronizationAn
     const std::uint32_t other = InsertOperation(Today(), "BETA", "EUR", 0);
     InsertOperation(Today(), "", "USD", 3);
     WarningWindow window;
-    CAssetsHistoryWarning warning(registry);
+    WholeTable<CAssetsHistoryWarning> warning(registry);
     warning.SetWarningWindow(window.hwnd);
     g_pAssetsHistoryWarning = &warning;
     ASSERT_TRUE(WaitSynchronized(warning));
@@ -359,7 +360,7 @@ TEST_F(AssetsHistoryTableTest, WarnsOnceForAnOwnFirmChangeAfterSynchronizationAn
 TEST_F(AssetsHistoryTableTest, AWarningThatCannotBeDeliveredDoesNotBlockTheNext)
 {
     const std::uint32_t own = InsertOperation(Today(), "ALFA", "NWND", 0);
-    CAssetsHistoryWarning warning(registry);
+    WholeTable<CAssetsHistoryWarning> warning(registry);
     ASSERT_TRUE(WaitSynchronized(warning));
     // No window registered: the post fails and nothing stays pending.
     SetStatus(own, 3);
@@ -418,7 +419,7 @@ TEST_F(AssetsHistoryTableTest, ShowsTheDueWarningsOfEveryRowOnRequest)
     InsertOperation(Today(), "ALFA", "NWND", 3);
     InsertOperation(Yesterday(), "ALFA", "BOND26", 3);
     InsertOperation(Today(), "ALFA", "GLDX", 3);
-    CAssetsHistoryWarning warning(registry);
+    WholeTable<CAssetsHistoryWarning> warning(registry);
     ASSERT_TRUE(WaitSynchronized(warning));
     ShowClearingWarnings();
     EXPECT_TRUE(g_dialogs.empty()) << "no warning table registered";

@@ -3,6 +3,7 @@
 #include "tables/DataFilter.h"
 
 #include "tables/SettlPair.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,8 @@ TEST_F(SettlePairFilterTest, ReopensListeningTablesWhenAListChanges)
     };
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    Counting a(registry);
-    Counting b(registry);
+    WholeTable<Counting> a(registry);
+    WholeTable<Counting> b(registry);
     CCustomersFilter filter;
     filter.AddListener(&a);
     filter.AddListener(&b);

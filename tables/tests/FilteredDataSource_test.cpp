@@ -4,6 +4,7 @@
 
 #include "tables/DataFilter.h"
 #include "tables/FilteredDataSource.h"
+#include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,8 @@ protected:
 
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    Parent parent{registry};
-    ChildTable child{registry};
+    WholeTable<Parent> parent{registry};
+    WholeTable<ChildTable> child{registry};
 };
 
 TEST_F(FilteredTest, PassesARecordOnlyWhenEveryWordOfTheFilterOccursInItsText)
