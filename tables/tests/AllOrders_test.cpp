@@ -292,7 +292,7 @@ std::vector<int> IdsBy(std::vector<CMyAllQuoteItem> rows, Key key)
 TEST(AllOrdersSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
 {
     trade_test::LocalRegistry local;
-    trade_test::LocalTable<CAllQuotesDataObject> orders(local.registry);
+    WholeTable<trade_test::LocalTable<CAllQuotesDataObject>> orders(local.registry);
     const SortState byQuantity(6, 1);
     orders.Synchronize();
     auto order = [](int id) {

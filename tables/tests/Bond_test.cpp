@@ -263,7 +263,8 @@ TEST_F(BondSandboxTest, RefreshReloadsTheTableAndFollowsItFromThenOn)
     class SnapshotBonds : public CAdminBondDataObject {
     public:
         explicit SnapshotBonds(StreamRegistry& registry) : CAdminBondDataObject(registry) { m_bWaitable = 1; }
-    } bonds(registry);
+    };
+    WholeTable<SnapshotBonds> bonds(registry);
     bonds.OpenSnapshot();
     ASSERT_TRUE(bonds.WaitSynchronized(20000));
     ASSERT_EQ(bonds.GetCount(), 3);

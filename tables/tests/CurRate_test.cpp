@@ -246,7 +246,7 @@ TEST(BaseCurrencyCode, SelectsRecordZeroOfTheBaseCurrencyList)
 {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CBaseCurrencyDataObject list(DeferOpen{}, registry);
+    WholeTable<CBaseCurrencyDataObject> list(registry);
     g_pBaseCurrencyDataObject = &list;
     EXPECT_EQ(GetBaseCurrencyCode(), QString()) << "an empty list";
     {

@@ -441,9 +441,9 @@ public:
 TEST(ReportDefaultCommand, TheReportsAndPendingListsOpenTheEntryPageAndThePlainTableNothing)
 {
     trade_test::LocalRegistry local;
-    Selected<PlainReports> plain(local.registry);
-    Selected<CReportsDataObject> reports(local.registry);
-    Selected<CGlassDataObject> pending(local.registry);
+    WholeTable<Selected<PlainReports>> plain(local.registry);
+    WholeTable<Selected<CReportsDataObject>> reports(local.registry);
+    WholeTable<Selected<CGlassDataObject>> pending(local.registry);
     struct Case {
         const char* what;
         int id;

@@ -144,10 +144,10 @@ TEST(SettlPairLists, OpeningTheCodeNumberListWritesNoTraceLine)
 {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CSettlPairCodeNumDataObject codes(registry);
+    WholeTable<CSettlPairCodeNumDataObject> codes(registry);
     codes.m_strCode = QStringLiteral("DEPO");
     codes.m_strNum = QStringLiteral("D-0001");
-    CQuickSettlPairDataObject quick(registry);
+    WholeTable<CQuickSettlPairDataObject> quick(registry);
     const std::string quiet = DebugOutputOf([&] { codes.Open(1); });
     EXPECT_EQ(quiet.find("Table SettlPair - Open"), std::string::npos) << quiet;
     EXPECT_EQ(codes.State(), kDsOpenWanted) << "it opened all the same";
