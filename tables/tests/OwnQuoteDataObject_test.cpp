@@ -4,12 +4,11 @@
 #include "tables/OwnQuoteDataObject.h"
 
 #include "tables/QuoteIssue.h"
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include "tables/DataFilter.h"
 
 #include <QTemporaryDir>
 
@@ -284,9 +283,7 @@ TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string profile = dir.filePath(QStringLiteral("USER.ini")).toStdString();
-    const std::string before = ItfDataFilter::ProfilePath();
-    ItfDataFilter::SetProfilePath(profile);
-    ItfDataFilter::ClearProfileWriteFailed();
+    ScopedProfileServices services(profile);
     const int colorTime = g_nOwnQuoteColorTime;
     {
         COwnQuoteDataObject minder;
@@ -309,7 +306,6 @@ TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
         EXPECT_NE(text.find("ColorTime=60"), std::string::npos) << text;
     }
     g_nOwnQuoteColorTime = colorTime;
-    ItfDataFilter::SetProfilePath(before);
 }
 
 TEST(FirmMinderPaste, TakesTheFirmOfThePastedRecord)
