@@ -11,8 +11,12 @@
 #include "tables/DataFilter.h"
 #include "tables/MarketMinder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -161,6 +165,32 @@ TEST_F(ProfileWriterTest, AnUnwritableSettingsFileGivesOneBoxAtTheTestAndIsNever
         EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files).size(), before.empty() ? 0 : 1)
             << "nothing was created beside it";
     }
+}
+
+// The box as the trader sees it: shown by the window layer, pictured, and closed with its OK button.
+TEST_F(ProfileWriterTest, TheCannotWriteBoxScreenshot)
+{
+    const QString path = dir_.filePath(QStringLiteral("missing/USER.ini"));
+    QString shown;
+    std::function<void()> pictureAndClose = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, pictureAndClose);
+            return;
+        }
+        shown = box->text();
+        const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(box->grab().save(dir + QStringLiteral("/settings-cannot-write.png")));
+        box->button(QMessageBox::Ok)->click();
+    };
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind == ModalKind::MessageBox)
+            QTimer::singleShot(0, pictureAndClose);
+        return std::nullopt;
+    });
+    GetProfileWriter().Reset(path);
+    EXPECT_EQ(shown, CannotWriteBoxText());
 }
 
 TEST_F(ProfileWriterTest, TheTestCreatesAMissingFileWithoutWritingAnything)
