@@ -223,8 +223,8 @@ void CheckClearingWarning(const CAssetsHistoryItem& item)
     const ClearingWarningHooks hooks = Hooks().Get();
     if (!hooks.runDialog)
         return;
-    if (hooks.runDialog(item.acct_num, item.name) && hooks.writeProfile)
-        hooks.writeProfile("ClearingWarning", "ShowWarning", "0");
+    if (hooks.runDialog(item.acct_num, item.name))
+        GetTableServices().WriteProfileString("ClearingWarning", "ShowWarning", "0");
 }
 
 void OnAssetWarningMessage(WPARAM, LPARAM lParam)

@@ -107,11 +107,10 @@ private:
 };
 
 // What the assets subsystem supplies: the modal "Clearing Center Warning" dialog with the account
-// and the asset name (true when "Do not show me this message again" was left set), and the
-// profile writer. Unset: no dialog is shown, nothing is written.
+// and the asset name (true when "Do not show me this message again" was left set). Unset: no dialog
+// is shown. The setting is written through the table services' profile writer.
 struct ClearingWarningHooks {
     bool (*runDialog)(const QString& account, const QString& name) = nullptr;
-    bool (*writeProfile)(const char* section, const char* key, const char* value) = nullptr;
 };
 void SetClearingWarningHooks(const ClearingWarningHooks& hooks);
 

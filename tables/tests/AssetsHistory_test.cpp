@@ -122,9 +122,13 @@ public:
         const auto it = values.find(std::string(section) + "/" + key);
         return it == values.end() ? defaultValue : std::atoi(it->second.c_str());
     }
+    bool WriteProfileString(const char* section, const char* key, const char* value) override
+    {
+        values[std::string(section) + "/" + key] = value;
+        return true;
+    }
     std::map<std::string, std::string> values;
 };
-ProfileServices* g_profile = nullptr;
 std::vector<QString> g_dialogs;
 bool g_doNotShowAgain = false;
 
@@ -132,11 +136,6 @@ bool RunDialog(const QString& account, const QString& name)
 {
     g_dialogs.push_back(account + QLatin1Char('/') + name);
     return g_doNotShowAgain;
-}
-bool WriteProfile(const char* section, const char* key, const char* value)
-{
-    g_profile->values[std::string(section) + "/" + key] = value;
-    return true;
 }
 
 // The window the warnings are posted to, standing in for the main window.
@@ -184,9 +183,8 @@ protected:
         RegistrySandboxTest::SetUp();
         g_strLoginName1.Set(QStringLiteral("ALFA"));
         g_bLinkConnected = 1;
-        g_profile = &profile;
         SetTableServices(&profile);
-        SetClearingWarningHooks({&RunDialog, &WriteProfile});
+        SetClearingWarningHooks({&RunDialog});
         g_dialogs.clear();
         g_doNotShowAgain = false;
     }
@@ -196,7 +194,6 @@ protected:
         g_pIssueCodeDataObject = nullptr;
         SetClearingWarningHooks({});
         SetTableServices(nullptr);
-        g_profile = nullptr;
         g_bLinkConnected = 0;
         g_strLoginName1.Clear();
         RegistrySandboxTest::TearDown();

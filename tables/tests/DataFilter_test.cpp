@@ -4,6 +4,7 @@
 
 #include "tables/SettlPair.h"
 #include "tables/WholeTable.h"
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,12 @@ namespace {
 
 class SettlePairFilterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("USER.ini").toStdString();
-        ItfDataFilter::SetProfilePath(path);
-    }
-    void TearDown() override { ItfDataFilter::SetProfilePath({}); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void Write(const std::string& text) { std::ofstream(path) << text; }
 
     QTemporaryDir dir;
-    std::string path;
+    std::string path = dir.filePath("USER.ini").toStdString();
+    ScopedProfileServices profile{path};
 };
 
 TEST_F(SettlePairFilterTest, ReadsListsAndDefaultsFromTheProfile)

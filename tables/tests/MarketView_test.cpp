@@ -8,6 +8,7 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/WholeTable.h"
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -275,19 +276,9 @@ TEST_F(MarketSandboxTest, ExportsIdNameAndTheThreePrices)
 
 class MarketMinderTest : public MarketSandboxTest {
 protected:
-    void SetUp() override
-    {
-        MarketSandboxTest::SetUp();
-        profile = dir.filePath("USER.ini").toStdString();
-        CMMDataObject::SetProfilePath(profile);
-    }
-    void TearDown() override
-    {
-        CMMDataObject::SetProfilePath("");
-        MarketSandboxTest::TearDown();
-    }
     QTemporaryDir dir;
-    std::string profile;
+    std::string profile = dir.filePath("USER.ini").toStdString();
+    ScopedProfileServices services{profile};
 };
 
 TEST_F(MarketMinderTest, KeepsOneRowPerInstrumentAndStopsAPasteAtAnUnknownOne)

@@ -4,6 +4,7 @@
 #include "tables/OwnQuoteDataObject.h"
 
 #include "tables/QuoteIssue.h"
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -298,9 +299,7 @@ TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string profile = dir.filePath(QStringLiteral("USER.ini")).toStdString();
-    const std::string before = ItfDataFilter::ProfilePath();
-    ItfDataFilter::SetProfilePath(profile);
-    ItfDataFilter::ClearProfileWriteFailed();
+    ScopedProfileServices services(profile);
     const int colorTime = g_nOwnQuoteColorTime;
     {
         WholeTable<COwnQuoteDataObject> minder;
@@ -323,7 +322,6 @@ TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
         EXPECT_NE(text.find("ColorTime=60"), std::string::npos) << text;
     }
     g_nOwnQuoteColorTime = colorTime;
-    ItfDataFilter::SetProfilePath(before);
 }
 
 TEST(FirmMinderPaste, TakesTheFirmOfThePastedRecord)
