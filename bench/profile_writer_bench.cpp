@@ -2,8 +2,9 @@
 // 200 KB settings file, as the windows, lists and option pages write them when the program closes,
 // beside the same 500 keys put into the file by one write, and beside the floor of any write that is
 // on disk when it returns: the file's bytes replaced 500 times (temporary file, data synced, renamed)
-// with no settings work at all. Aim: the whole shutdown under 1 s, so that closing never keeps a
-// trader waiting.
+// with no settings work at all. The shutdown writes inside one batch of the writer (one replacement of
+// the file); the same writes unbatched show what each write's own replacement costs. Aim: the whole
+// shutdown under 1 s, so that closing never keeps a trader waiting.
 #include "toolkit/ProfileWriter.h"
 
 #include "platform/os/Profile.h"
@@ -145,7 +146,9 @@ void BM_FileReplacedDurably500Times(benchmark::State& state)
     std::remove(copy.c_str());
 }
 
-void BM_ShutdownWritesThroughTheWriter(benchmark::State& state)
+// The writes as the shutdown makes them: one by one through the writer, inside the shutdown's batch
+// (batched) or each on its own (unbatched, the floor's 500 replacements).
+void ShutdownWrites(benchmark::State& state, bool batched)
 {
     Fixture& f = TheFixture();
     CProfileWriter& writer = GetProfileWriter();
@@ -162,8 +165,12 @@ void BM_ShutdownWritesThroughTheWriter(benchmark::State& state)
         }
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        if (batched)
+            writer.BeginBatch();
         for (std::size_t i = 0; i < texts.size(); i += 3)
             writer.WriteProfileString(texts[i], texts[i + 1], texts[i + 2]);
+        if (batched)
+            writer.EndBatch();
         total += std::chrono::steady_clock::now() - start;
         if (writer.IsFailed())
             state.SkipWithError("the settings file could not be written");
@@ -177,8 +184,19 @@ void BM_ShutdownWritesThroughTheWriter(benchmark::State& state)
         state.counters["x_floor"] = ms / g_floorMilliseconds;
 }
 
+void BM_ShutdownWritesThroughTheWriter(benchmark::State& state)
+{
+    ShutdownWrites(state, true);
+}
+
+void BM_UnbatchedWritesThroughTheWriter(benchmark::State& state)
+{
+    ShutdownWrites(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SameKeysWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FileReplacedDurably500Times)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ShutdownWritesThroughTheWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShutdownWritesThroughTheWriter)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UnbatchedWritesThroughTheWriter)->Unit(benchmark::kMillisecond)->Iterations(3);

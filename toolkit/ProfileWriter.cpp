@@ -61,6 +61,8 @@ void CProfileWriter::Reset(const QString& path)
     {
         std::lock_guard lock(m_pathLock);
         m_path = path;
+        m_batchDepth = 0;
+        m_batch.clear();
     }
     m_warned = false;
     // No profile name (start-up ended before it set one): there is nothing to write to, and nobody to tell.
@@ -96,6 +98,13 @@ bool CProfileWriter::Write(const QString& section, const QString* key, const QSt
                     k ? k->c_str() : "");
         return false;
     }
+    {
+        std::lock_guard lock(m_pathLock);
+        if (m_batchDepth > 0) {
+            m_batch.push_back({s, k, v});
+            return true;
+        }
+    }
     const std::string path = Utf8(Path());
     bool written = false;
     if (!k)
@@ -104,6 +113,33 @@ bool CProfileWriter::Write(const QString& section, const QString* key, const QSt
         written = DeletePrivateProfileKey(s, *k, path);
     else
         written = WritePrivateProfileString(s, *k, *v, path);
+    if (!written)
+        m_failed = true;
+    return written;
+}
+
+void CProfileWriter::BeginBatch()
+{
+    std::lock_guard lock(m_pathLock);
+    ++m_batchDepth;
+}
+
+bool CProfileWriter::EndBatch()
+{
+    std::vector<PrivateProfileWrite> writes;
+    std::string path;
+    {
+        std::lock_guard lock(m_pathLock);
+        if (m_batchDepth == 0 || --m_batchDepth > 0)
+            return true;
+        writes.swap(m_batch);
+        path = Utf8(m_path);
+    }
+    if (writes.empty())
+        return true;
+    if (m_failed.load())
+        return false;
+    const bool written = WritePrivateProfileStrings(writes, path);
     if (!written)
         m_failed = true;
     return written;

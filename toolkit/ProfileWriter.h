@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/os/Profile.h"
+
 #include <QString>
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 // The one way into the user's settings file: every setting the program writes goes through here. The
 // file is tested once for writing when the writer is first asked for; after that test or any write has
@@ -37,6 +40,13 @@ public:
     // runs the writability test again.
     void Reset(const QString& path);
 
+    // The shutdown's many writes put on disk as one replacement of the file: between BeginBatch and
+    // EndBatch writes are kept in order and return true; EndBatch writes them all or, on failure,
+    // none and fails the writer. Batches nest; the outermost EndBatch writes. Reads made meanwhile
+    // see the file as it was.
+    void BeginBatch();
+    bool EndBatch();
+
 private:
     bool Write(const QString& section, const QString* key, const QString* value);
 
@@ -44,10 +54,22 @@ private:
     std::atomic<bool> m_warned{false};
     mutable std::mutex m_pathLock;
     QString m_path;
+    int m_batchDepth = 0;  // guarded by m_pathLock, as is m_batch
+    std::vector<PrivateProfileWrite> m_batch;
 };
 
 // Created and tested on its first call (the application's profile name must be set by then).
 CProfileWriter& GetProfileWriter();
+
+// One batch for a scope (the shell's shutdown).
+class ProfileWriteBatch {
+public:
+    ProfileWriteBatch() { GetProfileWriter().BeginBatch(); }
+    ~ProfileWriteBatch() { GetProfileWriter().EndBatch(); }
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+};
+
 
 // [section] key from the profile, the default when absent; at most 1023 characters.
 QString ReadProfileString(const QString& section, const QString& key, const QString& defaultValue = {});

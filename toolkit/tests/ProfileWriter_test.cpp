@@ -8,9 +8,9 @@
 
 #include "platform/os/Profile.h"
 #include "platform/ui/WinDefs.h"
-#include "tables/WholeTable.h"
 #include "tables/DataFilter.h"
 #include "tables/MarketMinder.h"
+#include "tables/WholeTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -255,6 +255,39 @@ TEST_F(ProfileWriterTest, WritesAndDeletesKeepTheRestOfTheFile)
     ASSERT_TRUE(writer.DeleteProfileKey(QStringLiteral("Font"), QStringLiteral("News")));
     ASSERT_TRUE(writer.DeleteProfileSection(QStringLiteral("Tabs")));
     EXPECT_EQ(Slurp(profile), QStringLiteral("; the trader's own note\n[Font]\nQuotes=Times,-14 \u0416\n").toStdString());
+}
+
+TEST_F(ProfileWriterTest, ABatchPutsItsWritesInTheFileAtItsOutermostEndInOrder)
+{
+    Put(profile, "[Font]\nQuotes=Arial,-12\n[Old]\nGone=1\n");
+    CProfileWriter& writer = GetProfileWriter();
+    const std::string before = Slurp(profile);
+    {
+        ProfileWriteBatch shutdown;
+        writer.BeginBatch();
+        EXPECT_TRUE(writer.WriteProfileString(QStringLiteral("Font"), QStringLiteral("Quotes"), QStringLiteral("Tahoma,-11")));
+        EXPECT_TRUE(WriteUserProfileString("Filter", "UseFilter", "1"));
+        EXPECT_TRUE(writer.DeleteProfileSection(QStringLiteral("Old")));
+        EXPECT_TRUE(writer.WriteProfileInt(QStringLiteral("Font"), QStringLiteral("Quotes"), -5));
+        EXPECT_TRUE(writer.EndBatch());
+        EXPECT_EQ(Slurp(profile), before) << "the inner end writes nothing";
+    }
+    EXPECT_EQ(Slurp(profile), "[Font]\nQuotes=-5\n[Filter]\nUseFilter=1\n");
+    EXPECT_FALSE(writer.IsFailed());
+}
+
+TEST_F(ProfileWriterTest, ABatchThatCannotBeWrittenWritesNothingAndFailsTheWriter)
+{
+    Put(profile, "[Font]\nQuotes=Arial,-12\n");
+    CProfileWriter& writer = GetProfileWriter();
+    writer.BeginBatch();
+    EXPECT_TRUE(writer.WriteProfileString(QStringLiteral("Font"), QStringLiteral("Quotes"), QStringLiteral("Tahoma,-11")));
+    ASSERT_TRUE(QFile::remove(profile));
+    ASSERT_TRUE(QDir().mkdir(profile));
+    EXPECT_FALSE(writer.EndBatch());
+    EXPECT_TRUE(writer.IsFailed());
+    EXPECT_FALSE(writer.WriteProfileString(QStringLiteral("Font"), QStringLiteral("News"), QStringLiteral("x")));
+    ASSERT_TRUE(QDir().rmdir(profile));
 }
 
 TEST_F(ProfileWriterTest, AValueTheFileCannotHoldIsRefusedAloneAndLaterWritesGoOn)
