@@ -11,7 +11,12 @@ const ResourceRegistrar kShellResources([] {
         {121, u"Buy Order\tF9"},
         {142, u"Sell Order\tF10"},
         {143, u"Instruments"},
+        {205,
+         u"Pair,Curr,Bank Grp,Depo Grp,Firm,Depo Code,Depo Account,I_out,Bank Code,Bank Account,M_out,INN,Client "
+         u"INN,B/S Enbl,Iss Type Enbl,Auc Allwd,Night Allwd,Sttl Type"},
+        {208, u"Code,Account,Curr/Instr,Issue,Firm,Type,Accounts,Free,Blocked,Initial"},
         {209, u"Instr,Delivery Date,Nkd1,Nkd2"},
+        {212, u"Firm,Customer,Free,Initial,Total"},
         {217, u"Can't open file"},  // IDS_CANTOPENFILE
         {220, u"Instr"},
         {230, u"Restore required quantity"},  // IDS_RESTORE_REQ_QTY
@@ -168,6 +173,8 @@ const ResourceRegistrar kShellResources([] {
         {6235, u"Data Server Error"},
         {6246, u"Name,Phone,City,Status,Full Name,INN,Anonym,CTL,CSL,CSBADL,CBL,MTL,MSL,MSBADL,MBL"},
         {6254, u"Firm,Wks,Property,Versions,Language"},
+        {6255, u"Section,Name,Value"},
+        {6256, u"Section,Name,Value,Area"},
         {0xE000, u"Karvel Vantor"},
         {0xE132, u"Incorrect symbol"},
     });
