@@ -8,7 +8,7 @@
 // rows. The definitions' setting names are the keys under which the layouts are saved. A few kinds
 // change how their columns are shown or their header is drawn; the rest add nothing but their set.
 
-
+// The instruments list.
 class CIssueSizeInfo : public CSizeInfoEx {
 public:
     CIssueSizeInfo();
@@ -33,114 +33,133 @@ public:
     void OnFontChanged(const LOGFONT& font) override;
 };
 
+// The firms list.
 class CParticipantsSizeInfo : public CSizeInfoEx {
 public:
     CParticipantsSizeInfo();
     int GetColorFolder() const override { return 46; }
 };
 
+// The short firms list.
 class CShortParticipantsSizeInfo : public CSizeInfo {
 public:
     CShortParticipantsSizeInfo();
     int GetColorFolder() const override { return 46; }
 };
 
+// The trades list.
 class CTradesSizeInfo : public CSizeInfoEx {
 public:
     CTradesSizeInfo();
     int GetColorFolder() const override { return 43; }
 };
 
+// The orders of the Orders page.
 class CAllQuotesSizeInfo : public CSizeInfoEx {
 public:
     CAllQuotesSizeInfo();
     int GetColorFolder() const override { return 71; }
 };
 
+// The reports list.
 class CReportsSizeInfo : public CSizeInfoEx {
 public:
     CReportsSizeInfo();
     int GetColorFolder() const override { return 49; }
 };
 
+// The news list.
 class CNewsSizeInfo : public CSizeInfoEx {
 public:
     CNewsSizeInfo();
     int GetColorFolder() const override { return 48; }
 };
 
+// Pending Trades and Confirmed Trades.
 class CGlassSizeInfo : public CSizeInfoEx {
 public:
     CGlassSizeInfo();
     int GetColorFolder() const override { return 49; }
 };
 
+// The Calls list.
 class CCallsSizeInfo : public CSizeInfoEx {
 public:
     CCallsSizeInfo();
     int GetColorFolder() const override { return 51; }
 };
 
+// The workstations list.
 class CWksSizeInfo : public CSizeInfoEx {
 public:
     CWksSizeInfo();
     int GetColorFolder() const override { return 44; }
 };
 
+// The Info list.
 class CInfoSizeInfo : public CSizeInfoEx {
 public:
     CInfoSizeInfo();
     int GetColorFolder() const override { return 11; }
 };
 
+// The Registry list: Section is pinned first.
 class CRegistrySizeInfo : public CSizeInfoEx {
 public:
     CRegistrySizeInfo();
     int GetColorFolder() const override { return 11; }
 };
 
+// The assets history.
 class CAssetsHistorySizeInfo : public CSizeInfo {
 public:
     CAssetsHistorySizeInfo();
     int GetColorFolder() const override { return 66; }
 };
 
+// The IPO bids.
 class CIPOSizeInfo : public CSizeInfoEx {
 public:
     CIPOSizeInfo();
     int GetColorFolder() const override { return 66; }
 };
 
+// The IPO participants with sale and no-purchase rights.
 class CIPOParticipInfo : public CSizeInfo {
 public:
     CIPOParticipInfo();
     int GetColorFolder() const override { return 46; }
 };
 
+// The IPO participants status list.
 class CIPOParticipHelpInfo : public CSizeInfo {
 public:
     CIPOParticipHelpInfo();
     int GetColorFolder() const override { return 46; }
 };
 
+// The events list.
 class CEventSizeInfo : public CSizeInfoEx {
 public:
     CEventSizeInfo();
     int GetColorFolder() const override { return 44; }
 };
 
+// Firm Minder.
 class COwnQuotesSizeInfo : public CSizeInfoEx {
 public:
     COwnQuotesSizeInfo();
     int GetColorFolder() const override { return 45; }
 };
 
+// The administrator settlement pairs.
 class CAdminSettlPairSizeInfo : public CSizeInfoEx {
 public:
     CAdminSettlPairSizeInfo();
     int GetColorFolder() const override { return 69; }
 };
 
+// The own orders of an order dialog.
 class CMyQuoteSizeInfo : public CSizeInfoEx {
 public:
     CMyQuoteSizeInfo();
@@ -155,18 +174,21 @@ public:
     void PaintHeader(Dc&, COLORREF) const override {}
 };
 
+// The administrator assets.
 class CAdminAssetSizeInfo : public CSizeInfoEx {
 public:
     CAdminAssetSizeInfo();
     int GetColorFolder() const override { return 66; }
 };
 
+// The administrator bonds.
 class CAdminBondSizeInfo : public CSizeInfoEx {
 public:
     CAdminBondSizeInfo();
     int GetColorFolder() const override { return 66; }
 };
 
+// The legal limits (Guarantee).
 class CLegalLimitSizeInfo : public CSizeInfoEx {
 public:
     CLegalLimitSizeInfo();
