@@ -64,21 +64,6 @@ CSizeInfo::CSizeInfo() = default;
 
 CSizeInfo::~CSizeInfo() = default;
 
-bool CSizeInfo::InitColumnsFromTable(std::span<const ColumnDefinition> table)
-{
-    std::vector<QString> samples;
-    std::vector<int> multipliers;
-    std::vector<ColumnFormat> formats;
-    std::vector<QString> names;
-    for (const ColumnDefinition& record : table) {
-        samples.push_back(QString::fromUtf16(record.SampleText));
-        multipliers.push_back(record.multiplier);
-        formats.push_back(record.format);
-        names.push_back(QString::fromUtf16(record.name));
-    }
-    return InitColumns(samples, multipliers, formats, names);
-}
-
 bool CSizeInfo::InitColumns(std::span<const QString> samples, std::span<const int> multipliers,
                             std::span<const ColumnFormat> formats, std::span<const QString> names)
 {

@@ -18,7 +18,6 @@ public:
     CSizeInfo();
     ~CSizeInfo() override;
 
-    bool InitColumnsFromTable(std::span<const ColumnDefinition> table) override;
     // Measured in the list font; the header band is the height of "X" + 6.
     bool InitColumns(std::span<const QString> samples, std::span<const int> multipliers,
                      std::span<const ColumnFormat> formats, std::span<const QString> names) override;

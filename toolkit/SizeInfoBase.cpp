@@ -37,6 +37,21 @@ int ReadWidth(const QString& text)
 
 CSizeInfoBase::~CSizeInfoBase() = default;
 
+bool CSizeInfoBase::InitColumnsFromTable(std::span<const ColumnDefinition> table)
+{
+    std::vector<QString> samples;
+    std::vector<int> multipliers;
+    std::vector<ColumnFormat> formats;
+    std::vector<QString> names;
+    for (const ColumnDefinition& record : table) {
+        samples.push_back(QString::fromUtf16(record.SampleText));
+        multipliers.push_back(record.multiplier);
+        formats.push_back(record.format);
+        names.push_back(QString::fromUtf16(record.name));
+    }
+    return InitColumns(samples, multipliers, formats, names);
+}
+
 QString CSizeInfoBase::GetDefinitionCaption(int definition) const
 {
     if (definition >= 0 && definition < static_cast<int>(m_captions.size()))

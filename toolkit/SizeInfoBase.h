@@ -29,7 +29,8 @@ class CSizeInfoBase {
 public:
     virtual ~CSizeInfoBase();
 
-    virtual bool InitColumnsFromTable(std::span<const ColumnDefinition> table) = 0;
+    // The records as four parallel arrays for InitColumns.
+    virtual bool InitColumnsFromTable(std::span<const ColumnDefinition> table);
     // Four parallel arrays of one length; false (and nothing built) when the lengths differ.
     virtual bool InitColumns(std::span<const QString> samples, std::span<const int> multipliers,
                              std::span<const ColumnFormat> formats, std::span<const QString> names) = 0;

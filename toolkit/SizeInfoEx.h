@@ -32,7 +32,6 @@ public:
     CSizeInfoEx();
     ~CSizeInfoEx() override;
 
-    bool InitColumnsFromTable(std::span<const ColumnDefinition> table) override;
     // Names trimmed of blanks; widths are the samples' extents in the list font; multipliers unused.
     bool InitColumns(std::span<const QString> samples, std::span<const int> multipliers,
                      std::span<const ColumnFormat> formats, std::span<const QString> names) override;
