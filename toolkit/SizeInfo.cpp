@@ -163,7 +163,7 @@ void CSizeInfo::PaintHeader(Dc& dc, COLORREF colour) const
 
 bool CSizeInfo::LoadColumns(const QString& section)
 {
-    return ReadSavedColumns(section, [this](int definition, const QString&, int width, int alignment) {
+    return ReadSavedColumns(section, [this](int definition, int width, int alignment) {
         m_width[definition] = width;
         m_format[definition] = static_cast<ColumnFormat>(alignment);
     });

@@ -119,7 +119,7 @@ bool CSizeInfoBase::ReadSavedColumns(const QString& section, const SavedColumnSi
         const int alignment = parts[2].isEmpty() ? -1 : AlignmentFromLetter(parts[2][0]);
         if (alignment < 0)
             continue;
-        take(definition, parts[0], ReadWidth(parts[1]), alignment);
+        take(definition, ReadWidth(parts[1]), alignment);
     }
     return true;
 }

@@ -74,9 +74,10 @@ protected:
     int FindDefinition(const QString& name) const;
 
     // The columns saved in the section, in "Visible" order: for each one that names a definition and
-    // whose alignment letter is known, take (definition, name, width, alignment code). False when a
-    // value with fewer than three parts ended the reading.
-    using SavedColumnSink = std::function<void(int definition, const QString& name, int width, int alignment)>;
+    // whose alignment letter is known, take (definition, width, alignment code). False when a value with
+    // fewer than three parts ended the reading. The name a value gives in its first part is not used:
+    // the column keeps its definition's name, which is its key.
+    using SavedColumnSink = std::function<void(int definition, int width, int alignment)>;
     bool ReadSavedColumns(const QString& section, const SavedColumnSink& take) const;
     // Writes the columns as "name,width,letter" under their names, then "Visible".
     struct SavedColumn {

@@ -102,9 +102,10 @@ void CSizeInfoEx::SaveColumns(const QString& section) const
 bool CSizeInfoEx::LoadColumns(const QString& section)
 {
     m_shown.clear();
-    const bool complete = ReadSavedColumns(section, [this](int definition, const QString& name, int width, int alignment) {
-        m_shown.push_back({static_cast<ColumnFormat>(alignment), definition, width, name});
-        if (m_definitions[static_cast<std::size_t>(definition)].format & kColumnPinned)
+    const bool complete = ReadSavedColumns(section, [this](int definition, int width, int alignment) {
+        const CColumn& shown = m_definitions[static_cast<std::size_t>(definition)];
+        m_shown.push_back({static_cast<ColumnFormat>(alignment), definition, width, shown.name});
+        if (shown.format & kColumnPinned)
             std::rotate(m_shown.begin(), m_shown.end() - 1, m_shown.end());
     });
     if (!complete)

@@ -188,13 +188,16 @@ TEST_F(ExtensibleLayout, CaptionsComeFromTheStringAndNamesStandInForTheMissingOn
     EXPECT_EQ(layout.GetCaption(2), QStringLiteral("Ask"));
     EXPECT_EQ(layout.GetDefinitionCaption(7), QString());
 
-    // A loaded column named otherwise than its key shows its own name.
+    // A value naming another column in its first part is still its key's column.
     Set("RenamedHdr", "Visible", "Bid,");
-    Set("RenamedHdr", "Bid", "Offer,60,R");
+    Set("RenamedHdr", "Bid", "[Offer=,60,R");
     ASSERT_TRUE(layout.LoadColumns(QStringLiteral("RenamedHdr")));
-    EXPECT_EQ(layout.GetCaption(0), QStringLiteral("Offer"));
+    EXPECT_EQ(layout.GetCaption(0), QStringLiteral("Pokupka"));
     EXPECT_EQ(layout.GetColumnId(0), 1);
     EXPECT_EQ(layout.BuildCaptionLine(QLatin1Char(',')), QStringLiteral("Pokupka,\n"));
+    layout.SaveColumns(QStringLiteral("RenamedHdr"));
+    EXPECT_FALSE(GetProfileWriter().IsFailed()) << "no key the settings file refuses";
+    EXPECT_EQ(Get("RenamedHdr", "Bid"), QStringLiteral("Bid,60,R"));
 }
 
 TEST_F(ExtensibleLayout, HitTestsItsHeaderBandFromTheMarginAndScrollOffset)
