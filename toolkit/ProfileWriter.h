@@ -10,13 +10,16 @@
 // failed, nothing more is written in this run (the settings read stay in use) and the shell warns once
 // at the end of the run. Writes may come from any thread (the live tables write from the library's
 // threads); the writability test and its box belong to the user-interface thread, at start-up.
+// A value the file cannot hold (a line break or NUL in it, a key with '=') is refused on its own: it
+// is not written, and it does not count as a failure of the file.
 class CProfileWriter {
 public:
     // The writability test: opens the profile for writing (creating it, never truncating it); when that
     // fails, the writer is failed and the user is told at once (strings 279 and 281).
     void Init();
 
-    // [section] key = value. False when the write failed now or was skipped after an earlier failure.
+    // [section] key = value. False when the write failed now, was refused or was skipped after an
+    // earlier failure.
     bool WriteProfileString(const QString& section, const QString& key, const QString& value);
     // The value as a signed decimal ("-5").
     bool WriteProfileInt(const QString& section, const QString& key, int value);
@@ -48,5 +51,6 @@ CProfileWriter& GetProfileWriter();
 
 // [section] key from the profile, the default when absent; at most 1023 characters.
 QString ReadProfileString(const QString& section, const QString& key, const QString& defaultValue = {});
-// [section] key of the profile with no length limit below 64 MiB characters; empty when absent.
+// [section] key of the profile with no practical length limit: a value of 65535 x 1024 - 1 characters
+// or more gives the empty text (the doubling read gives up there); empty when absent.
 QString GetProfileLongString(const QString& section, const QString& key);
