@@ -10,6 +10,7 @@
 #include "platform/ui/WinDefs.h"
 #include "tables/DataFilter.h"
 #include "tables/MarketMinder.h"
+#include "tables/WholeTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -320,7 +321,7 @@ std::vector<Route> EveryRoute(FilterWithUseFlag& filter, CMMDataObject& minder)
 TEST_F(ProfileWriterTest, AFailedWriteStopsEveryLaterWriteWhereverItComesFrom)
 {
     FilterWithUseFlag filter;
-    CMMDataObject minder;
+    WholeTable<CMMDataObject> minder;
     const std::vector<Route> routes = EveryRoute(filter, minder);
     std::string old = "[Old]\n";
     for (int k = 0; k < 16; ++k)
