@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <xlsxwriter.h>
@@ -31,6 +32,17 @@ public:
 QString LibraryReason(lxw_error error)
 {
     return QString::fromUtf8(lxw_strerror(error));
+}
+
+// A workbook writes a control character as "_xHHHH_" (the library does that); a text that holds such
+// a sequence itself keeps it by escaping its underscore, or a spreadsheet would read the character.
+QString KeepEscapeLookalikes(const QString& text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    static const QRegularExpression lookalike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString kept = text;
+    return kept.replace(lookalike, QStringLiteral("_x005F_\\1"));
 }
 
 }  // namespace
@@ -92,7 +104,7 @@ bool CXlsxApplication::SetRangeText(const QString& range, const QString& text)
         return Fail(QStringLiteral("\"%1\" is not one cell").arg(range));
     if (row > LXW_ROW_MAX || column >= LXW_COL_MAX)
         return Fail(QStringLiteral("\"%1\" lies outside the worksheet").arg(range));
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = KeepEscapeLookalikes(text).toUtf8();
     const lxw_error error = worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row - 1),
                                                    static_cast<lxw_col_t>(column), utf8.constData(), nullptr);
     return error == LXW_NO_ERROR || Fail(LibraryReason(error));
