@@ -12,7 +12,11 @@ int ReadPrintInt(const QString& key, int defaultValue)
 
 QString ReadPrintSeparator()
 {
-    return ReadProfileString(PRINT_SECTION, QStringLiteral("Separator"), QStringLiteral(" "));
+    // The profile trims trailing blanks from a default, which would leave nothing of the one blank; a
+    // value never holds a line feed, so a line feed stands for "not there".
+    const QString absent = QStringLiteral("\n");
+    const QString stored = ReadProfileString(PRINT_SECTION, QStringLiteral("Separator"), absent);
+    return stored == absent ? QStringLiteral(" ") : stored;
 }
 
 QString ReadPrintFileName()
