@@ -5,16 +5,13 @@
 #include "toolkit/DefaultColorFolders.h"
 #include "toolkit/ProfileWriter.h"
 
-#include "platform/ui/WinApp.h"
+#include "fuzz/FuzzApplication.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -54,26 +51,14 @@ const SettingsReader kReaders[] = {
     ReadCurrencyList,
 };
 
-struct Environment {
-    int argc = 1;
-    char name[16] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> application;
-    std::unique_ptr<WinApp> app;
-    QTemporaryDir dir;
-    QString profile;
+struct Environment : FuzzApplication {
+    QString profile = Profile();
     // Keeps the currency folders' private list made once, for the life of the process (there is no
     // exchange to open it against, nor a messaging library to close it through at exit).
     CAppColorTable::CCurrencyColorsFolderSuper* keeper = nullptr;
 
     Environment()
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QApplication>(argc, argv);
-        app = std::make_unique<WinApp>(QStringLiteral("Fuzz"));
-        profile = dir.filePath(QStringLiteral("USER.ini"));
-        app->m_pszProfileName = profile;
         GetProfileWriter().Reset(profile);
         // A key no settings file can hold fails the writer: the readers' writes are skipped from here on.
         GetProfileWriter().WriteProfileString(QStringLiteral("Fuzz"), QStringLiteral("="), QStringLiteral("0"));

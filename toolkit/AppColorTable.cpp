@@ -57,6 +57,17 @@ COLORREF DefaultCurrencyColor(const QString& name, const QString& userCode)
     return GetSysColor(COLOR_BTNFACE);
 }
 
+// Counts a new currency folder; the first one makes the private currency list, opened live once it is
+// whole (its stream's thread may call it at once). True for that first one.
+bool MakeCurrencyList()
+{
+    if (g_nCurrencyFolders++ > 0)
+        return false;
+    g_pCurrencyListForColors = new CCurrencyDataObject(DeferOpen{}, TheStreamRegistry());
+    g_pCurrencyListForColors->Open(1);
+    return true;
+}
+
 bool OnUserInterfaceThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -69,10 +80,7 @@ bool OnUserInterfaceThread()
 
 CAppColorTable::CCurrencyColorsFolderSuper::CCurrencyColorsFolderSuper()
 {
-    if (g_nCurrencyFolders++ == 0) {
-        g_pCurrencyListForColors = new CCurrencyDataObject();
-        m_bMadeCurrencyList = true;
-    }
+    m_bMadeCurrencyList = MakeCurrencyList();
     const QString userCode = RatedUserCurrencyCode();
     for (const QString& item : ParseCurrencyList(ReadProfileString(Section(), CurrencyListKey())))
         AddColor(item, DefaultCurrencyColor(item, userCode));
@@ -87,10 +95,7 @@ CAppColorTable::CCurrencyColorsFolderSuper::CCurrencyColorsFolderSuper()
 CAppColorTable::CCurrencyColorsFolderSuper::CCurrencyColorsFolderSuper(const CCurrencyColorsFolderSuper& other)
     : CCurrencyColorsFolderItf(other)
 {
-    if (g_nCurrencyFolders++ == 0) {
-        g_pCurrencyListForColors = new CCurrencyDataObject();
-        m_bMadeCurrencyList = true;
-    }
+    m_bMadeCurrencyList = MakeCurrencyList();
 }
 
 CAppColorTable::CCurrencyColorsFolderSuper::~CCurrencyColorsFolderSuper()

@@ -4,6 +4,7 @@
 
 #include "platform/os/Profile.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,44 @@ void CColorTable::CColorsFolder::SortColors() { m_Colors.SortBy(ColorId); }
 
 // ---- CColorTable ----
 
+struct CColorTable::ColorIndex {
+    static constexpr int kIds = 128;
+    std::uint64_t version = 0;
+    std::array<std::int8_t, kIds> folderSlot{};  // -1: no folder of that id
+    std::vector<std::array<const CColor*, kIds>> colours;
+};
+
+CColorTable::CColorTable() = default;
+CColorTable::~CColorTable() = default;
+
+const CColorTable::ColorIndex& CColorTable::Index() const
+{
+    const std::uint64_t version = g_owningListsVersion.load(std::memory_order_relaxed);
+    if (m_pIndex && m_pIndex->version == version)
+        return *m_pIndex;
+    if (!m_pIndex)
+        m_pIndex = std::make_unique<ColorIndex>();
+    ColorIndex& index = *m_pIndex;
+    index.version = version;
+    index.folderSlot.fill(-1);
+    index.colours.clear();
+    for (std::size_t f = 0; f < m_CurrentFolders.Size(); ++f) {
+        const CColorsFolder& folder = m_CurrentFolders[f];
+        // The first of equal ids, as the binary search finds it.
+        if (folder.m_nId < 0 || folder.m_nId >= ColorIndex::kIds || index.folderSlot[folder.m_nId] >= 0)
+            continue;
+        index.folderSlot[folder.m_nId] = static_cast<std::int8_t>(index.colours.size());
+        std::array<const CColor*, ColorIndex::kIds>& colours = index.colours.emplace_back();
+        colours.fill(nullptr);
+        for (std::size_t c = 0; c < folder.m_Colors.Size(); ++c) {
+            const CColor& colour = folder.m_Colors[c];
+            if (colour.m_nId >= 0 && colour.m_nId < ColorIndex::kIds && !colours[colour.m_nId])
+                colours[colour.m_nId] = &colour;
+        }
+    }
+    return index;
+}
+
 void CColorTable::LoadAll(const QString& file)
 {
     for (std::size_t i = 0; i < m_CurrentFolders.Size(); ++i)
@@ -96,6 +135,12 @@ COLORREF CColorTable::GetColor(int folder, int colour) const
 {
     if (folder == kNoColorFolder || colour == kNoColor)
         return kGreyColor;
+    if (folder >= 0 && folder < ColorIndex::kIds && colour >= 0 && colour < ColorIndex::kIds) {
+        const ColorIndex& index = Index();
+        const int slot = index.folderSlot[folder];
+        const CColor* value = slot >= 0 ? index.colours[static_cast<std::size_t>(slot)][colour] : nullptr;
+        return value ? value->m_crValue : kGreyColor;
+    }
     const CColorsFolder* found = FindColorsFolder(folder);
     if (!found)
         return kGreyColor;

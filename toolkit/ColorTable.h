@@ -69,10 +69,10 @@ public:
 
     using FolderList = TOwningList<CColorsFolder>;
 
-    CColorTable() = default;
+    CColorTable();
     CColorTable(const CColorTable&) = delete;
     CColorTable& operator=(const CColorTable&) = delete;
-    virtual ~CColorTable() = default;
+    virtual ~CColorTable();
 
     // Fills the list with a fresh default set, sorted by folder id.
     virtual void CreateFolders(FolderList& list) = 0;
@@ -90,6 +90,13 @@ public:
 
     FolderList m_CurrentFolders;
     FolderList m_DefaultFolders;
+
+private:
+    // Where GetColor finds a colour in one step: the current folders and colours whose ids are below
+    // 128, by id; rebuilt when any owning list has changed since (ids of listed elements are fixed).
+    struct ColorIndex;
+    const ColorIndex& Index() const;
+    mutable std::unique_ptr<ColorIndex> m_pIndex;
 };
 
 // The settings key of a colour: the folder name, ":" and the colour name.

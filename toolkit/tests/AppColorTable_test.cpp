@@ -8,11 +8,8 @@
 #include "platform/ui/SysColors.h"
 #include "platform/ui/post/Post.h"
 
-#include <QDir>
-
 #include <chrono>
 #include <map>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -286,8 +283,10 @@ TEST_F(ColorSchemeTest, AddColorRefusesDuplicatesAndAFullFolderAndRemoveColorDel
     ASSERT_EQ(currencies.m_Colors.Size(), 6u);
     EXPECT_EQ(GetAppColor(10, FindColorIdByName(QStringLiteral("EUR"))), 4660u) << "a listed currency's saved value";
 
+    const int eur = FindColorIdByName(QStringLiteral("EUR"));
     currencies.RemoveColor(QStringLiteral("EUR"));
     EXPECT_EQ(FindColorIdByName(QStringLiteral("EUR")), 1);
+    EXPECT_EQ(GetAppColor(10, eur), kGreyColor) << "a removed colour is grey at once";
     EXPECT_TRUE(ProfileValue(QStringLiteral("Currency:EUR")).isEmpty()) << "the key is gone from the profile";
     EXPECT_EQ(ProfileValue(QStringLiteral("Currency:GBP")), QStringLiteral("17"));
     currencies.RemoveColor(QStringLiteral("NONE"));
@@ -313,6 +312,9 @@ TEST_F(ColorSchemeTest, ListsOwnTheirElementsAndCloneOnAssignment)
     EXPECT_NE(dynamic_cast<CAppColorTable::CCurrencyColorsFolder*>(copy.Get(0)), nullptr)
         << "a clone keeps the most derived class";
     EXPECT_EQ(NamesOf(copy[0]), NamesOf(*table.FindColorsFolder(10)));
+
+    table.FindColorsFolder(11)->FindColor(2)->m_crValue = 0x00654321;
+    EXPECT_EQ(GetAppColor(11, 2), 0x00654321u) << "a value changed in place is read at once";
 
     CColorTable::FolderList& self = copy;
     copy = self;
@@ -393,11 +395,9 @@ TEST_F(ColorSchemeTest, SchemeFilesHoldEveryColourButNoCurrencyListAndAFailedWri
     EXPECT_FALSE(SaveColorScheme(dir_.filePath(QStringLiteral("missing/Night.ini")), table));
 
     // A scheme file that holds some keys changes only those colours.
-    QFile partial(dir_.filePath(QStringLiteral("Partial.ini")));
-    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
-    partial.write("[ColorTable]\nTrades:Bk=7\nCurrency:EUR=8\nNowhere:Bk=9\n");
-    partial.close();
-    table.LoadAll(partial.fileName());
+    const QString partial = dir_.filePath(QStringLiteral("Partial.ini"));
+    WriteFileBytes(partial, "[ColorTable]\nTrades:Bk=7\nCurrency:EUR=8\nNowhere:Bk=9\n");
+    table.LoadAll(partial);
     EXPECT_EQ(GetAppColor(43, 2), 7u);
     EXPECT_EQ(GetAppColor(10, FindColorIdByName(QStringLiteral("EUR"))), 8u);
     EXPECT_EQ(GetAppColor(50, 2), 0x00010203u);

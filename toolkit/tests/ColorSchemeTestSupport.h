@@ -14,8 +14,6 @@
 #include "tables/CurrencyUserSettings.h"
 #include "tables/TableServices.h"
 
-#include <QFile>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,17 +41,8 @@ protected:
 
     QString Profile() const { return dir_.filePath(QStringLiteral("USER.ini")); }
 
-    void WriteProfile(const QByteArray& content)
-    {
-        QFile file(Profile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
-    QByteArray ReadProfile() const
-    {
-        QFile file(Profile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void WriteProfile(const QByteArray& content) { WriteFileBytes(Profile(), content); }
+    QByteArray ReadProfile() const { return ReadFileBytes(Profile()); }
     // A value of [ColorTable] as the file holds it now; empty when absent.
     QString ProfileValue(const QString& key) const
     {
