@@ -5,6 +5,7 @@
 
 #include "tables/CurRate.h"
 #include "tables/CurrencyDataObject.h"
+#include "tables/WholeTable.h"
 #include "tables/CurrencyUserSettings.h"
 
 #include "platform/ui/SysColors.h"
@@ -57,14 +58,13 @@ COLORREF DefaultCurrencyColor(const QString& name, const QString& userCode)
     return GetSysColor(COLOR_BTNFACE);
 }
 
-// Counts a new currency folder; the first one makes the private currency list, opened live once it is
-// whole (its stream's thread may call it at once). True for that first one.
+// Counts a new currency folder; the first one makes the private currency list (live, opened once it is
+// whole). True for that first one.
 bool MakeCurrencyList()
 {
     if (g_nCurrencyFolders++ > 0)
         return false;
-    g_pCurrencyListForColors = new CCurrencyDataObject(DeferOpen{}, TheStreamRegistry());
-    g_pCurrencyListForColors->Open(1);
+    g_pCurrencyListForColors = new WholeTable<CCurrencyDataObject>(TheStreamRegistry());
     return true;
 }
 

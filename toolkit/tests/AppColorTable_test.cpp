@@ -369,10 +369,14 @@ TEST_F(ColorSchemeTest, AfterAFailedWriteNothingMoreIsWritten)
     CAppColorTable& table = MakeScheme();
     auto& currencies = Currencies(table.m_CurrentFolders);
     currencies.AddColor(QStringLiteral("XAG"), 1);
-    // A key the settings file cannot hold fails the writer, as a full disk would.
-    ASSERT_FALSE(GetProfileWriter().WriteProfileString(QStringLiteral("X"), QStringLiteral("a=b"), QStringLiteral("1")));
-    ASSERT_TRUE(GetProfileWriter().IsFailed());
+    // A write that fails on the file (here: the file is briefly a folder) fails the writer, as a full
+    // disk would.
     const QByteArray before = ReadProfile();
+    ASSERT_TRUE(QFile::remove(Profile()));
+    ASSERT_TRUE(QDir().mkdir(Profile()));
+    EXPECT_FALSE(GetProfileWriter().WriteProfileString(QStringLiteral("X"), QStringLiteral("a"), QStringLiteral("1")));
+    ASSERT_TRUE(QDir().rmdir(Profile()));
+    ASSERT_TRUE(GetProfileWriter().IsFailed());
     WriteProfile(before + "[ColorTable]\nCurrency:XAG=5\n");
     const QByteArray kept = ReadProfile();
     currencies.RemoveColor(QStringLiteral("XAG"));

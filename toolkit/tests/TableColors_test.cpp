@@ -2,6 +2,7 @@
 // colours when it is made and again on LoadColors, and its rows show what the scheme holds then.
 #include "ColorSchemeTestSupport.h"
 
+#include "tables/WholeTable.h"
 #include "tables/Asset.h"
 #include "tables/AssetsHistory.h"
 #include "tables/Bond.h"
@@ -92,36 +93,36 @@ TEST_F(TableColorsTest, EveryTableObjectAsksForItsFolderWhenMadeAndOnLoadColors)
         int listFolder;
         std::set<std::pair<int, int>> reloaded = {};  // empty: the same colours
     } cases[] = {
-        {"order book side", [] { return std::make_unique<CQuoteBidDataSource>(); }, Colours(42, {5, 17, 36}), 42},
-        {"settlement pairs", [] { return std::make_unique<CAdminSettlPairDataObject>(); }, Colours(42, {5}), 0},
-        {"information list", [] { return std::make_unique<CInfoDataObject>(); }, Colours(11, {5}), 11},
-        {"registry", [] { return std::make_unique<CRegistryDataObject>(); }, Colours(11, {5}), 11},
-        {"trades", [] { return std::make_unique<CTradeDataSource>(); }, Colours(43, {5, 17, 19}), 43},
-        {"trades window", [] { return std::make_unique<CTradesDataObject>(); }, Colours(43, {5, 17, 19}), 43},
-        {"trade ticks", [] { return std::make_unique<CTradesTicksDataObject>(); }, Colours(43, {5, 17, 19}), 43},
-        {"instruments", [] { return std::make_unique<CIssuesWideDataObject>(false); }, Colours(44, {5, 18}), 44},
-        {"repo instruments", [] { return std::make_unique<CRepoIssuesDataObject>(); }, Colours(44, {5, 18}), 44},
-        {"workstations", [] { return std::make_unique<CWorkstationDataObject>(); }, Colours(44, {5}), 44},
-        {"workstation filter", [] { return std::make_unique<CWorkstationFilterDataObject>(); }, Colours(44, {5}),
+        {"order book side", [] { return std::make_unique<WholeTable<CQuoteBidDataSource>>(); }, Colours(42, {5, 17, 36}), 42},
+        {"settlement pairs", [] { return std::make_unique<WholeTable<CAdminSettlPairDataObject>>(); }, Colours(42, {5}), 0},
+        {"information list", [] { return std::make_unique<WholeTable<CInfoDataObject>>(); }, Colours(11, {5}), 11},
+        {"registry", [] { return std::make_unique<WholeTable<CRegistryDataObject>>(); }, Colours(11, {5}), 11},
+        {"trades", [] { return std::make_unique<WholeTable<CTradeDataSource>>(); }, Colours(43, {5, 17, 19}), 43},
+        {"trades window", [] { return std::make_unique<WholeTable<CTradesDataObject>>(); }, Colours(43, {5, 17, 19}), 43},
+        {"trade ticks", [] { return std::make_unique<WholeTable<CTradesTicksDataObject>>(); }, Colours(43, {5, 17, 19}), 43},
+        {"instruments", [] { return std::make_unique<WholeTable<CIssuesWideDataObject>>(false); }, Colours(44, {5, 18}), 44},
+        {"repo instruments", [] { return std::make_unique<WholeTable<CRepoIssuesDataObject>>(); }, Colours(44, {5, 18}), 44},
+        {"workstations", [] { return std::make_unique<WholeTable<CWorkstationDataObject>>(); }, Colours(44, {5}), 44},
+        {"workstation filter", [] { return std::make_unique<WholeTable<CWorkstationFilterDataObject>>(); }, Colours(44, {5}),
          44},
-        {"events", [] { return std::make_unique<CEventsDataObject>(); }, Colours(44, {5}), 44},
-        {"own quotes", [] { return std::make_unique<CMyQuoteDataObject>(); }, Colours(45, {5, 36, 75}), 45},
-        {"firms", [] { return std::make_unique<CParticipantsDataObject>(false); }, Colours(46, {5, 15, 18}), 46},
-        {"news", [] { return std::make_unique<CNewsDataObject>(); }, Colours(48, {5, 15, 16}), 48},
-        {"reports", [] { return std::make_unique<CReportsDataObject>(); }, Colours(49, reports), 49},
-        {"pending trades", [] { return std::make_unique<CGlassDataObject>(); }, Colours(49, reports), 49},
-        {"report watcher", [] { return std::make_unique<CReportSnoopy>(); }, Colours(49, reports), 49},
+        {"events", [] { return std::make_unique<WholeTable<CEventsDataObject>>(); }, Colours(44, {5}), 44},
+        {"own quotes", [] { return std::make_unique<WholeTable<CMyQuoteDataObject>>(); }, Colours(45, {5, 36, 75}), 45},
+        {"firms", [] { return std::make_unique<WholeTable<CParticipantsDataObject>>(false); }, Colours(46, {5, 15, 18}), 46},
+        {"news", [] { return std::make_unique<WholeTable<CNewsDataObject>>(); }, Colours(48, {5, 15, 16}), 48},
+        {"reports", [] { return std::make_unique<WholeTable<CReportsDataObject>>(); }, Colours(49, reports), 49},
+        {"pending trades", [] { return std::make_unique<WholeTable<CGlassDataObject>>(); }, Colours(49, reports), 49},
+        {"report watcher", [] { return std::make_unique<WholeTable<CReportSnoopy>>(); }, Colours(49, reports), 49},
         // The reports' colours come with its base; it reloads only its own two.
-        {"confirmed trades", [] { return std::make_unique<CBQDataObject>(); },
+        {"confirmed trades", [] { return std::make_unique<WholeTable<CBQDataObject>>(); },
          Colours(49, {5, 13, 15, 17, 18, 37, 38, 39, 40, 41}), 49, Colours(49, {5, 13})},
-        {"calls", [] { return std::make_unique<CCallsDataObject>(); }, Colours(51, {5, 15, 18}), 51},
-        {"own firm's assets", [] { return std::make_unique<CAssetMyFirmDataObject>(); }, Colours(66, {5}), 0},
-        {"admin assets", [] { return std::make_unique<CAdminAssetDataObject>(); }, Colours(66, {5}), 0},
-        {"asset history", [] { return std::make_unique<CAssetsHistoryDataObject>(); }, Colours(66, {5}), 0},
-        {"bonds", [] { return std::make_unique<CAdminBondDataObject>(); }, Colours(66, {5}), 66},
-        {"issue codes", [] { return std::make_unique<CAdminIssueCodeDataObject>(); }, Colours(72, {5}), 72},
-        {"limits", [] { return std::make_unique<CAdminLimitDataObject>(); }, Colours(73, {5}), 73},
-        {"legal limits", [] { return std::make_unique<CLegalLimitDataObject>(); }, Colours(74, {5}), 74},
+        {"calls", [] { return std::make_unique<WholeTable<CCallsDataObject>>(); }, Colours(51, {5, 15, 18}), 51},
+        {"own firm's assets", [] { return std::make_unique<WholeTable<CAssetMyFirmDataObject>>(); }, Colours(66, {5}), 0},
+        {"admin assets", [] { return std::make_unique<WholeTable<CAdminAssetDataObject>>(); }, Colours(66, {5}), 0},
+        {"asset history", [] { return std::make_unique<WholeTable<CAssetsHistoryDataObject>>(); }, Colours(66, {5}), 0},
+        {"bonds", [] { return std::make_unique<WholeTable<CAdminBondDataObject>>(); }, Colours(66, {5}), 66},
+        {"issue codes", [] { return std::make_unique<WholeTable<CAdminIssueCodeDataObject>>(); }, Colours(72, {5}), 72},
+        {"limits", [] { return std::make_unique<WholeTable<CAdminLimitDataObject>>(); }, Colours(73, {5}), 73},
+        {"legal limits", [] { return std::make_unique<WholeTable<CLegalLimitDataObject>>(); }, Colours(74, {5}), 74},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -139,9 +140,9 @@ TEST_F(TableColorsTest, EveryTableObjectAsksForItsFolderWhenMadeAndOnLoadColors)
 TEST_F(TableColorsTest, TradeRowsAndAnInactiveInstrumentShowChangedColoursAfterLoadColors)
 {
     CAppColorTable& table = MakeScheme();
-    CTradeDataSource trades(true);
+    WholeTable<CTradeDataSource> trades(true);
     trades.Open(1);
-    AllIssues issues;
+    WholeTable<AllIssues> issues;
     ASSERT_TRUE(trades.WaitSynchronized(20000));
     ASSERT_TRUE(issues.WaitSynchronized(20000));
     std::string error;
