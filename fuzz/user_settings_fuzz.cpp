@@ -7,6 +7,7 @@
 
 #include "fuzz/FuzzApplication.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -60,8 +61,12 @@ struct Environment : FuzzApplication {
     Environment()
     {
         GetProfileWriter().Reset(profile);
-        // A key no settings file can hold fails the writer: the readers' writes are skipped from here on.
-        GetProfileWriter().WriteProfileString(QStringLiteral("Fuzz"), QStringLiteral("="), QStringLiteral("0"));
+        // A write that fails on the file (here a folder in its place) fails the writer: the readers'
+        // writes are skipped from here on.
+        QFile::remove(profile);
+        Check(QDir().mkdir(profile));
+        GetProfileWriter().WriteProfileString(QStringLiteral("Fuzz"), QStringLiteral("Key"), QStringLiteral("0"));
+        Check(QDir().rmdir(profile));
         Check(GetProfileWriter().IsFailed());
         keeper = new CAppColorTable::CCurrencyColorsFolderSuper;
     }

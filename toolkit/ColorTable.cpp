@@ -122,6 +122,8 @@ void CColorTable::LoadAll(const QString& file)
 
 void CColorTable::SaveAll()
 {
+    // Every folder's colours reach the file in one replacement of it.
+    ProfileWriteBatch batch;
     for (std::size_t i = 0; i < m_CurrentFolders.Size(); ++i)
         m_CurrentFolders[i].Save();
 }
