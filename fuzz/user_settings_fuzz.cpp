@@ -3,6 +3,8 @@
 // A reader is one function of the table below; a new parser of settings values adds one line there.
 #include "toolkit/AppColorTable.h"
 #include "toolkit/DefaultColorFolders.h"
+#include "toolkit/PrintFontSettings.h"
+#include "toolkit/PrintSettings.h"
 #include "toolkit/ProfileWriter.h"
 
 #include "fuzz/FuzzApplication.h"
@@ -46,10 +48,29 @@ void ReadCurrencyList(const QString&)
     }
 }
 
+// [Print]: the printer font (its face, a size in tenths of a point that an int holds) made into a font
+// as the printer's is, the separator and the print file's name.
+void ReadPrintValues(const QString&)
+{
+    const PrintFontSettings font;
+    Check(font.lfFaceName[LF_FACESIZE - 1] == 0);
+    Check(FaceName(font).size() < LF_FACESIZE);
+    Check(font.lfHeight % 10 == 0);
+    Check(font.lfItalic <= 1);
+    Font printerFont;
+    printerFont.CreatePointFontIndirect(font);
+    font.Save();
+    (void)ReadPrintSeparator();
+    (void)ReadPrintFileName();
+    (void)IsPrintToFileSet();
+    (void)IsPrintHardcopySet();
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
+    ReadPrintValues,
 };
 
 struct Environment : FuzzApplication {
