@@ -7,11 +7,10 @@
 #include "toolkit/ListExport.h"
 #include "toolkit/SizeInfoEx.h"
 
-#include "link/RowCursor.h"
+#include "toolkit/tests/TextTable.h"
+
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/WinApp.h"
-#include "tables/DynamicDataSource.h"
-#include "tables/WholeTable.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,24 +36,6 @@ constexpr int kColumns = 20;
 
 double g_floorMilliseconds = 0;
 
-class TextRow : public CFERecordItem {
-public:
-    TextRow() = default;
-    TextRow(int rowId, QStringList texts) : CFERecordItem(rowId), cells(std::move(texts)) {}
-    explicit TextRow(RowCursor& row) : CFERecordItem(row.GetRowId()) {}
-    friend bool operator<(const TextRow& a, const TextRow& b) { return a.id < b.id; }
-    QString NameText() const { return cells.value(0); }
-    QStringList cells;
-};
-
-// A list's rows held as a table object holds them, each column's display text stored.
-class TextTable : public TDynamicDataSource<TextRow> {
-public:
-    void Add(int id, QStringList cells) { InsertItem(TextRow(id, std::move(cells))); }
-    void GetDisplayText(int column, QString& text) const override { text = m_current.cells.value(column); }
-    QString GetTableName() const override { return QStringLiteral("Trade"); }
-};
-
 // Resident memory of the process now and at its peak since the last reset, in bytes.
 long long StatusBytes(const char* field)
 {
@@ -78,7 +59,7 @@ bool ResetPeak()
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<WinApp> app;
-    std::unique_ptr<TextTable> table = std::make_unique<WholeTable<TextTable>>();
+    std::unique_ptr<list_output_test::TextTable> table = list_output_test::MakeTable(QStringLiteral("Trade"));
     std::unique_ptr<CSizeInfoEx> layout = std::make_unique<CSizeInfoEx>();
     std::vector<QStringList> rows;
 
@@ -113,7 +94,7 @@ struct Fixture {
                 }
             }
             rows.push_back(cells);
-            table->Add(r + 1, cells);
+            table->Add(cells);
         }
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }

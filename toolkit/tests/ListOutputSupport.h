@@ -1,16 +1,14 @@
 #pragma once
-// What the export and print tests share: a table object of text rows held in memory, a column layout
+// What the export and print tests share: a table object of text rows (TextTable.h), a column layout
 // of named columns, the settings file and fixed text widths of the column layout tests, and answers to
 // the file dialogs and boxes the export and print show.
 #include "ColumnLayoutSupport.h"
+#include "TextTable.h"
 
 #include "toolkit/ListContents.h"
 #include "toolkit/SizeInfoEx.h"
 
-#include "link/RowCursor.h"
 #include "platform/ui/CommonDialogs.h"
-#include "tables/DynamicDataSource.h"
-#include "tables/WholeTable.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,38 +19,6 @@
 #include <vector>
 
 namespace list_output_test {
-
-// A row of display texts, one per data column.
-class TextRow : public CFERecordItem {
-public:
-    TextRow() = default;
-    TextRow(int rowId, QStringList texts) : CFERecordItem(rowId), cells(std::move(texts)) {}
-    explicit TextRow(RowCursor& row) : CFERecordItem(row.GetRowId()) {}
-
-    friend bool operator<(const TextRow& a, const TextRow& b) { return a.id < b.id; }
-    QString NameText() const { return cells.value(0); }
-
-    QStringList cells;
-};
-
-// Rows put in by the test, in the order put; never opened on a stream.
-class TextTable : public TDynamicDataSource<TextRow> {
-public:
-    explicit TextTable(QString tableName = {}) : m_name(std::move(tableName)) {}
-
-    void Add(QStringList cells) { InsertItem(TextRow(++m_lastId, std::move(cells))); }
-    void GetDisplayText(int column, QString& text) const override { text = m_current.cells.value(column); }
-    QString GetTableName() const override { return m_name; }
-
-private:
-    QString m_name;
-    int m_lastId = 0;
-};
-
-inline std::unique_ptr<TextTable> MakeTable(const QString& tableName = {})
-{
-    return std::make_unique<WholeTable<TextTable>>(tableName);
-}
 
 // Every definition shown, in order, captioned with its name.
 inline std::unique_ptr<CSizeInfoEx> MakeLayout(const QStringList& names, const std::vector<ColumnFormat>& formats = {})
