@@ -151,8 +151,10 @@ std::vector<int> PrintListPages(PrinterDc& dc, const ListContents& list)
     if (!list.IsComplete())
         return {};
     const WaitCursor wait;
-    if (dc.StartDoc(kDocumentName) == SP_ERROR)
+    if (dc.StartDoc(kDocumentName) == SP_ERROR) {
+        LarnixPrint("List printing error\n");
         return {};
+    }
     std::vector<int> rowsPerPage;
     const CPrintFont font(dc);
     const Font previous = dc.SelectObject(font);

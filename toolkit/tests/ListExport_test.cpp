@@ -367,6 +367,32 @@ TEST_F(ListExport, AWorkbookThatCannotBeSavedThereSaysWhyAndLeavesTheOldFile)
     EXPECT_TRUE(answers.boxes[0].text.endsWith(QStringLiteral("\r\n")));
 }
 
+TEST_F(ListExport, TheBuiltInApplicationWritesOneCellAtATimeInRowOrder)
+{
+    CXlsxApplication excel;
+    EXPECT_FALSE(excel.SetRangeText(QStringLiteral("A1:A1"), QStringLiteral("x"))) << "no workbook yet";
+    EXPECT_FALSE(excel.AddWorkbook(1)) << "only a workbook of one worksheet";
+    ASSERT_TRUE(excel.AddWorkbook(xlWBATWorksheet));
+    EXPECT_FALSE(excel.GetSheet(2));
+    ASSERT_TRUE(excel.GetSheet(1));
+    EXPECT_TRUE(excel.SetRangeText(QStringLiteral("B2:B2"), QStringLiteral("b")));
+    EXPECT_TRUE(excel.SetRangeText(QStringLiteral("A2:A2"), QStringLiteral("a"))) << "the same row, further left";
+    EXPECT_FALSE(excel.SetRangeText(QStringLiteral("A1:A1"), QStringLiteral("late"))) << "a row already left";
+    EXPECT_FALSE(excel.LastError().isEmpty());
+    for (const char* range : {"A3:B3", "A3:A4", "3A", "A1048577:A1048577", "XFE3:XFE3"})
+        EXPECT_FALSE(excel.SetRangeText(QString::fromLatin1(range), QStringLiteral("x"))) << range;
+    EXPECT_TRUE(excel.SetRangeText(QStringLiteral("XFD1048576:XFD1048576"), QStringLiteral("corner")));
+    EXPECT_FALSE(excel.SaveAs(FilePath(QStringLiteral("old.xls")), 56)) << "no other file format";
+    const QString path = FilePath(QStringLiteral("cells.xlsx"));
+    ASSERT_TRUE(excel.SaveAs(path, xlWorkbookNormal));
+    EXPECT_FALSE(excel.SaveAs(path, xlWorkbookNormal)) << "the workbook went with its first save";
+    const xlsx_test::Worksheet sheet = xlsx_test::ReadFirstWorksheet(path);
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.cells.size(), 3);
+    EXPECT_EQ(sheet.Text(QStringLiteral("A2")), QStringLiteral("a"));
+    EXPECT_EQ(sheet.Text(QStringLiteral("XFD1048576")), QStringLiteral("corner"));
+}
+
 TEST_F(ListExport, TextsThatLookLikeNumbersDatesOrFormulasArriveAsText)
 {
     const QStringList odd = {QStringLiteral("0012"),    QStringLiteral("1/2/2031"),  QStringLiteral("=1+2"),
