@@ -38,7 +38,7 @@ bool WriteListText(const ListContents& list, QChar separator, const std::functio
         if (chunk.size() >= kChunkCharacters) {
             if (!sink(chunk))
                 return false;
-            chunk.clear();
+            chunk.resize(0);
         }
     }
     return chunk.isEmpty() || sink(chunk);
