@@ -218,10 +218,7 @@ std::shared_ptr<Endpoint> Bus::Find(const std::string& address)
     return it == addresses_.end() ? nullptr : it->second;
 }
 
-namespace {
-
-// '$' stands for one name: a run of characters without '.' or '@'.
-bool Matches(const char* pattern, const char* text)
+bool AddressMatches(const char* pattern, const char* text)
 {
     for (; *pattern; ++pattern) {
         if (*pattern == '$') {
@@ -229,7 +226,7 @@ bool Matches(const char* pattern, const char* text)
             while (*end && *end != '.' && *end != '@')
                 ++end;
             for (const char* p = end; p >= text; --p)
-                if (Matches(pattern + 1, p))
+                if (AddressMatches(pattern + 1, p))
                     return true;
             return false;
         }
@@ -240,14 +237,12 @@ bool Matches(const char* pattern, const char* text)
     return *text == 0;
 }
 
-} // namespace
-
 std::vector<std::shared_ptr<Endpoint>> Bus::FindMatching(const std::string& pattern)
 {
     std::vector<std::shared_ptr<Endpoint>> found;
     std::lock_guard lock(mutex_);
     for (auto& [name, endpoint] : addresses_)
-        if (Matches(pattern.c_str(), name.c_str()) &&
+        if (AddressMatches(pattern.c_str(), name.c_str()) &&
             std::find(found.begin(), found.end(), endpoint) == found.end())
             found.push_back(endpoint);
     return found;
@@ -459,6 +454,12 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
         FailReply(reply, reason, request->type);
         return 0;
     }
+    return AwaitReply(*pending, request->type, reply, timeoutMs);
+}
+
+int AwaitReply(Pending& waiting, std::uint16_t type, LarnixMsg* reply, std::uint32_t timeoutMs)
+{
+    Pending* pending = &waiting;
     MsgPtr result;
     {
         std::unique_lock lock(pending->mutex);
@@ -470,12 +471,12 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
         if (!pending->finished) {
             // A reply that comes later finds the request finished and is dropped.
             pending->finished = true;
-            pending->reply = MakeErrorReply(kErrTimeout, request->type);
+            pending->reply = MakeErrorReply(kErrTimeout, type);
         }
         result = std::move(pending->reply);
     }
     if (!result)
-        result = MakeErrorReply(kErrNotAnswered, request->type);
+        result = MakeErrorReply(kErrNotAnswered, type);
     MoveMsg(reply, result.get());
     return 1;
 }

@@ -99,6 +99,10 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
 int SendAsync(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
               std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs);
 int PostFrom(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg);
+// Waits for the reply of a sent request (or its time-out) and moves it into `reply`; 1.
+int AwaitReply(Pending& pending, std::uint16_t type, LarnixMsg* reply, std::uint32_t timeoutMs);
+// '$' in the pattern stands for one name: a run of characters without '.' or '@'.
+bool AddressMatches(const char* pattern, const char* text);
 // Answers a kept request.
 int ReplyTo(const LarnixMsg* request, const LarnixMsg* reply);
 // Moves every field of src into dst (dst's old content released).

@@ -19,9 +19,14 @@ bool Pending::Finish(MsgPtr result)
         if (finished)
             return false;
         finished = true;
-        reply = std::move(result);
+        if (!sendBack)
+            reply = std::move(result);
         if (completion)
             target = owner.lock();
+    }
+    if (sendBack) {
+        sendBack(std::move(result));
+        return true;
     }
     done.notify_all();
     if (target)
@@ -140,6 +145,16 @@ bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending)
     return Queue(item);
 }
 
+bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending, std::function<void()> handled)
+{
+    Item item;
+    item.kind = Item::Message;
+    item.msg = std::move(msg);
+    item.pending = std::move(pending);
+    item.handled = std::move(handled);
+    return Queue(item);
+}
+
 bool Endpoint::QueueCompletion(std::shared_ptr<Pending> pending)
 {
     Item item;
@@ -220,8 +235,11 @@ void Endpoint::Run()
         if (tick && handler)
             (*handler)(nullptr, nullptr);
         static const Handler kNoHandler;
-        if (have)
+        if (have) {
             Handle(item, handler ? *handler : kNoHandler);
+            if (item.handled)
+                item.handled();
+        }
         item = Item();
         lock.lock();
     }

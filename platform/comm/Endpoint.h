@@ -40,6 +40,8 @@ struct Pending : std::enable_shared_from_this<Pending> {
     std::function<void(LarnixMsg*)> completion;
     std::weak_ptr<Endpoint> owner;
     Clock::time_point deadline;
+    // A request that came from another process: its reply goes back over the network instead.
+    std::function<void(MsgPtr)> sendBack;
 
     // Stores the reply and wakes the waiter or queues the completion. False when already finished.
     bool Finish(MsgPtr reply);
@@ -73,6 +75,9 @@ public:
     // Queues an incoming message; pending is set when the sender waits for a reply. False when
     // stopping (the message is dropped, the pending left to the caller).
     bool Deliver(MsgPtr msg, std::shared_ptr<Pending> pending);
+    // As Deliver; `handled` runs on the delivery thread once the handler is done with it (a
+    // network transport counts what it has queued per sender).
+    bool Deliver(MsgPtr msg, std::shared_ptr<Pending> pending, std::function<void()> handled);
     // Queues the completion of a finished asynchronous request.
     bool QueueCompletion(std::shared_ptr<Pending> pending);
     // Runs a task on the delivery thread.
@@ -95,6 +100,7 @@ private:
         MsgPtr msg;
         std::shared_ptr<Pending> pending;
         std::function<void()> task;
+        std::function<void()> handled;
     };
     void Run();
     void Handle(Item& item, const Handler& handler);
