@@ -19,6 +19,9 @@ bool Pending::Finish(MsgPtr result)
         if (finished)
             return false;
         finished = true;
+        // A request from another process whose sender stopped waiting is not answered.
+        if (sendBack && Clock::now() > deadline)
+            return false;
         if (!sendBack)
             reply = std::move(result);
         if (completion)

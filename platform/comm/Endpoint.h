@@ -40,7 +40,8 @@ struct Pending : std::enable_shared_from_this<Pending> {
     std::function<void(LarnixMsg*)> completion;
     std::weak_ptr<Endpoint> owner;
     Clock::time_point deadline;
-    // A request that came from another process: its reply goes back over the network instead.
+    // A request that came from another process: its reply goes back over the network instead,
+    // unless its sender stopped waiting (the deadline passed).
     std::function<void(MsgPtr)> sendBack;
 
     // Stores the reply and wakes the waiter or queues the completion. False when already finished.

@@ -25,6 +25,8 @@ namespace larnix {
 //   Heartbeat=1000              ms between presence announcements; an address whose holder missed
 //                               three is gone
 //   PeerQueueBytes=67108864     what may wait for delivery from one sender; more is dropped
+//   MaxMessageBytes=1048576     a bigger message is neither sent nor taken (nor more than the
+//                               server's own limit)
 //
 // Relative file names are taken from the configuration file's folder.
 //   [GROUPS]
@@ -64,6 +66,8 @@ LarnixConfig ReadConfig(const std::string& iniPath)
     config.heartbeatMs = heartbeat < 50 ? 1000u : static_cast<std::uint32_t>(heartbeat);
     const int queue = GetPrivateProfileInt("LARNIX", "PeerQueueBytes", 64 << 20, iniPath);
     config.peerQueueBytes = queue < 65536 ? (64u << 20) : static_cast<std::uint32_t>(queue);
+    const int biggest = GetPrivateProfileInt("LARNIX", "MaxMessageBytes", 1 << 20, iniPath);
+    config.maxMessageBytes = biggest < 1024 ? (1u << 20) : static_cast<std::uint32_t>(biggest);
     return config;
 }
 

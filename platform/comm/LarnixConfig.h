@@ -19,6 +19,7 @@ struct LarnixConfig {
     std::string tlsKey;
     std::uint32_t heartbeatMs = 1000;     // presence announced this often; gone after three missed
     std::uint32_t peerQueueBytes = 64u << 20; // bytes queued for delivery from one sender at most
+    std::uint32_t maxMessageBytes = 1u << 20; // a bigger message is neither sent nor taken
 };
 
 LarnixConfig ReadConfig(const std::string& iniPath);

@@ -28,7 +28,7 @@ using namespace nats_wire;
 // How long a newcomer listens to the answers of its roll call before it tells its client what
 // is reachable: until nobody has answered for kSettleQuiet, and at the longest until everybody
 // has announced itself once more by its heartbeat.
-constexpr auto kSettleQuiet = 250ms;
+constexpr auto kSettleQuiet = 200ms;
 
 struct Credentials {
     std::string user;
@@ -145,7 +145,8 @@ private:
     bool SubscribeAddress(const std::string& address);
     void UnsubscribeAddress(const std::string& address);
     void Publish(const std::string& subject, const std::string& data, const char* reply = nullptr);
-    void Announce(const std::string& address, const Local& local, const std::string& previous = {});
+    void Announce(const std::string& address, const Local& local, const std::string& previous = {},
+                  bool answer = false);
     void AnnounceGone(const std::string& address, const Local& local, bool renaming);
 
     void Receive(natsMsg* msg);
@@ -171,12 +172,12 @@ private:
     // Checks a send; the sender's address, or empty with the reason.
     std::string SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg, std::string& reason);
     bool RouteRequest(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
-                      const std::shared_ptr<Pending>& pending, std::string& reason);
+                      const std::shared_ptr<Pending>& pending, std::uint32_t timeoutMs, std::string& reason);
 
     LarnixConfig config_;
     std::uint64_t instance_ = 0;
     natsConnection* conn_ = nullptr;
-    std::int64_t maxPayload_ = 1 << 20;
+    std::atomic<std::int64_t> maxPayload_{1 << 20};
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -193,7 +194,8 @@ private:
     std::map<std::uint64_t, Outgoing> outgoing_;
     std::uint64_t nextSeq_ = 1;
     bool online_ = false;
-    bool rollDue_ = false;
+    bool rollDue_ = false;   // this process calls the roll (it has just connected)
+    bool answerDue_ = false; // another process called it
     bool settled_ = false;
     Clock::time_point rollAt_;
     Clock::time_point lastPresence_;
@@ -294,7 +296,9 @@ bool NatsTransport::Connect()
         online_ = s == NATS_OK;
         rollAt_ = Clock::now();
         if (online_)
-            maxPayload_ = natsConnection_GetMaxPayload(conn_);
+            maxPayload_ = std::min<std::int64_t>(config_.maxMessageBytes, natsConnection_GetMaxPayload(conn_));
+        else
+            maxPayload_ = config_.maxMessageBytes;
     }
     if (s == NATS_OK)
         Publish("lxroll", {});
@@ -302,7 +306,7 @@ bool NatsTransport::Connect()
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             changed_.wait_for(lock, std::chrono::milliseconds(config_.heartbeatMs),
-                              [this] { return stopping_ || rollDue_; });
+                              [this] { return stopping_ || rollDue_ || answerDue_; });
             if (stopping_)
                 break;
             lock.unlock();
@@ -410,10 +414,12 @@ void NatsTransport::Publish(const std::string& subject, const std::string& data,
         SetThreadError(std::string("Not sent: ") + natsStatus_GetText(s));
 }
 
-void NatsTransport::Announce(const std::string& address, const Local& local, const std::string& previous)
+void NatsTransport::Announce(const std::string& address, const Local& local, const std::string& previous,
+                             bool answer)
 {
     Presence presence;
     presence.op = Presence::Here;
+    presence.answer = answer;
     presence.client = local.client;
     presence.instance = instance_;
     presence.leaseMs = 3 * config_.heartbeatMs;
@@ -449,12 +455,13 @@ void NatsTransport::Beat()
         std::lock_guard lock(mutex_);
         if (!online_)
             return;
+        const bool answer = std::exchange(answerDue_, false);
         roll = std::exchange(rollDue_, false);
         if (roll)
             rollAt_ = Clock::now();
         for (auto& [endpoint, local] : locals_)
             for (const auto& address : local.addresses)
-                Announce(address, local);
+                Announce(address, local, {}, answer);
         const auto now = Clock::now();
         std::vector<std::string> expired;
         for (auto& [address, entry] : directory_)
@@ -541,7 +548,7 @@ void NatsTransport::OnReconnected(natsConnection* nc, void* closure)
             return;
         LarnixPrint("Larnix: connected to the NATS server\n");
         self->online_ = true;
-        self->maxPayload_ = natsConnection_GetMaxPayload(nc);
+        self->maxPayload_ = std::min<std::int64_t>(self->config_.maxMessageBytes, natsConnection_GetMaxPayload(nc));
         self->rollDue_ = true;
         self->settled_ = false;
         self->rollAt_ = Clock::now();
@@ -582,7 +589,7 @@ void NatsTransport::Receive(natsMsg* msg)
         return;
     if (tokens[0] == "lxroll") {
         std::lock_guard lock(mutex_);
-        rollDue_ = true;
+        answerDue_ = true;
         changed_.notify_all();
         return;
     }
@@ -671,11 +678,11 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         return;
     }
 
-    const auto frame = ReadFrame(data);
     if (static_cast<std::int64_t>(data.size()) > maxPayload_) {
         LogDropped("an oversized message", sender, data.size());
         return;
     }
+    const auto frame = ReadFrame(data);
     if (!frame || frame->hasError) {
         LogDropped("a malformed message", sender, data.size());
         return;
@@ -763,6 +770,12 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
     std::shared_ptr<Pending> pending;
     if (kind == "q") {
         pending = std::make_shared<Pending>();
+        // The replier gives up a little before its sender does: a reply is never taken for sent
+        // when the sender may no longer take it.
+        const std::uint32_t margin = std::min<std::uint32_t>(frame->timeoutMs / 4, 250);
+        pending->deadline = frame->timeoutMs
+                                ? Clock::now() + std::chrono::milliseconds(frame->timeoutMs - margin)
+                                : Clock::time_point::max();
         std::weak_ptr<NatsTransport> weak = weak_from_this();
         const std::string subject =
             "lx." + AddressTokens(*from) + ".r." + AddressTokens(*to) + "." + std::to_string(seq);
@@ -818,7 +831,8 @@ void NatsTransport::ReceivePresence(const std::string& address, bool authority, 
     {
         std::lock_guard lock(mutex_);
         const auto now = Clock::now();
-        lastPresence_ = now;
+        if (presence->answer)
+            lastPresence_ = now;
         changed_.notify_all();
         if (authority) {
             if (presence->op == Presence::Here)
@@ -1124,7 +1138,10 @@ bool NatsTransport::Login(const std::shared_ptr<Endpoint>& client, const std::st
 {
     std::string subject;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // Not heard of yet: the exchange announces itself within a heartbeat.
+        changed_.wait_for(lock, std::chrono::milliseconds(config_.heartbeatMs) + 2 * kSettleQuiet,
+                          [this] { return stopping_ || !authority_.empty(); });
         Local* local = FindLocked(client);
         if (password.empty() && local)
             local->connected = false;
@@ -1358,12 +1375,13 @@ int NatsTransport::Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* 
 }
 
 bool NatsTransport::RouteRequest(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
-                                 const std::shared_ptr<Pending>& pending, std::string& reason)
+                                 const std::shared_ptr<Pending>& pending, std::uint32_t timeoutMs,
+                                 std::string& reason)
 {
     std::string sender;
     std::uint64_t seq = 0;
-    const std::string frame =
-        WriteFrame(request->msgClass, request->type, request->flags, nullptr, request->body, request->length);
+    const std::string frame = WriteFrame(request->msgClass, request->type, request->flags, nullptr, request->body,
+                                         request->length, timeoutMs);
     {
         std::lock_guard lock(mutex_);
         sender = SenderLocked(from, request, reason);
@@ -1397,7 +1415,7 @@ int NatsTransport::Send(const std::shared_ptr<Endpoint>& from, const LarnixMsg* 
     }
     auto pending = std::make_shared<Pending>();
     std::string reason;
-    if (!RouteRequest(from, request, pending, reason)) {
+    if (!RouteRequest(from, request, pending, timeoutMs, reason)) {
         SetThreadError(reason);
         LarnixDestructMsg(reply);
         reply->type = request->type;
@@ -1428,7 +1446,7 @@ int NatsTransport::AsynchSend(const std::shared_ptr<Endpoint>& from, const Larni
     pending->deadline =
         timeoutMs ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
     std::string reason;
-    if (!RouteRequest(from, request, pending, reason)) {
+    if (!RouteRequest(from, request, pending, timeoutMs, reason)) {
         SetThreadError(reason);
         if (reason != kErrAddressNotFound)
             return 0;

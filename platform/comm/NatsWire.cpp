@@ -147,7 +147,7 @@ std::vector<std::string_view> SplitSubject(std::string_view subject)
 }
 
 std::string WriteFrame(std::uint8_t msgClass, std::uint16_t type, std::uint8_t flags, const char* error,
-                       const void* body, std::uint32_t length)
+                       const void* body, std::uint32_t length, std::uint32_t timeoutMs)
 {
     std::string out;
     const std::size_t errorLength = error ? std::min<std::size_t>(std::strlen(error), 0xFFFF) : 0;
@@ -156,9 +156,12 @@ std::string WriteFrame(std::uint8_t msgClass, std::uint16_t type, std::uint8_t f
     out += static_cast<char>(msgClass);
     PutU16(out, type);
     out += static_cast<char>(flags);
-    out += static_cast<char>(error ? 1 : 0);
+    out += static_cast<char>((error ? 1 : 0) | (timeoutMs ? 2 : 0));
     if (error)
         PutText(out, std::string(error, errorLength));
+    if (timeoutMs)
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((timeoutMs >> (8 * i)) & 0xFF);
     if (length)
         out.append(static_cast<const char*>(body), length);
     return out;
@@ -173,12 +176,19 @@ std::optional<Frame> ReadFrame(std::string_view data)
     frame.msgClass = p[1];
     frame.type = GetU16(p + 2);
     frame.flags = p[4];
-    if (p[5] > 1)
+    if (p[5] > 3)
         return std::nullopt;
-    frame.hasError = p[5] == 1;
+    frame.hasError = (p[5] & 1) != 0;
     std::size_t at = 6;
     if (frame.hasError && !GetText(data, at, frame.error))
         return std::nullopt;
+    if (p[5] & 2) {
+        if (data.size() - at < 4)
+            return std::nullopt;
+        for (int i = 0; i < 4; ++i)
+            frame.timeoutMs |= std::uint32_t(p[at + i]) << (8 * i);
+        at += 4;
+    }
     frame.body = data.substr(at);
     return frame;
 }
@@ -188,7 +198,7 @@ std::string WritePresence(const Presence& presence)
     std::string out;
     out += static_cast<char>(kVersion);
     out += static_cast<char>(presence.op);
-    out += static_cast<char>((presence.client ? 1 : 0) | (presence.renaming ? 2 : 0));
+    out += static_cast<char>((presence.client ? 1 : 0) | (presence.renaming ? 2 : 0) | (presence.answer ? 4 : 0));
     for (int i = 0; i < 8; ++i)
         out += static_cast<char>((presence.instance >> (8 * i)) & 0xFF);
     for (int i = 0; i < 4; ++i)
@@ -207,10 +217,11 @@ std::optional<Presence> ReadPresence(std::string_view data)
     if (p[1] != Presence::Here && p[1] != Presence::Gone)
         return std::nullopt;
     presence.op = static_cast<Presence::Op>(p[1]);
-    if (p[2] > 3)
+    if (p[2] > 7)
         return std::nullopt;
     presence.client = (p[2] & 1) != 0;
     presence.renaming = (p[2] & 2) != 0;
+    presence.answer = (p[2] & 4) != 0;
     for (int i = 0; i < 8; ++i)
         presence.instance |= std::uint64_t(p[3 + i]) << (8 * i);
     for (int i = 0; i < 4; ++i)

@@ -35,17 +35,19 @@ std::string NodeToken(std::string_view address);
 std::vector<std::string_view> SplitSubject(std::string_view subject);
 
 // A message's fields on the wire. Layout: version 1, class, type (2 bytes, little-endian), flags,
-// error mark; with the mark, the error text's length (2 bytes) and the text; then the body.
+// marks (1: an error text, 2: a time-out); with the marks, the error text's length (2 bytes) and
+// the text, then the time-out (4 bytes, ms); then the body.
 struct Frame {
     std::uint8_t msgClass = 0;
     std::uint16_t type = 0;
     std::uint8_t flags = 0;
     bool hasError = false;
     std::string error;
+    std::uint32_t timeoutMs = 0; // a request: how long its sender waits (0: for ever)
     std::string_view body;  // points into what was read
 };
 std::string WriteFrame(std::uint8_t msgClass, std::uint16_t type, std::uint8_t flags, const char* error,
-                       const void* body, std::uint32_t length);
+                       const void* body, std::uint32_t length, std::uint32_t timeoutMs = 0);
 std::optional<Frame> ReadFrame(std::string_view data);
 
 // A presence announcement.
@@ -53,6 +55,7 @@ struct Presence {
     enum Op : std::uint8_t { Here = 1, Gone = 2 } op = Here;
     bool client = false;       // a client session (it has a client name)
     bool renaming = false;     // Gone: the holder takes another address next
+    bool answer = false;       // Here: in answer to a roll call
     std::uint64_t instance = 0;
     std::uint32_t leaseMs = 0; // Here: gone unless announced again within this
     std::string clientName;

@@ -1,0 +1,161 @@
+#pragma once
+// A nats-server of a test's own: started on a free port of 127.0.0.1 with the library's
+// permissions for the given users, in a folder of its own, and stopped (also by the destructor).
+// Stopped and started again, it keeps its port, as a restarted exchange server would.
+#include "platform/comm/NatsServerConfig.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace nats_test {
+
+// The program, found on PATH or where Debian puts it; empty when not installed.
+inline std::string ServerProgram()
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = std::string(path ? path : "") + ":/usr/bin:/usr/sbin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = dirs.find(':', start);
+        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && ::access((dir + "/nats-server").c_str(), X_OK) == 0)
+            return dir + "/nats-server";
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+inline constexpr const char* kNotInstalled = "nats-server is not installed (scripts/setup.sh installs it)";
+
+// A port of 127.0.0.1 that nobody listens on now.
+inline int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+inline bool Accepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class Server {
+public:
+    explicit Server(std::vector<larnix::NatsUser> users, const std::string& name = "nats")
+        : users_(std::move(users))
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(dir_);
+        port_ = FreePort();
+        std::ofstream(Config()) << "listen: 127.0.0.1:" << port_ << "\nlog_file: \"" << (dir_ / "server.log").string()
+                                << "\"\n"
+                                << larnix::NatsAuthorization(users_);
+        for (const auto& user : users_)
+            std::ofstream(CredentialsFile(user.name)) << larnix::NatsCredentials(user);
+    }
+    ~Server()
+    {
+        Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Starts the server and waits until it accepts connections.
+    bool Start()
+    {
+        const std::string program = ServerProgram();
+        if (program.empty() || pid_ > 0)
+            return pid_ > 0;
+        const std::string config = Config();
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-c"), const_cast<char*>(config.c_str()),
+                        nullptr};
+        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+            pid_ = -1;
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Accepts(port_))
+                return true;
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    int Port() const { return port_; }
+    std::string Url() const { return "nats://127.0.0.1:" + std::to_string(port_); }
+    std::string Config() const { return (dir_ / "server.conf").string(); }
+    std::string CredentialsFile(const std::string& user) const
+    {
+        std::string file;
+        for (const char c : user)
+            file += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+        return (dir_ / (file + ".creds")).string();
+    }
+    std::string Dir() const { return dir_.string(); }
+    const larnix::NatsUser* User(const std::string& name) const
+    {
+        for (const auto& user : users_)
+            if (user.name == name)
+                return &user;
+        return nullptr;
+    }
+
+private:
+    std::vector<larnix::NatsUser> users_;
+    std::filesystem::path dir_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+} // namespace nats_test
