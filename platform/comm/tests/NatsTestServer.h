@@ -5,9 +5,10 @@
 #include "platform/comm/NatsServerConfig.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,32 @@ inline bool Accepts(int port)
     return ok;
 }
 
+// Starts a program that ends with the test: it is told to stop when the test process dies.
+inline pid_t StartChild(char* const argv[], int in = -1, int out = -1, const char* errors = nullptr,
+                        const char* cwd = nullptr)
+{
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        ::_exit(127);
+    if (in >= 0)
+        ::dup2(in, 0);
+    if (out >= 0)
+        ::dup2(out, 1);
+    if (errors) {
+        const int fd = ::open(errors, O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (fd >= 0)
+            ::dup2(fd, 2);
+    }
+    if (cwd && ::chdir(cwd) != 0)
+        ::_exit(127);
+    ::execv(argv[0], argv);
+    ::_exit(127);
+}
+
 class Server {
 public:
     explicit Server(std::vector<larnix::NatsUser> users, const std::string& name = "nats")
@@ -87,11 +114,14 @@ public:
         for (const auto& user : users_)
             std::ofstream(CredentialsFile(user.name)) << larnix::NatsCredentials(user);
     }
+    // A server on a configuration written elsewhere (which names the port).
+    Server(std::string config, int port) : port_(port), config_(std::move(config)) {}
     ~Server()
     {
         Stop();
         std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        if (config_.empty())
+            std::filesystem::remove_all(dir_, ignored);
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -105,10 +135,10 @@ public:
         const std::string config = Config();
         char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-c"), const_cast<char*>(config.c_str()),
                         nullptr};
-        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            pid_ = -1;
+        const std::string log = config_.empty() ? (dir_ / "server.out").string() : config_ + ".out";
+        pid_ = StartChild(argv, -1, -1, log.c_str());
+        if (pid_ <= 0)
             return false;
-        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             if (Accepts(port_))
@@ -134,7 +164,7 @@ public:
 
     int Port() const { return port_; }
     std::string Url() const { return "nats://127.0.0.1:" + std::to_string(port_); }
-    std::string Config() const { return (dir_ / "server.conf").string(); }
+    std::string Config() const { return config_.empty() ? (dir_ / "server.conf").string() : config_; }
     std::string CredentialsFile(const std::string& user) const
     {
         std::string file;
@@ -155,6 +185,7 @@ private:
     std::vector<larnix::NatsUser> users_;
     std::filesystem::path dir_;
     int port_ = 0;
+    std::string config_;
     pid_t pid_ = -1;
 };
 
