@@ -82,7 +82,7 @@ const char* kAddresses = "[ROOT]\nDS=.ds\nBackServ=ROOT.BackServ\nCheckServSend=
 std::string LarnixSection(const std::string& listen, const std::string& credentials, const std::string& log)
 {
     return "[LARNIX]\nTransport=nats\nServers=nats://" + listen + "\nCredentialsFile=" + credentials +
-           "\nLOGFILE=" + log + "\nSendTimeout=30000\n";
+           (log.empty() ? std::string() : "\nLOGFILE=" + log) + "\nSendTimeout=30000\n";
 }
 
 int WriteServerConfig(const fs::path& dir, const std::string& dataFolder, const std::string& listen)
@@ -117,7 +117,7 @@ int WriteServerConfig(const fs::path& dir, const std::string& dataFolder, const 
     bool ok = WritePrivate(dir / "nats-server.conf", server);
     ok = ok && WritePrivate(dir / "exchange.creds", larnix::NatsCredentials(accounts[0]));
     ok = ok && WritePrivate(dir / "exchange.ini", "; The sandbox exchange on the network.\n" + std::string(kAddresses) +
-                                                      "\n" + LarnixSection(listen, "exchange.creds", "exchange.log"));
+                                                      "\n" + LarnixSection(listen, "exchange.creds", ""));
     for (std::size_t i = 1; i < accounts.size() && ok; ++i) {
         const fs::path home = dir / "workstations" / accounts[i].name;
         fs::create_directories(home, failed);

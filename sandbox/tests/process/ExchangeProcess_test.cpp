@@ -168,9 +168,9 @@ protected:
     }
     std::unique_ptr<Child> Client(const std::string& user, const std::string& password)
     {
-        return std::make_unique<Child>(
-            std::vector<std::string>{LINK_CLIENT_PROGRAM, (dir_ / "workstations" / user).string(), user, password},
-            Errors());
+        const std::string folder = (dir_ / "workstations" / user).string();
+        return std::make_unique<Child>(std::vector<std::string>{LINK_CLIENT_PROGRAM, folder, user, password}, Errors(),
+                                       folder);
     }
     std::string Diagnostics()
     {
