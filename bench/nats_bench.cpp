@@ -107,6 +107,8 @@ int EchoMain(const std::string& ini, const std::string& url, const std::string& 
     natsOptions_Create(&opts);
     natsOptions_SetURL(opts, url.c_str());
     natsOptions_SetUserInfo(opts, user.c_str(), password.c_str());
+    // A connection that answers requests sends each answer at once, as the client's guide advises.
+    natsOptions_SetSendAsap(opts, true);
     if (natsConnection_Connect(&conn, opts) != NATS_OK ||
         natsConnection_Subscribe(&sub, conn, "lx.raw.*", &OnRaw, nullptr) != NATS_OK)
         return 1;

@@ -324,6 +324,11 @@ void Bus::SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type
 {
     if (!client)
         return;
+    client->Deliver(MakeSystem(type, texts, msgClass), nullptr);
+}
+
+MsgPtr Bus::MakeSystem(std::uint16_t type, const std::vector<std::string>& texts, std::uint8_t msgClass)
+{
     auto msg = std::make_unique<LarnixMsg>();
     msg->msgClass = msgClass;
     msg->type = type;
@@ -331,7 +336,7 @@ void Bus::SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type
     msg->sender = DupText("");
     for (const auto& text : texts)
         LarnixMsgCompose(msg.get(), "c", text.c_str());
-    client->Deliver(std::move(msg), nullptr);
+    return msg;
 }
 
 // ---------------------------------------------------------------------------------------------

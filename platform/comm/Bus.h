@@ -56,6 +56,9 @@ public:
     // as such (LarnixMsg::fromLibrary).
     static void SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type,
                            const std::vector<std::string>& texts, std::uint8_t msgClass = kLarnixClassSystem);
+    // Such a message, to be delivered by the caller.
+    static MsgPtr MakeSystem(std::uint16_t type, const std::vector<std::string>& texts,
+                             std::uint8_t msgClass = kLarnixClassSystem);
 
 private:
     void NotifyGone(const std::vector<std::string>& gone, bool authorityGone);

@@ -148,14 +148,19 @@ bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending)
     return Queue(item);
 }
 
-bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending, std::function<void()> handled)
+void Endpoint::HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending)
 {
+    std::shared_ptr<const Handler> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = handler_;
+    }
+    static const Handler kNoHandler;
     Item item;
     item.kind = Item::Message;
     item.msg = std::move(msg);
     item.pending = std::move(pending);
-    item.handled = std::move(handled);
-    return Queue(item);
+    Handle(item, handler ? *handler : kNoHandler);
 }
 
 bool Endpoint::QueueCompletion(std::shared_ptr<Pending> pending)
@@ -238,11 +243,8 @@ void Endpoint::Run()
         if (tick && handler)
             (*handler)(nullptr, nullptr);
         static const Handler kNoHandler;
-        if (have) {
+        if (have)
             Handle(item, handler ? *handler : kNoHandler);
-            if (item.handled)
-                item.handled();
-        }
         item = Item();
         lock.lock();
     }

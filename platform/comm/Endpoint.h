@@ -76,9 +76,9 @@ public:
     // Queues an incoming message; pending is set when the sender waits for a reply. False when
     // stopping (the message is dropped, the pending left to the caller).
     bool Deliver(MsgPtr msg, std::shared_ptr<Pending> pending);
-    // As Deliver; `handled` runs on the delivery thread once the handler is done with it (a
-    // network transport counts what it has queued per sender).
-    bool Deliver(MsgPtr msg, std::shared_ptr<Pending> pending, std::function<void()> handled);
+    // Hands an incoming message to the handler now. For a transport that keeps its own queue and
+    // drains it by a task on this endpoint's delivery thread, which is the only caller.
+    void HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending);
     // Queues the completion of a finished asynchronous request.
     bool QueueCompletion(std::shared_ptr<Pending> pending);
     // Runs a task on the delivery thread.
@@ -101,7 +101,6 @@ private:
         MsgPtr msg;
         std::shared_ptr<Pending> pending;
         std::function<void()> task;
-        std::function<void()> handled;
     };
     void Run();
     void Handle(Item& item, const Handler& handler);

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -69,6 +71,8 @@ bool ReadCredentials(const std::string& path, Credentials& credentials)
     return true;
 }
 
+const std::string kUnreadable = "(unreadable)";
+
 std::string Text(const std::string_view view)
 {
     return std::string(view);
@@ -104,6 +108,14 @@ public:
                    std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs) override;
 
 private:
+    // A message (or a watcher's event) for an endpoint of this process.
+    struct Inbound {
+        MsgPtr msg;
+        std::shared_ptr<Pending> pending;
+        std::function<void()> task;
+        std::string sender; // counted against the sender's queue bound
+        std::size_t bytes = 0;
+    };
     // An endpoint of this process on this transport.
     struct Local {
         std::shared_ptr<Endpoint> endpoint;
@@ -115,6 +127,12 @@ private:
         std::shared_ptr<const LarnixPeer::ClientWatch> watch;
         std::map<std::string, std::uint64_t> queued; // bytes waiting for delivery, by sender
         std::set<std::string> dropping;              // senders whose messages are being dropped
+        // What waits for its delivery thread, in the order it came: drained in batches by a task
+        // on the thread, so that a burst costs one wake-up rather than one a message.
+        std::deque<Inbound> inbound;
+        bool draining = false;
+        // Counts what was queued, so that a drain can look for more without the lock.
+        std::shared_ptr<std::atomic<std::uint64_t>> arrivals = std::make_shared<std::atomic<std::uint64_t>>(0);
     };
     // A reachable address: this process's or another's.
     struct Entry {
@@ -144,7 +162,7 @@ private:
     bool Subscribe(const std::string& subject, natsSubscription** sub);
     bool SubscribeAddress(const std::string& address);
     void UnsubscribeAddress(const std::string& address);
-    void Publish(const std::string& subject, const std::string& data, const char* reply = nullptr);
+    void Publish(const std::string& subject, const std::string& data, const char* reply = nullptr, bool now = false);
     void Announce(const std::string& address, const Local& local, const std::string& previous = {},
                   bool answer = false);
     void AnnounceGone(const std::string& address, const Local& local, bool renaming);
@@ -159,6 +177,9 @@ private:
     void ArrivedLocked(const std::string& address, const Entry& entry, const std::string& previous, Actions& later);
     void GoneLocked(const std::vector<std::string>& addresses, Actions& later);
     void TellWatchersLocked(const LarnixPeer::ClientEvent& event, Actions& later);
+    void EnqueueLocked(Local& local, Inbound item);
+    void EnqueueSystemLocked(Local& local, std::uint16_t type, const std::vector<std::string>& texts);
+    void Drain(Endpoint* key);
     std::vector<std::string> AddressesLocked() const;
     Local* FindLocked(const std::shared_ptr<Endpoint>& endpoint);
     Local* OwnerLocked(const std::string& address);
@@ -404,7 +425,7 @@ void NatsTransport::UnsubscribeAddress(const std::string& address)
     natsSubscription_Unsubscribe(pair.second);
 }
 
-void NatsTransport::Publish(const std::string& subject, const std::string& data, const char* reply)
+void NatsTransport::Publish(const std::string& subject, const std::string& data, const char* reply, bool now)
 {
     const natsStatus s = reply ? natsConnection_PublishRequest(conn_, subject.c_str(), reply, data.data(),
                                                                static_cast<int>(data.size()))
@@ -412,6 +433,10 @@ void NatsTransport::Publish(const std::string& subject, const std::string& data,
                                                         static_cast<int>(data.size()));
     if (s != NATS_OK)
         SetThreadError(std::string("Not sent: ") + natsStatus_GetText(s));
+    // What is sent is buffered for throughput; a request or a reply, which somebody waits for,
+    // goes out at once (with everything sent before it).
+    if (s == NATS_OK && now)
+        natsConnection_FlushTimeout(conn_, 1000);
 }
 
 void NatsTransport::Announce(const std::string& address, const Local& local, const std::string& previous,
@@ -622,10 +647,22 @@ void NatsTransport::Receive(natsMsg* msg)
 void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens, natsMsg* msg,
                                      std::string_view data)
 {
-    const auto to = AddressFromTokens(tokens[1], tokens[2]);
-    const auto from = AddressFromTokens(tokens[4], tokens[5]);
+    // A stream of messages between two addresses repeats one subject: its addresses are read once.
+    struct Decoded {
+        std::string tokens;
+        std::optional<std::string> to, from;
+    };
+    thread_local Decoded last;
+    const std::string_view pair(tokens[1].data(), static_cast<std::size_t>(tokens[5].end() - tokens[1].begin()));
+    if (last.tokens != pair) {
+        last.tokens.assign(pair);
+        last.to = AddressFromTokens(tokens[1], tokens[2]);
+        last.from = AddressFromTokens(tokens[4], tokens[5]);
+    }
+    const std::optional<std::string>& to = last.to;
+    const std::optional<std::string>& from = last.from;
     const std::string_view kind = tokens[3];
-    const std::string sender = from ? *from : "(unreadable)";
+    const std::string& sender = from ? *from : kUnreadable;
     std::uint64_t seq = 0;
     if (tokens.size() == 7) {
         const std::string digits = Text(tokens[6]);
@@ -687,15 +724,11 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         LogDropped("a malformed message", sender, data.size());
         return;
     }
-    Actions later;
-    std::shared_ptr<Endpoint> target;
-    std::function<void()> handled;
+    std::unique_lock lock(mutex_);
     {
-        std::lock_guard lock(mutex_);
         Local* local = OwnerLocked(*to);
         if (!local)
             return; // it left meanwhile
-        target = local->endpoint;
         if (kind == "l") {
             // A login (or logout) to the exchange's judge.
             auto judge = local->judge;
@@ -705,19 +738,21 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
             const std::string at = *to;
             if (!judge)
                 return;
-            target->QueueTask([weak, judge, body, client, at] {
-                LarnixMsg login;
-                LarnixSetMsgBody(&login, body.data(), static_cast<std::uint32_t>(body.size()));
+            Inbound login;
+            login.task = [weak, judge, body, client, at] {
+                LarnixMsg request;
+                LarnixSetMsgBody(&request, body.data(), static_cast<std::uint32_t>(body.size()));
                 const char* user = nullptr;
                 const char* password = nullptr;
                 const char* extra = nullptr;
-                if (!LarnixMsgParse(&login, "ccc", &user, &password, &extra))
+                if (!LarnixMsgParse(&request, "ccc", &user, &password, &extra))
                     return;
                 LarnixPeer::LoginVerdict verdict;
                 judge(user, password, extra, client, verdict);
                 if (auto self = weak.lock())
                     self->SendVerdict(at, client, verdict.user.empty() ? std::string(user) : verdict.user, verdict);
-            });
+            };
+            EnqueueLocked(*local, std::move(login));
             return;
         }
         std::uint64_t& queued = local->queued[*from];
@@ -735,22 +770,6 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         }
         local->dropping.erase(*from);
         queued += data.size();
-        std::weak_ptr<NatsTransport> weak = weak_from_this();
-        Endpoint* key = target.get();
-        const std::string who = *from;
-        const std::size_t bytes = data.size();
-        handled = [weak, key, who, bytes] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            std::lock_guard lock(self->mutex_);
-            auto it = self->locals_.find(key);
-            if (it == self->locals_.end())
-                return;
-            auto q = it->second.queued.find(who);
-            if (q != it->second.queued.end() && (q->second -= std::min<std::uint64_t>(q->second, bytes)) == 0)
-                it->second.queued.erase(q);
-        };
         // The exchange speaking for itself keeps the client's link state in step with what it says.
         if (local->client && frame->msgClass == kLarnixClassSystem && *from == authority_) {
             if (frame->type == kSysMsgConnected)
@@ -760,35 +779,37 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
                 local->connected = false;
         }
     }
-    auto copy = std::make_unique<LarnixMsg>();
-    copy->msgClass = frame->msgClass;
-    copy->type = frame->type;
-    copy->flags = frame->flags;
-    copy->address = DupText(to->c_str());
-    copy->sender = DupText(from->c_str());
-    LarnixSetMsgBody(copy.get(), frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
-    std::shared_ptr<Pending> pending;
+    Inbound item;
+    item.msg = std::make_unique<LarnixMsg>();
+    item.msg->msgClass = frame->msgClass;
+    item.msg->type = frame->type;
+    item.msg->flags = frame->flags;
+    item.msg->address = DupText(to->c_str());
+    item.msg->sender = DupText(from->c_str());
+    LarnixSetMsgBody(item.msg.get(), frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
+    item.sender = *from;
+    item.bytes = data.size();
     if (kind == "q") {
-        pending = std::make_shared<Pending>();
+        item.pending = std::make_shared<Pending>();
         // The replier gives up a little before its sender does: a reply is never taken for sent
         // when the sender may no longer take it.
         const std::uint32_t margin = std::min<std::uint32_t>(frame->timeoutMs / 4, 250);
-        pending->deadline = frame->timeoutMs
-                                ? Clock::now() + std::chrono::milliseconds(frame->timeoutMs - margin)
-                                : Clock::time_point::max();
+        item.pending->deadline = frame->timeoutMs
+                                     ? Clock::now() + std::chrono::milliseconds(frame->timeoutMs - margin)
+                                     : Clock::time_point::max();
         std::weak_ptr<NatsTransport> weak = weak_from_this();
         const std::string subject =
             "lx." + AddressTokens(*from) + ".r." + AddressTokens(*to) + "." + std::to_string(seq);
-        pending->sendBack = [weak, subject](MsgPtr reply) {
+        item.pending->sendBack = [weak, subject](MsgPtr reply) {
             auto self = weak.lock();
             if (!self || !reply)
                 return;
-            self->Publish(subject, WriteFrame(reply->msgClass, reply->type, reply->flags, reply->error, reply->body,
-                                              reply->length));
+            self->Publish(subject,
+                          WriteFrame(reply->msgClass, reply->type, reply->flags, reply->error, reply->body, reply->length),
+                          nullptr, true);
         };
     }
-    if (!target->Deliver(std::move(copy), pending, std::move(handled)) && pending)
-        pending->Finish(MakeErrorReply(kErrAddressNotFound, frame->type));
+    EnqueueLocked(*OwnerLocked(*to), std::move(item));
 }
 
 void NatsTransport::ReceiveVerdict(const std::string& to, const std::string& from, std::string_view data)
@@ -902,15 +923,99 @@ NatsTransport::Local* NatsTransport::OwnerLocked(const std::string& address)
     return local == locals_.end() ? nullptr : &local->second;
 }
 
-void NatsTransport::TellWatchersLocked(const LarnixPeer::ClientEvent& event, Actions& later)
+void NatsTransport::TellWatchersLocked(const LarnixPeer::ClientEvent& event, Actions&)
 {
     for (auto& [endpoint, local] : locals_) {
         if (!local.watch)
             continue;
-        later.push_back([target = local.endpoint, watch = local.watch, event] {
-            target->QueueTask([watch, event] { (*watch)(event); });
-        });
+        Inbound item;
+        item.task = [watch = local.watch, event] { (*watch)(event); };
+        EnqueueLocked(local, std::move(item));
     }
+}
+
+void NatsTransport::EnqueueLocked(Local& local, Inbound item)
+{
+    local.inbound.push_back(std::move(item));
+    local.arrivals->fetch_add(1, std::memory_order_release);
+    if (local.draining)
+        return;
+    local.draining = true;
+    std::weak_ptr<NatsTransport> weak = weak_from_this();
+    Endpoint* key = local.endpoint.get();
+    local.endpoint->QueueTask([weak, key] {
+        if (auto self = weak.lock())
+            self->Drain(key);
+    });
+}
+
+void NatsTransport::EnqueueSystemLocked(Local& local, std::uint16_t type, const std::vector<std::string>& texts)
+{
+    Inbound item;
+    item.msg = Bus::MakeSystem(type, texts);
+    EnqueueLocked(local, std::move(item));
+}
+
+void NatsTransport::Drain(Endpoint* key)
+{
+    // At most this many at a time: ticks and completions of the endpoint keep their turn.
+    constexpr std::size_t kBatch = 256;
+    std::vector<Inbound> batch;
+    std::shared_ptr<Endpoint> endpoint;
+    std::shared_ptr<std::atomic<std::uint64_t>> arrivals;
+    std::uint64_t seen = 0;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = locals_.find(key);
+        if (it == locals_.end())
+            return;
+        Local& local = it->second;
+        endpoint = local.endpoint;
+        arrivals = local.arrivals;
+        seen = arrivals->load(std::memory_order_acquire);
+        while (!local.inbound.empty() && batch.size() < kBatch) {
+            batch.push_back(std::move(local.inbound.front()));
+            local.inbound.pop_front();
+        }
+        if (batch.empty()) {
+            local.draining = false;
+            return;
+        }
+    }
+    for (Inbound& item : batch) {
+        if (item.task)
+            item.task();
+        else
+            endpoint->HandleMessage(std::move(item.msg), std::move(item.pending));
+    }
+    // In a stream the next message is usually a few microseconds away: looking for it a moment
+    // saves putting the thread to sleep and waking it for every message.
+    const auto until = Clock::now() + std::chrono::microseconds(50);
+    while (arrivals->load(std::memory_order_acquire) == seen && Clock::now() < until)
+        std::this_thread::yield();
+    {
+        std::lock_guard lock(mutex_);
+        auto it = locals_.find(key);
+        if (it == locals_.end())
+            return;
+        Local& local = it->second;
+        for (const Inbound& item : batch) {
+            if (!item.bytes)
+                continue;
+            auto q = local.queued.find(item.sender);
+            if (q != local.queued.end() && (q->second -= std::min<std::uint64_t>(q->second, item.bytes)) == 0)
+                local.queued.erase(q);
+        }
+        if (local.inbound.empty()) {
+            local.draining = false;
+            return;
+        }
+    }
+    std::weak_ptr<NatsTransport> weak = weak_from_this();
+    endpoint->QueueTask([weak, key] {
+        if (auto self = weak.lock())
+            self->Drain(key);
+    });
 }
 
 void NatsTransport::ArrivedLocked(const std::string& address, const Entry& entry, const std::string& previous,
@@ -933,11 +1038,9 @@ void NatsTransport::ArrivedLocked(const std::string& address, const Entry& entry
             tell.push_back(local.endpoint);
     if (tell.empty())
         return;
-    auto all = AddressesLocked();
-    later.push_back([tell, all] {
-        for (auto& client : tell)
-            Bus::SendSystem(client, kSysMsgAddressList, all);
-    });
+    const auto all = AddressesLocked();
+    for (auto& client : tell)
+        EnqueueSystemLocked(locals_[client.get()], kSysMsgAddressList, all);
 }
 
 void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Actions& later)
@@ -974,11 +1077,9 @@ void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Action
         const bool disconnect = authorityGone && local.connected;
         if (disconnect)
             local.connected = false;
-        later.push_back([client = local.endpoint, addresses, disconnect] {
-            Bus::SendSystem(client, kSysMsgAddressGone, addresses);
-            if (disconnect)
-                Bus::SendSystem(client, kSysMsgDisconnected, {});
-        });
+        EnqueueSystemLocked(local, kSysMsgAddressGone, addresses);
+        if (disconnect)
+            EnqueueSystemLocked(local, kSysMsgDisconnected, {});
     }
 }
 
@@ -1039,7 +1140,6 @@ bool NatsTransport::RenameLocked(Local& local, const std::string& to, Actions& l
 void NatsTransport::ApplyVerdictLocked(Local& client, const std::string& user, LarnixPeer::LoginVerdict::Kind kind,
                                        const std::string& text, Actions& later)
 {
-    auto endpoint = client.endpoint;
     switch (kind) {
     case LarnixPeer::LoginVerdict::Connected: {
         if (!client.addresses.empty() && !client.clientName.empty() && !user.empty()) {
@@ -1050,21 +1150,18 @@ void NatsTransport::ApplyVerdictLocked(Local& client, const std::string& user, L
                             client.addresses.front().c_str(), wanted.c_str());
         }
         // The reachable addresses go before "connected": once connected, a list means a lost link.
-        auto all = AddressesLocked();
         client.connected = true;
-        later.push_back([endpoint, all, text] {
-            Bus::SendSystem(endpoint, kSysMsgAddressList, all);
-            Bus::SendSystem(endpoint, kSysMsgConnected, {text});
-        });
+        EnqueueSystemLocked(client, kSysMsgAddressList, AddressesLocked());
+        EnqueueSystemLocked(client, kSysMsgConnected, {text});
         break;
     }
     case LarnixPeer::LoginVerdict::Refused:
         client.connected = false;
-        later.push_back([endpoint, text] { Bus::SendSystem(endpoint, kSysMsgRefused, {text}); });
+        EnqueueSystemLocked(client, kSysMsgRefused, {text});
         break;
     case LarnixPeer::LoginVerdict::Dropped:
         client.connected = false;
-        later.push_back([endpoint, text] { Bus::SendSystem(endpoint, kSysMsgDropped, {text}); });
+        EnqueueSystemLocked(client, kSysMsgDropped, {text});
         break;
     case LarnixPeer::LoginVerdict::LoggedOut:
         client.connected = false;
@@ -1119,7 +1216,7 @@ bool NatsTransport::AttachClient(const std::shared_ptr<Endpoint>& client, const 
         reachable.push_back(address);
         std::sort(reachable.begin(), reachable.end());
         reachable.erase(std::unique(reachable.begin(), reachable.end()), reachable.end());
-        Bus::SendSystem(client, kSysMsgAddressList, reachable);
+        EnqueueSystemLocked(local, kSysMsgAddressList, reachable);
         Entry entry;
         entry.instance = instance_;
         entry.client = true;
@@ -1237,6 +1334,12 @@ void NatsTransport::Remove(const std::shared_ptr<Endpoint>& endpoint)
         if (!local)
             return;
         addresses = local->addresses;
+        // Requests that had not reached the handler yet are not answered: their senders learn it.
+        for (Inbound& item : local->inbound)
+            if (item.pending)
+                later.push_back([pending = std::move(item.pending), type = item.msg ? item.msg->type : 0] {
+                    pending->Finish(MakeErrorReply(kErrAddressNotFound, type));
+                });
         for (const auto& address : addresses) {
             if (online_)
                 AnnounceGone(address, *local, false);
@@ -1280,7 +1383,9 @@ void NatsTransport::SetClientWatch(const std::shared_ptr<Endpoint>& peer, Larnix
         if (!entry.client || entry.clientName.empty())
             continue;
         LarnixPeer::ClientEvent event{LarnixPeer::ClientEvent::Arrived, address, {}, entry.clientName};
-        peer->QueueTask([watch = local.watch, event] { (*watch)(event); });
+        Inbound item;
+        item.task = [watch = local.watch, event] { (*watch)(event); };
+        EnqueueLocked(local, std::move(item));
     }
 }
 
@@ -1368,9 +1473,19 @@ int NatsTransport::Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* 
         SetThreadError("The message is bigger than the server takes");
         return 0;
     }
-    const std::string from_ = AddressTokens(sender);
-    for (const auto& target : targets)
-        Publish("lx." + AddressTokens(target) + ".m." + from_, frame);
+    // A sender posting a stream to one address repeats one subject: it is made once.
+    struct Made {
+        std::string sender, target, subject;
+    };
+    thread_local Made last;
+    for (const auto& target : targets) {
+        if (last.sender != sender || last.target != target) {
+            last.sender = sender;
+            last.target = target;
+            last.subject = "lx." + AddressTokens(target) + ".m." + AddressTokens(sender);
+        }
+        Publish(last.subject, frame);
+    }
     return 1;
 }
 
@@ -1402,7 +1517,7 @@ bool NatsTransport::RouteRequest(const std::shared_ptr<Endpoint>& from, const La
     const std::string me = AddressTokens(sender);
     const std::string number = std::to_string(seq);
     const std::string reply = "lx." + me + ".r." + to + "." + number;
-    Publish("lx." + to + ".q." + me + "." + number, frame, reply.c_str());
+    Publish("lx." + to + ".q." + me + "." + number, frame, reply.c_str(), true);
     return true;
 }
 
