@@ -983,6 +983,9 @@ void NatsTransport::Drain(Endpoint* key)
         }
     }
     for (Inbound& item : batch) {
+        // Closed meanwhile (perhaps by the handler itself): nothing more is handed to it.
+        if (endpoint->IsStopping())
+            return;
         if (item.task)
             item.task();
         else
