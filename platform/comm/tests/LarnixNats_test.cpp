@@ -22,13 +22,13 @@ using larnix::NatsUser;
 namespace wire = larnix::nats_wire;
 
 Inbox* g_inbox = nullptr;
-std::atomic<bool>* g_hold = nullptr; // while set, the client's callback waits
+std::atomic<std::atomic<bool>*> g_hold{nullptr}; // while it holds true, the client's callback waits
 
 std::uint32_t Callback(LarnixMsg* msg, LarnixMsg* reply)
 {
     if (!msg)
         return kLarnixReplyNow;
-    while (g_hold && g_hold->load())
+    while (g_hold.load() && g_hold.load()->load())
         std::this_thread::sleep_for(1ms);
     g_inbox->Add(Capture(msg, reply));
     return kLarnixReplyNow;

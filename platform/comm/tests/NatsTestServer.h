@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -104,8 +105,9 @@ public:
     explicit Server(std::vector<larnix::NatsUser> users, const std::string& name = "nats")
         : users_(std::move(users))
     {
+        static std::atomic<int> servers{0};
         dir_ = std::filesystem::temp_directory_path() /
-               (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++servers));
         std::filesystem::create_directories(dir_);
         port_ = FreePort();
         std::ofstream(Config()) << "listen: 127.0.0.1:" << port_ << "\nlog_file: \"" << (dir_ / "server.log").string()
