@@ -303,6 +303,13 @@ bool NatsTransport::Connect()
         conn_ = nullptr;
         return false;
     }
+    if (s == NATS_NOT_YET_CONNECTED && natsConnection_IsClosed(conn_)) {
+        // Refused for good (a certificate not trusted, credentials refused): retrying cannot help.
+        const char* text = nullptr;
+        natsConnection_GetLastError(conn_, &text);
+        SetThreadError(std::string("The NATS server cannot be reached: ") + (text && *text ? text : "refused"));
+        return false;
+    }
     if (s == NATS_NOT_YET_CONNECTED)
         LarnixPrint("Larnix: the NATS server is not reachable yet; connecting in the background\n");
     for (const char* subject : {"lxp.>", "lxa.>", "lxroll"}) {
@@ -349,7 +356,8 @@ void NatsTransport::Shutdown()
         heart_.join();
     if (!conn_)
         return;
-    natsConnection_FlushTimeout(conn_, 1000);
+    if (natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
+        natsConnection_FlushTimeout(conn_, 1000);
     natsConnection_Close(conn_);
     std::unique_lock lock(mutex_);
     // No callback may run once this object is gone: wait until the library has finished with
@@ -382,6 +390,12 @@ bool NatsTransport::Subscribe(const std::string& subject, natsSubscription** sub
             s = natsSubscription_SetOnCompleteCB(*sub, &OnSubscriptionDone, this);
         std::lock_guard lock(mutex_);
         ++activeSubs_;
+    }
+    if (s != NATS_OK && natsConnection_IsClosed(conn_)) {
+        const char* text = nullptr;
+        natsConnection_GetLastError(conn_, &text);
+        SetThreadError(std::string("The NATS server cannot be reached: ") + (text && *text ? text : "refused"));
+        return false;
     }
     if (s != NATS_OK) {
         SetThreadError("The NATS server refused the subscription to " + subject + ": " + natsStatus_GetText(s));
@@ -435,7 +449,7 @@ void NatsTransport::Publish(const std::string& subject, const std::string& data,
         SetThreadError(std::string("Not sent: ") + natsStatus_GetText(s));
     // What is sent is buffered for throughput; a request or a reply, which somebody waits for,
     // goes out at once (with everything sent before it).
-    if (s == NATS_OK && now)
+    if (s == NATS_OK && now && natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
         natsConnection_FlushTimeout(conn_, 1000);
 }
 
@@ -1360,7 +1374,7 @@ void NatsTransport::Remove(const std::shared_ptr<Endpoint>& endpoint)
     for (const auto& address : addresses)
         UnsubscribeAddress(address);
     // What this endpoint announced last goes out before a closing connection is torn down.
-    if (conn_)
+    if (conn_ && natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
         natsConnection_FlushTimeout(conn_, 500);
     for (auto& action : later)
         action();

@@ -456,6 +456,81 @@ TEST_F(LarnixOverNats, ASenderPassingForTheExchangeOrAnotherWorkstationIsRefused
     EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
 }
 
+TEST(LarnixNatsTls, OnlyAClientThatTrustsTheServersCertificateReachesItsPeers)
+{
+    if (nats_test::ServerProgram().empty())
+        GTEST_SKIP() << nats_test::kNotInstalled;
+    const auto dir = std::filesystem::temp_directory_path() / ("larnix_tls_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string d = dir.string();
+    // An authority of the test's own, and the server's certificate for 127.0.0.1 signed by it.
+    const std::string make =
+        "cd '" + d + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+        "-subj '/CN=Vantor Test CA' && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
+        "-subj '/CN=127.0.0.1' && printf 'subjectAltName=IP:127.0.0.1\\n' > san.txt && openssl x509 -req "
+        "-in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 -extfile san.txt";
+    ASSERT_EQ(std::system((make + " >/dev/null 2>&1").c_str()), 0) << "openssl";
+    nats_test::Server server({{NatsUser::Exchange, "exchange", "exchange-test"}}, "larnix_tls",
+                             "tls { cert_file: \"" + d + "/server.pem\", key_file: \"" + d + "/server.key\" }\n");
+    ASSERT_TRUE(server.Start());
+    const std::string url = "tls://127.0.0.1:" + std::to_string(server.Port());
+    auto ini = [&](const std::string& name, const std::string& lines) {
+        const std::string path = d + "/" + name + ".ini";
+        std::ofstream(path) << "[LARNIX]\nTransport=nats\nSendTimeout=20000\nHeartbeat=300\nLOGFILE=" << d
+                            << "/larnix.log\nCredentialsFile=" << server.CredentialsFile("exchange") << "\n"
+                            << lines;
+        return path;
+    };
+    ASSERT_TRUE(LarnixPeer::UseTransport(ini("peers", "Servers=" + url + "\nTLSCA=" + d + "/ca.pem\n")))
+        << LarnixGetLastError();
+    {
+        LarnixPeer echo([](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+            if (msg && reply)
+                LarnixMsgCompose(reply, "c", "over tls");
+            return kLarnixReplyNow;
+        });
+        ASSERT_TRUE(echo.Register("ROOT.BackServ"));
+        Inbox inbox;
+        g_inbox = &inbox;
+        const struct {
+            std::string lines;
+            bool reaches;
+        } cases[] = {
+            {"Servers=" + url + "\nTLSCA=" + d + "/ca.pem\n", true},
+            {"Servers=" + url + "\n", false},                                            // no authority named
+            {"Servers=nats://127.0.0.1:" + std::to_string(server.Port()) + "\n", false}, // no TLS at all
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.lines);
+            // Refused for good, at once or as soon as the connection is given up, and said why.
+            const bool opened = LarnixOpenPath(ini("client", c.lines).c_str()) != 0;
+            if (!opened || !LarnixRegisterCallback("GUI3", Callback)) {
+                EXPECT_FALSE(c.reaches) << LarnixGetLastError();
+                EXPECT_NE(std::string(LarnixGetLastError()).find("The NATS server cannot be reached"),
+                          std::string::npos)
+                    << LarnixGetLastError();
+                LarnixClose();
+                continue;
+            }
+            LarnixMsg request, reply;
+            LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+            const char* text = nullptr;
+            if (c.reaches) {
+                ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+                ASSERT_TRUE(LarnixMsgParse(&reply, "c", &text));
+                EXPECT_STREQ(text, "over tls");
+            } else {
+                EXPECT_FALSE(LarnixSendMsg(&request, &reply));
+                EXPECT_STREQ(LarnixGetReplyError(&reply), "Address not found");
+            }
+            LarnixClose();
+        }
+        echo.Close();
+    }
+    LarnixPeer::UseInprocTransport();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(LarnixNatsSettings, MissingCredentialsOrTlsFilesAreRefusedWithoutTheirContent)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("larnix_nats_settings_" + std::to_string(::getpid()));

@@ -102,7 +102,9 @@ inline pid_t StartChild(char* const argv[], int in = -1, int out = -1, const cha
 
 class Server {
 public:
-    explicit Server(std::vector<larnix::NatsUser> users, const std::string& name = "nats")
+    // extra: more of the server's configuration (a tls block).
+    explicit Server(std::vector<larnix::NatsUser> users, const std::string& name = "nats",
+                    const std::string& extra = {})
         : users_(std::move(users))
     {
         static std::atomic<int> servers{0};
@@ -112,7 +114,7 @@ public:
         port_ = FreePort();
         std::ofstream(Config()) << "listen: 127.0.0.1:" << port_ << "\nlog_file: \"" << (dir_ / "server.log").string()
                                 << "\"\n"
-                                << larnix::NatsAuthorization(users_);
+                                << extra << larnix::NatsAuthorization(users_);
         for (const auto& user : users_)
             std::ofstream(CredentialsFile(user.name)) << larnix::NatsCredentials(user);
     }
