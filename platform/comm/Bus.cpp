@@ -452,9 +452,17 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
         SetThreadError("No message");
         return 0;
     }
+    return SendBlockingBy(request, reply, timeoutMs, [&](const std::shared_ptr<Pending>& pending, std::string& reason) {
+        return Route(from, *request, pending, reason);
+    });
+}
+
+int SendBlockingBy(const LarnixMsg* request, LarnixMsg* reply, std::uint32_t timeoutMs,
+                   const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route)
+{
     auto pending = std::make_shared<Pending>();
     std::string reason;
-    if (!Route(from, *request, pending, reason)) {
+    if (!route(pending, reason)) {
         SetThreadError(reason);
         FailReply(reply, reason, request->type);
         return 0;
@@ -493,12 +501,22 @@ int SendAsync(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
         SetThreadError("No message");
         return 0;
     }
+    return SendAsyncBy(from, request, std::move(completion), timeoutMs,
+                       [&](const std::shared_ptr<Pending>& pending, std::string& reason) {
+                           return Route(from, *request, pending, reason);
+                       });
+}
+
+int SendAsyncBy(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+                std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs,
+                const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route)
+{
     auto pending = std::make_shared<Pending>();
     pending->completion = std::move(completion);
     pending->owner = from;
     pending->deadline = DeadlineAfter(timeoutMs);
     std::string reason;
-    if (!Route(from, *request, pending, reason)) {
+    if (!route(pending, reason)) {
         SetThreadError(reason);
         if (reason != kErrAddressNotFound)
             return 0;

@@ -102,6 +102,13 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
 int SendAsync(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
               std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs);
 int PostFrom(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg);
+// As SendBlocking and SendAsync, with the request sent by `route` (false with the reason when
+// nothing was sent).
+int SendBlockingBy(const LarnixMsg* request, LarnixMsg* reply, std::uint32_t timeoutMs,
+                   const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route);
+int SendAsyncBy(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+                std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs,
+                const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route);
 // Waits for the reply of a sent request (or its time-out) and moves it into `reply`; 1.
 int AwaitReply(Pending& pending, std::uint16_t type, LarnixMsg* reply, std::uint32_t timeoutMs);
 // '$' in the pattern stands for one name: a run of characters without '.' or '@'.

@@ -190,6 +190,8 @@ private:
 
     bool SendVerdict(const std::string& from, const std::string& to, const std::string& user,
                      const LarnixPeer::LoginVerdict& verdict);
+    // True (with the thread's error) when another holder has the address.
+    bool HeldLocked(const std::string& address, bool evenByThisProcess);
     // Checks a send; the sender's address, or empty with the reason.
     std::string SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg, std::string& reason);
     bool RouteRequest(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
@@ -1209,14 +1211,8 @@ bool NatsTransport::AttachClient(const std::shared_ptr<Endpoint>& client, const 
     WaitSettled();
     {
         std::lock_guard lock(mutex_);
-        auto held = directory_.find(address);
-        // A holder that stopped announcing itself (a workstation started again at once) gives way.
-        if (held != directory_.end() &&
-            (held->second.instance == instance_ ||
-             Clock::now() - held->second.seen < std::chrono::milliseconds(3 * config_.heartbeatMs / 2))) {
-            SetThreadError("Address \"" + address + "\" is in use");
+        if (HeldLocked(address, true))
             return false;
-        }
     }
     if (!SubscribeAddress(address))
         return false;
@@ -1287,12 +1283,8 @@ bool NatsTransport::Register(const std::shared_ptr<Endpoint>& endpoint, const st
         auto owner = owned_.find(address);
         if (owner != owned_.end())
             return owner->second == endpoint.get();
-        auto held = directory_.find(address);
-        if (held != directory_.end() &&
-            Clock::now() - held->second.seen < std::chrono::milliseconds(3 * config_.heartbeatMs / 2)) {
-            SetThreadError("Address \"" + address + "\" is in use");
+        if (HeldLocked(address, false))
             return false;
-        }
     }
     if (!SubscribeAddress(address))
         return false;
@@ -1436,6 +1428,20 @@ bool NatsTransport::ApplyLogin(const std::shared_ptr<Endpoint>& exchange, const 
     return SendVerdict(from, client, user, verdict);
 }
 
+bool NatsTransport::HeldLocked(const std::string& address, bool evenByThisProcess)
+{
+    auto held = directory_.find(address);
+    if (held == directory_.end())
+        return false;
+    // A holder that stopped announcing itself (a workstation started again at once) gives way.
+    if ((evenByThisProcess && held->second.instance == instance_) ||
+        Clock::now() - held->second.seen < std::chrono::milliseconds(3 * config_.heartbeatMs / 2)) {
+        SetThreadError("Address \"" + address + "\" is in use");
+        return true;
+    }
+    return false;
+}
+
 std::string NatsTransport::SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg,
                                         std::string& reason)
 {
@@ -1545,20 +1551,16 @@ int NatsTransport::Send(const std::shared_ptr<Endpoint>& from, const LarnixMsg* 
         SetThreadError("No message");
         return 0;
     }
-    auto pending = std::make_shared<Pending>();
-    std::string reason;
-    if (!RouteRequest(from, request, pending, timeoutMs, reason)) {
-        SetThreadError(reason);
-        LarnixDestructMsg(reply);
-        reply->type = request->type;
-        reply->error = DupText(reason.c_str());
-        return 0;
-    }
-    const int result = AwaitReply(*pending, request->type, reply, timeoutMs);
+    std::shared_ptr<Pending> sent;
+    const int result = SendBlockingBy(request, reply, timeoutMs,
+                                      [&](const std::shared_ptr<Pending>& pending, std::string& reason) {
+                                          sent = pending;
+                                          return RouteRequest(from, request, pending, timeoutMs, reason);
+                                      });
     // A request that timed out forgets its number: a late reply finds nothing to answer.
     std::lock_guard lock(mutex_);
     for (auto it = outgoing_.begin(); it != outgoing_.end(); ++it)
-        if (it->second.pending == pending) {
+        if (it->second.pending == sent) {
             outgoing_.erase(it);
             break;
         }
@@ -1572,23 +1574,10 @@ int NatsTransport::AsynchSend(const std::shared_ptr<Endpoint>& from, const Larni
         SetThreadError("No message");
         return 0;
     }
-    auto pending = std::make_shared<Pending>();
-    pending->completion = std::move(completion);
-    pending->owner = from;
-    pending->deadline =
-        timeoutMs ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
-    std::string reason;
-    if (!RouteRequest(from, request, pending, timeoutMs, reason)) {
-        SetThreadError(reason);
-        if (reason != kErrAddressNotFound)
-            return 0;
-        // Accepted: the completion tells that nobody is at the address, as a reply would.
-        pending->Finish(MakeErrorReply(kErrAddressNotFound, request->type));
-        return 1;
-    }
-    if (timeoutMs)
-        from->TrackAsync(std::move(pending));
-    return 1;
+    return SendAsyncBy(from, request, std::move(completion), timeoutMs,
+                       [&](const std::shared_ptr<Pending>& pending, std::string& reason) {
+                           return RouteRequest(from, request, pending, timeoutMs, reason);
+                       });
 }
 
 } // namespace

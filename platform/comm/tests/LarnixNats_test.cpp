@@ -356,14 +356,7 @@ TEST_F(LarnixOverNats, TheServerGoingAwayIsALossAndItsReturnBringsTheAddressesBa
     static Inbox done;
     LarnixMsg request;
     LarnixSetMsgToAddress(&request, "ROOT.BackServ");
-    ASSERT_TRUE(LarnixAsynchSendMsg(
-        &request,
-        [](LarnixMsg* reply, std::uint64_t) {
-            Seen seen;
-            seen.texts.push_back(LarnixGetReplyError(reply) ? LarnixGetReplyError(reply) : "answered");
-            done.Add(seen);
-        },
-        0));
+    ASSERT_TRUE(AsynchSendInto(&request, done));
     ASSERT_TRUE(backServ_.WaitFor([](const auto& all) { return !all.empty(); }));
 
     const std::size_t before = client_.All().size();

@@ -98,4 +98,18 @@ inline bool HasType(const std::vector<Seen>& all, std::uint16_t type)
     return false;
 }
 
+// Sends the request asynchronously; its completion adds the reply's error text ("" when
+// answered) to the inbox.
+inline int AsynchSendInto(LarnixMsg* request, Inbox& done)
+{
+    return LarnixAsynchSendMsg(
+        request,
+        [](LarnixMsg* reply, std::uint64_t user) {
+            Seen seen;
+            seen.texts.push_back(LarnixGetReplyError(reply) ? LarnixGetReplyError(reply) : "");
+            reinterpret_cast<Inbox*>(user)->Add(seen);
+        },
+        reinterpret_cast<std::uint64_t>(&done));
+}
+
 } // namespace larnix_test

@@ -295,14 +295,7 @@ TEST_P(LarnixShortTimeout, AnAsynchronousRequestTimesOutThroughItsCompletion)
     static Inbox done;
     LarnixMsg request;
     LarnixSetMsgToAddress(&request, "ROOT.BackServ");
-    ASSERT_TRUE(LarnixAsynchSendMsg(
-        &request,
-        [](LarnixMsg* reply, std::uint64_t) {
-            Seen seen;
-            seen.texts.push_back(LarnixGetReplyError(reply) ? LarnixGetReplyError(reply) : "");
-            done.Add(seen);
-        },
-        0));
+    ASSERT_TRUE(AsynchSendInto(&request, done));
     ASSERT_TRUE(done.WaitFor([](const auto& all) { return !all.empty(); }));
     EXPECT_EQ(done.All()[0].texts[0], "Request timeout");
     LarnixClose(); // the peer's thread no longer touches `kept` once the session is gone
