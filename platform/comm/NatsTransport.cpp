@@ -31,6 +31,7 @@ using namespace nats_wire;
 // is reachable: until nobody has answered for kSettleQuiet, and at the longest until everybody
 // has announced itself once more by its heartbeat.
 constexpr auto kSettleQuiet = 200ms;
+constexpr auto kAnswerGap = 50ms;
 
 struct Credentials {
     std::string user;
@@ -220,6 +221,8 @@ private:
     bool rollDue_ = false;   // this process calls the roll (it has just connected)
     bool answerDue_ = false; // another process called it
     bool settled_ = false;
+    Clock::time_point nextBeat_ = Clock::now();
+    Clock::time_point lastAnnounce_;
     Clock::time_point rollAt_;
     Clock::time_point lastPresence_;
     bool stopping_ = false;
@@ -335,8 +338,13 @@ bool NatsTransport::Connect()
     heart_ = std::thread([this] {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
-            changed_.wait_for(lock, std::chrono::milliseconds(config_.heartbeatMs),
-                              [this] { return stopping_ || rollDue_ || answerDue_; });
+            // A roll call is answered at once, unless an announcement has just gone out: then a
+            // moment later, so that calling the roll again and again makes nobody announce more
+            // often than every kAnswerGap.
+            const auto wake = answerDue_ ? std::min(nextBeat_, lastAnnounce_ + kAnswerGap) : nextBeat_;
+            changed_.wait_until(lock, wake, [this] {
+                return stopping_ || rollDue_ || (answerDue_ && Clock::now() >= lastAnnounce_ + kAnswerGap);
+            });
             if (stopping_)
                 break;
             lock.unlock();
@@ -494,16 +502,24 @@ void NatsTransport::Beat()
     bool roll = false;
     {
         std::lock_guard lock(mutex_);
-        if (!online_)
+        const auto now = Clock::now();
+        if (!online_) {
+            nextBeat_ = now + std::chrono::milliseconds(config_.heartbeatMs);
             return;
-        const bool answer = std::exchange(answerDue_, false);
+        }
+        const bool answer = answerDue_;
         roll = std::exchange(rollDue_, false);
         if (roll)
-            rollAt_ = Clock::now();
-        for (auto& [endpoint, local] : locals_)
-            for (const auto& address : local.addresses)
-                Announce(address, local, {}, answer);
-        const auto now = Clock::now();
+            rollAt_ = now;
+        const bool due = now >= nextBeat_ || roll || (answer && now - lastAnnounce_ >= kAnswerGap);
+        if (due) {
+            answerDue_ = false;
+            for (auto& [endpoint, local] : locals_)
+                for (const auto& address : local.addresses)
+                    Announce(address, local, {}, answer);
+            lastAnnounce_ = now;
+            nextBeat_ = now + std::chrono::milliseconds(config_.heartbeatMs);
+        }
         std::vector<std::string> expired;
         for (auto& [address, entry] : directory_)
             if (entry.instance != instance_ && entry.expires < now)
