@@ -114,7 +114,7 @@ private:
         MsgPtr msg;
         std::shared_ptr<Pending> pending;
         std::function<void()> task;
-        std::string sender; // counted against the sender's queue bound
+        std::shared_ptr<std::uint64_t> queued; // its sender's bytes waiting, which it counts in
         std::size_t bytes = 0;
     };
     // An endpoint of this process on this transport.
@@ -126,7 +126,9 @@ private:
         bool connected = false; // client: the exchange accepted its login
         LarnixPeer::LoginHandler judge;
         std::shared_ptr<const LarnixPeer::ClientWatch> watch;
-        std::map<std::string, std::uint64_t> queued; // bytes waiting for delivery, by sender
+        // Bytes waiting for delivery, by sender (guarded by the transport's lock); each waiting
+        // message holds its sender's count.
+        std::map<std::string, std::shared_ptr<std::uint64_t>> queued;
         std::set<std::string> dropping;              // senders whose messages are being dropped
         // What waits for its delivery thread, in the order it came: drained in batches by a task
         // on the thread, so that a burst costs one wake-up rather than one a message.
@@ -757,10 +759,10 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         return;
     }
     std::unique_lock lock(mutex_);
+    Local* local = OwnerLocked(*to);
+    if (!local)
+        return; // it left meanwhile
     {
-        Local* local = OwnerLocked(*to);
-        if (!local)
-            return; // it left meanwhile
         if (kind == "l") {
             // A login (or logout) to the exchange's judge.
             auto judge = local->judge;
@@ -787,7 +789,10 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
             EnqueueLocked(*local, std::move(login));
             return;
         }
-        std::uint64_t& queued = local->queued[*from];
+        auto& counter = local->queued[*from];
+        if (!counter)
+            counter = std::make_shared<std::uint64_t>(0);
+        std::uint64_t& queued = *counter;
         if (queued + data.size() > config_.peerQueueBytes) {
             if (local->dropping.insert(*from).second)
                 LarnixPrint("Larnix: '%s' holds %llu bytes from '%s' not yet handled: dropping what it sends "
@@ -819,7 +824,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
     item.msg->address = DupText(to->c_str());
     item.msg->sender = DupText(from->c_str());
     LarnixSetMsgBody(item.msg.get(), frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
-    item.sender = *from;
+    item.queued = local->queued[*from];
     item.bytes = data.size();
     if (kind == "q") {
         item.pending = std::make_shared<Pending>();
@@ -841,7 +846,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
                           nullptr, true);
         };
     }
-    EnqueueLocked(*OwnerLocked(*to), std::move(item));
+    EnqueueLocked(*local, std::move(item));
 }
 
 void NatsTransport::ReceiveVerdict(const std::string& to, const std::string& from, std::string_view data)
@@ -1034,13 +1039,9 @@ void NatsTransport::Drain(Endpoint* key)
         if (it == locals_.end())
             return;
         Local& local = it->second;
-        for (const Inbound& item : batch) {
-            if (!item.bytes)
-                continue;
-            auto q = local.queued.find(item.sender);
-            if (q != local.queued.end() && (q->second -= std::min<std::uint64_t>(q->second, item.bytes)) == 0)
-                local.queued.erase(q);
-        }
+        for (const Inbound& item : batch)
+            if (item.queued)
+                *item.queued -= std::min<std::uint64_t>(*item.queued, item.bytes);
         if (local.inbound.empty()) {
             local.draining = false;
             return;
