@@ -13,6 +13,7 @@
 #include "platform/comm/tests/NatsTestServer.h"
 #include "sandbox/SandboxPeer.h"
 #include "link/Link.h"
+#include "tables/WholeTable.h"
 #include "tables/AllOrders.h"
 
 #include <benchmark/benchmark.h>
@@ -275,7 +276,7 @@ public:
 void LoadQuotes(benchmark::State& state)
 {
     for (auto _ : state) {
-        QuoteTable quotes;
+        WholeTable<QuoteTable> quotes;
         quotes.Open(1);
         // The table holds the quotes of the user's firm: all but a few of the data set's own.
         if (!quotes.WaitSynchronized(120000) || quotes.GetCount() < kQuoteRows - 12)
