@@ -4,7 +4,6 @@
 #include "toolkit/StandardCommands.h"
 #include "toolkit/resources/ShellSymbols.h"
 
-#include "link/XHandle.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dc.h"
@@ -55,8 +54,10 @@ BOOL CFECurDlg::Create(UINT templateId, Window* parent)
 {
     if (!CFEDlg::Create(templateId, parent))
         return FALSE;
-    if (m_nFlags & FE_DROPTARGET)
+    if (m_nFlags & FE_DROPTARGET) {
+        m_dropTarget.Revoke();  // the widget of an earlier creation may not be gone yet
         m_dropTarget.Register(GetClientWidget());
+    }
     m_registry.Register(GetSafeHwnd());
     return TRUE;
 }
@@ -215,15 +216,8 @@ void CFECurDlg::OnDestroy()
 
 void CFECurDlg::OnPaint()
 {
-    try {
-        PaintWindow();
-    } catch (const XHandle& error) {
-        if (error.Kind() != 2)
-            throw;
-        // A dialog ignores the empty code: the undefined rate ends here.
-        const QString base;
-        SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&base));
-    }
+    // A dialog ignores the empty code it is sent: the undefined rate ends there.
+    PaintInRateGuard(*this, [this] { PaintWindow(); }, true);
 }
 
 const Brush* CFECurDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
@@ -309,10 +303,7 @@ LRESULT CFECurDlg::OnSetViewRateIfSet(WPARAM wParam, LPARAM lParam)
 
 LRESULT CFECurDlg::OnInitViewRate(WPARAM, LPARAM)
 {
-    if (!m_rate.Lookup() || !m_rate.IsValid()) {
-        const QString fallback = QStringLiteral("USD");
-        SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&fallback));
-    }
+    RecheckViewRate(*this, m_rate);
     RedrawDialog();
     return 0;
 }
@@ -363,17 +354,10 @@ void CFECurDlg::OnViewStopCommand()
 
 void CFECurDlg::OnViewRateCommand(UINT id)
 {
-    if (!IsLinked())
-        return;
-    const ViewRateItem* item = FindViewRateItem(m_viewRateItems, id);
-    if (!item)
-        return;
-    const QString code = item->code;
-    SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&code));
+    ChooseViewRateCommand(*this, IsLinked(), m_viewRateItems, id);
 }
 
 void CFECurDlg::OnUpdateViewRateCommand(CmdUI* ui)
 {
-    const ViewRateItem* item = FindViewRateItem(m_viewRateItems, ui->m_nID);
-    ui->SetRadio(item && item->code == m_rate.currency);
+    MarkViewRateCommand(ui, m_viewRateItems, m_rate.currency);
 }

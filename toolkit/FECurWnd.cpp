@@ -7,7 +7,6 @@
 #include "toolkit/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
-#include "link/XHandle.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dc.h"
@@ -76,8 +75,10 @@ BOOL CFECurWnd::Create(const QString& className, const QString& windowName, DWOR
 {
     if (!CLocalizedWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    if (m_nFlags & FE_DROPTARGET)
+    if (m_nFlags & FE_DROPTARGET) {
+        m_dropTarget.Revoke();  // the widget of an earlier creation may not be gone yet
         m_dropTarget.Register(GetClientWidget());
+    }
     m_registry.Register(GetSafeHwnd());
     return TRUE;
 }
@@ -246,15 +247,8 @@ void CFECurWnd::OnDestroy()
 
 void CFECurWnd::OnPaint()
 {
-    try {
-        PaintWindow();
-    } catch (const XHandle& error) {
-        // A rate that cannot be used: the base currency instead; any other failure is not the painter's.
-        if (error.Kind() == 2) {
-            const QString base;
-            SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&base));
-        }
-    }
+    // A rate that cannot be used gives the base currency; other failures are not the painter's.
+    PaintInRateGuard(*this, [this] { PaintWindow(); }, false);
 }
 
 void CFECurWnd::OnRButtonDown(UINT flags, POINT point)
@@ -338,10 +332,7 @@ LRESULT CFECurWnd::OnSetViewRateIfSet(WPARAM wParam, LPARAM lParam)
 
 LRESULT CFECurWnd::OnInitViewRate(WPARAM, LPARAM)
 {
-    if (!m_rate.Lookup() || !m_rate.IsValid()) {
-        const QString fallback = QStringLiteral("USD");
-        SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&fallback));
-    }
+    RecheckViewRate(*this, m_rate);
     OnViewRateChanged();
     return 0;
 }
@@ -392,19 +383,12 @@ void CFECurWnd::OnViewStopCommand()
 
 void CFECurWnd::OnViewRateCommand(UINT id)
 {
-    if (!IsLinked())
-        return;
-    const ViewRateItem* item = FindViewRateItem(GetViewRateItems(), id);
-    if (!item)
-        return;
-    const QString code = item->code;
-    SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&code));
+    ChooseViewRateCommand(*this, IsLinked(), GetViewRateItems(), id);
 }
 
 void CFECurWnd::OnUpdateViewRateCommand(CmdUI* ui)
 {
-    const ViewRateItem* item = FindViewRateItem(GetViewRateItems(), ui->m_nID);
-    ui->SetRadio(item && item->code == m_rate.currency);
+    MarkViewRateCommand(ui, GetViewRateItems(), m_rate.currency);
 }
 
 BOOL CFECurWnd::UpdateData(BOOL)

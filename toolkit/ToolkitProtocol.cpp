@@ -7,10 +7,13 @@
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
 
+#include "link/XHandle.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/post/PrivateMessages.h"
+#include "tables/CurRate.h"
 
 namespace {
 
@@ -97,6 +100,46 @@ LRESULT ChangeViewStop(Window& window, int flags, int& viewStop, WPARAM wParam)
     viewStop = wanted;
     SendToParentAndChildren(window, WM_FE_SETVIEWSTOP, static_cast<WPARAM>(wanted), 0);
     return 1;
+}
+
+void ChooseViewRateCommand(Window& window, bool linked, const ViewRateItems& items, UINT id)
+{
+    const ViewRateItem* item = linked ? FindViewRateItem(items, id) : nullptr;
+    if (!item)
+        return;
+    const QString code = item->code;
+    window.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&code));
+}
+
+void MarkViewRateCommand(CmdUI* ui, const ViewRateItems& items, const QString& code)
+{
+    const ViewRateItem* item = FindViewRateItem(items, ui->m_nID);
+    ui->SetRadio(item && item->code == code);
+}
+
+void RecheckViewRate(Window& window, CurRate& rate)
+{
+    if (rate.Lookup() && rate.IsValid())
+        return;
+    const QString fallback = QStringLiteral("USD");
+    window.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&fallback));
+}
+
+bool PaintInRateGuard(Window& window, const std::function<void()>& paint, bool throwOtherKinds)
+{
+    try {
+        paint();
+        return false;
+    } catch (const XHandle& error) {
+        if (error.Kind() != 2) {
+            if (throwOtherKinds)
+                throw;
+            return false;
+        }
+    }
+    const QString base;
+    window.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&base));
+    return true;
 }
 
 void AppendToolkitMenuItems(Menu& menu, const ToolkitMenuRequest& request)

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class CmdUI;
+class CurRate;
 class Menu;
 class Window;
 
@@ -59,6 +61,18 @@ LRESULT ChangeHelpContext(Window& window, int& helpContext, WPARAM id);
 // WM_FE_SETVIEWSTOP (wParam 0 or 1): ignored (0) when equal or the window carries no such flag; else
 // stored and passed to the parent and the immediate children, 1.
 LRESULT ChangeViewStop(Window& window, int flags, int& viewStop, WPARAM wParam);
+
+// Commands 40016..40035 of a linked window: the code bound to the command goes to the window itself as
+// WM_FE_SETVIEWRATE. Their update: a radio mark on the command of the window's code.
+void ChooseViewRateCommand(Window& window, bool linked, const ViewRateItems& items, UINT id);
+void MarkViewRateCommand(CmdUI* ui, const ViewRateItems& items, const QString& code);
+// WM_FE_INITVIEWRATE: the code looked up again; "USD", as WM_FE_SETVIEWRATE to the window, when the code is
+// not found or its rate cannot be used.
+void RecheckViewRate(Window& window, CurRate& rate);
+// WM_PAINT inside the currency-rate guard: an undefined rate (XHandle kind 2) while painting gives the window
+// an empty code (WM_FE_SETVIEWRATE) and answers true; other XHandle kinds are thrown on when asked, else
+// dropped.
+bool PaintInRateGuard(Window& window, const std::function<void()>& paint, bool throwOtherKinds);
 
 // The toolkit's part of a context menu (WM_FE_BUILDCONTEXTMENU), after the request flags are merged.
 struct ToolkitMenuRequest {

@@ -28,20 +28,6 @@ using namespace std::chrono_literals;
 
 class RecordsAndRates : public ToolkitBaseTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitBaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(host.CreateHost());
-        host.ShowWindow(SW_SHOW);
-    }
-    void TearDown() override
-    {
-        host.DestroyWindow();
-        ToolkitBaseTest::TearDown();
-    }
-
     // The rate of EUR as the currency table holds it, read without running the user-interface thread.
     bool WaitForEuroRate(const char* value)
     {
@@ -82,7 +68,6 @@ protected:
         return bids;
     }
 
-    HostWindow host;
     int bookRow = -1;
 };
 

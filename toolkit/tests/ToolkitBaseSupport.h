@@ -5,6 +5,8 @@
 // they are told.
 #include "ToolkitTestSupport.h"
 
+#include "tables/tests/CurrencyTestSupport.h"
+
 #include "toolkit/AppHelp.h"
 #include "toolkit/FECurDlg.h"
 #include "toolkit/FECurWnd.h"
@@ -12,14 +14,12 @@
 #include "toolkit/ToolkitRecordTransfer.h"
 
 #include "link/XHandle.h"
-#include "link/tests/streams/StreamTestSupport.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "sandbox/SandboxPeer.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/DataDriver.h"
@@ -258,40 +258,34 @@ struct HelpCall {
     friend bool operator==(const HelpCall&, const HelpCall&) = default;
 };
 
-class ToolkitBaseTest : public LanguageFileTest {
+class ToolkitBaseTest : public currency_test::CurrencySandboxTest {
 protected:
     void SetUp() override
     {
-        LanguageFileTest::SetUp();
+        CurrencySandboxTest::SetUp();
         if (HasFatalFailure())
             return;
+        ASSERT_TRUE(dir_.isValid());
+        app_ = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
+        app_->m_pszProfileName = dir_.filePath(QStringLiteral("USER.ini"));
         GetProfileWriter().Reset(app_->m_pszProfileName);
-        std::string error;
-        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
-        currencies = std::make_unique<CCurrencyDataObject>(registry);
-        base = std::make_unique<CBaseCurrencyDataObject>(registry);
-        ASSERT_TRUE(currencies->WaitSynchronized(20000));
-        ASSERT_TRUE(base->WaitSynchronized(20000));
-        g_pCurrencyDataObject = currencies.get();
-        g_pBaseCurrencyDataObject = base.get();
-        SetUserCurrency({}, {}, QStringLiteral("USD"));
         SetRecordTransfer(&transfer);
         SetAppHelpRoutine([this](std::uintptr_t data, UINT command) { helpCalls.push_back({data, command}); });
         ClearClipboard();
+        ASSERT_TRUE(host.CreateHost());
+        host.ShowWindow(SW_SHOW);
+        host.GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
     }
     void TearDown() override
     {
+        host.DestroyWindow();
         SetAppHelpRoutine({});
         SetRecordTransfer(nullptr);
         g_bAutoTest = false;
-        g_pCurrencyDataObject = nullptr;
-        g_pBaseCurrencyDataObject = nullptr;
-        currencies.reset();
-        base.reset();
-        sandbox.Stop();
         GetProfileWriter().Reset(QString());
-        LanguageFileTest::TearDown();
+        app_.reset();
+        CurrencySandboxTest::TearDown();
     }
 
     static void ClearClipboard()
@@ -305,16 +299,14 @@ protected:
     {
         return window.SendMessage(message, reinterpret_cast<WPARAM>(&code));
     }
-    SandboxExchange& Exchange() { return sandbox.Exchange(); }
+    std::string Profile() const { return app_->m_pszProfileName.toStdString(); }
 
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
-    stream_test::Session session;
-    std::unique_ptr<CCurrencyDataObject> currencies;
-    std::unique_ptr<CBaseCurrencyDataObject> base;
+    QTemporaryDir dir_;
+    std::unique_ptr<WinApp> app_;
     CToolkitRecordTransfer transfer;
     std::vector<HelpCall> helpCalls;
+    // A plain window, shown and active: the outermost toolkit windows' parent.
+    HostWindow host;
 };
 
 }  // namespace toolkit_base_test

@@ -19,31 +19,12 @@ using namespace toolkit_base_test;
 
 class ToolkitDialog : public ToolkitBaseTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitBaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(host.CreateHost());
-        host.ShowWindow(SW_SHOW);
-        host.GetWidget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
-    }
-    void TearDown() override
-    {
-        host.DestroyWindow();
-        ToolkitBaseTest::TearDown();
-    }
-
     static bool Enabled(Window& target, UINT command)
     {
         CmdUI ui(command);
         ui.DoUpdate(&target, true);
         return ui.Enabled().value_or(false);
     }
-    std::string Profile() const { return app_->m_pszProfileName.toStdString(); }
-
-    HostWindow host;
 };
 
 TEST_F(ToolkitDialog, AnOutermostDialogRestoresItsViewRateOrTheBaseCurrency)

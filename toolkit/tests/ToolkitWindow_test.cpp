@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 
 namespace {
 
@@ -52,8 +53,6 @@ std::vector<QString> OpenContextMenu(Window& window, UINT choose = 0)
 
 TEST_F(ToolkitWindow, ALinkedWindowTakesItsParentsCurrencyAndAChangeSpreadsOnceThroughTheGroup)
 {
-    HostWindow host;
-    ASSERT_TRUE(host.CreateHost());
     TestWnd outer(FE_VIEWRATE);
     ASSERT_TRUE(outer.CreateChild(&host, RECT{0, 0, 400, 240}));
     EXPECT_EQ(outer.Code(), QString()) << "an outermost window keeps its empty code";
@@ -105,8 +104,6 @@ TEST_F(ToolkitWindow, ALinkedWindowTakesItsParentsCurrencyAndAChangeSpreadsOnceT
 
 TEST_F(ToolkitWindow, AnEmptyCodeIsTheBaseCurrencyInAWindowAndNothingInADialog)
 {
-    HostWindow host;
-    ASSERT_TRUE(host.CreateHost());
     TestWnd linked(FE_VIEWRATE);
     ASSERT_TRUE(linked.CreateChild(&host));
     TestWnd unlinked(0);
@@ -144,8 +141,6 @@ TEST_F(ToolkitWindow, AnEmptyCodeIsTheBaseCurrencyInAWindowAndNothingInADialog)
 
 TEST_F(ToolkitWindow, SetViewRateIfSetChangesOnlyWindowsWhoseRateIsInvalid)
 {
-    HostWindow host;
-    ASSERT_TRUE(host.CreateHost());
     TestWnd neverSet(FE_VIEWRATE);
     ASSERT_TRUE(neverSet.CreateChild(&host));
     TestWnd euro(FE_VIEWRATE);
@@ -174,8 +169,6 @@ TEST_F(ToolkitWindow, SetViewRateIfSetChangesOnlyWindowsWhoseRateIsInvalid)
 
 TEST_F(ToolkitWindow, InitViewRateLooksTheCodeUpAgainAndFallsBackToUsd)
 {
-    HostWindow host;
-    ASSERT_TRUE(host.CreateHost());
     TestWnd user(FE_VIEWRATE);
     ASSERT_TRUE(user.CreateChild(&host));
     TestDlg dialog(FE_VIEWRATE);
@@ -202,8 +195,6 @@ TEST_F(ToolkitWindow, InitViewRateLooksTheCodeUpAgainAndFallsBackToUsd)
 
 TEST_F(ToolkitWindow, ViewStopOrdersSpreadsLikeTheCurrency)
 {
-    HostWindow host;
-    ASSERT_TRUE(host.CreateHost());
     TestWnd outer(FE_VIEWSTOP);
     ASSERT_TRUE(outer.CreateChild(&host, RECT{0, 0, 400, 240}));
     TestWnd inner(FE_VIEWSTOP | FE_VIEWRATE);
@@ -234,7 +225,7 @@ TEST_F(ToolkitWindow, ViewStopOrdersSpreadsLikeTheCurrency)
 
 TEST_F(ToolkitWindow, TheFontIsKeptUnderTheSettingsKeyAndAnEmptyKeyKeepsNone)
 {
-    const std::string profile = app_->m_pszProfileName.toStdString();
+    const std::string profile = Profile();
     ASSERT_TRUE(WritePrivateProfileString("Font", "Quotes", "Arial,204,0,0,-12,0,0,0,0,0,0,0,700,0,", profile));
     {
         TestWnd quotes(0, QStringLiteral("Quotes"));
@@ -266,8 +257,6 @@ TEST_F(ToolkitWindow, TheFontIsKeptUnderTheSettingsKeyAndAnEmptyKeyKeepsNone)
 
 TEST_F(ToolkitWindow, ContextMenusCarryTheItemsTheirFlagsAsk)
 {
-    HostWindow host;
-    ASSERT_TRUE(host.CreateHost());
     TestWnd plain(0);
     ASSERT_TRUE(plain.CreateChild(&host));
     TestWnd noFont(FE_NOFONTMENU | FE_VIEWSTOPON);
@@ -323,8 +312,6 @@ TEST_F(ToolkitWindow, TheContextMenuRequestAddsTheNewWindowItemAndViewStop)
 
 TEST_F(ToolkitWindow, HelpGoesToTheApplicationsRoutineAndContextsReachEveryDescendant)
 {
-    HostWindow host;
-    ASSERT_TRUE(host.CreateHost());
     TestWnd page(FE_VIEWRATE);
     ASSERT_TRUE(page.CreateChild(&host, RECT{0, 0, 400, 240}));
     TestDlg panel(0);
@@ -382,13 +369,10 @@ private:
 
 TEST_F(ToolkitWindow, AnUndefinedRateWhilePaintingGivesAWindowTheBaseCurrencyAndADialogNothing)
 {
-    HostWindow host;
-    ASSERT_TRUE(host.CreateHost());
     TestWnd window(FE_VIEWRATE);
     ASSERT_TRUE(window.CreateChild(&host, RECT{0, 140, 200, 220}));
     TestDlg dialog(FE_VIEWRATE);
     ASSERT_TRUE(dialog.CreatePanel(&host));
-    host.ShowWindow(SW_SHOW);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetWidget()));
     SetRate(window, QStringLiteral("XYZ"));
     SetRate(dialog, QStringLiteral("XYZ"));
@@ -422,6 +406,26 @@ TEST_F(ToolkitWindow, PlainTextDisablesAWindowsPasteAndRecordsItTakesEnableIt)
     ASSERT_EQ(window.dropped.size(), 1u);
     EXPECT_EQ(window.dropped[0].GetCellText(0, 0), QStringLiteral("ACME"));
     EXPECT_EQ(window.dropPoints[0].x, 0);
+}
+
+TEST_F(ToolkitWindow, AWindowCreatedAgainTakesDropsAndKeepsOneRegistryEntry)
+{
+    const std::size_t listeners = currencies->ListenerCount();
+    TestWnd window(FE_VIEWRATE | FE_DROPTARGET);
+    window.drops = kIssueTradeQuoteDrops;
+    ASSERT_TRUE(window.CreateChild(&host));
+    window.DestroyWindow();
+    ASSERT_TRUE(window.CreateChild(&host));
+    EXPECT_EQ(currencies->ListenerCount(), listeners + 1);
+
+    DataSource records;
+    const DataBlock block = RecordSet("Issue", "", 1, "ACME").Serialize();
+    records.CacheGlobalData(UniversalClipboardFormat(),
+                            QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+    const std::unique_ptr<QMimeData> data(records.CreateMimeData());
+    EXPECT_EQ(DeliverDrag(window.GetClientWidget(), QPoint(5, 6), *data, DROPEFFECT_COPY | DROPEFFECT_MOVE), DROPEFFECT_COPY);
+    ASSERT_EQ(window.dropped.size(), 1u);
+    EXPECT_EQ(window.dropPoints[0].y, 6);
 }
 
 }  // namespace
