@@ -49,7 +49,6 @@ class CAllQuotesDataObject : public TPlacedDataSource<CMyAllQuoteItem> {
 
 public:
     explicit CAllQuotesDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CAllQuotesDataObject() override { Close(); }
 
     void InsertItem(const CMyAllQuoteItem& item) override;
     void UpdateItem(const CMyAllQuoteItem& item) override;

@@ -53,11 +53,6 @@ public:
           m_strKey(key ? key : "")
     {
     }
-    ~TDynamicDataSource() override
-    {
-        Close();
-        m_bSynchronized = 0;
-    }
 
     // --- the stream's events ---
     void OnError(const char* text) override { PostErrorBox(table_detail::ErrorBoxText(text, "\n\n")); }
@@ -106,6 +101,9 @@ public:
 
     void Open(int mode) override
     {
+        // A constructor's open is made as this very call once the object is whole.
+        if (KeepOpenUntilWhole([this, mode] { this->TDynamicDataSource::Open(mode); }))
+            return;
         if (m_bTraceOpen)
             DataTrace("Table %s - Open %s.\n", m_strTable.c_str(), mode == 1 ? "Dynamic" : "Static");
         // A record type that names no table opens its stream through its own Reopen.
@@ -124,6 +122,8 @@ public:
     }
     bool WaitSynchronized(std::uint32_t milliseconds) override
     {
+        if (KeepWaitUntilWhole(milliseconds))
+            return false;
         return m_gates.WaitSynchronized(m_bWaitable != 0, milliseconds);
     }
     bool WaitReplicated(std::uint32_t milliseconds) { return m_gates.WaitReplicated(m_bWaitable != 0, milliseconds); }

@@ -40,8 +40,6 @@ CRegistryDataObject::CRegistryDataObject(StreamRegistry& registry)
 {
 }
 
-CRegistryDataObject::~CRegistryDataObject() { Close(); }
-
 void CRegistryDataObject::GetCellText(int column, QString& text) const
 {
     TableLock lock(Lock());

@@ -42,7 +42,6 @@ struct RegistrySectionGroup {
 class CRegistryDataObject : public TDynamicDataSource<CRegistryItem> {
 public:
     explicit CRegistryDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CRegistryDataObject() override;
 
     QString GetTableName() const override { return QString::fromLatin1(kRegistryTable); }
     int GetColorFolder() const override { return 11; }

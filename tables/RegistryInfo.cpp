@@ -126,7 +126,6 @@ CStatIndicesDataObject::CStatIndicesDataObject(StreamRegistry& registry)
     Open(1);
     WaitSynchronized(1000);
 }
-CStatIndicesDataObject::~CStatIndicesDataObject() { Close(); }
 const char* CStatIndicesDataObject::GetKeyFrom(char* buffer) { return CopyBound("stat_indices", buffer); }
 const char* CStatIndicesDataObject::GetKeyTo(char* buffer) { return CopyBound("stat_indices", buffer); }
 
@@ -137,7 +136,6 @@ CInfoDataObject::CInfoDataObject(StreamRegistry& registry)
     Open(1);
     WaitSynchronized(1000);
 }
-CInfoDataObject::~CInfoDataObject() { Close(); }
 const char* CInfoDataObject::GetKeyFrom(char* buffer) { return CopyBound(" ", buffer); }
 
 void CInfoDataObject::GetCellText(int column, QString& text) const

@@ -53,7 +53,6 @@ class CStatIndicesDataObject : public TDynamicDataSource<CStatIndicesItem> {
 public:
     // Opens and waits up to a second for the first load.
     explicit CStatIndicesDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CStatIndicesDataObject() override;
     const char* GetKeyFrom(char* buffer) override;
     const char* GetKeyTo(char* buffer) override;
     QString GetTableName() const override { return QString::fromLatin1(kRegistryTable); }
@@ -66,7 +65,6 @@ class CInfoDataObject : public TDynamicDataSource<CInfoItem> {
 public:
     // Opens and waits up to a second for the first load.
     explicit CInfoDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CInfoDataObject() override;
     const char* GetKeyFrom(char* buffer) override;
     QString GetTableName() const override { return QString::fromLatin1(kRegistryTable); }
     int GetColorFolder() const override { return 11; }

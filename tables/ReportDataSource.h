@@ -24,7 +24,6 @@ public:
     {
         CReportItem::LoadColors();
     }
-    ~TReportDataSource() override { this->Close(); }
 
     void GetCellText(int column, QString& text) const override { this->m_current.GetFieldText(column, nullptr, text); }
     void GetDisplayText(int column, QString& text) const override { GetDisplayText(column, text, nullptr); }
@@ -89,7 +88,6 @@ class CReportSnoopy : public CObjectSnoopy<CReportItem> {
 
 public:
     explicit CReportSnoopy(StreamRegistry& registry = TheStreamRegistry());
-    ~CReportSnoopy() override;
 
     // The id as signed decimal text (leading blanks and a sign allowed, up to the first other
     // character; no digits: 0). The same id on an open stream does nothing; 0 stops watching;

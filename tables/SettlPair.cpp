@@ -407,7 +407,6 @@ CMMSettlPairDataObject::~CMMSettlPairDataObject()
 {
     if (g_pMarketMakingFilter)
         g_pMarketMakingFilter->RemoveListener(this);
-    Close();
 }
 
 bool CMMSettlPairDataObject::Accepts(const CTinySettlPairItem& item, bool insert) const
@@ -430,7 +429,6 @@ CVisibleQSettlPairDataObject::~CVisibleQSettlPairDataObject()
 {
     if (g_pCustomersFilter)
         g_pCustomersFilter->RemoveListener(this);
-    Close();
 }
 
 bool CVisibleQSettlPairDataObject::Accepts(const CTinySettlPairItem& item, bool insert) const

@@ -136,7 +136,6 @@ bool AcceptPairForIssue(const CSettlePairFilter* filter, const CSettlPairDataObj
 class CSettlPairDataObjectByCurr : public CQuickSettlPairDataObject {
 public:
     explicit CSettlPairDataObjectByCurr(StreamRegistry& registry = TheStreamRegistry());
-    ~CSettlPairDataObjectByCurr() override { Close(); }
     // Looks the instrument up and reopens; the same name does nothing.
     void SetWatchedIssue(const QString& name);
     // A copy of the watched instrument, under the lock.

@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 using COLORREF = std::uint32_t;
 
@@ -23,6 +25,16 @@ public:
     // rebuilding its list); the defaults show nothing.
     virtual void BeginWaitCursor();
     virtual void EndWaitCursor();
+    // The user's settings file the tables read. The default: USER.ini in the current directory.
+    virtual std::string GetProfilePath();
+    // [section] key = value (UTF-8) in the user's settings file, through the program's one writer: after
+    // a failed write nothing more is written in the run. A null value deletes the key, a null key the
+    // section. False when the write failed, was refused or was skipped. The default writes the file
+    // itself and keeps its own failed flag (a program without the toolkit has no other writer).
+    virtual bool WriteProfileString(const char* section, const char* key, const char* value);
+
+private:
+    std::atomic<bool> m_profileWriteFailed{false};
 };
 
 // Not owned; null restores the defaults. Set once at start-up, before table objects exist.

@@ -3,6 +3,7 @@
 #include "platform/os/Profile.h"
 #include "tables/DataFilter.h"
 #include "tables/ReferenceLists.h"
+#include "tables/TableServices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -183,7 +184,7 @@ void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int 
 
 CInputHistory::CInputHistory(std::string section) : m_strSection(std::move(section))
 {
-    const std::string profile = ItfDataFilter::ProfilePath();
+    const std::string profile = GetTableServices().GetProfilePath();
     char text[64] = {};
     GetPrivateProfileStringA(m_strSection.c_str(), "MaxCapacity", "12", text, sizeof text, profile.c_str());
     m_nCapacity = static_cast<int>(std::strtol(text, nullptr, 10));

@@ -2,10 +2,15 @@
 
 #include "tables/TableServices.h"
 
-// What the live tables ask of the toolkit, answered by the toolkit's own services: here the localised
-// strings of the program's string table; colours and profile values come with their owners. Start-up
-// and test fixtures install it with SetTableServices. Safe to call from the library's threads.
+// What the live tables ask of the toolkit, answered by the toolkit's own services: the localised
+// strings of the program's string table, and the user's settings file through the profile writer (its
+// path, its values, and every write, so that one failure stops the tables' writes too). Colours come
+// with their owner. Start-up and test fixtures install it with SetTableServices, after the profile
+// writer exists. Safe to call from the library's threads.
 class CToolkitTableServices : public TableServices {
 public:
     QString LoadLocalizedString(int id) override;
+    int GetProfileInt(const char* section, const char* key, int defaultValue) override;
+    std::string GetProfilePath() override;
+    bool WriteProfileString(const char* section, const char* key, const char* value) override;
 };

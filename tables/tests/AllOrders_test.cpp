@@ -2,6 +2,7 @@
 // each kind of column in both directions (a strict weak ordering throughout), and the texts.
 #include "tables/AllOrders.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TradeTestSupport.h"
 
@@ -137,7 +138,7 @@ TEST_F(AllOrdersTest, ByBidAllBidsComeFirstByPriceAndDescendingAllAsksFirst)
 {
     OpenCurrencies();
     // ALFA's orders: 1 NWND bid 101.25, 7 ACME bid 53.90 (EUR), 10 BOND26 ask, 11 GLDX bid 211.00 (CHF).
-    CAllQuotesDataObject orders(registry);
+    WholeTable<CAllQuotesDataObject> orders(registry);
     Open(orders);
     EXPECT_EQ(Ids(orders), (std::vector<int>{7, 10, 11, 1}));
     {
@@ -202,7 +203,7 @@ TEST_F(AllOrdersTest, EveryColumnSortsAsAStrictWeakOrderingInBothDirections)
 
 TEST_F(AllOrdersTest, InstrumentFilterAppliesToInsertsAndUpdates)
 {
-    CAllQuotesDataObject orders(registry);
+    WholeTable<CAllQuotesDataObject> orders(registry);
     orders.m_filter.name = QStringLiteral("ACME");
     Open(orders);
     EXPECT_EQ(Ids(orders), (std::vector<int>{7}));
@@ -214,7 +215,7 @@ TEST_F(AllOrdersTest, InstrumentFilterAppliesToInsertsAndUpdates)
     ASSERT_TRUE(WaitUntil([&] { return orders.GetCount() == 1; }));
     EXPECT_EQ(Ids(orders), (std::vector<int>{7}));
 
-    CAllQuotesDataObject group(registry);
+    WholeTable<CAllQuotesDataObject> group(registry);
     group.m_bGroup = true;
     group.m_filter.kind = 1;
     group.m_filter.members = {QStringLiteral("GLDX"), QStringLiteral("BOND26")};
@@ -230,7 +231,7 @@ TEST_F(AllOrdersTest, ColumnTextsOfAnOrder)
                                           {"catalyst", "0"}, {"act_price", "98.00000"}, {"all_non", "1"},
                                           {"dcc", "XYZ"}, {"delivery_days", "0"}, {"leave", "65000"},
                                           {"wks", "desk7"}, {"memo", "m"}, {"qty", "5000"}});
-    CAllQuotesDataObject orders(registry);
+    WholeTable<CAllQuotesDataObject> orders(registry);
     Open(orders);
     ASSERT_TRUE(orders.SelectItem(orders.FindIndexById(int(id))));
     const char* shown[] = {"NWND", "", "T1", "", "", "UX", "5 T", "0", "desk7", nullptr, "S  AON", "98.0000", "m",
@@ -259,7 +260,7 @@ TEST(AllOrdersSort, APriceSortNeverWaitsForACurrencyListThatHasNotArrived)
 {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CCurrencyDataObject pending(registry);  // its stream never opens: no session
+    WholeTable<CCurrencyDataObject> pending(registry);  // its stream never opens: no session
     g_pCurrencyDataObject = &pending;
     const SortState state(3, 1);
     const auto start = std::chrono::steady_clock::now();
@@ -291,7 +292,7 @@ std::vector<int> IdsBy(std::vector<CMyAllQuoteItem> rows, Key key)
 TEST(AllOrdersSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
 {
     trade_test::LocalRegistry local;
-    trade_test::LocalTable<CAllQuotesDataObject> orders(local.registry);
+    WholeTable<trade_test::LocalTable<CAllQuotesDataObject>> orders(local.registry);
     const SortState byQuantity(6, 1);
     orders.Synchronize();
     auto order = [](int id) {

@@ -3,6 +3,7 @@
 #include "tables/Bond.h"
 
 #include "tables/IssuesWideDataObject.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/OrderSnapshotTestSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
@@ -164,7 +165,7 @@ protected:
     void SetUp() override
     {
         RegistrySandboxTest::SetUp();
-        issues = std::make_unique<CIssuesWideDataObject>(true, registry);
+        issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(true, registry);
         ASSERT_TRUE(WaitUntil([&] { return issues->IsSynchronized() && issues->GetCount() >= 6; }));
         g_pIssuesWideDataObject = issues.get();
     }
@@ -209,7 +210,7 @@ std::vector<int> Ids(const std::vector<CAdminBondFilteredItem>& rows)
 TEST_F(BondSandboxTest, LooksUpByInstrumentAndDeliveryDateOnly)
 {
     InsertBond("1", "2026/12/15 00:00:00.00", "0.5");
-    WaitableBonds bonds(registry);
+    WholeTable<WaitableBonds> bonds(registry);
     ASSERT_TRUE(bonds.WaitSynchronized(20000));
     g_pAdminBondDataObject = &bonds;
     std::vector<int> ids;
@@ -262,7 +263,8 @@ TEST_F(BondSandboxTest, RefreshReloadsTheTableAndFollowsItFromThenOn)
     class SnapshotBonds : public CAdminBondDataObject {
     public:
         explicit SnapshotBonds(StreamRegistry& registry) : CAdminBondDataObject(registry) { m_bWaitable = 1; }
-    } bonds(registry);
+    };
+    WholeTable<SnapshotBonds> bonds(registry);
     bonds.OpenSnapshot();
     ASSERT_TRUE(bonds.WaitSynchronized(20000));
     ASSERT_EQ(bonds.GetCount(), 3);
@@ -281,7 +283,7 @@ TEST_F(BondSandboxTest, RefreshReloadsTheTableAndFollowsItFromThenOn)
 TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
 {
     const std::uint32_t other = InsertBond("1", "2026/12/15 00:00:00.00", "0.5");
-    CAdminBondFilteredDataObject window(registry);
+    WholeTable<CAdminBondFilteredDataObject> window(registry);
     ASSERT_TRUE(WaitUntil([&] { return window.IsSynchronized() && window.GetCount() == 4; }));
 
     CAdminBondFilter filter;

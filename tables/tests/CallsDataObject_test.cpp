@@ -1,6 +1,7 @@
 // The local list of chat calls: keys, end serials, the lookups and what the list window hears.
 #include "tables/CallsDataObject.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ CCallsItem Call(std::uint32_t callid, const char* trader, int state = kCallOnLin
 
 TEST_F(CallsTest, FindsCallsByKeyAndAddressAndRemovesOnlyTheOneNamed)
 {
-    CCallsDataObject calls(registry);
+    WholeTable<CCallsDataObject> calls(registry);
     table_test::RecordingListener listener(calls);
     listener.Attach();
     calls.AddCall(Call(7, "desk1"));
@@ -56,7 +57,7 @@ TEST_F(CallsTest, FindsCallsByKeyAndAddressAndRemovesOnlyTheOneNamed)
 
 TEST_F(CallsTest, EndingCallsNumbersThemInTurnAndResumingClearsTheNumber)
 {
-    CCallsDataObject calls(registry);
+    WholeTable<CCallsDataObject> calls(registry);
     calls.AddCall(Call(1, "desk1"));
     calls.AddCall(Call(2, "desk2"));
     calls.AddCall(Call(3, "desk3"));
@@ -93,7 +94,7 @@ TEST_F(CallsTest, EndingCallsNumbersThemInTurnAndResumingClearsTheNumber)
 
 TEST_F(CallsTest, ShowsTheTraderAndColoursByState)
 {
-    CCallsDataObject calls(registry);
+    WholeTable<CCallsDataObject> calls(registry);
     calls.AddCall(Call(4, "desk1", kCallWaiting));
     calls.AddCall(Call(5, "desk2", kCallOnLine));
     calls.AddCall(Call(6, "desk3", kCallEnded));

@@ -4,6 +4,8 @@
 
 #include "tables/TableServices.h"
 
+#include "tables/WholeTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -66,7 +68,7 @@ void ExpectReopenedInItsMode(StreamRegistry& registry, const char* name)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << name << " case " << static_cast<int>(c.before));
-        CountingOpens<Table> table(registry);
+        WholeTable<CountingOpens<Table>> table(registry);
         if (c.before == Before::Dynamic || c.before == Before::Closed)
             table.Open(1);
         if (c.before == Before::Static)
@@ -97,7 +99,7 @@ TEST(CommonSettingsChanged, ReadsTheFilterBehaviourAgain)
 {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    QuoteTable table(registry);
+    WholeTable<QuoteTable> table(registry);
     {
         FilterBehaviorServices services(3);
         table.OnCommonSettingsChanged();

@@ -5,6 +5,7 @@
 #include "link/XHandle.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/CurrencyTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -221,7 +222,7 @@ TEST_F(CurRateTest, ARateChangedOnTheServerReachesConversionsAndListeners)
 TEST_F(CurRateTest, WaitsForTheColourListsReplication)
 {
     EXPECT_EQ(WaitCurrencyListReady(100), 0) << "no colour list yet";
-    CCurrencyDataObject colours(registry);
+    WholeTable<CCurrencyDataObject> colours(registry);
     g_pCurrencyListForColors = &colours;
     ASSERT_TRUE(colours.WaitSynchronized(20000));
     // A replication ends with the next batch of changes.
@@ -245,7 +246,7 @@ TEST(BaseCurrencyCode, SelectsRecordZeroOfTheBaseCurrencyList)
 {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CBaseCurrencyDataObject list(DeferOpen{}, registry);
+    WholeTable<CBaseCurrencyDataObject> list(registry);
     g_pBaseCurrencyDataObject = &list;
     EXPECT_EQ(GetBaseCurrencyCode(), QString()) << "an empty list";
     {

@@ -1,9 +1,11 @@
 // The filtered table object and its child, driven event by event; the user filter's use flag in
 // the profile.
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include "tables/DataFilter.h"
 #include "tables/FilteredDataSource.h"
+#include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +80,8 @@ protected:
 
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    Parent parent{registry};
-    ChildTable child{registry};
+    WholeTable<Parent> parent{registry};
+    WholeTable<ChildTable> child{registry};
 };
 
 TEST_F(FilteredTest, PassesARecordOnlyWhenEveryWordOfTheFilterOccursInItsText)
@@ -262,9 +264,7 @@ TEST(DataFilterTest, KeepsItsUseFlagInTheProfileSection)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("USER.ini").toStdString();
-    ItfDataFilter::SetProfilePath(path);
-    ItfDataFilter::ClearProfileWriteFailed();
+    ScopedProfileServices profile(dir.filePath("USER.ini").toStdString());
 
     CountingFilter filter;
     filter.LoadSettings("OrdersFilter");
@@ -276,26 +276,21 @@ TEST(DataFilterTest, KeepsItsUseFlagInTheProfileSection)
     EXPECT_EQ(other.m_nUseFilter, -3);
     other.LoadSettings("ReportsFilter");
     EXPECT_EQ(other.m_nUseFilter, 0);
-    ItfDataFilter::SetProfilePath({});
 }
 
 TEST(DataFilterTest, WritesNothingMoreAfterAFailedWrite)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ItfDataFilter::ClearProfileWriteFailed();
-    ItfDataFilter::SetProfilePath(dir.filePath("missing/dir/USER.ini").toStdString());
+    ScopedProfileServices profile(dir.filePath("missing/dir/USER.ini").toStdString());
     CountingFilter filter;
     filter.m_nUseFilter = 1;
     filter.SaveSettings("OrdersFilter");
-    EXPECT_TRUE(ItfDataFilter::ProfileWriteFailed());
 
     const std::string good = dir.filePath("USER.ini").toStdString();
-    ItfDataFilter::SetProfilePath(good);
+    profile.SetProfilePath(good);
     filter.SaveSettings("OrdersFilter");
     EXPECT_FALSE(std::ifstream(good).good()) << "no write after the failed one";
-    ItfDataFilter::ClearProfileWriteFailed();
-    ItfDataFilter::SetProfilePath({});
 }
 
 }  // namespace

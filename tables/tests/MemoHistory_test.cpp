@@ -3,6 +3,7 @@
 // that this program's own end writes nothing.
 #include "tables/DataFilter.h"
 #include "tables/ValueText.h"
+#include "tables/tests/ProfileTestSupport.h"
 
 #include "platform/os/Profile.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -23,8 +25,7 @@ TEST(MemoHistory, IsMadeOnceFromItsSectionAndSavedWhenTheProgramEnds)
     const std::string path = dir.filePath("USER.ini").toStdString();
     std::ofstream(path) << "[MemoHystory]\nMaxCapacity=4\nActCapacity=2\nValue0=recent\nValue1=older\n"
                            "[Memo]\nActCapacity=1\nValue0=other section\n";
-    ItfDataFilter::SetProfilePath(path);
-    ItfDataFilter::ClearProfileWriteFailed();
+    auto services = std::make_unique<ScopedProfileServices>(path);
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
@@ -37,7 +38,7 @@ TEST(MemoHistory, IsMadeOnceFromItsSectionAndSavedWhenTheProgramEnds)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    ItfDataFilter::SetProfilePath({});
+    services.reset();
     auto read = [&](const char* key) { return GetPrivateProfileString("MemoHystory", key, "-", path); };
     EXPECT_EQ(read("ActCapacity"), "3");
     EXPECT_EQ(read("Value0"), "typed");

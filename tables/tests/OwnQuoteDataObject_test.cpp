@@ -4,12 +4,14 @@
 #include "tables/OwnQuoteDataObject.h"
 
 #include "tables/QuoteIssue.h"
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include "tables/DataFilter.h"
+#include "tables/WholeTable.h"
 
 #include <QTemporaryDir>
 
@@ -57,7 +59,7 @@ protected:
 
 TEST_F(FirmMinderTest, BidAndAskOfOnePairShareARowThatDeletesSplitAndRemove)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     RecordingListener listener(minder);
     listener.Attach();
@@ -81,7 +83,7 @@ TEST_F(FirmMinderTest, BidAndAskOfOnePairShareARowThatDeletesSplitAndRemove)
 
 TEST_F(FirmMinderTest, AnOtherPairOfTheSameInstrumentNeverTakesTheSide)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     const std::uint32_t later = InsertQuote({{"issue_name", "ACME"}, {"issueID", "2"}, {"settl_pair", "ZZ9"}});
     WaitRows(minder, "ACME", {"ALF01:53.90/-", "ZZ9:100.00/-"});
@@ -100,7 +102,7 @@ TEST_F(FirmMinderTest, GroupedInstrumentKeepsEachOrderUnderOneHeaderThatGoesWith
         CIssuesWideItem i(QStringLiteral("MULX"));
         return LookupIssue(i);
     }));
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     RecordingListener listener(minder);
     listener.Attach();
@@ -131,7 +133,7 @@ TEST_F(FirmMinderTest, GroupedInstrumentKeepsEachOrderUnderOneHeaderThatGoesWith
 
 TEST_F(FirmMinderTest, WithStopOrdersHiddenAWaitingOrderNeverShowsNorChanges)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     minder.m_bViewStop = false;
     Open(minder, "ALFA");
     // The data set's own quotes all wait for their activation price.
@@ -147,7 +149,7 @@ TEST_F(FirmMinderTest, WithStopOrdersHiddenAWaitingOrderNeverShowsNorChanges)
 
 TEST_F(FirmMinderTest, ARowOfAnUnknownSideStillReadsItsLaterColumnsInPlace)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     InsertQuote({{"type", "X"}, {"settl_pair", "X1"}, {"wks", "deskX"}, {"order_type", "1"}, {"catalyst", "1"}});
     WaitRows(minder, "NWND", {"ALF01:101.25/-", "X1:-/-"});
@@ -162,7 +164,7 @@ TEST_F(FirmMinderTest, ARowOfAnUnknownSideStillReadsItsLaterColumnsInPlace)
 
 TEST_F(FirmMinderTest, RowsOfUnknownInstrumentsAndOtherFirmsStayOut)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "BETA");
     EXPECT_EQ(Rows(minder, "NWND"), (std::vector<std::string>{"BET01:101.00/101.75"}));
     InsertQuote({{"issue_name", "GHOST"}, {"issueID", "0"}, {"firm_name", "BETA"}, {"firmID", "2"}});
@@ -255,7 +257,7 @@ TEST_F(FirmMinderTest, SpreadMarkOfAnotherFirmOnlyWhenContraOutboundsAreShown)
 {
     InsertQuote({{"firm_name", "BETA"}, {"firmID", "2"}, {"settl_pair", "B9"}, {"price", "10.00000"}});
     InsertQuote({{"firm_name", "BETA"}, {"firmID", "2"}, {"settl_pair", "B9"}, {"type", "A"}, {"price", "20.00000"}});
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "BETA");
     ASSERT_TRUE(WaitUntil([&] { return Rows(minder, "NWND").size() == 2; }));
     int at = -1;
@@ -275,7 +277,7 @@ TEST_F(FirmMinderTest, RecentFlagsFollowTheClockAndReportAChange)
 {
     TestClock() = At(10, 12, 0);
     InsertQuote({{"settl_pair", "R1"}, {"moment", "2026/12/14 10:07:00.00"}});
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     auto recent = [&] {
         for (const COwnQuoteItem& r : minder.Rows())
@@ -297,12 +299,10 @@ TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string profile = dir.filePath(QStringLiteral("USER.ini")).toStdString();
-    const std::string before = ItfDataFilter::ProfilePath();
-    ItfDataFilter::SetProfilePath(profile);
-    ItfDataFilter::ClearProfileWriteFailed();
+    ScopedProfileServices services(profile);
     const int colorTime = g_nOwnQuoteColorTime;
     {
-        COwnQuoteDataObject minder;
+        WholeTable<COwnQuoteDataObject> minder;
         minder.LoadSettings();
         EXPECT_EQ(g_nOwnQuoteColorTime, colorTime);
         EXPECT_FALSE(minder.m_bShowContraQuoteOutbounds);
@@ -322,12 +322,11 @@ TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
         EXPECT_NE(text.find("ColorTime=60"), std::string::npos) << text;
     }
     g_nOwnQuoteColorTime = colorTime;
-    ItfDataFilter::SetProfilePath(before);
 }
 
 TEST(FirmMinderPaste, TakesTheFirmOfThePastedRecord)
 {
-    COwnQuoteDataObject minder;
+    WholeTable<COwnQuoteDataObject> minder;
     CQuoteBidItem quote;
     quote.firm_name = QStringLiteral("GAMMA");
     CDataDriver c;
