@@ -11,6 +11,7 @@
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/post/Post.h"
 #include "tables/QuoteDataSource.h"
+#include "tables/WholeTable.h"
 
 #include <QDir>
 #include <QMenu>
@@ -60,7 +61,7 @@ protected:
                                           {"catalyst", "1"}, {"order_type", "1"}},
                                          &id, &error))
             << error;
-        auto bids = std::make_unique<CQuoteBidDataSource>(registry);
+        auto bids = std::make_unique<WholeTable<CQuoteBidDataSource>>(registry);
         bids->m_strIssue = QStringLiteral("NWND");
         bids->Open(1);
         EXPECT_TRUE(WaitUntil([&] { return bids->IsSynchronized() && bids->FindIndexById(static_cast<int>(id)) >= 0; }));
