@@ -1,6 +1,5 @@
 #include "toolkit/ProgressDlg.h"
 
-#include "toolkit/DialogFont.h"
 #include "toolkit/Localization.h"
 #include "toolkit/resources/PrintExportSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -15,15 +14,14 @@ constexpr UINT kTickMilliseconds = 1000;
 }  // namespace
 
 CProgressDlg::CProgressDlg(Window* parent, const QString& title, ProgressWorker worker, void* data)
-    : Dialog(IDD_PROGRESS_DIALOG, parent), m_pWorker(worker), m_pData(data), m_strTitle(title)
+    : CLocalizedDialog(IDD_PROGRESS_DIALOG, parent), m_pWorker(worker), m_pData(data), m_strTitle(title)
 {
 }
 
 BOOL CProgressDlg::OnInitDialog()
 {
-    Dialog::OnInitDialog();
+    CLocalizedDialog::OnInitDialog();
     LocalizeDialog(IDD_PROGRESS_DIALOG, this);
-    ApplyAppDialogFont(*this);
     SetTimer(kTickTimer, kTickMilliseconds);
     SetWindowText(m_strTitle);
     return TRUE;
@@ -31,14 +29,14 @@ BOOL CProgressDlg::OnInitDialog()
 
 void CProgressDlg::DoDataExchange(DataExchange* dx)
 {
-    Dialog::DoDataExchange(dx);
+    CLocalizedDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_PROGRESS, m_progress);
 }
 
 void CProgressDlg::OnTimer(UINT_PTR id)
 {
     if (id != kTickTimer) {
-        Dialog::OnTimer(id);
+        CLocalizedDialog::OnTimer(id);
         return;
     }
     m_nPos = (m_nPos + 1) % 100;

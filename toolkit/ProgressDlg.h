@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ui/Dialog.h"
+#include "toolkit/LocalizedDialog.h"
+
 #include "platform/ui/ProgressCtrl.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ using ProgressWorker = int (*)(void* data);
 // user gives up (start-up waits for the data server so). Made modeless without a worker, it is a bar
 // that its owner moves (the workbook export); its ticks then only move the bar while the owner lets
 // messages through. The given title replaces the template's caption, an empty one included.
-class CProgressDlg : public Dialog {
+class CProgressDlg : public CLocalizedDialog {
 public:
     CProgressDlg(Window* parent, const QString& title, ProgressWorker worker = nullptr, void* data = nullptr);
 
