@@ -1,6 +1,7 @@
 #include "toolkit/ViewCurrencyMenu.h"
 
 #include "toolkit/Localization.h"
+#include "toolkit/UserCurrDlg.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/Menu.h"
@@ -98,4 +99,8 @@ void DestroyViewRateItems(ViewRateItems& items, ViewRateItems::iterator first, V
     items.erase(first, last);
 }
 
-void OpenUserCurrencyDialog(Window*) {}
+void OpenUserCurrencyDialog(Window* owner)
+{
+    CUserCurrDlg dialog(owner);
+    dialog.DoModal();
+}

@@ -54,6 +54,64 @@ DialogTemplate ColumnSettingsTemplate()
     return d;
 }
 
+DialogItemTemplate Item(int id, const char* symbol, const char* className, const char* text, DWORD style, RECT rect)
+{
+    return DialogItemTemplate{id, QString::fromLatin1(symbol), QString::fromLatin1(className), QString::fromLatin1(text),
+                              style, 0, rect};
+}
+
+// User Defined Currency (6128): the code, its rate against an exchange currency, when it was entered.
+DialogTemplate UserCurrencyTemplate()
+{
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const DWORD tab = child | WS_TABSTOP;
+    DialogTemplate d;
+    d.id = IDD_USERCURR;
+    d.symbol = QStringLiteral("IDD_USERCURR");
+    d.caption = QStringLiteral("User Defined Currency");
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    d.rect = RECT{0, 0, 206, 118};
+    d.items = {
+        Item(IDC_STATIC, "IDC_STATIC", "STATIC", "Currency code:", child | SS_LEFT, RECT{7, 9, 70, 17}),
+        Item(IDC_USERCURR_CODE, "IDC_USERCURR_CODE", "EDIT", "", tab | WS_BORDER | ES_AUTOHSCROLL,
+             RECT{74, 7, 114, 19}),
+        Item(IDC_STATIC, "IDC_STATIC", "STATIC", "1 unit is worth:", child | SS_LEFT, RECT{7, 27, 70, 35}),
+        Item(IDC_USERCURR_RATE, "IDC_USERCURR_RATE", "EDIT", "", tab | WS_BORDER | ES_AUTOHSCROLL | ES_RIGHT,
+             RECT{74, 25, 140, 37}),
+        Item(IDC_USERCURR_CURR, "IDC_USERCURR_CURR", "COMBOBOX", "", tab | WS_VSCROLL | CBS_DROPDOWNLIST,
+             RECT{144, 25, 199, 100}),
+        Item(IDC_STATIC, "IDC_STATIC", "STATIC", "Rate entered:", child | SS_LEFT, RECT{7, 45, 70, 53}),
+        Item(IDC_USERCURR_DATE, "IDC_USERCURR_DATE", "EDIT", "", child | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
+             RECT{74, 43, 199, 55}),
+        Item(IDC_REMIND, "IDC_REMIND", "BUTTON", "&Remind me when the rate may be out of date",
+             tab | BS_AUTOCHECKBOX, RECT{7, 63, 199, 75}),
+        Item(IDOK, "IDOK", "BUTTON", "OK", tab | WS_GROUP | BS_DEFPUSHBUTTON, RECT{95, 97, 145, 111}),
+        Item(IDCANCEL, "IDCANCEL", "BUTTON", "Cancel", tab | BS_PUSHBUTTON, RECT{149, 97, 199, 111}),
+    };
+    return d;
+}
+
+// The reminder that the user-defined currency's rate may be out of date (6146).
+DialogTemplate UserCurrencyReminderTemplate()
+{
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const DWORD tab = child | WS_TABSTOP;
+    DialogTemplate d;
+    d.id = IDD_USERDEFCURR_REMINDER;
+    d.symbol = QStringLiteral("IDD_USERDEFCURR_REMINDER");
+    d.caption = QStringLiteral("User Defined Currency");
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    d.rect = RECT{0, 0, 230, 92};
+    d.items = {
+        Item(IDC_REMINDER_TEXT, "IDC_REMINDER_TEXT", "STATIC", "", child | SS_LEFT, RECT{7, 7, 223, 47}),
+        Item(IDC_REMIND, "IDC_REMIND", "BUTTON", "&Remind me when the rate may be out of date",
+             tab | BS_AUTOCHECKBOX, RECT{7, 53, 223, 65}),
+        Item(IDOK, "IDOK", "BUTTON", "Update", tab | WS_GROUP | BS_DEFPUSHBUTTON, RECT{119, 71, 169, 85}),
+        Item(IDCANCEL, "IDCANCEL", "BUTTON", "Continue", tab | BS_PUSHBUTTON, RECT{173, 71, 223, 85}),
+    };
+    return d;
+}
+
 // The English texts of the window toolkit, the application shell, the exchange link and the live tables,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
 const ResourceRegistrar kShellResources([] {
@@ -173,6 +231,7 @@ const ResourceRegistrar kShellResources([] {
         {513,
          u"Currency rate for the user defined currency %s may be out of date. Press  Update to start "
          u"editing the currency rate. To continue without editing press Continue."},
+        {514, u"Incorrect currency code"},
         {516, u"Attempt to operate with undefined currency rates."},
         {517, u"Invalid data parameter."},
         {518, u"Invalid ViewMode."},
@@ -231,6 +290,8 @@ const ResourceRegistrar kShellResources([] {
         {0xE132, u"Incorrect symbol"},
     });
     Resources::AddDialog(ColumnSettingsTemplate());
+    Resources::AddDialog(UserCurrencyTemplate());
+    Resources::AddDialog(UserCurrencyReminderTemplate());
 });
 
 }  // namespace
