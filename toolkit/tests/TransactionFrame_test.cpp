@@ -8,6 +8,7 @@
 #include "toolkit/TransactionBuffers.h"
 #include "toolkit/TransactionReply.h"
 
+#include "link/Link.h"
 #include "link/MsgRecord.h"
 #include "link/Transactions.h"
 #include "link/tests/TransactionFixtures.h"
@@ -173,6 +174,35 @@ TEST_F(TransactionFrame, JudgesEveryKindOfReplyOfTheBackServer)
         EXPECT_EQ(WaitCursorDepth(), 0);
         backServ.Close();
     }
+}
+
+TEST_F(TransactionFrame, OnlyADialogThatAsksForItSoundsTheErrorSignal)
+{
+    std::atomic<int> beeps{0};
+    LarnixPeer voice([&beeps](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+        if (msg)
+            ++beeps;
+        return kLarnixReplyNow;
+    });
+    ASSERT_TRUE(voice.Register(kVoiceAddress));
+    LarnixPeer backServ([](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+        if (msg && reply)
+            LarnixSetReplyError(reply, "Trading is halted");
+        return kLarnixReplyNow;
+    });
+    ASSERT_TRUE(backServ.Register("ROOT.BackServ"));
+    // The language dialog's judgement comes first: a beep of its own would arrive before the quick order's.
+    OrderDlg language;
+    EXPECT_FALSE(language.DoTransaction('N'));
+    OrderDlg quickOrder;
+    quickOrder.judgeFlags = kReplyBeepOnError | kReplyRefuse201;
+    EXPECT_FALSE(quickOrder.DoTransaction('N'));
+    EXPECT_EQ(quickOrder.status, QStringLiteral("Trading is halted"));
+    // Posts to one address arrive in order: once the quick order's beep is in, a language one would be.
+    EXPECT_TRUE(WaitUntil([&] { return beeps.load() >= 1; }));
+    EXPECT_EQ(beeps.load(), 1) << "the language dialog stays silent";
+    backServ.Close();
+    voice.Close();
 }
 
 TEST_F(TransactionFrame, AnOrderToTheSandboxIsAnsweredAndJudged)
