@@ -1,9 +1,26 @@
 #include "toolkit/DecimalExchange.h"
 
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
 
 #include <vector>
+
+namespace {
+
+// The class library's prompt for a number that does not parse; a string table entry replaces it.
+constexpr UINT AFX_IDP_PARSE_REAL = 0xF111;
+
+// The value written with its format's own decimals.
+QString PlainBcdText(const std::uint8_t* value, BcdFormat format)
+{
+    std::vector<char> buffer(static_cast<std::size_t>(BcdTextCapacity(format)) + 1, '\0');
+    BcdToTextA(buffer.data(), value, format);
+    return QString::fromLatin1(buffer.data());
+}
+
+}  // namespace
 
 void DDX_TextWithConverter(DataExchange* dx, const BcdTextConverter* converter, std::uint8_t* value, int controlId,
                            BcdFormat format)
@@ -21,12 +38,54 @@ void DDX_TextWithConverter(DataExchange* dx, const BcdTextConverter* converter, 
         return;
     }
     QString text;
-    if (useConverter) {
+    if (useConverter)
         (*converter)(text, value, format, kBcdTextLoad);
-    } else {
-        std::vector<char> buffer(static_cast<std::size_t>(BcdTextCapacity(format)) + 1, '\0');
-        BcdToTextA(buffer.data(), value, format);
-        text = QString::fromLatin1(buffer.data());
-    }
+    else
+        text = PlainBcdText(value, format);
     control->SetWindowText(text);
+}
+
+void PrepareBcdEdit(DataExchange* dx, CBcdEdit& edit)
+{
+    dx->PrepareEditCtrl(edit.GetDlgCtrlID());
+}
+
+void DDX_ConvertString(CBcdEdit& control, DataExchange* dx, QString& value)
+{
+    DDX_Convert(control, CSimpleCvt(), dx, value);
+}
+
+void DDX_BcdEdit(DataExchange* dx, CBcdEdit& edit, QString& text)
+{
+    DDX_ConvertString(edit, dx, text);
+}
+
+void DDX_BcdText(const BcdTextConverter* routine, std::uint8_t* value, DataExchange* dx, CBcdEdit& edit,
+                 BcdFormat format)
+{
+    PrepareBcdEdit(dx, edit);
+    if (!value)
+        return;
+    const bool useRoutine = routine && *routine;
+    if (dx->m_bSaveAndValidate) {
+        QString text = edit.GetValue();
+        if (useRoutine) {
+            (*routine)(text, value, format, kBcdTextSave);
+            return;
+        }
+        // The parser leaves the value as it was when the text does not parse.
+        if (BcdFromTextW(value, format, reinterpret_cast<const char16_t*>(text.utf16())) != kResultOk) {
+            const QString prompt = Resources::LoadString(AFX_IDP_PARSE_REAL);
+            ShowMessageBox(dx->m_pDlgWnd, prompt.isEmpty() ? QStringLiteral("Please enter a number.") : prompt,
+                           QString(), MB_OK | MB_ICONEXCLAMATION);
+            dx->Fail();
+        }
+        return;
+    }
+    QString text;
+    if (useRoutine)
+        (*routine)(text, value, format, kBcdTextLoad);
+    else
+        text = PlainBcdText(value, format);
+    edit.SetValue(text);
 }

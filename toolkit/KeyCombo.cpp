@@ -1,0 +1,66 @@
+#include "toolkit/KeyCombo.h"
+
+#include "platform/ui/post/Post.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+
+void CKeyCombo::OnKeyDown(UINT vk, UINT, UINT)
+{
+    if (m_nSelectionTimer) {
+        KillTimer(m_nSelectionTimer);
+        m_nSelectionTimer = 0;
+    }
+    const CTypeAhead::Result result =
+        m_typeAhead.OnKeyDown(*this, vk, false, [this](const QString& prefix) { return SelectString(-1, prefix); });
+    if (result == CTypeAhead::Result::Default)
+        Default();
+    else if (result == CTypeAhead::Result::Matched)
+        m_nSelectionTimer = SetTimer(kSelectionNoticeTimer, kSelectionNoticeMs);
+}
+
+void CKeyCombo::OnChar(UINT, UINT, UINT)
+{
+    // The type-ahead took the key; its character goes nowhere.
+    if (m_typeAhead.CharIsDefault())
+        Default();
+}
+
+void CKeyCombo::OnTimer(UINT_PTR id)
+{
+    if (id == kTypeAheadTimer) {
+        KillTimer(kTypeAheadTimer);
+        m_typeAhead.Clear();
+        return;
+    }
+    if (id == kSelectionNoticeTimer) {
+        KillTimer(kSelectionNoticeTimer);
+        // Once per typed selection, however often the timer is reported.
+        if (!m_nSelectionTimer)
+            return;
+        m_nSelectionTimer = 0;
+        if (Window* parent = GetParent())
+            ::PostMessage(parent->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CBN_SELCHANGE), m_hWnd.ToParam());
+        return;
+    }
+    ComboBox::OnTimer(id);
+}
+
+void CKeyCombo::ReplaceItems(QStringList items)
+{
+    QComboBox* combo = Combo();
+    if (!combo)
+        return;
+    if (GetStyle() & CBS_SORT) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    }
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(QString());
+}
