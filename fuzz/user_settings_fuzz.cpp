@@ -4,6 +4,8 @@
 #include "toolkit/AppColorTable.h"
 #include "toolkit/DefaultColorFolders.h"
 #include "toolkit/FontText.h"
+#include "toolkit/PrintFontSettings.h"
+#include "toolkit/PrintSettings.h"
 #include "toolkit/ProfileWriter.h"
 
 #include "fuzz/FuzzApplication.h"
@@ -63,11 +65,30 @@ void ReadFonts(const QString& profile)
     }
 }
 
+// [Print]: the printer font (its face, a size in tenths of a point that an int holds) made into a font
+// as the printer's is, the separator and the print file's name.
+void ReadPrintValues(const QString&)
+{
+    const PrintFontSettings font;
+    Check(font.lfFaceName[LF_FACESIZE - 1] == 0);
+    Check(FaceName(font).size() < LF_FACESIZE);
+    Check(font.lfHeight % 10 == 0);
+    Check(font.lfItalic <= 1);
+    Font printerFont;
+    printerFont.CreatePointFontIndirect(font);
+    font.Save();
+    (void)ReadPrintSeparator();
+    (void)ReadPrintFileName();
+    (void)IsPrintToFileSet();
+    (void)IsPrintHardcopySet();
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
     ReadFonts,
+    ReadPrintValues,
 };
 
 struct Environment : FuzzApplication {
