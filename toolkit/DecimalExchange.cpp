@@ -1,16 +1,10 @@
 #include "toolkit/DecimalExchange.h"
 
-#include "platform/ui/Dialog.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
 
 #include <vector>
 
 namespace {
-
-// The class library's prompt for a number that does not parse; a string table entry replaces it.
-constexpr UINT AFX_IDP_PARSE_REAL = 0xF111;
 
 // The value written with its format's own decimals.
 QString PlainBcdText(const std::uint8_t* value, BcdFormat format)
@@ -73,13 +67,11 @@ void DDX_BcdText(const BcdTextConverter* routine, std::uint8_t* value, DataExcha
             (*routine)(text, value, format, kBcdTextSave);
             return;
         }
-        // The parser leaves the value as it was when the text does not parse.
-        if (BcdFromTextW(value, format, reinterpret_cast<const char16_t*>(text.utf16())) != kResultOk) {
-            const QString prompt = Resources::LoadString(AFX_IDP_PARSE_REAL);
-            ShowMessageBox(dx->m_pDlgWnd, prompt.isEmpty() ? QStringLiteral("Please enter a number.") : prompt,
-                           QString(), MB_OK | MB_ICONEXCLAMATION);
-            dx->Fail();
-        }
+        // Parsed aside: a text that does not parse leaves the value as it was and keeps the dialog open.
+        std::vector<std::uint8_t> parsed(static_cast<std::size_t>(BcdByteCount(format)), 0);
+        if (BcdFromTextW(parsed.data(), format, reinterpret_cast<const char16_t*>(text.utf16())) != kResultOk)
+            FailNotANumber(dx);
+        CopyBcd(value, parsed.data(), format);
         return;
     }
     QString text;

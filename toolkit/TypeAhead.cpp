@@ -7,7 +7,7 @@ QChar CTypeAhead::KeyCharacter(UINT vk, bool shift)
 {
     if (vk >= 'A' && vk <= 'Z')
         return QChar(static_cast<char16_t>(vk));
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
         return QChar(static_cast<char16_t>('0' + (vk - VK_NUMPAD0)));
     switch (vk) {
     case VK_SPACE: return QLatin1Char(' ');
