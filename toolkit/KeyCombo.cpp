@@ -9,7 +9,8 @@
 
 void CKeyCombo::OnKeyDown(UINT vk, UINT, UINT)
 {
-    if (m_nSelectionTimer) {
+    const bool noticePending = m_nSelectionTimer != 0;
+    if (noticePending) {
         KillTimer(m_nSelectionTimer);
         m_nSelectionTimer = 0;
     }
@@ -17,7 +18,9 @@ void CKeyCombo::OnKeyDown(UINT vk, UINT, UINT)
         m_typeAhead.OnKeyDown(*this, vk, false, [this](const QString& prefix) { return SelectString(-1, prefix); });
     if (result == CTypeAhead::Result::Default)
         Default();
-    else if (result == CTypeAhead::Result::Matched)
+    // A refused key keeps the notice of the selection the keys before it made: the parent must hear of
+    // the item the combo shows.
+    if (result == CTypeAhead::Result::Matched || (result == CTypeAhead::Result::NoMatch && noticePending))
         m_nSelectionTimer = SetTimer(kSelectionNoticeTimer, kSelectionNoticeMs);
 }
 
