@@ -120,7 +120,8 @@ bool CConverter::IsValid(const QString& text) const
 
 std::optional<QString> CConverter::TryFormat(const QString& text) const
 {
-    if (text.isEmpty())
+    // A lone sign stays visible while the digits are typed, as a trailing point does.
+    if (text.isEmpty() || text == QLatin1String("-"))
         return text;
     const std::optional<DecimalParts> parts = SplitDecimal(Unformat(text));
     if (!parts)

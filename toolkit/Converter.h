@@ -33,8 +33,8 @@ public:
     virtual bool IsValid(const QString& text) const = 0;
     // The text without its thousands separators.
     virtual QString Unformat(const QString& text) const = 0;
-    // The text grouped, with exactly the decimals it has (a trailing point stays); throws
-    // CConverterError when the text is not a decimal.
+    // The text grouped, with exactly the decimals it has (a trailing point stays, and so does a lone
+    // '-', so that a sign typed first is not lost); throws CConverterError when the text is not a decimal.
     virtual QString Format(const QString& text) const = 0;
 };
 
