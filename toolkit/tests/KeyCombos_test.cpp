@@ -15,6 +15,9 @@
 
 #include "link/Link.h"
 #include "link/tests/streams/StreamTestSupport.h"
+#include "tables/IssuesShortDataObjects.h"
+#include "tables/WholeTable.h"
+#include "tables/tests/RegistryTestSupport.h"
 #include "platform/comm/LarnixPeer.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
@@ -505,6 +508,42 @@ TEST_F(CheckList, APartlyCheckedItemIgnoresTheMouseUntilResetMarks)
     EXPECT_EQ(list->ItemLabel(0), QStringLiteral("ALFA01"));
     ClickBox(3);
     EXPECT_EQ(list->GetCheck(3), 0);
+}
+
+// The instruments of the sandbox exchange, open on its stream.
+class NonIpoIssues : public CNonIPOIssuesDataObject {
+public:
+    explicit NonIpoIssues(StreamRegistry& registry) : CNonIPOIssuesDataObject(registry)
+    {
+        m_bWaitable = 1;
+        Open(1);
+    }
+};
+
+class SandboxCombo : public registry_test::RegistrySandboxTest {};
+
+TEST_F(SandboxCombo, InstrumentComboGainsAnInstrumentTheExchangeAddsAndKeepsItsSelection)
+{
+    WholeTable<NonIpoIssues> issues(registry);
+    ASSERT_TRUE(issues.WaitSynchronized(20000));
+    ControlsDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    CInstrDataKeyCombo combo(&issues);
+    ASSERT_TRUE(combo.SubclassDlgItem(IDC_INSTRUMENT, &dialog));
+    EXPECT_EQ(combo.GetCount(), issues.GetCount() + 1);
+    ASSERT_GE(SelectComboKey(QStringLiteral("ACME"), combo), 0);
+
+    std::uint32_t id = 0;
+    std::string error;
+    ASSERT_TRUE(Exchange().InsertRow("Issue",
+                                     {{"name", "QZRT"}, {"type", "4"}, {"deleted", " "}, {"full_name", "Quartz Rail"},
+                                      {"lstg", "Q"}, {"prec", "6"}, {"frac", "-1"}},
+                                     &id, &error))
+        << error;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FindComboKey(QStringLiteral("QZRT"), combo) >= 0; }, 20000));
+    EXPECT_EQ(combo.GetLBText(combo.GetCurSel()), QStringLiteral("ACME"));
+    combo.DestroyWindow();
+    EXPECT_EQ(issues.ListenerCount(), 0u);
 }
 
 }  // namespace
