@@ -1,6 +1,7 @@
 // Key combos and key lists: type-ahead with its timers, exact key search, the 'any' item in data
 // exchange, refills from a table (posted, coalesced, keeping the selection), the info pop-up, the
 // instrument combo's reset, and the data check list's marks and commands.
+#include "toolkit/BcdEdit.h"
 #include "toolkit/ComboKeys.h"
 #include "toolkit/DataCheckList.h"
 #include "toolkit/DataKeyCombo.h"
@@ -23,6 +24,9 @@
 #include "platform/ui/DataExchange.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QPixmap>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -508,6 +512,56 @@ TEST_F(CheckList, APartlyCheckedItemIgnoresTheMouseUntilResetMarks)
     EXPECT_EQ(list->ItemLabel(0), QStringLiteral("ALFA01"));
     ClickBox(3);
     EXPECT_EQ(list->GetCheck(3), 0);
+}
+
+TEST_F(KeyControls, DataControlsScreenshot)
+{
+    const auto firms = FirmTable({{"ALFA", "Alfa Brokers"}, {"BETA", "Beta Capital"}, {"GAMMA", "Gamma Securities"}});
+    CDataKeyCombo keys(firms.get(), 0, 1);
+    ASSERT_TRUE(keys.SubclassDlgItem(IDC_KEYS_EDIT, &dialog));
+    keys.Refill(0);
+    CInstrDataKeyCombo instrument(firms.get());
+    ASSERT_TRUE(instrument.SubclassDlgItem(IDC_INSTRUMENT, &dialog));
+    SelectComboKey(QStringLiteral("BETA"), instrument);
+    CBcdEdit price(0x100005);
+    ASSERT_TRUE(price.SubclassDlgItem(IDC_PRICE, &dialog));
+    price.SetValue(QStringLiteral("1234567.125"));
+    CBcdEdit quantity(0x120004);
+    quantity.AllowNegative();
+    ASSERT_TRUE(quantity.SubclassDlgItem(IDC_QUANTITY, &dialog));
+    quantity.SetValue(QStringLiteral("-25000"));
+    CBcdEdit amount;
+    ASSERT_TRUE(amount.SubclassDlgItem(IDC_AMOUNT, &dialog));
+    amount.SetValue(QStringLiteral("987654321"));
+    CDataKeyList<ListBox> list;
+    ASSERT_TRUE(list.SubclassDlgItem(IDC_KEY_LIST, &dialog));
+    list.SetDataObject(firms.get());
+    list.SetAnyItem(true);
+    list.SendMessage(WM_FE_CONTROLCMD, kControlRefill);
+    CDataCheckList checks(firms.get());
+    ASSERT_TRUE(checks.SubclassDlgItem(IDC_CHECK_LIST, &dialog));
+    checks.SetDefaultText(QStringLiteral("ALFA"));
+    checks.MarketMakers() << QStringLiteral("ALFA") << QStringLiteral("GAMMA");
+    checks.SendMessage(WM_FE_CONTROLCMD, kControlRefill);
+    checks.SetCheck(2, 2);
+
+    keys.SetWindowText(QStringLiteral("ALFA, GAMMA, OMEGA"));
+    keys.SendMessage(WM_COMMAND, ID_DESCRIBE);
+    ASSERT_TRUE(keys.GetInfoPopup().IsOpen());
+
+    // The pop-up is a window of its own: drawn onto the dialog's picture where it stands on the screen.
+    QWidget* page = dialog.GetWidget();
+    QWidget* popup = keys.GetInfoPopup().GetWindow()->GetWidget();
+    const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - page->mapToGlobal(QPoint(0, 0));
+    QPixmap shot = page->grab();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(at, popup->grab());
+    }
+    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/data-controls.png")));
+    EXPECT_EQ(keys.GetInfoPopup().GetText(), QStringLiteral("Alfa Brokers,\nGamma Securities,\n   "));
 }
 
 // The instruments of the sandbox exchange, open on its stream.
