@@ -9,6 +9,8 @@
 #include "platform/ui/Menu.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,15 @@ CBcdEdit::CBcdEdit(BcdFormat format)
 {
     m_pConverter->SetMaxFractionDigits(m_nFormatFraction);
     m_pConverter->SetMaxIntegerDigits(m_nFormatInteger);
+    // A signed format's top digit holds the sign as well: its largest value is below 8 in that place, so
+    // the digit count alone would let a value through that the order's field cannot hold.
+    if (IsBcdSigned(format)) {
+        std::vector<std::uint8_t> largest(static_cast<std::size_t>(BcdByteCount(format)), 0);
+        SetBcdMax(largest.data(), format);
+        std::vector<char> text(static_cast<std::size_t>(BcdTextCapacity(format)) + 1, '\0');
+        BcdToTextA(text.data(), largest.data(), format);
+        m_pConverter->SetUpperLimit2(QString::fromLatin1(text.data()));
+    }
     MapHandlers();
 }
 

@@ -23,7 +23,8 @@ class CBcdEdit : public Edit {
 public:
     // The converter's digit limits untouched; the target's digit counts unknown.
     CBcdEdit();
-    // The converter limited to the format's integer digits (total less decimals) and decimals.
+    // The converter limited to the format's integer digits (total less decimals) and decimals, and for a
+    // signed format to its largest value.
     explicit CBcdEdit(BcdFormat format);
     ~CBcdEdit() override;
 

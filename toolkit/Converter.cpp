@@ -55,9 +55,9 @@ QString GroupDigits(const QString& digits, int grouping, const QString& separato
     return out;
 }
 
-void ParseWide(const QString& text, std::uint8_t* value)
+ResultCode ParseWide(const QString& text, std::uint8_t* value)
 {
-    BcdFromTextW(value, kBcdWide, reinterpret_cast<const char16_t*>(text.utf16()));
+    return BcdFromTextW(value, kBcdWide, reinterpret_cast<const char16_t*>(text.utf16()));
 }
 
 }  // namespace
@@ -108,9 +108,14 @@ bool CConverter::IsValid(const QString& text) const
         if (count > m_nMaxSignificant)
             return false;
     }
+    const bool limited = !IsBcdZero(m_limit1, kBcdWide) || !IsBcdZero(m_limit2, kBcdWide);
+    if (!limited)
+        return true;
     std::uint8_t value[16];
     SetBcdZero(value, kBcdWide);
-    ParseWide(plain, value);
+    // A value too large for the wide form is above every limit (it would compare as the zero left).
+    if (ParseWide(plain, value) != kResultOk)
+        return false;
     for (const std::uint8_t* limit : {m_limit1, m_limit2}) {
         if (!IsBcdZero(limit, kBcdWide) && CompareBcd(value, kBcdWide, limit, kBcdWide) > 0)
             return false;

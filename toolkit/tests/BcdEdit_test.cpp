@@ -81,6 +81,8 @@ TEST_P(DecimalEdit, TypingGroupsTheDigitsAndRefusesWhatTheFormatCannotHold)
         {0, true, "-1234", "-1,234", -1},                                // a sign typed first stays
         {kQuantityFormat, true, "12-34", "-1,234", -1},                  // '-' anywhere: negative
         {kQuantityFormat, true, "1234--", "1,234", -1},                  // twice: positive again
+        {0x108005, true, "99999999999", "9,999,999,999", -1},            // a signed price's top digit is below 8
+        {0x108005, true, "79999999999.9", "79,999,999,999.9", -1},
     };
     UINT id = 2000;
     for (const auto& c : cases) {
@@ -213,7 +215,8 @@ TEST_P(DecimalEdit, ConverterChecksEveryLimit)
     limited.SetUpperLimit(QStringLiteral("1000"));
     limited.SetUpperLimit2(QStringLiteral("500.5"));
     for (const auto& [text, valid] : std::initializer_list<std::pair<const char*, bool>>{
-             {"500.5", true}, {"500.51", false}, {"-2000", true}, {"999", false}})
+             {"500.5", true}, {"500.51", false}, {"-2000", true}, {"999", false},
+             {"99999999999999999999", false}})  // beyond the wide form: above every limit
         EXPECT_EQ(limited.IsValid(QString::fromLatin1(text)), valid) << text;
 }
 
