@@ -74,7 +74,7 @@ void CKeyInfoPopup::Show(Window& control, const QString& text, CFEDataObject& da
     const int height = lineHeight * static_cast<int>(descriptions.size());
     // Topmost, no task bar entry, never takes the activation from the control.
     if (QWidget* widget = popup->GetWidget()) {
-        widget->setWindowFlags(widget->windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+        widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus);
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         if (auto* label = qobject_cast<QLabel*>(widget)) {

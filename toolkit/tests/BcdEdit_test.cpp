@@ -8,6 +8,8 @@
 #include "toolkit/tests/DataControlsTestSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
+#include "toolkit/resources/ShellSymbols.h"
+
 #include "platform/ui/ControlStyles.h"
 
 #include <QLocale>
@@ -147,6 +149,36 @@ TEST_P(DecimalEdit, ValueIsTheTextWithoutGroupingAndSetValueOfTheShownTextNotifi
     Type(displayOnly, "9");
     EXPECT_EQ(displayOnly.GetWindowText(), QStringLiteral("1234.5")) << "typing is refused, SetValue shows as given";
     EXPECT_EQ(displayOnly.GetValue(), QStringLiteral("1234.5"));
+}
+
+TEST_P(DecimalEdit, ContextMenuOffersTheClipboardCommandsAndOnRequestTheRestoreItem)
+{
+    CBcdEdit quantity(kQuantityFormat);
+    Subclass(quantity, IDC_QUANTITY);
+    quantity.SetOfferRestore();
+    quantity.SetValue(QStringLiteral("1234"));
+    quantity.SetSel(0, 0);
+    RunPosts();
+    dialog.TakeCommands();
+    const auto shown = ChooseFromContextMenu(quantity, ID_NEWITEM);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, (QStringList{"Restore required quantity", "-", "Undo (grey)", "-", "Cut (grey)", "Copy (grey)",
+                                   shown->at(6), "Delete (grey)", "-", "Select All"}));
+    EXPECT_EQ(dialog.TakeCommands(), (std::vector<std::pair<int, UINT>>{{IDC_QUANTITY, 111u}}))
+        << "the parent is asked to restore the quantity";
+
+    CBcdEdit price(kPriceFormat);
+    Subclass(price);
+    EXPECT_EQ(ChooseFromContextMenu(price, 0)->first(), QStringLiteral("Undo (grey)"));
+    EXPECT_EQ(ChooseFromContextMenu(price, 0)->last(), QStringLiteral("Select All (grey)")) << "nothing to select";
+    price.SetValue(QStringLiteral("42.5"));
+    ChooseFromContextMenu(price, ID_SELECTALL);
+    int start = 0;
+    int end = 0;
+    price.GetSel(start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 4));
+    EXPECT_EQ(ChooseFromContextMenu(price, 0)->at(2), QStringLiteral("Cut"));
+    EXPECT_FALSE(ChooseFromContextMenu(price, 0, POINT{-5, -5})) << "no menu outside the client area";
 }
 
 TEST_P(DecimalEdit, DigitLimitsOfTheDialogsAreClampedToTheFormat)

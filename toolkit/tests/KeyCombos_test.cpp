@@ -322,6 +322,16 @@ TEST_F(KeyControls, InfoPopupDescribesEveryCommaSeparatedKeyAndCloses)
     }
     combo.SendMessage(WM_TIMER, kInfoPopupTimer);
     EXPECT_FALSE(combo.GetInfoPopup().IsOpen()) << "ten seconds later";
+
+    // From the context menu of the focused combo; losing the focus closes it.
+    combo.SetFocus();
+    RunPosts();
+    combo.SetWindowText(QStringLiteral("BETA"));
+    EXPECT_EQ(ChooseFromContextMenu(combo, ID_DESCRIBE), QStringList{"&What's This?"});
+    ASSERT_TRUE(WaitUntil([&] { return combo.GetInfoPopup().IsOpen(); }));
+    EXPECT_EQ(combo.GetInfoPopup().GetText(), QStringLiteral("Beta Capital"));
+    dialog.GetDlgItem(IDC_PRICE)->SetFocus();
+    EXPECT_TRUE(WaitUntil([&] { return !combo.GetInfoPopup().IsOpen(); }));
 }
 
 TEST_F(KeyControls, InstrumentComboAppliesItsPendingSelectionAfterAReset)
