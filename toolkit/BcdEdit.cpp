@@ -135,16 +135,6 @@ void CBcdEdit::SetMaxDigits(int totalDigits, int fractionDigits)
     SetDigitLimits(-1, fractionDigits);
 }
 
-void CBcdEdit::SetBackColor(COLORREF color)
-{
-    if (color == m_crBack)
-        return;
-    m_crBack = color;
-    m_brush = Brush(color);
-    if (m_hWnd)
-        Invalidate(TRUE);
-}
-
 void CBcdEdit::OnChar(UINT ch, UINT, UINT)
 {
     const bool accepted = (ch >= '0' && ch <= '9') || ch == VK_BACK || ch == VK_TAB ||
@@ -230,6 +220,5 @@ const Brush* CBcdEdit::CtlColor(Dc* dc, UINT ctlColor)
 {
     if (ctlColor != CTLCOLOR_EDIT)
         return nullptr;
-    dc->SetBkColor(m_crBack);
-    return &m_brush;
+    return m_back.Paint(dc);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "toolkit/ControlBackColor.h"
 #include "toolkit/Converter.h"
 
 #include "link/Bcd.h"
 #include "platform/ui/Edit.h"
-#include "platform/ui/GdiObjects.h"
 
 #include <QString>
 
@@ -48,8 +48,8 @@ public:
     bool IsNegativeAllowed() const { return m_bNegative; }
     // The context menu starts with "Restore required quantity" (WM_COMMAND code 111 to the parent).
     void SetOfferRestore(bool offer = true) { m_bOfferRestore = offer; }
-    void SetBackColor(COLORREF color);
-    COLORREF GetBackColor() const { return m_crBack; }
+    void SetBackColor(COLORREF color) { m_back.Set(*this, color); }
+    COLORREF GetBackColor() const { return m_back.Get(); }
 
     CConverter* GetConverter() const { return m_pConverter.get(); }
     // Null: display-only.
@@ -67,8 +67,7 @@ private:
     // The control's text set by the edit itself: its own update notification is not re-formed.
     void ShowOwnText(const QString& text);
 
-    COLORREF m_crBack = 0xFFFFFF;
-    Brush m_brush{0xFFFFFF};
+    ControlBackColor m_back;
     bool m_bNegative = false;
     std::unique_ptr<CConverter> m_pConverter;
     bool m_bOfferRestore = false;

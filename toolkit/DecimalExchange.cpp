@@ -14,6 +14,16 @@ QString PlainBcdText(const std::uint8_t* value, BcdFormat format)
     return QString::fromLatin1(buffer.data());
 }
 
+// The text loading shows: the routine's, or the value with its format's decimals.
+QString LoadedText(const BcdTextConverter* routine, std::uint8_t* value, BcdFormat format)
+{
+    if (!routine || !*routine)
+        return PlainBcdText(value, format);
+    QString text;
+    (*routine)(text, value, format, kBcdTextLoad);
+    return text;
+}
+
 }  // namespace
 
 void DDX_TextWithConverter(DataExchange* dx, const BcdTextConverter* converter, std::uint8_t* value, int controlId,
@@ -31,12 +41,7 @@ void DDX_TextWithConverter(DataExchange* dx, const BcdTextConverter* converter, 
             BcdFromTextW(value, format, reinterpret_cast<const char16_t*>(text.utf16()));
         return;
     }
-    QString text;
-    if (useConverter)
-        (*converter)(text, value, format, kBcdTextLoad);
-    else
-        text = PlainBcdText(value, format);
-    control->SetWindowText(text);
+    control->SetWindowText(LoadedText(converter, value, format));
 }
 
 void PrepareBcdEdit(DataExchange* dx, CBcdEdit& edit)
@@ -74,10 +79,5 @@ void DDX_BcdText(const BcdTextConverter* routine, std::uint8_t* value, DataExcha
         CopyBcd(value, parsed.data(), format);
         return;
     }
-    QString text;
-    if (useRoutine)
-        (*routine)(text, value, format, kBcdTextLoad);
-    else
-        text = PlainBcdText(value, format);
-    edit.SetValue(text);
+    edit.SetValue(LoadedText(routine, value, format));
 }

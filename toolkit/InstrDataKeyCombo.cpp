@@ -89,20 +89,9 @@ void CInstrDataKeyCombo::ApplyPendingAction()
     }
 }
 
-void CInstrDataKeyCombo::SetBackColor(COLORREF color)
-{
-    if (color == m_crBack)
-        return;
-    m_crBack = color;
-    m_brush = Brush(color);
-    if (m_hWnd)
-        Invalidate(TRUE);
-}
-
 const Brush* CInstrDataKeyCombo::CtlColor(Dc* dc, UINT ctlColor)
 {
     if (ctlColor != CTLCOLOR_EDIT && ctlColor != CTLCOLOR_STATIC)
         return nullptr;
-    dc->SetBkColor(m_crBack);
-    return &m_brush;
+    return m_back.Paint(dc);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "toolkit/ControlBackColor.h"
 #include "toolkit/DataKeyCombo.h"
 
-#include "platform/ui/GdiObjects.h"
 #include "tables/Asset.h"
 
 // The instrument-code combo of the order, trade and market-making dialogs, over a list that the dialog
@@ -27,8 +27,8 @@ public:
     const QString& GetKeyToSelect() const { return m_strKeyToSelect; }
 
     // Nothing when unchanged; otherwise a new brush and, with a window, a repaint.
-    void SetBackColor(COLORREF color);
-    COLORREF GetBackColor() const { return m_crBack; }
+    void SetBackColor(COLORREF color) { m_back.Set(*this, color); }
+    COLORREF GetBackColor() const { return m_back.Get(); }
 
     // ItfBoundCombo.
     ListenerEntry GetListenerEntry(const CNotifyDataSource& list) const override;
@@ -51,6 +51,5 @@ private:
 
     QString m_strKeyToSelect;
     int m_nPendingAction = 0;
-    COLORREF m_crBack = 0xFFFFFF;
-    Brush m_brush{0xFFFFFF};
+    ControlBackColor m_back;
 };

@@ -13,6 +13,8 @@
 #include "platform/ui/ControlStyles.h"
 
 #include <QLocale>
+#include <QPalette>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,9 @@ TEST_P(DecimalEdit, ValueIsTheTextWithoutGroupingAndSetValueOfTheShownTextNotifi
 
     CBcdEdit displayOnly;
     Subclass(displayOnly, IDC_AMOUNT);
+    displayOnly.SetBackColor(0x00E0FFFF);  // the light yellow of a field the user cannot change
+    displayOnly.GetWidget()->grab();
+    EXPECT_EQ(displayOnly.GetWidget()->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xE0));
     displayOnly.SetConverter(nullptr);
     displayOnly.SetValue(QStringLiteral("1234.5"));
     Type(displayOnly, "9");
