@@ -59,7 +59,9 @@ void CDataKeyCombo::Listen()
     if (m_pListening || !m_pDataObject || !m_hWnd)
         return;
     // Fixed before the entry is in: the routines read it under the registry lock, which the append takes.
+    // A post lost with an earlier window must not keep this one from ever being told.
     m_listenWindow = m_hWnd;
+    m_posted.store(0);
     m_pListening = m_pDataObject;
     m_pListening->AddListener(Routines(), static_cast<void*>(this));
 }

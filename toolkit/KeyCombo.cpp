@@ -2,6 +2,7 @@
 
 #include "platform/ui/post/Post.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -56,9 +57,12 @@ void CKeyCombo::ReplaceItems(QStringList items)
     QComboBox* combo = Combo();
     if (!combo)
         return;
+    // The user locale's string order, ignoring case.
     if (GetStyle() & CBS_SORT) {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::stable_sort(items.begin(), items.end(),
-                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+                         [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     }
     const QSignalBlocker block(combo);
     combo->clear();

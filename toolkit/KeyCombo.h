@@ -22,8 +22,8 @@ protected:
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnTimer(UINT_PTR id) override;
 
-    // Empties the combo and adds the texts in one step, in the combo's sort order when it sorts; no item
-    // is selected afterwards. Notifies nothing.
+    // Empties the combo and adds the texts in one step, in the user locale's order ignoring case when the
+    // combo sorts; no item is selected afterwards. Notifies nothing.
     void ReplaceItems(QStringList items);
 
 private:

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QListWidget>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,18 @@ TEST_F(KeyControls, AnyItemSavesAsAnEmptyKeyAndAnAbsentKeyRefillsOnceOnLoad)
     ASSERT_TRUE(dialog.UpdateData(FALSE));
     EXPECT_EQ(combo.refills, 2);
     EXPECT_EQ(combo.GetLBText(combo.GetCurSel()), QStringLiteral("KILO"));
+}
+
+TEST_F(KeyControls, SortedDataComboOrdersItsKeysByTheLocaleIgnoringCase)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto firms = FirmTable({{"zeta", "z"}, {"\xc4RA", "ae"}, {"Bern", "b"}, {"ara", "a"}});
+    CDataKeyCombo combo(firms.get(), 0, 1);
+    combo.SetAnyItem(false);
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, RECT{300, 10, 400, 200}, &dialog, 1200));
+    combo.Refill(0);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ItemsOf(combo), (QStringList{"ara", QString::fromLatin1("\xc4RA"), "Bern", "zeta"}));
 }
 
 TEST_F(KeyControls, CustomerComboLoadsAKeyAsTextWhenTheTableLacksIt)
