@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 
@@ -166,6 +167,18 @@ TEST_F(KeyControls, TypeAheadSelectsByPrefixInEitherCaseAndTellsTheParentAfterTh
         RunPosts();
         EXPECT_TRUE(dialog.TakeCommands().empty()) << c.keys << ": one notice per typed selection";
     }
+}
+
+TEST_F(KeyControls, ComboWithAnEditFieldTypesIntoItsEdit)
+{
+    const auto firms = FirmTable({{"ALFA", "Alfa Brokers"}, {"BETA", "Beta Capital"}});
+    CDataKeyCombo combo(firms.get(), 0, 1);
+    ASSERT_TRUE(combo.SubclassDlgItem(IDC_KEYS_EDIT, &dialog));
+    combo.SetFocus();
+    QTest::keyClicks(qobject_cast<QComboBox*>(combo.GetWidget())->lineEdit(), QStringLiteral("ALFA, BE"));
+    EXPECT_EQ(combo.GetWindowText(), QStringLiteral("ALFA, BE")) << "several keys typed by hand";
+    EXPECT_TRUE(combo.GetTypedPrefix().isEmpty());
+    EXPECT_TRUE(BeepsAre(0));
 }
 
 TEST_F(KeyControls, FindComboKeyMatchesTheCaseExactly)
