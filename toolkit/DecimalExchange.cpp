@@ -24,6 +24,16 @@ QString LoadedText(const BcdTextConverter* routine, std::uint8_t* value, BcdForm
     return text;
 }
 
+// Saving without a routine: the text parsed aside, so that a text that does not parse leaves the value
+// as it was and fails the exchange (the dialog stays open) instead of storing what the parser left.
+void SaveParsed(DataExchange* dx, const QString& text, std::uint8_t* value, BcdFormat format)
+{
+    std::vector<std::uint8_t> parsed(static_cast<std::size_t>(BcdByteCount(format)), 0);
+    if (BcdFromTextW(parsed.data(), format, reinterpret_cast<const char16_t*>(text.utf16())) != kResultOk)
+        FailNotANumber(dx);
+    CopyBcd(value, parsed.data(), format);
+}
+
 }  // namespace
 
 void DDX_TextWithConverter(DataExchange* dx, const BcdTextConverter* converter, std::uint8_t* value, int controlId,
@@ -38,7 +48,7 @@ void DDX_TextWithConverter(DataExchange* dx, const BcdTextConverter* converter, 
         if (useConverter)
             (*converter)(text, value, format, kBcdTextSave);
         else
-            BcdFromTextW(value, format, reinterpret_cast<const char16_t*>(text.utf16()));
+            SaveParsed(dx, text, value, format);
         return;
     }
     control->SetWindowText(LoadedText(converter, value, format));
@@ -72,11 +82,7 @@ void DDX_BcdText(const BcdTextConverter* routine, std::uint8_t* value, DataExcha
             (*routine)(text, value, format, kBcdTextSave);
             return;
         }
-        // Parsed aside: a text that does not parse leaves the value as it was and keeps the dialog open.
-        std::vector<std::uint8_t> parsed(static_cast<std::size_t>(BcdByteCount(format)), 0);
-        if (BcdFromTextW(parsed.data(), format, reinterpret_cast<const char16_t*>(text.utf16())) != kResultOk)
-            FailNotANumber(dx);
-        CopyBcd(value, parsed.data(), format);
+        SaveParsed(dx, text, value, format);
         return;
     }
     edit.SetValue(LoadedText(routine, value, format));

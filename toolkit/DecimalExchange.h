@@ -19,7 +19,8 @@ inline constexpr int kBcdTextLoad = 1;  // packed value -> text
 using BcdTextConverter = std::function<void(QString& text, std::uint8_t* value, BcdFormat format, int direction)>;
 
 // Exchanges a packed decimal with a text control. Saving: the control's text is parsed into the value
-// with the format (a text that does not parse leaves what the parser left) or given to the converter.
+// with the format (a text that does not parse fails the exchange and leaves the value as it was) or given
+// to the converter.
 // Loading: the value is written with its format's own decimals, or the converter gives the text; the
 // text is put into the control.
 void DDX_TextWithConverter(DataExchange* dx, const BcdTextConverter* converter, std::uint8_t* value, int controlId,

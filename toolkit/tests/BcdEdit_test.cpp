@@ -333,6 +333,16 @@ TEST_P(DecimalEdit, BcdTextThatDoesNotParseKeepsTheDialogOpenAndTheValueUntouche
     ASSERT_EQ(BcdFromTextA(expected.data(), kPriceFormat, "7.25"), kResultOk);
     EXPECT_EQ(value, expected);
 
+    // A plain edit of the same value fails the same way.
+    dialog.exchange = [&](DataExchange* dx) { DDX_TextWithConverter(dx, nullptr, value.data(), IDC_QUANTITY, kPriceFormat); };
+    dialog.SetDlgItemText(IDC_QUANTITY, QStringLiteral("7.2x"));
+    {
+        BoxRecorder boxes;
+        EXPECT_FALSE(dialog.UpdateData(TRUE));
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+    }
+    EXPECT_EQ(value, expected);
+
     // A routine of the dialog's own gets the text and the direction.
     std::vector<int> directions;
     const BcdTextConverter routine = [&](QString& text, std::uint8_t*, BcdFormat, int direction) {
