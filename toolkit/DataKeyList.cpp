@@ -8,6 +8,7 @@
 #include "tables/FEDataObject.h"
 
 #include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -54,6 +55,9 @@ void CDataKeyList<Base>::Refill()
     this->ResetContent();
     if (m_bAnyItem)
         this->AddString(ListAnyText());
+    // The keys read under the table's lock, the items added after it: the table's thread never waits
+    // for the list.
+    QStringList keys;
     {
         const TableLock lock = m_pDataObject->LockRows();
         // The list's own exact search ignores case: so does the set of keys already in.
@@ -67,9 +71,11 @@ void CDataKeyList<Base>::Refill()
             const qsizetype before = seen.size();
             seen.insert(text.toCaseFolded());
             if (seen.size() != before)
-                AddKey(text);
+                keys << text;
         }
     }
+    for (const QString& key : keys)
+        AddKey(key);
     if (!kept.isEmpty())
         this->SelectString(-1, kept);
 }
