@@ -118,6 +118,23 @@ TEST_P(DecimalEdit, CaretStaysAfterTheDigitTypedInTheMiddle)
     EXPECT_EQ(Caret(edit), 3);
 }
 
+TEST_P(DecimalEdit, EditingKeysKeepWorking)
+{
+    CBcdEdit edit(kPriceFormat);
+    Subclass(edit);
+    Type(edit, "12345");
+    edit.SetSel(0, 0);
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Delete);
+    EXPECT_EQ(edit.GetWindowText(), Shown("2,345"));
+    QTest::keyClick(edit.GetWidget(), Qt::Key_End);
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(edit.GetWindowText(), QStringLiteral("234"));
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Home);
+    Type(edit, "9");
+    EXPECT_EQ(edit.GetWindowText(), Shown("9,234"));
+    EXPECT_EQ(Caret(edit), 2) << "moved by the separator the digit brought";
+}
+
 TEST_P(DecimalEdit, ValueIsTheTextWithoutGroupingAndSetValueOfTheShownTextNotifiesNothing)
 {
     CBcdEdit signedEdit(kQuantityFormat);
