@@ -299,8 +299,19 @@ TEST_F(KeyControls, ChangesOfTheTablePostOneRefillThatKeepsTheSelection)
     EXPECT_EQ(combo.refills, 1) << "the posted refills wait as one";
     EXPECT_EQ(combo.GetLBText(combo.GetCurSel()), QStringLiteral("BETA"));
 
+    // Bound to another table: it listens there from now on.
+    const auto others = FirmTable({{"OMEGA", "Omega Trust"}});
+    combo.SetDataObject(others.get());
+    EXPECT_EQ(firms->ListenerCount(), 0u);
+    EXPECT_EQ(others->ListenerCount(), 1u);
+    EXPECT_EQ(ItemsOf(combo), (QStringList{" ", "OMEGA"}));
+    AddLive(*firms, "KAPPA", "not heard of");
+    AddLive(*others, "SIGMA", "Sigma Funds");
+    EXPECT_TRUE(WaitUntil([&] { return combo.GetCount() == 3; }));
+    EXPECT_EQ(FindComboKey(QStringLiteral("KAPPA"), combo), -1);
+
     combo.DestroyWindow();
-    EXPECT_EQ(firms->ListenerCount(), 0u) << "detached with its window";
+    EXPECT_EQ(others->ListenerCount(), 0u) << "detached with its window";
 }
 
 TEST_F(KeyControls, DataComboListensOnlyWhileItHasTheFocus)
