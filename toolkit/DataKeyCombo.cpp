@@ -106,7 +106,7 @@ void CDataKeyCombo::SetDataObject(CFEDataObject* dataObject)
     }
 }
 
-void CDataKeyCombo::FillKeys(const QString* anyText)
+int CDataKeyCombo::FillKeys(const QString* anyText, const QString& keep)
 {
     QStringList items;
     QSet<QString> seen;
@@ -130,7 +130,9 @@ void CDataKeyCombo::FillKeys(const QString* anyText)
                 items << text;
         }
     }
-    ReplaceItems(std::move(items));
+    ReplaceItems(items);
+    // Found in the list the combo now holds, item for item: no search through the combo's own items.
+    return keep.isEmpty() ? -1 : static_cast<int>(items.indexOf(keep));
 }
 
 void CDataKeyCombo::Refill(int)
@@ -138,10 +140,9 @@ void CDataKeyCombo::Refill(int)
     if (!m_hWnd || !m_pDataObject)
         return;
     const QString kept = GetWindowText();
-    FillKeys(m_bAnyItem ? &AnyText() : nullptr);
+    const int index = FillKeys(m_bAnyItem ? &AnyText() : nullptr, kept);
     if (kept.isEmpty())
         return;
-    const int index = FindComboKey(kept, *this);
     if (index < 0 || SetCurSel(index) < 0)
         SetWindowText(kept);
 }

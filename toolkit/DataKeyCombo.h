@@ -57,8 +57,9 @@ protected:
     // Starts and stops listening to the table (the registry lock guards both).
     void Listen();
     void StopListening();
-    // Empties the combo, adds the 'any' item when given and then every distinct non-empty key of the table.
-    void FillKeys(const QString* anyText);
+    // Empties the combo, adds the 'any' item when given and then every distinct non-empty key of the table;
+    // the index of the first item that is the key to keep exactly (as FindComboKey finds it), -1 when none.
+    int FillKeys(const QString* anyText, const QString& keep);
     // What the listener routines do: post the sub-command to the combo, once until the combo takes it.
     static void PostCoalesced(void* context, WPARAM command);
     // Called by the handler of a posted sub-command before it runs.

@@ -46,10 +46,7 @@ void CInstrDataKeyCombo::Refill()
         return;
     const int selected = GetCurSel();
     const QString kept = selected >= 0 ? GetLBText(selected) : QString();
-    FillKeys(HasAnyItem() ? &AnyText() : nullptr);
-    if (kept.isEmpty())
-        return;
-    if (const int index = FindComboKey(kept, *this); index >= 0)
+    if (const int index = FillKeys(HasAnyItem() ? &AnyText() : nullptr, kept); index >= 0)
         SetCurSel(index);
 }
 

@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStringListModel>
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ void CKeyCombo::OnTimer(UINT_PTR id)
     ComboBox::OnTimer(id);
 }
 
-void CKeyCombo::ReplaceItems(QStringList items)
+void CKeyCombo::ReplaceItems(QStringList& items)
 {
     QComboBox* combo = Combo();
     if (!combo)
@@ -65,8 +66,13 @@ void CKeyCombo::ReplaceItems(QStringList items)
                          [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     }
     const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItems(items);
+    // Plain texts need no item objects: a string list model takes the whole list at once.
+    auto* model = qobject_cast<QStringListModel*>(combo->model());
+    if (!model) {
+        model = new QStringListModel(combo);
+        combo->setModel(model);
+    }
+    model->setStringList(items);
     combo->setCurrentIndex(-1);
     if (combo->isEditable())
         combo->setEditText(QString());

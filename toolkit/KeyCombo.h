@@ -23,8 +23,9 @@ protected:
     void OnTimer(UINT_PTR id) override;
 
     // Empties the combo and adds the texts in one step, in the user locale's order ignoring case when the
-    // combo sorts; no item is selected afterwards. Notifies nothing.
-    void ReplaceItems(QStringList items);
+    // combo sorts (the list is left in the combo's order); no item is selected afterwards. Notifies nothing.
+    // The items are plain texts from then on: they keep no item data.
+    void ReplaceItems(QStringList& items);
 
 private:
     CTypeAhead m_typeAhead;

@@ -216,6 +216,9 @@ TEST_F(KeyControls, AnyItemSavesAsAnEmptyKeyAndAnAbsentKeyRefillsOnceOnLoad)
     combo.Refill(0);
     combo.refills = 0;
     EXPECT_EQ(ItemsOf(combo), (QStringList{" ", "ALFA", "BETA"}));
+    EXPECT_EQ(combo.AddString(QStringLiteral("ZETA")), 3) << "a filled combo still takes an item of its own";
+    EXPECT_EQ(FindComboKey(QStringLiteral("ZETA"), combo), 3);
+    combo.DeleteString(3);
 
     QString key;
     dialog.exchange = [&](DataExchange* dx) { DDX_DataKeyCombo(dx, IDC_KEYS, key); };
