@@ -8,3 +8,8 @@ if(TARGET vantor_toolkit AND TARGET vantor_sandbox)
   vantor_bench(bench_colors SOURCES ${CMAKE_CURRENT_LIST_DIR}/colors_bench.cpp LINK vantor_toolkit vantor_sandbox)
   target_compile_definitions(bench_colors PRIVATE VANTOR_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
 endif()
+# Key combos: a data key combo refilled from 5,000 and 20,000 rows beside QComboBox::addItems of the same
+# distinct keys.
+if(TARGET vantor_toolkit)
+  vantor_bench(bench_key_combo SOURCES ${CMAKE_CURRENT_LIST_DIR}/key_combo_bench.cpp LINK vantor_toolkit)
+endif()

@@ -6,3 +6,7 @@ if(TARGET vantor_toolkit)
   vantor_fuzz(column_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/column_layout_fuzz.cpp LINK vantor_toolkit)
   vantor_fuzz(user_settings SOURCE ${CMAKE_CURRENT_LIST_DIR}/user_settings_fuzz.cpp LINK vantor_toolkit)
 endif()
+# The decimal edits' converter and typing.
+if(TARGET vantor_toolkit)
+  vantor_fuzz(decimal_edit SOURCE ${CMAKE_CURRENT_LIST_DIR}/decimal_edit_fuzz.cpp LINK vantor_toolkit)
+endif()

@@ -227,6 +227,19 @@ bool CAssetInstrDataObject::SetSettlPair(const QString& instrument, const QStrin
     return true;
 }
 
+bool CAssetInstrDataObject::BindInstrumentCombo(ItfBoundCombo& combo, const QString& instrument,
+                                                const QString& settlPair, const QString& depoAccounts)
+{
+    const ListenerEntry entry = combo.GetListenerEntry(*this);
+    if (entry.routines)
+        RemoveListener(entry.context);
+    const bool changed = SetSettlPair(instrument, settlPair, depoAccounts);
+    if (entry.routines)
+        AddListener(entry.routines, entry.context);
+    combo.RefillBoundCombo();
+    return changed;
+}
+
 void CAssetInstrDataObject::InsertItem(const CAssetItem& item)
 {
     if (QString::fromLocal8Bit(item.name, static_cast<qsizetype>(strnlen(item.name, sizeof item.name))) !=

@@ -3,7 +3,8 @@
 // copy of the table: the own firm's assets, one instrument's assets in one pair's account, the
 // asset names of one account, and the whole table for the admin assets window.
 //
-// Not here: the instrument combos bound to the instrument list (they need the window toolkit).
+// The instrument combos bound to the instrument list live in the window toolkit; the list reaches them
+// through ItfBoundCombo.
 #include "link/Bcd.h"
 #include "link/RowCursor.h"
 #include "tables/DynamicDataSource.h"
@@ -114,6 +115,16 @@ public:
     const char* GetKeyTo(char* buffer) override { return GetKeyFrom(buffer); }
 };
 
+// What CAssetInstrDataObject::BindInstrumentCombo needs of the combo it binds (the toolkit's instrument
+// combo): its entry among a list's listeners, and its refill. UI thread.
+class ItfBoundCombo {
+public:
+    virtual ~ItfBoundCombo() = default;
+    // Null routines when the combo does not listen to that list.
+    virtual ListenerEntry GetListenerEntry(const CNotifyDataSource& list) const = 0;
+    virtual void RefillBoundCombo() = 0;
+};
+
 // The assets of one instrument in the depository account of one of the own firm's pairs.
 class CAssetInstrDataObject : public TAssetDataSource<CAssetItem> {
 public:
@@ -121,6 +132,11 @@ public:
     // False when all three equal the last ones. Otherwise follows the pair's depository account,
     // or closes and empties the list when the own firm has no such pair.
     bool SetSettlPair(const QString& instrument, const QString& settlPair, const QString& depoAccounts);
+    // SetSettlPair with the combo's listener entry taken out while the list is reopened, put back
+    // afterwards, then the combo refilled; SetSettlPair's result. A combo that does not listen to this
+    // list is refilled only (an entry it never removes would outlive it).
+    bool BindInstrumentCombo(ItfBoundCombo& combo, const QString& instrument, const QString& settlPair,
+                             const QString& depoAccounts);
     void InsertItem(const CAssetItem& item) override;
     const char* GetKeyFrom(char* buffer) override;
     const char* GetKeyTo(char* buffer) override { return GetKeyFrom(buffer); }

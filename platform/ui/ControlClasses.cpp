@@ -380,6 +380,16 @@ bool EditProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = 0;
         return true;
     }
+    case EM_GETMODIFY:
+        *result = line ? line->isModified() : (plain ? plain->document()->isModified() : FALSE);
+        return true;
+    case EM_SETMODIFY:
+        if (line)
+            line->setModified(wParam != 0);
+        else if (plain)
+            plain->document()->setModified(wParam != 0);
+        *result = 0;
+        return true;
     case EM_SETREADONLY:
         if (line)
             line->setReadOnly(wParam != 0);

@@ -32,7 +32,7 @@ QString Prompt(UINT id, const char* english)
     return s.isEmpty() ? QString::fromLatin1(english) : s;
 }
 
-void Complain(DataExchange* dx, const QString& text)
+[[noreturn]] void Complain(DataExchange* dx, const QString& text)
 {
     ShowMessageBox(dx->m_pDlgWnd, text, QString(), MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
@@ -150,6 +150,11 @@ void DDX_Text(DataExchange* dx, int id, double& value)
             return ok && std::isfinite(out);
         },
         [](double v) { return QString::number(v, 'g', 15); }, AFX_IDP_PARSE_REAL, "Please enter a number.");
+}
+
+void FailNotANumber(DataExchange* dx)
+{
+    Complain(dx, Prompt(AFX_IDP_PARSE_REAL, "Please enter a number."));
 }
 
 void DDV_MaxChars(DataExchange* dx, const QString& value, int maxChars)

@@ -35,6 +35,9 @@ void DDX_Text(DataExchange* dx, int id, int& value);
 void DDX_Text(DataExchange* dx, int id, unsigned& value);
 void DDX_Text(DataExchange* dx, int id, long long& value);
 void DDX_Text(DataExchange* dx, int id, double& value);
+// Shows "Please enter a number." (or its string table entry) and fails the pass: for exchanges of
+// numbers that parse their text themselves.
+[[noreturn]] void FailNotANumber(DataExchange* dx);
 // Validation on save; a failure shows the range and fails the pass.
 void DDV_MaxChars(DataExchange* dx, const QString& value, int maxChars);
 void DDV_MinMaxInt(DataExchange* dx, int value, int minValue, int maxValue);

@@ -18,6 +18,9 @@ public:
     void ReplaceSel(const QString& text, BOOL canUndo = FALSE);
     BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
     BOOL CanUndo() const;
+    // The modification flag: set by the user's typing, read and cleared by the owner.
+    BOOL GetModify() const { return static_cast<BOOL>(const_cast<Edit*>(this)->SendMessage(EM_GETMODIFY)); }
+    void SetModify(BOOL modified = TRUE) { SendMessage(EM_SETMODIFY, modified); }
     BOOL Undo() { return static_cast<BOOL>(SendMessage(EM_UNDO)); }
     void Cut() { SendMessage(WM_CUT); }
     void Copy() { SendMessage(WM_COPY); }

@@ -256,6 +256,46 @@ TEST_F(AssetTableTest, InstrumentListFollowsThePairsDepositoryAccountAndTakesOnl
     EXPECT_EQ(list.State(), kDsClosed);
 }
 
+// What the instrument combo is to the list: a listener entry and a refill.
+class BoundCombo : public ItfBoundCombo {
+public:
+    ListenerEntry GetListenerEntry(const CNotifyDataSource& list) const override
+    {
+        return &list == listening ? ListenerEntry{&routines, const_cast<BoundCombo*>(this)} : ListenerEntry{};
+    }
+    void RefillBoundCombo() override { ++refills; }
+
+    static constexpr ListenerRoutines routines{[](void*) {}, [](void*, int, int) {}, [](void*, int) {},
+                                               [](void*, int) {}, [](void*, int) {}};
+    const CNotifyDataSource* listening = nullptr;
+    int refills = 0;
+};
+
+TEST_F(AssetTableTest, BindingTheInstrumentComboKeepsItsListenerEntryAndRefillsIt)
+{
+    WholeTable<CAdminSettlPairDataObject> pairs(registry);
+    ASSERT_TRUE(pairs.WaitSynchronized(20000));
+    g_pSettlPairDataObject = &pairs;
+    WholeTable<CAssetInstrDataObject> list(registry);
+
+    BoundCombo combo;
+    combo.listening = &list;
+    list.AddListener(&BoundCombo::routines, &combo);
+    EXPECT_TRUE(list.BindInstrumentCombo(combo, QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")));
+    EXPECT_EQ(list.ListenerCount(), 1u);
+    EXPECT_EQ(combo.refills, 1);
+    EXPECT_FALSE(list.BindInstrumentCombo(combo, QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")))
+        << "SetSettlPair's answer: nothing changed";
+    EXPECT_EQ(combo.refills, 2);
+    list.RemoveListener(&combo);
+
+    // A combo that does not listen to this list is only refilled: no entry is left behind for it.
+    BoundCombo stranger;
+    EXPECT_TRUE(list.BindInstrumentCombo(stranger, QStringLiteral("NWND"), QStringLiteral("BET01"), QStringLiteral("A")));
+    EXPECT_EQ(list.ListenerCount(), 0u);
+    EXPECT_EQ(stranger.refills, 1);
+}
+
 TEST_F(AssetTableTest, InstrumentListShowsAndTranslatesTheIssueCodesSecondForm)
 {
     WholeTable<CAdminSettlPairDataObject> pairs(registry);

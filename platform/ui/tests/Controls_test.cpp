@@ -251,6 +251,22 @@ TEST_F(EditNotifications, ArriveInWindowsOrder)
     EXPECT_EQ(edit.GetWindowText(), QStringLiteral("z"));
 }
 
+TEST_F(EditNotifications, TypingSetsTheModificationFlagAndSettingTheTextClearsIt)
+{
+    Edit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, RECT{10, 10, 200, 30}, &parent, 5));
+    EXPECT_FALSE(edit.GetModify());
+    edit.SetFocus();
+    QTest::keyClicks(edit.GetWidget(), QStringLiteral("7"));
+    EXPECT_TRUE(edit.GetModify());
+    edit.SetWindowText(QStringLiteral("8"));
+    EXPECT_FALSE(edit.GetModify());
+    edit.SetModify();
+    EXPECT_TRUE(edit.GetModify());
+    edit.SetModify(FALSE);
+    EXPECT_FALSE(edit.GetModify());
+}
+
 TEST_F(EditNotifications, UndoCutPasteAndReadOnly)
 {
     Edit edit;
