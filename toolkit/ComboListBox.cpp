@@ -63,8 +63,9 @@ BOOL CComboListBox::Open(const RECT& rect, const QFont& font, int itemHeight)
         DestroyWindow();
         return FALSE;
     }
-    // On top of everything, as a tool window that leaves the focus in the combo's edit.
-    list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // On top of everything, placed where it is put, never activated: the focus stays in the
+    // combo's edit (a tool-tip window, which no platform activates).
+    list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     list->setAttribute(Qt::WA_ShowWithoutActivating);
     list->setFocusPolicy(Qt::NoFocus);
     list->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -69,6 +69,9 @@ void CFastUniqueComboEx::Refill(int startRow)
     if (startRow == 0) {
         ResetContent();
         m_texts.clear();
+        // Emptying the list empties the edit too; what the user is typing stays, also when the
+        // list fills in several passes.
+        SetWindowText(kept);
     }
     std::vector<QString> added;
     bool reachedEnd = true;

@@ -73,7 +73,7 @@ BOOL CFolderTabCtrl::Create(DWORD style, const RECT& rect, Window* parent, UINT 
 BOOL CFolderTabCtrl::CreateFromPlaceholder(Window* dialog, UINT control)
 {
     Window* placeholder = dialog ? dialog->GetDlgItem(static_cast<int>(control)) : nullptr;
-    if (!placeholder)
+    if (!placeholder || placeholder == this)
         return FALSE;
     RECT rect;
     placeholder->GetWindowRect(&rect);

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class Dc;
+
 // One folder tab: its text, where it lies, its two shapes and its colour.
 struct CFolderTab {
     QString text;
@@ -57,10 +59,11 @@ public:
 protected:
     void OnPaint() override;
     void OnLButtonDown(UINT flags, POINT point) override;
+    // One tab in its normal or (current) selected shape.
+    virtual void DrawTab(Dc& dc, const CFolderTab& tab, bool current) const;
 
 private:
     void Layout();
-    void DrawTab(Dc& dc, const CFolderTab& tab, bool current) const;
     void InvalidateTab(int index);
 
     std::vector<CFolderTab> m_tabs;
