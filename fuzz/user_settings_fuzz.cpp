@@ -7,14 +7,17 @@
 #include "toolkit/PrintFontSettings.h"
 #include "toolkit/PrintSettings.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/ToolkitTableServices.h"
 
 #include "fuzz/FuzzApplication.h"
 #include "platform/os/Profile.h"
+#include "tables/ValueText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -83,12 +86,34 @@ void ReadPrintValues(const QString&)
     (void)IsPrintHardcopySet();
 }
 
+// The memo texts' input history ("MemoHystory"): a store read as the program reads it (here afresh for
+// each file) holds at most its capacity of distinct, trimmed, non-blank texts, takes a typed one first
+// and gives it up again; its save is skipped by the failed writer.
+void ReadInputHistory(const QString&)
+{
+    CInputHistory history("MemoHystory");
+    const int room = std::max(history.Capacity(), 0);
+    const QStringList items = history.Items();
+    Check(items.size() <= room);
+    Check(QSet<QString>(items.begin(), items.end()).size() == items.size());
+    for (const QString& item : items)
+        Check(!item.isEmpty() && item == item.trimmed());
+    const QString typed = QStringLiteral("typed \u00e9 memo");
+    history.Add(typed);
+    Check(history.Items().size() <= room);
+    Check(room == 0 || history.Items().first() == typed);
+    history.Remove(typed);
+    Check(!history.Items().contains(typed));
+    history.Save();
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
     ReadFonts,
     ReadPrintValues,
+    ReadInputHistory,
 };
 
 struct Environment : FuzzApplication {
@@ -96,9 +121,12 @@ struct Environment : FuzzApplication {
     // Keeps the currency folders' private list made once, for the life of the process (there is no
     // exchange to open it against, nor a messaging library to close it through at exit).
     CAppColorTable::CCurrencyColorsFolderSuper* keeper = nullptr;
+    // The live tables' settings (the input history) come from the same file, through the toolkit.
+    CToolkitTableServices services;
 
     Environment()
     {
+        SetTableServices(&services);
         GetProfileWriter().Reset(profile);
         // A write that fails on the file (here a folder in its place) fails the writer: the readers'
         // writes are skipped from here on.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "toolkit/LocalizedWnd.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/Font.h"
 #include "platform/ui/GdiTypes.h"
-#include "platform/ui/Window.h"
 
 #include <QPolygon>
 #include <QString>
@@ -35,7 +35,7 @@ struct NMFOLDERTAB {
 // raised and open towards the page below; a click on another tab selects it and tells the parent.
 // Tabs past the right edge are not drawn (there is no scrolling), and the keyboard does not move
 // between tabs.
-class CFolderTabCtrl : public Window {
+class CFolderTabCtrl : public CLocalizedWnd {
 public:
     static constexpr int kRaisedFrame = 1;  // style flag: a raised frame below the tab row
 
