@@ -7,6 +7,7 @@
 #include "platform/ui/post/PrivateMessages.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ CFastUniqueComboEx::~CFastUniqueComboEx()
 void CFastUniqueComboEx::PreSubclassWindow()
 {
     ComboBoxEx::PreSubclassWindow();
+    // Case-sensitive, as the texts are: a confirmed text picks the item of its own case, never
+    // another that differs only in case.
+    if (QComboBox* combo = Combo(); combo && combo->completer())
+        combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     m_listener.Attach(m_pDataObject, m_hWnd);
     Refill(0);
 }

@@ -16,14 +16,6 @@
 
 namespace {
 
-QStringList ComboTexts(ComboBox& combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.GetCount(); ++i)
-        texts << combo.GetLBText(i);
-    return texts;
-}
-
 // The application's settings file in the test's folder, written through the profile writer, and a
 // memo combo on a host window. Each test uses a history section of its own: the stores live as long
 // as the program.

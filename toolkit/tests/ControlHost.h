@@ -3,9 +3,11 @@
 // WM_COMMAND notifications and WM_NOTIFY codes), and the wait for the posts the controls make.
 #include "ToolkitTestSupport.h"
 
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/post/Post.h"
 
+#include <QStringList>
 #include <QTest>
 
 #include <functional>
@@ -61,4 +63,13 @@ protected:
 inline bool DeliverPosts()
 {
     return WaitUntil([] { return PendingPostCount() == 0; });
+}
+
+// The texts of a combo's list, in list order.
+inline QStringList ComboTexts(ComboBox& combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.GetCount(); ++i)
+        texts << combo.GetLBText(i);
+    return texts;
 }

@@ -19,14 +19,6 @@
 
 namespace {
 
-QStringList ComboTexts(ComboBox& combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.GetCount(); ++i)
-        texts << combo.GetLBText(i);
-    return texts;
-}
-
 QStringList Items(const CQuickComboCtrl& combo)
 {
     QStringList texts;
@@ -172,6 +164,34 @@ TEST_F(DataComboTest, TheAutoCompleteComboSuggestsAndAppendsButNotAfterBackspace
     QTest::keyClicks(edit, QStringLiteral("x"));
     EXPECT_EQ(edit->text(), QStringLiteral("alpx"));
     EXPECT_FALSE(completer->popup()->isVisible()) << "nothing begins with alpx";
+}
+
+TEST_F(DataComboTest, TextsThatDifferOnlyInCaseStayApartWhenTheUserConfirms)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"GAMMA", "Gamma", "gamma"}));
+    CFastUniqueComboEx plain(table.get());
+    CFUAutoCompleteCBEx completing(table.get());
+    ASSERT_TRUE(plain.Create(CBS_DROPDOWN | WS_VISIBLE, RECT{10, 10, 170, 200}, &host, 5084));
+    ASSERT_TRUE(completing.Create(CBS_DROPDOWN | WS_VISIBLE, RECT{10, 40, 170, 230}, &host, 5085));
+    ASSERT_TRUE(host.ShowActive());
+    for (CFastUniqueComboEx* combo : {static_cast<CFastUniqueComboEx*>(&plain), static_cast<CFastUniqueComboEx*>(&completing)}) {
+        EXPECT_EQ(ComboTexts(*combo), (QStringList{"GAMMA", "Gamma", "gamma"}));
+        for (const char* typed : {"gamma", "Gamma", "GAMMA"}) {
+            QLineEdit* edit = EditOf(*combo);
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            edit->end(false);
+            // Enter with the suggestions closed: the combo itself looks the text up.
+            if (combo == &completing)
+                completing.GetCompleter()->popup()->hide();
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(combo->GetWindowText(), QString::fromLatin1(typed)) << combo->GetDlgCtrlID() << " " << typed;
+            if (combo->GetCurSel() >= 0) {
+                EXPECT_EQ(combo->GetLBText(combo->GetCurSel()), QString::fromLatin1(typed)) << typed;
+            }
+        }
+    }
 }
 
 }  // namespace
