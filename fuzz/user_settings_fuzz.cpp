@@ -11,6 +11,9 @@
 
 #include "fuzz/FuzzApplication.h"
 #include "platform/os/Profile.h"
+#include "tables/CurRate.h"
+#include "tables/CurrencyUserSettings.h"
+#include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
 #include <QDir>
@@ -107,12 +110,32 @@ void ReadInputHistory(const QString&)
     history.Save();
 }
 
+// [UserDefCurr]: read as a new run reads it ("Date" in ISO 8601 or the locale's form, "Rate" as the rate
+// lookup takes it); a date that was read is written and read back to the same moment.
+void ReadUserCurrency(const QString&)
+{
+    ForgetUserCurrency();
+    const UserCurrency kept = GetUserCurrency();
+    Check(!IsReservedCurrencyCode(GetUserCurrencyCode()));
+    Moment date{};
+    Check(GetUserCurrencyDate(date) == kept.dateValid);
+    if (kept.dateValid) {
+        Moment back{};
+        Check(ParseUserCurrencyDate(FormatUserCurrencyDate(date), QLocale(), back));
+        Check(CompareMomentsToUnit(back, date, kMomentHundredths) == 0);
+    }
+    CurRate rate(GetUserCurrencyCode());
+    rate.Lookup();
+    (void)IsUserCurrencyReminderDue(Moment{2026, 2, 1, 0, 0, 0, 0});
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
     ReadFonts,
     ReadPrintValues,
+    ReadUserCurrency,
     ReadInputHistory,
 };
 
@@ -121,7 +144,6 @@ struct Environment : FuzzApplication {
     // Keeps the currency folders' private list made once, for the life of the process (there is no
     // exchange to open it against, nor a messaging library to close it through at exit).
     CAppColorTable::CCurrencyColorsFolderSuper* keeper = nullptr;
-    // The live tables' settings (the input history) come from the same file, through the toolkit.
     CToolkitTableServices services;
 
     Environment()
@@ -136,6 +158,7 @@ struct Environment : FuzzApplication {
         Check(QDir().rmdir(profile));
         Check(GetProfileWriter().IsFailed());
         keeper = new CAppColorTable::CCurrencyColorsFolderSuper;
+        SetTableServices(&services);
     }
 };
 
