@@ -14,11 +14,13 @@
 #include "tables/CurRate.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/TableServices.h"
+#include "tables/ValueText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -87,6 +89,27 @@ void ReadPrintValues(const QString&)
     (void)IsPrintHardcopySet();
 }
 
+// The memo texts' input history ("MemoHystory"): a store read as the program reads it (here afresh for
+// each file) holds at most its capacity of distinct, trimmed, non-blank texts, takes a typed one first
+// and gives it up again; its save is skipped by the failed writer.
+void ReadInputHistory(const QString&)
+{
+    CInputHistory history("MemoHystory");
+    const int room = std::max(history.Capacity(), 0);
+    const QStringList items = history.Items();
+    Check(items.size() <= room);
+    Check(QSet<QString>(items.begin(), items.end()).size() == items.size());
+    for (const QString& item : items)
+        Check(!item.isEmpty() && item == item.trimmed());
+    const QString typed = QStringLiteral("typed \u00e9 memo");
+    history.Add(typed);
+    Check(history.Items().size() <= room);
+    Check(room == 0 || history.Items().first() == typed);
+    history.Remove(typed);
+    Check(!history.Items().contains(typed));
+    history.Save();
+}
+
 // [UserDefCurr]: read as a new run reads it ("Date" in ISO 8601 or the locale's form, "Rate" as the rate
 // lookup takes it); a date that was read is written and read back to the same moment.
 void ReadUserCurrency(const QString&)
@@ -113,6 +136,7 @@ const SettingsReader kReaders[] = {
     ReadFonts,
     ReadPrintValues,
     ReadUserCurrency,
+    ReadInputHistory,
 };
 
 struct Environment : FuzzApplication {
@@ -124,6 +148,7 @@ struct Environment : FuzzApplication {
 
     Environment()
     {
+        SetTableServices(&services);
         GetProfileWriter().Reset(profile);
         // A write that fails on the file (here a folder in its place) fails the writer: the readers'
         // writes are skipped from here on.

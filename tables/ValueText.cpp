@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -201,7 +203,7 @@ CInputHistory::CInputHistory(std::string section) : m_strSection(std::move(secti
     }
 }
 
-CInputHistory::~CInputHistory() { Save(); }
+CInputHistory::~CInputHistory() = default;
 
 void CInputHistory::Add(const QString& text)
 {
@@ -236,8 +238,50 @@ void CInputHistory::Save() const
             return;
 }
 
+namespace {
+
+struct InputHistoryStores {
+    std::mutex lock;
+    std::vector<std::unique_ptr<CInputHistory>> stores;  // in the order opened
+};
+
+InputHistoryStores& TheInputHistoryStores()
+{
+    // Never destroyed: the stores are written by SaveInputHistories, and a store may be asked for
+    // while static objects go at exit.
+    static auto* stores = new InputHistoryStores;
+    return *stores;
+}
+
+}  // namespace
+
+CInputHistory& OpenInputHistory(const std::string& section)
+{
+    InputHistoryStores& all = TheInputHistoryStores();
+    std::lock_guard lock(all.lock);
+    const QString name = QString::fromStdString(section);
+    for (const auto& store : all.stores)
+        if (QString::fromStdString(store->Section()).compare(name, Qt::CaseInsensitive) == 0)
+            return *store;
+    all.stores.push_back(std::make_unique<CInputHistory>(section));
+    return *all.stores.back();
+}
+
 CInputHistory& GetMemoHistory()
 {
-    static CInputHistory history("MemoHystory");
+    static CInputHistory& history = OpenInputHistory("MemoHystory");
     return history;
+}
+
+void SaveInputHistories()
+{
+    InputHistoryStores& all = TheInputHistoryStores();
+    std::vector<const CInputHistory*> stores;
+    {
+        std::lock_guard lock(all.lock);
+        for (const auto& store : all.stores)
+            stores.push_back(store.get());
+    }
+    for (const CInputHistory* store : stores)
+        store->Save();
 }

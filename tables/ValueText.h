@@ -47,7 +47,8 @@ inline constexpr int kTimeInForceGtc = 65000;
 void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int timeInForce);
 
 // Texts the user typed before, most recent first, kept in a section of the user's profile
-// ("MaxCapacity", "ActCapacity", "Value0".."Value<n-1>"); saved when the store is destroyed.
+// ("MaxCapacity", "ActCapacity", "Value0".."Value<n-1>"); written by Save alone, never by the
+// destructor. The program's stores come from OpenInputHistory.
 class CInputHistory {
 public:
     // Reads the capacity (default 12) and the stored items.
@@ -61,6 +62,8 @@ public:
     void Remove(const QString& text);
     QStringList Items() const;
     int Capacity() const { return m_nCapacity; }
+    const std::string& Section() const { return m_strSection; }
+    // Each write only while the profile writer has not failed; keys beyond the count stay.
     void Save() const;
 
 private:
@@ -70,5 +73,11 @@ private:
     QStringList m_items;
 };
 
-// The process-wide history of order memo texts (section "MemoHystory"), made on the first call.
+// The process-wide store of a section (sections compared as the settings file compares them), made
+// and loaded on the first call for it; every later call returns the same store. Any thread.
+CInputHistory& OpenInputHistory(const std::string& section);
+// The process-wide history of order memo texts: OpenInputHistory("MemoHystory").
 CInputHistory& GetMemoHistory();
+// Writes every store opened so far, in the order they were opened. The shutdown calls it before it
+// tells the user of a failed settings write, so that a failure here is reported too.
+void SaveInputHistories();

@@ -1192,7 +1192,7 @@ void Window::AskControlColors()
         kind = (GetStyle() & ES_READONLY) || !w->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
     } else if (cls == QLatin1String("LISTBOX")) {
         kind = CTLCOLOR_LISTBOX;
-    } else if (cls == QLatin1String("COMBOBOX")) {
+    } else if (cls == QLatin1String("COMBOBOX") || cls == QLatin1String("COMBOBOXEX32")) {
         kind = CTLCOLOR_EDIT;
     } else {
         return;

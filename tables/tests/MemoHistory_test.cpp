@@ -1,6 +1,7 @@
-// The process-wide memo history: made on the first call from the profile's "MemoHystory" section,
-// one object for every caller, written back when the program ends. Run in a child process, so
-// that this program's own end writes nothing.
+// The process-wide input histories: one store per section, the memo one made on the first call from
+// the profile's "MemoHystory" section, written by the shutdown's explicit call and never by the end
+// of the program. Run in child processes, so that the stores begin empty and this program's own
+// stores stay untouched.
 #include "tables/DataFilter.h"
 #include "tables/ValueText.h"
 #include "tables/tests/ProfileTestSupport.h"
@@ -18,33 +19,60 @@
 
 namespace {
 
-TEST(MemoHistory, IsMadeOnceFromItsSectionAndSavedWhenTheProgramEnds)
-{
+class MemoHistory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        std::ofstream(path) << "[MemoHystory]\nMaxCapacity=4\nActCapacity=2\nValue0=recent\nValue1=older\n"
+                               "[Memo]\nActCapacity=1\nValue0=other section\n";
+        GTEST_FLAG_SET(death_test_style, "fast");
+    }
+    std::string Read(const char* section, const char* key) { return GetPrivateProfileString(section, key, "-", path); }
+
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("USER.ini").toStdString();
-    std::ofstream(path) << "[MemoHystory]\nMaxCapacity=4\nActCapacity=2\nValue0=recent\nValue1=older\n"
-                           "[Memo]\nActCapacity=1\nValue0=other section\n";
-    auto services = std::make_unique<ScopedProfileServices>(path);
-    GTEST_FLAG_SET(death_test_style, "fast");
+    std::string path = dir.filePath("USER.ini").toStdString();
+    std::unique_ptr<ScopedProfileServices> services = std::make_unique<ScopedProfileServices>(path);
+};
+
+TEST_F(MemoHistory, IsOneStorePerSectionAndIsSavedByTheShutdownsCall)
+{
     EXPECT_EXIT(
         {
             CInputHistory& history = GetMemoHistory();
-            if (&history != &GetMemoHistory())
+            if (&history != &GetMemoHistory() || &history != &OpenInputHistory("memohystory"))
                 std::_Exit(2);
             if (history.Capacity() != 4 || history.Items() != QStringList{"recent", "older"})
                 std::_Exit(3);
+            CInputHistory& other = OpenInputHistory("Memo");
+            if (&other == &history || other.Items() != QStringList{"other section"})
+                std::_Exit(4);
             history.Add(QStringLiteral("typed"));
+            other.Add(QStringLiteral("second"));
+            SaveInputHistories();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     services.reset();
-    auto read = [&](const char* key) { return GetPrivateProfileString("MemoHystory", key, "-", path); };
-    EXPECT_EQ(read("ActCapacity"), "3");
-    EXPECT_EQ(read("Value0"), "typed");
-    EXPECT_EQ(read("Value1"), "recent");
-    EXPECT_EQ(read("Value2"), "older");
-    EXPECT_EQ(GetPrivateProfileString("Memo", "Value0", "-", path), "other section");
+    EXPECT_EQ(Read("MemoHystory", "ActCapacity"), "3");
+    EXPECT_EQ(Read("MemoHystory", "Value0"), "typed");
+    EXPECT_EQ(Read("MemoHystory", "Value1"), "recent");
+    EXPECT_EQ(Read("MemoHystory", "Value2"), "older");
+    EXPECT_EQ(Read("Memo", "ActCapacity"), "2");
+    EXPECT_EQ(Read("Memo", "Value0"), "second");
+}
+
+TEST_F(MemoHistory, AProgramThatEndsWithoutTheShutdownsCallWritesNothing)
+{
+    EXPECT_EXIT(
+        {
+            GetMemoHistory().Add(QStringLiteral("typed"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    services.reset();
+    EXPECT_EQ(Read("MemoHystory", "ActCapacity"), "2");
+    EXPECT_EQ(Read("MemoHystory", "Value0"), "recent");
 }
 
 }  // namespace

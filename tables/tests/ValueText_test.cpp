@@ -193,13 +193,19 @@ TEST_F(InputHistoryTest, LoadsTheMostRecentFirstAndKeepsItWithinCapacity)
     EXPECT_EQ(history.Items(), (QStringList{"c", "newest"}));
 }
 
-TEST_F(InputHistoryTest, SavesWhenDestroyedAndStopsAfterAFailedWrite)
+TEST_F(InputHistoryTest, SavesWhenAskedNeverWhenDestroyedAndStopsAfterAFailedWrite)
 {
+    {
+        CInputHistory history("Memo");
+        history.Add("lost");
+    }
+    EXPECT_EQ(Read("ActCapacity"), "-") << "a store that goes writes nothing: the shutdown saves it";
     {
         CInputHistory history("Memo");
         EXPECT_EQ(history.Capacity(), 12);
         history.Add("first");
         history.Add("second");
+        history.Save();
     }
     EXPECT_EQ(Read("MaxCapacity"), "12");
     EXPECT_EQ(Read("ActCapacity"), "2");
@@ -214,6 +220,52 @@ TEST_F(InputHistoryTest, SavesWhenDestroyedAndStopsAfterAFailedWrite)
     reread.Add("third");
     reread.Save();
     EXPECT_EQ(Read("ActCapacity"), "2") << "no write after a failed one";
+}
+
+TEST_F(InputHistoryTest, AFullStoreDropsItsOldestAndARepeatedTextMovesToTheFront)
+{
+    CInputHistory history("Memo");
+    ASSERT_EQ(history.Capacity(), 12);
+    QStringList expected;
+    for (int n = 1; n <= 12; ++n) {
+        history.Add(QStringLiteral("memo %1").arg(n));
+        expected.prepend(QStringLiteral("memo %1").arg(n));
+    }
+    EXPECT_EQ(history.Items(), expected);
+    history.Add("memo 13");
+    expected.removeLast();
+    expected.prepend("memo 13");
+    EXPECT_EQ(history.Items(), expected) << "the thirteenth drops memo 1";
+    history.Add("memo 5");
+    expected.removeOne("memo 5");
+    expected.prepend("memo 5");
+    EXPECT_EQ(history.Items(), expected) << "a repeat moves to the front and drops nothing";
+    EXPECT_EQ(history.Items().size(), 12);
+    history.Add("Memo 5");
+    EXPECT_EQ(history.Items().first(), "Memo 5") << "texts differing in case are two texts";
+    EXPECT_EQ(history.Items()[1], "memo 5");
+}
+
+TEST_F(InputHistoryTest, SkipsBlankStoredTextsAndAStoreWithNoRoomKeepsNothing)
+{
+    struct Case {
+        const char* capacity;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"3", {"kept", "older"}},
+        {"0", {}},
+        {"-1", {}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::trunc) << "[Memo]\nMaxCapacity=" << c.capacity
+                                             << "\nActCapacity=3\nValue0=kept\nValue1=   \nValue2=older\n";
+        CInputHistory history("Memo");
+        EXPECT_EQ(history.Items(), c.items) << c.capacity;
+        history.Add("typed");
+        history.Remove("absent");
+        EXPECT_EQ(history.Items().size(), c.items.isEmpty() ? 0 : c.items.size() + 1) << c.capacity;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ui/Static.h"
+
+// The coloured side label of order and trade dialogs: white "Buy" on green or "Sell" on red, in
+// Tahoma at the control's size. The dialog sets the side and repaints.
+class CBSInidic : public Static {
+public:
+    // fontSize: tenths of a point (the dialogs use 100 and 120).
+    explicit CBSInidic(int fontSize = 100) : m_nFontSize(fontSize) {}
+
+    static constexpr COLORREF kBuyColor = 0x008000;
+    static constexpr COLORREF kSellColor = 0x0000C0;
+
+    bool m_bBuy = true;
+    int m_nFontSize;
+
+protected:
+    void OnPaint() override;
+};
