@@ -7,6 +7,7 @@
 #include "toolkit/PrintFontSettings.h"
 #include "toolkit/PrintSettings.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/TabNames.h"
 
 #include "fuzz/FuzzApplication.h"
 #include "platform/os/Profile.h"
@@ -83,12 +84,28 @@ void ReadPrintValues(const QString&)
     (void)IsPrintHardcopySet();
 }
 
+// "VisibleTabs" of both tab strips: every entry is a whole name, trimmed, without the separator, and no
+// longer than an entry may be.
+void ReadVisibleTabs(const QString&)
+{
+    for (const QString section : {QStringLiteral("TabUpWnd"), QStringLiteral("TabLoWnd")}) {
+        const QString value = ReadProfileString(section, QStringLiteral("VisibleTabs"));
+        for (const QString& entry : SplitVisibleTabs(value)) {
+            Check(!entry.isEmpty());
+            Check(entry == entry.trimmed());
+            Check(!entry.contains(QLatin1Char(',')));
+            Check(entry.size() <= kMaxVisibleTabEntry);
+        }
+    }
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
     ReadFonts,
     ReadPrintValues,
+    ReadVisibleTabs,
 };
 
 struct Environment : FuzzApplication {
