@@ -75,7 +75,14 @@ int CFETabCtrl::InsertPage(int index, const QString& caption, Window* page)
     item.mask = TCIF_TEXT | TCIF_PARAM;
     item.pszText = caption;
     item.lParam = page ? page->GetSafeHwnd().ToParam() : 0;
-    return InsertItem(index < 0 ? GetItemCount() : index, item);
+    const int at = InsertItem(index < 0 ? GetItemCount() : index, item);
+    if (at < 0 || !page || !page->GetSafeHwnd())
+        return at;
+    // Over the display area from the start, so that a page never covers the tabs.
+    RECT display = GetClientRect();
+    AdjustRect(FALSE, &display);
+    page->MoveWindow(display, TRUE);
+    return at;
 }
 
 Window* CFETabCtrl::GetPage(int index) const

@@ -42,7 +42,8 @@ public:
                 UINT id = 0) override;
     using TabCtrl::Create;
 
-    // Appends (index -1) or inserts a tab whose item carries the page; its index, -1 on failure.
+    // Appends (index -1) or inserts a tab whose item carries the page, and places the page over the display
+    // area; the tab's index, -1 on failure.
     int InsertPage(int index, const QString& caption, Window* page);
     // The page a tab carries while its window exists; null otherwise.
     Window* GetPage(int index) const;

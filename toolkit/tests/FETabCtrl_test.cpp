@@ -224,9 +224,9 @@ TEST_F(ToolkitTabs, DraggingRecordsOverAHiddenTabSelectsItAndTheDropGoesToItsPag
 
 TEST_F(ToolkitTabs, ControlsWithoutAKeyOfTheirOwnShareOneFontEntryAndTheLastDestroyedWins)
 {
-    ASSERT_TRUE(WritePrivateProfileString("Font", "CFETabCtrl", "Verdana,204,0,0,-12,0,0,0,0,0,0,0,400,0,",
-                                          app_->m_pszProfileName.toStdString()));
     for (const bool firstLast : {true, false}) {
+        ASSERT_TRUE(WritePrivateProfileString("Font", "CFETabCtrl", "Verdana,204,0,0,-12,0,0,0,0,0,0,0,400,0,",
+                                              app_->m_pszProfileName.toStdString()));
         auto one = std::make_unique<TestTabs>();
         auto two = std::make_unique<TestTabs>();
         TestTabs minder(QStringLiteral("MMinder"));

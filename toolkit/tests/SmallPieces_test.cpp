@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 TEST(TokenInList, FindsATokenOnlyAsAnItemWithBlanksAllowedBeforeIt)
@@ -282,7 +284,7 @@ TEST_F(SmallPieces, AForbiddenDoubleQuoteIsRefusedWithAWarningAndTheDialogStaysO
 TEST_F(SmallPieces, TheWarningIsInTheUsersLanguageAndAnEmptyForbiddenTextRefusesNothing)
 {
     WriteLanguageFile("[FILEINFO]\nVERSION=1.0.0.0\nLOCALSET=ENG;RUS\n"
-                      "[RUS:STRINGTABLE]\n#57650=Nevernyi simvol\n");
+                      "[RUS:STRINGTABLE]\nID_WINDOW_CASCADE=Nevernyi simvol\n");
     CurrentLanguageCode = QStringLiteral("RUS");
     BoxRecorder boxes;
     GroupDlg dialog;
@@ -326,14 +328,19 @@ TEST_F(SmallPieces, AKeyHookThatAnswersFalseSwallowsTheKeyInAFocusedEdit)
     ASSERT_EQ(handler.offered.size(), 3u) << "presses only: releases without Alt are not offered";
     for (const auto& [vk, flags] : handler.offered)
         EXPECT_EQ(flags & (LPARAM(1) << 31), 0) << vk;
+    handler.offered.clear();
     QTest::keyClick(line, Qt::Key_X, Qt::AltModifier);
-    EXPECT_EQ(handler.offered.size(), 5u) << "with Alt, the release too";
+    const LPARAM altRelease = (LPARAM(1) << 31) | (LPARAM(1) << 29);
+    EXPECT_TRUE(std::any_of(handler.offered.begin(), handler.offered.end(), [&](const auto& key) {
+        return key.first == 'X' && (key.second & altRelease) == altRelease;
+    })) << "with Alt, the release too";
+    handler.offered.clear();
 
     EXPECT_NE(RemoveKeyHook(), 0);
     EXPECT_EQ(RemoveKeyHook(), 0);
     QTest::keyClicks(line, QStringLiteral("X"));
     EXPECT_EQ(line->text(), QStringLiteral("ABX")) << "the hook is gone";
-    EXPECT_EQ(handler.offered.size(), 5u);
+    EXPECT_TRUE(handler.offered.empty());
     host.DestroyWindow();
 }
 
