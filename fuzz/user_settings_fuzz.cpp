@@ -88,7 +88,7 @@ void ReadPrintValues(const QString&)
 // longer than an entry may be.
 void ReadVisibleTabs(const QString&)
 {
-    for (const QString section : {QStringLiteral("TabUpWnd"), QStringLiteral("TabLoWnd")}) {
+    for (const QString& section : {QStringLiteral("TabUpWnd"), QStringLiteral("TabLoWnd")}) {
         const QString value = ReadProfileString(section, QStringLiteral("VisibleTabs"));
         for (const QString& entry : SplitVisibleTabs(value)) {
             Check(!entry.isEmpty());
