@@ -10,9 +10,6 @@
 #include "platform/os/Profile.h"
 #include "platform/ui/CmdUI.h"
 
-#include <QDir>
-#include <QPixmap>
-
 #include <optional>
 
 namespace {
@@ -254,11 +251,7 @@ TEST_F(TabSet, Screenshot)
     SetVisibleTabs(QStringLiteral("'Sell Order,Buy Order,Quote Update'"));
     TestStrip strip;
     ASSERT_TRUE(strip.CreateStrip(&host));
-    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QPixmap shot = host.GetWidget()->grab();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(dir + QStringLiteral("/tab-set.png")));
+    SaveScreenshot(host.GetWidget(), QStringLiteral("tab-set.png"));
 }
 
 }  // namespace

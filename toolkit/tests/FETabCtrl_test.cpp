@@ -13,8 +13,6 @@
 #include "platform/ui/Menu.h"
 
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QPixmap>
 #include <QMimeData>
 
 #include <memory>
@@ -319,6 +317,22 @@ class PaneSplitter : public CFESplitter {
 public:
     std::vector<RECT> drawn;  // every tracker after the clamp
 
+    // Two rows of two panes over the host's client area.
+    bool CreateGrid(Window& host, std::vector<std::unique_ptr<TestWnd>>& panes)
+    {
+        if (!CreateStatic(&host, 2, 2))
+            return false;
+        MoveWindow(0, 0, 440, 300);
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                panes.push_back(std::make_unique<TestWnd>(0));
+                if (!CreateView(r, c, panes.back().get(), QStringLiteral("Pane"), SIZE{200, 140}))
+                    return false;
+            }
+        }
+        return true;
+    }
+
 protected:
     void ClampTracker(RECT& tracker, bool row) override
     {
@@ -330,15 +344,8 @@ protected:
 TEST_F(ToolkitTabs, ASplitterBarDraggedAsFarAsItGoesStopsWhereAPaneReachesItsMinimum)
 {
     PaneSplitter splitter;
-    ASSERT_TRUE(splitter.CreateStatic(&host, 2, 2));
-    splitter.MoveWindow(0, 0, 440, 300);
     std::vector<std::unique_ptr<TestWnd>> panes;
-    for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 2; ++c) {
-            panes.push_back(std::make_unique<TestWnd>(0));
-            ASSERT_TRUE(splitter.CreateView(r, c, panes.back().get(), QStringLiteral("Pane"), SIZE{200, 140}));
-        }
-    }
+    ASSERT_TRUE(splitter.CreateGrid(host, panes));
     splitter.SetRowInfo(0, 140, 50);
     splitter.SetRowInfo(1, 0, 70);
     splitter.SetColumnInfo(0, 200, 90);
@@ -405,34 +412,18 @@ TEST_F(ToolkitTabs, ASplitterBarDraggedAsFarAsItGoesStopsWhereAPaneReachesItsMin
     }
 }
 
-void SaveShot(Window& window, const char* file)
-{
-    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QPixmap shot = window.GetWidget()->grab();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + QLatin1String(file)));
-}
-
 TEST_F(ToolkitTabs, Screenshots)
 {
     TestTabs tabs;
     ASSERT_TRUE(tabs.CreateIn(&host, RECT{0, 0, 440, 300}));
     AddPages(tabs);
     tabs.SelectTab(1);
-    SaveShot(host, "tab-control.png");
+    SaveScreenshot(host.GetWidget(), QStringLiteral("tab-control.png"));
     tabs.DestroyWindow();
 
     PaneSplitter splitter;
-    ASSERT_TRUE(splitter.CreateStatic(&host, 2, 2));
-    splitter.MoveWindow(0, 0, 440, 300);
     std::vector<std::unique_ptr<TestWnd>> panes;
-    for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 2; ++c) {
-            panes.push_back(std::make_unique<TestWnd>(0));
-            ASSERT_TRUE(splitter.CreateView(r, c, panes.back().get(), QStringLiteral("Pane"), SIZE{200, 140}));
-        }
-    }
+    ASSERT_TRUE(splitter.CreateGrid(host, panes));
     splitter.RecalcLayout();
     // Caught mid-drag: the tracker of the crossing over the panes.
     QWidget* w = splitter.GetClientWidget();
@@ -440,7 +431,7 @@ TEST_F(ToolkitTabs, Screenshots)
                           splitter.GetRowTop(1) - SplitterWnd::kSplitterGap / 2 - 1);
     QTest::mousePress(w, Qt::LeftButton, {}, crossing);
     QTest::mouseMove(w, crossing + QPoint(60, 40));
-    SaveShot(host, "splitter.png");
+    SaveScreenshot(host.GetWidget(), QStringLiteral("splitter.png"));
     QTest::mouseRelease(w, Qt::LeftButton, {}, crossing + QPoint(60, 40));
 }
 

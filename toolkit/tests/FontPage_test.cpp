@@ -15,10 +15,8 @@
 #include "platform/ui/PropertySheet.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QPixmap>
 
 #include <functional>
 #include <memory>
@@ -259,11 +257,7 @@ TEST_F(FontsPage, Screenshot)
     RunPage(page, [&](PropertySheet& sheet) {
         Select(page, 1);
         Click(page, IDC_FONT);
-        const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-        QDir().mkpath(dir);
-        const QPixmap shot = sheet.GetWidget()->grab();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(dir + QStringLiteral("/fonts-page.png")));
+        SaveScreenshot(sheet.GetWidget(), QStringLiteral("fonts-page.png"));
     });
 }
 

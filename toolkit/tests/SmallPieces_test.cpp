@@ -24,8 +24,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDir>
-#include <QPixmap>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -157,11 +155,7 @@ TEST_F(SmallPieces, TheInformationStaticLooksLikeATooltip)
     CDTPicker picker;
     ASSERT_TRUE(picker.Create(QString(), WS_CHILD | WS_VISIBLE, RECT{10, 40, 170, 64}, &host, 300));
     EXPECT_TRUE(SetDatePickerText(QStringLiteral("14/12/26"), picker));
-    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QPixmap shot = host.GetWidget()->grab();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(dir + QStringLiteral("/info-static-and-date-picker.png")));
+    SaveScreenshot(host.GetWidget(), QStringLiteral("info-static-and-date-picker.png"));
     host.DestroyWindow();
 }
 
