@@ -31,29 +31,29 @@ void CFESplitter::ClampTracker(RECT& tracker, bool rowTracker)
             ClampRowTracker(tracker, row);
         return;
     }
-    const int column = HitColumn(hit);
-    if (column < 0 || column + 1 >= GetColumnCount())
-        return;
-    Span before{GetColumnLeft(column), 0, 0};
-    GetColumnInfo(column, before.current, before.minimum);
-    Span after{GetColumnLeft(column + 1), 0, 0};
-    GetColumnInfo(column + 1, after.current, after.minimum);
-    const int shift = ClampShift(tracker.left, kSplitterSize, before, after);
-    tracker.left += shift;
-    tracker.right += shift;
+    if (const int column = HitColumn(hit); column >= 0 && column + 1 < GetColumnCount())
+        ClampBetween(tracker.left, tracker.right, column, false);
 }
 
 void CFESplitter::ClampRowTracker(RECT& rect, int row)
 {
-    if (row < 0 || row + 1 >= GetRowCount())
-        return;
-    Span before{GetRowTop(row), 0, 0};
-    GetRowInfo(row, before.current, before.minimum);
-    Span after{GetRowTop(row + 1), 0, 0};
-    GetRowInfo(row + 1, after.current, after.minimum);
-    const int shift = ClampShift(rect.top, kSplitterSize, before, after);
-    rect.top += shift;
-    rect.bottom += shift;
+    if (row >= 0 && row + 1 < GetRowCount())
+        ClampBetween(rect.top, rect.bottom, row, true);
+}
+
+void CFESplitter::ClampBetween(int& lead, int& trail, int index, bool rows) const
+{
+    const auto span = [&](int i) {
+        Span s{rows ? GetRowTop(i) : GetColumnLeft(i), 0, 0};
+        if (rows)
+            GetRowInfo(i, s.current, s.minimum);
+        else
+            GetColumnInfo(i, s.current, s.minimum);
+        return s;
+    };
+    const int shift = ClampShift(lead, kSplitterSize, span(index), span(index + 1));
+    lead += shift;
+    trail += shift;
 }
 
 void CFESplitter::TrackColumnSize(int x, int column)

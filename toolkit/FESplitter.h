@@ -15,4 +15,9 @@ public:
 protected:
     void ClampTracker(RECT& tracker, bool rowTracker) override;
     void TrackColumnSize(int x, int column) override;
+
+private:
+    // Moves a tracker's edges (top and bottom of a row tracker, left and right of a column tracker) so
+    // that the panes of index and index + 1 keep their minimums.
+    void ClampBetween(int& lead, int& trail, int index, bool rows) const;
 };

@@ -110,14 +110,6 @@ protected:
         EXPECT_TRUE(tabs.GetItemRect(index, &r));
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    std::unique_ptr<QMimeData> Instrument() const
-    {
-        DataSource records;
-        const DataBlock block = RecordSet("Issue", "", 1, "ACME").Serialize();
-        records.CacheGlobalData(UniversalClipboardFormat(),
-                                QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
-        return std::unique_ptr<QMimeData>(records.CreateMimeData());
-    }
     QString FontEntry(const char* key) const
     {
         return QString::fromStdString(
