@@ -50,19 +50,20 @@ void CTabSetCtrl::SaveVisibleTabs()
     if (m_saved)
         return;
     m_saved = true;
-    QStringList slots;
-    for (std::size_t i = 0; i < m_pages.size(); ++i)
-        slots.append(QString());
+    // In tab order. A page removed without the tabs laid out again leaves a gap in the orders; the names
+    // left keep their order and close up, so that none is lost.
+    std::stable_sort(m_pages.begin(), m_pages.end(),
+                     [](const TabPageEntry& a, const TabPageEntry& b) { return a.order < b.order; });
+    QStringList names;
     for (TabPageEntry& entry : m_pages) {
-        if (entry.order >= 0 && entry.order < slots.size())
-            slots[entry.order] = entry.name;
+        names.append(entry.name);
         if (entry.page) {
             RemoveFontRegistryEntry(entry.name, entry.page->GetSafeHwnd());
             entry.page->DestroyWindow();
         }
     }
     m_pages.clear();
-    const QString value = slots.isEmpty() ? QString() : QLatin1Char('\'') + slots.join(QLatin1Char(',')) + QLatin1Char('\'');
+    const QString value = names.isEmpty() ? QString() : QLatin1Char('\'') + names.join(QLatin1Char(',')) + QLatin1Char('\'');
     GetProfileWriter().WriteProfileString(m_section, kVisibleTabs, value);
 }
 

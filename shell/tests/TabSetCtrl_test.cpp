@@ -246,6 +246,17 @@ TEST_F(TabSet, ARemovedPageIsGoneWithItsFontEntryAndNoPageLeftSavesEmpty)
     EXPECT_TRUE(GetFontRegistry().empty());
 }
 
+TEST_F(TabSet, AFirstPageRemovedWithoutTheTabsLaidOutAgainLosesNoOtherName)
+{
+    SetVisibleTabs(QStringLiteral("Sell Order,Buy Order,Quote Update"));
+    {
+        TestStrip strip;
+        ASSERT_TRUE(strip.CreateStrip(&host));
+        EXPECT_TRUE(strip.RemovePage(QStringLiteral("Sell Order")));
+    }
+    EXPECT_EQ(RawVisibleTabs(), QStringLiteral("'Buy Order,Quote Update'"));
+}
+
 TEST_F(TabSet, Screenshot)
 {
     SetVisibleTabs(QStringLiteral("'Sell Order,Buy Order,Quote Update'"));
