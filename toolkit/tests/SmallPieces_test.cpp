@@ -143,7 +143,7 @@ TEST_F(SmallPieces, TheInformationStaticLooksLikeATooltip)
     ASSERT_TRUE(host.Create(QStringLiteral("InfoHost"), QStringLiteral("host"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 120}, nullptr, 0));
     host.ShowWindow(SW_SHOW);
     CInfoStatic info;
-    ASSERT_TRUE(info.Create(QStringLiteral("Northwind Trading"), WS_CHILD | WS_VISIBLE | WS_BORDER | SS_NOPREFIX,
+    ASSERT_TRUE(info.Create(QStringLiteral("Kestrel Lane Trading"), WS_CHILD | WS_VISIBLE | WS_BORDER | SS_NOPREFIX,
                             RECT{10, 10, 200, 30}, &host));
     info.GetWidget()->grab();  // a paint asks for the colours
     const QPalette palette = info.GetWidget()->palette();
