@@ -6,9 +6,11 @@
 #include "toolkit/FESplitter.h"
 #include "toolkit/FETabCtrl.h"
 #include "toolkit/FontText.h"
+#include "toolkit/StandardCommands.h"
 #include "toolkit/ToolkitRecordTransfer.h"
 
 #include "platform/os/Profile.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Menu.h"
 
@@ -209,6 +211,29 @@ TEST_F(ToolkitTabs, DraggingRecordsOverAHiddenTabSelectsItAndTheDropGoesToItsPag
     EXPECT_EQ(source.DoDragDrop(DROPEFFECT_COPY), DROPEFFECT_NONE);
     EXPECT_EQ(tabs.GetCurSel(), 2);
     EXPECT_TRUE(last.dropped.empty());
+    EXPECT_EQ(order.dropped.size(), 1u);
+}
+
+TEST_F(ToolkitTabs, PasteGoesToTheCurrentDialogPage)
+{
+    TestTabs tabs;
+    ASSERT_TRUE(tabs.CreateIn(&host));
+    AddPages(tabs);
+    const auto pasteEnabled = [&] {
+        CmdUI ui(ID_EDIT_PASTE);
+        ui.DoUpdate(&tabs, true);
+        return ui.Enabled().value_or(false);
+    };
+    ASSERT_TRUE(transfer.PutOnClipboard(RecordSet("Issue", "", 1, "ACME").Serialize()));
+    tabs.SelectTab(1);
+    EXPECT_TRUE(pasteEnabled());
+    tabs.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
+    ASSERT_EQ(order.dropped.size(), 1u);
+    EXPECT_EQ(order.GetDlgItemText(IDC_TEST_ISSUE), QStringLiteral("ACME"));
+
+    tabs.SelectTab(2);
+    EXPECT_FALSE(pasteEnabled()) << "a page that takes no records";
+    tabs.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
     EXPECT_EQ(order.dropped.size(), 1u);
 }
 
