@@ -8,9 +8,13 @@
 #include "toolkit/PrintSettings.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
+#include "toolkit/ToolkitTableServices.h"
 
 #include "fuzz/FuzzApplication.h"
 #include "platform/os/Profile.h"
+#include "tables/CurRate.h"
+#include "tables/CurrencyUserSettings.h"
+#include "tables/TableServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +103,25 @@ void ReadVisibleTabs(const QString&)
     }
 }
 
+// [UserDefCurr]: read as a new run reads it ("Date" in ISO 8601 or the locale's form, "Rate" as the rate
+// lookup takes it); a date that was read is written and read back to the same moment.
+void ReadUserCurrency(const QString&)
+{
+    ForgetUserCurrency();
+    const UserCurrency kept = GetUserCurrency();
+    Check(!IsReservedCurrencyCode(GetUserCurrencyCode()));
+    Moment date{};
+    Check(GetUserCurrencyDate(date) == kept.dateValid);
+    if (kept.dateValid) {
+        Moment back{};
+        Check(ParseUserCurrencyDate(FormatUserCurrencyDate(date), QLocale(), back));
+        Check(CompareMomentsToUnit(back, date, kMomentHundredths) == 0);
+    }
+    CurRate rate(GetUserCurrencyCode());
+    rate.Lookup();
+    (void)IsUserCurrencyReminderDue(Moment{2026, 2, 1, 0, 0, 0, 0});
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
@@ -106,6 +129,7 @@ const SettingsReader kReaders[] = {
     ReadFonts,
     ReadPrintValues,
     ReadVisibleTabs,
+    ReadUserCurrency,
 };
 
 struct Environment : FuzzApplication {
@@ -113,6 +137,7 @@ struct Environment : FuzzApplication {
     // Keeps the currency folders' private list made once, for the life of the process (there is no
     // exchange to open it against, nor a messaging library to close it through at exit).
     CAppColorTable::CCurrencyColorsFolderSuper* keeper = nullptr;
+    CToolkitTableServices services;
 
     Environment()
     {
@@ -125,6 +150,7 @@ struct Environment : FuzzApplication {
         Check(QDir().rmdir(profile));
         Check(GetProfileWriter().IsFailed());
         keeper = new CAppColorTable::CCurrencyColorsFolderSuper;
+        SetTableServices(&services);
     }
 };
 

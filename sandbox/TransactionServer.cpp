@@ -12,8 +12,8 @@ namespace {
 
 using Cells = std::vector<std::pair<std::string, std::string>>;
 
-constexpr std::uint32_t kCodeAccepted = 0;
-constexpr std::uint32_t kCodeRejected = 1;
+// The code page of the reply's second text: 0, the workstation's own.
+constexpr std::uint32_t kReplyCodePage = 0;
 
 // The Quote and SaveOrder columns an order carries, in the order's own words.
 struct BcdField {
@@ -273,10 +273,11 @@ SandboxReply TransactionServer::Handle(const SandboxMessage& message, std::vecto
   }
   SandboxReply reply;
   if (outcome.ok) {
-    reply.body = ReplyBody(0, outcome.id, outcome.text.empty() ? "Accepted" : outcome.text, "", kCodeAccepted);
+    const std::string text = outcome.text.empty() ? "Accepted" : outcome.text;
+    reply.body = ReplyBody(0, outcome.id, text, text, kReplyCodePage);
     for (RowChange& change : made) changes.push_back(std::move(change));
   } else {
-    reply.body = ReplyBody(1, outcome.id, outcome.text, "", kCodeRejected);
+    reply.body = ReplyBody(1, outcome.id, outcome.text, outcome.text, kReplyCodePage);
   }
   return reply;
 }

@@ -28,8 +28,9 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // (status, id, moment, two texts, code, value); orders, quotes, trade reports, repo orders, limit
 // changes, workstation changes, IPO rights and asset withdrawals are applied to the sandbox's own tables.
 // A body that does not parse, names an unknown instrument, firm or row, or holds a bad value gets a
-// reply with status 1 and the reason in its first text, and changes nothing. Signatures are not
-// checked. Not a matching engine: orders rest in the Quote table as they were sent.
+// reply with status 1 and the reason in its first text, and changes nothing. The second text, which the
+// workstation's dialogs show as their status, repeats the first (code page 0: the workstation's own).
+// Signatures are not checked. Not a matching engine: orders rest in the Quote table as they were sent.
 // Not locked: the exchange that owns it serialises every call.
 class TransactionServer {
  public:

@@ -70,7 +70,7 @@ int CurRate::Lookup()
     }
     const QString code = GetUserCurrencyCode();
     const QString rateText = GetUserCurrencyRate();
-    const QString reference = GetUserCurrencyBase();
+    const QString reference = GetUserCurrencyCurr();
     if (!code.isEmpty() && code == currency && !rateText.isEmpty() && !reference.isEmpty()) {
         const double userRate = ReadRateText(rateText);
         SetRate(userRate > 0 ? 1.0 / userRate : 0.0);

@@ -33,7 +33,6 @@ constexpr UINT kMsgCurrencyListChanged = WM_APP + 1;
 constexpr COLORREF kPctColor = 0x00FFEFD5;
 constexpr COLORREF kRurColor = 0x00ADDBF7;
 constexpr COLORREF kUsdColor = 0x00CEDFCE;
-constexpr COLORREF kUserCurrencyColor = 0x00FF99FF;
 
 QString Section() { return QString::fromLatin1(kColorTableSection); }
 QString CurrencyListKey() { return QStringLiteral("CurrencyList"); }

@@ -6,6 +6,8 @@
 // toolkit window that shows a view currency paints its background with.
 inline constexpr int kCurrencyColorFolder = 10;
 inline constexpr const char* kCurrencyColorFolderName = "Currency";
+// The colour the user-defined currency is given.
+inline constexpr COLORREF kUserCurrencyColor = 0x00FF99FF;
 
 // What the user-defined currency and the options page ask of the currency folder: colours added and
 // removed by name. The folder's id is 10, its name "Currency", its display name string 159 (empty

@@ -1,9 +1,26 @@
 #include "toolkit/FECurDlg.h"
 
-// The dialog's request-and-reply frame. Until the frame is built, nothing is sent: the dialog is told that
-// the transaction failed, so that no request ever looks sent.
-BOOL CFECurDlg::DoTransaction(int)
+#include "toolkit/TransactionBuffers.h"
+
+#include "platform/comm/Larnix.h"
+#include "platform/ui/WaitCursor.h"
+
+// One transaction: the dialog composes, the frame sends (or posts), the dialog judges. The wait cursor and
+// the buffers end with the call whatever way it is left, a throwing hook included; the failure hook runs
+// at most once and never after success.
+BOOL CFECurDlg::DoTransaction(int kind)
 {
-    OnTransactionFailed();
-    return FALSE;
+    WaitCursor wait;
+    CTransactionBuffers buffers;
+    BOOL sync = TRUE;
+    if (!ComposeRequest(kind, &buffers.record, &buffers.request, &sync)) {
+        OnTransactionFailed();
+        return FALSE;
+    }
+    const int sent = sync ? LarnixSendMsg(&buffers.request, &buffers.reply) : LarnixPostMsg(&buffers.request);
+    if (!OnReply(&buffers.record, &buffers.reply, sent)) {
+        OnTransactionFailed();
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -12,11 +12,11 @@
 #include "platform/comm/Larnix.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Print.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/Window.h"
 #include "tables/FEDataObject.h"
 #include "tables/QuoteItem.h"
 
-#include <QApplication>
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,14 +28,6 @@ const QString kDocumentName = QStringLiteral("KVZ List");
 
 constexpr unsigned kCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;
 constexpr unsigned kCellFormat = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // A page the printer would not start or end stops the document as any other failure does.
 void Check(int result)

@@ -72,7 +72,8 @@ Menu::Item Menu::MakeItem(UINT flags, UINT_PTR id, const QString& text)
 {
     Item item;
     item.flags = flags & ~(MF_BYPOSITION | MF_POPUP);
-    item.id = (flags & MF_SEPARATOR) ? 0 : static_cast<UINT>(id);
+    // A separator keeps the id it is given, so that it can be deleted by command as the items beside it.
+    item.id = static_cast<UINT>(id);
     item.text = text;
     return item;
 }
@@ -104,7 +105,7 @@ Menu::Found Menu::FindCommand(Node* node, UINT id)
             Found inner = FindCommand(item.popup.get(), id);
             if (inner.node)
                 return inner;
-        } else if (!(item.flags & MF_SEPARATOR) && item.id == id) {
+        } else if (item.id == id && (id != 0 || !(item.flags & MF_SEPARATOR))) {
             return {node, i};
         }
     }

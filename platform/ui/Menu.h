@@ -77,7 +77,8 @@ public:
     BOOL SetDefaultItem(UINT item, BOOL byPosition = FALSE);
 
     int GetMenuItemCount() const;
-    // The command of the item at pos: 0 for a separator, (UINT)-1 for a popup or no item.
+    // The command of the item at pos: the id a separator was given (usually 0), (UINT)-1 for a popup or
+    // no item.
     UINT GetMenuItemID(int pos) const;
     int GetMenuString(UINT item, QString& text, UINT flags) const;
     QString GetMenuString(UINT item, UINT flags) const;

@@ -5,15 +5,18 @@
 
 namespace {
 
+// A control of a template, as a resource editor writes it.
+DialogItemTemplate Item(int id, const char* symbol, const char* className, const char* text, DWORD style, RECT rect)
+{
+    return DialogItemTemplate{id, QString::fromLatin1(symbol), QString::fromLatin1(className), QString::fromLatin1(text),
+                              style, 0, rect};
+}
+
 // Column Settings (6132), laid out as the column chooser of a file manager.
 DialogTemplate ColumnSettingsTemplate()
 {
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const DWORD tab = child | WS_TABSTOP;
-    const auto item = [](int id, const char* symbol, const char* className, const char* text, DWORD style, RECT rect) {
-        return DialogItemTemplate{id, QString::fromLatin1(symbol), QString::fromLatin1(className), QString::fromLatin1(text),
-                                  style, 0, rect};
-    };
     DialogTemplate d;
     d.id = IDD_COLUMN_SETTINGS;
     d.symbol = QStringLiteral("IDD_COLUMN_SETTINGS");
@@ -21,35 +24,87 @@ DialogTemplate ColumnSettingsTemplate()
     d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     d.rect = RECT{0, 0, 253, 233};
     d.items = {
-        item(IDC_COLUMNS_HINT, "IDC_COLUMNS_HINT", "STATIC",
+        Item(IDC_COLUMNS_HINT, "IDC_COLUMNS_HINT", "STATIC",
              "Check the columns that you would like to make visible in this folder. Use the Move Up and Move Down "
              "buttons to reorder the columns.",
              child | SS_LEFT, RECT{7, 7, 246, 27}),
-        item(IDC_COLUMN_LIST, "IDC_COLUMN_LIST", "LISTBOX", "", tab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
+        Item(IDC_COLUMN_LIST, "IDC_COLUMN_LIST", "LISTBOX", "", tab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
              RECT{7, 31, 178, 158}),
-        item(IDC_MOVE_UP, "IDC_MOVE_UP", "BUTTON", "Move &Up", tab | BS_PUSHBUTTON, RECT{186, 31, 246, 45}),
-        item(IDC_MOVE_DOWN, "IDC_MOVE_DOWN", "BUTTON", "Move &Down", tab | BS_PUSHBUTTON, RECT{186, 48, 246, 62}),
-        item(IDC_SHOW_COLUMN, "IDC_SHOW_COLUMN", "BUTTON", "&Show", tab | BS_PUSHBUTTON, RECT{186, 65, 246, 79}),
-        item(IDC_HIDE_COLUMN, "IDC_HIDE_COLUMN", "BUTTON", "&Hide", tab | BS_PUSHBUTTON, RECT{186, 82, 246, 96}),
-        item(IDC_WIDTH_LABEL, "IDC_WIDTH_LABEL", "STATIC", "Width:", child | SS_LEFT, RECT{7, 166, 42, 174}),
-        item(IDC_WIDTH_SPECIFIC, "IDC_WIDTH_SPECIFIC", "BUTTON", "Specific &width:",
+        Item(IDC_MOVE_UP, "IDC_MOVE_UP", "BUTTON", "Move &Up", tab | BS_PUSHBUTTON, RECT{186, 31, 246, 45}),
+        Item(IDC_MOVE_DOWN, "IDC_MOVE_DOWN", "BUTTON", "Move &Down", tab | BS_PUSHBUTTON, RECT{186, 48, 246, 62}),
+        Item(IDC_SHOW_COLUMN, "IDC_SHOW_COLUMN", "BUTTON", "&Show", tab | BS_PUSHBUTTON, RECT{186, 65, 246, 79}),
+        Item(IDC_HIDE_COLUMN, "IDC_HIDE_COLUMN", "BUTTON", "&Hide", tab | BS_PUSHBUTTON, RECT{186, 82, 246, 96}),
+        Item(IDC_WIDTH_LABEL, "IDC_WIDTH_LABEL", "STATIC", "Width:", child | SS_LEFT, RECT{7, 166, 42, 174}),
+        Item(IDC_WIDTH_SPECIFIC, "IDC_WIDTH_SPECIFIC", "BUTTON", "Specific &width:",
              tab | WS_GROUP | BS_AUTORADIOBUTTON, RECT{44, 165, 112, 175}),
-        item(IDC_WIDTH_BESTFIT, "IDC_WIDTH_BESTFIT", "BUTTON", "&Best fit", child | BS_AUTORADIOBUTTON,
+        Item(IDC_WIDTH_BESTFIT, "IDC_WIDTH_BESTFIT", "BUTTON", "&Best fit", child | BS_AUTORADIOBUTTON,
              RECT{44, 180, 112, 190}),
-        item(IDC_COLUMN_WIDTH, "IDC_COLUMN_WIDTH", "EDIT", "", tab | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL,
+        Item(IDC_COLUMN_WIDTH, "IDC_COLUMN_WIDTH", "EDIT", "", tab | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL,
              RECT{114, 164, 144, 176}),
-        item(IDC_CHARACTERS_LABEL, "IDC_CHARACTERS_LABEL", "STATIC", "characters", child | SS_LEFT,
+        Item(IDC_CHARACTERS_LABEL, "IDC_CHARACTERS_LABEL", "STATIC", "characters", child | SS_LEFT,
              RECT{148, 166, 200, 174}),
-        item(IDC_ALIGNMENT_LABEL, "IDC_ALIGNMENT_LABEL", "STATIC", "Alignment:", child | SS_LEFT,
+        Item(IDC_ALIGNMENT_LABEL, "IDC_ALIGNMENT_LABEL", "STATIC", "Alignment:", child | SS_LEFT,
              RECT{7, 198, 42, 206}),
-        item(IDC_ALIGN_LEFT, "IDC_ALIGN_LEFT", "BUTTON", "&Left", tab | WS_GROUP | BS_AUTORADIOBUTTON,
+        Item(IDC_ALIGN_LEFT, "IDC_ALIGN_LEFT", "BUTTON", "&Left", tab | WS_GROUP | BS_AUTORADIOBUTTON,
              RECT{44, 197, 84, 207}),
-        item(IDC_ALIGN_CENTER, "IDC_ALIGN_CENTER", "BUTTON", "&Center", child | BS_AUTORADIOBUTTON,
+        Item(IDC_ALIGN_CENTER, "IDC_ALIGN_CENTER", "BUTTON", "&Center", child | BS_AUTORADIOBUTTON,
              RECT{88, 197, 132, 207}),
-        item(IDC_ALIGN_RIGHT, "IDC_ALIGN_RIGHT", "BUTTON", "&Right", child | BS_AUTORADIOBUTTON,
+        Item(IDC_ALIGN_RIGHT, "IDC_ALIGN_RIGHT", "BUTTON", "&Right", child | BS_AUTORADIOBUTTON,
              RECT{136, 197, 176, 207}),
-        item(IDOK, "IDOK", "BUTTON", "OK", tab | WS_GROUP | BS_DEFPUSHBUTTON, RECT{142, 213, 192, 227}),
-        item(IDCANCEL, "IDCANCEL", "BUTTON", "Cancel", tab | BS_PUSHBUTTON, RECT{196, 213, 246, 227}),
+        Item(IDOK, "IDOK", "BUTTON", "OK", tab | WS_GROUP | BS_DEFPUSHBUTTON, RECT{142, 213, 192, 227}),
+        Item(IDCANCEL, "IDCANCEL", "BUTTON", "Cancel", tab | BS_PUSHBUTTON, RECT{196, 213, 246, 227}),
+    };
+    return d;
+}
+
+// User Defined Currency (6128): the code, its rate against an exchange currency, when it was entered.
+DialogTemplate UserCurrencyTemplate()
+{
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const DWORD tab = child | WS_TABSTOP;
+    DialogTemplate d;
+    d.id = IDD_USERCURR;
+    d.symbol = QStringLiteral("IDD_USERCURR");
+    d.caption = QStringLiteral("User Defined Currency");
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    d.rect = RECT{0, 0, 206, 118};
+    d.items = {
+        Item(IDC_STATIC, "IDC_STATIC", "STATIC", "Currency code:", child | SS_LEFT, RECT{7, 9, 70, 17}),
+        Item(IDC_USERCURR_CODE, "IDC_USERCURR_CODE", "EDIT", "", tab | WS_BORDER | ES_AUTOHSCROLL,
+             RECT{74, 7, 114, 19}),
+        Item(IDC_STATIC, "IDC_STATIC", "STATIC", "1 unit is worth:", child | SS_LEFT, RECT{7, 27, 70, 35}),
+        Item(IDC_USERCURR_RATE, "IDC_USERCURR_RATE", "EDIT", "", tab | WS_BORDER | ES_AUTOHSCROLL | ES_RIGHT,
+             RECT{74, 25, 140, 37}),
+        Item(IDC_USERCURR_CURR, "IDC_USERCURR_CURR", "COMBOBOX", "", tab | WS_VSCROLL | CBS_DROPDOWNLIST,
+             RECT{144, 25, 199, 100}),
+        Item(IDC_STATIC, "IDC_STATIC", "STATIC", "Rate entered:", child | SS_LEFT, RECT{7, 45, 70, 53}),
+        Item(IDC_USERCURR_DATE, "IDC_USERCURR_DATE", "EDIT", "", child | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
+             RECT{74, 43, 199, 55}),
+        Item(IDC_REMIND, "IDC_REMIND", "BUTTON", "&Remind me when the rate may be out of date",
+             tab | BS_AUTOCHECKBOX, RECT{7, 63, 199, 75}),
+        Item(IDOK, "IDOK", "BUTTON", "OK", tab | WS_GROUP | BS_DEFPUSHBUTTON, RECT{95, 97, 145, 111}),
+        Item(IDCANCEL, "IDCANCEL", "BUTTON", "Cancel", tab | BS_PUSHBUTTON, RECT{149, 97, 199, 111}),
+    };
+    return d;
+}
+
+// The reminder that the user-defined currency's rate may be out of date (6146).
+DialogTemplate UserCurrencyReminderTemplate()
+{
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const DWORD tab = child | WS_TABSTOP;
+    DialogTemplate d;
+    d.id = IDD_USERDEFCURR_REMINDER;
+    d.symbol = QStringLiteral("IDD_USERDEFCURR_REMINDER");
+    d.caption = QStringLiteral("User Defined Currency");
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    d.rect = RECT{0, 0, 230, 92};
+    d.items = {
+        Item(IDC_REMINDER_TEXT, "IDC_REMINDER_TEXT", "STATIC", "", child | SS_LEFT, RECT{7, 7, 223, 47}),
+        Item(IDC_REMIND, "IDC_REMIND", "BUTTON", "&Remind me when the rate may be out of date",
+             tab | BS_AUTOCHECKBOX, RECT{7, 53, 223, 65}),
+        Item(IDOK, "IDOK", "BUTTON", "Update", tab | WS_GROUP | BS_DEFPUSHBUTTON, RECT{119, 71, 169, 85}),
+        Item(IDCANCEL, "IDCANCEL", "BUTTON", "Continue", tab | BS_PUSHBUTTON, RECT{173, 71, 223, 85}),
     };
     return d;
 }
@@ -173,6 +228,7 @@ const ResourceRegistrar kShellResources([] {
         {513,
          u"Currency rate for the user defined currency %s may be out of date. Press  Update to start "
          u"editing the currency rate. To continue without editing press Continue."},
+        {514, u"Incorrect currency code"},
         {516, u"Attempt to operate with undefined currency rates."},
         {517, u"Invalid data parameter."},
         {518, u"Invalid ViewMode."},
@@ -231,6 +287,8 @@ const ResourceRegistrar kShellResources([] {
         {0xE132, u"Incorrect symbol"},
     });
     Resources::AddDialog(ColumnSettingsTemplate());
+    Resources::AddDialog(UserCurrencyTemplate());
+    Resources::AddDialog(UserCurrencyReminderTemplate());
 });
 
 }  // namespace

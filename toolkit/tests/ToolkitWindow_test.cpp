@@ -271,8 +271,10 @@ TEST_F(ToolkitWindow, ContextMenusCarryTheItemsTheirFlagsAsk)
     std::vector<QString> withStop = records;
     withStop.push_back(QStringLiteral("View Stop Orders [x]"));
     EXPECT_EQ(OpenContextMenu(noFont), withStop);
+    // Linked, the dialog offers the user-defined currency (there is no payment currency list here).
     std::vector<QString> dialogItems = records;
-    dialogItems.push_back(QStringLiteral("View Stop Orders"));
+    dialogItems.insert(dialogItems.end(), {QStringLiteral("-"), QStringLiteral("User Defined Currency..."),
+                                           QStringLiteral("View Stop Orders")});
     EXPECT_EQ(OpenContextMenu(dialog), dialogItems) << "a dialog's menu has no Font item";
 
     OpenContextMenu(dialog, ID_VIEWSTOP);
@@ -282,7 +284,7 @@ TEST_F(ToolkitWindow, ContextMenusCarryTheItemsTheirFlagsAsk)
     std::vector<QString> test = records;
     test.insert(test.end(), {QStringLiteral("-"), QStringLiteral("Get &Data"), QStringLiteral("Get &Count"), QStringLiteral("&Set Key")});
     EXPECT_EQ(OpenContextMenu(plain), test);
-    EXPECT_EQ(OpenContextMenu(dialog).size(), test.size() + 1);
+    EXPECT_EQ(OpenContextMenu(dialog).size(), test.size() + 3);
 }
 
 TEST_F(ToolkitWindow, TheContextMenuRequestAddsTheNewWindowItemAndViewStop)

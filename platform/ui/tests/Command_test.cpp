@@ -205,4 +205,26 @@ TEST(Menu, BuildsEditsAndLoadsMenus)
     EXPECT_EQ(edit.GetMenuState(57637, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
 }
 
+TEST(Menu, ASeparatorGivenAnIdIsDeletedByItsCommandAndOneWithoutNever)
+{
+    Menu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, 10, QStringLiteral("&Open"));
+    popup.AppendMenu(MF_SEPARATOR);
+    popup.AppendMenu(MF_SEPARATOR, 40015);
+    popup.AppendMenu(MF_STRING, 112, QStringLiteral("&More"));
+    popup.AppendMenu(MF_SEPARATOR, 40015);
+    EXPECT_EQ(popup.GetMenuItemID(1), 0u);
+    EXPECT_EQ(popup.GetMenuItemID(2), 40015u);
+
+    EXPECT_TRUE(popup.DeleteMenu(40015, MF_BYCOMMAND));
+    EXPECT_TRUE(popup.DeleteMenu(40015, MF_BYCOMMAND));
+    EXPECT_FALSE(popup.DeleteMenu(40015, MF_BYCOMMAND)) << "both are gone";
+    EXPECT_FALSE(popup.DeleteMenu(0, MF_BYCOMMAND)) << "a separator without an id has no command";
+    ASSERT_EQ(popup.GetMenuItemCount(), 3);
+    EXPECT_EQ(popup.GetMenuItemID(0), 10u);
+    EXPECT_NE(popup.GetMenuState(1, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+    EXPECT_EQ(popup.GetMenuItemID(2), 112u);
+}
+
 }  // namespace
