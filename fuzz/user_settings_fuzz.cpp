@@ -7,6 +7,7 @@
 #include "toolkit/PrintFontSettings.h"
 #include "toolkit/PrintSettings.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/TabNames.h"
 #include "toolkit/ToolkitTableServices.h"
 
 #include "fuzz/FuzzApplication.h"
@@ -110,6 +111,21 @@ void ReadInputHistory(const QString&)
     history.Save();
 }
 
+// "VisibleTabs" of both tab strips: every entry is a whole name, trimmed, without the separator, and no
+// longer than an entry may be.
+void ReadVisibleTabs(const QString&)
+{
+    for (const QString& section : {QStringLiteral("TabUpWnd"), QStringLiteral("TabLoWnd")}) {
+        const QString value = ReadProfileString(section, QStringLiteral("VisibleTabs"));
+        for (const QString& entry : SplitVisibleTabs(value)) {
+            Check(!entry.isEmpty());
+            Check(entry == entry.trimmed());
+            Check(!entry.contains(QLatin1Char(',')));
+            Check(entry.size() <= kMaxVisibleTabEntry);
+        }
+    }
+}
+
 // [UserDefCurr]: read as a new run reads it ("Date" in ISO 8601 or the locale's form, "Rate" as the rate
 // lookup takes it); a date that was read is written and read back to the same moment.
 void ReadUserCurrency(const QString&)
@@ -135,6 +151,7 @@ const SettingsReader kReaders[] = {
     ReadCurrencyList,
     ReadFonts,
     ReadPrintValues,
+    ReadVisibleTabs,
     ReadUserCurrency,
     ReadInputHistory,
 };

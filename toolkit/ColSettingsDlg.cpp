@@ -1,6 +1,5 @@
 #include "toolkit/ColSettingsDlg.h"
 
-#include "toolkit/DialogFont.h"
 #include "toolkit/Localization.h"
 #include "toolkit/resources/ShellSymbols.h"
 
@@ -21,7 +20,7 @@ constexpr int kWidthTextLimit = 5;
 
 }  // namespace
 
-CColSettingsDlg::CColSettingsDlg(Window* parent) : Dialog(IDD_COLUMN_SETTINGS, parent)
+CColSettingsDlg::CColSettingsDlg(Window* parent) : CLocalizedDialog(IDD_COLUMN_SETTINGS, parent)
 {
     MapControl(LBN_SELCHANGE, IDC_COLUMN_LIST, &CColSettingsDlg::OnSelChange);
     MapControl(BN_CLICKED, IDC_SHOW_COLUMN, [this] { ShowSelected(true); });
@@ -57,9 +56,8 @@ void CColSettingsDlg::SetCharUnit(int pixels)
 
 BOOL CColSettingsDlg::OnInitDialog()
 {
-    Dialog::OnInitDialog();
+    CLocalizedDialog::OnInitDialog();
     LocalizeDialog(IDD_COLUMN_SETTINGS, this);
-    ApplyAppDialogFont(*this);
     m_edited = m_items;
     for (const Item& item : m_edited) {
         const int line = m_list.AddString(item.caption);
@@ -76,7 +74,7 @@ BOOL CColSettingsDlg::OnInitDialog()
 
 void CColSettingsDlg::DoDataExchange(DataExchange* dx)
 {
-    Dialog::DoDataExchange(dx);
+    CLocalizedDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_COLUMN_LIST, m_list);
     DDX_Radio(dx, IDC_WIDTH_SPECIFIC, m_widthMode);
     DDX_Radio(dx, IDC_ALIGN_LEFT, m_alignment);

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "toolkit/LocalizedDialog.h"
 #include "toolkit/MyCheckList.h"
-
-#include "platform/ui/Dialog.h"
 
 #include <QString>
 
@@ -13,7 +12,7 @@
 // fit) and its alignment. The header adds the items and the width of a character before it runs the
 // dialog and reads the items back after OK; the dialog itself saves nothing, and after Cancel the items
 // are those added. A fixed item stays shown and in its place, and no other item moves across it.
-class CColSettingsDlg : public Dialog {
+class CColSettingsDlg : public CLocalizedDialog {
 public:
     explicit CColSettingsDlg(Window* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "toolkit/ColumnTextMeasure.h"
 
+#include "toolkit/FECurWnd.h"
+
 #include "platform/ui/Dc.h"
 
 namespace {
@@ -35,14 +37,7 @@ const ColumnTextMeasure* SetColumnTextMeasure(const ColumnTextMeasure* measure)
 
 LOGFONT DefaultListLogFont()
 {
-    static const LOGFONT listFont = [] {
-        LOGFONT lf;
-        SetFaceName(lf, QStringLiteral("Tahoma"));
-        lf.lfCharSet = 204;
-        lf.lfHeight = 85;
-        Font font;
-        font.CreatePointFontIndirect(lf);
-        return font.LogFont();
-    }();
-    return listFont;
+    LOGFONT font;
+    CFECurWnd::CListFont().GetLogFont(&font);
+    return font;
 }

@@ -20,5 +20,5 @@ const ColumnTextMeasure& GetColumnTextMeasure();
 // Installs a measure (null: the screen's again) and returns the one it replaces.
 const ColumnTextMeasure* SetColumnTextMeasure(const ColumnTextMeasure* measure);
 
-// The default list font: Tahoma of 8.5 points for the screen, character set 204.
+// The LOGFONT of the default list font (CFECurWnd::CListFont).
 LOGFONT DefaultListLogFont();

@@ -1,6 +1,7 @@
 #include "toolkit/DefaultColorFolders.h"
 
 #include "toolkit/Localization.h"
+#include "toolkit/TabNames.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/SysColors.h"
@@ -155,11 +156,9 @@ std::optional<COLORREF> FolderDifference(const FixedFolder& folder, int id)
 
 }  // namespace
 
-// When the tab captions have their own look-up, the folders take their names from it.
-QString ColorFolderDisplayName(const QString& folderName, UINT captionStringId)
+QString ColorFolderDisplayName(const QString& folderName, UINT)
 {
-    const QString caption = MakeLocalizedString(captionStringId);
-    return caption.isEmpty() ? folderName : caption;
+    return GetTabDisplayName(folderName);
 }
 
 void CreateFixedColorFolders(CColorTable::FolderList& list)

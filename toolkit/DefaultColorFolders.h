@@ -6,8 +6,9 @@
 
 #include <QString>
 
-// The name the options page shows for a window kind's colours: the localised text of its caption
-// string (the tab caption of the kind), or the folder's own name when that text is empty.
+// The name the options page shows for a window kind's colours: the caption of the kind's name
+// (GetTabDisplayName), or the folder's own name when it names no kind. The caption string id that
+// the folder table keeps beside the name gives the same text.
 QString ColorFolderDisplayName(const QString& folderName, UINT captionStringId);
 
 // Appends the 17 fixed folders of the built-in scheme (237 colours) in their order of creation, each

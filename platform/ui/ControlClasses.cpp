@@ -920,11 +920,23 @@ QRect TabControlWidget::DisplayRect() const
     return r.adjusted(2, 2, -2, -2);
 }
 
+void TabControlWidget::LayoutBar()
+{
+    const int h = bar->sizeHint().height();
+    bar->setGeometry(0, bottom ? height() - h : 0, width(), h);
+}
+
 void TabControlWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int h = bar->sizeHint().height();
-    bar->setGeometry(0, bottom ? height() - h : 0, width(), h);
+    LayoutBar();
+}
+
+void TabControlWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        LayoutBar();
 }
 
 void TabControlWidget::paintEvent(QPaintEvent*)

@@ -69,9 +69,12 @@ public:
     TabBarWidget* bar;
     bool bottom;
     QRect DisplayRect() const;
+    // Gives the tab row the height its tabs and font need now.
+    void LayoutBar();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -11,7 +11,9 @@ TabControlWidget* Tabs(const Window* w)
 
 BOOL TabCtrl::Create(DWORD style, const RECT& rect, Window* parent, UINT id)
 {
-    return Window::Create(QStringLiteral("SysTabControl32"), QString(), style | WS_CHILD, rect, parent, id);
+    // Through the window's creation slot, so that a subclass that overrides it sees this creation too.
+    Window* window = this;
+    return window->Create(QStringLiteral("SysTabControl32"), QString(), style | WS_CHILD, rect, parent, id);
 }
 
 int TabCtrl::InsertItem(int index, const QString& text, int image)
@@ -33,6 +35,7 @@ int TabCtrl::InsertItem(int index, const TCITEM& item)
         index = t->bar->count();
     const int at = t->bar->insertTab(index, (item.mask & TCIF_TEXT) ? item.pszText : QString());
     SetItem(at, item);
+    t->LayoutBar();
     t->update();
     return at;
 }
@@ -78,6 +81,7 @@ BOOL TabCtrl::DeleteItem(int index)
         return FALSE;
     const QSignalBlocker block(t->bar);
     t->bar->removeTab(index);
+    t->LayoutBar();
     return TRUE;
 }
 
@@ -89,6 +93,7 @@ BOOL TabCtrl::DeleteAllItems()
     const QSignalBlocker block(t->bar);
     while (t->bar->count() > 0)
         t->bar->removeTab(0);
+    t->LayoutBar();
     return TRUE;
 }
 

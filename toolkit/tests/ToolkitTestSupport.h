@@ -5,7 +5,9 @@
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/WinApp.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +16,17 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+// Saves what the widget shows as screenshots/<file> of the build directory, for docs/screenshots.
+inline void SaveScreenshot(QWidget* widget, const QString& file)
+{
+    ASSERT_NE(widget, nullptr);
+    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    const QPixmap shot = widget->grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + file));
+}
 
 // A settings directory of its own for each test: the application's settings file is USER.ini in it,
 // so the language file is its Resource.ini. The language is English again after each test.

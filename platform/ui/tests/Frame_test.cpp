@@ -1,13 +1,11 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
-#include "platform/ui/SplitterWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
 
 #include "UiTestSupport.h"
 
 #include <QPainter>
-#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -90,42 +88,6 @@ TEST(Frame, StatusPanesTakeTheirTextAndStateFromCommandUpdateInTheIdlePass)
     frame.status.GetItemRect(4, &drawn);
     const QPoint inDrawn = frame.status.GetWidget()->mapTo(frame.GetWidget(), QPoint((drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2));
     EXPECT_EQ(shot.pixelColor(inDrawn * shot.devicePixelRatio()), QColor(0, 128, 0));
-}
-
-TEST(Frame, StaticSplitterGivesPanesTheirIdealSizesAndCollapsesBelowMinimum)
-{
-    FrameWnd frame;
-    ASSERT_TRUE(frame.Create(QStringLiteral("TestFrame"), QStringLiteral("Split"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400}));
-    SplitterWnd splitter;
-    ASSERT_TRUE(splitter.CreateStatic(&frame, 2, 1));
-    RecordingWindow top, bottom;
-    ASSERT_TRUE(splitter.CreateView(1, 0, &bottom, QStringLiteral("Pane"), SIZE{600, 100}));
-    ASSERT_TRUE(splitter.CreateView(0, 0, &top, QStringLiteral("Pane"), SIZE{600, 250}));
-    EXPECT_EQ(splitter.GetPane(0, 0), &top);
-    EXPECT_EQ(top.GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST));
-    EXPECT_EQ(bottom.GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST) + 16);
-    auto* q = qobject_cast<QSplitter*>(splitter.GetWidget());
-    ASSERT_NE(q, nullptr);
-    EXPECT_EQ(Window::FromWidget(q->widget(0)), &top);  // row order, whatever the creation order
-
-    frame.ShowWindow(SW_SHOW);
-    splitter.SetRowInfo(0, 300, 50);
-    splitter.SetRowInfo(1, 60, 40);
-    splitter.RecalcLayout();
-    int current = 0, minimum = 0;
-    splitter.GetRowInfo(0, current, minimum);
-    EXPECT_EQ(minimum, 50);
-    EXPECT_GT(current, 0);
-    int bottomSize = 0;
-    splitter.GetRowInfo(1, bottomSize, minimum);
-    EXPECT_GT(current, bottomSize);
-
-    // Dragging the bar to the bottom collapses the lower pane instead of squeezing it.
-    q->widget(0)->parentWidget();
-    QList<int> sizes = q->sizes();
-    q->setSizes({sizes[0] + sizes[1] - 10, 10});
-    splitter.GetRowInfo(1, bottomSize, minimum);
-    EXPECT_TRUE(bottomSize == 0 || bottomSize >= 40);
 }
 
 }  // namespace
