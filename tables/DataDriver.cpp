@@ -9,9 +9,11 @@ namespace {
 
 
 std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
+// Unit for unit: a text may begin with U+FEFF or U+FFFE, which a byte-order-mark-detecting
+// conversion (QString::fromUtf16) would drop or take as a reason to swap the rest.
 QString FromU16(std::u16string_view text)
 {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 void PutU32(DataBlock& out, std::uint32_t v)

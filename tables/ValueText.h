@@ -43,8 +43,12 @@ inline constexpr int kTimeInForceGtc = 65000;
 // then " AON" when all-or-none is 1.
 void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int timeInForce);
 
+// The most items a history keeps and loads, whatever its settings say.
+inline constexpr int kInputHistoryCapacityLimit = 1000;
+
 // Texts the user typed before, most recent first, kept in a section of the user's profile
 // ("MaxCapacity", "ActCapacity", "Value0".."Value<n-1>"); saved when the store is destroyed.
+// Both counts are held to 0..kInputHistoryCapacityLimit when read.
 class CInputHistory {
 public:
     // Reads the capacity (default 12) and the stored items.

@@ -17,6 +17,7 @@
 
 #include "platform/os/CodePage.h"
 #include "platform/os/IniDocument.h"
+#include "platform/os/SystemServices.h"
 
 namespace {
 
@@ -36,8 +37,72 @@ std::string_view TrimRight(std::string_view s)
 
 struct Content {
     Encoding encoding = Encoding::Utf8;
-    std::string text;  // UTF-8, without byte-order mark
+    std::string text;     // UTF-8 (WTF-8 for a UTF-16 file), without byte-order mark
+    std::string trailer;  // an odd last byte of a UTF-16 file, kept at the file's end
 };
+
+// A UTF-16 file is edited as WTF-8: UTF-8 that also carries lone surrogates (as the three bytes
+// UTF-8 would give them). Every unit sequence converts to a text and back to the same units, so a
+// line a write does not touch keeps its bytes; lines are only joined and split at line feeds,
+// which never glue two lone surrogates into a pair.
+std::string UnitsToWtf8(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(units.size() + units.size() / 2);
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else if (c >= 0x80) {
+            out += static_cast<char>(c < 0x800 ? 0xC0 | (c >> 6) : 0xE0 | (c >> 12));
+            if (c >= 0x800)
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The reverse; a byte that starts no sequence (written by a caller, never read from the file)
+// becomes U+FFFD, as any UTF-8 conversion makes it.
+std::u16string Wtf8ToUnits(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    const auto cont = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    for (size_t i = 0; i < text.size();) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        const auto at = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k]) & 0x3F); };
+        if (b0 < 0x80) {
+            out += static_cast<char16_t>(b0);
+            ++i;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF && cont(i + 1)) {
+            out += static_cast<char16_t>(((b0 & 0x1F) << 6) | at(1));
+            i += 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF && cont(i + 1) && cont(i + 2) &&
+                   (b0 != 0xE0 || static_cast<unsigned char>(text[i + 1]) >= 0xA0)) {
+            out += static_cast<char16_t>(((b0 & 0x0F) << 12) | (at(1) << 6) | at(2));
+            i += 3;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+            const char32_t c = ((b0 & 0x07) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
+            if (c < 0x10000 || c > 0x10FFFF) {
+                out += u'\uFFFD';
+                ++i;
+                continue;
+            }
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            i += 4;
+        } else {
+            out += u'\uFFFD';
+            ++i;
+        }
+    }
+    return out;
+}
 
 Content Decode(std::string bytes)
 {
@@ -47,10 +112,12 @@ Content Decode(std::string bytes)
         content.encoding = Encoding::Utf16Le;
         std::u16string units;
         units.reserve((bytes.size() - 2) / 2);
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        size_t i = 2;
+        for (; i + 1 < bytes.size(); i += 2)
             units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                            (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        content.text = Utf16ToUtf8(units);
+        content.trailer = bytes.substr(i);
+        content.text = UnitsToWtf8(units);
         return content;
     }
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -69,14 +136,15 @@ std::string Encode(const Content& content)
     case Encoding::Utf8Bom:
         return "\xEF\xBB\xBF" + content.text;
     case Encoding::Utf16Le: {
-        const std::u16string units = Utf8ToUtf16(content.text);
+        const std::u16string units = Wtf8ToUnits(content.text);
         std::string out = "\xFF\xFE";
-        out.reserve(2 + units.size() * 2);
+        out.reserve(2 + units.size() * 2 + content.trailer.size());
         for (const char16_t u : units) {
             out += static_cast<char>(u & 0xFF);
             out += static_cast<char>(u >> 8);
         }
-        return out;
+        // After everything, so that no unit after it is read at an odd offset.
+        return out + content.trailer;
     }
     }
     return content.text;
@@ -103,15 +171,18 @@ FileId IdOf(const struct stat& st)
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// Reads the whole regular file at path; id describes exactly the bytes read.
+// Reads the whole regular file at path; id describes exactly the bytes read. Opened without
+// waiting: a FIFO put in the file's place after it was looked at is refused, never waited on.
 ReadResult ReadFile(const std::string& path, std::string& bytes, FileId* id, struct stat* stOut = nullptr)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
+        errno = error;
         return ReadResult::Failed;
     }
     bytes.clear();
@@ -260,13 +331,36 @@ std::string WriteTarget(const std::string& path)
     return target;
 }
 
+// A settings path that names something other than a regular file (a directory, a FIFO, a device,
+// a socket) is refused before anything is opened: opening a FIFO waits for a writer, a device may
+// act on being opened, and the rename would put a file in its place.
+bool IsRefusedTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return false;
+    const char* what = S_ISDIR(st.st_mode)    ? "a directory"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "a device";
+    OutputDebugStringA(("settings file " + path + " not written: it is " + what + ", not a regular file").c_str());
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return true;
+}
+
 bool Write(std::string_view section, const std::string* key, const std::string* value, const std::string& fileName)
 {
-    if (fileName.empty() || !IniDocument::IsAcceptableWrite(section, key, value))
+    if (fileName.empty() || !IniDocument::IsAcceptableWrite(section, key, value)) {
+        errno = EINVAL;
+        return false;
+    }
+    // Checked before the lock that serialises every write of the process, so that no other
+    // write waits on this one.
+    const std::string path = WriteTarget(fileName);
+    if (IsRefusedTarget(path))
         return false;
 
     std::lock_guard writeLock(g_writeMutex);
-    const std::string path = WriteTarget(fileName);
     std::string bytes;
     struct stat st {};
     const ReadResult read = ReadFile(path, bytes, nullptr, &st);
@@ -275,7 +369,7 @@ bool Write(std::string_view section, const std::string* key, const std::string* 
     const bool exists = read == ReadResult::Ok;
     if (exists) {
         // Refuse a file we may not write, as Windows refuses a read-only file.
-        const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (probe < 0)
             return false;
         ::close(probe);
@@ -305,24 +399,29 @@ uint32_t CopyValue(std::basic_string_view<Char> value, Char* buffer, uint32_t si
     return static_cast<uint32_t>(n);
 }
 
-// A list of NUL-terminated items and one more NUL; cut to end in two NULs when it does not fit.
+// A list of NUL-terminated items and one more NUL, as Windows fills it: a list that does not
+// leave room for its final NUL and one more character is cut to its first size - 2 characters,
+// ends in two NULs and gives size - 2 (so a list that fills the buffer exactly gives size - 2 too).
+// An empty name would end the list early for every reader: it is left out.
 template <typename Char>
 uint32_t CopyList(const std::vector<std::basic_string<Char>>& items, Char* buffer, uint32_t size)
 {
     if (!buffer || size == 0)
         return 0;
-    if (size < 2) {
+    if (size == 1) {
         buffer[0] = 0;
         return 0;
     }
+    const size_t room = size - 2;
     size_t pos = 0;
     for (const auto& item : items) {
-        if (pos + item.size() + 1 > size - 1) {
-            const size_t room = pos < size - 2 ? size - 2 - pos : 0;
-            std::copy_n(item.data(), std::min(room, item.size()), buffer + pos);
-            buffer[size - 2] = 0;
-            buffer[size - 1] = 0;
-            return size - 2;
+        if (item.empty())
+            continue;
+        if (pos + item.size() + 1 > room) {
+            std::copy_n(item.data(), std::min(room - pos, item.size()), buffer + pos);
+            buffer[room] = 0;
+            buffer[room + 1] = 0;
+            return static_cast<uint32_t>(room);
         }
         std::copy_n(item.data(), item.size(), buffer + pos);
         pos += item.size();
