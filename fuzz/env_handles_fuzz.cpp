@@ -1,0 +1,55 @@
+// The descriptor numbers a process finds in its environment (KVZExitEvent, KVZMasterExitEvent:
+// hexadecimal numbers of inherited events), which anyone who starts the program can set.
+// Input: the variable's value. An eventfd, a pipe and a plain file of this process are open, so
+// the number may name each kind.
+// Checks: an event is found only for a number that names an eventfd, works on a descriptor of its
+// own, and neither finding nor closing it touches the descriptor named.
+#include "platform/os/InheritedEvent.h"
+#include "platform/os/SystemServices.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+struct Open {
+    InheritedEvent event = InheritedEvent::Create();
+    int pipe[2] = {-1, -1};
+    int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Open() { Check(::pipe2(pipe, O_CLOEXEC) == 0 && file >= 0); }
+};
+
+bool IsOpen(int fd) { return ::fcntl(fd, F_GETFD) >= 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Open open;
+    std::string value(reinterpret_cast<const char*>(data), size);
+    const std::size_t nul = value.find('\0');
+    if (nul != std::string::npos)
+        value.resize(nul);  // an environment value ends at its NUL
+    Check(SetEnvironmentVariable("VANTOR_FUZZ_EVENT", value.c_str()));
+    {
+        std::optional<InheritedEvent> found = InheritedEvent::FromEnvironment("VANTOR_FUZZ_EVENT");
+        if (found) {
+            Check(found->IsOpen() && IsEventFdDescriptor(found->Descriptor()));
+            Check(found->Descriptor() != open.event.Descriptor() && found->Descriptor() != open.pipe[0] &&
+                  found->Descriptor() != open.pipe[1] && found->Descriptor() != open.file);
+            Check(found->Set() && found->IsSet() && found->Reset());
+        }
+    }
+    Check(IsOpen(open.event.Descriptor()) && IsOpen(open.pipe[0]) && IsOpen(open.pipe[1]) && IsOpen(open.file));
+    Check(!open.event.IsSet());
+    return 0;
+}
