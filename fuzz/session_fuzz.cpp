@@ -1,8 +1,8 @@
 // The session's callback over messages from outside: any class, type, sender and body, with and
 // without a waiting sender, with every kind of window registered.
 // Input: byte 0 picks the class (system, control, other), bytes 1-2 the type (a known one when
-// byte 1 is below 0x80, else the raw value), byte 3 the sender, byte 4 bit 0 a waiting sender and
-// bit 1 a local login; the rest is the body.
+// byte 1 is below 0x80, else the raw value), byte 3 the sender, byte 4 bit 0 a waiting sender,
+// bit 1 a local login and bit 2 the library's mark; the rest is the body.
 // Checks: nothing crashes or reads outside the body, and a composed reply is well formed.
 #include "link/Link.h"
 #include "platform/ui/post/HandleTable.h"
@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     msg.sender = sender ? static_cast<char*>(std::malloc(std::strlen(sender) + 1)) : nullptr;
     if (msg.sender)
         std::strcpy(msg.sender, sender);
+    msg.fromLibrary = (data[4] & 4) != 0;
     LarnixSetMsgBody(&msg, data + 5, static_cast<std::uint32_t>(size - 5));
     g_bLocalLogin.store(data[4] & 2 ? 1 : 0);
     LarnixMsg reply;

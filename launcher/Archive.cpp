@@ -1,10 +1,9 @@
 #include "launcher/Archive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -46,7 +45,7 @@ ArchiveFile::~ArchiveFile()
   Close();
 }
 
-int ArchiveFile::Open(const std::string& name, int flags, bool missingIsStatus1)
+int ArchiveFile::OpenArchiveRead(const std::string& name)
 {
   if (fd_ >= 0) {
     int rc = Close();
@@ -54,34 +53,23 @@ int ArchiveFile::Open(const std::string& name, int flags, bool missingIsStatus1)
       return rc;
   }
   name_ = name;
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
-    return (missingIsStatus1 && errno == ENOENT) ? kArchiveMissing : kArchiveIo;
+    return errno == ENOENT ? kArchiveMissing : kArchiveIo;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kArchiveIo;
+  }
   fd_ = fd;
   return kArchiveOk;
 }
 
-int ArchiveFile::OpenArchiveRead(const std::string& name)
+void ArchiveFile::Adopt(int fd, const std::string& name)
 {
-  return Open(name, O_RDONLY, true);
-}
-
-int ArchiveFile::OpenTargetExclusive(const std::string& name)
-{
-  // A running executable refuses a writable open (ETXTBSY); a cooperating holder has a lock.
-  int rc = Open(name, O_RDWR | O_CREAT, false);
-  if (rc != kArchiveOk)
-    return rc;
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    Close();
-    return kArchiveIo;
-  }
-  return kArchiveOk;
-}
-
-int ArchiveFile::CreateTargetFile(const std::string& name)
-{
-  return Open(name, O_RDWR | O_CREAT | O_TRUNC, false);
+  Close();
+  fd_ = fd;
+  name_ = name;
 }
 
 int ArchiveFile::Read(void* into, std::size_t count)
@@ -201,6 +189,55 @@ int ReadArchive(const std::string& archiveName, ByteBuffer& directory, std::vect
   return rc != kArchiveOk ? rc : closeRc;
 }
 
+namespace {
+
+std::string Folded(std::string_view name)
+{
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z')
+      c = char(c - 'A' + 'a');
+  return folded;
+}
+
+} // namespace
+
+ArchiveEntryIndex::ArchiveEntryIndex(const std::vector<ArchiveEntry>& entries) : entries_(entries)
+{
+  fullNames_.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view name = entries[i].Name;
+    fullNames_[Folded(name)].push_back(i);
+    const std::size_t slash = name.rfind('\\');
+    if (slash != std::string_view::npos)
+      baseNames_[Folded(name.substr(slash + 1))].push_back(i);
+  }
+}
+
+const ArchiveEntry* ArchiveEntryIndex::Find(const std::unordered_map<std::string, std::vector<std::size_t>>& names,
+                                            int stage, std::string_view name) const
+{
+  const auto it = names.find(Folded(name));
+  if (it == names.end())
+    return nullptr;
+  for (const std::size_t i : it->second)
+    if (stage < 0 || entries_[i].Stage == stage)
+      return &entries_[i];
+  return nullptr;
+}
+
+const ArchiveEntry* ArchiveEntryIndex::Find(std::uint8_t stage, std::string_view name) const
+{
+  const ArchiveEntry* entry = Find(fullNames_, stage, name);
+  return entry ? entry : Find(baseNames_, stage, name);
+}
+
+const ArchiveEntry* ArchiveEntryIndex::FindInAnyStage(std::string_view name) const
+{
+  const ArchiveEntry* entry = Find(fullNames_, -1, name);
+  return entry ? entry : Find(baseNames_, -1, name);
+}
+
 int FindArchiveEntry(ArchiveFile& archive, const std::string& name, ArchiveEntry& entry)
 {
   ByteBuffer directory;
@@ -208,18 +245,11 @@ int FindArchiveEntry(ArchiveFile& archive, const std::string& name, ArchiveEntry
   int rc = ReadArchiveDirectory(archive, directory, &entries);
   if (rc != kArchiveOk)
     return rc;
-  for (const ArchiveEntry& candidate : entries) {
-    if (::strcasecmp(candidate.Name, name.c_str()) == 0) {
-      entry = candidate;
-      return kArchiveOk;
-    }
-    const char* slash = std::strrchr(candidate.Name, '\\');
-    if (slash && ::strcasecmp(slash + 1, name.c_str()) == 0) {
-      entry = candidate;
-      return kArchiveOk;
-    }
-  }
-  return kEntryMissing;
+  const ArchiveEntry* found = ArchiveEntryIndex(entries).FindInAnyStage(name);
+  if (!found)
+    return kEntryMissing;
+  entry = *found;
+  return kArchiveOk;
 }
 
 int ReadEntryData(ArchiveFile& archive, const ArchiveEntry& entry, ByteBuffer& data)
@@ -243,6 +273,37 @@ int ReadEntryData(ArchiveFile& archive, const ArchiveEntry& entry, ByteBuffer& d
   if (z != Z_OK || produced != entry.Size) {
     data.Allocate(0);
     return kEntryNotInflating;
+  }
+  return kArchiveOk;
+}
+
+int StreamArchiveBytes(ArchiveFile& file, std::uint64_t size,
+                       const std::function<bool(const std::uint8_t*, std::size_t)>& sink)
+{
+  constexpr std::size_t kPiece = 1 << 20;
+  static const std::vector<std::uint8_t> zeros(kPiece, 0);
+  std::vector<std::uint8_t> piece(std::size_t(std::min<std::uint64_t>(size, kPiece)));
+  // Holes of a sparse file are handed on as zeros without being read: reading them would make the
+  // kernel fill page after page with zeros.
+  std::uint64_t dataAt = 0;
+  for (std::uint64_t done = 0; done < size;) {
+    std::size_t n = std::size_t(std::min<std::uint64_t>(size - done, kPiece));
+    if (done >= dataAt) {
+      const off_t next = ::lseek(file.Descriptor(), off_t(done), SEEK_DATA);
+      dataAt = next >= 0 ? std::uint64_t(next) : errno == ENXIO ? size : done;
+      // No data up to the end: only a hole, not a file that shrank meanwhile.
+      std::uint64_t now = 0;
+      if (dataAt == size && done < size && (file.Length(now) != kArchiveOk || now < size))
+        return kArchiveIo;
+    }
+    if (done < dataAt) {
+      n = std::size_t(std::min<std::uint64_t>(n, dataAt - done));
+      if (!sink(zeros.data(), n))
+        return kArchiveIo;
+    } else if (file.Seek(done) != kArchiveOk || file.Read(piece.data(), n) != kArchiveOk || !sink(piece.data(), n)) {
+      return kArchiveIo;
+    }
+    done += n;
   }
   return kArchiveOk;
 }

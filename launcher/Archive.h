@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Status of every archive, entry and update-action operation. 0 is success.
@@ -30,6 +33,9 @@ enum ArchiveAction : std::uint8_t {
   kActionRunProgram = 4,
   kActionRegistryThenExtract = 5,
 };
+
+// The stage the launcher applies; entries of other stages are checked but never applied.
+inline constexpr std::uint8_t kUpdateStage = 2;
 
 inline constexpr std::uint8_t kEntryFlagRegister = 2;
 inline constexpr std::uint8_t kEntryFlagRun = 4;
@@ -78,13 +84,11 @@ class ArchiveFile {
   ArchiveFile(const ArchiveFile&) = delete;
   ArchiveFile& operator=(const ArchiveFile&) = delete;
 
-  // Read-only; kArchiveMissing when the file does not exist.
+  // Read-only; kArchiveMissing when the file does not exist, kArchiveIo when it is not a regular
+  // file (a pipe in its place never blocks the open).
   int OpenArchiveRead(const std::string& name);
-  // Read-write, created when missing, and refused (kArchiveIo) while another process holds it
-  // (a running program, or an exclusive lock).
-  int OpenTargetExclusive(const std::string& name);
-  // Read-write, created when missing and truncated when present.
-  int CreateTargetFile(const std::string& name);
+  // Takes over an open descriptor (closing any earlier one).
+  void Adopt(int fd, const std::string& name);
 
   int Read(void* into, std::size_t count);
   int Write(const ByteBuffer& buffer);
@@ -93,11 +97,10 @@ class ArchiveFile {
   int Close();
 
   bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
   const std::string& Name() const { return name_; }
 
  private:
-  int Open(const std::string& name, int flags, bool missingIsStatus1);
-
   int fd_ = -1;
   std::string name_;
 };
@@ -114,10 +117,36 @@ bool DecodeArchiveDirectory(const std::uint8_t* directory, std::size_t length, s
 int ReadArchiveDirectory(ArchiveFile& archive, ByteBuffer& directory, std::vector<ArchiveEntry>* entries = nullptr);
 // Opens the archive by name, reads its directory, closes it.
 int ReadArchive(const std::string& archiveName, ByteBuffer& directory, std::vector<ArchiveEntry>* entries = nullptr);
-// The first entry whose name, or whose name's part after its last backslash, equals the requested
-// name ignoring ASCII letter case. 0, kEntryMissing, or the directory's read status.
+// Looks entries up by name ignoring ASCII letter case: the first entry whose whole name equals the
+// requested one, and only when none does, the first whose name's part after its last backslash
+// equals it. Built once per directory, so every lookup costs the same however many entries there
+// are.
+class ArchiveEntryIndex {
+ public:
+  explicit ArchiveEntryIndex(const std::vector<ArchiveEntry>& entries);
+  // Among the entries of that stage only.
+  const ArchiveEntry* Find(std::uint8_t stage, std::string_view name) const;
+  // Among all entries, whatever their stage.
+  const ArchiveEntry* FindInAnyStage(std::string_view name) const;
+
+ private:
+  const ArchiveEntry* Find(const std::unordered_map<std::string, std::vector<std::size_t>>& names, int stage,
+                           std::string_view name) const;
+
+  const std::vector<ArchiveEntry>& entries_;
+  // Folded name -> the entries that carry it, in directory order.
+  std::unordered_map<std::string, std::vector<std::size_t>> fullNames_;
+  std::unordered_map<std::string, std::vector<std::size_t>> baseNames_;
+};
+
+// The entry of the open archive that the requested name means, by the index's rule, whatever its
+// stage. 0, kEntryMissing, or the directory's read status.
 int FindArchiveEntry(ArchiveFile& archive, const std::string& name, ArchiveEntry& entry);
 // The entry's data inflated to exactly its size: 0, kEntryNotInflating or kArchiveIo.
 int ReadEntryData(ArchiveFile& archive, const ArchiveEntry& entry, ByteBuffer& data);
+// Reads `size` bytes of the open file from its start and hands them on in pieces of bounded size;
+// kArchiveIo when the file is shorter or the sink says stop.
+int StreamArchiveBytes(ArchiveFile& file, std::uint64_t size,
+                       const std::function<bool(const std::uint8_t*, std::size_t)>& sink);
 // The text after the last backslash of a path; empty when the path has none.
 std::string GetBaseName(const std::string& path);

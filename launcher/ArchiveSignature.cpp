@@ -1,11 +1,17 @@
 #include "launcher/ArchiveSignature.h"
 
+#include "launcher/Archive.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -19,6 +25,9 @@ struct MdCtxFree {
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 
+// A signature is a few hundred bytes; anything far larger is not one.
+constexpr std::size_t kMaxSignatureSize = 64 * 1024;
+
 bool ReadWhole(const std::string& path, std::vector<unsigned char>& bytes)
 {
   std::ifstream in(path, std::ios::binary);
@@ -26,6 +35,18 @@ bool ReadWhole(const std::string& path, std::vector<unsigned char>& bytes)
     return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+// A regular file of at most kMaxSignatureSize bytes; a pipe put in its place must not block.
+bool ReadSignature(const std::string& path, std::vector<unsigned char>& bytes)
+{
+  ArchiveFile file;
+  std::uint64_t size = 0;
+  if (file.OpenArchiveRead(path) != kArchiveOk || file.Length(size) != kArchiveOk || size == 0 ||
+      size > kMaxSignatureSize)
+    return false;
+  bytes.resize(std::size_t(size));
+  return file.Read(bytes.data(), bytes.size()) == kArchiveOk;
 }
 
 Pkey LoadKey(const std::string& path, bool isPrivate)
@@ -55,36 +76,105 @@ std::string ArchiveSignaturePath(const std::string& archive)
   return archive + ".sig";
 }
 
-bool VerifyArchiveSignature(const std::string& archive, const std::string& publicKeyPem, std::string& reason)
+struct ArchiveVerifier::State {
+  Pkey key;
+  MdCtx ctx;
+  bool whole = false;
+  std::vector<unsigned char> signature;
+};
+
+ArchiveVerifier::ArchiveVerifier() = default;
+ArchiveVerifier::~ArchiveVerifier() = default;
+
+bool ArchiveVerifier::Prepare(const std::string& archive, const std::string& publicKeyPem, std::string& reason)
 {
+  state_.reset();
   if (publicKeyPem.empty()) {
     reason = "no publisher key is configured ([Update] PublicKey in Launcher.ini)";
     return false;
   }
-  Pkey key = LoadKey(publicKeyPem, false);
-  if (!key) {
+  auto state = std::make_unique<State>();
+  state->key = LoadKey(publicKeyPem, false);
+  if (!state->key) {
     reason = "the publisher key " + publicKeyPem + " cannot be read";
     return false;
   }
-  std::vector<unsigned char> data, signature;
-  if (!ReadWhole(archive, data)) {
-    reason = "the archive cannot be read";
+  const std::string signaturePath = ArchiveSignaturePath(archive);
+  if (!ReadSignature(signaturePath, state->signature)) {
+    reason = "the archive has no signature (" + signaturePath + ")";
     return false;
   }
-  if (!ReadWhole(ArchiveSignaturePath(archive), signature) || signature.empty()) {
-    reason = "the archive has no signature (" + ArchiveSignaturePath(archive) + ")";
-    return false;
-  }
-  MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, DigestFor(key.get()), nullptr, key.get()) != 1) {
+  const EVP_MD* digest = DigestFor(state->key.get());
+  state->whole = digest == nullptr;
+  state->ctx.reset(EVP_MD_CTX_new());
+  if (!state->ctx || EVP_DigestVerifyInit(state->ctx.get(), nullptr, digest, nullptr, state->key.get()) != 1) {
     reason = "the publisher key cannot verify signatures";
     return false;
   }
-  if (EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), data.data(), data.size()) != 1) {
-    reason = "the archive's signature does not match the publisher key";
+  state_ = std::move(state);
+  return true;
+}
+
+void ArchiveVerifier::Update(const std::uint8_t* bytes, std::size_t size)
+{
+  if (state_ && !state_->whole && size > 0 && EVP_DigestVerifyUpdate(state_->ctx.get(), bytes, size) != 1)
+    state_.reset();
+}
+
+bool ArchiveVerifier::Finish(int fd, std::uint64_t size, std::string& reason)
+{
+  const std::string mismatch = "the archive's signature does not match the publisher key";
+  if (!state_) {
+    reason = mismatch;
+    return false;
+  }
+  State& state = *state_;
+  int verdict = 0;
+  if (!state.whole) {
+    verdict = EVP_DigestVerifyFinal(state.ctx.get(), state.signature.data(), state.signature.size());
+  } else if (size == 0) {
+    static const unsigned char nothing = 0;
+    verdict = EVP_DigestVerify(state.ctx.get(), state.signature.data(), state.signature.size(), &nothing, 0);
+  } else {
+    if (size > std::numeric_limits<std::size_t>::max()) {
+      reason = "the archive is too large to be checked";
+      return false;
+    }
+    void* mapped = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+      reason = "the archive is too large to be checked here (" + std::string(std::strerror(errno)) + ")";
+      state_.reset();
+      return false;
+    }
+    ::madvise(mapped, std::size_t(size), MADV_SEQUENTIAL);
+    verdict = EVP_DigestVerify(state.ctx.get(), state.signature.data(), state.signature.size(),
+                               static_cast<const unsigned char*>(mapped), std::size_t(size));
+    ::munmap(mapped, std::size_t(size));
+  }
+  state_.reset();
+  if (verdict != 1) {
+    reason = mismatch;
     return false;
   }
   return true;
+}
+
+bool VerifyArchiveSignature(const std::string& archive, const std::string& publicKeyPem, std::string& reason)
+{
+  ArchiveVerifier verifier;
+  if (!verifier.Prepare(archive, publicKeyPem, reason))
+    return false;
+  ArchiveFile file;
+  std::uint64_t size = 0;
+  if (file.OpenArchiveRead(archive) != kArchiveOk || file.Length(size) != kArchiveOk ||
+      StreamArchiveBytes(file, size, [&](const std::uint8_t* p, std::size_t n) {
+        verifier.Update(p, n);
+        return true;
+      }) != kArchiveOk) {
+    reason = "the archive cannot be read";
+    return false;
+  }
+  return verifier.Finish(file.Descriptor(), size, reason);
 }
 
 bool SignArchiveFile(const std::string& archive, const std::string& privateKeyPem, std::string& error)

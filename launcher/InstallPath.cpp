@@ -46,13 +46,9 @@ std::string CanonicalDirectory(const std::string& directory)
   return resolved;
 }
 
-bool ResolveInstallPath(const std::string& installDir, const std::string& name, std::string& path, std::string& reason)
+bool InstallRelativePath(const std::string& installDir, const std::string& canonicalRoot, const std::string& name,
+                         std::string& relative, std::string& reason)
 {
-  std::string root = CanonicalDirectory(installDir);
-  if (root.empty()) {
-    reason = "the installation directory " + installDir + " does not exist";
-    return false;
-  }
   std::string n = name;
   for (char& c : n)
     if (c == '\\')
@@ -72,9 +68,9 @@ bool ResolveInstallPath(const std::string& installDir, const std::string& name, 
       return false;
     }
   }
-  std::vector<std::string> relative;
+  std::size_t skip = 0;
   if (n[0] == '/') {
-    std::vector<std::string> rootParts = SplitComponents(root);
+    std::vector<std::string> rootParts = SplitComponents(canonicalRoot);
     std::vector<std::string> given = SplitComponents(installDir);
     auto hasPrefix = [&](const std::vector<std::string>& prefix) {
       if (parts.size() < prefix.size())
@@ -84,47 +80,76 @@ bool ResolveInstallPath(const std::string& installDir, const std::string& name, 
           return false;
       return true;
     };
-    std::size_t skip = 0;
     if (hasPrefix(rootParts))
       skip = rootParts.size();
-    else if (installDir[0] == '/' && hasPrefix(given))
+    else if (!installDir.empty() && installDir[0] == '/' && hasPrefix(given))
       skip = given.size();
     else {
       reason = "target " + name + " lies outside the installation directory";
       return false;
     }
-    relative.assign(parts.begin() + long(skip), parts.end());
-  } else {
-    relative = parts;
   }
-  std::vector<std::string> kept;
-  for (const std::string& p : relative)
-    if (p != ".")
-      kept.push_back(p);
-  if (kept.empty()) {
+  relative.clear();
+  for (std::size_t i = skip; i < parts.size(); ++i) {
+    if (parts[i] == ".")
+      continue;
+    if (!relative.empty())
+      relative += '/';
+    relative += parts[i];
+  }
+  if (relative.empty()) {
     reason = "target " + name + " names the installation directory itself";
     return false;
   }
-  std::string current = root == "/" ? std::string() : root;
-  for (const std::string& p : kept) {
-    current += "/" + p;
+  return true;
+}
+
+bool InstallPathLinkCheck::Check(const std::string& relative, const std::string& name, std::string& reason)
+{
+  const std::string base = root_ == "/" ? std::string() : root_;
+  const std::vector<std::string> parts = SplitComponents(relative);
+  std::string current;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    current += (i ? "/" : "") + parts[i];
+    const bool last = i + 1 == parts.size();
+    if (!last && folders_.count(current))
+      continue;
     struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0) {
+    if (::lstat((base + "/" + current).c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR)
-        break;
+        return true;
       reason = "target " + name + " cannot be examined";
       return false;
     }
-    if (S_ISLNK(st.st_mode)) {
-      std::string real = CanonicalDirectory(current);
-      if (real.empty() || !IsInside(root, real)) {
-        reason = "target " + name + " passes through a symbolic link that leads outside the installation directory";
-        return false;
-      }
+    if (!S_ISLNK(st.st_mode)) {
+      if (!last && S_ISDIR(st.st_mode))
+        folders_.insert(current);
+      continue;
+    }
+    if (!last) {
+      reason = "target " + name + " passes through a symbolic link";
+      return false;
+    }
+    const std::string real = CanonicalDirectory(base + "/" + current);
+    if (real.empty() || !IsInside(root_, real)) {
+      reason = "target " + name + " is a symbolic link that leads outside the installation directory";
+      return false;
     }
   }
-  path = root == "/" ? std::string() : root;
-  for (const std::string& p : kept)
-    path += "/" + p;
+  return true;
+}
+
+bool ResolveInstallPath(const std::string& installDir, const std::string& name, std::string& path, std::string& reason)
+{
+  const std::string root = CanonicalDirectory(installDir);
+  if (root.empty()) {
+    reason = "the installation directory " + installDir + " does not exist";
+    return false;
+  }
+  std::string relative;
+  if (!InstallRelativePath(installDir, root, name, relative, reason) ||
+      !InstallPathLinkCheck(root).Check(relative, name, reason))
+    return false;
+  path = (root == "/" ? std::string() : root) + "/" + relative;
   return true;
 }

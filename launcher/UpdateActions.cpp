@@ -1,14 +1,18 @@
 #include "launcher/UpdateActions.h"
 
-#include "launcher/DirectoryChain.h"
 #include "launcher/ExpandVariables.h"
 #include "launcher/InstallPath.h"
 #include "launcher/LauncherLog.h"
+#include "platform/os/FilesBeneath.h"
 #include "platform/os/Process.h"
 #include "platform/os/Profile.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -27,28 +31,123 @@ std::string Expanded(const UpdateContext& context, const std::string& name)
   return out;
 }
 
-// Opens the archive by name, finds the entry by its name, inflates its data, closes the archive.
-int LoadEntry(const std::string& archive, const std::string& entryName, ArchiveEntry& entry, ByteBuffer& data)
+// Finds the action's entry within its stage and inflates its data from the held archive.
+int LoadEntry(HeldArchive& archive, std::uint8_t stage, const std::string& entryName, const ArchiveEntry*& entry,
+              ByteBuffer& data)
 {
-  ArchiveFile file;
-  int rc = file.OpenArchiveRead(archive);
-  if (rc != kArchiveOk)
-    return rc;
-  rc = FindArchiveEntry(file, entryName, entry);
-  if (rc == kArchiveOk)
-    rc = ReadEntryData(file, entry, data);
-  int closeRc = file.Close();
-  return rc != kArchiveOk ? rc : closeRc;
+  entry = archive.Find(stage, entryName);
+  if (!entry)
+    return kEntryMissing;
+  return archive.ReadData(*entry, data);
 }
 
-bool TargetOrLog(const UpdateContext& context, const std::string& name, TargetUse use, std::string& path)
+bool TargetOrLog(const UpdateContext& context, const std::string& name, TargetUse use, std::string& relative)
 {
   std::string reason;
-  if (EntryTargetPath(context, name, use, path, reason))
+  if (EntryTargetPath(context, name, use, relative, reason))
     return true;
   LauncherLog("refused archive entry: " + reason);
   return false;
 }
+
+// The installation's descriptor: the context's own, or one opened for this call.
+int InstallFd(const UpdateContext& context, UniqueFd& owned)
+{
+  if (context.installFd >= 0)
+    return context.installFd;
+  owned.Reset(::open(context.installDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return owned.Get();
+}
+
+// A target's folder, reached from the installation without following a link, and the target's name
+// in it. With `created`, missing folders are made and listed there.
+struct TargetPlace {
+  UniqueFd owned;
+  int root = -1;
+  UniqueFd folder;
+  std::string name;
+
+  bool Open(const UpdateContext& context, const std::string& relative, CreatedDirectories* created)
+  {
+    root = InstallFd(context, owned);
+    if (root < 0)
+      return false;
+    std::string directory;
+    SplitLastComponent(relative, directory, name);
+    folder = OpenDirectoryBeneath(root, directory, created);
+    return folder.Valid();
+  }
+};
+
+// Reads a regular file of the folder, never through a link: 0 (exists tells whether it does),
+// or an errno.
+int ReadFileAt(int folder, const std::string& name, std::string& bytes, bool& exists)
+{
+  exists = false;
+  UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid())
+    return errno == ENOENT ? 0 : errno;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0)
+    return errno;
+  if (!S_ISREG(st.st_mode))
+    return EINVAL;
+  bytes.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return errno;
+    if (n == 0)
+      break;
+    bytes.append(buffer, std::size_t(n));
+  }
+  exists = true;
+  return 0;
+}
+
+// A folder of our own in the installation, mode 0700, for the profile functions to work in by a
+// path that goes through our descriptor of it (so nothing renamed in its place is ever written).
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(int root) : root_(root)
+  {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100 && !fd_.Valid(); ++attempt) {
+      name_ = ".~ini" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+      if (::mkdirat(root, name_.c_str(), 0700) == 0)
+        fd_ = OpenDirectoryBeneath(root, name_);
+      else if (errno != EEXIST)
+        break;
+    }
+  }
+  ~ScratchFolder()
+  {
+    if (!fd_.Valid())
+      return;
+    if (DIR* dir = ::fdopendir(::openat(fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))) {
+      while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+          ::unlinkat(fd_.Get(), e->d_name, 0);
+      ::closedir(dir);
+    }
+    fd_.Reset();
+    ::unlinkat(root_, name_.c_str(), AT_REMOVEDIR);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  bool Valid() const { return fd_.Valid(); }
+  int Fd() const { return fd_.Get(); }
+  std::string PathOf(const std::string& name) const { return "/proc/self/fd/" + std::to_string(fd_.Get()) + "/" + name; }
+
+ private:
+  int root_;
+  std::string name_;
+  UniqueFd fd_;
+};
 
 // A zero-terminated text at position; false when none starts before the end or it has no zero.
 bool TakeText(const ByteBuffer& data, std::size_t& position, std::string& text)
@@ -63,17 +162,6 @@ bool TakeText(const ByteBuffer& data, std::size_t& position, std::string& text)
   text.assign(reinterpret_cast<const char*>(start), length);
   position += length + 1;
   return true;
-}
-
-void SetFileTimes(const std::string& path, std::uint32_t writeTime)
-{
-  // There is no settable creation time here; the last-write time is kept.
-  timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = time_t(writeTime);
-  times[1].tv_nsec = 0;
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 long DeleteKeyWithin(Registry& registry, std::uint32_t root, const std::string& path, int budget)
@@ -99,7 +187,7 @@ long DeleteKeyWithin(Registry& registry, std::uint32_t root, const std::string& 
 
 } // namespace
 
-bool EntryTargetPath(const UpdateContext& context, const std::string& name, TargetUse use, std::string& path,
+bool EntryTargetPath(const UpdateContext& context, const std::string& name, TargetUse use, std::string& relative,
                      std::string& reason)
 {
   std::string candidate;
@@ -117,76 +205,118 @@ bool EntryTargetPath(const UpdateContext& context, const std::string& name, Targ
     candidate = HasBackslash(name) ? Expanded(context, name) : name;
     break;
   }
-  return ResolveInstallPath(context.installDir, candidate, path, reason);
+  return InstallRelativePath(context.installDir, context.installDir, candidate, relative, reason);
 }
 
-bool CheckArchiveTargetsInside(const UpdateContext& context, const std::string& archive, std::uint8_t stage,
-                               std::string& refusedName, std::string& reason)
+namespace {
+
+// What the entry's action does with its target: the use that names it, or false when the action
+// replaces nothing (a program run, an action that does not exist).
+bool ReplacedTarget(const ArchiveEntry& entry, TargetUse& use)
 {
-  ByteBuffer directory;
-  std::vector<ArchiveEntry> entries;
-  if (ReadArchive(archive, directory, &entries) != kArchiveOk)
+  switch (entry.Action) {
+  case kActionExtract:
+  case kActionRegistryThenExtract:
+    use = TargetUse::Extract;
     return true;
-  for (const ArchiveEntry& entry : entries) {
-    if (entry.Stage != stage)
-      continue;
+  case kActionDelete:
+    use = TargetUse::Delete;
+    return true;
+  case kActionIniScript:
+    use = TargetUse::IniScript;
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+bool CheckArchiveTargetsInside(const UpdateContext& context, const HeldArchive& archive, std::string& refusedName,
+                               std::string& reason)
+{
+  InstallPathLinkCheck links(context.installDir);
+  for (const ArchiveEntry& entry : archive.Entries()) {
     const std::string name = entry.Name;
-    std::string path;
-    bool ok = EntryTargetPath(context, name, TargetUse::InUse, path, reason);
-    if (ok) {
-      switch (entry.Action) {
-      case kActionExtract:
-      case kActionRunProgram:
-      case kActionRegistryThenExtract:
-        ok = EntryTargetPath(context, name, TargetUse::Extract, path, reason);
-        break;
-      case kActionDelete:
-        ok = EntryTargetPath(context, name, TargetUse::Delete, path, reason);
-        break;
-      case kActionIniScript:
-        ok = EntryTargetPath(context, name, TargetUse::IniScript, path, reason);
-        break;
-      default:
-        break;
+    std::vector<TargetUse> uses{TargetUse::InUse};
+    TargetUse use;
+    if (entry.Action == kActionRunProgram)
+      uses.push_back(TargetUse::Extract);
+    else if (ReplacedTarget(entry, use))
+      uses.push_back(use);
+    std::string checked;
+    for (const TargetUse u : uses) {
+      std::string relative;
+      if (!EntryTargetPath(context, name, u, relative, reason) ||
+          (relative != checked && !links.Check(relative, name, reason))) {
+        refusedName = name;
+        return false;
       }
-    }
-    if (!ok) {
-      refusedName = name;
-      return false;
+      checked = relative;
     }
   }
   return true;
 }
 
-int ExtractEntryFile(const UpdateContext& context, const std::string& archive, const std::string& entryName)
+int CheckTargetInUse(const UpdateContext& context, const ArchiveEntry& entry)
 {
-  ArchiveEntry entry;
+  TargetUse use;
+  if (!ReplacedTarget(entry, use))
+    return kArchiveOk;
+  std::string relative;
+  if (!TargetOrLog(context, entry.Name, use, relative))
+    return kArchiveRefused;
+  TargetPlace place;
+  if (!place.Open(context, relative, nullptr))
+    return errno == ENOENT ? kArchiveOk : kArchiveIo;
+  struct stat st {};
+  if (::fstatat(place.folder.Get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? kArchiveOk : kArchiveIo;
+  // A link is replaced, never followed: nothing behind it is in use by the update.
+  if (S_ISLNK(st.st_mode))
+    return kArchiveOk;
+  if (!S_ISREG(st.st_mode))
+    return kArchiveIo;
+  // A running program refuses a writable open (ETXTBSY); a cooperating holder has a lock.
+  UniqueFd fd(::openat(place.folder.Get(), place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid() && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd.Reset(::openat(place.folder.Get(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+    return kArchiveIo;
+  return kArchiveOk;
+}
+
+int ExtractEntryFile(const UpdateContext& context, HeldArchive& archive, const std::string& entryName,
+                     std::uint8_t stage)
+{
+  const ArchiveEntry* entry = nullptr;
   ByteBuffer data;
-  int rc = LoadEntry(archive, entryName, entry, data);
+  int rc = LoadEntry(archive, stage, entryName, entry, data);
   if (rc != kArchiveOk)
     return rc;
-  std::string target;
-  if (!TargetOrLog(context, entry.Name, TargetUse::Extract, target))
+  std::string relative;
+  if (!TargetOrLog(context, entry->Name, TargetUse::Extract, relative))
     return kArchiveRefused;
-  DirectoryChain chain;
-  if (!CreateDirectories(chain, target)) {
-    RemoveCreatedDirectories(chain);
+  TargetPlace place;
+  CreatedDirectories created;
+  int error = 0;
+  if (!place.Open(context, relative, &created))
+    error = errno != 0 ? errno : EIO;
+  if (error == 0) {
+    ReplaceOptions options;
+    options.writeTime = time_t(entry->WriteTime);   // there is no settable creation time here
+    error = ReplaceFileAt(place.folder.Get(), place.name, data.Data(), data.Size(), options);
+  }
+  if (error != 0) {
+    if (place.root >= 0)
+      RemoveCreatedDirectories(place.root, created);
+    LauncherLog("cannot write " + relative + " of the update: " + std::strerror(error));
     return kArchiveIo;
   }
-  ArchiveFile file;
-  rc = file.CreateTargetFile(target);
-  if (rc == kArchiveOk)
-    rc = file.Write(data);
-  int closeRc = file.Close();
-  if (rc != kArchiveOk || closeRc != kArchiveOk) {
-    ::unlink(target.c_str());
-    RemoveCreatedDirectories(chain);
-    return kArchiveIo;
-  }
-  SetFileTimes(target, entry.WriteTime);
-  if (entry.Flags & kEntryFlagRegister)
+  const std::string target = context.installDir + "/" + relative;
+  if (entry->Flags & kEntryFlagRegister)
     LauncherLog("refused to load " + target + " as a library to register it: not done on this system");
-  if (entry.Flags & kEntryFlagRun) {
+  if (entry->Flags & kEntryFlagRun) {
     if (!RunProgram(context, target, nullptr, true))
       LauncherLog("the program " + target + " of the update did not run to its end");
   }
@@ -195,62 +325,103 @@ int ExtractEntryFile(const UpdateContext& context, const std::string& archive, c
 
 int DeleteTargetFile(const UpdateContext& context, const std::string& name)
 {
-  std::string target;
-  if (!TargetOrLog(context, name, TargetUse::Delete, target))
+  std::string relative;
+  if (!TargetOrLog(context, name, TargetUse::Delete, relative))
     return kArchiveRefused;
-  ::unlink(target.c_str());
+  // A folder that is missing, or a link on the way, holds nothing of ours to delete.
+  TargetPlace place;
+  if (place.Open(context, relative, nullptr))
+    ::unlinkat(place.folder.Get(), place.name.c_str(), 0);
   return kArchiveOk;
 }
 
-int RunIniScript(const UpdateContext& context, const std::string& archive, const std::string& entryName)
+// The script works on a copy of the INI file in a scratch folder, through the profile functions;
+// what they made of it then replaces the target the way an extracted file does. Records applied
+// before a failing record are kept, as each would have been written at once.
+int RunIniScript(const UpdateContext& context, HeldArchive& archive, const std::string& entryName, std::uint8_t stage)
 {
-  ArchiveEntry entry;
+  const ArchiveEntry* entry = nullptr;
   ByteBuffer script;
-  int rc = LoadEntry(archive, entryName, entry, script);
+  int rc = LoadEntry(archive, stage, entryName, entry, script);
   if (rc != kArchiveOk)
     return rc;
-  std::string target;
-  if (!TargetOrLog(context, entry.Name, TargetUse::IniScript, target))
+  std::string relative;
+  if (!TargetOrLog(context, entry->Name, TargetUse::IniScript, relative))
     return kArchiveRefused;
-  DirectoryChain chain;
-  if (!CreateDirectories(chain, target)) {
-    RemoveCreatedDirectories(chain);
+  TargetPlace place;
+  CreatedDirectories created;
+  if (!place.Open(context, relative, &created)) {
+    if (place.root >= 0)
+      RemoveCreatedDirectories(place.root, created);
     return kArchiveIo;
   }
+  std::string original;
+  bool exists = false;
+  if (ReadFileAt(place.folder.Get(), place.name, original, exists) != 0)
+    return kIniWriteFailed;
+  if (exists) {
+    // A file we may not write is refused, as the profile functions refuse it.
+    UniqueFd probe(::openat(place.folder.Get(), place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!probe.Valid())
+      return kIniWriteFailed;
+  }
+  ScratchFolder scratch(place.root);
+  const std::string copyName = "script.ini";
+  if (!scratch.Valid() ||
+      (exists && ReplaceFileAt(scratch.Fd(), copyName, original.data(), original.size()) != 0))
+    return kIniWriteFailed;
+  const std::string copy = scratch.PathOf(copyName);
+
   std::size_t position = 0;
-  while (position < script.Size()) {
+  while (rc == kArchiveOk && position < script.Size()) {
     const std::uint8_t op = script.Data()[position++];
     int count = op == 0x81 ? 3 : op == 0x82 ? 2 : op == 0x83 ? 1 : 0;
-    if (count == 0)
-      return kScriptMalformed;
-    std::string texts[3];
-    for (int i = 0; i < count; ++i) {
-      if (position >= script.Size())
-        return kArchiveIo;
-      if (!TakeText(script, position, texts[i]))
-        return kScriptMalformed;
+    if (count == 0) {
+      rc = kScriptMalformed;
+      break;
     }
+    std::string texts[3];
+    for (int i = 0; i < count && rc == kArchiveOk; ++i) {
+      if (position >= script.Size())
+        rc = kArchiveIo;
+      else if (!TakeText(script, position, texts[i]))
+        rc = kScriptMalformed;
+    }
+    if (rc != kArchiveOk)
+      break;
     bool written = false;
     if (op == 0x81) {
       std::string value;
       ExpandVariables(texts[2], value, context.installDir);
-      written = WritePrivateProfileStringA(texts[0].c_str(), texts[1].c_str(), value.c_str(), target.c_str());
+      written = WritePrivateProfileStringA(texts[0].c_str(), texts[1].c_str(), value.c_str(), copy.c_str());
     } else if (op == 0x82) {
-      written = WritePrivateProfileStringA(texts[0].c_str(), texts[1].c_str(), nullptr, target.c_str());
+      written = WritePrivateProfileStringA(texts[0].c_str(), texts[1].c_str(), nullptr, copy.c_str());
     } else {
-      written = WritePrivateProfileStringA(texts[0].c_str(), nullptr, nullptr, target.c_str());
+      written = WritePrivateProfileStringA(texts[0].c_str(), nullptr, nullptr, copy.c_str());
     }
     if (!written)
+      rc = kIniWriteFailed;
+  }
+
+  std::string result;
+  bool made = false;
+  if (ReadFileAt(scratch.Fd(), copyName, result, made) != 0)
+    return kIniWriteFailed;
+  if (made && (!exists || result != original)) {
+    ReplaceOptions options;
+    options.sync = true;
+    if (ReplaceFileAt(place.folder.Get(), place.name, result.data(), result.size(), options) != 0)
       return kIniWriteFailed;
   }
-  return kArchiveOk;
+  return rc;
 }
 
-int RunEntryCommand(const UpdateContext& context, const std::string& archive, const std::string& entryName)
+int RunEntryCommand(const UpdateContext& context, HeldArchive& archive, const std::string& entryName,
+                    std::uint8_t stage)
 {
-  ArchiveEntry entry;
+  const ArchiveEntry* entry = nullptr;
   ByteBuffer data;
-  int rc = LoadEntry(archive, entryName, entry, data);
+  int rc = LoadEntry(archive, stage, entryName, entry, data);
   if (rc != kArchiveOk)
     return rc;
   std::size_t position = 0;
@@ -258,16 +429,17 @@ int RunEntryCommand(const UpdateContext& context, const std::string& archive, co
   if (!TakeText(data, position, commandLine))
     return kScriptMalformed;
   std::string program;
-  if (!TargetOrLog(context, entry.Name, TargetUse::Extract, program))
+  if (!TargetOrLog(context, entry->Name, TargetUse::Extract, program))
     return kArchiveRefused;
   return RunProgram(context, program, commandLine.c_str(), true) ? kArchiveOk : kArchiveIo;
 }
 
-int RunRegistryScript(const UpdateContext& context, const std::string& archive, const std::string& entryName)
+int RunRegistryScript(const UpdateContext& context, HeldArchive& archive, const std::string& entryName,
+                      std::uint8_t stage)
 {
-  ArchiveEntry entry;
+  const ArchiveEntry* entry = nullptr;
   ByteBuffer script;
-  int rc = LoadEntry(archive, entryName, entry, script);
+  int rc = LoadEntry(archive, stage, entryName, entry, script);
   if (rc != kArchiveOk)
     return rc;
   Registry& registry = *context.registry;
@@ -375,20 +547,20 @@ bool RunProgram(const UpdateContext& context, const std::string& program, const 
   return false;
 }
 
-int ApplyArchiveEntry(const UpdateContext& context, const std::string& archive, const ArchiveEntry& entry)
+int ApplyArchiveEntry(const UpdateContext& context, HeldArchive& archive, const ArchiveEntry& entry)
 {
   switch (entry.Action) {
   case kActionExtract:
-    return ExtractEntryFile(context, archive, entry.Name);
+    return ExtractEntryFile(context, archive, entry.Name, entry.Stage);
   case kActionDelete:
     return DeleteTargetFile(context, entry.Name);
   case kActionIniScript:
-    return RunIniScript(context, archive, entry.Name);
+    return RunIniScript(context, archive, entry.Name, entry.Stage);
   case kActionRunProgram:
-    return RunEntryCommand(context, archive, entry.Name);
+    return RunEntryCommand(context, archive, entry.Name, entry.Stage);
   case kActionRegistryThenExtract:
-    RunRegistryScript(context, archive, entry.Name);
-    return ExtractEntryFile(context, archive, entry.Name);
+    RunRegistryScript(context, archive, entry.Name, entry.Stage);
+    return ExtractEntryFile(context, archive, entry.Name, entry.Stage);
   default:
     return kArchiveIo;
   }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -25,8 +26,13 @@ bool FileExists(const std::string& path)
 
 UpdateDriver::UpdateDriver(const UpdateContext& context, LauncherUi& ui, std::string launcherIni,
                            std::string verCtrlIni)
-    : context_(context), ui_(ui), launcherIni_(std::move(launcherIni)), verCtrlIni_(std::move(verCtrlIni))
+    : installFd_(::open(context.installDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      context_(context),
+      ui_(ui),
+      launcherIni_(std::move(launcherIni)),
+      verCtrlIni_(std::move(verCtrlIni))
 {
+  context_.installFd = installFd_.Get();
   freeSpace = [dir = context_.installDir]() -> std::uint64_t {
     struct statvfs st {};
     if (::statvfs(dir.c_str(), &st) != 0)
@@ -48,16 +54,32 @@ std::string UpdateDriver::PublicKeyPath() const
   return context_.installDir + "/" + key;
 }
 
-bool UpdateDriver::VerifyArchive(const std::string& archive, std::string& reason) const
+HeldArchive* UpdateDriver::Held(const std::string& archive, int& status)
 {
-  if (!VerifyArchiveSignature(archive, PublicKeyPath(), reason))
-    return false;
-  std::string refusedName, pathReason;
-  if (!CheckArchiveTargetsInside(context_, archive, kUpdateStage, refusedName, pathReason)) {
-    reason = pathReason;
-    return false;
+  std::unique_ptr<HeldArchive>& held = held_[archive];
+  if (held) {
+    status = kArchiveOk;
+    return held.get();
   }
-  return true;
+  auto taken = std::make_unique<HeldArchive>();
+  std::string reason;
+  status = taken->LoadSigned(archive, PublicKeyPath(), reason);
+  if (status == kArchiveOk) {
+    std::string refusedName;
+    if (!CheckArchiveTargetsInside(context_, *taken, refusedName, reason))
+      status = kArchiveRefused;
+  }
+  if (status == kArchiveRefused) {
+    ShowRefusal(archive, reason);
+    return nullptr;
+  }
+  if (status != kArchiveOk) {
+    LauncherLog("cannot read the update archive " + archive + " (status " + std::to_string(status) + ")" +
+                (reason.empty() ? "" : ": " + reason));
+    return nullptr;
+  }
+  held = std::move(taken);
+  return held.get();
 }
 
 void UpdateDriver::ShowRefusal(const std::string& archive, const std::string& reason)
@@ -170,18 +192,11 @@ int UpdateDriver::AskTargetBusy(const std::string& name, int, int)
 
 int UpdateDriver::ApplyArchiveStage(const std::string& archive, std::uint8_t stage, const EntryFailureCallback& callback)
 {
-  std::vector<ArchiveEntry> entries;
+  HeldArchive* held = nullptr;
   for (;;) {
-    int rc;
-    std::string reason;
-    if (FileExists(archive) && !VerifyArchive(archive, reason)) {
-      ShowRefusal(archive, reason);
-      rc = kArchiveRefused;
-    } else {
-      ByteBuffer directory;
-      rc = ReadArchive(archive, directory, &entries);
-    }
-    if (rc == kArchiveOk)
+    int rc = kArchiveOk;
+    held = Held(archive, rc);
+    if (held)
       break;
     const int choice = callback ? callback(archive, rc, 1) : int(kChoiceAbort);
     if (choice == kChoiceAbort)
@@ -192,11 +207,11 @@ int UpdateDriver::ApplyArchiveStage(const std::string& archive, std::uint8_t sta
     if (choice == kChoiceSkip)
       return kUpdateAborted;
   }
-  for (const ArchiveEntry& entry : entries) {
+  for (const ArchiveEntry& entry : held->Entries()) {
     if (entry.Stage != stage)
       continue;
     for (;;) {
-      const int rc = ApplyArchiveEntry(context_, archive, entry);
+      const int rc = ApplyArchiveEntry(context_, *held, entry);
       if (rc == kArchiveOk)
         break;
       LauncherLog("update entry " + std::string(entry.Name) + " of " + archive + " failed with status " +
@@ -217,26 +232,21 @@ int UpdateDriver::CheckArchiveTargets(const std::string& archive, std::uint8_t s
 {
   for (;;) {
     bool done = true;
-    std::vector<ArchiveEntry> entries;
-    int rc;
-    std::string reason;
-    if (FileExists(archive) && !VerifyArchive(archive, reason)) {
-      ShowRefusal(archive, reason);
-      rc = kArchiveRefused;
-    } else {
-      ByteBuffer directory;
-      rc = ReadArchive(archive, directory, &entries);
-    }
-    if (rc != kArchiveOk) {
-      entries.clear();
+    int rc = kArchiveOk;
+    HeldArchive* held = Held(archive, rc);
+    if (!held) {
       const int choice = callback ? callback(archive, rc, 1) : int(kChoiceAbort);
       if (choice == kChoiceAbort)
         return 4;
       if (choice != kChoiceSkip)
         done = false;
     }
-    for (const ArchiveEntry& entry : entries) {
+    static const std::vector<ArchiveEntry> none;
+    for (const ArchiveEntry& entry : held ? held->Entries() : none) {
       if (entry.Stage != stage)
+        continue;
+      const int inUse = CheckTargetInUse(context_, entry);
+      if (inUse == kArchiveOk)
         continue;
       const std::string name = entry.Name;
       std::string shown = name;
@@ -244,16 +254,7 @@ int UpdateDriver::CheckArchiveTargets(const std::string& archive, std::uint8_t s
         shown.clear();
         ExpandVariables(name, shown, context_.installDir);
       }
-      std::string path, pathReason;
-      int openRc = kArchiveRefused;
-      if (EntryTargetPath(context_, name, TargetUse::InUse, path, pathReason)) {
-        ArchiveFile file;
-        openRc = file.OpenTargetExclusive(path);
-        file.Close();
-      }
-      if (openRc == kArchiveOk)
-        continue;
-      const int choice = callback ? callback(shown, openRc, 1) : int(kChoiceAbort);
+      const int choice = callback ? callback(shown, inUse, 1) : int(kChoiceAbort);
       if (choice == kChoiceAbort)
         return 4;
       done = choice == kChoiceSkip;
@@ -270,10 +271,11 @@ int UpdateDriver::ReapplyCurrentArchive(std::uint8_t stage)
 
 bool UpdateDriver::ApplyPendingUpdate(bool ask)
 {
+  // Each update takes its archives in afresh and holds them until it ends.
+  held_.clear();
   const std::string pending = ArchivePath("new.qzp");
-  std::string reason;
-  if (FileExists(pending) && !VerifyArchive(pending, reason)) {
-    ShowRefusal(pending, reason);
+  int status = kArchiveOk;
+  if (!Held(pending, status) && status == kArchiveRefused) {
     WriteDelay();
     return true;
   }
@@ -294,6 +296,8 @@ bool UpdateDriver::ApplyPendingUpdate(bool ask)
   }
   if (outcome != kUpdateApplied)
     WriteDelay();
+  // The names are about to mean other files.
+  held_.clear();
   switch (outcome) {
   case kUpdateApplied:
     RemoveArchive("old.qzp");
@@ -324,7 +328,10 @@ bool UpdateDriver::ApplyPendingUpdate(bool ask)
 
 bool UpdateDriver::RunRollbackCommand()
 {
-  if (ApplyArchiveStage(ArchivePath("old.qzp"), kUpdateStage, nullptr) != kUpdateApplied) {
+  held_.clear();
+  const int outcome = ApplyArchiveStage(ArchivePath("old.qzp"), kUpdateStage, nullptr);
+  held_.clear();
+  if (outcome != kUpdateApplied) {
     ShowMessage(3);
     return false;
   }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "launcher/HeldArchive.h"
 #include "launcher/LauncherUi.h"
 #include "launcher/UpdateActions.h"
+#include "platform/os/FilesBeneath.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -28,12 +32,13 @@ enum UpdateOutcome : int {
 };
 
 inline constexpr std::uint64_t kUpdateFreeSpaceNeeded = 33554432;   // 32 MiB
-inline constexpr std::uint8_t kUpdateStage = 2;
 
 // Carries out the pending version command: applies "new.qzp" with the in-use check, the failure
 // dialogs and rollback to "current.qzp", rotates the archives, and returns to "old.qzp" on a
 // "Rollback" command. An archive is applied only when its detached signature verifies against the
-// publisher key of Launcher.ini ([Update] PublicKey) and every target stays inside the installation.
+// publisher key of Launcher.ini ([Update] PublicKey) and the name of every entry, of every stage,
+// stays inside the installation. Each archive is read and verified once, into a private copy that
+// the in-use check and every entry then use; it is never opened by its name again.
 class UpdateDriver {
  public:
   UpdateDriver(const UpdateContext& context, LauncherUi& ui, std::string launcherIni, std::string verCtrlIni);
@@ -59,13 +64,15 @@ class UpdateDriver {
 
   // Full path of an archive ("new.qzp", ...) in the installation.
   std::string ArchivePath(const char* name) const;
-  // True when the archive's signature verifies and its targets stay inside; else reason.
-  bool VerifyArchive(const std::string& archive, std::string& reason) const;
 
   // Closing a failure dialog (Escape) retries; this many closes in a row on one name give up instead.
   static constexpr int kMaxClosesInARow = 3;
 
  private:
+  // The archive at that path, taken in and verified the first time it is asked for and held from
+  // then on; null with the status (1, 4, or kArchiveRefused after the refusal was shown) while it
+  // cannot be, so that a retry tries again.
+  HeldArchive* Held(const std::string& archive, int& status);
   int AskFailure(FailureDialog dialog, int stringId, const std::string& name);
   void ShowMessage(int stringId);
   void ShowRefusal(const std::string& archive, const std::string& reason);
@@ -76,7 +83,9 @@ class UpdateDriver {
   bool RemoveArchive(const char* name);
   std::string PublicKeyPath() const;
 
+  UniqueFd installFd_;
   UpdateContext context_;
+  std::map<std::string, std::unique_ptr<HeldArchive>> held_;
   LauncherUi& ui_;
   std::string launcherIni_;
   std::string verCtrlIni_;

@@ -12,12 +12,9 @@ std::optional<InheritedEvent> OpenEventFromEnvironment(const char* variableName)
         if (auto inherited = InheritedEvent::FromEnvironment(variableName))
             return inherited;
         if (const auto value = GetEnvironmentVariable(variableName)) {
-            std::string shown = value->substr(0, 32);
-            for (char& c : shown)
-                if (static_cast<unsigned char>(c) < 0x20)
-                    c = '?';
+            // The log escapes the value's control characters; a long one is cut.
             LarnixPrint("%s=\"%s\" names no event of this process; it is ignored and a new event is used\n",
-                        variableName, shown.c_str());
+                        variableName, value->substr(0, 32).c_str());
         }
     }
     try {

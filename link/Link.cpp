@@ -96,43 +96,27 @@ const char* SenderOf(const LarnixMsg* msg)
     return msg->sender ? msg->sender : "";
 }
 
-// The library's own messages come with an empty sender.
-bool IsTrustedSender(const LarnixMsg* msg)
-{
-    const char* sender = SenderOf(msg);
-    return !*sender || std::strcmp(sender, g_szDsAddress) == 0;
-}
-
 std::string LibraryIniValue(const char* section, const char* key, const char* fallback)
 {
     return GetPrivateProfileString(section, key, fallback, LarnixGetIniPath());
 }
 
-std::string NodeOf(std::string_view address)
+// The session's messages (login state, identity, address lists, "exit", status texts, server
+// time, errors, replication progress) are obeyed only from the library itself, known by its mark
+// and never by an empty sender, and from the configured data server.
+bool IsFromLibraryOrDataServer(const LarnixMsg* msg)
 {
-    return std::string(address.substr(0, address.find('.')));
+    return msg->fromLibrary || std::strcmp(SenderOf(msg), g_szDsAddress) == 0;
 }
 
-// A peer of the exchange: one of its configured addresses, or an address on the node of one of
-// its addresses that is not local ("ROOT.ChatServ" makes every "ROOT.x" a peer).
-bool IsExchangePeer(const char* sender)
+// The exchange's addresses that may ask who the user is: the data server and the chat server as
+// configured, compared exactly (another address on the same node is another peer).
+bool IsExchangeAddress(const char* sender)
 {
     if (!sender || !*sender)
         return false;
-    const std::string who = sender;
-    const std::pair<const char*, const char*> keys[] = {
-        {"DS", ".ds"}, {"BackServ", ""}, {"CheckServSend", ""}, {"CheckServSign", ""}, {"YieldServ", ""},
-        {"ChatServ", "ROOT.ChatServ"}};
-    for (const auto& [key, fallback] : keys) {
-        const std::string address = LibraryIniValue("ROOT", key, fallback);
-        if (address.empty())
-            continue;
-        if (address == who)
-            return true;
-        if (!IsLocalAddress(address) && NodeOf(address) == NodeOf(who))
-            return true;
-    }
-    return false;
+    return std::strcmp(sender, g_szDsAddress) == 0 ||
+           LibraryIniValue("Root", "ChatServ", kDefaultChatServer) == sender;
 }
 
 // The first text of the body; false when the body holds none.
@@ -429,7 +413,7 @@ std::uint32_t OnPeerMessage(LarnixMsg* msg, LarnixMsg* reply)
         break;
     }
     case link_msg::UserInfoRequest:
-        if (IsExchangePeer(msg->sender))
+        if (IsExchangeAddress(msg->sender))
             SendUserInfoReply(msg->sender);
         else
             Drop(msg, "a user information request from outside the exchange");
@@ -474,7 +458,7 @@ std::uint32_t OnPeerMessage(LarnixMsg* msg, LarnixMsg* reply)
         break;
     default:
         if (IsSessionMessage(msg->type)) {
-            if (IsTrustedSender(msg))
+            if (IsFromLibraryOrDataServer(msg))
                 OnSessionMessage(msg);
             else
                 Drop(msg, "session messages come only from the data server");
@@ -636,9 +620,8 @@ std::uint32_t OnLinkMessage(LarnixMsg* msg, LarnixMsg* reply)
         return result;
     if (!msg)
         return kLarnixReplyNow;
-    const bool trusted = IsTrustedSender(msg);
     if (msg->msgClass == kLarnixClassSystem || msg->msgClass == kLarnixClassControl) {
-        if (!trusted) {
+        if (!IsFromLibraryOrDataServer(msg)) {
             Drop(msg, "system and control messages come only from the library or the data server");
             return kLarnixReplyNow;
         }
@@ -776,7 +759,7 @@ void WatchChatServer()
 {
     if (State().watchingChat.exchange(true))
         return;
-    std::string address = LibraryIniValue("Root", "ChatServ", "ROOT.ChatServ");
+    std::string address = LibraryIniValue("Root", "ChatServ", kDefaultChatServer);
     if (address.size() > 255)
         address.resize(255);
     WatchAddress(address.c_str(), &OnChatServerLost, 0);

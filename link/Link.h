@@ -12,10 +12,12 @@
 // handler returns (the handler must not): a QString* for texts, a LarnixMsg* (a copy that keeps its
 // reply context) for library messages. A payload that could not be made arrives as 0.
 //
-// Messages the link trusts only from the library itself or the configured data server: system
-// messages (login state, identity, address lists), control texts ("exit", status) and the
-// session messages (server time, errors, status, replication progress). Anything else claiming to
-// be one of them is logged and dropped.
+// Messages the link trusts only from the library itself (by the library's mark on its own
+// messages, never by an empty sender) or the configured data server: system messages (login
+// state, identity, address lists), control texts ("exit", status) and the session messages
+// (server time, errors, status, replication progress). A user information request is answered
+// only to the configured data server or chat server. Anything else claiming to be one of them is
+// not obeyed and is logged with its sender and type.
 //
 // Not here: the table streams (DSDataSource) and the address watch, which the callback feeds first;
 // the dialogs themselves (the shell installs LinkUiHooks to run them).
@@ -59,6 +61,7 @@ inline constexpr std::uint8_t kLinkNoticeFlags = 12;
 inline constexpr const char* kLinkClientName = "GUI3";
 inline constexpr const char* kVoiceAddress = ".Voice";
 inline constexpr const char* kLocalLoginAddress = ".ds";
+inline constexpr const char* kDefaultChatServer = "ROOT.ChatServ";
 inline constexpr const char* kDefaultExtraPassword = "ZJQ";
 // Replication complete, as WM_MAIN_PROGRESS carries it.
 inline constexpr WPARAM kReplicationComplete = 101;

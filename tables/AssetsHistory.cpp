@@ -1,12 +1,14 @@
 #include "tables/AssetsHistory.h"
 
 #include "link/Link.h"
+#include "link/MomentText.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/Asset.h"
 #include "tables/IssueCode.h"
 #include "tables/LockedValue.h"
 #include "tables/TableServices.h"
+#include "tables/ValueText.h"
 
 #include <cctype>
 
@@ -22,14 +24,6 @@ LockedValue<ClearingWarningHooks>& Hooks()
 }
 
 QString ReadText(RowCursor& row) { return QString::fromLocal8Bit(row.GetNextString()); }
-
-QString MomentText(const Moment& m)
-{
-    if (IsMomentNull(m))
-        return {};
-    return QString::asprintf("%02u/%02u/%02u %02u:%02u:%02u", unsigned{m.day}, unsigned{m.month},
-                             unsigned{m.year} % 100u, unsigned{m.hour}, unsigned{m.minute}, unsigned{m.second});
-}
 
 // The heap copy a warning travels in. Freeing it, handled or dropped, ends the pending warning, so
 // that a window gone before it could handle the post does not stop every later warning.
@@ -78,7 +72,7 @@ QString CAssetsHistoryItem::GetDisplayName() const
 QString CAssetsHistoryItem::GetCellText(int column) const
 {
     switch (column) {
-    case 0: return MomentText(moment);
+    case 0: return MomentTextOrEmpty(moment, FormatMomentDateTime);
     case 1: return QString(QChar::fromLatin1(static_cast<char>(std::toupper(static_cast<unsigned char>(opcode)))));
     case 2: return settl_pair;
     case 3: return depo_accounts;

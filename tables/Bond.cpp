@@ -1,5 +1,6 @@
 #include "tables/Bond.h"
 
+#include "link/MomentText.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
@@ -24,12 +25,6 @@ QString InstrumentName(std::uint32_t issueID)
     if (g_pIssuesWideDataObject && g_pIssuesWideDataObject->CopyItemById(static_cast<int>(issueID), issue))
         return issue.name;
     return QString::number(static_cast<std::int32_t>(issueID));
-}
-
-// Day, month and year modulo 100, two digits each (the null moment prints zeros).
-QString FormatMomentDate(const Moment& m)
-{
-    return QString::asprintf("%02u/%02u/%02u", unsigned{m.day}, unsigned{m.month}, unsigned{m.year} % 100u);
 }
 
 }  // namespace

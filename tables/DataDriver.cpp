@@ -1,5 +1,6 @@
 #include "tables/DataDriver.h"
 
+#include "link/MomentText.h"
 #include "platform/os/CodePage.h"
 
 #include <cstring>
@@ -439,8 +440,7 @@ int CDataDriver::GetCellText(int row, int column, QString& text) const
         Moment m{};
         std::memcpy(&m, data.data(), sizeof m);
         if (!IsMomentNull(m))
-            text = QString::asprintf("%02u/%02u/%02u %02u:%02u:%02u", unsigned(m.day), unsigned(m.month),
-                                     unsigned(m.year % 100), unsigned(m.hour), unsigned(m.minute), unsigned(m.second));
+            text = FormatMomentDateTime(m);
     }
     return 1;
 }

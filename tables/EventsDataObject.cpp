@@ -1,6 +1,7 @@
 #include "tables/EventsDataObject.h"
 
 #include "link/FormatText.h"
+#include "link/MomentText.h"
 #include "tables/NewsDataObject.h"
 #include "tables/RegistrySection.h"
 
@@ -20,7 +21,7 @@ CEventItem::CEventItem(RowCursor& row) : CFERecordItem(row.GetRowId())
 void CEventItem::GetColumnText(int column, QString& text) const
 {
     switch (column) {
-    case 0: text = MomentListText(moment, true); break;
+    case 0: text = FormatMomentDateTime(moment); break;
     case 1: text = firm; break;
     case 2: text = wks; break;
     case 3: text = category; break;

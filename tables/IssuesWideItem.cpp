@@ -1,5 +1,6 @@
 #include "tables/IssuesWideItem.h"
 
+#include "link/MomentText.h"
 #include "link/XHandle.h"
 #include "tables/IssueItems.h"
 #include "tables/IssuePrice.h"
@@ -10,7 +11,6 @@
 
 #include <QStringList>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -33,16 +33,7 @@ QString BcdTextA(const void* number, BcdFormat format)
 
 QString UnsignedText(std::uint32_t value) { return QString::number(value); }
 
-// Day, month and year modulo 100; nothing for the null moment.
-QString DateText(const Moment& m)
-{
-    if (IsMomentNull(m))
-        return {};
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u/%02u/%02u", static_cast<unsigned>(m.day), static_cast<unsigned>(m.month),
-                  static_cast<unsigned>(m.year % 100));
-    return QString::fromLatin1(text);
-}
+QString DateText(const Moment& m) { return MomentTextOrEmpty(m, FormatMomentDate); }
 
 QString QuantityText(const void* quantity, bool plain)
 {

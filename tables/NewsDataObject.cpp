@@ -1,23 +1,12 @@
 #include "tables/NewsDataObject.h"
 
 #include "link/FormatText.h"
+#include "link/MomentText.h"
 #include "link/XHandle.h"
 #include "tables/RecordTransfer.h"
 #include "tables/RegistrySection.h"
 
-#include <cstdio>
 #include <string>
-
-QString MomentListText(const Moment& m, bool withSeconds)
-{
-    char text[40];
-    if (withSeconds)
-        std::snprintf(text, sizeof text, "%02u/%02u/%02u %02u:%02u:%02u", m.day, m.month, m.year % 100u, m.hour,
-                      m.minute, m.second);
-    else
-        std::snprintf(text, sizeof text, "%02u/%02u/%02u %02u:%02u", m.day, m.month, m.year % 100u, m.hour, m.minute);
-    return QString::fromLatin1(text);
-}
 
 QString RowTextW(RowCursor& row)
 {
@@ -52,7 +41,7 @@ CNewsItem::CNewsItem(RowCursor& row) : CFERecordItem(row.GetRowId()), m_bWideBod
 void CNewsItem::GetColumnText(int column, QString& text) const
 {
     switch (column) {
-    case 0: text = MomentListText(moment, false); break;
+    case 0: text = FormatMomentDateTimeShort(moment); break;
     case 1: text = source_id; break;
     case 2: text = subject; break;
     default: text.clear(); break;

@@ -22,8 +22,6 @@ inline constexpr const char* kNewsAdminMarker = "!KVZ!";
 inline constexpr int kNewsColorFolder = '0';
 inline constexpr int kCmdNewsPage = 5303;
 
-// "dd/mm/yy hh:mm" (withSeconds: "dd/mm/yy hh:mm:ss"); no test for the null moment.
-QString MomentListText(const Moment& moment, bool withSeconds);
 // The next text column of a row as UTF-16, or empty.
 QString RowTextW(RowCursor& row);
 

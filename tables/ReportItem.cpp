@@ -1,6 +1,7 @@
 #include "tables/ReportItem.h"
 
 #include "link/Link.h"
+#include "link/MomentText.h"
 #include "link/XHandle.h"
 #include "tables/IssueCode.h"
 #include "tables/IssuePrice.h"
@@ -9,6 +10,7 @@
 #include "tables/TradeSortOrder.h"
 #include "tables/TradeStatus.h"
 #include "tables/TradeTexts.h"
+#include "tables/ValueText.h"
 
 #include <array>
 #include <atomic>
@@ -275,13 +277,13 @@ void CReportItem::GetColumnText(int column, const CurRate* displayRate, QString&
         text = TradeDecimalText(volume, kBcdMoney) + QLatin1Char(' ') + payment_currency;
         break;
     case 10:
-        text = TradeDateText(delivery_date);
+        text = FormatMomentDate(delivery_date);
         break;
     case 11:
         text = IdText(static_cast<std::uint32_t>(id));
         break;
     case 12:
-        text = TradeDateTimeText(trade_moment);
+        text = MomentTextOrEmpty(trade_moment, FormatMomentDateTime);
         break;
     case 13: {
         const QString firm = g_strLoginName1.Get();
@@ -369,13 +371,13 @@ void CReportItem::GetFieldText(int column, const CurRate* displayRate, QString& 
         text = dcc;
         break;
     case 13:
-        text = TradeDateTimeShortText(trade_moment);
+        text = MomentTextOrEmpty(trade_moment, FormatMomentDateTimeShort);
         break;
     case 14:
-        text = TradeDateTimeShortText(affirm_moment);
+        text = MomentTextOrEmpty(affirm_moment, FormatMomentDateTimeShort);
         break;
     case 15:
-        text = TradeDateTimeCsText(delivery_date);
+        text = MomentTextOrEmpty(delivery_date, FormatMomentDateTimeCs);
         break;
     case 16:
         text = TradeStatusText(status);

@@ -1,9 +1,11 @@
 #include "tables/TradeItem.h"
 
+#include "link/MomentText.h"
 #include "tables/RegistrySection.h"
 #include "tables/TradeSortOrder.h"
 #include "tables/TradeStatus.h"
 #include "tables/TradeTexts.h"
+#include "tables/ValueText.h"
 
 #include <atomic>
 
@@ -99,10 +101,10 @@ void CTradeItem::GetColumnText(int column, const CurRate* displayRate, QString& 
         text = TypeText();
         break;
     case 2:
-        text = TradeDateTimeText(trade_moment);
+        text = MomentTextOrEmpty(trade_moment, FormatMomentDateTime);
         break;
     case 3:
-        text = TradeDateTimeText(affirm_moment);
+        text = MomentTextOrEmpty(affirm_moment, FormatMomentDateTime);
         break;
     case 4:
         text = ConvertedTradePriceText(issue_name, price_currency, price, displayRate);
@@ -120,7 +122,7 @@ void CTradeItem::GetColumnText(int column, const CurRate* displayRate, QString& 
         text = TradeDecimalText(rate, kBcdRate);
         break;
     case 9:
-        text = TradeDateText(delivery_date);
+        text = FormatMomentDate(delivery_date);
         break;
     case 10:
         text = TradeCharText(init_action);

@@ -3,8 +3,6 @@
 #include "link/XHandle.h"
 #include "tables/IssuesWideDataObject.h"
 
-#include <cstdio>
-
 QString TradeDecimalText(const void* number, BcdFormat format, int decimals)
 {
     char text[BcdTextCapacity(kBcdWide, 16) + 8];
@@ -12,35 +10,6 @@ QString TradeDecimalText(const void* number, BcdFormat format, int decimals)
         return {};
     BcdToTextA(text, number, format, decimals);
     return QString::fromLatin1(text);
-}
-
-namespace {
-
-QString Print(const char* format, const Moment& m)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, unsigned{m.day}, unsigned{m.month}, unsigned{m.year} % 100u,
-                  unsigned{m.hour}, unsigned{m.minute}, unsigned{m.second}, unsigned{m.hundredths});
-    return QString::fromLatin1(text);
-}
-
-}  // namespace
-
-QString TradeDateText(const Moment& moment) { return Print("%02u/%02u/%02u", moment); }
-
-QString TradeDateTimeText(const Moment& moment)
-{
-    return IsMomentNull(moment) ? QString() : Print("%02u/%02u/%02u %02u:%02u:%02u", moment);
-}
-
-QString TradeDateTimeShortText(const Moment& moment)
-{
-    return IsMomentNull(moment) ? QString() : Print("%02u/%02u/%02u %02u:%02u", moment);
-}
-
-QString TradeDateTimeCsText(const Moment& moment)
-{
-    return IsMomentNull(moment) ? QString() : Print("%02u/%02u/%02u %02u:%02u:%02u.%02u", moment);
 }
 
 QString TradeCharText(char c) { return c ? QString(QChar(static_cast<unsigned char>(c))) : QString(); }

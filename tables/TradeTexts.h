@@ -1,22 +1,13 @@
 #pragma once
-// Texts and prices the trade and report rows share: decimals and moments as the lists print them,
-// one-character codes, and the price of a trade in the display currency.
+// Texts and prices the trade and report rows share: decimals as the lists print them, one-character
+// codes, and the price of a trade in the display currency.
 #include "link/Bcd.h"
-#include "link/Moment.h"
 #include "tables/CurRate.h"
 
 #include <QString>
 
 // Leading zeros trimmed, '-' for a negative, the given decimals (-1: the format's own) kept.
 QString TradeDecimalText(const void* number, BcdFormat format, int decimals = -1);
-// "dd/mm/yy"; the null moment prints as zeros.
-QString TradeDateText(const Moment& moment);
-// "dd/mm/yy hh:mm:ss"; empty for the null moment.
-QString TradeDateTimeText(const Moment& moment);
-// "dd/mm/yy hh:mm"; empty for the null moment.
-QString TradeDateTimeShortText(const Moment& moment);
-// "dd/mm/yy hh:mm:ss.cc"; empty for the null moment.
-QString TradeDateTimeCsText(const Moment& moment);
 // The character as a text; empty for 0.
 QString TradeCharText(char c);
 

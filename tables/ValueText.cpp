@@ -33,6 +33,11 @@ void Normalize(QString& text, BcdFormat format)
 
 }  // namespace
 
+QString MomentTextOrEmpty(const Moment& moment, QString (*form)(const Moment&))
+{
+    return IsMomentNull(moment) ? QString() : form(moment);
+}
+
 void FormatNumberWithSpaces(QString& text)
 {
     const int minus = text.indexOf(u'-');

@@ -1,8 +1,9 @@
 #pragma once
-// Texts of exchange values shared by the lists, records and dialogs: digit grouping, short
-// quantities, prices by a digit count, money amounts, re-printed typed amounts and the order-kind
-// text of an own order.
+// Texts of exchange values shared by the lists, records and dialogs: moments or nothing, digit
+// grouping, short quantities, prices by a digit count, money amounts, re-printed typed amounts and
+// the order-kind text of an own order.
 #include "link/Bcd.h"
+#include "link/Moment.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+// The moment in one of its text forms (FormatMomentDate, ...); the empty text for the null moment.
+QString MomentTextOrEmpty(const Moment& moment, QString (*form)(const Moment&));
 // Blanks between groups of three integer digits; the sign and the decimals stay as they are.
 void FormatNumberWithSpaces(QString& text);
 // All digits when plain; otherwise a round quantity in thousands ("5 T") or millions ("12 M").

@@ -1,11 +1,13 @@
 #include "launcher/Archive.h"
 #include "launcher/ArchiveWriter.h"
+#include "launcher/HeldArchive.h"
 
 #include "TestSupport.h"
 
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,7 +59,7 @@ class ArchiveTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(ArchiveTest, FindsEntriesByFullOrBaseNameIgnoringCaseAndTheFirstMatchWins)
+TEST_F(ArchiveTest, FindsEntriesByWholeNameBeforeBaseNameIgnoringCase)
 {
   ArchiveWriter writer;
   writer.Add(Entry("bin\\App.exe", "first"));
@@ -65,6 +67,7 @@ TEST_F(ArchiveTest, FindsEntriesByFullOrBaseNameIgnoringCaseAndTheFirstMatchWins
   writer.Add(Entry("Docs\\Readme.txt", "readme"));
   writer.Add(Entry("other\\APP.EXE", "third"));
   writer.Add(Entry("plain.ini", "plain"));
+  writer.Add(Entry("more\\README.TXT", "later readme"));
   const std::string archive = Write(writer.Build());
 
   struct Case {
@@ -74,10 +77,12 @@ TEST_F(ArchiveTest, FindsEntriesByFullOrBaseNameIgnoringCaseAndTheFirstMatchWins
   } cases[] = {
       {"bin\\App.exe", kArchiveOk, "first"},
       {"BIN\\APP.EXE", kArchiveOk, "first"},
-      {"app.exe", kArchiveOk, "first"},        // base name of the earlier entry beats a later full name
-      {"APP.exe", kArchiveOk, "first"},
+      {"app.exe", kArchiveOk, "second"},       // a whole name beats an earlier entry's base name
+      {"APP.exe", kArchiveOk, "second"},
+      {"app.EXE", kArchiveOk, "second"},
       {"other\\app.exe", kArchiveOk, "third"},
-      {"readme.TXT", kArchiveOk, "readme"},
+      {"readme.TXT", kArchiveOk, "readme"},    // of two base names, the earlier
+      {"more\\readme.txt", kArchiveOk, "later readme"},
       {"docs\\readme.txt", kArchiveOk, "readme"},
       {"PLAIN.INI", kArchiveOk, "plain"},
       {"bin", kEntryMissing, ""},
@@ -89,6 +94,58 @@ TEST_F(ArchiveTest, FindsEntriesByFullOrBaseNameIgnoringCaseAndTheFirstMatchWins
     EXPECT_EQ(FindData(archive, c.requested, data), c.status) << c.requested;
     EXPECT_EQ(data, c.data) << c.requested;
   }
+}
+
+TEST_F(ArchiveTest, AnActionFindsItsEntryWithinItsOwnStage)
+{
+  ArchiveWriter writer;
+  writer.Add(Entry("app.txt", "stage one", kActionExtract, 1));
+  writer.Add(Entry("bin\\app.txt", "in bin"));
+  writer.Add(Entry("app.txt", "at the top"));
+  writer.Add(Entry("lib\\only.dll", "library"));
+  writer.Add(Entry("app.txt", "a later duplicate"));
+  HeldArchive archive;
+  ASSERT_EQ(archive.Load(Write(writer.Build())), kArchiveOk);
+
+  struct Case {
+    std::uint8_t stage;
+    const char* requested;
+    const char* data;   // null: nothing found
+  } cases[] = {
+      {2, "app.txt", "at the top"},       // the whole name, not the earlier base name, not stage 1
+      {2, "APP.TXT", "at the top"},
+      {2, "bin\\app.txt", "in bin"},
+      {1, "app.txt", "stage one"},
+      {2, "only.dll", "library"},         // a base name when no whole name matches
+      {1, "only.dll", nullptr},
+      {3, "app.txt", nullptr},
+      {2, "other\\app.txt", nullptr},
+  };
+  for (const Case& c : cases) {
+    const ArchiveEntry* entry = archive.Find(c.stage, c.requested);
+    ASSERT_EQ(entry != nullptr, c.data != nullptr) << c.requested;
+    if (!entry)
+      continue;
+    ByteBuffer data;
+    ASSERT_EQ(archive.ReadData(*entry, data), kArchiveOk) << c.requested;
+    EXPECT_EQ(std::string(data.Bytes().begin(), data.Bytes().end()), c.data) << c.requested;
+  }
+}
+
+TEST_F(ArchiveTest, AHeldArchiveKeepsTheBytesItTookInWhateverHappensToTheFile)
+{
+  ArchiveWriter writer;
+  writer.Add(Entry("app.txt", "genuine"));
+  const std::string path = Write(writer.Build());
+  HeldArchive archive;
+  ASSERT_EQ(archive.Load(path), kArchiveOk);
+  ArchiveWriter other;
+  other.Add(Entry("app.txt", "forged!"));
+  WriteBytes(path, other.Build());   // the same length, written into the same file
+  ::unlink(path.c_str());
+  ByteBuffer data;
+  ASSERT_EQ(archive.ReadData(*archive.Find(2, "app.txt"), data), kArchiveOk);
+  EXPECT_EQ(std::string(data.Bytes().begin(), data.Bytes().end()), "genuine");
 }
 
 TEST_F(ArchiveTest, AnEmptyDirectoryFindsNothing)

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -11,6 +13,8 @@
 // (and those of the launchers it starts) never meet a real launcher's or another test's.
 int main(int argc, char** argv)
 {
+  if (argc == 3 && std::string(argv[1]) == kUpdateUnderMemoryLimit)
+    return RunUpdateUnderMemoryLimit(argv[2]);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   std::string runtime = (std::filesystem::temp_directory_path() / "launcher-runtime-XXXXXX").string();

@@ -64,9 +64,11 @@ ArchiveWriterEntry Entry(const std::string& name, const std::string& data, std::
   return e;
 }
 
-void MakeKeyPair(const std::string& privatePem, const std::string& publicPem)
+void MakeKeyPair(const std::string& privatePem, const std::string& publicPem, const std::string& type)
 {
-  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+  EVP_PKEY* key = type == "EC"    ? EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")
+                  : type == "RSA" ? EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", std::size_t(2048))
+                                  : EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
   if (!key)
     throw std::runtime_error("key generation failed");
   std::FILE* f = std::fopen(privatePem.c_str(), "wb");

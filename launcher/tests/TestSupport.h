@@ -29,5 +29,10 @@ bool Exists(const std::string& path);
 ArchiveWriterEntry Entry(const std::string& name, const std::string& data, std::uint8_t action = 1,
                          std::uint8_t stage = 2, std::uint8_t flags = 0);
 
-// Writes an Ed25519 key pair as PEM files.
-void MakeKeyPair(const std::string& privatePem, const std::string& publicPem);
+// Writes a key pair as PEM files: "ED25519", "EC" (P-256) or "RSA" (2048 bits).
+void MakeKeyPair(const std::string& privatePem, const std::string& publicPem, const std::string& type = "ED25519");
+
+// The launcher test program started with this argument and an installation directory runs that
+// installation's version command in a memory limit instead of the tests (see UpdateDriver_test).
+inline constexpr const char* kUpdateUnderMemoryLimit = "--update-under-memory-limit";
+int RunUpdateUnderMemoryLimit(const std::string& installDir);

@@ -1,7 +1,7 @@
 #include "launcher/Archive.h"
 #include "launcher/ArchiveWriter.h"
-#include "launcher/DirectoryChain.h"
 #include "launcher/ExpandVariables.h"
+#include "launcher/HeldArchive.h"
 #include "launcher/InstallPath.h"
 #include "launcher/LauncherLog.h"
 #include "launcher/MemoryRegistry.h"
@@ -71,27 +71,6 @@ TEST(ExpandVariablesTest, ExpandsReferencesByTheRules)
   }
 }
 
-TEST(DirectoryChainTest, RemovesExactlyTheDirectoriesItCreated)
-{
-  TempDir dir;
-  fs::create_directories(dir / "kept/also");
-  DirectoryChain chain;
-  ASSERT_TRUE(CreateDirectories(chain, dir / "kept/also/new1/new2/file.txt"));
-  EXPECT_TRUE(fs::is_directory(dir / "kept/also/new1/new2"));
-  RemoveCreatedDirectories(chain);
-  EXPECT_FALSE(fs::exists(dir / "kept/also/new1"));
-  EXPECT_TRUE(fs::is_directory(dir / "kept/also"));
-
-  DirectoryChain nothing;
-  ASSERT_TRUE(CreateDirectories(nothing, dir / "kept/file.txt"));
-  RemoveCreatedDirectories(nothing);
-  EXPECT_TRUE(fs::is_directory(dir / "kept"));
-
-  WriteBytes(dir / "blocker", Bytes("x"));
-  DirectoryChain blocked;
-  EXPECT_FALSE(CreateDirectories(blocked, dir / "blocker/sub/file.txt"));
-}
-
 TEST(InstallPathTest, AcceptsOnlyTargetsInsideTheInstallation)
 {
   TempDir dir;
@@ -111,7 +90,8 @@ TEST(InstallPathTest, AcceptsOnlyTargetsInsideTheInstallation)
       {"new\\deeper\\file", true, dir / "new/deeper/file"},
       {dir.Path() + "\\sub\\x", true, dir / "sub/x"},
       {dir.Path() + "/sub/x", true, dir / "sub/x"},
-      {"in\\x", true, dir / "in/x"},
+      {"in", true, dir / "in"},          // a link as the target is replaced, never followed
+      {"in\\x", false, ""},              // a write never goes through a link, even one that stays inside
       {"..\\file.txt", false, ""},
       {"sub\\..\\..\\file.txt", false, ""},
       {"sub\\..\\file.txt", false, ""},
@@ -154,6 +134,14 @@ class UpdateActionsTest : public ::testing::Test {
     return archive;
   }
 
+  // The archive as it now is on disk, taken in afresh.
+  HeldArchive& Load()
+  {
+    held = std::make_unique<HeldArchive>();
+    EXPECT_EQ(held->Load(archive), kArchiveOk);
+    return *held;
+  }
+
   std::string Ini(const char* section, const char* key, const std::string& file)
   {
     return GetPrivateProfileString(section, key, "<none>", file);
@@ -163,6 +151,7 @@ class UpdateActionsTest : public ::testing::Test {
   MemoryRegistry registry;
   UpdateContext context;
   std::string archive = dir / "new.qzp";
+  std::unique_ptr<HeldArchive> held;
 };
 
 TEST_F(UpdateActionsTest, ExtractWritesTheFileWithItsTimeAndCreatesDirectories)
@@ -170,7 +159,7 @@ TEST_F(UpdateActionsTest, ExtractWritesTheFileWithItsTimeAndCreatesDirectories)
   ArchiveWriterEntry e = Entry("%curdir%\\bin\\lib\\tool.dat", "tool content");
   e.writeTime = 1600000000;
   Archive({e});
-  ASSERT_EQ(ExtractEntryFile(context, archive, "%curdir%\\bin\\lib\\tool.dat"), kArchiveOk);
+  ASSERT_EQ(ExtractEntryFile(context, Load(), "%curdir%\\bin\\lib\\tool.dat"), kArchiveOk);
   EXPECT_EQ(ReadText(dir / "bin/lib/tool.dat"), "tool content");
   struct stat st {};
   ASSERT_EQ(::stat((dir / "bin/lib/tool.dat").c_str(), &st), 0);
@@ -183,16 +172,18 @@ TEST_F(UpdateActionsTest, AFailedExtractionLeavesNeitherFileNorCreatedDirectorie
   const std::string name = "m\\" + std::string(257, 'x');
   fs::create_directories(dir / "existing");
   Archive({Entry(name, "data")});
-  EXPECT_EQ(ExtractEntryFile(context, archive, name), kArchiveIo);
+  EXPECT_EQ(ExtractEntryFile(context, Load(), name), kArchiveIo);
   EXPECT_FALSE(fs::exists(dir / "m"));
   EXPECT_TRUE(fs::exists(dir / "existing"));
 }
 
 TEST_F(UpdateActionsTest, ExtractReportsTheArchiveAndEntryStatuses)
 {
-  EXPECT_EQ(ExtractEntryFile(context, dir / "none.qzp", "x"), kArchiveMissing);
+  HeldArchive none;
+  EXPECT_EQ(none.Load(dir / "none.qzp"), kArchiveMissing);
   Archive({Entry("a.txt", "a")});
-  EXPECT_EQ(ExtractEntryFile(context, archive, "b.txt"), kEntryMissing);
+  EXPECT_EQ(ExtractEntryFile(context, Load(), "b.txt"), kEntryMissing);
+  EXPECT_EQ(ExtractEntryFile(context, Load(), "a.txt", 1), kEntryMissing);
 }
 
 TEST_F(UpdateActionsTest, DeleteTakesTheNameLiterallyAndAMissingFileIsASuccess)
@@ -212,14 +203,14 @@ TEST_F(UpdateActionsTest, TargetsOutsideTheInstallationAreRefused)
   WriteBytes(outside / "victim", Bytes("safe"));
   const std::string escape = "..\\" + fs::path(outside.Path()).filename().string() + "\\victim";
   Archive({Entry(escape, "evil"), Entry(outside.Path() + "\\victim", "evil")});
-  EXPECT_EQ(ExtractEntryFile(context, archive, escape), kArchiveRefused);
-  EXPECT_EQ(ExtractEntryFile(context, archive, outside.Path() + "\\victim"), kArchiveRefused);
+  EXPECT_EQ(ExtractEntryFile(context, Load(), escape), kArchiveRefused);
+  EXPECT_EQ(ExtractEntryFile(context, Load(), outside.Path() + "\\victim"), kArchiveRefused);
   EXPECT_EQ(DeleteTargetFile(context, outside / "victim"), kArchiveRefused);
   EXPECT_EQ(ReadText(outside / "victim"), "safe");
   EXPECT_TRUE(log.Has("refused"));
 
   std::string refused, reason;
-  EXPECT_FALSE(CheckArchiveTargetsInside(context, archive, 2, refused, reason));
+  EXPECT_FALSE(CheckArchiveTargetsInside(context, Load(), refused, reason));
   EXPECT_EQ(refused, escape);
 }
 
@@ -236,7 +227,7 @@ TEST_F(UpdateActionsTest, IniScriptAppliesEachRecordKind)
                             {0x83, "Gone", "", ""}});
   writer.Add(e);
   WriteBytes(archive, writer.Build());
-  ASSERT_EQ(RunIniScript(context, archive, "app.ini"), kArchiveOk);
+  ASSERT_EQ(RunIniScript(context, Load(), "app.ini"), kArchiveOk);
   const std::string ini = dir / "app.ini";
   EXPECT_EQ(Ini("New", "Path", ini), dir.Path() + "\\data");
   EXPECT_EQ(Ini("New", "Env", ini), "from-env");
@@ -270,7 +261,7 @@ TEST_F(UpdateActionsTest, IniScriptStopsAtABadRecordKeepingTheEarlierOnes)
     e.data = c.data;
     writer.Add(e);
     WriteBytes(archive, writer.Build());
-    EXPECT_EQ(RunIniScript(context, archive, "s.ini"), c.status) << c.what;
+    EXPECT_EQ(RunIniScript(context, Load(), "s.ini"), c.status) << c.what;
     if (!c.data.empty()) {
       EXPECT_EQ(Ini("S", "First", dir / "s.ini"), "1") << c.what;
     }
@@ -283,7 +274,7 @@ TEST_F(UpdateActionsTest, IniScriptReportsAFailedWrite)
   ArchiveWriterEntry e = Entry("blocked.ini", "", kActionIniScript);
   e.data = EncodeIniScript({{0x81, "S", "K", "V"}});
   Archive({e});
-  EXPECT_EQ(RunIniScript(context, archive, "blocked.ini"), kIniWriteFailed);
+  EXPECT_EQ(RunIniScript(context, Load(), "blocked.ini"), kIniWriteFailed);
 }
 
 TEST_F(UpdateActionsTest, IniScriptWithABareNameEditsTheInstallationsFile)
@@ -291,7 +282,7 @@ TEST_F(UpdateActionsTest, IniScriptWithABareNameEditsTheInstallationsFile)
   ArchiveWriterEntry e = Entry("Launcher.ini", "", kActionIniScript);
   e.data = EncodeIniScript({{0x81, "RUN", "COMMANDLINE", "VantorGui"}});
   Archive({e});
-  ASSERT_EQ(RunIniScript(context, archive, "Launcher.ini"), kArchiveOk);
+  ASSERT_EQ(RunIniScript(context, Load(), "Launcher.ini"), kArchiveOk);
   EXPECT_EQ(Ini("RUN", "COMMANDLINE", dir / "Launcher.ini"), "VantorGui");
 }
 
@@ -315,7 +306,7 @@ TEST_F(UpdateActionsTest, RegistryScriptSetsAndDeletesValuesAndKeys)
       {0x83, hkcu, "Software\\Karvel\\Old", "", 0, {}},
   });
   Archive({e});
-  ASSERT_EQ(RunRegistryScript(context, archive, "reg.dat"), kArchiveOk);
+  ASSERT_EQ(RunRegistryScript(context, Load(), "reg.dat"), kArchiveOk);
   const auto* path = registry.FindValue(hkcu, "software\\karvel", "PATH");
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->type, kRegistryText);
@@ -367,16 +358,13 @@ TEST_F(UpdateActionsTest, RegistryScriptRefusesMalformedRecordsButTheEntryStillE
     e.data = withTail(c.tail);
     Archive({e});
     ::unlink((dir / "bin/reg.dat").c_str());
-    ArchiveEntry entry;
-    {
-      ArchiveFile file;
-      ASSERT_EQ(file.OpenArchiveRead(archive), kArchiveOk);
-      ASSERT_EQ(FindArchiveEntry(file, "reg.dat", entry), kArchiveOk);
-    }
-    EXPECT_EQ(RunRegistryScript(context, archive, entry.Name), kScriptMalformed) << c.what;
+    HeldArchive& taken = Load();
+    ASSERT_EQ(taken.Entries().size(), 1u);
+    const ArchiveEntry entry = taken.Entries()[0];
+    EXPECT_EQ(RunRegistryScript(context, taken, "reg.dat"), kScriptMalformed) << c.what;
     EXPECT_NE(fresh.FindValue(hkcu, "Software\\A", "First"), nullptr) << c.what;
     // The action as a whole is the extraction's: the script's bytes become the file.
-    EXPECT_EQ(ApplyArchiveEntry(context, archive, entry), kArchiveOk) << c.what;
+    EXPECT_EQ(ApplyArchiveEntry(context, taken, entry), kArchiveOk) << c.what;
     EXPECT_EQ(ReadBytes(dir / "bin/reg.dat"), e.data) << c.what;
   }
 }
@@ -437,7 +425,7 @@ TEST_F(UpdateActionsTest, WithoutARegistryEveryRecordIsRefusedWithALogLine)
   e.data = EncodeRegistryScript({{0x81, 0x80000001u, "Software\\Karvel", "X", 4, Number(1)},
                                  {0x83, 0x80000001u, "Software\\Karvel", "", 0, {}}});
   Archive({e});
-  EXPECT_EQ(RunRegistryScript(context, archive, "reg.dat"), kArchiveOk);
+  EXPECT_EQ(RunRegistryScript(context, Load(), "reg.dat"), kArchiveOk);
   EXPECT_TRUE(log.Has("Software\\Karvel"));
   EXPECT_GE(log.lines.size(), 2u);
 }
@@ -458,7 +446,7 @@ TEST_F(RunProgramTest, RunsAnInstalledProgramWithItsCommandLineAndWaits)
   const std::string line = "child write \"" + (dir / "out file.txt") + "\" \"done it\"";
   e.data = Bytes(std::string(line.c_str(), line.size() + 1));
   Archive({e});
-  ASSERT_EQ(RunEntryCommand(context, archive, "child"), kArchiveOk);
+  ASSERT_EQ(RunEntryCommand(context, Load(), "child"), kArchiveOk);
   EXPECT_EQ(ReadText(dir / "out file.txt"), "done it");
 }
 
@@ -471,7 +459,7 @@ TEST_F(RunProgramTest, RefusesProgramsOutsideTheInstallationAndCommandLinesWitho
   EXPECT_FALSE(RunProgram(context, "adir", nullptr, true));
   ArchiveWriterEntry e = Entry("child", "child write x y", kActionRunProgram);
   Archive({e});
-  EXPECT_EQ(RunEntryCommand(context, archive, "child"), kScriptMalformed);
+  EXPECT_EQ(RunEntryCommand(context, Load(), "child"), kScriptMalformed);
   EXPECT_FALSE(Exists(dir / "x"));
 }
 
@@ -490,8 +478,8 @@ TEST_F(RunProgramTest, ExtractedFilesAreRunOnFlagFourAndNeverLoadedOnFlagTwo)
   ArchiveWriterEntry reg = Entry("lib.so", "not a library", kActionExtract, 2, kEntryFlagRegister);
   Archive({run, reg});
   // Flag 4 runs the file without a command line: the child then ends with its usage status.
-  EXPECT_EQ(ExtractEntryFile(context, archive, "tools\\prog"), kArchiveOk);
-  EXPECT_EQ(ExtractEntryFile(context, archive, "lib.so"), kArchiveOk);
+  EXPECT_EQ(ExtractEntryFile(context, Load(), "tools\\prog"), kArchiveOk);
+  EXPECT_EQ(ExtractEntryFile(context, Load(), "lib.so"), kArchiveOk);
   EXPECT_EQ(ReadText(dir / "lib.so"), "not a library");
   EXPECT_TRUE(log.Has("refused to load"));
 }

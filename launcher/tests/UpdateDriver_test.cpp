@@ -8,12 +8,20 @@
 
 #include "TestSupport.h"
 
+#include "platform/os/Process.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -159,7 +167,6 @@ class UpdateDriverTest : public ::testing::Test {
 TEST_F(UpdateDriverTest, AppliesTheUpdateAndRotatesTheArchives)
 {
   ThreeVersions({Entry("app.txt", "v2"), Entry("bin\\tool.dat", "tool")});
-  fs::create_directories(dir / "bin");
   SetCommand("changeonstart");
   ui.yesNo = {kIdYes};
   EXPECT_TRUE(Run());
@@ -228,8 +235,8 @@ TEST_F(UpdateDriverTest, AbortKeepsWhatWasWrittenAndDoesNotStartTheWorkstation)
   EXPECT_NE(ui.dialogs[0].second.find("Unable to update file broken.ini."), std::string::npos);
   EXPECT_TRUE(ui.Showed(3));
   EXPECT_EQ(ReadText(dir / "app.txt"), "v2");
-  // The in-use check made it, empty; the abort came before its turn.
-  EXPECT_EQ(ReadText(dir / "late.txt"), "");
+  // The abort came before its turn, and the in-use check creates nothing.
+  EXPECT_FALSE(Exists(dir / "late.txt"));
   ExpectArchivesUnchanged();
   EXPECT_TRUE(CommandKept());
   EXPECT_EQ(Delay(), "1");
@@ -499,4 +506,307 @@ TEST_F(UpdateDriverTest, SkipGoesOnWithTheNextEntry)
             kUpdateAborted);
 }
 
+// Attacks by someone who can write to the installation's folder: each must write nothing outside it
+// and leave the installed version able to start.
+
+TEST_F(UpdateDriverTest, AnArchiveSwappedAfterVerificationInstallsOnlyTheVerifiedBytes)
+{
+  struct Case {
+    const char* what;
+    bool inPlace;
+  } cases[] = {{"renamed over", false}, {"written in place", true}};
+  for (const Case& c : cases) {
+    TempDir outside;
+    ui.dialogs.clear();
+    ThreeVersions({Entry("app.txt", "v2"), Entry("tool.dat", "tool")});
+    SetCommand("ChangeUnconditional");
+    ArchiveWriter forged;
+    forged.Add(Entry("app.txt", "forged"));
+    forged.Add(Entry("tool.dat", "forged"));
+    forged.Add(Entry("..\\" + fs::path(outside.Path()).filename().string() + "\\planted", "evil"));
+    const std::vector<std::uint8_t> forgedBytes = forged.Build();
+    // The in-use check finds app.txt locked: the archive is changed while its dialog is up.
+    int holder = ::open((dir / "app.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ui.onDialog = [&](FailureDialog, const std::string&) {
+      if (c.inPlace) {
+        int fd = ::open((dir / "new.qzp").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        EXPECT_EQ(::write(fd, forgedBytes.data(), forgedBytes.size()), ssize_t(forgedBytes.size()));
+        ::close(fd);
+      } else {
+        WriteBytes(dir / "forged.qzp", forgedBytes);
+        fs::rename(dir / "forged.qzp", dir / "new.qzp");
+      }
+      ::close(holder);
+      return kButtonRetry;
+    };
+    EXPECT_TRUE(Run()) << c.what;
+    EXPECT_EQ(ui.dialogs.size(), 1u) << c.what;
+    EXPECT_EQ(ReadText(dir / "app.txt"), "v2") << c.what;
+    EXPECT_EQ(ReadText(dir / "tool.dat"), "tool") << c.what;
+    EXPECT_TRUE(fs::is_empty(outside.Path())) << c.what;
+    EXPECT_TRUE(CommandDeleted()) << c.what;
+    ui.onDialog = nullptr;
+  }
+}
+
+TEST_F(UpdateDriverTest, AFolderSwappedForALinkDuringExtractionWritesNothingOutside)
+{
+  TempDir outside;
+  WriteBytes(outside / "victim", Bytes("safe"));
+  WriteBytes(outside / "settings.ini", Bytes("[S]\nK=outside\n"));
+  fs::create_directories(dir / "sub");
+  WriteBytes(dir / "sub/victim", Bytes("inside"));
+  fs::create_symlink(outside.Path(), dir / "swap");
+  constexpr int kFiles = 1500;
+  std::vector<ArchiveWriterEntry> entries;
+  for (int i = 0; i < kFiles; ++i) {
+    entries.push_back(Entry("sub\\f" + std::to_string(i), "content " + std::to_string(i)));
+    if (i % 50 == 0)
+      entries.push_back(Entry("sub\\new" + std::to_string(i) + "\\g", "made"));
+  }
+  entries.push_back(Entry("sub\\victim", "", kActionDelete));
+  ArchiveWriterEntry ini = Entry("sub\\settings.ini", "", kActionIniScript);
+  ini.data = EncodeIniScript({{0x81, "S", "K", "updated"}});
+  entries.push_back(ini);
+  MakeArchive("new.qzp", entries);
+  UpdateDriver& d = Driver();
+  // Taken in and checked while nothing races; the folder is swapped only while entries are written.
+  ASSERT_EQ(d.CheckArchiveTargets(dir / "new.qzp", 2, nullptr), 0);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread racer([&] {
+    const std::string a = dir / "sub", b = dir / "swap";
+    while (!stop.load()) {
+      if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        ++swaps;
+    }
+  });
+  int failures = 0;
+  const int outcome = d.ApplyArchiveStage(dir / "new.qzp", 2, [&](const std::string&, int, int) {
+    return ++failures < 1000000 ? int(kChoiceRetry) : int(kChoiceAbort);
+  });
+  stop = true;
+  racer.join();
+  if (fs::is_symlink(dir / "sub")) {
+    ASSERT_EQ(::renameat2(AT_FDCWD, (dir / "sub").c_str(), AT_FDCWD, (dir / "swap").c_str(), RENAME_EXCHANGE), 0);
+  }
+
+  EXPECT_EQ(outcome, kUpdateApplied);
+  EXPECT_GT(swaps.load(), 0);
+  std::vector<std::string> outsideNames;
+  for (const auto& e : fs::directory_iterator(outside.Path()))
+    outsideNames.push_back(e.path().filename().string());
+  std::sort(outsideNames.begin(), outsideNames.end());
+  EXPECT_EQ(outsideNames, (std::vector<std::string>{"settings.ini", "victim"}));
+  EXPECT_EQ(ReadText(outside / "victim"), "safe");
+  EXPECT_EQ(ReadText(outside / "settings.ini"), "[S]\nK=outside\n");
+  for (int i = 0; i < kFiles; ++i)
+    ASSERT_EQ(ReadText(dir / ("sub/f" + std::to_string(i))), "content " + std::to_string(i)) << i;
+  EXPECT_EQ(GetPrivateProfileString("S", "K", "", dir / "sub/settings.ini"), "updated");
+}
+
+TEST_F(UpdateDriverTest, AHardLinkToAFileOutsideKeepsThatFileUnchanged)
+{
+  TempDir outside;
+  ThreeVersions({Entry("app.txt", "v2")});
+  fs::remove(dir / "app.txt");
+  WriteBytes(outside / "victim", Bytes("v1"));
+  ASSERT_EQ(::link((outside / "victim").c_str(), (dir / "app.txt").c_str()), 0);
+  SetCommand("ChangeUnconditional");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(ReadText(dir / "app.txt"), "v2");
+  EXPECT_EQ(ReadText(outside / "victim"), "v1");
+}
+
+// A sparse file of 3 GiB with a well-formed header and directory, so that only its size and its
+// signature are wrong. The update runs in a child of its own whose address space is limited to
+// what it already holds plus 512 MiB; it must refuse the archive, start the installed version and
+// grow its resident memory by less than 64 MiB.
+TEST_F(UpdateDriverTest, AMultiGigabyteSparseArchiveIsRefusedWithinAMemoryLimit)
+{
+  struct Case {
+    const char* what;
+    const char* keyType;
+    std::size_t signatureSize;   // 0: no signature file
+  } cases[] = {
+      {"unsigned", "ED25519", 0},
+      {"forged Ed25519 signature", "ED25519", 64},
+      {"forged EC signature", "EC", 72},
+  };
+  char self[PATH_MAX] = {};
+  ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  for (const Case& c : cases) {
+    MakeKeyPair(dir / "publisher.key", dir / "publisher.pem", c.keyType);
+    ThreeVersions({Entry("app.txt", "v2")});
+    SetCommand("ChangeUnconditional");
+    WritePrivateProfileString("Version", "delay", nullptr, verCtrlIni.c_str());
+    constexpr std::uint64_t kSize = 3ull << 30;
+    {
+      ArchiveWriter one;
+      one.Add(Entry("app.txt", "forged"));
+      const std::vector<std::uint8_t> small = one.Build();
+      const std::size_t directoryAt = small.size() - kArchiveEntrySize;
+      std::vector<std::uint8_t> header(small.begin(), small.begin() + kArchiveHeaderSize);
+      const std::uint64_t newDirectoryAt = kSize - kArchiveEntrySize;
+      for (int i = 0; i < 4; ++i)
+        header[8 + i] = std::uint8_t(newDirectoryAt >> (8 * i));
+      int fd = ::open((dir / "new.qzp").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, off_t(kSize)), 0);
+      ASSERT_EQ(::pwrite(fd, header.data(), header.size(), 0), ssize_t(header.size()));
+      ASSERT_EQ(::pwrite(fd, small.data() + directoryAt, kArchiveEntrySize, off_t(newDirectoryAt)),
+                ssize_t(kArchiveEntrySize));
+      ::close(fd);
+    }
+    if (c.signatureSize)
+      WriteBytes(dir / "new.qzp.sig", std::vector<std::uint8_t>(c.signatureSize, 0x5A));
+    else
+      fs::remove(dir / "new.qzp.sig");
+
+    SpawnRequest request;
+    request.program = self;
+    request.arguments = {self, kUpdateUnderMemoryLimit, dir.Path()};
+    const pid_t child = SpawnProcess(request);
+    ASSERT_GT(child, 0) << c.what;
+    int status = -1;
+    ASSERT_EQ(WaitForProcess(child, 600000, &status), ProcessWait::Ended) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(ReadText(dir / "app.txt"), "v1") << c.what;
+    EXPECT_EQ(ReadBytes(dir / "current.qzp"), currentBytes) << c.what;
+    EXPECT_TRUE(CommandKept()) << c.what;
+    EXPECT_EQ(Delay(), "1") << c.what;
+  }
+  fs::remove(dir / "new.qzp");
+}
+
+TEST_F(UpdateDriverTest, AnArchiveThatAddsANewFolderApplies)
+{
+  ThreeVersions({Entry("app.txt", "v2"), Entry("plugins\\charts\\chart.dat", "chart")});
+  SetCommand("ChangeUnconditional");
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_EQ(ReadText(dir / "plugins/charts/chart.dat"), "chart");
+  EXPECT_EQ(ReadText(dir / "app.txt"), "v2");
+  EXPECT_TRUE(CommandDeleted());
+}
+
+TEST_F(UpdateDriverTest, AStoppedUpdateLeavesNoEmptyFiles)
+{
+  ArchiveWriterEntry ini = Entry("fresh.ini", "", kActionIniScript);
+  ini.data = EncodeIniScript({{0x81, "S", "K", "V"}});
+  ArchiveWriterEntry run = Entry("helper", "helper\0", kActionRunProgram);
+  ThreeVersions({Entry("app.txt", "v2"), Entry("fresh\\new.txt", "new"), Entry("gone.txt", "", kActionDelete), ini,
+                 run});
+  SetCommand("ChangeUnconditional");
+  int holder = ::open((dir / "app.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ui.buttons = {kButtonAbort};   // Continue
+  EXPECT_TRUE(Run());
+  ::close(holder);
+  EXPECT_TRUE(ui.Showed(2));
+  EXPECT_EQ(ReadText(dir / "app.txt"), "v1");
+  for (const char* name : {"fresh", "gone.txt", "fresh.ini", "helper"})
+    EXPECT_FALSE(Exists(dir / name)) << name;
+  ExpectArchivesUnchanged();
+}
+
+TEST_F(UpdateDriverTest, TwoEntriesWithTheSameBaseNameEachLandInTheirOwnPlace)
+{
+  const std::vector<std::vector<ArchiveWriterEntry>> orders = {
+      {Entry("bin\\app.txt", "in bin"), Entry("app.txt", "v2")},
+      {Entry("app.txt", "v2"), Entry("bin\\app.txt", "in bin")},
+  };
+  for (const auto& order : orders) {
+    fs::remove_all(dir / "bin");
+    ThreeVersions(order);
+    SetCommand("ChangeUnconditional");
+    EXPECT_TRUE(Run()) << order[0].name;
+    EXPECT_EQ(ReadText(dir / "app.txt"), "v2") << order[0].name;
+    EXPECT_EQ(ReadText(dir / "bin/app.txt"), "in bin") << order[0].name;
+  }
+}
+
+TEST_F(UpdateDriverTest, ABadStageOneNameStopsTheUpdateBeforeAnythingIsWritten)
+{
+  ThreeVersions({Entry("first.txt", "first"), Entry("..\\escaped.txt", "evil", kActionExtract, 1),
+                 Entry("app.txt", "v2")});
+  SetCommand("ChangeUnconditional");
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(ui.ShowedText("was refused"));
+  EXPECT_TRUE(ui.ShowedText("..\\escaped.txt"));
+  EXPECT_FALSE(Exists(dir / "first.txt"));
+  EXPECT_EQ(ReadText(dir / "app.txt"), "v1");
+  ExpectArchivesUnchanged();
+  EXPECT_TRUE(CommandKept());
+}
+
+TEST_F(UpdateDriverTest, ArchivesSignedWithEachKindOfKeyApply)
+{
+  for (const char* type : {"ED25519", "EC", "RSA"}) {
+    MakeKeyPair(dir / "publisher.key", dir / "publisher.pem", type);
+    ThreeVersions({Entry("app.txt", std::string("v2 ") + type)});
+    SetCommand("ChangeUnconditional");
+    EXPECT_TRUE(Run()) << type;
+    EXPECT_EQ(ReadText(dir / "app.txt"), std::string("v2 ") + type);
+  }
+}
+
 } // namespace
+
+namespace {
+
+long StatusKilobytes(const char* field)
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      return std::atol(line.c_str() + prefix.size());
+  return -1;
+}
+
+class RecordingUi : public LauncherUi {
+ public:
+  int ShowMessageBox(const std::string& text, const std::string&, unsigned) override
+  {
+    refused = refused || text.find("was refused") != std::string::npos;
+    return kIdOk;
+  }
+  int ShowFailureDialog(FailureDialog, const std::string&) override { return kButtonAbort; }
+  bool refused = false;
+};
+
+} // namespace
+
+int RunUpdateUnderMemoryLimit(const std::string& installDir)
+{
+  // A sanitizer reserves terabytes of address space it never touches: the limit is what the process
+  // holds now plus a margin, so that any allocation or mapping of the archive's size fails.
+  const long heldKb = StatusKilobytes("VmSize");
+  const rlim_t limit = rlim_t(heldKb) * 1024 + (512ull << 20);
+  const rlimit asLimit{limit, limit};
+  if (heldKb <= 0 || ::setrlimit(RLIMIT_AS, &asLimit) != 0) {
+    std::perror("setrlimit");
+    return 2;
+  }
+  // Resets the peak resident size to what is resident now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = StatusKilobytes("VmHWM");
+
+  RecordingUi ui;
+  MemoryRegistry registry;
+  UpdateContext context;
+  context.installDir = installDir;
+  context.registry = &registry;
+  UpdateDriver driver(context, ui, installDir + "/Launcher.ini", installDir + "/VerCtrl.ini");
+  driver.freeSpace = [] { return std::uint64_t(1) << 40; };
+  bool endLauncher = true;
+  const bool start = driver.RunVersionCommand(endLauncher);
+  const long grownKb = StatusKilobytes("VmHWM") - before;
+  std::fprintf(stderr, "update under a memory limit: start=%d refused=%d resident memory grew by %ld KiB\n", start,
+               ui.refused, grownKb);
+  return start && !endLauncher && ui.refused && grownKb < 64 * 1024 ? 0 : 1;
+}

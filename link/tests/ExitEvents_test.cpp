@@ -82,7 +82,8 @@ TEST_F(ExitEventsTest, ABadNumberIsIgnoredWithALogLineAndLeftAlone)
     ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
     char pipeHex[16];
     std::snprintf(pipeHex, sizeof pipeHex, "%X", pipeFds[1]);
-    for (const std::string& value : {std::string(pipeHex), std::string("zz"), std::string("7FFFFF"), std::string("")}) {
+    const std::string forged = "zz\n2024-01-01 00:00:00 forged";
+    for (const std::string& value : {std::string(pipeHex), std::string("zz"), std::string("7FFFFF"), std::string(""), forged}) {
         SCOPED_TRACE(value);
         ASSERT_TRUE(SetEnvironmentVariable(kExitEventVariable, value.c_str()));
         auto event = OpenEventFromEnvironment(kExitEventVariable);
@@ -91,10 +92,12 @@ TEST_F(ExitEventsTest, ABadNumberIsIgnoredWithALogLineAndLeftAlone)
         EXPECT_FALSE(event->IsSet());
         event->Set();
         event->Close();
-        EXPECT_NE(LogText().find(std::string("KVZExitEvent=\"") + value + "\" names no event of this process"),
+        const std::string shown = value == forged ? "zz\\n2024-01-01 00:00:00 forged" : value;
+        EXPECT_NE(LogText().find(std::string("KVZExitEvent=\"") + shown + "\" names no event of this process"),
                   std::string::npos)
             << LogText();
     }
+    EXPECT_EQ(LogText().find("\n2024-01-01 00:00:00 forged"), std::string::npos) << "no line of its own";
     // The pipe named by the variable was neither closed nor written to.
     EXPECT_GE(::fcntl(pipeFds[1], F_GETFD), 0);
     char byte;

@@ -19,10 +19,22 @@ Bus& Bus::Instance()
     return *bus;
 }
 
-bool Bus::Register(const std::shared_ptr<Endpoint>& endpoint, const std::string& address)
+bool IsValidAddress(std::string_view address)
 {
     if (address.empty())
         return false;
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+bool Bus::Register(const std::shared_ptr<Endpoint>& endpoint, const std::string& address)
+{
+    if (!IsValidAddress(address)) {
+        SetThreadError(kErrBadAddress);
+        return false;
+    }
     std::vector<std::shared_ptr<Endpoint>> tell;
     std::vector<std::string> all;
     {
@@ -72,7 +84,7 @@ bool Bus::Rename(const std::shared_ptr<Endpoint>& endpoint, const std::string& f
     std::lock_guard lock(mutex_);
     if (from == to)
         return true;
-    if (to.empty() || addresses_.count(to))
+    if (!IsValidAddress(to) || addresses_.count(to))
         return false;
     auto it = addresses_.find(from);
     if (it == addresses_.end() || it->second != endpoint)
@@ -150,8 +162,10 @@ void ApplyVerdict(const std::shared_ptr<Endpoint>& client, const std::string& as
         const std::string user = verdict.user.empty() ? askedUser : verdict.user;
         const std::string name = bus.ClientNameOf(client);
         const std::string current = bus.AddressOf(client);
-        if (!name.empty() && !current.empty() && !user.empty())
-            bus.Rename(client, current, user + "." + name);
+        if (!name.empty() && !current.empty() && !user.empty() && !bus.Rename(client, current, user + "." + name))
+            LarnixPrint("Larnix: the client at '%s' cannot take the address '%s.%s': it is taken or no valid "
+                        "address; the client keeps its address\n",
+                        current.c_str(), user.c_str(), name.c_str());
         // The reachable addresses go before "connected": once connected, a list means a lost link.
         Bus::SendSystem(client, kSysMsgAddressList, bus.Addresses());
         bus.SetConnected(client, true);
@@ -297,6 +311,12 @@ void Bus::SetAuthority(const std::shared_ptr<Endpoint>& endpoint, LoginHandler h
     loginHandler_ = std::move(handler);
 }
 
+bool Bus::IsAuthority(const std::shared_ptr<Endpoint>& endpoint)
+{
+    std::lock_guard lock(mutex_);
+    return endpoint && authority_.lock() == endpoint;
+}
+
 std::shared_ptr<Endpoint> Bus::Authority(LoginHandler& handler)
 {
     std::lock_guard lock(mutex_);
@@ -312,6 +332,7 @@ void Bus::SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type
     auto msg = std::make_unique<LarnixMsg>();
     msg->msgClass = msgClass;
     msg->type = type;
+    msg->fromLibrary = true;
     msg->sender = DupText("");
     for (const auto& text : texts)
         LarnixMsgCompose(msg.get(), "c", text.c_str());
@@ -328,12 +349,25 @@ bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::sha
         reason = "The message has no address";
         return false;
     }
+    // A peer is known by its address alone: one that holds none (never registered, or dropped
+    // its last) has no name to send under, and an empty sender must never pass for the library.
+    const std::string sender = Bus::Instance().AddressOf(from);
+    if (sender.empty()) {
+        reason = kErrNoSenderAddress;
+        LarnixPrint("Larnix: connection %llu holds no address: its message class %u type 0x%04X to '%s' is "
+                    "not sent\n",
+                    static_cast<unsigned long long>(from->connection), static_cast<unsigned>(msg.msgClass),
+                    static_cast<unsigned>(msg.type), msg.address);
+        return false;
+    }
+    // The copy is the library's own: nothing of the sender's struct but the wire fields is taken,
+    // so the library's mark never travels with a peer's message.
     auto copy = std::make_unique<LarnixMsg>();
     copy->msgClass = msg.msgClass;
     copy->type = msg.type;
     copy->flags = msg.flags;
     copy->address = DupText(msg.address);
-    copy->sender = DupText(Bus::Instance().AddressOf(from).c_str());
+    copy->sender = DupText(sender.c_str());
     if (msg.length && !LarnixSetMsgBody(copy.get(), msg.body, msg.length)) {
         reason = "Out of memory";
         return false;
@@ -355,8 +389,9 @@ bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::sha
         return true;
     }
     auto target = Bus::Instance().Find(msg.address);
-    if (target && target->isClient && msg.msgClass == kLarnixClassSystem) {
-        // A peer speaking for the exchange: keep the client's link state in step with what it says.
+    if (target && target->isClient && msg.msgClass == kLarnixClassSystem && Bus::Instance().IsAuthority(from)) {
+        // The exchange speaking for itself: keep the client's link state in step with what it says.
+        // Any other peer's word changes nothing here.
         if (msg.type == kSysMsgConnected)
             Bus::Instance().SetConnected(target, true);
         else if (msg.type == kSysMsgRefused || msg.type == kSysMsgDropped || msg.type == kSysMsgDisconnected)
@@ -382,6 +417,7 @@ void MoveMsg(LarnixMsg* dst, LarnixMsg* src)
     dst->msgClass = src->msgClass;
     dst->type = src->type;
     dst->flags = src->flags;
+    dst->fromLibrary = std::exchange(src->fromLibrary, false);
     dst->sender = std::exchange(src->sender, nullptr);
     dst->address = std::exchange(src->address, nullptr);
     dst->body = std::exchange(src->body, nullptr);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace larnix {
@@ -21,11 +22,13 @@ class Bus {
 public:
     static Bus& Instance();
 
-    // Adds an address of the endpoint. False when another endpoint holds it.
+    // Adds an address of the endpoint. False when another endpoint holds it, or when it is no valid
+    // address (the thread's error then says so).
     bool Register(const std::shared_ptr<Endpoint>& endpoint, const std::string& address);
     // Removes the address; clients are told it is gone (SysMsgAddressGone). False when unknown.
     bool Drop(const std::string& address);
-    // Moves an endpoint from one address to another without telling anyone.
+    // Moves an endpoint from one address to another without telling anyone. False when the new
+    // address is taken or no valid address.
     bool Rename(const std::shared_ptr<Endpoint>& endpoint, const std::string& from, const std::string& to);
     // Removes every address of the endpoint (as Drop) and forgets it.
     void Remove(const std::shared_ptr<Endpoint>& endpoint);
@@ -47,8 +50,10 @@ public:
     using LoginHandler = LarnixPeer::LoginHandler;
     void SetAuthority(const std::shared_ptr<Endpoint>& endpoint, LoginHandler handler);
     std::shared_ptr<Endpoint> Authority(LoginHandler& handler);
+    bool IsAuthority(const std::shared_ptr<Endpoint>& endpoint);
 
-    // Sends a system message with an 8-bit text list body to a client.
+    // Sends a system message with an 8-bit text list body to a client: the library's own, marked
+    // as such (LarnixMsg::fromLibrary).
     static void SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type,
                            const std::vector<std::string>& texts, std::uint8_t msgClass = kLarnixClassSystem);
 
@@ -71,13 +76,19 @@ private:
     std::vector<Watcher> watchers_;
 };
 
+// An address a peer or client may hold: not empty, and no control character (a line break in an
+// address would forge lines in every log that names it).
+bool IsValidAddress(std::string_view address);
+inline constexpr const char* kErrBadAddress = "An address may not be empty or hold a control character";
+
 // Applies the exchange's verdict on a login of the client: on acceptance the client takes the
 // user's address ("user.GUI3") and gets the reachable addresses, then "connected".
 void ApplyVerdict(const std::shared_ptr<Endpoint>& client, const std::string& askedUser,
                   const LarnixPeer::LoginVerdict& verdict);
 
 // Routes a message from `from` (its address becomes the sender) to its destination.
-// pending: the sender waits for a reply. Returns false with a reason when nothing was sent.
+// pending: the sender waits for a reply. Returns false with a reason when nothing was sent; a
+// sender that holds no address sends nothing (kErrNoSenderAddress, and a line in the log).
 bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::shared_ptr<Pending> pending,
            std::string& reason);
 

@@ -3,6 +3,7 @@
 #include "platform/comm/Larnix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace larnix {
@@ -31,7 +32,19 @@ bool Pending::Finish(MsgPtr result)
 // ---------------------------------------------------------------------------------------------
 // Endpoint
 
-Endpoint::Endpoint(bool client, std::uint32_t pingMs) : isClient(client), pingMs_(pingMs) {}
+namespace {
+
+std::uint64_t NextConnection()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+} // namespace
+
+Endpoint::Endpoint(bool client, std::uint32_t pingMs) : isClient(client), connection(NextConnection()), pingMs_(pingMs)
+{
+}
 
 Endpoint::~Endpoint()
 {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ class Endpoint;
 inline constexpr const char* kErrAddressNotFound = "Address not found";
 inline constexpr const char* kErrTimeout = "Request timeout";
 inline constexpr const char* kErrNotAnswered = "Request not answered";
+inline constexpr const char* kErrNoSenderAddress = "The sender holds no address";
 
 // One request that waits for its reply: shared by the sender (waiting thread or completion) and
 // the receiver's reply context. Finished exactly once: by the reply, the time-out or a failure.
@@ -79,6 +81,8 @@ public:
     void TrackAsync(std::shared_ptr<Pending> pending);
 
     const bool isClient;
+    // Numbers the endpoints of the process, so that the log can name one that holds no address.
+    const std::uint64_t connection;
     // Guarded by the bus lock.
     std::string address;           // primary address (empty before registration)
     std::vector<std::string> addresses;

@@ -102,9 +102,10 @@ int LarnixOpenPath(const char* iniPath)
     }
     SetLogFile(logFile);
     if (!std::filesystem::exists(path, error))
-        WriteLog("Larnix: configuration file " + path.string() + " not found, using the defaults\n");
+        WriteLog("Larnix: configuration file " + EscapeControls(path.string()) + " not found, using the defaults\n");
     if (!config.codePage.empty() && !SetCodePage(config.codePage))
-        WriteLog("Larnix: unknown code page \"" + config.codePage + "\", keeping " + GetCodePage() + "\n");
+        WriteLog("Larnix: unknown code page \"" + EscapeControls(config.codePage) + "\", keeping " +
+                 GetCodePage() + "\n");
     session.iniPath = path.string();
     session.config = config;
     session.user.clear();
@@ -136,6 +137,11 @@ int LarnixIdentify(const char* user, const char* password, const char* extra)
     Session& session = TheSession();
     std::shared_ptr<Endpoint> client;
     const std::string who = user ? user : "";
+    // The user's name becomes part of the client's address.
+    if (!who.empty() && !IsValidAddress(who)) {
+        SetThreadError("The user name holds a control character");
+        return 0;
+    }
     {
         std::lock_guard lock(session.mutex);
         if (!session.open) {
@@ -198,6 +204,10 @@ int LarnixRegisterCallback(const char* clientName, LarnixCallback callback)
         }
         client = session.endpoint;
         address = ClientAddress(session.user, clientName);
+    }
+    if (!IsValidAddress(address)) {
+        SetThreadError("The client name holds a control character");
+        return 0;
     }
     Bus& bus = Bus::Instance();
     if (bus.Find(address)) {

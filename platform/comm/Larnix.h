@@ -15,6 +15,10 @@
 //   until the reply or the time-out;
 // - after LarnixClose returns, no callback or completion of the session runs; messages still in
 //   flight to it are dropped.
+// - the library's own messages (system messages: reachable addresses, "address gone", login
+//   verdicts, "disconnected") carry LarnixMsg::fromLibrary; nothing a peer sends does, and every
+//   peer's message names the peer's address. Addresses and user names with control characters
+//   are refused.
 //
 // Not supported: a network transport, more than one client session per process.
 #include "platform/comm/LarnixMsg.h"
@@ -63,6 +67,9 @@ int LarnixReplyMsg(LarnixMsg* request, LarnixMsg* reply);
 int LarnixGroupContainsUser(const char* group, const char* address);
 
 // Appends to the log file ([LARNIX] LOGFILE; stderr when none). Format in the exchange's code
-// page; LarnixPrintW takes a UTF-16 format whose %s arguments are UTF-16 texts (%hs: 8-bit).
+// page; LarnixPrintW takes a UTF-16 format whose %s arguments are UTF-16 texts (%hs: 8-bit). Each
+// line is stamped with the date and time. The texts of %s and %c arguments are written with their
+// control characters escaped ("\n", "\x1B"): only the format's own line breaks end a line, so a
+// text from outside (an address, a reason) cannot forge a stamped line.
 void LarnixPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LarnixPrintW(const char16_t* format, ...);

@@ -77,6 +77,7 @@ void Release(LarnixMsg* msg)
     msg->msgClass = 0;
     msg->type = 0;
     msg->flags = 0;
+    msg->fromLibrary = false;
     msg->sender = nullptr;
     msg->address = nullptr;
     msg->body = nullptr;
@@ -132,6 +133,7 @@ int LarnixConstructMsgCopy(LarnixMsg* copy, const LarnixMsg* msg)
     copy->msgClass = msg->msgClass;
     copy->type = msg->type;
     copy->flags = msg->flags;
+    copy->fromLibrary = msg->fromLibrary;
     copy->sender = larnix::DupText(msg->sender);
     copy->address = larnix::DupText(msg->address);
     copy->error = larnix::DupText(msg->error);

@@ -23,10 +23,18 @@ inline constexpr std::uint16_t kCtlMsgStatus = 0xFFFE;
 // A message. Every field it points to is owned by it and released by LarnixDestructMsg (or its
 // destructor). Not copyable as a value: LarnixConstructMsgCopy makes a copy that keeps the reply
 // context, so that a kept request can be answered later.
+//
+// Who sent a received message: fromLibrary is set on the library's own messages (the system
+// messages it makes: reachable addresses, "address gone", login verdicts, "disconnected") and on
+// nothing else; whatever a sender puts there is not carried. Every other message comes from a
+// peer and names the peer's address as its sender, never an empty one: a peer that holds no
+// address cannot send. The sender of a library message is empty, but that is no proof: test
+// fromLibrary.
 struct LarnixMsg {
     std::uint8_t msgClass = 0;       // 127 system, 126 control, else the sender's own
     std::uint16_t type = 0;
     std::uint8_t flags = 0;
+    bool fromLibrary = false;        // on a received message: the library made it
     char* sender = nullptr;          // on a received message: the sender's address
     char* address = nullptr;         // destination
     std::uint8_t* body = nullptr;
@@ -50,7 +58,8 @@ struct LarnixParseState {
 // Makes the message empty (releasing what it held).
 void LarnixConstructMsg(LarnixMsg* msg);
 void LarnixDestructMsg(LarnixMsg* msg);
-// copy := a copy of msg (class, type, flags, addresses, body, error, reply context).
+// copy := a copy of msg (class, type, flags, the library's mark, addresses, body, error, reply
+// context).
 int LarnixConstructMsgCopy(LarnixMsg* copy, const LarnixMsg* msg);
 int LarnixSetMsgToAddress(LarnixMsg* msg, const char* address);
 // Copies the bytes (null or 0: empty body).

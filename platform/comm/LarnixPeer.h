@@ -50,9 +50,11 @@ public:
     LarnixPeer& operator=(const LarnixPeer&) = delete;
 
     void SetHandler(Handler handler);
-    // Adds an address; false when another peer holds it.
+    // Adds an address; false when another peer holds it, or when it is empty or holds a control
+    // character (LarnixGetLastError says which).
     bool Register(const std::string& address);
     // Takes the address away: clients get "address gone"; requests to it fail "Address not found".
+    // A peer left with no address cannot send until it registers one again.
     bool Drop(const std::string& address);
     bool Restore(const std::string& address) { return Register(address); }
     // Leaves the bus: every address is gone; when this peer judged logins, connected clients
@@ -78,7 +80,10 @@ public:
     void SetSendTimeout(std::uint32_t milliseconds) { sendTimeoutMs_ = milliseconds; }
 
     // Sending, as LarnixPostMsg, LarnixSendMsg and LarnixAsynchSendMsg of the session; a post may
-    // carry any class, system messages (127) included.
+    // carry any class, system messages (127) included. What a peer sends arrives under its
+    // (primary) address and never with the library's mark (LarnixMsg::fromLibrary). A peer that
+    // holds no address sends nothing: 0, "The sender holds no address", and a line in the log.
+    // System messages move a client's link state in the library only when the peer judges logins.
     int Post(LarnixMsg* msg);
     int Send(LarnixMsg* request, LarnixMsg* reply);
     int AsynchSend(LarnixMsg* request, Completion completion);

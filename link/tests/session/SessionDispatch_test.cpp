@@ -1,12 +1,15 @@
 // The session's callback driven by hand-made peers: who may say what, and which window hears it.
+#include "link/DSDataSource.h"
 #include "link/Link.h"
 #include "link/Moment.h"
 #include "link/VoiceNotice.h"
 #include "link/tests/session/SessionTestSupport.h"
+#include "link/tests/streams/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -121,6 +124,145 @@ TEST_F(SessionDispatchTest, ExitFromTheDataServerClosesTheMainWindowAndFromAnoth
 
     ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassControl, kCtlMsgText, {"EXIT"}));
     EXPECT_TRUE(main.WaitFor(WM_MAIN_CLOSENOW));
+}
+
+// The body a layout composes.
+template <typename... Args>
+std::string Body(const char* layout, Args... args)
+{
+    LarnixMsg msg;
+    LarnixMsgCompose(&msg, layout, args...);
+    return std::string(reinterpret_cast<const char*>(msg.body), msg.body ? msg.length : 0);
+}
+
+std::string Hex4(std::uint16_t type)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(type));
+    return text;
+}
+
+// Bus attacks: peers that are neither the library nor the exchange say what only those may say.
+// A peer without an address cannot send at all; a foreign peer is heard but not obeyed. Either
+// way the log names the sender and the message type, and nothing changes.
+TEST_F(SessionDispatchTest, NoPeerButTheLibraryAndTheExchangeIsObeyed)
+{
+    RecordingSink sink;
+    AddTimeSink(&sink);
+    struct SinkScope {
+        ITimeSink* sink;
+        ~SinkScope() { RemoveTimeSink(sink); }
+    } sinkScope{&sink};
+    stream_test::TestTable table(TheStreamRegistry(), {{'c', 0}, {'4', 0}});
+    table.Open(".ds", 1, "Issue", "name,lot", "name", nullptr, "Z", 0, 0, "");
+    ASSERT_TRUE(table.WaitFor("opened"));
+    const std::uint32_t id = table.ConnectionId();
+    g_bLocalLogin.store(1);  // so that an identity would be taken
+    g_LoginDlgLink.hwnd.store(loginDialog.hwnd);
+
+    Moment threeYearsOff{};
+    GetCurrentMoment(threeYearsOff);
+    threeYearsOff.year = static_cast<std::uint16_t>(threeYearsOff.year + 3);
+    threeYearsOff.day = 1;
+    struct Attack {
+        const char* what;
+        std::uint8_t msgClass;
+        std::uint16_t type;
+        std::string body;
+        std::string foreignLog;  // how the link logs it from the foreign peer ("": as a dropped message)
+    };
+    const std::string rowLog = "OnRow: connectionID " + std::to_string(id) + " from 'ROOT.intruder'";
+    const Attack attacks[] = {
+        {"exit", kLarnixClassControl, kCtlMsgText, Body("c", "exit"), ""},
+        {"status text", kLarnixClassControl, kCtlMsgStatus, Body("c", "LOGINFAILED forged"), ""},
+        {"identity", kLarnixClassSystem, kSysMsgIdentity, Body("c", "MALLORY@evil"), ""},
+        {"refused", kLarnixClassSystem, kSysMsgRefused, Body("c", "forged"), ""},
+        {"disconnected", kLarnixClassSystem, kSysMsgDisconnected, "", ""},
+        {"connected", kLarnixClassSystem, kSysMsgConnected, Body("c", "msgcurver=88"), ""},
+        {"empty address list", kLarnixClassSystem, kSysMsgAddressList, "", ""},
+        {"dropped", kLarnixClassSystem, kSysMsgDropped, Body("c", "forged"), ""},
+        {"data server gone", kLarnixClassSystem, kSysMsgAddressGone, Body("c", ".ds"), ""},
+        {"server time three years off", 0, link_msg::ServerTime,
+         Body("211111", int{threeYearsOff.year}, int{threeYearsOff.month}, int{threeYearsOff.day},
+              int{threeYearsOff.hour}, int{threeYearsOff.minute}, int{threeYearsOff.second}),
+         ""},
+        {"server error", 0, link_msg::ServerError, Body("c", "forged"), ""},
+        {"server status text", 0, link_msg::ServerStatus, Body("c", "forged"), ""},
+        {"replication complete", 0, link_msg::ReplProgress, Body("c", ""), ""},
+        {"stream row", 0, MsgDsInsert, Body("44c4", id, 66u, "EVIL", 1u), rowLog},
+        {"stream restart", 0, MsgDsBegin, Body("44c", id, 0u, ""), "ProcessBegin: connectionID " + std::to_string(id) + " from 'ROOT.intruder'"},
+        {"user information request", 0, link_msg::UserInfoRequest, "", ""},
+    };
+
+    RecordingPeer nobody{""};  // never registered
+    RecordingPeer former{"ROOT.Former"};
+    ASSERT_TRUE(former.Peer().Drop("ROOT.Former"));
+    // Would have passed for the exchange by its node before: "ROOT.ChatServ" is on "ROOT" too.
+    RecordingPeer intruder{"ROOT.intruder"};
+    ASSERT_TRUE(intruder.registered);
+    struct Attacker {
+        const char* who;
+        RecordingPeer* peer;
+        bool canSend;
+    };
+    const Attacker attackers[] = {
+        {"a peer with no address", &nobody, false},
+        {"a peer that dropped its address", &former, false},
+        {"a registered foreign peer", &intruder, true},
+    };
+
+    TestWindow* const windows[] = {&main, &progress, &linkState, &chat, &commanders, &loginDialog};
+    int marker = 1000;
+    for (const Attacker& attacker : attackers) {
+        for (const Attack& attack : attacks) {
+            SCOPED_TRACE(std::string(attacker.who) + " sends " + attack.what);
+            g_bLinkConnected.store(1);
+            g_bLinkReplicated.store(0);
+            g_bVersionCompatible.store(0);
+            g_bIdentityReceived.store(0);
+            g_nClockDelta.store(0);
+            g_LoginDlgLink.pending.store(0);
+            for (TestWindow* window : windows)
+                window->received.clear();
+            table.ClearEvents();
+            const std::size_t logBefore = files.Log().size();
+
+            const int sent = attacker.peer->PostBody(kClient, attack.msgClass, attack.type, attack.body);
+            EXPECT_EQ(sent != 0, attacker.canSend);
+            if (!attacker.canSend) {
+                EXPECT_STREQ(LarnixGetLastError(), "The sender holds no address");
+            }
+            Marker(++marker);
+
+            EXPECT_EQ(g_bLinkConnected.load(), 1);
+            EXPECT_EQ(g_bLinkReplicated.load(), 0);
+            EXPECT_EQ(g_bVersionCompatible.load(), 0);
+            EXPECT_EQ(g_bIdentityReceived.load(), 0);
+            EXPECT_EQ(g_nClockDelta.load(), 0);
+            EXPECT_EQ(g_LoginDlgLink.pending.load(), 0);
+            EXPECT_EQ(GetLoginUserId(), QStringLiteral("ALFA@trader1"));
+            EXPECT_TRUE(sink.Calls().empty());
+            EXPECT_EQ(main.received.size(), 1u) << "only the marker";
+            EXPECT_EQ(progress.received.size(), 1u) << "only the marker";
+            for (TestWindow* window : {&linkState, &chat, &commanders, &loginDialog})
+                EXPECT_TRUE(window->received.empty());
+            EXPECT_TRUE(table.Events().empty());
+            EXPECT_EQ(table.State(), kDsOpened);
+            EXPECT_TRUE(table.Rows().empty());
+            EXPECT_TRUE(attacker.peer->Messages().empty()) << "no user information given";
+
+            const std::string log = files.Log().substr(logBefore);
+            const std::string expected =
+                !attacker.canSend ? "message class " + std::to_string(attack.msgClass) + " type " + Hex4(attack.type) +
+                                        " to '" + kClient + "' is not sent"
+                : attack.foreignLog.empty() ? "type " + Hex4(attack.type) + " from 'ROOT.intruder' dropped"
+                                            : attack.foreignLog;
+            EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+            if (!attacker.canSend) {
+                EXPECT_NE(log.find("holds no address"), std::string::npos) << log;
+            }
+        }
+    }
 }
 
 TEST_F(SessionDispatchTest, StatusTextsFailTheLoginOrTheConnectionByTheirWord)
@@ -456,6 +598,15 @@ TEST_F(SessionDispatchTest, ASecondRegistrationShowsTheLibrarysError)
 {
     EXPECT_FALSE(RegisterLinkClient("ALFA@trader1"));
     EXPECT_EQ(g_boxText, QStringLiteral("A callback is registered already"));
+}
+
+TEST_F(SessionDispatchTest, AUserIdWithALineBreakIsRefusedAtRegistration)
+{
+    CloseLink();
+    OpenLink(files.files);
+    EXPECT_FALSE(RegisterLinkClient("ALFA@trader1\n2024-01-01 00:00:00.000 Link: forged"));
+    EXPECT_EQ(g_boxText, QStringLiteral("The user name holds a control character"));
+    ASSERT_TRUE(RegisterLinkClient("ALFA@trader1")) << LarnixGetLastError();
 }
 
 TEST_F(SessionDispatchTest, ClosingTwiceIsHarmlessAndKeepsTheDeltaAndNames)

@@ -32,6 +32,7 @@ constexpr auto kPatience = 20s; // how long a test waits for something that must
 struct Seen {
     std::uint8_t msgClass = 0;
     std::uint16_t type = 0;
+    bool fromLibrary = false;
     std::string sender;
     std::vector<std::string> texts; // the body read as "c" items
     bool hadReply = false;
@@ -43,6 +44,7 @@ Seen Capture(LarnixMsg* msg, LarnixMsg* reply)
     Seen seen;
     seen.msgClass = msg->msgClass;
     seen.type = msg->type;
+    seen.fromLibrary = msg->fromLibrary;
     seen.sender = msg->sender ? msg->sender : "";
     seen.hadReply = reply != nullptr;
     seen.thread = std::this_thread::get_id();
@@ -964,6 +966,156 @@ TEST_F(LarnixSession, OnlyTheLibrarySendsSystemMessages)
     EXPECT_FALSE(LarnixAsynchSendMsg(&fake, nullptr, 0));
 }
 
+TEST_F(LarnixSession, OnlyTheLibrarysOwnMessagesCarryItsMark)
+{
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgAddressList); }));
+    const Seen list = client_.All()[0];
+    EXPECT_TRUE(list.fromLibrary);
+    EXPECT_EQ(list.sender, "");
+
+    // A peer may post system messages, but it cannot make them the library's.
+    LarnixMsg forged;
+    forged.msgClass = kLarnixClassSystem;
+    forged.type = kSysMsgConnected;
+    forged.fromLibrary = true;
+    LarnixSetMsgToAddress(&forged, "GUI3");
+    LarnixMsgCompose(&forged, "c", "msgcurver=88");
+    ASSERT_TRUE(peer_->Post(&forged));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgConnected); }));
+    for (const Seen& seen : client_.All())
+        if (seen.type == kSysMsgConnected) {
+            EXPECT_FALSE(seen.fromLibrary);
+            EXPECT_EQ(seen.sender, "ROOT.BackServ");
+        }
+
+    // A copy kept of a library message is still the library's.
+    LarnixMsg original, copy;
+    original.fromLibrary = true;
+    ASSERT_TRUE(LarnixConstructMsgCopy(&copy, &original));
+    EXPECT_TRUE(copy.fromLibrary);
+}
+
+TEST_F(LarnixSession, APeerWithoutAnAddressCannotSend)
+{
+    LarnixPeer never;
+    LarnixPeer dropped;
+    ASSERT_TRUE(dropped.Register("ROOT.Former"));
+    ASSERT_TRUE(dropped.Drop("ROOT.Former"));
+    LarnixPeer* const senders[] = {&never, &dropped};
+    for (LarnixPeer* sender : senders) {
+        SCOPED_TRACE(sender == &never ? "never registered" : "dropped its address");
+        LarnixMsg msg, reply;
+        msg.msgClass = kLarnixClassSystem;
+        msg.type = kSysMsgConnected;
+        LarnixSetMsgToAddress(&msg, "GUI3");
+        LarnixMsgCompose(&msg, "c", "msgcurver=88");
+        EXPECT_FALSE(sender->Post(&msg));
+        EXPECT_STREQ(LarnixGetLastError(), "The sender holds no address");
+        EXPECT_FALSE(sender->Send(&msg, &reply));
+        EXPECT_STREQ(LarnixGetReplyError(&reply), "The sender holds no address");
+        EXPECT_FALSE(sender->AsynchSend(&msg, [](LarnixMsg*) {}));
+    }
+    // Everything sent before this has arrived once the marker has.
+    LarnixMsg marker;
+    marker.type = 4242;
+    LarnixSetMsgToAddress(&marker, "GUI3");
+    ASSERT_TRUE(peer_->Post(&marker));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 4242); }));
+    EXPECT_FALSE(HasType(client_.All(), kSysMsgConnected));
+    const std::string log = ReadLog();
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = log.find("message class 127 type 0xFF13 to 'GUI3' is not sent", at)) != std::string::npos;
+         ++at)
+        ++lines;
+    EXPECT_EQ(lines, 2u * 3u) << log;
+    EXPECT_NE(log.find("holds no address"), std::string::npos) << log;
+
+    // A peer that still holds another address sends under that one.
+    LarnixPeer twice;
+    ASSERT_TRUE(twice.Register("ROOT.First"));
+    ASSERT_TRUE(twice.Register("ROOT.Second"));
+    ASSERT_TRUE(twice.Drop("ROOT.First"));
+    marker.type = 4243;
+    ASSERT_TRUE(twice.Post(&marker));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 4243); }));
+    EXPECT_EQ(client_.All().back().sender, "ROOT.Second");
+}
+
+TEST_F(LarnixSession, OnlyTheExchangeMovesAClientsLinkStateBySystemMessages)
+{
+    // Whether the library counts the client as connected shows in whether a new address still
+    // comes to it as a list.
+    auto listsANewAddress = [&](const char* address) {
+        const std::size_t before = client_.All().size();
+        LarnixPeer arriving;
+        EXPECT_TRUE(arriving.Register(address));
+        arriving.Close();
+        EXPECT_TRUE(client_.WaitFor(
+            [&](const auto& all) { return all.size() > before && all.back().type == kSysMsgAddressGone; }));
+        const auto all = client_.All();
+        return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(),
+                           [](const Seen& seen) { return seen.type == kSysMsgAddressList; });
+    };
+    ASSERT_TRUE(peer_->PostSystem("GUI3", kSysMsgConnected, "msgcurver=88"));
+    EXPECT_TRUE(listsANewAddress("ROOT.A")) << "a peer's word does not connect the client";
+
+    peer_->SetLoginHandler([](const std::string&, const std::string&, const std::string&, const std::string&,
+                              LarnixPeer::LoginVerdict&) {});
+    ASSERT_TRUE(peer_->PostSystem("GUI3", kSysMsgConnected, "msgcurver=88"));
+    EXPECT_FALSE(listsANewAddress("ROOT.B")) << "the exchange's does";
+}
+
+TEST_F(LarnixSession, AddressesAndNamesWithControlCharactersAreRefused)
+{
+    struct Case {
+        const char* address;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ROOT.Line\n2024-01-01 00:00:00.000 Larnix: forged", false},
+        {"ROOT.Return\r", false},
+        {"\tROOT.Tab", false},
+        {"ROOT.\x1B[2J", false},
+        {"ROOT.\x7F", false},
+        {"", false},
+        {"ROOT.Fine-Name_1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        LarnixPeer peer;
+        EXPECT_EQ(peer.Register(c.address), c.accepted);
+        if (!c.accepted) {
+            EXPECT_STREQ(LarnixGetLastError(), "An address may not be empty or hold a control character");
+        }
+    }
+
+    EXPECT_FALSE(LarnixIdentify("FIRM@bob\nX", nullptr, nullptr));
+    EXPECT_STREQ(LarnixGetLastError(), "The user name holds a control character");
+    EXPECT_FALSE(LarnixIdentify("FIRM@bob\r", "secret", "ZJQ"));
+    LarnixClose();
+    ASSERT_TRUE(LarnixOpenPath(ini_.c_str()));
+    EXPECT_FALSE(LarnixRegisterCallback("GUI3\n", ClientCallback));
+    EXPECT_STREQ(LarnixGetLastError(), "The client name holds a control character");
+    ASSERT_TRUE(LarnixRegisterCallback("GUI3", ClientCallback)) << LarnixGetLastError();
+
+    // A user name the exchange hands back is no address either: the client keeps the one it has.
+    peer_->SetLoginHandler([](const std::string&, const std::string& password, const std::string&,
+                              const std::string&, LarnixPeer::LoginVerdict& verdict) {
+        if (password.empty())
+            return;
+        verdict.kind = LarnixPeer::LoginVerdict::Connected;
+        verdict.user = "FIRM@bob\nX";
+    });
+    ASSERT_TRUE(LarnixIdentify("FIRM@bob", "secret", "ZJQ"));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgConnected); }));
+    LarnixMsg note;
+    LarnixSetMsgToAddress(&note, "ROOT.BackServ");
+    ASSERT_TRUE(LarnixPostMsg(&note));
+    ASSERT_TRUE(server_.WaitFor([](const auto& all) { return !all.empty(); }));
+    EXPECT_EQ(server_.All().back().sender, "GUI3");
+    EXPECT_NE(ReadLog().find("cannot take the address 'FIRM@bob\\nX.GUI3'"), std::string::npos) << ReadLog();
+}
+
 TEST_F(LarnixSession, GroupMembershipComesFromTheConfiguration)
 {
     struct Case {
@@ -1002,6 +1154,37 @@ TEST_F(LarnixSession, PrintAppendsLinesToTheLogFile)
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
         EXPECT_TRUE(line.size() > 24 && line[4] == '-' && line[13] == ':') << line;
+}
+
+TEST_F(LarnixSession, PrintEscapesControlCharactersInTheTextsItIsGiven)
+{
+    struct Case {
+        std::function<void()> print;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {[] { LarnixPrint("Link: from '%s' dropped\n", "x\n2024-01-01 00:00:00.000 Link: forged"); },
+         "Link: from 'x\\n2024-01-01 00:00:00.000 Link: forged' dropped\n"},
+        {[] { LarnixPrint("crlf %s|%c|\n", "a\r\nb", '\n'); }, "crlf a\\r\\nb|\\n|\n"},
+        {[] { LarnixPrint("escape [%s]\n", "\x1B[31mred\x7F"); }, "escape [\\x1B[31mred\\x7F]\n"},
+        {[] { LarnixPrint("padded [%-6s]\n", "a\tb"); }, "padded [a\\tb  ]\n"},
+        // CP1252 leaves 0x81 undefined: it reads as the control character U+0081.
+        {[] { LarnixPrint("undefined [%s]\n", "\x81"); }, "undefined [\\u0081]\n"},
+        {[] { LarnixPrint("numbers %5.1f %d %x %lu %hd %%\n", 2.25, -7, 255u, 9ul, 70000); },
+         "numbers   2.2 -7 ff 9 4464 %\n"},
+        {[] { LarnixPrintW(u"wide %s|%hs\n", u"w\nx", "n\ny"); }, "wide w\\nx|n\\ny\n"},
+    };
+    for (const Case& c : cases)
+        c.print();
+    const std::string log = ReadLog();
+    for (const Case& c : cases)
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged << "\n" << log;
+    // One stamped line per call: no text started a line of its own.
+    std::istringstream lines(log);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_TRUE(line.size() > 24 && line[4] == '-' && line[13] == ':') << line;
+    EXPECT_EQ(count, std::size(cases)) << log;
 }
 
 class LarnixCyrillic : public LarnixSession {

@@ -1,0 +1,22 @@
+#pragma once
+// Crash reports. A fault in front of a trader (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, or a C++
+// exception that nobody caught) leaves in the log file, in LarnixPrint's line format, the reason
+// with the module and the address, then the call stack with symbol names; after the report the
+// signal's default action is restored and the signal raised again, so the process still ends with
+// it.
+//
+// The report is made in the handler itself: it only formats into a static buffer and writes with
+// write(2) to the file opened at installation. A fault while a report is being written ends the
+// process at once.
+//
+// Not supported: two reports at once (a second faulting thread waits for the first report, which
+// ends the process); a stack overflow is reported only on a thread with an alternate signal stack
+// (the installing thread gets one). Symbol names are those of dladdr: the program's own functions
+// are named when it is linked with its symbols exported (-rdynamic).
+#include <string>
+
+// Opens the log file for appending (an empty path: stderr) and installs the handlers. Call it
+// first thing in main. False when the file cannot be opened; reports then go to stderr.
+bool InstallCrashHandler(const std::string& logFile);
+// Puts back the handlers that were there before and closes the log file.
+void RemoveCrashHandler();
