@@ -5,12 +5,12 @@
 // Checks: an event is found only for a number that names an eventfd, works on a descriptor of its
 // own, and neither finding nor closing it touches the descriptor named.
 #include "platform/os/InheritedEvent.h"
-#include "platform/os/SystemServices.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
 
 namespace {
@@ -35,11 +35,17 @@ bool IsOpen(int fd) { return ::fcntl(fd, F_GETFD) >= 0; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Open open;
-    std::string value(reinterpret_cast<const char*>(data), size);
-    const std::size_t nul = value.find('\0');
-    if (nul != std::string::npos)
-        value.resize(nul);  // an environment value ends at its NUL
-    Check(SetEnvironmentVariable("VANTOR_FUZZ_EVENT", value.c_str()));
+    // The variable lives in a buffer of our own (putenv keeps the pointer): setenv would keep
+    // every value it was ever given, and the fuzzer gives millions. A value ends at its NUL; one
+    // longer than the buffer is cut, which no number of at most eight digits needs.
+    static char variable[80] = "VANTOR_FUZZ_EVENT=";
+    static const bool put = ::putenv(variable) == 0;
+    Check(put);
+    constexpr std::size_t kPrefix = sizeof "VANTOR_FUZZ_EVENT=" - 1;
+    const std::size_t n = std::min(size, sizeof variable - kPrefix - 1);
+    if (n > 0)
+        std::memcpy(variable + kPrefix, data, n);
+    variable[kPrefix + n] = '\0';
     {
         std::optional<InheritedEvent> found = InheritedEvent::FromEnvironment("VANTOR_FUZZ_EVENT");
         if (found) {

@@ -436,7 +436,7 @@ bool InstallCrashHandler(const std::string& logFile)
     if (localtime_r(&now, &local))
         g_state.utcOffset = local.tm_gmtoff;
     g_state.runtimeModules[0] = ModuleBase(reinterpret_cast<const void*>(&std::terminate));
-    g_state.runtimeModules[1] = ModuleBase(reinterpret_cast<const void*>(&__cxa_throw));
+    g_state.runtimeModules[1] = ModuleBase(reinterpret_cast<const void*>(&abi::__cxa_throw));
 
     stack_t stack{};
     stack.ss_sp = g_altStack;
