@@ -9,6 +9,8 @@
 #include "platform/comm/LarnixLog.h"
 #include "tables/AlertDataObject.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,16 +22,6 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-std::string TextAt(const std::uint8_t* data, std::size_t size, std::size_t& at)
-{
-    std::string text;
-    while (at < size && data[at] != 0)
-        text += static_cast<char>(data[at++]);
-    if (at < size)
-        ++at;
-    return text;
 }
 
 void CheckFormat(std::int32_t format)
@@ -51,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
     std::size_t at = 0;
-    const std::string priceType = TextAt(data, size, at);
-    const std::string sizeType = TextAt(data, size, at);
+    const std::string priceType = fuzz_support::Field(data, size, at);
+    const std::string sizeType = fuzz_support::Field(data, size, at);
     CheckFormat(AlertFormatFromType(priceType));
     CheckFormat(AlertFormatFromType(sizeType));
 

@@ -13,25 +13,19 @@
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
 
+#include "FuzzSupport.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 StreamRegistry& Registry()
 {
@@ -57,12 +51,10 @@ struct Server {
 Server& TheServer()
 {
     static Server* server = [] {
-        struct stat st {};
-        const bool shm = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0;
-        std::string folder = std::string(shm ? "/dev/shm" : "/tmp") + "/ds_fuzz_XXXXXX";
-        Check(::mkdtemp(folder.data()) != nullptr);
-        const std::string ini = folder + "/VAZUZO.ini";
-        std::ofstream(ini) << "[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\nSendTimeout=10000\nLOGFILE=/dev/null\n";
+        static const fuzz_support::Folder folder("ds_fuzz_");
+        const std::string ini = folder.Path() + "/VAZUZO.ini";
+        const std::string text = "[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\nSendTimeout=10000\nLOGFILE=/dev/null\n";
+        fuzz_support::WriteFile(ini, text.data(), text.size());
         Check(LarnixOpenPath(ini.c_str()) != 0);
         Check(LarnixRegisterCallback("GUI3", &SessionCallback) != 0);
         auto* made = new Server;

@@ -3,30 +3,24 @@
 // back, writing it again changes nothing, and every line the write does not replace keeps its
 // bytes (UTF-8 or UTF-16, an odd last byte included).
 //
-// The file lives in a RAM-backed folder when there is one: on a disk, the truncation and the
-// rename of every run wait for the disk to drop freed blocks, which held this target to a few
-// hundred runs a second.
+// The file lives in a RAM-backed folder when there is one (FuzzSupport.h): on a disk, the
+// truncation and the rename of every run waited for the disk to drop freed blocks, which held this
+// target to a few hundred runs a second.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/os/IniDocument.h"
 #include "platform/os/Profile.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
-void Check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "ini fuzz: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz_support::Check;
 
 std::string_view TrimBlanks(std::string_view s)
 {
@@ -62,37 +56,6 @@ void CheckEdit(std::string_view text, const std::string& section, const std::str
         return;
     }
     Check(v.has_value() && *v == Unquoted(TrimBlanks(*value)), "a written value does not read back");
-}
-
-// The folder the files are written in, removed when the run ends.
-struct TempFolder {
-    std::string path;
-    TempFolder()
-    {
-        struct stat st {};
-        const bool shm = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0;
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(shm ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp") + "/ini_fuzz_XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::remove((path + "/f.ini").c_str());
-        ::rmdir(path.c_str());
-    }
-};
-
-std::string Slurp(const std::string& file)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(file.c_str(), "rb")) {
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-            bytes.append(chunk, n);
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 bool IsUtf16(std::string_view bytes)
@@ -145,10 +108,10 @@ void CheckDiskWrites(const std::string& file, const std::string& section, const 
 {
     if (!IniDocument::IsAcceptableWrite(section, &key, &value))
         return;
-    const std::string before = Slurp(file);
+    const std::string before = fuzz_support::ReadFile(file);
     Check(WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()),
           "a write of a regular file failed");
-    const std::string after = Slurp(file);
+    const std::string after = fuzz_support::ReadFile(file);
     Check(GetPrivateProfileString(section, key, "\x01", file) == Unquoted(TrimBlanks(value)),
           "a value written on disk does not read back");
     const bool utf16 = IsUtf16(before);
@@ -158,7 +121,7 @@ void CheckDiskWrites(const std::string& file, const std::string& section, const 
         Check(after.size() % 2 == 1 && after.back() == before.back(), "the odd last byte moved or went");
 
     Check(WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()), "a rewrite failed");
-    Check(Slurp(file) == after, "writing the same value again changed the file");
+    Check(fuzz_support::ReadFile(file) == after, "writing the same value again changed the file");
 
     Check(WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, file.c_str()), "a deletion failed");
     Check(GetPrivateProfileString(section, key, "\x01", file) == "\x01", "a deleted key is still on disk");
@@ -188,14 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckEdit(text, "New " + key, &key, &value);
 
     // The same bytes as a file on disk: encodings, the cache, the buffer forms and the writes.
-    static const TempFolder folder;
-    Check(!folder.path.empty(), "no folder to write in");
-    const std::string file = folder.path + "/f.ini";
-    if (FILE* f = std::fopen(file.c_str(), "wb")) {
-        if (size > 0)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    static const fuzz_support::Folder folder("ini_fuzz_");
+    const std::string file = folder.Path() + "/f.ini";
+    fuzz_support::WriteFile(file, data, size);
     char small[7];
     char list[512];
     char16_t wide[64];

@@ -9,41 +9,27 @@
 #include "platform/comm/LarnixConfig.h"
 #include "platform/comm/LarnixMsg.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 const std::string& IniPath()
 {
-    static const std::string path = [] {
-        struct stat st {};
-        const bool shm = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0;
-        std::string pattern = std::string(shm ? "/dev/shm" : "/tmp") + "/larnix_fuzz_XXXXXX";
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        return pattern + "/VAZUZO.ini";
-    }();
+    static const fuzz_support::Folder folder("larnix_fuzz_");
+    static const std::string path = folder.Path() + "/VAZUZO.ini";
     return path;
 }
 
 void Configuration(const std::uint8_t* data, std::size_t size)
 {
-    FILE* f = std::fopen(IniPath().c_str(), "wb");
-    Check(f != nullptr);
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    fuzz_support::WriteFile(IniPath(), data, size);
     const larnix::LarnixConfig config = larnix::ReadConfig(IniPath());
     (void)config;
     for (const char* group : {"Commanders", "commanders", "Other"})

@@ -34,14 +34,9 @@ void CheckRelative(const std::string& relative)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  const std::string& root = launcher_fuzz::Folder();
-  static const std::string install = [&] {
-    const std::string made = root + "/install";
-    Check(::mkdir(made.c_str(), 0700) == 0);
-    return CanonicalDirectory(made);
-  }();
+  static const std::string install = CanonicalDirectory(launcher_fuzz::InstallFolder());
   std::size_t at = 0;
-  const std::string name = launcher_fuzz::Field(data, size, at);
+  const std::string name = fuzz_support::Field(data, size, at);
   const TargetUse uses[] = {TargetUse::Extract, TargetUse::Delete, TargetUse::IniScript, TargetUse::InUse};
   const TargetUse use = uses[at < size ? data[at] % 4 : 0];
 

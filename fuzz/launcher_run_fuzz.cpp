@@ -16,7 +16,7 @@ using launcher_fuzz::Check;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   const std::string ini = launcher_fuzz::Folder() + "/Launcher.ini";
-  launcher_fuzz::WriteFile(ini, data, size);
+  fuzz_support::WriteFile(ini, data, size);
   StartupRequest request;
   const bool read = ReadStartupRequest(ini, "RUN", request);
   if (read) {

@@ -14,39 +14,20 @@
 
 #include "launcher_support.h"
 
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <vector>
 
 using launcher_fuzz::Check;
 
-namespace {
-
-std::set<std::string> FolderNames(const std::string& folder)
-{
-  std::set<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  Check(dir != nullptr);
-  while (const dirent* e = ::readdir(dir))
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-      names.insert(e->d_name);
-  ::closedir(dir);
-  return names;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   if (size < 1)
     return 0;
   const std::string& root = launcher_fuzz::Folder();
-  const std::string install = root + "/install";
-  static const bool made = ::mkdir(install.c_str(), 0700) == 0;
-  Check(made);
+  const std::string& install = launcher_fuzz::InstallFolder();
   const std::string ini = "[Main]\nKey=old\n; kept\n[Other]\nx=1\n";
-  launcher_fuzz::WriteFile(install + "/f.ini", ini.data(), ini.size());
+  fuzz_support::WriteFile(install + "/f.ini", ini.data(), ini.size());
 
   const bool registry = data[0] & 1;
   ArchiveWriter writer;
@@ -67,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   context.registry = &memory;
   const int rc = registry ? RunRegistryScript(context, held, entry.name) : RunIniScript(context, held, entry.name);
   Check(rc == kArchiveOk || rc == kScriptMalformed || rc == kArchiveIo || rc == kIniWriteFailed);
-  Check(FolderNames(install) == std::set<std::string>{"f.ini"});
-  Check(FolderNames(root) == std::set<std::string>{"install", "new.qzp"});
+  Check(fuzz_support::FolderNames(install) == std::set<std::string>{"f.ini"});
+  Check(fuzz_support::FolderNames(root) == std::set<std::string>{"install", "new.qzp"});
   return 0;
 }

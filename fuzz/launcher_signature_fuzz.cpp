@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t keyLength = size >= 2 ? static_cast<std::size_t>(data[0] | data[1] << 8) : 0;
   const std::size_t at = size >= 2 ? 2 : size;
   keyLength = std::min(keyLength, size - at);
-  launcher_fuzz::WriteFile(archive, kArchive.data(), kArchive.size());
-  launcher_fuzz::WriteFile(key, data + at, keyLength);
-  launcher_fuzz::WriteFile(ArchiveSignaturePath(archive), data + at + keyLength, size - at - keyLength);
+  fuzz_support::WriteFile(archive, kArchive.data(), kArchive.size());
+  fuzz_support::WriteFile(key, data + at, keyLength);
+  fuzz_support::WriteFile(ArchiveSignaturePath(archive), data + at + keyLength, size - at - keyLength);
 
   std::string reason;
   const bool verified = VerifyArchiveSignature(archive, key, reason);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   std::string changed = kArchive;
   changed[changed.size() / 2] ^= 0x20;
-  launcher_fuzz::WriteFile(archive, changed.data(), changed.size());
+  fuzz_support::WriteFile(archive, changed.data(), changed.size());
   Check(!VerifyArchiveSignature(archive, key, reason));
   return 0;
 }

@@ -12,8 +12,6 @@
 
 #include "launcher_support.h"
 
-#include <dirent.h>
-#include <set>
 #include <string>
 
 using launcher_fuzz::Check;
@@ -26,36 +24,19 @@ class RefusingUi final : public LauncherUi {
   int ShowFailureDialog(FailureDialog, const std::string&) override { return kButtonAbort; }
 };
 
-std::set<std::string> FolderNames(const std::string& folder)
-{
-  std::set<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  Check(dir != nullptr);
-  while (const dirent* e = ::readdir(dir))
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-      names.insert(e->d_name);
-  ::closedir(dir);
-  return names;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  const std::string& root = launcher_fuzz::Folder();
-  static const std::string install = [&] {
-    const std::string made = root + "/install";
-    Check(::mkdir(made.c_str(), 0700) == 0);
-    return made;
-  }();
+  const std::string& install = launcher_fuzz::InstallFolder();
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::size_t nul = text.find('\0');
   const std::string verCtrlText = text.substr(0, nul);
   const std::string launcherText = nul == std::string::npos ? std::string() : text.substr(nul + 1);
   const std::string verCtrl = install + "/VerCtrl.ini";
   const std::string launcher = install + "/Launcher.ini";
-  launcher_fuzz::WriteFile(verCtrl, verCtrlText.data(), verCtrlText.size());
-  launcher_fuzz::WriteFile(launcher, launcherText.data(), launcherText.size());
+  fuzz_support::WriteFile(verCtrl, verCtrlText.data(), verCtrlText.size());
+  fuzz_support::WriteFile(launcher, launcherText.data(), launcherText.size());
 
   const std::string first = GetPrivateProfileString("Version", "Command", "", verCtrl);
   const std::string second = GetPrivateProfileString("Version", "Command", "", launcher);
@@ -73,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool endLauncher = false;
   const bool start = driver.RunVersionCommand(endLauncher);
   Check(!(endLauncher && start));
-  for (const std::string& name : FolderNames(install))
+  for (const std::string& name : fuzz_support::FolderNames(install))
     Check(name == "VerCtrl.ini" || name == "Launcher.ini");
   return 0;
 }

@@ -12,6 +12,8 @@
 #include "tables/CurrencyUserSettings.h"
 #include "tables/QuoteIssue.h"
 
+#include "FuzzSupport.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -29,11 +31,7 @@ void Check(bool condition)
 
 QString Field(const std::uint8_t* data, std::size_t size, std::size_t& at)
 {
-    std::string text;
-    while (at < size && data[at] != 0)
-        text += static_cast<char>(data[at++]);
-    if (at < size)
-        ++at;
+    const std::string text = fuzz_support::Field(data, size, at);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

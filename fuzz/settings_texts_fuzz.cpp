@@ -12,21 +12,16 @@
 #include "tables/ValueText.h"
 #include "tables/Workstation.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 std::vector<QString> Fields(const std::uint8_t* data, std::size_t size, std::size_t count)
 {
@@ -45,26 +40,16 @@ std::vector<QString> Fields(const std::uint8_t* data, std::size_t size, std::siz
     return fields;
 }
 
-// The settings file, in a RAM-backed folder when there is one (see the ini target).
 const std::string& ProfileFile()
 {
-    static const std::string file = [] {
-        struct stat st {};
-        const bool shm = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0;
-        std::string pattern = std::string(shm ? "/dev/shm" : "/tmp") + "/settings_fuzz_XXXXXX";
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        return pattern + "/USER.ini";
-    }();
+    static const fuzz_support::Folder folder("settings_fuzz_");
+    static const std::string file = folder.Path() + "/USER.ini";
     return file;
 }
 
 void WriteProfile(const std::uint8_t* data, std::size_t size)
 {
-    FILE* f = std::fopen(ProfileFile().c_str(), "wb");
-    Check(f != nullptr);
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    fuzz_support::WriteFile(ProfileFile(), data, size);
     ItfDataFilter::SetProfilePath(ProfileFile());
     ItfDataFilter::ClearProfileWriteFailed();
 }

@@ -8,40 +8,20 @@
 // leaves the signer not initialised.
 #include "link/Signer.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        struct stat st {};
-        const bool shm = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0;
-        std::string pattern = std::string(shm ? "/dev/shm" : "/tmp") + "/signer_fuzz_XXXXXX";
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        return pattern;
-    }();
-    return folder;
-}
-
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    Check(f != nullptr);
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const fuzz_support::Folder folder("signer_fuzz_");
+    return folder.Path();
 }
 
 }  // namespace
@@ -61,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keyLength = std::min(keyLength, size - at);
     const std::string cer = Folder() + "/signer.cer";
     const std::string pem = Folder() + "/signer.key";
-    WriteFile(cer, data + at, keyLength);
-    WriteFile(pem, data + at + keyLength, size - at - keyLength);
+    fuzz_support::WriteFile(cer, data + at, keyLength);
+    fuzz_support::WriteFile(pem, data + at + keyLength, size - at - keyLength);
 
     SignerSources sources;
     sources.fileTime = [] { return std::uint64_t{133000000000000000}; };

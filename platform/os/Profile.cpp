@@ -41,69 +41,9 @@ struct Content {
     std::string trailer;  // an odd last byte of a UTF-16 file, kept at the file's end
 };
 
-// A UTF-16 file is edited as WTF-8: UTF-8 that also carries lone surrogates (as the three bytes
-// UTF-8 would give them). Every unit sequence converts to a text and back to the same units, so a
-// line a write does not touch keeps its bytes; lines are only joined and split at line feeds,
-// which never glue two lone surrogates into a pair.
-std::string UnitsToWtf8(std::u16string_view units)
-{
-    std::string out;
-    out.reserve(units.size() + units.size() / 2);
-    for (size_t i = 0; i < units.size(); ++i) {
-        const char32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (c >= 0x80) {
-            out += static_cast<char>(c < 0x800 ? 0xC0 | (c >> 6) : 0xE0 | (c >> 12));
-            if (c >= 0x800)
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-// The reverse; a byte that starts no sequence (written by a caller, never read from the file)
-// becomes U+FFFD, as any UTF-8 conversion makes it.
-std::u16string Wtf8ToUnits(std::string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    const auto cont = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
-    for (size_t i = 0; i < text.size();) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        const auto at = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k]) & 0x3F); };
-        if (b0 < 0x80) {
-            out += static_cast<char16_t>(b0);
-            ++i;
-        } else if (b0 >= 0xC2 && b0 <= 0xDF && cont(i + 1)) {
-            out += static_cast<char16_t>(((b0 & 0x1F) << 6) | at(1));
-            i += 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF && cont(i + 1) && cont(i + 2) &&
-                   (b0 != 0xE0 || static_cast<unsigned char>(text[i + 1]) >= 0xA0)) {
-            out += static_cast<char16_t>(((b0 & 0x0F) << 12) | (at(1) << 6) | at(2));
-            i += 3;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            const char32_t c = ((b0 & 0x07) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
-            if (c < 0x10000 || c > 0x10FFFF) {
-                out += u'\uFFFD';
-                ++i;
-                continue;
-            }
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-            i += 4;
-        } else {
-            out += u'\uFFFD';
-            ++i;
-        }
-    }
-    return out;
-}
-
+// A UTF-16 file is edited as WTF-8 (Utf16ToWtf8): every unit sequence converts to a text and back
+// to the same units, so a line a write does not touch keeps its bytes; lines are only joined and
+// split at line feeds, which never glue two lone surrogates into a pair.
 Content Decode(std::string bytes)
 {
     Content content;
@@ -117,7 +57,7 @@ Content Decode(std::string bytes)
             units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                            (static_cast<unsigned char>(bytes[i + 1]) << 8));
         content.trailer = bytes.substr(i);
-        content.text = UnitsToWtf8(units);
+        content.text = Utf16ToWtf8(units);
         return content;
     }
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -136,7 +76,7 @@ std::string Encode(const Content& content)
     case Encoding::Utf8Bom:
         return "\xEF\xBB\xBF" + content.text;
     case Encoding::Utf16Le: {
-        const std::u16string units = Wtf8ToUnits(content.text);
+        const std::u16string units = Wtf8ToUtf16(content.text);
         std::string out = "\xFF\xFE";
         out.reserve(2 + units.size() * 2 + content.trailer.size());
         for (const char16_t u : units) {
