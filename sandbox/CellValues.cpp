@@ -109,10 +109,15 @@ bool BcdFromText(std::string_view text, int digits, int decimals, bool isSigned,
       }
       ++fraction;
     }
+    // 38 digits is all an __int128 holds; more would overflow it, and no column has so many.
+    if ((units != 0 || c != '0') && ++significant > 38) return false;
     units = units * 10 + (c - '0');
-    if (units != 0 && ++significant > 40) return false;
   }
-  for (int f = fraction < 0 ? 0 : fraction; f < decimals; ++f) units *= 10;
+  constexpr __int128 kMostBeforeScaling = (~static_cast<unsigned __int128>(0) >> 1) / 10;
+  for (int f = fraction < 0 ? 0 : fraction; f < decimals; ++f) {
+    if (units > kMostBeforeScaling) return false;
+    units *= 10;
+  }
   if (negative) {
     if (!isSigned && units != 0) return false;
     units = -units;

@@ -28,15 +28,6 @@ using namespace std::string_literals;
 
 namespace {
 
-// "k12" and the like, appended rather than made as "k" + std::to_string(12): g++ 12 at -O3 reports
-// a false -Wrestrict inside std::string for a short literal plus a temporary (GCC bug 105651).
-std::string Numbered(std::string_view prefix, long long n)
-{
-    std::string text(prefix);
-    text += std::to_string(n);
-    return text;
-}
-
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -256,10 +247,10 @@ TEST_F(ProfileTest, ReadsSignedDecimalIntegers)
     };
     std::string content = "[N]\nempty=\n";
     for (size_t i = 0; i < std::size(cases); ++i)
-        content += Numbered("k", static_cast<long long>(i)) + "=" + cases[i].value + "\n";
+        content += "k" + std::to_string(i) + "=" + cases[i].value + "\n";
     const std::string path = Make("n.ini", content);
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(GetPrivateProfileIntA("n", Numbered("K", static_cast<long long>(i)).c_str(), 77, path.c_str()), cases[i].expected)
+        EXPECT_EQ(GetPrivateProfileIntA("n", ("K" + std::to_string(i)).c_str(), 77, path.c_str()), cases[i].expected)
             << cases[i].value;
     EXPECT_EQ(GetPrivateProfileIntA("N", "empty", 77, path.c_str()), 77);
     EXPECT_EQ(GetPrivateProfileIntA("N", "absent", -77, path.c_str()), -77);
@@ -644,8 +635,8 @@ TEST_F(ProfileTest, ConcurrentWritersOfDifferentKeysLoseNothing)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int k = 0; k < kKeys; ++k) {
-                const std::string key = Numbered("t", t) + Numbered("k", k);
-                if (!WritePrivateProfileStringA(k % 2 ? "Shared" : Numbered("Own", t).c_str(), key.c_str(),
+                const std::string key = "t" + std::to_string(t) + "k" + std::to_string(k);
+                if (!WritePrivateProfileStringA(k % 2 ? "Shared" : ("Own" + std::to_string(t)).c_str(), key.c_str(),
                                                 std::to_string(t * 100 + k).c_str(), path.c_str()))
                     ++failures[t];
                 // Readers run beside the writers.
@@ -657,8 +648,8 @@ TEST_F(ProfileTest, ConcurrentWritersOfDifferentKeysLoseNothing)
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(failures[t], 0);
         for (int k = 0; k < kKeys; ++k) {
-            const std::string key = Numbered("t", t) + Numbered("k", k);
-            EXPECT_EQ(GetPrivateProfileInt(k % 2 ? "Shared"s : Numbered("Own", t), key, -1, path), t * 100 + k)
+            const std::string key = "t" + std::to_string(t) + "k" + std::to_string(k);
+            EXPECT_EQ(GetPrivateProfileInt(k % 2 ? "Shared"s : "Own" + std::to_string(t), key, -1, path), t * 100 + k)
                 << key;
         }
     }
