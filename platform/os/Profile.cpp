@@ -435,12 +435,16 @@ int IntValue(std::string_view section, std::string_view key, int defaultValue, c
 
 std::string U8(const char16_t* s) { return s ? Utf16ToUtf8(s) : std::string(); }
 
+// Texts of the parsed file for the wide forms. A UTF-16 file's lone surrogate is carried in the
+// parsed text as WTF-8 and comes back as the unit it was.
+std::u16string ToU16(std::string_view text) { return Wtf8ToUtf16(text); }
+
 std::vector<std::u16string> ToU16(const std::vector<std::string>& items)
 {
     std::vector<std::u16string> out;
     out.reserve(items.size());
     for (const auto& i : items)
-        out.push_back(Utf8ToUtf16(i));
+        out.push_back(ToU16(i));
     return out;
 }
 
@@ -504,7 +508,7 @@ uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key, 
         return CopyList(ToU16(SectionNames(file)), buffer, size);
     if (!key)
         return CopyList(ToU16(KeyNames(U8(section), file)), buffer, size);
-    const std::u16string v = Utf8ToUtf16(ValueOrDefault(U8(section), U8(key), U8(defaultValue), file));
+    const std::u16string v = ToU16(ValueOrDefault(U8(section), U8(key), U8(defaultValue), file));
     return CopyValue(std::u16string_view(v), buffer, size);
 }
 
@@ -551,7 +555,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 std::u16string GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
                                        std::u16string_view defaultValue, std::u16string_view fileName)
 {
-    return Utf8ToUtf16(
+    return ToU16(
         ValueOrDefault(Utf16ToUtf8(section), Utf16ToUtf8(key), Utf16ToUtf8(defaultValue), Utf16ToUtf8(fileName)));
 }
 

@@ -12,7 +12,9 @@
 // Files are UTF-8 (a UTF-8 byte-order mark is allowed). A UTF-16LE file with a byte-order mark is
 // read too, and a write to it keeps it UTF-16LE with its mark and every line it does not change
 // byte for byte (lone surrogates and an odd last byte included). The 8-bit forms (…A, and the
-// std::string overloads) take and give UTF-8; the wide forms (…W, std::u16string) UTF-16.
+// std::string overloads) take and give UTF-8; the wide forms (…W, std::u16string) UTF-16. A lone
+// surrogate of a UTF-16 file reads in the wide forms as that unit, in the 8-bit forms as the three
+// bytes UTF-8 would give it.
 // A relative file name is taken from the current directory.
 //
 // Writes go to disk at once: the new content is written to a temporary file in the same

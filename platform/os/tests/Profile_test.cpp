@@ -747,6 +747,10 @@ TEST_F(ProfileTest, WriteToAUtf16FileKeepsEveryOtherLineByteForByte)
     const std::string path = Make("odd.ini", "\xFF\xFE" + Utf16LeUnits(head + tail) + odd);
     const std::u16string file(path.begin(), path.end());
 
+    char16_t wide[8];
+    EXPECT_EQ(GetPrivateProfileStringW(u"a", u"Z", u"", wide, 8, file.c_str()), 2u);
+    EXPECT_EQ(std::u16string(wide), u"\xFEFF\xDBFF") << "the wide forms give the units as they are";
+
     ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"k", u"9", file.c_str()));
     std::u16string changed = head;
     changed.replace(changed.find(u"k=1"), 3, u"k=9");
