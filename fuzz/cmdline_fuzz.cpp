@@ -4,6 +4,8 @@
 // characters); arguments quoted again by the Windows rules split back to the same arguments.
 #include "platform/os/Process.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,11 +14,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 // An argument quoted so that the C run-time gives it back as it is.
 std::string Quote(const std::string& arg)

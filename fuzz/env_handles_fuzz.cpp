@@ -6,6 +6,8 @@
 // own, and neither finding nor closing it touches the descriptor named.
 #include "platform/os/InheritedEvent.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
@@ -15,11 +17,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 struct Open {
     InheritedEvent event = InheritedEvent::Create();

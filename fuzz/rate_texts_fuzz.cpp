@@ -23,11 +23,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 QString Field(const std::uint8_t* data, std::size_t size, std::size_t& at)
 {

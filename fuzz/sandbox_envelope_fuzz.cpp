@@ -10,6 +10,8 @@
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/TransactionServer.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -18,11 +20,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 std::string Envelope(std::uint32_t type, const std::string& text)
 {

@@ -6,16 +6,14 @@
 #include "tables/DataDriver.h"
 #include "tables/RecordTransfer.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 class BlockData final : public RecordDataObject {
 public:
