@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with sanitizers and runs every test headless.
+# Installs what is missing, builds everything with sanitizers and runs every test headless, then
+# runs the threaded suites under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -18,3 +19,13 @@ cmake --build "$logic" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The threaded suites again under ThreadSanitizer, which cannot share a build with the sanitizers
+# above: only their test programs are built, and a reported race fails the run (suppressions, for
+# Qt's own uninstrumented code only, in cmake/tsan.supp).
+tsan=build/tsan
+cmake -S . -B "$tsan" -G Ninja -Wno-dev \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+  -DVANTOR_TSAN=ON >/dev/null
+cmake --build "$tsan" -j "$jobs" -t threaded_tests
+ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threaded

@@ -3,6 +3,7 @@
 // bond table of 20,000 rows by instrument and delivery date.
 #include "tables/Bond.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/WholeTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,9 +26,9 @@ Moment Day(int offset)
 struct Fixture {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CIssuesWideDataObject issues{false, registry};
+    WholeTable<CIssuesWideDataObject> issues{false, registry};
     CAdminBondFilteredDataObject* window = nullptr;
-    CAdminBondDataObject global{registry};
+    WholeTable<CAdminBondDataObject> global{registry};
 
     Fixture()
     {
@@ -40,7 +41,7 @@ struct Fixture {
         issues.OnSynchronized();
         g_pIssuesWideDataObject = &issues;
 
-        window = new CAdminBondFilteredDataObject(registry);
+        window = new WholeTable<CAdminBondFilteredDataObject>(registry);
         window->Close();
         std::mt19937 random(11);
         for (int i = 0; i < kWindowRows; ++i) {

@@ -15,7 +15,7 @@ struct Order {
     std::uint32_t id = 123456;
     char type = 'B';
     std::uint32_t issueId = 4711;
-    char issueName[8] = "SBER";
+    char issueName[8] = "NWND";
     char iCode[16] = "RU0009029540";
     std::uint32_t firmId = 42;
     char firmName[8] = "FIRM01";

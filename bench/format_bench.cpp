@@ -21,7 +21,7 @@ void BM_FormatText_TraceLine(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(FormatText(out, sizeof out,
                                         "TRACE: Send order. Issue=%s Firm=%s Id=%d Side=%c Price=%b Qty=%b At=%.7t",
-                                        "GAZP", "FIRM01", ++id, 'B', price, kBcdPrice, qty, kBcdQuantity, &at));
+                                        "NWND", "FIRM01", ++id, 'B', price, kBcdPrice, qty, kBcdQuantity, &at));
   }
 }
 
@@ -35,7 +35,7 @@ void BM_Snprintf_TraceLine(benchmark::State& state) {
     benchmark::DoNotOptimize(std::snprintf(
         out, sizeof out,
         "TRACE: Send order. Issue=%s Firm=%s Id=%d Side=%c Price=%.5f Qty=%lld At=%04u/%02u/%02u %02u:%02u:%02u.%02u",
-        "GAZP", "FIRM01", ++id, 'B', price, qty, at.year, at.month, at.day, at.hour, at.minute, at.second,
+        "NWND", "FIRM01", ++id, 'B', price, qty, at.year, at.month, at.day, at.hour, at.minute, at.second,
         at.hundredths));
   }
 }

@@ -42,7 +42,7 @@ void PaintRow(benchmark::State& state, bool narrow)
         memory.MoveTo(0, 0);
         memory.LineTo(1200, 0);
         for (int i = 0; i < 12; ++i) {
-            QString text = QStringLiteral("GAZP 1 234 567.89");
+            QString text = QStringLiteral("NWND 1 234 567.89");
             RECT cell{i * cellWidth + 3, 0, (i + 1) * cellWidth - 3, 18};
             memory.DrawTextEx(&text, &cell, kCellFlags | (i % 2 ? DT_RIGHT : DT_LEFT));
         }

@@ -3,6 +3,7 @@
 #include "tables/IssuePrice.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ValueText.h"
+#include "tables/WholeTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,7 @@ void BM_Refilter10000(benchmark::State& state)
 {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CIssuesWideDataObject issues(false, registry);
+    WholeTable<CIssuesWideDataObject> issues(false, registry);
     {
         TableLock lock(issues.Lock());
         issues.OnStreamBegin();
@@ -73,7 +74,7 @@ void BM_Refilter10000(benchmark::State& state)
             issues.InsertItem(Instrument(i));
     }
     issues.OnSynchronized();
-    CIssuesLstgWideDataObject list(registry);
+    WholeTable<CIssuesLstgWideDataObject> list(registry);
     issues.SetFilteredChild(&list);
     issues.ApplyFilter();
     const QString texts[] = {QStringLiteral("number 1"), QStringLiteral("usd mul")};

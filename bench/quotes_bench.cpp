@@ -5,6 +5,7 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/QuoteDataSource.h"
 #include "tables/QuoteItem.h"
+#include "tables/WholeTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +46,8 @@ CQuoteBidItem MakeQuote(int id, unsigned cents, unsigned second)
 struct Market {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CIssuesWideDataObject issues{false, registry};
-    CCurrencyDataObject currencies{registry};
+    WholeTable<CIssuesWideDataObject> issues{false, registry};
+    WholeTable<CCurrencyDataObject> currencies{registry};
 
     static bool Unlimited(const QString&, const QString&, QuoteLimitTerms& terms)
     {
@@ -103,7 +104,7 @@ void BM_QuoteBookUpdates(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        CQuoteBidDataSource side(registry);
+        WholeTable<CQuoteBidDataSource> side(registry);
         side.OnStreamBegin();
         for (const CQuoteBidItem& q : book)
             side.InsertItem(q);

@@ -22,7 +22,7 @@ QuoteRecord SampleQuote() {
   q.moment = At(10, 15);
   q.type = 'B';
   q.issueID = 17;
-  CopyFixedText(q.issue_name, "GAZP", sizeof q.issue_name);
+  CopyFixedText(q.issue_name, "NWND", sizeof q.issue_name);
   CopyFixedText(q.i_code, "RU0007661625", sizeof q.i_code);
   q.firmID = 3;
   CopyFixedText(q.firm_name, "BROKER", sizeof q.firm_name);
@@ -46,10 +46,10 @@ IssueRecord SampleIssue() {
   ZeroRecord(r);
   r.id = 17;
   r.rev = 900;
-  CopyFixedText(r.name, "GAZP", sizeof r.name);
+  CopyFixedText(r.name, "NWND", sizeof r.name);
   CopyFixedText(r.properties, "EQ;LISTED;T+2", sizeof r.properties);
   CopyFixedText(r.ISIN, "RU0007661625", sizeof r.ISIN);
-  const char16_t fullName[] = u"Gazprom PJSC ordinary shares";
+  const char16_t fullName[] = u"Northwind Traders Inc.";
   std::memcpy(r.full_name, fullName, sizeof fullName);
   CopyFixedText(r.currency, "RUB", sizeof r.currency);
   BcdFromTextA(r.nominal, 0x00100005, "5");

@@ -1,6 +1,7 @@
 // A by-value table of 1,000,000 quote-like rows with one listener, against the same rows kept in a
 // std::map by key (price, id): inserts, updates in place and moving updates, lookups by id and key.
 #include "tables/DynamicDataSource.h"
+#include "tables/WholeTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,6 @@ struct Quote : CFERecordItem {
 class Table : public TDynamicDataSource<Quote> {
 public:
     explicit Table(StreamRegistry& registry) : TDynamicDataSource<Quote>("Quote", "", "id", registry) {}
-    ~Table() override { Close(); }
 };
 
 int g_notified = 0;
@@ -41,7 +41,7 @@ constexpr ListenerRoutines kListener{&Count, &Count2, &Count1, &Count1, &Count1}
 struct Fixture {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    Table table{registry};
+    WholeTable<Table> table{registry};
     std::map<std::pair<std::uint64_t, int>, Quote> map;
     std::mt19937_64 random{7};
 
@@ -70,7 +70,7 @@ void BM_TableLoadAndSort(benchmark::State& state)
     StreamRegistry registry{{}, &watch};
     std::mt19937_64 random{7};
     for (auto _ : state) {
-        Table t(registry);
+        WholeTable<Table> t(registry);
         t.OnStreamBegin();
         t.OnStreamReset();
         for (int id = 1; id <= kRows; ++id)

@@ -2,6 +2,7 @@
 // column, whose every comparison finds both rows' instruments among 1,000 in the instruments table.
 #include "tables/IssuesWideDataObject.h"
 #include "tables/TradeDataSource.h"
+#include "tables/WholeTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +28,8 @@ public:
 struct Fixture {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CIssuesWideDataObject issues{false, registry};
-    Trades trades{registry};
+    WholeTable<CIssuesWideDataObject> issues{false, registry};
+    WholeTable<Trades> trades{registry};
 
     Fixture()
     {

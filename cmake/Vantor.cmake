@@ -23,6 +23,16 @@ if(VANTOR_HARDENED)
 endif()
 add_compile_definitions(QT_NO_KEYWORDS)
 
+# The test programs whose tests run threads: the messaging library, the link, the sandbox, the
+# tables and the window layer (of which only the tests below post or read from other threads).
+# They carry the label "threaded"; the target threaded_tests builds them. The ThreadSanitizer build
+# of ./test.sh builds and runs these alone, and a race reported in them fails the run.
+set(VANTOR_THREADED_SUITES comm_tests link_tests link_session_tests link_stream_tests link_signing_tests
+  sandbox_tests tables_tests ui_tests)
+set(VANTOR_THREADED_UI_TESTS "^(Post|WinApp|SysColors)\\.")
+add_custom_target(threaded_tests)
+set(VANTOR_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
+
 # Applies the project's warnings to one of our own targets.
 function(vantor_target_defaults target)
   target_compile_options(${target} PRIVATE ${VANTOR_WARNINGS})
@@ -52,6 +62,28 @@ function(vantor_library name)
   set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${ARG_LAYER}")
 endfunction()
 
+# Labels a threaded suite's tests (of the window layer's only those that run threads) once CTest
+# has discovered them, and under ThreadSanitizer gives them its options. A script that runs after
+# the discovery: a list-valued property (the environment) does not survive gtest_discover_tests.
+function(_vantor_threaded_test_properties name)
+  set(pattern ".")
+  if(name STREQUAL "ui_tests")
+    set(pattern "${VANTOR_THREADED_UI_TESTS}")
+  endif()
+  set(properties "LABELS threaded")
+  if(VANTOR_TSAN)
+    string(APPEND properties " ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;"
+      "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${VANTOR_TSAN_SUPPRESSIONS}]==]")
+  endif()
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_threaded.cmake
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  if(test MATCHES [==[${pattern}]==])\n"
+    "    set_tests_properties(\${test} PROPERTIES ${properties})\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_threaded.cmake)
+endfunction()
+
 # vantor_test(NAME SOURCES t1.cpp ... LINK dep ... [QT] [TIMEOUT s])
 # One GoogleTest executable per folder, each test registered with CTest, run headless.
 function(vantor_test name)
@@ -78,6 +110,10 @@ function(vantor_test name)
       TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1"
   )
+  if(name IN_LIST VANTOR_THREADED_SUITES)
+    add_dependencies(threaded_tests ${name})
+    _vantor_threaded_test_properties(${name})
+  endif()
 endfunction()
 
 # vantor_bench(NAME SOURCES b.cpp ... LINK dep ...): a Google Benchmark program.

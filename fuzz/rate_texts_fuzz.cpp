@@ -11,6 +11,7 @@
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/QuoteIssue.h"
+#include "tables/WholeTable.h"
 
 #include "FuzzSupport.h"
 
@@ -41,9 +42,9 @@ void CheckRate(const CurRate& rate)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Lists that never open a stream; rows are put in by hand.
-    static CCurrencyDataObject* const listed = new CCurrencyDataObject(DeferOpen{}, TheStreamRegistry());
-    static CBaseCurrencyDataObject* const base = new CBaseCurrencyDataObject(DeferOpen{}, TheStreamRegistry());
+    // Lists whose stream never opens (there is no session); rows are put in by hand.
+    static CCurrencyDataObject* const listed = new WholeTable<CCurrencyDataObject>(TheStreamRegistry());
+    static CBaseCurrencyDataObject* const base = new WholeTable<CBaseCurrencyDataObject>(TheStreamRegistry());
 
     std::size_t at = 0;
     const QString code = Field(data, size, at);

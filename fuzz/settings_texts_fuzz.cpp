@@ -9,6 +9,7 @@
 #include "tables/DataFilter.h"
 #include "tables/EventsDataObject.h"
 #include "tables/FilteredDataSource.h"
+#include "tables/TableServices.h"
 #include "tables/ValueText.h"
 #include "tables/Workstation.h"
 
@@ -47,11 +48,19 @@ const std::string& ProfileFile()
     return file;
 }
 
+// The settings the tables read are the input's file; nothing is written back (a settings file of
+// the fuzzer is no user's).
+class FuzzServices final : public TableServices {
+public:
+    std::string GetProfilePath() override { return ProfileFile(); }
+    bool WriteProfileString(const char*, const char*, const char*) override { return false; }
+};
+
 void WriteProfile(const std::uint8_t* data, std::size_t size)
 {
+    static FuzzServices services;
+    SetTableServices(&services);
     fuzz_support::WriteFile(ProfileFile(), data, size);
-    ItfDataFilter::SetProfilePath(ProfileFile());
-    ItfDataFilter::ClearProfileWriteFailed();
 }
 
 class UseFilter final : public ItfDataFilter {
@@ -94,8 +103,6 @@ void History(const std::uint8_t* data, std::size_t size)
         for (qsizetype j = i + 1; j < items.size(); ++j)
             Check(items[i] != items[j]);
     }
-    // Not saved when it goes (the save fails in a folder that is not there).
-    ItfDataFilter::SetProfilePath(ProfileFile() + ".absent/USER.ini");
 }
 
 void Workstation(const std::uint8_t* data, std::size_t size)

@@ -148,8 +148,6 @@ bool DecodeArchiveDirectory(const std::uint8_t* directory, std::size_t length, s
       return false;
     if (std::uint64_t(entry.DataOffset) + entry.PackedSize > fileLength)
       return false;
-    if (entry.Size > MaxInflatedSize(entry.PackedSize))
-      return false;
     entries.push_back(entry);
     position += entry.EntryLength;
   }

@@ -106,9 +106,9 @@ class ArchiveFile {
 };
 
 // Decodes and checks a directory: every entry length at least 296 and within what remains, the
-// lengths adding up exactly, every name terminated, every entry's data inside the file and its
-// size within what its packed size can inflate to. False on the first fault; reads nothing
-// outside the given bytes.
+// lengths adding up exactly, every name terminated, every entry's data inside the file. False on
+// the first fault; reads nothing outside the given bytes. An entry's size is not judged here: one
+// that its packed size cannot inflate to fails alone, when its data is read (ReadEntryData).
 bool DecodeArchiveDirectory(const std::uint8_t* directory, std::size_t length, std::uint64_t fileLength,
                             std::vector<ArchiveEntry>& entries);
 

@@ -53,6 +53,25 @@ std::string LoadResourceString(int id)
   }
 }
 
+namespace {
+
+// The texts were single-byte, one byte a character; here they are UTF-8, so the buffer's bound
+// counts characters and never cuts one in two.
+void CutToCharacters(std::string& text, std::size_t most)
+{
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+      continue;
+    if (characters++ == most) {
+      text.resize(i);
+      return;
+    }
+  }
+}
+
+} // namespace
+
 std::string FormatWithName(const std::string& text, const std::string& name)
 {
   std::string out;
@@ -61,10 +80,12 @@ std::string FormatWithName(const std::string& text, const std::string& name)
     std::size_t at = text.find("%s", pos);
     if (at == std::string::npos) {
       out.append(text, pos, std::string::npos);
-      return out;
+      break;
     }
     out.append(text, pos, at - pos);
     out += name;
     pos = at + 2;
   }
+  CutToCharacters(out, kMessageBufferCharacters);
+  return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The launcher's string table (texts as the user sees them, UTF-8). Ids: 2, 3, 4, 5, 6, 7, 8, 10.
@@ -13,5 +14,7 @@ inline constexpr const char* kSplashTitle = "Karvel Client-Server Subsystem Star
 // [Names] GUI of Launcher.ini when the key is missing.
 inline constexpr const char* kDefaultWorkstationClass = "Karvel Client-Server Workstation";
 
-// Replaces every "%s" of a string-table text with the name.
+// Replaces every "%s" of a string-table text with the name, as the failure dialogs' 1024-byte
+// message buffer holds the result: at most 1023 characters, the rest cut off.
 std::string FormatWithName(const std::string& text, const std::string& name);
+inline constexpr std::size_t kMessageBufferCharacters = 1023;

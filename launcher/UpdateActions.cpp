@@ -50,6 +50,20 @@ bool TargetOrLog(const UpdateContext& context, const std::string& name, TargetUs
   return false;
 }
 
+// The folder part of the target path (up to its last separator) is at most the 259 characters that
+// the creation of missing folders takes; a longer one is refused before anything is made.
+constexpr std::size_t kMaxFolderPart = 259;
+bool FolderPartFitsOrLog(const UpdateContext& context, const std::string& name, TargetUse use)
+{
+  const std::string target = EntryTargetName(context, name, use);
+  const std::size_t last = target.find_last_of("\\/");
+  if (last == std::string::npos || last <= kMaxFolderPart)
+    return true;
+  LauncherLog("the folder of the update's " + name + " is longer than " + std::to_string(kMaxFolderPart) +
+              " characters");
+  return false;
+}
+
 // The installation's descriptor: the context's own, or one opened for this call.
 int InstallFd(const UpdateContext& context, UniqueFd& owned)
 {
@@ -187,25 +201,26 @@ long DeleteKeyWithin(Registry& registry, std::uint32_t root, const std::string& 
 
 } // namespace
 
+std::string EntryTargetName(const UpdateContext& context, const std::string& name, TargetUse use)
+{
+  switch (use) {
+  case TargetUse::Extract:
+    return Expanded(context, name);
+  case TargetUse::Delete:
+    return name;
+  case TargetUse::IniScript:
+    return HasBackslash(name) ? Expanded(context, name) : ".\\" + name;
+  case TargetUse::InUse:
+    return HasBackslash(name) ? Expanded(context, name) : name;
+  }
+  return name;
+}
+
 bool EntryTargetPath(const UpdateContext& context, const std::string& name, TargetUse use, std::string& relative,
                      std::string& reason)
 {
-  std::string candidate;
-  switch (use) {
-  case TargetUse::Extract:
-    candidate = Expanded(context, name);
-    break;
-  case TargetUse::Delete:
-    candidate = name;
-    break;
-  case TargetUse::IniScript:
-    candidate = HasBackslash(name) ? Expanded(context, name) : ".\\" + name;
-    break;
-  case TargetUse::InUse:
-    candidate = HasBackslash(name) ? Expanded(context, name) : name;
-    break;
-  }
-  return InstallRelativePath(context.installDir, context.installDir, candidate, relative, reason);
+  return InstallRelativePath(context.installDir, context.installDir, EntryTargetName(context, name, use), relative,
+                             reason);
 }
 
 namespace {
@@ -297,6 +312,8 @@ int ExtractEntryFile(const UpdateContext& context, HeldArchive& archive, const s
   std::string relative;
   if (!TargetOrLog(context, entry->Name, TargetUse::Extract, relative))
     return kArchiveRefused;
+  if (!FolderPartFitsOrLog(context, entry->Name, TargetUse::Extract))
+    return kArchiveIo;
   TargetPlace place;
   CreatedDirectories created;
   int error = 0;
@@ -348,6 +365,8 @@ int RunIniScript(const UpdateContext& context, HeldArchive& archive, const std::
   std::string relative;
   if (!TargetOrLog(context, entry->Name, TargetUse::IniScript, relative))
     return kArchiveRefused;
+  if (!FolderPartFitsOrLog(context, entry->Name, TargetUse::IniScript))
+    return kArchiveIo;
   TargetPlace place;
   CreatedDirectories created;
   if (!place.Open(context, relative, &created)) {

@@ -23,6 +23,8 @@ enum class TargetUse {
   InUse,       // expanded when it holds a backslash, else unchanged
 };
 
+// The entry's target path as the use names it (expanded or not), before it is placed.
+std::string EntryTargetName(const UpdateContext& context, const std::string& name, TargetUse use);
 // The entry's target as a path relative to the installation directory ('/' between components),
 // from the name alone; false with reason when the name leads outside.
 bool EntryTargetPath(const UpdateContext& context, const std::string& name, TargetUse use, std::string& relative,

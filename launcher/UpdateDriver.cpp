@@ -22,6 +22,13 @@ bool FileExists(const std::string& path)
   return ::access(path.c_str(), F_OK) == 0;
 }
 
+// The archive as the user knows it: its file name ("new.qzp"), not where the installation is.
+std::string ArchiveFileName(const std::string& path)
+{
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
 UpdateDriver::UpdateDriver(const UpdateContext& context, LauncherUi& ui, std::string launcherIni,
@@ -198,7 +205,7 @@ int UpdateDriver::ApplyArchiveStage(const std::string& archive, std::uint8_t sta
     held = Held(archive, rc);
     if (held)
       break;
-    const int choice = callback ? callback(archive, rc, 1) : int(kChoiceAbort);
+    const int choice = callback ? callback(ArchiveFileName(archive), rc, 1) : int(kChoiceAbort);
     if (choice == kChoiceAbort)
       return kUpdateAborted;
     if (choice == kChoiceRollback)
@@ -235,7 +242,7 @@ int UpdateDriver::CheckArchiveTargets(const std::string& archive, std::uint8_t s
     int rc = kArchiveOk;
     HeldArchive* held = Held(archive, rc);
     if (!held) {
-      const int choice = callback ? callback(archive, rc, 1) : int(kChoiceAbort);
+      const int choice = callback ? callback(ArchiveFileName(archive), rc, 1) : int(kChoiceAbort);
       if (choice == kChoiceAbort)
         return 4;
       if (choice != kChoiceSkip)

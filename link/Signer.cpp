@@ -1,6 +1,7 @@
 #include "link/Signer.h"
 
 #include "link/Base64.h"
+#include "link/EnvelopeHeader.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,24 +15,6 @@
 
 namespace {
 
-// Header tags and the longest value each takes.
-struct Tag {
-    const char* name;
-    std::size_t longest;
-};
-constexpr Tag kUid{"UID", 32};
-constexpr Tag kType{"TYPE", 11};
-constexpr Tag kPType{"PTYPE", 5};
-constexpr Tag kCid{"CID", 6};
-constexpr Tag kSign{"SIGN", 132};
-constexpr Tag kSignX{"SIGNX", 4096};
-constexpr Tag kTime{"TIME", 19};
-constexpr Tag kTo{"TO", 32};
-constexpr Tag kFrom{"FROM", 32};
-
-constexpr std::size_t kHeaderWorkArea = 4096;
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kSeparator[] = "~~\r\n";
 constexpr char kEnvelopeKind[] = "PSIGNED";
 
 // 100 ns units between 1601-01-01 and 1970-01-01.
@@ -40,19 +23,6 @@ constexpr std::uint64_t kFileTimeOfUnixEpoch = 116444736000000000ull;
 std::string Cut(const char* text, std::size_t most)
 {
     return text ? std::string(text, strnlen(text, most)) : std::string();
-}
-
-// Appends "TAG~value~" CR LF; false when the value would break the line structure or is too long.
-bool AppendLine(std::string& block, const Tag& tag, const std::string& value)
-{
-    if (value.size() > tag.longest || value.find_first_of(std::string("~\r\n\0", 4)) != std::string::npos)
-        return false;
-    block += tag.name;
-    block += '~';
-    block += value;
-    block += '~';
-    block += kLineEnd;
-    return true;
 }
 
 bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes)
@@ -204,23 +174,19 @@ std::string CSigner::MakeUid()
 std::uint32_t CSigner::Envelope(std::uint32_t type, const char* to, const char* text, std::uint32_t textLength,
                                 const std::string& uid, const char* timeText, std::string& document)
 {
-    std::string block = "PSTART~";
-    block += kLineEnd;
-    bool ok = AppendLine(block, kTo, to ? to : "") && AppendLine(block, kUid, uid) &&
-              AppendLine(block, kPType, std::to_string(type));
-    if (ok && !cardId_.empty())
-        ok = AppendLine(block, kCid, cardId_);
-    if (ok && !signerId_.empty())
-        ok = AppendLine(block, kFrom, signerId_);
-    if (ok && timeText)
-        ok = AppendLine(block, kTime, timeText);
-    if (ok)
-        ok = AppendLine(block, kType, kEnvelopeKind);
-    if (!ok)
-        return kSignErrBadAttribute;
-    block += kSeparator;
-    if (block.size() > kHeaderWorkArea)
-        return kSignErrHeaderTooLarge;
+    const std::string typeText = std::to_string(type);
+    std::vector<HeaderAttribute> attributes = {TextAttribute(kTagTo, to ? to : "", kHeaderWorkArea),
+                                               BytesAttribute(kTagUid, uid.data(), 32), TextAttribute(kTagPType, typeText)};
+    if (!cardId_.empty())
+        attributes.push_back(TextAttribute(kTagCid, cardId_));
+    if (!signerId_.empty())
+        attributes.push_back(TextAttribute(kTagFrom, signerId_));
+    if (timeText)
+        attributes.push_back(TextAttribute(kTagTime, timeText, kHeaderWorkArea));
+    attributes.push_back(BytesAttribute(kTagType, kEnvelopeKind, sizeof kEnvelopeKind - 1));
+    std::string block;
+    if (const std::uint32_t rc = WriteHeaderBlock(attributes, block); rc != 0)
+        return rc;
 
     document.reserve(block.size() + textLength + 256);
     document = block;
@@ -236,7 +202,8 @@ std::uint32_t CSigner::Envelope(std::uint32_t type, const char* to, const char* 
         if (provider.sign(accessText_.empty() ? nullptr : accessText_.c_str(), data, dataLength, signature, 0, &length,
                           nullptr) != 0)
             return kSignErrBase64;
-        if (!AppendLine(signatureLine, kSign, EncodeSignerBase64(signature, length)))
+        const std::string encoded = EncodeSignerBase64(signature, length);
+        if (AppendHeaderLine(signatureLine, TextAttribute(kTagSign, encoded)) != 0)
             return kSignErrBase64;
     } else {
         CCryptoAPI provider;
@@ -256,11 +223,11 @@ std::uint32_t CSigner::Envelope(std::uint32_t type, const char* to, const char* 
                                   &written))
             return kSignErrBase64;
         encoded.resize(written);
-        if (!AppendLine(signatureLine, kSignX, encoded))
+        if (AppendHeaderLine(signatureLine, TextAttribute(kTagSignX, encoded)) != 0)
             return kSignErrHeaderTooLarge;
     }
-    // The signature line goes after the last attribute line, before the separator.
-    document.insert(block.size() - (sizeof kSeparator - 1), signatureLine);
+    // The signature line goes after the last attribute line, before the closing line.
+    document.insert(block.size() - (sizeof kHeaderClosingLine - 1), signatureLine);
     return 0;
 }
 

@@ -60,6 +60,14 @@ public:
     virtual ~asym_sign() = default;
     virtual int sign(const void* key, const std::uint8_t* data, std::uint32_t dataLength, std::uint8_t* output,
                      std::uint32_t keyLength, std::uint32_t* outputLength, const char* hashAlgorithm) = 0;
+    // The interface's second operation: no provider here gives it a meaning. It returns 0 and
+    // touches nothing; nothing in the workstation calls it (the workstation never checks a
+    // signature, so the 0 must not be read as one that passed).
+    virtual int reserved(const void*, const std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint32_t,
+                         std::uint32_t*, const char*, std::uint32_t)
+    {
+        return 0;
+    }
 };
 
 // The default provider: a placeholder signature of 98 'X' bytes. Used by tests and the sandbox,

@@ -30,6 +30,10 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
     return false;
   }
   if (message.to == addresses_.ds) return HandleDataServer(message, wantsReply, reply);
+  if (message.to == addresses_.checkServSend && message.msgClass == kClassControl && message.type == 0) {
+    if (wantsReply) reply = master_.Handle(message);
+    return wantsReply;
+  }
   if (message.to == addresses_.backServ || message.to == addresses_.checkServSend ||
       message.to == addresses_.checkServSign) {
     if (!wantsReply) return false;  // a transaction nobody waits for changes nothing

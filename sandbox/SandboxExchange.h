@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sandbox/DataServer.h"
+#include "sandbox/MasterServer.h"
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
 #include "sandbox/TransactionServer.h"
@@ -128,6 +129,7 @@ class SandboxExchange {
   SandboxDataSet data_;
   DataServer dataServer_;
   TransactionServer transactions_;
+  MasterServer master_;
   int batchDepth_ = 0;
   std::vector<RowChange> batch_;
   std::uint32_t nextCallId_ = 1;

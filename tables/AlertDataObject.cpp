@@ -187,8 +187,6 @@ CAlertNewsItem::CAlertNewsItem(RowCursor& row) : CDummyRecordItem(row.GetRowId()
 
 // --- table objects ---
 
-CAlertIssueDataObject::~CAlertIssueDataObject() { Close(); }
-
 void CAlertIssueDataObject::InsertItem(const CAlertIssueItem& item)
 {
     if (IsLiveIssue(item))
@@ -206,8 +204,6 @@ CAlertPriceDataObject::CAlertPriceDataObject(IAlertRuleSink* sink, StreamRegistr
 {
     m_bWaitable = 1;
 }
-
-CAlertPriceDataObject::~CAlertPriceDataObject() { Close(); }
 
 void CAlertPriceDataObject::InsertItem(const CAlertIssueItem& item)
 {
@@ -232,8 +228,6 @@ CAlertQuoteDataObject::CAlertQuoteDataObject(IAlertRuleSink* sink, StreamRegistr
 {
     m_bWaitable = 1;
 }
-
-CAlertQuoteDataObject::~CAlertQuoteDataObject() { Close(); }
 
 void CAlertQuoteDataObject::InsertItem(const CAlertQuoteItem& item)
 {
@@ -264,8 +258,6 @@ CAlertNewsDataObject::CAlertNewsDataObject(IAlertRuleSink* sink, StreamRegistry&
 {
     m_bWaitable = 1;
 }
-
-CAlertNewsDataObject::~CAlertNewsDataObject() { Close(); }
 
 void CAlertNewsDataObject::OnRowInsert(RowCursor& row)
 {

@@ -181,7 +181,6 @@ public:
     {
         this->m_bWaitable = 1;
     }
-    ~CAlertDataObject() override { this->Close(); }
 
     void GetDisplayText(int column, QString& text) const override
     {
@@ -195,7 +194,6 @@ public:
 class CAlertIssueDataObject : public CAlertDataObject<CAlertIssueItem> {
 public:
     using CAlertDataObject<CAlertIssueItem>::CAlertDataObject;
-    ~CAlertIssueDataObject() override;
     void InsertItem(const CAlertIssueItem& item) override;
     void UpdateItem(const CAlertIssueItem& item) override;
 };
@@ -204,7 +202,6 @@ public:
 class CAlertPriceDataObject : public TDynamicDataSource<CAlertIssueItem> {
 public:
     explicit CAlertPriceDataObject(IAlertRuleSink* sink, StreamRegistry& registry = TheStreamRegistry());
-    ~CAlertPriceDataObject() override;
     void InsertItem(const CAlertIssueItem& item) override;
     void UpdateItem(const CAlertIssueItem& item) override;
 
@@ -217,7 +214,6 @@ private:
 class CAlertQuoteDataObject : public TDynamicDataSource<CAlertQuoteItem> {
 public:
     explicit CAlertQuoteDataObject(IAlertRuleSink* sink, StreamRegistry& registry = TheStreamRegistry());
-    ~CAlertQuoteDataObject() override;
     void InsertItem(const CAlertQuoteItem& item) override;
     void UpdateItem(const CAlertQuoteItem& item) override;
     void DeleteItem(const CAlertQuoteItem& item) override;
@@ -230,7 +226,6 @@ private:
 class CAlertNewsDataObject : public TDynamicDataSource<CAlertNewsItem> {
 public:
     explicit CAlertNewsDataObject(IAlertRuleSink* sink, StreamRegistry& registry = TheStreamRegistry());
-    ~CAlertNewsDataObject() override;
     void OnRowInsert(RowCursor& row) override;
     void OnRowUpdate(RowCursor& row) override;
     void OnRowDelete(RowCursor& row) override;

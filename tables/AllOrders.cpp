@@ -12,12 +12,10 @@
 #include "tables/ValueText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <numeric>
 #include <optional>
-
-std::atomic<int> g_nAllQuotesSortColumn{0};
-std::atomic<int> g_nAllQuotesSortDirection{0};
 
 namespace {
 
@@ -190,8 +188,9 @@ CMyAllQuoteItem::CMyAllQuoteItem(RowCursor& row) : CQuoteItem(row)
 
 bool CMyAllQuoteItem::Less(const CMyAllQuoteItem& a, const CMyAllQuoteItem& b)
 {
-    const int column = g_nAllQuotesSortColumn;
-    const int direction = g_nAllQuotesSortDirection;
+    const SortOrder order = RowPlacement().AllQuotes();
+    const int column = order.column;
+    const int direction = order.direction;
     std::optional<CurRate> usd;
     if (direction != 0 && NeedsRates(column))
         usd = RateNow(QStringLiteral("USD"));
@@ -308,11 +307,11 @@ const char* CAllQuotesDataObject::GetKeyRange(char* buffer) const
     return buffer;
 }
 
-void CAllQuotesDataObject::Resort()
+void CAllQuotesDataObject::SortRows()
 {
-    TableLock lock(Lock());
-    const int column = g_nAllQuotesSortColumn;
-    const int direction = g_nAllQuotesSortDirection;
+    const SortOrder state = RowPlacement().AllQuotes();
+    const int column = state.column;
+    const int direction = state.direction;
     std::optional<CurRate> usd;
     if (direction != 0 && NeedsRates(column))
         usd = RateNow(QStringLiteral("USD"));
@@ -331,7 +330,6 @@ void CAllQuotesDataObject::Resort()
     for (std::size_t i : order)
         sorted.push_back(std::move(m_rows[i]));
     m_rows = std::move(sorted);
-    NotifyReset();
 }
 
 void CAllQuotesDataObject::GetCellText(int column, QString& text) const { m_current.GetExportText(text, column); }

@@ -2,22 +2,15 @@
 // Every order of the user's firm, for the orders page: quote rows with their side, their quote-order
 // flag and their workstation, narrowed to one instrument or an instrument group, sorted by the
 // column the page's header picked.
-#include "tables/DynamicDataSource.h"
 #include "tables/ItemGroup.h"
 #include "tables/QuoteItem.h"
+#include "tables/TradeSortOrder.h"
 
 #include <QString>
-
-#include <atomic>
 
 inline constexpr const char* kAllOrderColumns =
     "issue_name,firm_name,price,delivery_days,paycond,qty,res_qty,moment,dcc,settl_pair,memo,order_type,catalyst,"
     "act_price,all_non,quote_order,yield,mm,ext_id,i_code,type_wks,leave,visible,e_s,type,quote_order,wks";
-
-// The orders page's sort: the header column (0..13) and the direction (0 before any click, 1
-// ascending, -1 descending). Written by the page's header on the user-interface thread.
-extern std::atomic<int> g_nAllQuotesSortColumn;
-extern std::atomic<int> g_nAllQuotesSortDirection;
 
 // The issue code text of an instrument's code record: the issue codes table's (empty when the pair
 // is not listed) unless a test puts its own in place; null restores the table's.
@@ -30,8 +23,9 @@ public:
     explicit CMyAllQuoteItem(RowCursor& row);
 
     int IsAsk() const override { return type == u"A" ? 1 : 0; }
-    // The page's order; a strict weak ordering whatever the sort state: rows whose price currency
-    // is not known sort together after the others in a price sort, and equal rows by id.
+    // The page's order, by the sort state of the placement (TradeSortOrder.h); a strict weak
+    // ordering whatever the state: rows whose price currency is not known sort together after the
+    // others in a price sort, and equal rows by id.
     static bool Less(const CMyAllQuoteItem& a, const CMyAllQuoteItem& b);
     friend bool operator<(const CMyAllQuoteItem& a, const CMyAllQuoteItem& b) { return Less(a, b); }
 
@@ -47,20 +41,22 @@ public:
     QString wks;
 };
 
-class CAllQuotesDataObject : public TDynamicDataSource<CMyAllQuoteItem> {
-    using Base = TDynamicDataSource<CMyAllQuoteItem>;
+// The rows keep the sort state they were last sorted by: the page's header state is taken under the
+// lock at the synchronization sort and by Resort, so a row placed between a header click and the
+// re-sort lands where the rows' order puts it.
+class CAllQuotesDataObject : public TPlacedDataSource<CMyAllQuoteItem> {
+    using Base = TPlacedDataSource<CMyAllQuoteItem>;
 
 public:
     explicit CAllQuotesDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CAllQuotesDataObject() override { Close(); }
 
     void InsertItem(const CMyAllQuoteItem& item) override;
     void UpdateItem(const CMyAllQuoteItem& item) override;
     const char* GetKeyFrom(char* buffer) override { return GetKeyRange(buffer); }
     const char* GetKeyTo(char* buffer) override { return GetKeyRange(buffer); }
     const char* GetKeyRange(char* buffer) const;
-    // Sorts every row by the page's sort state, then tells the listeners the table was reset.
-    void Resort();
+    // Resort (inherited) sorts every row by the page's sort state now, then tells the listeners
+    // the table was reset.
 
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
@@ -70,6 +66,10 @@ public:
     // Set by the page's filter panel ([AllQuotesFilter] Issue, IsGroup); the page reopens after.
     CItemGroup m_filter;
     bool m_bGroup = false;
+
+protected:
+    // Each row's lookups once, not once per comparison.
+    void SortRows() override;
 
 private:
     bool Passes(const CMyAllQuoteItem& item) const;

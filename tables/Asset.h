@@ -99,8 +99,6 @@ template <class Item>
 class TAssetDataSource : public TDynamicDataSource<Item> {
 public:
     using TDynamicDataSource<Item>::TDynamicDataSource;
-    // Closed before the derived row operations are gone.
-    ~TAssetDataSource() override { this->Close(); }
     void GetCellText(int column, QString& text) const override { text = this->m_current.GetFieldText(column); }
     void GetDisplayText(int column, QString& text) const override { text = this->m_current.GetDisplayText(column); }
     COLORREF GetRowTextColor(int) const override { return GetAssetTextColor(); }
@@ -120,7 +118,6 @@ public:
 class CAssetInstrDataObject : public TAssetDataSource<CAssetItem> {
 public:
     explicit CAssetInstrDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CAssetInstrDataObject() override { Close(); }
     // False when all three equal the last ones. Otherwise follows the pair's depository account,
     // or closes and empties the list when the own firm has no such pair.
     bool SetSettlPair(const QString& instrument, const QString& settlPair, const QString& depoAccounts);
@@ -162,7 +159,6 @@ public:
 class CAdminAssetDataObject : public TLoadedPDynamicDataSource<CAdminAssetItem> {
 public:
     explicit CAdminAssetDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CAdminAssetDataObject() override { Close(); }
     bool Passes(const CAssetBaseItem& item) const;
     void InsertItem(const CAdminAssetItem& item) override;
     void UpdateItem(const CAdminAssetItem& item) override;

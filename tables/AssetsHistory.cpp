@@ -123,19 +123,11 @@ QString AssetStatusText(int status)
 }
 
 CAssetsHistoryDataObject::CAssetsHistoryDataObject(StreamRegistry& registry)
-    : CAssetsHistoryDataObject(registry, DeferOpen{})
-{
-    Open(1);
-}
-
-CAssetsHistoryDataObject::CAssetsHistoryDataObject(StreamRegistry& registry, DeferOpen)
     : TDynamicDataSource<CAssetsHistoryItem>("AssetIO", kAssetsHistoryColumns, "id", registry)
 {
     LoadColors();
+    Open(1);
 }
-
-// Closed here, so that no row reaches the row operations of a half-destroyed object.
-CAssetsHistoryDataObject::~CAssetsHistoryDataObject() { Close(); }
 
 bool CAssetsHistoryDataObject::Admits(const CAssetsHistoryItem& item) const
 {
@@ -165,13 +157,7 @@ void CAssetsHistoryDataObject::DeleteItem(const CAssetsHistoryItem& item)
 void CAssetsHistoryDataObject::LoadColors() { LoadAssetTextColor(); }
 COLORREF CAssetsHistoryDataObject::GetRowTextColor(int) const { return GetAssetTextColor(); }
 
-CAssetsHistoryWarning::CAssetsHistoryWarning(StreamRegistry& registry)
-    : CAssetsHistoryDataObject(registry, DeferOpen{})
-{
-    Open(1);
-}
-
-CAssetsHistoryWarning::~CAssetsHistoryWarning() { Close(); }
+CAssetsHistoryWarning::CAssetsHistoryWarning(StreamRegistry& registry) : CAssetsHistoryDataObject(registry) {}
 
 void CAssetsHistoryWarning::InsertItem(const CAssetsHistoryItem& item)
 {
@@ -237,8 +223,8 @@ void CheckClearingWarning(const CAssetsHistoryItem& item)
     const ClearingWarningHooks hooks = Hooks().Get();
     if (!hooks.runDialog)
         return;
-    if (hooks.runDialog(item.acct_num, item.name) && hooks.writeProfile)
-        hooks.writeProfile("ClearingWarning", "ShowWarning", "0");
+    if (hooks.runDialog(item.acct_num, item.name))
+        GetTableServices().WriteProfileString("ClearingWarning", "ShowWarning", "0");
 }
 
 void OnAssetWarningMessage(WPARAM, LPARAM lParam)

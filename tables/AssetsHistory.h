@@ -66,7 +66,6 @@ class CAssetsHistoryDataObject : public TDynamicDataSource<CAssetsHistoryItem> {
 public:
     // Opens at once.
     explicit CAssetsHistoryDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CAssetsHistoryDataObject() override;
 
     void InsertItem(const CAssetsHistoryItem& item) override;
     void UpdateItem(const CAssetsHistoryItem& item) override;
@@ -81,8 +80,6 @@ public:
     QString m_strNameFilter;
 
 protected:
-    // Not opened: a derived table opens once its own row operations are in place.
-    CAssetsHistoryDataObject(StreamRegistry& registry, DeferOpen);
     // A record without a name is never kept; with a filter only the names equal to it.
     bool Admits(const CAssetsHistoryItem& item) const;
 };
@@ -91,7 +88,6 @@ protected:
 class CAssetsHistoryWarning : public CAssetsHistoryDataObject {
 public:
     explicit CAssetsHistoryWarning(StreamRegistry& registry = TheStreamRegistry());
-    ~CAssetsHistoryWarning() override;
 
     // The window a warning is posted to (WM_MAIN_ASSETWARNING, the record in lParam). Any thread.
     void SetWarningWindow(Hwnd hwnd) { m_warningWindow.store(hwnd.ToParam()); }
@@ -111,11 +107,10 @@ private:
 };
 
 // What the assets subsystem supplies: the modal "Clearing Center Warning" dialog with the account
-// and the asset name (true when "Do not show me this message again" was left set), and the
-// profile writer. Unset: no dialog is shown, nothing is written.
+// and the asset name (true when "Do not show me this message again" was left set). Unset: no dialog
+// is shown. The setting is written through the table services' profile writer.
 struct ClearingWarningHooks {
     bool (*runDialog)(const QString& account, const QString& name) = nullptr;
-    bool (*writeProfile)(const char* section, const char* key, const char* value) = nullptr;
 };
 void SetClearingWarningHooks(const ClearingWarningHooks& hooks);
 

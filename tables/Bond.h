@@ -100,7 +100,6 @@ public:
     {
         LoadColors();
     }
-    ~TBondTable() override { this->Close(); }
 
     void GetCellText(int column, QString& text) const override { text = this->m_current.GetCellText(column); }
     void GetDisplayText(int column, QString& text) const override { text = this->m_current.GetDisplayText(column); }

@@ -52,8 +52,6 @@ CCallsDataObject::CCallsDataObject(StreamRegistry& registry) : TDynamicDataSourc
     LoadColors();
 }
 
-CCallsDataObject::~CCallsDataObject() { Close(); }
-
 CCallsItem* CCallsDataObject::At(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_rows.size()))

@@ -55,7 +55,6 @@ public:
 class CCallsDataObject : public TDynamicDataSource<CCallsItem> {
 public:
     explicit CCallsDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CCallsDataObject() override;
 
     // Appends a copy; returns its index.
     int AddCall(const CCallsItem& call);

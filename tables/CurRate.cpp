@@ -93,7 +93,14 @@ void CurRate::CheckValid() const
 
 QString GetBaseCurrencyCode()
 {
-    return g_pBaseCurrencyDataObject ? g_pBaseCurrencyDataObject->FirstValue() : QString();
+    CBaseCurrencyDataObject* list = g_pBaseCurrencyDataObject;
+    if (!list)
+        return {};
+    // Selected and read in one hold of the lock: no other selection comes between.
+    TableLock lock(list->Lock());
+    if (!list->SelectItem(0))
+        return {};
+    return list->Current().item_value;
 }
 
 ResultCode ConvertCurrencyAmount(const CurRate& target, BcdFormat format, const CurRate& source, const void* amount,

@@ -32,7 +32,8 @@ public:
     QString base_currency;
 };
 
-// The code of the currency the listed rates refer to; empty while unknown.
+// The code of the currency the listed rates refer to: the value of the base currency list's record
+// 0, which becomes that list's current record; empty while unknown.
 QString GetBaseCurrencyCode();
 
 // Converts an amount of `format` from the source's currency into the target's. The same currency

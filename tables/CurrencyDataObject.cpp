@@ -5,11 +5,6 @@ CBaseCurrencyDataObject* g_pBaseCurrencyDataObject = nullptr;
 CPaymentCurrencyDataObject* g_pPaymentCurrencyDataObject = nullptr;
 CCurrencyDataObject* g_pCurrencyListForColors = nullptr;
 
-CCurrencyDataObject::~CCurrencyDataObject() { Close(); }
-CBaseCurrencyDataObject::~CBaseCurrencyDataObject() { Close(); }
-CPaymentCurrencyDataObject::~CPaymentCurrencyDataObject() { Close(); }
-CPaymentCurrencyFilterDataObject::~CPaymentCurrencyFilterDataObject() { Close(); }
-
 bool CPaymentCurrencyDataObject::AcceptCurrency(const CCurrencyItem& item) const
 {
     return item.item_name != QLatin1String("PCT");

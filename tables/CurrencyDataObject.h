@@ -29,15 +29,11 @@ public:
 template <class Item>
 class CCurrencyBaseDataObject : public TRegistrySection<Item> {
 public:
-    // Opens the stream at once and follows the section.
+    // Opens the stream (once the list is whole) and follows the section.
     explicit CCurrencyBaseDataObject(StreamRegistry& registry = TheStreamRegistry(), const char* section = Item::kSection)
-        : CCurrencyBaseDataObject(DeferOpen{}, registry, section)
-    {
-        this->Open(1);
-    }
-    CCurrencyBaseDataObject(DeferOpen, StreamRegistry& registry, const char* section = Item::kSection)
         : TRegistrySection<Item>(section, section, true, registry)
     {
+        this->Open(1);
     }
 
     void InsertItem(const Item& item) override
@@ -59,12 +55,6 @@ public:
             return std::nullopt;
         return *at;
     }
-    // The first row's value, or empty.
-    QString FirstValue() const
-    {
-        TableLock lock(this->Lock());
-        return this->m_rows.empty() ? QString() : this->m_rows.front().item_value;
-    }
 
 protected:
     static bool NameLess(const Item& a, const Item& b)
@@ -76,25 +66,20 @@ protected:
 class CCurrencyDataObject : public CCurrencyBaseDataObject<CCurrencyItem> {
 public:
     using CCurrencyBaseDataObject<CCurrencyItem>::CCurrencyBaseDataObject;
-    ~CCurrencyDataObject() override;
 };
 
 class CBaseCurrencyDataObject : public CCurrencyBaseDataObject<CBaseCurrencyItem> {
 public:
     using CCurrencyBaseDataObject<CBaseCurrencyItem>::CCurrencyBaseDataObject;
-    ~CBaseCurrencyDataObject() override;
 };
 
 // The currencies money can be paid in: every currency but the percent pseudo-currency "PCT".
 class CPaymentCurrencyDataObject : public CCurrencyBaseDataObject<CCurrencyItem> {
 public:
     explicit CPaymentCurrencyDataObject(StreamRegistry& registry = TheStreamRegistry())
-        : CCurrencyBaseDataObject(DeferOpen{}, registry)
+        : CCurrencyBaseDataObject(registry)
     {
-        Open(1);
     }
-    CPaymentCurrencyDataObject(DeferOpen, StreamRegistry& registry) : CCurrencyBaseDataObject(DeferOpen{}, registry) {}
-    ~CPaymentCurrencyDataObject() override;
     virtual bool AcceptCurrency(const CCurrencyItem& item) const;
     void InsertItem(const CCurrencyItem& item) override;
     void UpdateItem(const CCurrencyItem& item) override;
@@ -104,11 +89,9 @@ public:
 class CPaymentCurrencyFilterDataObject : public CPaymentCurrencyDataObject {
 public:
     explicit CPaymentCurrencyFilterDataObject(StreamRegistry& registry = TheStreamRegistry())
-        : CPaymentCurrencyDataObject(DeferOpen{}, registry)
+        : CPaymentCurrencyDataObject(registry)
     {
-        Open(1);
     }
-    ~CPaymentCurrencyFilterDataObject() override;
     // A different text is stored and the list reopened; the same text does nothing.
     void SetFilter(const QString& text);
     QString Filter() const;

@@ -3,50 +3,18 @@
 #include "platform/os/Profile.h"
 #include "tables/FEDataObject.h"
 #include "tables/SettlPair.h"
+#include "tables/TableServices.h"
 
 #include <algorithm>
-
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
-namespace {
-struct FilterProfile {
-    std::mutex mutex;
-    std::string path;
-    std::atomic<bool> writeFailed{false};
-};
-FilterProfile& Profile()
-{
-    static FilterProfile p;
-    return p;
-}
-}  // namespace
-
-void ItfDataFilter::SetProfilePath(std::string path)
-{
-    std::lock_guard lock(Profile().mutex);
-    Profile().path = std::move(path);
-}
-
-std::string ItfDataFilter::ProfilePath()
-{
-    std::lock_guard lock(Profile().mutex);
-    return Profile().path.empty() ? std::string("USER.ini") : Profile().path;
-}
-
-bool ItfDataFilter::ProfileWriteFailed() { return Profile().writeFailed.load(); }
-void ItfDataFilter::ClearProfileWriteFailed() { Profile().writeFailed.store(false); }
-
 bool WriteUserProfileString(const char* section, const char* key, const char* value)
 {
-    if (!section || Profile().writeFailed.load())
+    if (!section)
         return false;
-    if (WritePrivateProfileStringA(section, key, value, ItfDataFilter::ProfilePath().c_str()))
-        return true;
-    Profile().writeFailed.store(true);
-    return false;
+    return GetTableServices().WriteProfileString(section, key, value);
 }
 
 void ItfDataFilter::SaveSettings(const char* section)
@@ -61,7 +29,8 @@ void ItfDataFilter::LoadSettings(const char* section)
     if (!section)
         return;
     char value[64] = {};
-    GetPrivateProfileStringA(section, "UseFilter", "0", value, sizeof value, ProfilePath().c_str());
+    GetPrivateProfileStringA(section, "UseFilter", "0", value, sizeof value,
+                             GetTableServices().GetProfilePath().c_str());
     m_nUseFilter = static_cast<std::int32_t>(std::strtol(value, nullptr, 10));
 }
 
@@ -92,7 +61,7 @@ std::vector<std::pair<QString, QString>> SectionLines(const char* section, const
 
 }  // namespace
 
-CSettlePairFilter::CSettlePairFilter() : m_strProfile(ItfDataFilter::ProfilePath()) {}
+CSettlePairFilter::CSettlePairFilter() : m_strProfile(GetTableServices().GetProfilePath()) {}
 
 CSettlePairFilter::~CSettlePairFilter() = default;
 

@@ -30,17 +30,10 @@ public:
 
     // The filter applies only while this is not 0.
     std::int32_t m_nUseFilter = 0;
-
-    // The user's profile the filters use; empty: USER.ini in the current directory.
-    static void SetProfilePath(std::string path);
-    static std::string ProfilePath();
-    // Whether a write of the filters' settings has failed (after which none is attempted).
-    static bool ProfileWriteFailed();
-    static void ClearProfileWriteFailed();
 };
 
-// One key of the user's profile through the one-shot writer: after one failed write none is tried.
-// A null value deletes the key.
+// One key of the user's profile through the program's one writer (the table services'): after one
+// failed write none is tried. A null value deletes the key.
 bool WriteUserProfileString(const char* section, const char* key, const char* value);
 
 class ItfFilteredDS {

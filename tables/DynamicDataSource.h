@@ -53,11 +53,6 @@ public:
           m_strKey(key ? key : "")
     {
     }
-    ~TDynamicDataSource() override
-    {
-        Close();
-        m_bSynchronized = 0;
-    }
 
     // --- the stream's events ---
     void OnError(const char* text) override { PostErrorBox(table_detail::ErrorBoxText(text, "\n\n")); }
@@ -77,7 +72,9 @@ public:
     {
         TableLock lock(Lock());
         DataTrace("Table %s - Synchronized\n", m_strTable.c_str());
-        if (!m_bSynchronized)
+        // Rows since the begin came in silently unless the table stayed synchronized (a refill).
+        const bool silent = !m_bSynchronized;
+        if (silent)
             std::sort(m_rows.begin(), m_rows.end());
         // Synchronized before the gate opens: a waiter that wakes must find the table so.
         m_bSynchronized = 1;
@@ -85,7 +82,8 @@ public:
             m_gates.FreeSynchronized();
         if (m_bResetPending) {
             m_bResetPending = false;
-            NotifyReset();
+            if (silent)
+                NotifyReset();
         }
     }
     void OnReplEnd() override
@@ -103,7 +101,11 @@ public:
 
     void Open(int mode) override
     {
-        DataTrace("Table %s - Open %s.\n", m_strTable.c_str(), mode == 1 ? "Dynamic" : "Static");
+        // A constructor's open is made as this very call once the object is whole.
+        if (KeepOpenUntilWhole([this, mode] { this->TDynamicDataSource::Open(mode); }))
+            return;
+        if (m_bTraceOpen)
+            DataTrace("Table %s - Open %s.\n", m_strTable.c_str(), mode == 1 ? "Dynamic" : "Static");
         // A record type that names no table opens its stream through its own Reopen.
         if (m_strTable.empty())
             return;
@@ -120,6 +122,8 @@ public:
     }
     bool WaitSynchronized(std::uint32_t milliseconds) override
     {
+        if (KeepWaitUntilWhole(milliseconds))
+            return false;
         return m_gates.WaitSynchronized(m_bWaitable != 0, milliseconds);
     }
     bool WaitReplicated(std::uint32_t milliseconds) { return m_gates.WaitReplicated(m_bWaitable != 0, milliseconds); }
@@ -302,6 +306,8 @@ protected:
     std::string m_strKey;
     // The value field of the open request (a table object whose server side asks for one).
     std::uint32_t m_nStreamValue = 0;
+    // Open writes its trace line (a table object whose opening is quiet clears it).
+    bool m_bTraceOpen = true;
 
 private:
     bool m_bResetPending = false;

@@ -81,8 +81,6 @@ CEventsDataObject::CEventsDataObject(StreamRegistry& registry)
     OpenSnapshot();
 }
 
-CEventsDataObject::~CEventsDataObject() { Close(); }
-
 void CEventsDataObject::SetFilter(const EventData& filter)
 {
     TableLock lock(Lock());

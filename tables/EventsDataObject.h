@@ -50,7 +50,6 @@ class CEventsDataObject : public TDynamicDataSource<CEventItem> {
 public:
     // Opens the stream as a snapshot at once.
     explicit CEventsDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CEventsDataObject() override;
 
     // Store what the next OpenSnapshot asks for.
     void SetFilter(const EventData& filter);

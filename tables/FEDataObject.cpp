@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -71,12 +72,41 @@ TableLock::~TableLock()
 }
 bool TableLock::HeldByThisThread() { return t_lockDepth > 0; }
 
-CFEDataObject::CFEDataObject(StreamRegistry& registry) : CNotifyDataSource(registry) { AddCollectionItem(this); }
+CFEDataObject::CFEDataObject(StreamRegistry& registry) : CNotifyDataSource(registry) {}
 
-CFEDataObject::~CFEDataObject()
+// WholeTable closed the stream before the first of the destructors ran.
+CFEDataObject::~CFEDataObject() = default;
+
+void CFEDataObject::BecomeWhole()
+{
+    m_bWhole = true;
+    AddCollectionItem(this);
+    if (const std::function<void()> open = std::exchange(m_openWhenWhole, nullptr))
+        open();
+    if (const std::optional<std::uint32_t> wait = std::exchange(m_waitWhenWhole, std::nullopt))
+        WaitSynchronized(*wait);
+}
+
+void CFEDataObject::EndWhole()
 {
     RemoveCollectionItem(this);
     Close();
+}
+
+bool CFEDataObject::KeepOpenUntilWhole(std::function<void()> open)
+{
+    if (m_bWhole)
+        return false;
+    m_openWhenWhole = std::move(open);
+    return true;
+}
+
+bool CFEDataObject::KeepWaitUntilWhole(std::uint32_t milliseconds)
+{
+    if (m_bWhole)
+        return false;
+    m_waitWhenWhole = milliseconds;
+    return true;
 }
 
 // --- the stream client's events ---

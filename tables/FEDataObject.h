@@ -7,6 +7,11 @@
 // Rows and listeners are guarded by the stream registry's lock (Lock()). The stream's events arrive
 // on the messaging library's thread with that lock held. A caller that walks several rows takes
 // the lock around the walk with LockRows().
+//
+// Every table object is made as WholeTable<its class> (WholeTable.h); the classes themselves are
+// abstract. So the stream's thread never meets an object that is still being built or already
+// being torn down: the stream opens once the whole object exists and closes before any of its
+// parts is destroyed.
 #include "tables/DataDriver.h"
 #include "tables/FERecordItem.h"
 #include "tables/NotifyDataSource.h"
@@ -16,8 +21,11 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -65,11 +73,6 @@ private:
 
 // Longest wait for a table object's synchronization; INFINITE is cut to it.
 inline constexpr std::uint32_t kMaxTableWait = 60000;
-
-// Asks a table object's constructor not to open its stream: a subclass that filters rows opens it
-// once it exists, since rows arrive on the stream's thread and would otherwise meet the base's row
-// operations (and the subclass's members before they are built).
-struct DeferOpen {};
 
 class CFEDataObject : public CNotifyDataSource, public CCollectionItem {
 public:
@@ -156,6 +159,12 @@ public:
     TableLock LockRows() const { return TableLock(Lock()); }
 
 protected:
+    // For the templates' Open and WaitSynchronized. While the object is still being built (a
+    // constructor opens its stream, and may wait for it), the call is kept, to be made as it was
+    // once the object is whole, and these return true. The last open kept is the one made.
+    bool KeepOpenUntilWhole(std::function<void()> open);
+    bool KeepWaitUntilWhole(std::uint32_t milliseconds);
+
     // Puts a block on the clipboard or into a drag; false when no transfer is installed or the
     // clipboard cannot be opened.
     static bool TransferBlock(const CDataDriver& container, bool drag);
@@ -173,4 +182,18 @@ private:
     void OnStreamOpened() final;
     void OnStreamLost() final;
     void OnStreamRestart() final;
+
+    template <class T>
+    friend class WholeTable;
+    // Run by WholeTable alone. Once the object is whole: it joins the live table objects and makes
+    // the open and the wait its constructors asked for. Before any part of it is destroyed: it
+    // leaves them and closes its stream.
+    void BecomeWhole();
+    void EndWhole();
+    // Completed by WholeTable alone: no table object exists outside it.
+    virtual void MadeByWholeTable() = 0;
+
+    std::atomic<bool> m_bWhole{false};
+    std::function<void()> m_openWhenWhole;
+    std::optional<std::uint32_t> m_waitWhenWhole;
 };

@@ -4,6 +4,7 @@
 // is copied into the child and kept current as rows arrive. Item adds GetSearchText() to the
 // record requirements of TDynamicDataSource.
 #include "tables/DynamicDataSource.h"
+#include "tables/TableServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,18 +43,21 @@ public:
         return filtered_detail::TextPasses(item.GetSearchText(), m_strFilter);
     }
 
-    // Rebuilds the child from this object's rows. The child is emptied and refilled under the
-    // registry lock, so no row the stream delivers meanwhile is lost or doubled in it.
+    // Rebuilds the child from this object's rows under the application's wait cursor. The child is
+    // emptied and refilled under the registry lock, so no row the stream delivers meanwhile is lost
+    // or doubled in it; its listeners hear a reset, one insert per row that passes (once it has been
+    // synchronized) and the reset of the refill's end.
     void ApplyFilter()
     {
+        if (!m_pChild)
+            return;
+        WaitCursorScope wait;
         TableLock lock(this->Lock());
         Child* child = m_pChild;
         if (!child)
             return;
         child->OnReplBegin();
         child->OnStreamBegin();
-        // Refilled silently and sorted once, as a stream's load.
-        child->OnStreamReset();
         for (const Item& row : this->m_rows)
             if (PassesFilter(row))
                 child->InsertItem(row);

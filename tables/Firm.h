@@ -49,7 +49,6 @@ inline constexpr const char* kFirmColumns =
 class CParticipantsDataObject : public CFilteredDataSource<CParticipantItem> {
 public:
     explicit CParticipantsDataObject(bool open, StreamRegistry& registry = TheStreamRegistry());
-    ~CParticipantsDataObject() override { Close(); }
 
     void InsertItem(const CParticipantItem& item) override;
     void UpdateItem(const CParticipantItem& item) override;

@@ -24,7 +24,6 @@ class CIPODataObject : public TDynamicDataSource<CIPOItem> {
 
 public:
     explicit CIPODataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CIPODataObject() override { Close(); }
 
     void InsertItem(const CIPOItem& item) override;
     void UpdateItem(const CIPOItem& item) override;

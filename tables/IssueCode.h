@@ -35,7 +35,6 @@ inline constexpr const char* kIssueCodeColumns = "issue_name,i_code,i_code_s";
 class CAdminIssueCodeDataObject : public TDynamicDataSource<CIssueCodeItem> {
 public:
     explicit CAdminIssueCodeDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CAdminIssueCodeDataObject() override { Close(); }
 
     void GetCellText(int column, QString& text) const override { text = m_current.GetColumnText(column); }
     void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }

@@ -14,7 +14,6 @@ class TIssuesShortDataObject : public TDynamicDataSource<Item> {
 
 public:
     TIssuesShortDataObject(const char* columns, StreamRegistry& registry) : Base("Issue", columns, "id", registry) {}
-    ~TIssuesShortDataObject() override { this->Close(); }
 
     void InsertItem(const Item& item) override
     {

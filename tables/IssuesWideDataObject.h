@@ -53,7 +53,6 @@ class CIssuesWideDataObject : public TIssuesWideCells<CFilteredDataSource<CIssue
 
 public:
     explicit CIssuesWideDataObject(bool open, StreamRegistry& registry = TheStreamRegistry());
-    ~CIssuesWideDataObject() override { Close(); }
 
     void InsertItem(const CIssuesWideItem& item) override;
     void UpdateItem(const CIssuesWideItem& item) override;
@@ -95,7 +94,6 @@ class CRepoIssuesDataObject : public TIssuesWideCells<TDynamicDataSource<CIssues
 
 public:
     explicit CRepoIssuesDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CRepoIssuesDataObject() override { Close(); }
 
     void InsertItem(const CIssuesWideItem& item) override;
     void UpdateItem(const CIssuesWideItem& item) override;

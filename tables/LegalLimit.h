@@ -47,7 +47,6 @@ inline constexpr const char* kLegalLimitColumns = "firm_name,settl_pair,free,fre
 class CLegalLimitDataObject : public TOrderSnapshot<CLegalLimitItem, LegalLimitOrder> {
 public:
     explicit CLegalLimitDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CLegalLimitDataObject() override { Close(); }
 
     // Takes the window's current sort settings under the lock, re-sorts the rows and tells the
     // listeners to read them again.

@@ -70,7 +70,6 @@ inline constexpr const char* kLimitColumns =
 class CAdminLimitDataObject : public TDynamicDataSource<CLimitItem> {
 public:
     explicit CAdminLimitDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CAdminLimitDataObject() override { Close(); }
 
     void InsertItem(const CLimitItem& item) override;
     void UpdateItem(const CLimitItem& item) override;

@@ -3,12 +3,9 @@
 // profile as section "MM<n>", keys "Item0", "Item1", ...
 #include "tables/MarketView.h"
 
-#include <string>
-
 class CMMDataObject : public CMarketDataObject<CMMItem> {
 public:
     using CMarketDataObject<CMMItem>::CMarketDataObject;
-    ~CMMDataObject() override;
 
     // Appends the row unless its instrument is listed already or the list refuses it; tells no
     // listener (the callers do). True when added.
@@ -22,9 +19,6 @@ public:
     bool AllowMultiRowPaste() const override { return true; }
     // Adds the pasted instruments; an unknown or auction instrument ends the paste with 0.
     int OnPaste(CDataDriver& container, int a, int b) override;
-
-    // The user's profile of the saved lists; empty: the filters' profile.
-    static void SetProfilePath(std::string path);
 
 private:
     // The instrument, looked up, as a market minder row; false when unknown or an auction.

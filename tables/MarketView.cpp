@@ -3,6 +3,7 @@
 #include "link/Link.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
+#include "tables/WholeTable.h"
 
 int g_nMarketMinderColorTime = 300;
 int g_nMarketSortDirection = 1;
@@ -12,7 +13,7 @@ namespace {
 template <class Source>
 Source* OpenSource(StreamRegistry& registry, const QString& issue)
 {
-    auto* source = new Source(registry);
+    auto* source = new WholeTable<Source>(registry);
     source->SetIssueName(issue);
     source->Reopen();
     return source;
@@ -28,15 +29,16 @@ bool IsRecent(const Moment& clock, const Moment& changed)
 CMVItem::CMVItem() : CMVItem(TheStreamRegistry()) {}
 
 CMVItem::CMVItem(StreamRegistry& registry)
-    : m_pRegistry(&registry), m_pBidSource(new CMVBidSource(registry)), m_pAskSource(new CMVAskSource(registry))
+    : m_pRegistry(&registry), m_pBidSource(new WholeTable<CMVBidSource>(registry)),
+      m_pAskSource(new WholeTable<CMVAskSource>(registry))
 {
     SetBcdZero(bid_volume, kBcdQuantity);
     SetBcdZero(ask_volume, kBcdQuantity);
 }
 
 CMVItem::CMVItem(RowCursor& row)
-    : CIssuesWideItem(row), m_pRegistry(&TheStreamRegistry()), m_pBidSource(new CMVBidSource(*m_pRegistry)),
-      m_pAskSource(new CMVAskSource(*m_pRegistry))
+    : CIssuesWideItem(row), m_pRegistry(&TheStreamRegistry()), m_pBidSource(new WholeTable<CMVBidSource>(*m_pRegistry)),
+      m_pAskSource(new WholeTable<CMVAskSource>(*m_pRegistry))
 {
     SetBcdZero(bid_volume, kBcdQuantity);
     SetBcdZero(ask_volume, kBcdQuantity);
@@ -169,8 +171,6 @@ const PasteFormat* MarketPasteFormats()
     };
     return formats;
 }
-
-CMVDataObject::~CMVDataObject() { Close(); }
 
 int CMVDataObject::OnPaste(CDataDriver& container, int, int)
 {

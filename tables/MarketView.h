@@ -60,7 +60,6 @@ public:
         : TDynamicDataSource<Item>("Quote", "qty", "issue_name,type,catalyst,price", registry)
     {
     }
-    ~TMVQuoteDataSource() override { this->Close(); }
 
     std::int32_t QueryInterface() const { return kResultNotImplemented; }
     int AddRef() { return ++m_nRefCount; }
@@ -161,7 +160,6 @@ public:
         : TDynamicDataSource<Item>("Issue", kIssueWideColumns, "name", registry), m_pRegistry(&registry)
     {
     }
-    ~CMarketDataObject() override { this->Close(); }
 
     // The rows are the user's: a stream restart keeps them.
     void OnStreamBegin() override {}
@@ -302,7 +300,6 @@ const PasteFormat* MarketPasteFormats();
 class CMVDataObject : public CMarketDataObject<CMVItem> {
 public:
     using CMarketDataObject<CMVItem>::CMarketDataObject;
-    ~CMVDataObject() override;
 
     const PasteFormat* GetPasteFormats() const override { return MarketPasteFormats(); }
     bool AllowMultiRowPaste() const override { return true; }

@@ -91,8 +91,6 @@ CNewsBaseDataObject::CNewsBaseDataObject(bool waitable, StreamRegistry& registry
     LoadColors();
 }
 
-CNewsBaseDataObject::~CNewsBaseDataObject() { Close(); }
-
 std::optional<CNewsItem> CNewsBaseDataObject::ReadRow(RowCursor& row)
 {
     try {
@@ -180,8 +178,6 @@ void THotNewsDataObject<CNewsItem>::OnRowInsert(RowCursor& row)
 
 CNewsDataObject::CNewsDataObject(bool waitable, StreamRegistry& registry) : CNewsBaseDataObject(waitable, registry) {}
 
-CNewsDataObject::~CNewsDataObject() { Close(); }
-
 void CNewsDataObject::SetFilter(const QString& keywords, const QString& source, const QString& text)
 {
     {
@@ -259,8 +255,6 @@ CNewsSourceDataObject::CNewsSourceDataObject(StreamRegistry& registry)
     : TDynamicDataSource<CNewsSourceItem>(kNewsTable, "source_id", "id", registry)
 {
 }
-
-CNewsSourceDataObject::~CNewsSourceDataObject() { Close(); }
 
 void CNewsSourceDataObject::InsertItem(const CNewsSourceItem& item)
 {

@@ -58,7 +58,6 @@ public:
 class CNewsBaseDataObject : public TDynamicDataSource<CNewsItem> {
 public:
     explicit CNewsBaseDataObject(bool waitable, StreamRegistry& registry = TheStreamRegistry());
-    ~CNewsBaseDataObject() override;
 
     void OnRowInsert(RowCursor& row) override;
     void OnRowUpdate(RowCursor& row) override;
@@ -90,7 +89,6 @@ protected:
 class CNewsDataObject : public CNewsBaseDataObject {
 public:
     explicit CNewsDataObject(bool waitable = true, StreamRegistry& registry = TheStreamRegistry());
-    ~CNewsDataObject() override;
 
     // Empties the list, takes the three texts and reopens the stream.
     void SetFilter(const QString& keywords, const QString& source, const QString& text);
@@ -123,7 +121,6 @@ public:
     explicit THotNewsDataObject(StreamRegistry& registry = TheStreamRegistry()) : CNewsBaseDataObject(false, registry)
     {
     }
-    ~THotNewsDataObject() override { Close(); }
 
     void OnRowInsert(RowCursor& row) override;
     void SetStack(std::int32_t stackSize, const Moment& since);
@@ -150,7 +147,6 @@ public:
 class CNewsSourceDataObject : public TDynamicDataSource<CNewsSourceItem> {
 public:
     explicit CNewsSourceDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CNewsSourceDataObject() override;
 
     void InsertItem(const CNewsSourceItem& item) override;
     void GetCellText(int column, QString& text) const override;

@@ -82,7 +82,6 @@ public:
     {
         this->m_bWaitable = 1;
     }
-    ~COrderListDataObject() override { this->Close(); }
 
     void InsertItem(const Item& item) override
     {

@@ -91,7 +91,6 @@ class CMyQuoteDataObject : public TDynamicDataSource<CMyQuoteItem> {
 
 public:
     explicit CMyQuoteDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CMyQuoteDataObject() override { Close(); }
 
     void InsertItem(const CMyQuoteItem& item) override;
     void UpdateItem(const CMyQuoteItem& item) override;

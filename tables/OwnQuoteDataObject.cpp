@@ -6,6 +6,7 @@
 #include "platform/os/Profile.h"
 #include "tables/DataFilter.h"
 #include "tables/QuoteIssue.h"
+#include "tables/TableServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -196,7 +197,7 @@ QString COwnQuoteDataObject::GetTableName() const { return QString::fromLatin1(k
 
 void COwnQuoteDataObject::LoadSettings()
 {
-    const std::string profile = ItfDataFilter::ProfilePath();
+    const std::string profile = GetTableServices().GetProfilePath();
     g_nOwnQuoteColorTime = GetPrivateProfileIntA("OwnQuotes", "ColorTime", g_nOwnQuoteColorTime, profile.c_str());
     char value[16] = {};
     GetPrivateProfileStringA("OwnQuotes", "ShowContraQuoteOutbounds", "", value, sizeof value, profile.c_str());

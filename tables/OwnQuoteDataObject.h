@@ -12,7 +12,6 @@ class COwnQuoteDataObject : public TDynamicDataSource<COwnQuoteItem> {
 
 public:
     explicit COwnQuoteDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~COwnQuoteDataObject() override { Close(); }
 
     void OnRowInsert(RowCursor& row) override;
     void OnRowUpdate(RowCursor& row) override;

@@ -159,7 +159,8 @@ QString COwnQuoteItem::GetPriceText(int column, const CurRate* rate) const
     if (IsBcdZero(value, kBcdPrice))
         return {};
     QString text = ConvertedPriceText(issue_name, value, rate);
-    if (!text.isEmpty() && stop && order_type == 1)
+    // The stop mark stands also when the instrument is not known and no price can be shown.
+    if (stop && order_type == 1)
         text.prepend(u'\'');
     return text;
 }

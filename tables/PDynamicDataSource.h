@@ -85,12 +85,7 @@ public:
           m_strKey(key ? key : "")
     {
     }
-    ~TPDynamicDataSource() override
-    {
-        Close();
-        m_bSynchronized = 0;
-        FreeAll();
-    }
+    ~TPDynamicDataSource() override { FreeAll(); }
 
     // --- the stream's events ---
     void OnError(const char* text) override { PostErrorBox(table_detail::ErrorBoxText(text, ":\n\n")); }
@@ -125,6 +120,9 @@ public:
 
     void Open(int mode) override
     {
+        // A constructor's open is made as this very call once the object is whole.
+        if (KeepOpenUntilWhole([this, mode] { this->TPDynamicDataSource::Open(mode); }))
+            return;
         DataTrace("Table %s - Open %s.\n", m_strTable.c_str(), mode == 1 ? "Dynamic" : "Static");
         if (m_strTable.empty())
             return;
@@ -140,6 +138,8 @@ public:
     }
     bool WaitSynchronized(std::uint32_t milliseconds) override
     {
+        if (KeepWaitUntilWhole(milliseconds))
+            return false;
         return m_gates.WaitSynchronized(m_bWaitable != 0, milliseconds);
     }
     bool WaitReplicated(std::uint32_t milliseconds) { return m_gates.WaitReplicated(m_bWaitable != 0, milliseconds); }

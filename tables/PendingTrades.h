@@ -25,4 +25,5 @@ public:
     void InsertItem(const CGlassItem& item) override;
     void UpdateItem(const CGlassItem& item) override;
     void GetDisplayText(int column, QString& text) const override;
+    int GetDefaultCommand() const override { return ReportPageCommand(); }
 };

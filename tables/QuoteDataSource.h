@@ -48,10 +48,12 @@ public:
     {
         LoadColors();
     }
-    ~TQuoteDataSource() override { this->Close(); }
 
     void Open(int mode) override
     {
+        // A constructor's open is made as this very call once the object is whole.
+        if (this->KeepOpenUntilWhole([this, mode] { this->TQuoteDataSource::Open(mode); }))
+            return;
         DataTrace("Table %s - Open %s.\n", kQuoteTable, mode == 1 ? "Dynamic" : "Static");
         {
             TableLock lock(this->Lock());

@@ -2,6 +2,7 @@
 
 #include "link/Link.h"
 #include "tables/TradeMVItem.h"
+#include "tables/WholeTable.h"
 
 #include <algorithm>
 #include <optional>
@@ -229,7 +230,7 @@ void EnsureIssuePrecisionTable(StreamRegistry& registry)
 {
     if (g_pIssuePrecisionDataObject)
         return;
-    g_pIssuePrecisionDataObject = new CIssuePrecisionDataObject(registry);
+    g_pIssuePrecisionDataObject = new WholeTable<CIssuePrecisionDataObject>(registry);
     g_pIssuePrecisionDataObject->Open(1);
 }
 

@@ -53,7 +53,6 @@ class CStatIndicesDataObject : public TDynamicDataSource<CStatIndicesItem> {
 public:
     // Opens and waits up to a second for the first load.
     explicit CStatIndicesDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CStatIndicesDataObject() override;
     const char* GetKeyFrom(char* buffer) override;
     const char* GetKeyTo(char* buffer) override;
     QString GetTableName() const override { return QString::fromLatin1(kRegistryTable); }
@@ -66,10 +65,11 @@ class CInfoDataObject : public TDynamicDataSource<CInfoItem> {
 public:
     // Opens and waits up to a second for the first load.
     explicit CInfoDataObject(StreamRegistry& registry = TheStreamRegistry());
-    ~CInfoDataObject() override;
     const char* GetKeyFrom(char* buffer) override;
     QString GetTableName() const override { return QString::fromLatin1(kRegistryTable); }
     int GetColorFolder() const override { return 11; }
+    void LoadColors() override;
+    COLORREF GetRowTextColor(int row) const override;
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
 };

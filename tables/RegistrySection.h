@@ -57,7 +57,6 @@ public:
     {
         this->m_bWaitable = waitable ? 1 : 0;
     }
-    ~TRegistrySection() override { this->Close(); }
 
     const char* GetKeyFrom(char* buffer) override { return Bound(from_, buffer); }
     const char* GetKeyTo(char* buffer) override { return Bound(to_, buffer); }

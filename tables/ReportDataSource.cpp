@@ -43,8 +43,6 @@ CReportSnoopy::CReportSnoopy(StreamRegistry& registry) : Base("Trade", ReportCol
     CReportItem::LoadColors();
 }
 
-CReportSnoopy::~CReportSnoopy() { Close(); }
-
 int CReportSnoopy::ParseIdText(const QString& text)
 {
     qsizetype i = 0;

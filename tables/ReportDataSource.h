@@ -24,7 +24,6 @@ public:
     {
         CReportItem::LoadColors();
     }
-    ~TReportDataSource() override { this->Close(); }
 
     void GetCellText(int column, QString& text) const override { this->m_current.GetFieldText(column, nullptr, text); }
     void GetDisplayText(int column, QString& text) const override { GetDisplayText(column, text, nullptr); }
@@ -42,9 +41,12 @@ public:
         return ReportRowTextColor(RowOrCurrent(this->m_rows, row, this->m_current), TradeClockNow());
     }
     QString GetTableName() const override { return QStringLiteral("Trade"); }
+
+protected:
     // The report entry page for the current row: the repo page for a repo, else the trade page; 0
-    // while no row is selected.
-    int GetDefaultCommand() const override
+    // while no row is selected. The lists that open a page on a double click return it as their
+    // default command; the plain report table has none.
+    int ReportPageCommand() const
     {
         if (this->m_current.id == 0)
             return 0;
@@ -63,6 +65,7 @@ public:
     void InsertItem(const CReportItem& item) override;
     void UpdateItem(const CReportItem& item) override;
     void Refilter() override;
+    int GetDefaultCommand() const override { return ReportPageCommand(); }
 
     ItfDataFilter* m_pFilter = nullptr;
 
@@ -85,7 +88,6 @@ class CReportSnoopy : public CObjectSnoopy<CReportItem> {
 
 public:
     explicit CReportSnoopy(StreamRegistry& registry = TheStreamRegistry());
-    ~CReportSnoopy() override;
 
     // The id as signed decimal text (leading blanks and a sign allowed, up to the first other
     // character; no digits: 0). The same id on an open stream does nothing; 0 stops watching;

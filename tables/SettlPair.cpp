@@ -4,8 +4,10 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
+#include "tables/TableServices.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
@@ -14,6 +16,8 @@ CCustomersFilter* g_pCustomersFilter = nullptr;
 std::atomic<int> g_bEmptyCustomerCombo{0};
 
 namespace {
+
+std::atomic<COLORREF> g_settlPairTextColour{0};
 
 // Copies a NUL-terminated text into a fixed field, cut so that the field keeps its terminating NUL.
 template <std::size_t N>
@@ -145,9 +149,13 @@ CAdminSettlPairDataObject::CAdminSettlPairDataObject(StreamRegistry& registry)
     : TLoadedPDynamicDataSource<CSettlPairItem>("SettlPair", kSettlPairColumns, "firm_name,depo_accounts,settl_pair",
                                           registry)
 {
+    LoadColors();
     Open(1);
     WaitSynchronized(1000);
 }
+
+void CAdminSettlPairDataObject::LoadColors() { g_settlPairTextColour = GetTableServices().GetAppColor(42, 5); }
+COLORREF CAdminSettlPairDataObject::GetRowTextColor(int) const { return g_settlPairTextColour; }
 
 void CAdminSettlPairDataObject::GetCellText(int column, QString& text) const
 {
@@ -269,6 +277,7 @@ CSettlPairCodeNumItem::CSettlPairCodeNumItem(RowCursor& row) : CFERecordItem(sta
 CSettlPairCodeNumDataObject::CSettlPairCodeNumDataObject(StreamRegistry& registry)
     : TDynamicDataSource<CSettlPairCodeNumItem>("SettlPair", "settl_pair", "depo_code,depo_num", registry)
 {
+    m_bTraceOpen = false;
 }
 
 void CSettlPairCodeNumDataObject::Open(int mode)
@@ -406,7 +415,6 @@ CMMSettlPairDataObject::~CMMSettlPairDataObject()
 {
     if (g_pMarketMakingFilter)
         g_pMarketMakingFilter->RemoveListener(this);
-    Close();
 }
 
 bool CMMSettlPairDataObject::Accepts(const CTinySettlPairItem& item, bool insert) const
@@ -429,7 +437,6 @@ CVisibleQSettlPairDataObject::~CVisibleQSettlPairDataObject()
 {
     if (g_pCustomersFilter)
         g_pCustomersFilter->RemoveListener(this);
-    Close();
 }
 
 bool CVisibleQSettlPairDataObject::Accepts(const CTinySettlPairItem& item, bool insert) const

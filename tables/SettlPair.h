@@ -83,6 +83,9 @@ public:
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
     int GetDefaultCommand() const override;
+    // Colour 5 of the "Quote Retrieval" folder.
+    void LoadColors() override;
+    COLORREF GetRowTextColor(int row) const override;
 };
 
 class CTinySettlPairItem : public CFERecordItem {
@@ -136,7 +139,6 @@ bool AcceptPairForIssue(const CSettlePairFilter* filter, const CSettlPairDataObj
 class CSettlPairDataObjectByCurr : public CQuickSettlPairDataObject {
 public:
     explicit CSettlPairDataObjectByCurr(StreamRegistry& registry = TheStreamRegistry());
-    ~CSettlPairDataObjectByCurr() override { Close(); }
     // Looks the instrument up and reopens; the same name does nothing.
     void SetWatchedIssue(const QString& name);
     // A copy of the watched instrument, under the lock.

@@ -1,5 +1,7 @@
 #include "tables/TableServices.h"
 
+#include "platform/os/Profile.h"
+
 #include <atomic>
 
 namespace {
@@ -18,6 +20,21 @@ QString TableServices::LoadLocalizedString(int id)
 }
 
 int TableServices::GetProfileInt(const char*, const char*, int defaultValue) { return defaultValue; }
+
+void TableServices::BeginWaitCursor() {}
+void TableServices::EndWaitCursor() {}
+
+std::string TableServices::GetProfilePath() { return "USER.ini"; }
+
+bool TableServices::WriteProfileString(const char* section, const char* key, const char* value)
+{
+    if (!section || m_profileWriteFailed.load())
+        return false;
+    if (WritePrivateProfileStringA(section, key, value, GetProfilePath().c_str()))
+        return true;
+    m_profileWriteFailed.store(true);
+    return false;
+}
 
 void SetTableServices(TableServices* services) { g_services = services; }
 TableServices& GetTableServices()

@@ -13,8 +13,6 @@ CTradeDataSource::CTradeDataSource(bool waitable, StreamRegistry& registry)
     LoadTradeColors();
 }
 
-CTradeDataSource::~CTradeDataSource() { Close(); }
-
 void CTradeDataSource::GetCellText(int column, QString& text) const { GetDisplayText(column, text, nullptr); }
 
 void CTradeDataSource::GetDisplayText(int column, QString& text) const { GetDisplayText(column, text, nullptr); }

@@ -17,7 +17,6 @@ inline constexpr UINT WM_CHART_NEWTRADE = 1145;
 class CTradeDataSource : public TPlacedDataSource<CTradeItem> {
 public:
     explicit CTradeDataSource(bool waitable = false, StreamRegistry& registry = TheStreamRegistry());
-    ~CTradeDataSource() override;
 
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;

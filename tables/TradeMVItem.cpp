@@ -29,8 +29,6 @@ CTradesMVDataObject::CTradesMVDataObject(bool waitable, StreamRegistry& registry
     m_bWaitable = waitable ? 1 : 0;
 }
 
-CTradesMVDataObject::~CTradesMVDataObject() { Close(); }
-
 void CTradesMVDataObject::InsertItem(const CTradeMVItem& item)
 {
     if (IsLastSaleTrade(item))

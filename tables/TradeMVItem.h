@@ -34,7 +34,6 @@ public:
 class CTradesMVDataObject : public TDynamicDataSource<CTradeMVItem> {
 public:
     explicit CTradesMVDataObject(bool waitable = false, StreamRegistry& registry = TheStreamRegistry());
-    ~CTradesMVDataObject() override;
 
     void InsertItem(const CTradeMVItem& item) override;
     void UpdateItem(const CTradeMVItem& item) override;

@@ -5,6 +5,8 @@
 
 SortOrderSetting TradeSortOrder;
 SortOrderSetting ReportSortOrder;
+std::atomic<int> g_nAllQuotesSortColumn{0};
+std::atomic<int> g_nAllQuotesSortDirection{0};
 
 std::uint64_t SortOrderSetting::Pack(SortOrder order)
 {
@@ -51,7 +53,10 @@ namespace {
 thread_local RowPlacement::Snapshot* t_placement = nullptr;
 }  // namespace
 
-SortOrders CurrentSortOrders() { return {TradeSortOrder.Get(), ReportSortOrder.Get()}; }
+SortOrders CurrentSortOrders()
+{
+    return {TradeSortOrder.Get(), ReportSortOrder.Get(), {g_nAllQuotesSortColumn, g_nAllQuotesSortDirection}};
+}
 
 RowPlacement::RowPlacement()
 {
@@ -59,7 +64,7 @@ RowPlacement::RowPlacement()
         snapshot_ = t_placement;
         return;
     }
-    own_.emplace(Snapshot{TradeSortOrder.Get(), ReportSortOrder.Get(), TradeClockNow(), std::nullopt});
+    own_.emplace(Snapshot{CurrentSortOrders(), TradeClockNow(), std::nullopt});
     snapshot_ = &*own_;
     t_placement = snapshot_;
 }
@@ -67,9 +72,9 @@ RowPlacement::RowPlacement()
 RowPlacement::RowPlacement(const SortOrders& orders) : outer_(t_placement)
 {
     if (outer_)
-        own_.emplace(Snapshot{orders.trade, orders.report, outer_->now, outer_->usd});
+        own_.emplace(Snapshot{orders, outer_->now, outer_->usd});
     else
-        own_.emplace(Snapshot{orders.trade, orders.report, TradeClockNow(), std::nullopt});
+        own_.emplace(Snapshot{orders, TradeClockNow(), std::nullopt});
     snapshot_ = &*own_;
     t_placement = snapshot_;
 }
@@ -80,8 +85,9 @@ RowPlacement::~RowPlacement()
         t_placement = outer_;
 }
 
-SortOrder RowPlacement::Trade() const { return snapshot_->trade; }
-SortOrder RowPlacement::Report() const { return snapshot_->report; }
+SortOrder RowPlacement::Trade() const { return snapshot_->orders.trade; }
+SortOrder RowPlacement::Report() const { return snapshot_->orders.report; }
+SortOrder RowPlacement::AllQuotes() const { return snapshot_->orders.allQuotes; }
 const Moment& RowPlacement::Now() const { return snapshot_->now; }
 
 const CurRate& RowPlacement::Usd() const

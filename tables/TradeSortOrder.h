@@ -1,6 +1,7 @@
 #pragma once
-// The process-wide sort orders of the trade and report lists, the exchange clock those lists judge
-// days and ages by, and the snapshot of both that every comparison of one placement of rows reads.
+// The process-wide sort orders of the trade and report lists and of the orders page, the exchange
+// clock the trade and report lists judge days and ages by, and the snapshot of these that every
+// comparison of one placement of rows reads.
 //
 // The list headers write a sort order on the user-interface thread while the stream thread may be
 // placing rows. A table keeps the order it last sorted by and takes the header's only while it
@@ -43,16 +44,22 @@ private:
 extern SortOrderSetting TradeSortOrder;
 extern SortOrderSetting ReportSortOrder;
 
+// The orders page's sort: the header column (0..13) and the direction (0 before any click, 1
+// ascending, -1 descending). Written by the page's header on the user-interface thread.
+extern std::atomic<int> g_nAllQuotesSortColumn;
+extern std::atomic<int> g_nAllQuotesSortDirection;
+
 // The exchange clock: g_LinkOpenMoment unless a clock is set (tests set their own).
 Moment TradeClockNow();
 void SetTradeClock(Moment (*clock)());
 
-// Both sort orders, as one table holds them.
+// The sort orders, as one table holds them.
 struct SortOrders {
     SortOrder trade;
     SortOrder report;
+    SortOrder allQuotes{0, 0};  // the orders page's, in its own terms
 };
-// The header's orders now.
+// The headers' orders now.
 SortOrders CurrentSortOrders();
 
 // The snapshot of one placement of rows. Without orders it takes the header's, or shares the
@@ -68,6 +75,7 @@ public:
 
     SortOrder Trade() const;
     SortOrder Report() const;
+    SortOrder AllQuotes() const;
     const Moment& Now() const;
     // The rate of "USD", looked up on first use within the placement.
     const CurRate& Usd() const;
@@ -83,8 +91,7 @@ public:
     }
 
     struct Snapshot {
-        SortOrder trade;
-        SortOrder report;
+        SortOrders orders;
         Moment now{};
         std::optional<CurRate> usd;
     };
@@ -153,7 +160,7 @@ public:
         TableLock lock(this->Lock());
         m_orders = CurrentSortOrders();
         RowPlacement placement(m_orders);
-        std::sort(this->m_rows.begin(), this->m_rows.end());
+        SortRows();
         this->NotifyReset();
     }
     // The orders the rows are sorted by.
@@ -162,6 +169,10 @@ public:
         TableLock lock(this->Lock());
         return m_orders;
     }
+
+protected:
+    // The re-sort of Resort, within its placement; a table may sort its own way to the same order.
+    virtual void SortRows() { std::sort(this->m_rows.begin(), this->m_rows.end()); }
 
 private:
     // The rows are sorted at synchronization only when not yet synchronized.

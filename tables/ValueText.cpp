@@ -3,6 +3,7 @@
 #include "platform/os/Profile.h"
 #include "tables/DataFilter.h"
 #include "tables/ReferenceLists.h"
+#include "tables/TableServices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -197,7 +198,7 @@ int ReadHistoryCount(const std::string& section, const char* key, const char* de
 
 CInputHistory::CInputHistory(std::string section) : m_strSection(std::move(section))
 {
-    const std::string profile = ItfDataFilter::ProfilePath();
+    const std::string profile = GetTableServices().GetProfilePath();
     m_nCapacity = ReadHistoryCount(m_strSection, "MaxCapacity", "12", profile);
     const int stored = ReadHistoryCount(m_strSection, "ActCapacity", "0", profile);
     // Oldest first, so that the most recent ends up in front.

@@ -48,7 +48,6 @@ public:
     {
         LoadColors();
     }
-    ~TWorkstationTable() override { this->Close(); }
 
     void GetCellText(int column, QString& text) const override { text = this->m_current.GetColumnText(column); }
     void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }

@@ -203,7 +203,6 @@ TEST_F(ArchiveTest, RefusesMalformedDirectoriesWithoutReadingOutside)
       {"name without terminator", [&](auto& b) { std::memset(&b[dirAt + 4], 'A', 260); }},
       {"data past the end", [&](auto& b) { SetU32(b, dirAt + 264, std::uint32_t(b.size() - 2)); }},
       {"packed size past the end", [&](auto& b) { SetU32(b, dirAt + 268, 0xFFFFFFF0u); }},
-      {"impossible inflated size", [&](auto& b) { SetU32(b, dirAt + 272, 0xFFFFFFFFu); }},
       {"directory offset past the end", [&](auto& b) { SetU32(b, 8, std::uint32_t(b.size() + 1)); }},
       {"directory offset inside the header", [&](auto& b) { SetU32(b, 8, 4); }},
       {"truncated directory", [&](auto& b) { b.pop_back(); }},
@@ -240,6 +239,8 @@ TEST_F(ArchiveTest, DataMustInflateToExactlyTheEntrySize)
       {"size one more than the data", [&](auto& b) { SetU32(b, dirAt + 272, 11); }, kEntryNotInflating, ""},
       {"size one less than the data", [&](auto& b) { SetU32(b, dirAt + 272, 9); }, kEntryNotInflating, ""},
       {"size zero", [&](auto& b) { SetU32(b, dirAt + 272, 0); }, kEntryNotInflating, ""},
+      {"size beyond what the packed data can inflate to", [&](auto& b) { SetU32(b, dirAt + 272, 0xFFFFFFFFu); },
+       kEntryNotInflating, ""},
       {"corrupt stream", [&](auto& b) { b[U32(b, dirAt + 264) + 3] ^= 0x5A; }, kEntryNotInflating, ""},
       {"packed size cut short", [&](auto& b) { SetU32(b, dirAt + 268, U32(b, dirAt + 268) - 2); }, kEntryNotInflating, ""},
   };

@@ -506,6 +506,132 @@ TEST_F(UpdateDriverTest, SkipGoesOnWithTheNextEntry)
             kUpdateAborted);
 }
 
+// The characters of a UTF-8 text.
+std::size_t Characters(const std::string& text)
+{
+  std::size_t n = 0;
+  for (const char c : text)
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// Each case puts one entry between two neighbours in the pending archive and applies its stage,
+// skipping what fails: the entry alone is reported with its status, and both neighbours are written.
+TEST_F(UpdateDriverTest, AnEntryThatCannotBeAppliedFailsAloneAndItsNeighboursApply)
+{
+  const std::string folder259 = std::string(200, 'c') + "\\" + std::string(58, 'd');
+  const std::string folder260 = std::string(200, 'a') + "\\" + std::string(59, 'b');
+  ASSERT_EQ(folder260.size(), 260u);
+  ::setenv("VANTOR_TEST_FOLDER_259", folder259.c_str(), 1);
+  ::setenv("VANTOR_TEST_FOLDER_260", folder260.c_str(), 1);
+  const std::string iniScript("\x81" "Main\0Key\0value\0", 16);
+  struct Case {
+    const char* what;
+    std::string name;
+    std::uint8_t action;
+    bool oversized;        // its size set beyond what its packed data can inflate to
+    int status;            // what the callback hears of it; 0: it applies
+    std::string written;   // the file it writes; empty: none
+    std::string absent;    // what must not be there afterwards
+  };
+  const Case cases[] = {
+      {"a plain entry", "mid.txt", kActionExtract, false, kArchiveOk, "mid.txt", ""},
+      {"a size its data cannot inflate to", "mid.txt", kActionExtract, true, kEntryNotInflating, "", "mid.txt"},
+      {"a folder part of 259 characters", "%VANTOR_TEST_FOLDER_259%\\mid.txt", kActionExtract, false, kArchiveOk,
+       std::string(200, 'c') + "/" + std::string(58, 'd') + "/mid.txt", ""},
+      {"a folder part of 260 characters", "%VANTOR_TEST_FOLDER_260%\\mid.txt", kActionExtract, false, kArchiveIo, "",
+       std::string(200, 'a')},
+      {"an INI file in a folder of 260 characters", "%VANTOR_TEST_FOLDER_260%\\mid.ini", kActionIniScript, false,
+       kArchiveIo, "", std::string(200, 'a')},
+  };
+  for (const Case& c : cases) {
+    for (const char* leftover : {"first.txt", "last.txt", "mid.txt"})
+      fs::remove(dir / leftover);
+    fs::remove_all(dir / std::string(200, 'c'));
+    ArchiveWriter writer;
+    writer.Add(Entry("first.txt", "1"));
+    writer.Add(Entry(c.name, c.action == kActionIniScript ? iniScript : "m", c.action));
+    writer.Add(Entry("last.txt", "3"));
+    std::vector<std::uint8_t> bytes = writer.Build();
+    if (c.oversized) {
+      const std::size_t middle = (std::size_t(bytes[8]) | std::size_t(bytes[9]) << 8 | std::size_t(bytes[10]) << 16 |
+                                  std::size_t(bytes[11]) << 24) + kArchiveEntrySize;
+      std::fill(bytes.begin() + std::ptrdiff_t(middle + 272), bytes.begin() + std::ptrdiff_t(middle + 276), 0xFF);
+    }
+    WriteBytes(dir / "new.qzp", bytes);
+    std::string error;
+    ASSERT_TRUE(SignArchiveFile(dir / "new.qzp", dir / "publisher.key", error)) << error;
+
+    std::vector<std::string> heard;
+    const int outcome =
+        Driver().ApplyArchiveStage(dir / "new.qzp", 2, [&](const std::string& name, int status, int flag) {
+          heard.push_back(name + "/" + std::to_string(status) + "/" + std::to_string(flag));
+          return int(kChoiceSkip);
+        });
+    EXPECT_EQ(outcome, kUpdateApplied) << c.what;
+    std::vector<std::string> expected;
+    if (c.status != kArchiveOk)
+      expected.push_back(c.name + "/" + std::to_string(c.status) + "/0");
+    EXPECT_EQ(heard, expected) << c.what;
+    EXPECT_EQ(ReadText(dir / "first.txt"), "1") << c.what;
+    EXPECT_EQ(ReadText(dir / "last.txt"), "3") << c.what;
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadText(dir / c.written), "m") << c.what;
+    }
+    if (!c.absent.empty()) {
+      EXPECT_FALSE(Exists(dir / c.absent)) << c.what;
+    }
+  }
+  ::unsetenv("VANTOR_TEST_FOLDER_259");
+  ::unsetenv("VANTOR_TEST_FOLDER_260");
+}
+
+TEST_F(UpdateDriverTest, FailureDialogsNameTheArchiveByItsFileNameAndHoldAtMost1023Characters)
+{
+  auto formatted = [](int id, const std::string& name) {
+    std::string text = LoadResourceString(id);
+    for (std::size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + name.size()))
+      text.replace(at, 2, name);
+    return text;
+  };
+  auto firstCharacters = [](const std::string& text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size(); ++i)
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == count)
+        break;
+    return text.substr(0, i);
+  };
+  const std::string longName = std::string(250, 'x') + "\\app.txt";
+  struct Case {
+    const char* what;
+    std::function<void(UpdateDriver&)> run;
+    FailureDialog dialog;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the pending archive missing",
+       [&](UpdateDriver&) {
+         SetCommand("ChangeUnconditional");
+         Run();
+       },
+       FailureDialog::TargetBusy, formatted(8, "new.qzp")},
+      {"a short entry name", [](UpdateDriver& d) { d.AskUpdateFailure("app.txt", 4, 0); }, FailureDialog::UpdateFailure,
+       formatted(6, "app.txt")},
+      {"a name that overfills the buffer", [&](UpdateDriver& d) { d.AskUpdateFailure(longName, 4, 0); },
+       FailureDialog::UpdateFailure, firstCharacters(formatted(6, longName), 1023)},
+  };
+  for (const Case& c : cases) {
+    ui.dialogs.clear();
+    ui.buttons = {kButtonAbort};
+    c.run(Driver());
+    ASSERT_EQ(ui.dialogs.size(), 1u) << c.what;
+    EXPECT_EQ(ui.dialogs[0].first, c.dialog) << c.what;
+    EXPECT_EQ(ui.dialogs[0].second, c.text) << c.what;
+    EXPECT_LE(Characters(ui.dialogs[0].second), 1023u) << c.what;
+  }
+  EXPECT_GT(Characters(formatted(6, longName)), 1023u) << "the long name must overfill it";
+}
+
 // Attacks by someone who can write to the installation's folder: each must write nothing outside it
 // and leave the installed version able to start.
 

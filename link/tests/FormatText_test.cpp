@@ -217,8 +217,8 @@ TEST(FormatText, WritesAnOrderTraceLine) {
   const auto price = Packed(kBcdPrice, "101.25");
   const auto qty = Packed(kBcdQuantity, "300");
   const Moment m{2024, 3, 5, 10, 15, 30, 45};
-  EXPECT_EQ("TRACE: Send order. Issue=GAZP Id=42 Price=101.25 Qty=300 At=2024/03/05 10:15:30.45",
-            Format("TRACE: Send order. Issue=%s Id=%d Price=%.2b Qty=%b At=%.7t", "GAZP", 42, price.data(), kBcdPrice,
+  EXPECT_EQ("TRACE: Send order. Issue=NWND Id=42 Price=101.25 Qty=300 At=2024/03/05 10:15:30.45",
+            Format("TRACE: Send order. Issue=%s Id=%d Price=%.2b Qty=%b At=%.7t", "NWND", 42, price.data(), kBcdPrice,
                    qty.data(), kBcdQuantity, &m));
 }
 

@@ -244,6 +244,33 @@ std::string Utf8ToCodePage(std::string_view text)
     return out;
 }
 
+std::u16string CodePageNumberToUtf16(unsigned codePage, std::string_view bytes)
+{
+    constexpr unsigned kAnsi = 0, kOem = 1, kThreadAnsi = 3, kUtf8 = 65001;
+    if (codePage == kUtf8)
+        return Utf8ToUtf16(bytes);
+    if (codePage == kAnsi || codePage == kOem || codePage == kThreadAnsi)
+        return CodePageToUtf16(bytes);
+    // Tables of numbered code pages are built once and kept, as the program's own.
+    static std::mutex mutex;
+    static std::unordered_map<unsigned, std::unique_ptr<const CodePageTable>> numbered;
+    const CodePageTable* table = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        auto it = numbered.find(codePage);
+        if (it == numbered.end())
+            it = numbered.emplace(codePage, BuildTable("CP" + std::to_string(codePage))).first;
+        table = it->second.get();
+    }
+    if (!table)
+        return CodePageToUtf16(bytes);
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (const char b : bytes)
+        out += table->toUnicode[static_cast<unsigned char>(b)];
+    return out;
+}
+
 namespace {
 
 std::u16string Utf8ToUnits(std::string_view text, bool allowSurrogates)

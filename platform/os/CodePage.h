@@ -19,6 +19,12 @@ std::string Utf16ToCodePage(std::u16string_view text);
 std::string CodePageToUtf8(std::string_view bytes);
 std::string Utf8ToCodePage(std::string_view text);
 
+// Text in a Windows code page given by its number, to UTF-16 (as MultiByteToWideChar): 0 (CP_ACP),
+// 1 (CP_OEMCP) and 3 (CP_THREAD_ACP) are the program's code page, 65001 is UTF-8, any other number
+// the single-byte code page "CP<number>". A number that names no single-byte code page converts with
+// the program's code page, so that no text is lost.
+std::u16string CodePageNumberToUtf16(unsigned codePage, std::string_view bytes);
+
 // UTF-8 <-> UTF-16 without a code page. Invalid sequences and lone surrogates become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);

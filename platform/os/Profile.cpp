@@ -288,12 +288,21 @@ bool IsRefusedTarget(const std::string& path)
     return true;
 }
 
-bool Write(std::string_view section, const std::string* key, const std::string* value, const std::string& fileName)
+// The edits of one or more writes, applied in order to the file's text and put on disk once.
+struct Edit {
+    std::string_view section;
+    const std::string* key;
+    const std::string* value;
+};
+
+bool WriteEdits(const std::vector<Edit>& edits, const std::string& fileName)
 {
-    if (fileName.empty() || !IniDocument::IsAcceptableWrite(section, key, value)) {
-        errno = EINVAL;
+    errno = EINVAL;
+    if (fileName.empty())
         return false;
-    }
+    for (const Edit& e : edits)
+        if (!IniDocument::IsAcceptableWrite(e.section, e.key, e.value))
+            return false;
     // Checked before the lock that serialises every write of the process, so that no other
     // write waits on this one.
     const std::string path = WriteTarget(fileName);
@@ -315,15 +324,25 @@ bool Write(std::string_view section, const std::string* key, const std::string* 
         ::close(probe);
     }
     Content content = Decode(std::move(bytes));
-    std::optional<std::string> edited = IniDocument::Edit(content.text, section, key, value);
-    if (!edited)
+    bool changed = false;
+    for (const Edit& e : edits) {
+        if (std::optional<std::string> edited = IniDocument::Edit(content.text, e.section, e.key, e.value)) {
+            content.text = std::move(*edited);
+            changed = true;
+        }
+    }
+    if (!changed)
         return true;
-    content.text = std::move(*edited);
     if (!ReplaceFile(path, Encode(content), exists ? &st : nullptr))
         return false;
     std::lock_guard lock(g_cacheMutex);
     g_cache.clear();
     return true;
+}
+
+bool Write(std::string_view section, const std::string* key, const std::string* value, const std::string& fileName)
+{
+    return WriteEdits({Edit{section, key, value}}, fileName);
 }
 
 // ---- buffer copies -----------------------------------------------------------------------------
@@ -584,6 +603,15 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
     const std::string k = Utf16ToUtf8(key);
     const std::string v = Utf16ToUtf8(value);
     return Write(Utf16ToUtf8(section), &k, &v, Utf16ToUtf8(fileName));
+}
+
+bool WritePrivateProfileStrings(const std::vector<PrivateProfileWrite>& writes, std::string_view fileName)
+{
+    std::vector<Edit> edits;
+    edits.reserve(writes.size());
+    for (const PrivateProfileWrite& w : writes)
+        edits.push_back(Edit{w.section, w.key ? &*w.key : nullptr, w.value ? &*w.value : nullptr});
+    return WriteEdits(edits, std::string(fileName));
 }
 
 bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view fileName)

@@ -36,6 +36,7 @@
 // modification time or inode changes. Writers in other processes are not locked out: the last
 // rename wins.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,15 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
                                std::string_view fileName);
 bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
                                std::u16string_view fileName);
+// Many writes put on disk at once (one file replaced, as one write does): each is applied in order as
+// WritePrivateProfileString would apply it; a null key deletes the section, a null value the key.
+// False, and the file as it was, when any of them is refused or the file cannot be written.
+struct PrivateProfileWrite {
+    std::string section;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+};
+bool WritePrivateProfileStrings(const std::vector<PrivateProfileWrite>& writes, std::string_view fileName);
 // Deletion by name (the null-value and null-key writes).
 bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view fileName);
 bool DeletePrivateProfileSection(std::string_view section, std::string_view fileName);

@@ -1,4 +1,6 @@
 #include "platform/ui/ControlWidgets.h"
+#include "platform/ui/CheckListBox.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/post/LoopException.h"
@@ -6,6 +8,8 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +41,11 @@ void Notify(const QObject* widget, UINT code)
 {
     if (Window* w = Owner(widget))
         GuardLoop([&] { w->NotifyParent(code); });
+}
+
+int CheckOf(Qt::CheckState state)
+{
+    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
 }
 
 bool HasStyle(Window* w, DWORD bits)
@@ -183,7 +192,7 @@ QWidget* MakeButton(DWORD style, QWidget* parent)
     return button;
 }
 
-bool ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+bool ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* button = qobject_cast<QAbstractButton*>(w->GetWidget());
     switch (message) {
@@ -208,6 +217,19 @@ bool ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
             button->click();
         *result = 0;
         return true;
+    case BM_GETIMAGE:
+    case BM_SETIMAGE: {
+        const LPARAM previous = button ? static_cast<LPARAM>(button->property("vantorBitmap").toLongLong()) : 0;
+        *result = wParam == IMAGE_BITMAP ? previous : 0;
+        if (message == BM_GETIMAGE || wParam != IMAGE_BITMAP || !button)
+            return true;
+        const auto* bitmap = reinterpret_cast<const Bitmap*>(lParam);
+        button->setProperty("vantorBitmap", QVariant::fromValue<qlonglong>(lParam));
+        const QPixmap pixmap = bitmap && bitmap->IsValid() ? QPixmap::fromImage(bitmap->Image()) : QPixmap();
+        button->setIcon(QIcon(pixmap));
+        button->setIconSize(pixmap.size());
+        return true;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (HasStyle(w, BS_NOTIFY))
@@ -546,10 +568,17 @@ QWidget* MakeList(DWORD style, QWidget* parent)
             const auto b = static_cast<Qt::CheckState>(before.toInt());
             next = b == Qt::Unchecked ? Qt::Checked : b == Qt::Checked ? Qt::PartiallyChecked : Qt::Unchecked;
         }
+        if (auto* box = dynamic_cast<CheckListBox*>(Owner(list)); box && before.isValid()) {
+            const int chosen = box->OnUserCheck(list->row(item), CheckOf(static_cast<Qt::CheckState>(before.toInt())),
+                                                CheckOf(next));
+            next = chosen == 1 ? Qt::Checked : chosen == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+        }
         list->setProperty("vantorSilent", true);
         item->setCheckState(next);
         item->setData(kPreviousCheckRole, static_cast<int>(next));
         list->setProperty("vantorSilent", false);
+        if (before.isValid() && next == static_cast<Qt::CheckState>(before.toInt()))
+            return;
         Notify(list, CLBN_CHKCHANGE);
     });
     return list;

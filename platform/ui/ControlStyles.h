@@ -31,7 +31,10 @@ inline constexpr UINT BN_KILLFOCUS = 7;
 inline constexpr UINT BM_GETCHECK = 0x00F0;
 inline constexpr UINT BM_SETCHECK = 0x00F1;
 inline constexpr UINT BM_CLICK = 0x00F5;
+inline constexpr UINT BM_GETIMAGE = 0x00F6;
+// wParam IMAGE_BITMAP, lParam a const Bitmap* that outlives the button; answers the previous one.
 inline constexpr UINT BM_SETIMAGE = 0x00F7;
+inline constexpr WPARAM IMAGE_BITMAP = 0;
 
 // Edits.
 inline constexpr DWORD ES_LEFT = 0x0000;

@@ -40,6 +40,8 @@ public:
 
     Window* m_pMainWnd = nullptr;
     QString m_pszAppName;
+    // The full path of the application's settings file, set by start-up (empty until then).
+    QString m_pszProfileName;
 
 private:
     static void ReportFromLoop(std::exception_ptr error);

@@ -4,6 +4,7 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/MessageBox.h"
@@ -836,6 +837,11 @@ LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return GetWindowTextLength();
     case WM_SETREDRAW:
         SetRedraw(static_cast<BOOL>(wParam));
+        return 0;
+    case WM_SETFONT:
+        // wParam: the const Font* (null: the default font); lParam: redraw.
+        if (const auto* font = reinterpret_cast<const Font*>(wParam); font && font->IsValid() && m_widget)
+            SetFont(font->ToQFont(DeviceDpiY(m_widget)), static_cast<BOOL>(lParam));
         return 0;
     default:
         return 0;

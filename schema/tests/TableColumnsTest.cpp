@@ -79,7 +79,7 @@ TEST(TableColumns, RowBodyHoldsTheAskedColumnsInOrderAsTheRowCursorReadsThem) {
   q.id = 77;
   q.type = 'B';
   q.leave = 0x1234;
-  CopyFixedText(q.issue_name, "GAZP", sizeof q.issue_name);
+  CopyFixedText(q.issue_name, "NWND", sizeof q.issue_name);
   ASSERT_EQ(BcdFromTextA(q.price, 0x00100005, "123.45"), kResultOk);
   ASSERT_EQ(BcdFromTextA(q.yield, 0x00108005, "-1.5"), kResultOk);
   q.moment = Moment{2024, 3, 5, 7, 8, 9, 10};
@@ -106,7 +106,7 @@ TEST(TableColumns, RowBodyHoldsTheAskedColumnsInOrderAsTheRowCursorReadsThem) {
   EXPECT_EQ(m.ReadPosition(), m->length);
   EXPECT_EQ(std::memcmp(price, q.price, 8), 0);
   EXPECT_EQ(id, 77u);
-  EXPECT_STREQ(name, "GAZP");
+  EXPECT_STREQ(name, "NWND");
   EXPECT_EQ(type, 'B');
   EXPECT_EQ(year, 2024);
   EXPECT_EQ(mo, 3);

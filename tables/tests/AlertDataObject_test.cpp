@@ -2,6 +2,7 @@
 // the rule checks and with which event codes, and records read without a column's type.
 #include "tables/AlertDataObject.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -131,7 +132,7 @@ protected:
 
 TEST_F(AlertSandboxTest, PriceTableChecksChangedInstrumentsAfterStoringThemAndSkipsTheFirstLoad)
 {
-    CAlertPriceDataObject prices(&engine, registry);
+    WholeTable<CAlertPriceDataObject> prices(&engine, registry);
     engine.prices = &prices;
     prices.Open(1);
     ASSERT_TRUE(prices.WaitSynchronized(20000));
@@ -168,9 +169,9 @@ TEST_F(AlertSandboxTest, IssueAndFirmTablesKeepNamedLiveRowsAndShowTheirTexts)
 {
     Insert("Issue", {{"name", "OLD"}, {"deleted", "*"}});
     Insert("Issue", {{"name", ""}, {"full_name", "nameless"}});
-    CAlertIssueDataObject issues(registry);
+    WholeTable<CAlertIssueDataObject> issues(registry);
     issues.Open(1);
-    CAlertDataObject<CAlertFirmItem> firms(registry);
+    WholeTable<CAlertDataObject<CAlertFirmItem>> firms(registry);
     firms.Open(1);
     ASSERT_TRUE(issues.WaitSynchronized(20000));
     ASSERT_TRUE(firms.WaitSynchronized(20000));
@@ -195,7 +196,7 @@ TEST_F(AlertSandboxTest, IssueAndFirmTablesKeepNamedLiveRowsAndShowTheirTexts)
 
 TEST_F(AlertSandboxTest, QuoteTableHandsOverNewChangedAndRemovedQuotesWithTheStateBefore)
 {
-    CAlertQuoteDataObject quotes(&engine, registry);
+    WholeTable<CAlertQuoteDataObject> quotes(&engine, registry);
     quotes.Open(1);
     ASSERT_TRUE(quotes.WaitSynchronized(20000));
     EXPECT_TRUE(engine.Calls().empty());
@@ -240,7 +241,7 @@ TEST_F(AlertSandboxTest, QuoteTableHandsOverNewChangedAndRemovedQuotesWithTheSta
 
 TEST_F(AlertSandboxTest, NewsTableChecksEachNewsOnceOnArrival)
 {
-    CAlertNewsDataObject news(&engine, registry);
+    WholeTable<CAlertNewsDataObject> news(&engine, registry);
     news.Open(1);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     const std::uint32_t id = Insert("News", {{"moment", "2026/12/14 12:00:00.00"}, {"source_id", "QVL"},
@@ -264,7 +265,7 @@ TEST_F(AlertSandboxTest, AnInstrumentSchemeWithoutTradeSizeLeavesEveryPriceState
             return {};
         return g_SchemeWrapper.ColumnFormat(table, column);
     });
-    CAlertPriceDataObject prices(&engine, registry);
+    WholeTable<CAlertPriceDataObject> prices(&engine, registry);
     prices.Open(1);
     ASSERT_TRUE(prices.WaitSynchronized(20000));
     CAlertIssueItem nwnd(QStringLiteral("NWND"));
@@ -282,7 +283,7 @@ TEST_F(AlertSandboxTest, AnInstrumentSchemeWithoutTradeSizeLeavesEveryPriceState
     EXPECT_EQ(nwnd.type, 0u);
 
     // The quotes' own columns are still typed: their prices are read.
-    CAlertQuoteDataObject quotes(&engine, registry);
+    WholeTable<CAlertQuoteDataObject> quotes(&engine, registry);
     quotes.Open(1);
     ASSERT_TRUE(quotes.WaitSynchronized(20000));
     ASSERT_TRUE(Exchange().ChangeRow("Quote", 1, {{"price", "101.30000"}}, nullptr));
@@ -296,7 +297,7 @@ TEST_F(AlertSandboxTest, NewsAgenciesAreTheSortedRegistryRowsOfTheirSection)
     InsertRegistryRow("bl_news", "ZETA", "Zeta wire");
     InsertRegistryRow("bl_news", "AGENCY", "Agency");
     InsertRegistryRow("bl_other", "NOPE", "");
-    CCurrencyBaseDataObject<CAlertAgencyItem> agencies(registry);
+    WholeTable<CCurrencyBaseDataObject<CAlertAgencyItem>> agencies(registry);
     ASSERT_TRUE(agencies.WaitSynchronized(20000));
     table_test::RecordingListener listener(agencies);
     listener.Attach();

@@ -2,12 +2,16 @@
 // each kind of column in both directions (a strict weak ordering throughout), and the texts.
 #include "tables/AllOrders.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/QuoteTestSupport.h"
+#include "tables/tests/TradeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -134,7 +138,7 @@ TEST_F(AllOrdersTest, ByBidAllBidsComeFirstByPriceAndDescendingAllAsksFirst)
 {
     OpenCurrencies();
     // ALFA's orders: 1 NWND bid 101.25, 7 ACME bid 53.90 (EUR), 10 BOND26 ask, 11 GLDX bid 211.00 (CHF).
-    CAllQuotesDataObject orders(registry);
+    WholeTable<CAllQuotesDataObject> orders(registry);
     Open(orders);
     EXPECT_EQ(Ids(orders), (std::vector<int>{7, 10, 11, 1}));
     {
@@ -199,7 +203,7 @@ TEST_F(AllOrdersTest, EveryColumnSortsAsAStrictWeakOrderingInBothDirections)
 
 TEST_F(AllOrdersTest, InstrumentFilterAppliesToInsertsAndUpdates)
 {
-    CAllQuotesDataObject orders(registry);
+    WholeTable<CAllQuotesDataObject> orders(registry);
     orders.m_filter.name = QStringLiteral("ACME");
     Open(orders);
     EXPECT_EQ(Ids(orders), (std::vector<int>{7}));
@@ -211,7 +215,7 @@ TEST_F(AllOrdersTest, InstrumentFilterAppliesToInsertsAndUpdates)
     ASSERT_TRUE(WaitUntil([&] { return orders.GetCount() == 1; }));
     EXPECT_EQ(Ids(orders), (std::vector<int>{7}));
 
-    CAllQuotesDataObject group(registry);
+    WholeTable<CAllQuotesDataObject> group(registry);
     group.m_bGroup = true;
     group.m_filter.kind = 1;
     group.m_filter.members = {QStringLiteral("GLDX"), QStringLiteral("BOND26")};
@@ -227,7 +231,7 @@ TEST_F(AllOrdersTest, ColumnTextsOfAnOrder)
                                           {"catalyst", "0"}, {"act_price", "98.00000"}, {"all_non", "1"},
                                           {"dcc", "XYZ"}, {"delivery_days", "0"}, {"leave", "65000"},
                                           {"wks", "desk7"}, {"memo", "m"}, {"qty", "5000"}});
-    CAllQuotesDataObject orders(registry);
+    WholeTable<CAllQuotesDataObject> orders(registry);
     Open(orders);
     ASSERT_TRUE(orders.SelectItem(orders.FindIndexById(int(id))));
     const char* shown[] = {"NWND", "", "T1", "", "", "UX", "5 T", "0", "desk7", nullptr, "S  AON", "98.0000", "m",
@@ -256,7 +260,7 @@ TEST(AllOrdersSort, APriceSortNeverWaitsForACurrencyListThatHasNotArrived)
 {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CCurrencyDataObject pending(registry);  // its stream never opens: no session
+    WholeTable<CCurrencyDataObject> pending(registry);  // its stream never opens: no session
     g_pCurrencyDataObject = &pending;
     const SortState state(3, 1);
     const auto start = std::chrono::steady_clock::now();
@@ -265,6 +269,59 @@ TEST(AllOrdersSort, APriceSortNeverWaitsForACurrencyListThatHasNotArrived)
     g_pCurrencyDataObject = nullptr;
     EXPECT_LT(waited, std::chrono::seconds(2));
     EXPECT_TRUE(less) << "both unknown: equal, then by id";
+}
+
+}  // namespace
+
+namespace {
+
+// The ids of the rows ordered by the key, then by id.
+template <class Key>
+std::vector<int> IdsBy(std::vector<CMyAllQuoteItem> rows, Key key)
+{
+    std::sort(rows.begin(), rows.end(), [&](const CMyAllQuoteItem& a, const CMyAllQuoteItem& b) {
+        const int c = key(a, b);
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    std::vector<int> ids;
+    for (const auto& r : rows)
+        ids.push_back(r.id);
+    return ids;
+}
+
+TEST(AllOrdersSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
+{
+    trade_test::LocalRegistry local;
+    WholeTable<trade_test::LocalTable<CAllQuotesDataObject>> orders(local.registry);
+    const SortState byQuantity(6, 1);
+    orders.Synchronize();
+    auto order = [](int id) {
+        CMyAllQuoteItem r = Row(id, "NWND", "B", "1");
+        SetQty(r.qty, std::to_string((id * 7) % 11 + 1).c_str());
+        r.memo = QStringLiteral("m%1").arg((id * 5) % 13, 2, 10, QLatin1Char('0'));
+        return r;
+    };
+    for (int id = 1; id <= 12; ++id)
+        orders.Insert(order(id));
+    // The header turns to Memo descending; the page has not re-sorted yet.
+    g_nAllQuotesSortColumn = 12;
+    g_nAllQuotesSortDirection = -1;
+    for (int id = 13; id <= 24; ++id)
+        orders.Insert(order(id));
+    ASSERT_EQ(orders.GetCount(), 24);
+    auto quantity = [](const CMyAllQuoteItem& a, const CMyAllQuoteItem& b) {
+        return CompareBcd(a.qty, kBcdQuantity, b.qty, kBcdQuantity);
+    };
+    EXPECT_EQ(Ids(orders), IdsBy(orders.Rows(), quantity)) << "the rows keep the order they were sorted by";
+
+    orders.Resort();
+    auto memoDescending = [](const CMyAllQuoteItem& a, const CMyAllQuoteItem& b) {
+        return QString::compare(b.memo, a.memo, Qt::CaseSensitive);
+    };
+    EXPECT_EQ(Ids(orders), IdsBy(orders.Rows(), memoDescending));
+    // From now on a new row goes by the new order.
+    orders.Insert(order(25));
+    EXPECT_EQ(Ids(orders), IdsBy(orders.Rows(), memoDescending));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "link/Link.h"
 #include "tables/SettlPair.h"
+#include "tables/WholeTable.h"
 
 #include "tables/tests/OrderCases.h"
 #include "tables/tests/LoggedInSandboxTest.h"
@@ -171,7 +172,7 @@ public:
 
 TEST_F(AssetTableTest, OwnFirmListHoldsOnlyTheUsersFirmInAssetOrder)
 {
-    WaitableMyFirm mine(registry);
+    WholeTable<WaitableMyFirm> mine(registry);
     char key[1024];
     EXPECT_STREQ(mine.GetKeyFrom(key), "ALFA");
     mine.Open(1);
@@ -196,7 +197,7 @@ TEST_F(AssetTableTest, OwnFirmListHoldsOnlyTheUsersFirmInAssetOrder)
 
 TEST_F(AssetTableTest, AccountListFormsATwoPartKeyEvenWithoutAnAccount)
 {
-    CAssetDataObject names(registry);
+    WholeTable<CAssetDataObject> names(registry);
     ASSERT_TRUE(names.WaitSynchronized(20000));
     EXPECT_EQ(names.GetCount(), 0);
     char key[1024];
@@ -224,11 +225,11 @@ TEST_F(AssetTableTest, AccountListFormsATwoPartKeyEvenWithoutAnAccount)
 
 TEST_F(AssetTableTest, InstrumentListFollowsThePairsDepositoryAccountAndTakesOnlyItsInstrument)
 {
-    CAdminSettlPairDataObject pairs(registry);
+    WholeTable<CAdminSettlPairDataObject> pairs(registry);
     ASSERT_TRUE(pairs.WaitSynchronized(20000));
     g_pSettlPairDataObject = &pairs;
 
-    CAssetInstrDataObject list(registry);
+    WholeTable<CAssetInstrDataObject> list(registry);
     ASSERT_TRUE(list.SetSettlPair(QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")));
     EXPECT_EQ(list.m_strDepoCode, QStringLiteral("DEPO"));
     EXPECT_EQ(list.m_strDepoNum, QStringLiteral("D-0001"));
@@ -257,14 +258,14 @@ TEST_F(AssetTableTest, InstrumentListFollowsThePairsDepositoryAccountAndTakesOnl
 
 TEST_F(AssetTableTest, InstrumentListShowsAndTranslatesTheIssueCodesSecondForm)
 {
-    CAdminSettlPairDataObject pairs(registry);
+    WholeTable<CAdminSettlPairDataObject> pairs(registry);
     ASSERT_TRUE(pairs.WaitSynchronized(20000));
     g_pSettlPairDataObject = &pairs;
-    CAdminIssueCodeDataObject codes(registry);
+    WholeTable<CAdminIssueCodeDataObject> codes(registry);
     codes.Open(1);
     ASSERT_TRUE(codes.WaitSynchronized(20000));
 
-    CAssetInstrDataObject list(registry);
+    WholeTable<CAssetInstrDataObject> list(registry);
     ASSERT_TRUE(list.SetSettlPair(QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")));
     ASSERT_TRUE(list.WaitSynchronized(20000));
     ASSERT_TRUE(list.SelectItem(0));
@@ -305,7 +306,7 @@ TEST_F(AssetTableTest, InstrumentListShowsAndTranslatesTheIssueCodesSecondForm)
 
 TEST_F(AssetTableTest, AdminListKeepsOnlyRowsStartingWithItsTextsAndAnswersFromTheInitialLoad)
 {
-    CAdminAssetDataObject admin(registry);
+    WholeTable<CAdminAssetDataObject> admin(registry);
     admin.m_strFirm = QStringLiteral("AL");
     admin.m_strAccount = QStringLiteral("D-");
     table_test::RecordingListener listener(admin);

@@ -9,6 +9,7 @@
 #include "platform/ui/post/PostTarget.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/TableServices.h"
+#include "tables/WholeTable.h"
 
 #include "tables/tests/AppSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
@@ -121,9 +122,13 @@ public:
         const auto it = values.find(std::string(section) + "/" + key);
         return it == values.end() ? defaultValue : std::atoi(it->second.c_str());
     }
+    bool WriteProfileString(const char* section, const char* key, const char* value) override
+    {
+        values[std::string(section) + "/" + key] = value;
+        return true;
+    }
     std::map<std::string, std::string> values;
 };
-ProfileServices* g_profile = nullptr;
 std::vector<QString> g_dialogs;
 bool g_doNotShowAgain = false;
 
@@ -131,11 +136,6 @@ bool RunDialog(const QString& account, const QString& name)
 {
     g_dialogs.push_back(account + QLatin1Char('/') + name);
     return g_doNotShowAgain;
-}
-bool WriteProfile(const char* section, const char* key, const char* value)
-{
-    g_profile->values[std::string(section) + "/" + key] = value;
-    return true;
 }
 
 // The window the warnings are posted to, standing in for the main window.
@@ -183,9 +183,8 @@ protected:
         RegistrySandboxTest::SetUp();
         g_strLoginName1.Set(QStringLiteral("ALFA"));
         g_bLinkConnected = 1;
-        g_profile = &profile;
         SetTableServices(&profile);
-        SetClearingWarningHooks({&RunDialog, &WriteProfile});
+        SetClearingWarningHooks({&RunDialog});
         g_dialogs.clear();
         g_doNotShowAgain = false;
     }
@@ -195,7 +194,6 @@ protected:
         g_pIssueCodeDataObject = nullptr;
         SetClearingWarningHooks({});
         SetTableServices(nullptr);
-        g_profile = nullptr;
         g_bLinkConnected = 0;
         g_strLoginName1.Clear();
         RegistrySandboxTest::TearDown();
@@ -254,7 +252,7 @@ protected:
 
 TEST_F(AssetsHistoryTableTest, ListsNewestFirstAndFiltersOnTheDisplayName)
 {
-    CAssetsHistoryDataObject all(registry);
+    WholeTable<CAssetsHistoryDataObject> all(registry);
     ASSERT_TRUE(WaitSynchronized(all));
     ASSERT_EQ(all.GetCount(), 2);
     EXPECT_EQ(all.Rows()[0].name, QStringLiteral("NWND"));  // 09:20 before 09:10
@@ -273,7 +271,7 @@ TEST_F(AssetsHistoryTableTest, ListsNewestFirstAndFiltersOnTheDisplayName)
     EXPECT_EQ(ids[0], static_cast<int>(second));
     EXPECT_EQ(ids[1], static_cast<int>(first));
 
-    CAssetsHistoryDataObject credit(registry);
+    WholeTable<CAssetsHistoryDataObject> credit(registry);
     credit.Close();
     credit.m_strNameFilter = QStringLiteral("NWND");
     InsertOperation("2026/12/14 10:00:00.00", "ALFA", "NWND", 0, 'L');
@@ -288,10 +286,10 @@ TEST_F(AssetsHistoryTableTest, ListsNewestFirstAndFiltersOnTheDisplayName)
 
 TEST_F(AssetsHistoryTableTest, InstrumentCodeColumnShowsTheIssueCodesSecondForm)
 {
-    CAdminIssueCodeDataObject codes(registry);
+    WholeTable<CAdminIssueCodeDataObject> codes(registry);
     codes.Open(1);
     ASSERT_TRUE(codes.WaitSynchronized(20000));
-    CAssetsHistoryDataObject all(registry);
+    WholeTable<CAssetsHistoryDataObject> all(registry);
     ASSERT_TRUE(WaitSynchronized(all));
     ASSERT_EQ(all.GetCount(), 2);
     // Newest first: the NWND operation with a listed code, then the money one without a code.
@@ -318,7 +316,7 @@ TEST_F(AssetsHistoryTableTest, WarnsOnceForAnOwnFirmChangeAfterSynchronizationAn
     const std::uint32_t other = InsertOperation(Today(), "BETA", "EUR", 0);
     InsertOperation(Today(), "", "USD", 3);
     WarningWindow window;
-    CAssetsHistoryWarning warning(registry);
+    WholeTable<CAssetsHistoryWarning> warning(registry);
     warning.SetWarningWindow(window.hwnd);
     g_pAssetsHistoryWarning = &warning;
     ASSERT_TRUE(WaitSynchronized(warning));
@@ -359,7 +357,7 @@ TEST_F(AssetsHistoryTableTest, WarnsOnceForAnOwnFirmChangeAfterSynchronizationAn
 TEST_F(AssetsHistoryTableTest, AWarningThatCannotBeDeliveredDoesNotBlockTheNext)
 {
     const std::uint32_t own = InsertOperation(Today(), "ALFA", "NWND", 0);
-    CAssetsHistoryWarning warning(registry);
+    WholeTable<CAssetsHistoryWarning> warning(registry);
     ASSERT_TRUE(WaitSynchronized(warning));
     // No window registered: the post fails and nothing stays pending.
     SetStatus(own, 3);
@@ -418,7 +416,7 @@ TEST_F(AssetsHistoryTableTest, ShowsTheDueWarningsOfEveryRowOnRequest)
     InsertOperation(Today(), "ALFA", "NWND", 3);
     InsertOperation(Yesterday(), "ALFA", "BOND26", 3);
     InsertOperation(Today(), "ALFA", "GLDX", 3);
-    CAssetsHistoryWarning warning(registry);
+    WholeTable<CAssetsHistoryWarning> warning(registry);
     ASSERT_TRUE(WaitSynchronized(warning));
     ShowClearingWarnings();
     EXPECT_TRUE(g_dialogs.empty()) << "no warning table registered";

@@ -3,6 +3,7 @@
 #include "tables/Bond.h"
 
 #include "tables/IssuesWideDataObject.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/OrderSnapshotTestSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
@@ -164,7 +165,7 @@ protected:
     void SetUp() override
     {
         RegistrySandboxTest::SetUp();
-        issues = std::make_unique<CIssuesWideDataObject>(true, registry);
+        issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(true, registry);
         ASSERT_TRUE(WaitUntil([&] { return issues->IsSynchronized() && issues->GetCount() >= 6; }));
         g_pIssuesWideDataObject = issues.get();
     }
@@ -209,7 +210,7 @@ std::vector<int> Ids(const std::vector<CAdminBondFilteredItem>& rows)
 TEST_F(BondSandboxTest, LooksUpByInstrumentAndDeliveryDateOnly)
 {
     InsertBond("1", "2026/12/15 00:00:00.00", "0.5");
-    WaitableBonds bonds(registry);
+    WholeTable<WaitableBonds> bonds(registry);
     ASSERT_TRUE(bonds.WaitSynchronized(20000));
     g_pAdminBondDataObject = &bonds;
     std::vector<int> ids;
@@ -257,10 +258,32 @@ TEST_F(BondSandboxTest, LooksUpByInstrumentAndDeliveryDateOnly)
     EXPECT_EQ(bonds.GetTableName(), QStringLiteral("Bond"));
 }
 
+TEST_F(BondSandboxTest, RefreshReloadsTheTableAndFollowsItFromThenOn)
+{
+    class SnapshotBonds : public CAdminBondDataObject {
+    public:
+        explicit SnapshotBonds(StreamRegistry& registry) : CAdminBondDataObject(registry) { m_bWaitable = 1; }
+    };
+    WholeTable<SnapshotBonds> bonds(registry);
+    bonds.OpenSnapshot();
+    ASSERT_TRUE(bonds.WaitSynchronized(20000));
+    ASSERT_EQ(bonds.GetCount(), 3);
+    EXPECT_EQ(bonds.Mode(), 2);
+    const std::uint32_t added = InsertBond("1", "2026/12/15 00:00:00.00", "0.5");
+
+    bonds.Refresh();
+    EXPECT_EQ(bonds.Mode(), 1) << "a fresh live open";
+    ASSERT_TRUE(bonds.WaitSynchronized(20000));
+    ASSERT_TRUE(WaitUntil([&] { return bonds.GetCount() == 4; }));
+    EXPECT_GE(bonds.FindIndexById(static_cast<int>(added)), 0) << "reloaded whole";
+    const std::uint32_t later = InsertBond("1", "2026/12/21 00:00:00.00", "0.7");
+    ASSERT_TRUE(WaitUntil([&] { return bonds.FindIndexById(static_cast<int>(later)) >= 0; }));
+}
+
 TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
 {
     const std::uint32_t other = InsertBond("1", "2026/12/15 00:00:00.00", "0.5");
-    CAdminBondFilteredDataObject window(registry);
+    WholeTable<CAdminBondFilteredDataObject> window(registry);
     ASSERT_TRUE(WaitUntil([&] { return window.IsSynchronized() && window.GetCount() == 4; }));
 
     CAdminBondFilter filter;

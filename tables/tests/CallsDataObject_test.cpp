@@ -1,6 +1,7 @@
 // The local list of chat calls: keys, end serials, the lookups and what the list window hears.
 #include "tables/CallsDataObject.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +33,19 @@ CCallsItem Call(std::uint32_t callid, const char* trader, int state = kCallOnLin
 
 TEST_F(CallsTest, FindsCallsByKeyAndAddressAndRemovesOnlyTheOneNamed)
 {
-    CCallsDataObject calls(registry);
+    WholeTable<CCallsDataObject> calls(registry);
     table_test::RecordingListener listener(calls);
     listener.Attach();
-    calls.AddCall(Call(7, "ann"));
-    calls.AddCall(Call(9, "bob", kCallWaiting));
-    calls.AddCall(Call(7, "cid"));
+    calls.AddCall(Call(7, "desk1"));
+    calls.AddCall(Call(9, "desk2", kCallWaiting));
+    calls.AddCall(Call(7, "desk3"));
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"ins:0", "ins:1", "ins:2"}));
 
     EXPECT_EQ(calls.FindCall(9, 0), 1);
     EXPECT_EQ(calls.FindCall(7, 0), 0) << "the first of two with one key";
     EXPECT_EQ(calls.FindCall(9, 1), -1);
-    EXPECT_EQ(calls.FindCallByAddress(QStringLiteral("BETA@bob.GUI3")), 1);
-    EXPECT_EQ(calls.FindCallByAddress(QStringLiteral("beta@bob.GUI3")), -1);
+    EXPECT_EQ(calls.FindCallByAddress(QStringLiteral("BETA@desk2.GUI3")), 1);
+    EXPECT_EQ(calls.FindCallByAddress(QStringLiteral("beta@desk2.GUI3")), -1);
 
     calls.RemoveCall(5, 0);
     EXPECT_EQ(calls.GetCount(), 3);
@@ -56,10 +57,10 @@ TEST_F(CallsTest, FindsCallsByKeyAndAddressAndRemovesOnlyTheOneNamed)
 
 TEST_F(CallsTest, EndingCallsNumbersThemInTurnAndResumingClearsTheNumber)
 {
-    CCallsDataObject calls(registry);
-    calls.AddCall(Call(1, "ann"));
-    calls.AddCall(Call(2, "bob"));
-    calls.AddCall(Call(3, "cid"));
+    WholeTable<CCallsDataObject> calls(registry);
+    calls.AddCall(Call(1, "desk1"));
+    calls.AddCall(Call(2, "desk2"));
+    calls.AddCall(Call(3, "desk3"));
     calls.SetCallState(0, kCallEnded);
     calls.SetCallState(1, kCallEnded);
     CCallsItem a, b;
@@ -93,15 +94,15 @@ TEST_F(CallsTest, EndingCallsNumbersThemInTurnAndResumingClearsTheNumber)
 
 TEST_F(CallsTest, ShowsTheTraderAndColoursByState)
 {
-    CCallsDataObject calls(registry);
-    calls.AddCall(Call(4, "ann", kCallWaiting));
-    calls.AddCall(Call(5, "bob", kCallOnLine));
-    calls.AddCall(Call(6, "cid", kCallEnded));
+    WholeTable<CCallsDataObject> calls(registry);
+    calls.AddCall(Call(4, "desk1", kCallWaiting));
+    calls.AddCall(Call(5, "desk2", kCallOnLine));
+    calls.AddCall(Call(6, "desk3", kCallEnded));
     EXPECT_EQ(calls.GetRowTextColor(0), 51005u);
     EXPECT_EQ(calls.GetRowTextColor(1), 51015u);
     EXPECT_EQ(calls.GetRowTextColor(2), 51018u);
     ASSERT_TRUE(calls.SelectItem(1));
-    const char* texts[] = {"bob", "BETA@bob.GUI3", "5", "0", ""};
+    const char* texts[] = {"desk2", "BETA@desk2.GUI3", "5", "0", ""};
     for (int column = 0; column < 5; ++column) {
         QString text;
         calls.GetDisplayText(column, text);
@@ -122,15 +123,15 @@ TEST_F(CallsTest, ShowsTheTraderAndColoursByState)
 
 TEST_F(CallsTest, ExportsTheCallKeyAsOneEightByteValue)
 {
-    CCallsItem call = Call(0x01020304, "ann");
+    CCallsItem call = Call(0x01020304, "desk1");
     call.endSerial = 0x0A0B0C0D;
     CDataDriver c;
     call.ExportRecord(c, 0);
     EXPECT_EQ(c.ClassTag(), QStringLiteral("class_CCallsItem"));
     EXPECT_EQ(c.TableName(), QStringLiteral("Chart"));
     ASSERT_EQ(c.GetColumnCount(), 4);
-    EXPECT_EQ(c.GetCellText(0, c.FindColumn(QStringLiteral("name"))), QStringLiteral("ann"));
-    EXPECT_EQ(c.GetCellText(0, c.FindColumn(QStringLiteral("addr"))), QStringLiteral("BETA@ann.GUI3"));
+    EXPECT_EQ(c.GetCellText(0, c.FindColumn(QStringLiteral("name"))), QStringLiteral("desk1"));
+    EXPECT_EQ(c.GetCellText(0, c.FindColumn(QStringLiteral("addr"))), QStringLiteral("BETA@desk1.GUI3"));
     std::uint8_t key[8] = {};
     ASSERT_EQ(c.GetRawValue(0, c.FindColumn(QStringLiteral("callid")), key, kColCallId), 1);
     const std::uint8_t expected[8] = {4, 3, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A};

@@ -5,6 +5,7 @@
 #include "link/XHandle.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/CurrencyTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -220,7 +222,7 @@ TEST_F(CurRateTest, ARateChangedOnTheServerReachesConversionsAndListeners)
 TEST_F(CurRateTest, WaitsForTheColourListsReplication)
 {
     EXPECT_EQ(WaitCurrencyListReady(100), 0) << "no colour list yet";
-    CCurrencyDataObject colours(registry);
+    WholeTable<CCurrencyDataObject> colours(registry);
     g_pCurrencyListForColors = &colours;
     ASSERT_TRUE(colours.WaitSynchronized(20000));
     // A replication ends with the next batch of changes.
@@ -239,6 +241,30 @@ struct MoneyCase {
     ResultCode rc;
     const char* expected;
 };
+
+TEST(BaseCurrencyCode, SelectsRecordZeroOfTheBaseCurrencyList)
+{
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    WholeTable<CBaseCurrencyDataObject> list(registry);
+    g_pBaseCurrencyDataObject = &list;
+    EXPECT_EQ(GetBaseCurrencyCode(), QString()) << "an empty list";
+    {
+        TableLock lock(list.Lock());
+        for (const auto& [id, name, value] : {std::tuple{7, "a", "USD"}, std::tuple{9, "b", "EUR"}}) {
+            CBaseCurrencyItem row;
+            row.id = id;
+            row.section = QString::fromLatin1(kBaseCurrencySection);
+            row.item_name = QString::fromLatin1(name);
+            row.item_value = QString::fromLatin1(value);
+            list.InsertItem(row);
+        }
+    }
+    ASSERT_TRUE(list.SelectItem(1));
+    EXPECT_EQ(GetBaseCurrencyCode(), QStringLiteral("USD"));
+    EXPECT_EQ(list.GetCurrentId(), 7) << "record 0 is the current record now";
+    g_pBaseCurrencyDataObject = nullptr;
+}
 
 TEST(DecimalMoney, DecimalMultiplyExpressesPriceTimesQuantityInTheTargetCurrency)
 {

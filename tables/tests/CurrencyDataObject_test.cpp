@@ -2,6 +2,7 @@
 // the filtered payment list.
 #include "tables/CurrencyDataObject.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -37,7 +38,7 @@ using CurrencyListTest = RegistrySandboxTest;
 
 TEST_F(CurrencyListTest, ListsTheSectionInCodeOrderAndKeepsNewCodesInPlace)
 {
-    CCurrencyDataObject list(registry);
+    WholeTable<CCurrencyDataObject> list(registry);
     ASSERT_TRUE(list.WaitSynchronized(20000));
     EXPECT_EQ(Codes(list), (QStringList{"CHF", "EUR", "GBP", "PCT", "USD"}));
     EXPECT_EQ(list.GetTableName(), QStringLiteral("Registry"));
@@ -50,19 +51,20 @@ TEST_F(CurrencyListTest, ListsTheSectionInCodeOrderAndKeepsNewCodesInPlace)
     ASSERT_TRUE(list.Find(key));
     EXPECT_EQ(key.item_value, QStringLiteral("3"));
 
-    CBaseCurrencyDataObject base(registry);
+    WholeTable<CBaseCurrencyDataObject> base(registry);
     ASSERT_TRUE(base.WaitSynchronized(20000));
-    EXPECT_EQ(base.FirstValue(), QStringLiteral("USD"));
+    ASSERT_TRUE(base.SelectItem(0));
+    EXPECT_EQ(base.Current().item_value, QStringLiteral("USD"));
     EXPECT_EQ(base.GetCount(), 1) << "only its own section";
 }
 
 TEST_F(CurrencyListTest, PaymentListsLeaveOutPercentAndFollowTheirFilter)
 {
-    CPaymentCurrencyDataObject payment(registry);
+    WholeTable<CPaymentCurrencyDataObject> payment(registry);
     ASSERT_TRUE(payment.WaitSynchronized(20000));
     EXPECT_EQ(Codes(payment), (QStringList{"CHF", "EUR", "GBP", "USD"}));
 
-    CountingFilterList filtered(registry);
+    WholeTable<CountingFilterList> filtered(registry);
     ASSERT_TRUE(filtered.WaitSynchronized(20000));
     EXPECT_EQ(Codes(filtered), Codes(payment)) << "an empty filter takes every payment currency";
     filtered.SetFilter(QStringLiteral("USD,EUR,PCT"));

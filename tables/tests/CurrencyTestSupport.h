@@ -3,6 +3,7 @@
 // to USD; what the rate, price and trade tests start from.
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@ protected:
         RegistrySandboxTest::SetUp();
         if (HasFatalFailure())
             return;
-        currencies = std::make_unique<CCurrencyDataObject>(registry);
-        base = std::make_unique<CBaseCurrencyDataObject>(registry);
+        currencies = std::make_unique<WholeTable<CCurrencyDataObject>>(registry);
+        base = std::make_unique<WholeTable<CBaseCurrencyDataObject>>(registry);
         ASSERT_TRUE(currencies->WaitSynchronized(20000));
         ASSERT_TRUE(base->WaitSynchronized(20000));
         g_pCurrencyDataObject = currencies.get();

@@ -3,6 +3,8 @@
 #include "tables/DataFilter.h"
 
 #include "tables/SettlPair.h"
+#include "tables/WholeTable.h"
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +19,12 @@ namespace {
 
 class SettlePairFilterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("USER.ini").toStdString();
-        ItfDataFilter::SetProfilePath(path);
-    }
-    void TearDown() override { ItfDataFilter::SetProfilePath({}); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void Write(const std::string& text) { std::ofstream(path) << text; }
 
     QTemporaryDir dir;
-    std::string path;
+    std::string path = dir.filePath("USER.ini").toStdString();
+    ScopedProfileServices profile{path};
 };
 
 TEST_F(SettlePairFilterTest, ReadsListsAndDefaultsFromTheProfile)
@@ -106,8 +103,8 @@ TEST_F(SettlePairFilterTest, ReopensListeningTablesWhenAListChanges)
     };
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    Counting a(registry);
-    Counting b(registry);
+    WholeTable<Counting> a(registry);
+    WholeTable<Counting> b(registry);
     CCustomersFilter filter;
     filter.AddListener(&a);
     filter.AddListener(&b);

@@ -1,6 +1,7 @@
 // Working days by the two day-off calendars and the settlement-day arithmetic over them.
 #include "tables/DayOffDataObject.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,8 @@ protected:
 
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CDayOffDataObject local{registry};
-    CUSDayOffDataObject us{registry};
+    WholeTable<CDayOffDataObject> local{registry};
+    WholeTable<CUSDayOffDataObject> us{registry};
 };
 
 struct AddCase {

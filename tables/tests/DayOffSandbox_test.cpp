@@ -1,6 +1,7 @@
 // The day-off calendars read from the exchange's Registry rows.
 #include "tables/DayOffDataObject.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -39,7 +40,7 @@ TEST_F(DayOffSandboxTest, ReadsListedDatesAndAppliesRowsThatArriveLater)
     InsertRegistryRow("bl_day", "off", "2031/1/4");
     InsertRegistryRow("bl_day_usd", "xmas", "2031/1/7");
     InsertRegistryRow("bl_day", "broken", "not a date");
-    WaitableDayOffs days(registry);
+    WholeTable<WaitableDayOffs> days(registry);
     ASSERT_TRUE(days.WaitSynchronized(20000));
     g_pDayOffDataObject = &days;
 

@@ -3,6 +3,7 @@
 
 #include "link/XHandle.h"
 #include "tables/ObjectSnoopy.h"
+#include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(TableTest, LoadsSilentlyUnsortedThenSortsOnceAtSynchronization)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     RecordingListener listener(t);
     listener.Attach();
     Load(t, Sample());
@@ -92,7 +93,7 @@ TEST_F(TableTest, NotifiesEveryChangeAtItsSortedIndex)
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QuoteTable t(registry);
+        WholeTable<QuoteTable> t(registry);
         Load(t, Sample());
         Synchronize(t);
         RecordingListener listener(t);
@@ -112,7 +113,7 @@ TEST_F(TableTest, NotifiesEveryChangeAtItsSortedIndex)
 
 TEST_F(TableTest, BeginOnASynchronizedTableResetsOnceThenReloadsSilently)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     Load(t, Sample());
     Synchronize(t);
     RecordingListener listener(t);
@@ -134,7 +135,7 @@ TEST_F(TableTest, BeginOnASynchronizedTableResetsOnceThenReloadsSilently)
 
 TEST_F(TableTest, ByValueTableDropsUpdatesBeforeSynchronization)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     Load(t, Sample());
     {
         TableLock lock(t.Lock());
@@ -150,7 +151,7 @@ TEST_F(TableTest, ByValueTableDropsUpdatesBeforeSynchronization)
 
 TEST_F(TableTest, PooledTableAppliesUpdatesBeforeSynchronizationToTheRowOfTheirId)
 {
-    PooledQuoteTable t(registry);
+    WholeTable<PooledQuoteTable> t(registry);
     RecordingListener listener(t);
     listener.Attach();
     Load(t, Sample());
@@ -193,7 +194,7 @@ TEST_F(TableTest, PooledTableAppliesUpdatesBeforeSynchronizationToTheRowOfTheirI
 
 TEST_F(TableTest, PooledBeginFreesEveryRecordAndResetsOnlyWhenSynchronized)
 {
-    PooledQuoteTable t(registry);
+    WholeTable<PooledQuoteTable> t(registry);
     RecordingListener listener(t);
     listener.Attach();
     Load(t, Sample());
@@ -211,7 +212,7 @@ TEST_F(TableTest, PooledBeginFreesEveryRecordAndResetsOnlyWhenSynchronized)
 
 TEST_F(TableTest, WaitSynchronizedInEveryState)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     EXPECT_TRUE(t.WaitSynchronized(0)) << "before the first Open the gate is free";
     t.Open(1);  // nobody answers: the stream stays unsynchronized
     EXPECT_FALSE(t.WaitSynchronized(0));
@@ -234,7 +235,7 @@ TEST_F(TableTest, WaitSynchronizedInEveryState)
     }
     t.Close();
 
-    QuoteTable notWaitable(registry, false);
+    WholeTable<QuoteTable> notWaitable(registry, false);
     try {
         notWaitable.WaitSynchronized(0);
         FAIL() << "no exception";
@@ -247,7 +248,7 @@ TEST_F(TableTest, WaitSynchronizedInEveryState)
 
 TEST_F(TableTest, FindByPrefixWrapsFromTheStartAndFindByNameMatchesWholeNames)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     // Sorted: 0 ALBA (99), 1 GAMMA (100), 2 ALFA (101), 3 BETA (102), 4 DELTA (103).
     Load(t, {{4, "DELTA", "103"}, {1, "ALFA", "101"}, {3, "GAMMA", "100"}, {2, "BETA", "102"}, {5, "ALBA", "99"}});
     Synchronize(t);
@@ -271,7 +272,7 @@ TEST_F(TableTest, FindByPrefixWrapsFromTheStartAndFindByNameMatchesWholeNames)
 
 TEST_F(TableTest, LookupsAnswerOutOfRangeWithoutThrowing)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     Load(t, Sample());
     Synchronize(t);
     EXPECT_EQ(t.FindIndexById(2), 2);
@@ -294,7 +295,7 @@ TEST_F(TableTest, LookupsAnswerOutOfRangeWithoutThrowing)
 
 TEST_F(TableTest, ListenersAreRemovedByContextAndMayRemoveThemselvesWhileNotified)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     Load(t, Sample());
     Synchronize(t);
     struct SelfRemoving {
@@ -331,7 +332,7 @@ TEST_F(TableTest, TableObjectsJoinTheCollectionWhileTheyLive)
     };
     CCollectionItem* item = nullptr;
     {
-        QuoteTable t(registry);
+        WholeTable<QuoteTable> t(registry);
         item = &t;
         EXPECT_TRUE(contains(item));
         const auto list = CollectionItemSnapshot();
@@ -342,7 +343,7 @@ TEST_F(TableTest, TableObjectsJoinTheCollectionWhileTheyLive)
 
 TEST_F(TableTest, SnoopyKeysItsStreamByTheWatchedId)
 {
-    CObjectSnoopy<QuoteRow> snoopy("Quote", kQuoteColumns, "id", registry);
+    WholeTable<CObjectSnoopy<QuoteRow>> snoopy("Quote", kQuoteColumns, "id", registry);
     char buffer[1024];
     snoopy.SetObjectId(0, nullptr);
     EXPECT_EQ(snoopy.State(), kDsClosed);
@@ -372,7 +373,7 @@ TEST(TableErrorTest, DataServerErrorsAreWordedForTheBoxAndNeverShownOnTheStreamT
     // With no main window to post to, the error is logged and the stream thread goes on at once.
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    table_test::QuoteTable t(registry);
+    WholeTable<table_test::QuoteTable> t(registry);
     SetTableErrorWindow(Hwnd());
     TableLock lock(t.Lock());
     t.OnError("no such table");

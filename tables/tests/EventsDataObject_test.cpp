@@ -1,6 +1,7 @@
 // The event log read as a filtered snapshot of a time range.
 #include "tables/EventsDataObject.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -114,7 +115,7 @@ using EventsSandboxTest = registry_test::RegistrySandboxTest;
 
 TEST_F(EventsSandboxTest, ListsNothingUntilItsRangeIsSet)
 {
-    EventLog events(registry);
+    WholeTable<EventLog> events(registry);
     char from[1024];
     char to[1024];
     EXPECT_EQ(std::string(events.GetKeyFrom(from)), std::string(events.GetKeyTo(to)));
@@ -136,7 +137,7 @@ TEST_F(EventsSandboxTest, TakesASnapshotOfTheRangeThatPassesTheFilter)
                                       {"in_msg", "order ACME"},
                                       {"out_msg", "accepted"}},
                                      &late, nullptr));
-    EventLog events(registry);
+    WholeTable<EventLog> events(registry);
     struct Case {
         EventData filter;
         const char* from;
@@ -161,7 +162,7 @@ TEST_F(EventsSandboxTest, TakesASnapshotOfTheRangeThatPassesTheFilter)
     ASSERT_TRUE(Exchange().InsertRow("Event",
                                      {{"moment", "2026/12/14 13:00:00.00"}, {"firm", "BETA"}, {"category", "x"}},
                                      nullptr, nullptr));
-    EventLog probe(registry);
+    WholeTable<EventLog> probe(registry);
     ASSERT_TRUE(probe.Show(Filter(1, "", "", ""), "2026/12/14 00:00", "2026/12/14 23:59"));
     EXPECT_EQ(probe.GetCount(), 5);
     EXPECT_EQ(events.GetCount(), 4);

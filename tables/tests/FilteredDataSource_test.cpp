@@ -1,9 +1,11 @@
 // The filtered table object and its child, driven event by event; the user filter's use flag in
 // the profile.
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include "tables/DataFilter.h"
 #include "tables/FilteredDataSource.h"
+#include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +67,10 @@ protected:
     void Sample()
     {
         // Sorted by price: 3 GAMMA, 1 ALFA, 2 BETA, 4 DELTA.
-        LoadParent({{4, "Delta Bank", "103", "1", "GAZP"},
-                    {1, "Alfa Bank", "101", "1", "SBER"},
-                    {3, "Gamma Trust", "100", "1", "SBERP"},
-                    {2, "Beta Capital", "102", "1", "LKOH"}});
+        LoadParent({{4, "Delta Savings", "103", "1", "ACME"},
+                    {1, "Alfa Savings", "101", "1", "NWND"},
+                    {3, "Gamma Trust", "100", "1", "NWND2"},
+                    {2, "Beta Capital", "102", "1", "GLDX"}});
     }
     void Change(const std::function<void()>& f)
     {
@@ -78,8 +80,8 @@ protected:
 
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    Parent parent{registry};
-    ChildTable child{registry};
+    WholeTable<Parent> parent{registry};
+    WholeTable<ChildTable> child{registry};
 };
 
 TEST_F(FilteredTest, PassesARecordOnlyWhenEveryWordOfTheFilterOccursInItsText)
@@ -91,12 +93,12 @@ TEST_F(FilteredTest, PassesARecordOnlyWhenEveryWordOfTheFilterOccursInItsText)
     const std::vector<Case> cases = {
         {"", {3, 1, 2, 4}},
         {"  \t  ", {3, 1, 2, 4}},
-        {"sber", {3, 1}},
-        {"SBER bank", {1}},
-        {"bank sber", {1}},
-        {"\tank\t  ALF ", {1}},
-        {"SBERP", {3}},
-        {"bank trust", {}},
+        {"nwnd", {3, 1}},
+        {"NWND savings", {1}},
+        {"savings nwnd", {1}},
+        {"\tving\t  ALF ", {1}},
+        {"NWND2", {3}},
+        {"savings trust", {}},
         {"nothing", {}},
     };
     Sample();
@@ -111,47 +113,74 @@ TEST_F(FilteredTest, PassesARecordOnlyWhenEveryWordOfTheFilterOccursInItsText)
     }
 }
 
-TEST_F(FilteredTest, SettingTheSameTextAgainInAnyCaseDoesNotRebuildTheChild)
+TEST_F(FilteredTest, ARefillTellsTheChildsListenersItsRowsAndTheSameTextInAnyCaseRebuildsNothing)
 {
     Sample();
     parent.SetFilteredChild(&child);
     parent.ApplyFilter();
     RecordingListener listener(child);
     listener.Attach();
-    parent.SetFilterText("bank");
-    EXPECT_EQ(parent.FilterText(), "BANK");
-    const int resets = listener.Count("reset");
-    EXPECT_GE(resets, 1);
-    parent.SetFilterText("BANK");
-    parent.SetFilterText("Bank");
-    EXPECT_EQ(listener.Count("reset"), resets);
+    parent.SetFilterText("savings");
+    EXPECT_EQ(parent.FilterText(), "SAVINGS");
+    // A reset, one insert per passing row in the parent's order (1 at 101, 4 at 103), the end's reset.
+    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset", "ins:0", "ins:1", "reset"}));
+    parent.SetFilterText("SAVINGS");
+    parent.SetFilterText("Savings");
+    EXPECT_EQ(listener.Events().size(), 4u);
     EXPECT_EQ(listener.Mirror(), (std::vector<int>{1, 4}));
-    EXPECT_TRUE(listener.Faults().empty());
+    EXPECT_TRUE(listener.Faults().empty()) << listener.Faults().front();
+}
+
+// Records the wait cursor and whether the registry lock was held when it changed.
+class CursorServices : public TableServices {
+public:
+    CursorServices() { SetTableServices(this); }
+    ~CursorServices() override { SetTableServices(nullptr); }
+    void BeginWaitCursor() override { Note("begin"); }
+    void EndWaitCursor() override { Note("end"); }
+    std::vector<std::string> log;
+
+private:
+    void Note(const char* what) { log.push_back(std::string(what) + (TableLock::HeldByThisThread() ? ":held" : "")); }
+};
+
+TEST_F(FilteredTest, TheWaitCursorShowsWhileAChildIsRefilledAndNeverWithoutOne)
+{
+    CursorServices services;
+    Sample();
+    parent.ApplyFilter();
+    parent.SetFilterText("savings");
+    EXPECT_TRUE(services.log.empty()) << "no child: nothing to rebuild";
+
+    parent.SetFilteredChild(&child);
+    parent.SetFilterText("trust");
+    EXPECT_EQ(services.log, (std::vector<std::string>{"begin", "end"})) << "before the lock is taken, after it is let go";
+    EXPECT_EQ(IdsOf(child.Rows()), (std::vector<int>{3}));
 }
 
 TEST_F(FilteredTest, ForwardsRowChangesToTheChildUnderTheFilter)
 {
     Sample();
     parent.SetFilteredChild(&child);
-    parent.SetFilterText("bank");
+    parent.SetFilterText("savings");
     RecordingListener listener(child);
     listener.Attach();
     ASSERT_EQ(listener.Mirror(), (std::vector<int>{1, 4}));
 
-    Change([&] { parent.InsertItem({5, "Epsilon Bank", "100.5", "1", "VTBR"}); });
-    Change([&] { parent.InsertItem({6, "Zeta Trust", "99", "1", "VTBR"}); });
+    Change([&] { parent.InsertItem({5, "Epsilon Savings", "100.5", "1", "BOND26"}); });
+    Change([&] { parent.InsertItem({6, "Zeta Trust", "99", "1", "BOND26"}); });
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"ins:0"})) << "only the passing row reaches the child";
     EXPECT_EQ(IdsOf(parent.Rows()), (std::vector<int>{6, 3, 5, 1, 2, 4}));
 
     listener.ClearEvents();
     // Row 1 stops passing: it leaves the child and stays in the parent.
-    Change([&] { parent.UpdateItem({1, "Alfa Group", "101", "1", "SBER"}); });
+    Change([&] { parent.UpdateItem({1, "Alfa Group", "101", "1", "NWND"}); });
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"del:1"}));
     EXPECT_EQ(parent.FindIndexById(1), 3);
     // It passes again: the child's update inserts the row it does not hold.
-    Change([&] { parent.UpdateItem({1, "Alfa Bank", "101", "1", "SBER"}); });
+    Change([&] { parent.UpdateItem({1, "Alfa Savings", "101", "1", "NWND"}); });
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"del:1", "ins:1"}));
-    Change([&] { parent.UpdateItem({4, "Delta Bank", "99.5", "1", "GAZP"}); });
+    Change([&] { parent.UpdateItem({4, "Delta Savings", "99.5", "1", "ACME"}); });
     EXPECT_EQ(listener.Events().back(), "moved:0:2");
     Change([&] { parent.DeleteItem({5, "", "0"}); });
     EXPECT_EQ(listener.Events().back(), "del:1");
@@ -163,11 +192,11 @@ TEST_F(FilteredTest, ForwardsRowChangesToTheChildUnderTheFilter)
 TEST_F(FilteredTest, WithoutAChildOnlyTheParentChanges)
 {
     Sample();
-    parent.SetFilterText("bank");
+    parent.SetFilterText("savings");
     parent.ApplyFilter();
     Change([&] {
-        parent.InsertItem({5, "Epsilon Bank", "100.5"});
-        parent.UpdateItem({1, "Alfa Bank", "150"});
+        parent.InsertItem({5, "Epsilon Savings", "100.5"});
+        parent.UpdateItem({1, "Alfa Savings", "150"});
         parent.DeleteItem({2, "", "0"});
     });
     EXPECT_EQ(IdsOf(parent.Rows()), (std::vector<int>{3, 5, 4, 1}));
@@ -180,7 +209,7 @@ TEST_F(FilteredTest, WithoutAChildOnlyTheParentChanges)
     listener.Attach();
     parent.SetFilteredChild(nullptr);
     parent.SetFilterText("");
-    Change([&] { parent.InsertItem({7, "Eta Bank", "1"}); });
+    Change([&] { parent.InsertItem({7, "Eta Savings", "1"}); });
     EXPECT_TRUE(listener.Events().empty());
     EXPECT_EQ(IdsOf(child.Rows()), (std::vector<int>{5, 4, 1}));
 }
@@ -189,10 +218,10 @@ TEST_F(FilteredTest, AStreamRestartOfTheParentEmptiesAndRefillsTheChild)
 {
     Sample();
     parent.SetFilteredChild(&child);
-    parent.SetFilterText("sber");
+    parent.SetFilterText("nwnd");
     RecordingListener listener(child);
     listener.Attach();
-    LoadParent({{8, "Theta Bank", "5", "1", "SBER"}, {9, "Iota Bank", "6", "1", "GAZP"}});
+    LoadParent({{8, "Theta Savings", "5", "1", "NWND"}, {9, "Iota Savings", "6", "1", "ACME"}});
     EXPECT_EQ(IdsOf(child.Rows()), (std::vector<int>{8}));
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset", "reset"}));
     EXPECT_EQ(listener.Mirror(), (std::vector<int>{8}));
@@ -207,18 +236,18 @@ TEST_F(FilteredTest, AChildRefilledWhileTheStreamDeliversHoldsEachPassingRowOnce
     std::thread stream([&] {
         for (int id = 100; id < 400 && !stop; ++id) {
             TableLock lock(parent.Lock());
-            parent.InsertItem({id, id % 2 ? "Odd Bank" : "Even Trust", "50"});
+            parent.InsertItem({id, id % 2 ? "Odd Savings" : "Even Trust", "50"});
         }
     });
     for (int i = 0; i < 50; ++i)
-        parent.SetFilterText(i % 2 ? "bank" : "");
+        parent.SetFilterText(i % 2 ? "savings" : "");
     stream.join();
-    parent.SetFilterText("bank");
+    parent.SetFilterText("savings");
     parent.ApplyFilter();
     std::vector<int> ids = IdsOf(child.Rows());
     std::vector<int> expected;
     for (const SearchRow& r : parent.Rows())
-        if (r.GetSearchText().toUpper().contains("BANK"))
+        if (r.GetSearchText().toUpper().contains("SAVINGS"))
             expected.push_back(r.id);
     EXPECT_EQ(ids, expected);
 }
@@ -235,9 +264,7 @@ TEST(DataFilterTest, KeepsItsUseFlagInTheProfileSection)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("USER.ini").toStdString();
-    ItfDataFilter::SetProfilePath(path);
-    ItfDataFilter::ClearProfileWriteFailed();
+    ScopedProfileServices profile(dir.filePath("USER.ini").toStdString());
 
     CountingFilter filter;
     filter.LoadSettings("OrdersFilter");
@@ -249,26 +276,21 @@ TEST(DataFilterTest, KeepsItsUseFlagInTheProfileSection)
     EXPECT_EQ(other.m_nUseFilter, -3);
     other.LoadSettings("ReportsFilter");
     EXPECT_EQ(other.m_nUseFilter, 0);
-    ItfDataFilter::SetProfilePath({});
 }
 
 TEST(DataFilterTest, WritesNothingMoreAfterAFailedWrite)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ItfDataFilter::ClearProfileWriteFailed();
-    ItfDataFilter::SetProfilePath(dir.filePath("missing/dir/USER.ini").toStdString());
+    ScopedProfileServices profile(dir.filePath("missing/dir/USER.ini").toStdString());
     CountingFilter filter;
     filter.m_nUseFilter = 1;
     filter.SaveSettings("OrdersFilter");
-    EXPECT_TRUE(ItfDataFilter::ProfileWriteFailed());
 
     const std::string good = dir.filePath("USER.ini").toStdString();
-    ItfDataFilter::SetProfilePath(good);
+    profile.SetProfilePath(good);
     filter.SaveSettings("OrdersFilter");
     EXPECT_FALSE(std::ifstream(good).good()) << "no write after the failed one";
-    ItfDataFilter::ClearProfileWriteFailed();
-    ItfDataFilter::SetProfilePath({});
 }
 
 }  // namespace

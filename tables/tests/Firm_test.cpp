@@ -5,6 +5,7 @@
 #include "link/Link.h"
 #include "tables/Limit.h"
 #include "tables/TableServices.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -121,7 +122,7 @@ TEST_F(FirmSandboxTest, HoldsLiveFirmsOnlyAndShowsTheirTexts)
     InsertFirm("GONE", "T", "49", "*");
     InsertFirm("alfa", "T", "49");
     InsertFirm("RAW", "T", "1");
-    WaitableFirms firms(registry);
+    WholeTable<WaitableFirms> firms(registry);
     ASSERT_TRUE(firms.WaitSynchronized(20000));
     g_pParticipantsDataObject = &firms;
     // DELTA is marked 'D' and GONE '*': neither is live.
@@ -164,10 +165,10 @@ TEST_F(FirmSandboxTest, HoldsLiveFirmsOnlyAndShowsTheirTexts)
 
 TEST_F(FirmSandboxTest, LimitColumnsReadBothDirectionsBetweenTheFirmAndTheUsersFirm)
 {
-    CAdminLimitDataObject limits(registry);
+    WholeTable<CAdminLimitDataObject> limits(registry);
     ASSERT_TRUE(limits.WaitSynchronized(20000));
     g_pAdminLimitDataObject = &limits;
-    WaitableFirms firms(registry);
+    WholeTable<WaitableFirms> firms(registry);
     ASSERT_TRUE(firms.WaitSynchronized(20000));
 
     struct Case {
@@ -193,8 +194,8 @@ TEST_F(FirmSandboxTest, LimitColumnsReadBothDirectionsBetweenTheFirmAndTheUsersF
 
 TEST_F(FirmSandboxTest, AFirmUpdatedToDeletedLeavesTheTableAndTheFilteredList)
 {
-    WaitableFirms firms(registry);
-    CSParticipantsDataObject list(registry);
+    WholeTable<WaitableFirms> firms(registry);
+    WholeTable<CSParticipantsDataObject> list(registry);
     firms.SetFilteredChild(&list);
     ASSERT_TRUE(firms.WaitSynchronized(20000));
     firms.ApplyFilter();

@@ -2,6 +2,7 @@
 // arriving and going on the stream, and the list's texts.
 #include "tables/IssueCode.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -27,7 +28,7 @@ public:
 TEST(IssueCodeTable, FindsTheSamePairsBeforeAndAfterSynchronization)
 {
     StreamRegistry registry;
-    LocalCodes codes(registry);
+    WholeTable<LocalCodes> codes(registry);
     codes.InsertItem(Code(1, "NWND", "US2", "N2"));
     codes.InsertItem(Code(2, "ACME", "DE1", "A1"));
     codes.InsertItem(Code(3, "NWND", "US1", "N1"));
@@ -65,7 +66,7 @@ TEST(IssueCodeTable, FindsTheSamePairsBeforeAndAfterSynchronization)
 TEST(IssueCodeTable, ListShowsThreeColumnsAndNothingBeyond)
 {
     StreamRegistry registry;
-    LocalCodes codes(registry);
+    WholeTable<LocalCodes> codes(registry);
     codes.InsertItem(Code(7, "ACME", "DE1", "A1"));
     ASSERT_TRUE(codes.SelectItem(0));
     const char* expected[] = {"ACME", "DE1", "A1", "", ""};
@@ -105,7 +106,7 @@ protected:
 TEST_F(IssueCodeSandboxTest, FollowsTheStreamAndLooksUpSecondForms)
 {
     const std::uint32_t early = InsertCode("NWND", "XS0000000099", "NWND-XS");
-    CAdminIssueCodeDataObject codes(registry);
+    WholeTable<CAdminIssueCodeDataObject> codes(registry);
     codes.Open(1);
     ASSERT_TRUE(codes.WaitSynchronized(20000));
     g_pIssueCodeDataObject = &codes;
@@ -139,7 +140,7 @@ TEST_F(IssueCodeSandboxTest, FollowsTheStreamAndLooksUpSecondForms)
 TEST_F(IssueCodeSandboxTest, SecondFormsForEntryKeepBlanksAndFallBackToTheInstrumentsFirstCode)
 {
     InsertCode("NWND", "XS0000000099", "NWND-XS");
-    CAdminIssueCodeDataObject codes(registry);
+    WholeTable<CAdminIssueCodeDataObject> codes(registry);
     codes.Open(1);
     ASSERT_TRUE(codes.WaitSynchronized(20000));
     const QString blank = QString::fromLatin1(kBlankIssueCode);

@@ -12,15 +12,15 @@ namespace {
 
 TEST(IssueItemsTest, OrdersByNameWithoutCaseThenExactly)
 {
-    std::vector<CIssuesSmallItem> items = {CIssuesSmallItem("sber"), CIssuesSmallItem("GAZP"),
-                                           CIssuesSmallItem("SBER"), CIssuesSmallItem("aflt"),
-                                           CIssuesSmallItem("Sber")};
+    std::vector<CIssuesSmallItem> items = {CIssuesSmallItem("nwnd"), CIssuesSmallItem("GLDX"),
+                                           CIssuesSmallItem("NWND"), CIssuesSmallItem("acme"),
+                                           CIssuesSmallItem("Nwnd")};
     std::sort(items.begin(), items.end());
     std::vector<std::string> names;
     for (const auto& i : items)
         names.push_back(i.name.toStdString());
-    EXPECT_EQ(names, (std::vector<std::string>{"aflt", "GAZP", "SBER", "Sber", "sber"}));
-    EXPECT_FALSE(CIssuesTinyItem("SBER") < CIssuesTinyItem("SBER"));
+    EXPECT_EQ(names, (std::vector<std::string>{"acme", "GLDX", "NWND", "Nwnd", "nwnd"}));
+    EXPECT_FALSE(CIssuesTinyItem("NWND") < CIssuesTinyItem("NWND"));
 }
 
 TEST(IssueItemsTest, FindsPropertyTokensOnlyAsWholeItems)

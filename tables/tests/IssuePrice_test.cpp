@@ -6,6 +6,7 @@
 #include "tables/CurrencyUserSettings.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/CurrencyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST_F(IssuePriceTest, ConvertsIntoTheViewCurrencyUnlessTheIssueKindKeepsThePric
 
 TEST_F(IssuePriceTest, ExchangesADialogPriceFieldByTheNamedInstrument)
 {
-    CIssuesWideDataObject issues(false, registry);
+    WholeTable<CIssuesWideDataObject> issues(false, registry);
     {
         TableLock lock(issues.Lock());
         issues.OnStreamBegin();
@@ -143,7 +144,7 @@ TEST_F(IssuePriceTest, ExchangesADialogPriceFieldByTheNamedInstrument)
 
 TEST_F(IssuePriceTest, DetailPricesShowInTheDialogsCurrencyWhenTheInstrumentIsKnown)
 {
-    CIssuesWideDataObject issues(false, registry);
+    WholeTable<CIssuesWideDataObject> issues(false, registry);
     CIssuesWideItem held(QStringLiteral("NWND"));
     held.id = 1;
     held.deleted = ' ';

@@ -2,6 +2,7 @@
 // changed and deleted while the stream is open.
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/WholeTable.h"
 
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
@@ -87,7 +88,7 @@ bool WaitFor(Pred pred)
 
 TEST_F(IssuesSandboxTest, ReadsTheSixtyFiveColumnsInTheirOpenOrder)
 {
-    WaitableIssues issues(registry);
+    WholeTable<WaitableIssues> issues(registry);
     ASSERT_TRUE(issues.WaitSynchronized(20000));
     g_pIssuesWideDataObject = &issues;
     EXPECT_EQ(issues.GetCount(), static_cast<int>(Exchange().RowCount("Issue")));
@@ -125,10 +126,10 @@ TEST_F(IssuesSandboxTest, ReadsTheSixtyFiveColumnsInTheirOpenOrder)
 
 TEST_F(IssuesSandboxTest, FollowsRowsAddedChangedAndDeletedWhileOpen)
 {
-    WaitableIssues issues(registry);
+    WholeTable<WaitableIssues> issues(registry);
     ASSERT_TRUE(issues.WaitSynchronized(20000));
     g_pIssuesWideDataObject = &issues;
-    CIssuesLstgWideDataObject list(registry);
+    WholeTable<CIssuesLstgWideDataObject> list(registry);
     list.m_strListing = QStringLiteral("Q");
     issues.SetFilteredChild(&list);
     issues.ApplyFilter();
@@ -162,9 +163,9 @@ TEST_F(IssuesSandboxTest, FollowsRowsAddedChangedAndDeletedWhileOpen)
 
 TEST_F(IssuesSandboxTest, ShortListsReadNameTypeDeletedAndProperties)
 {
-    Waitable<CHVNStockDataObject> hvn(registry);
-    Waitable<CAnonymStockDataObject> anonym(registry);
-    Waitable<CNonIPOIssuesDataObject> nonIpo(registry);
+    WholeTable<Waitable<CHVNStockDataObject>> hvn(registry);
+    WholeTable<Waitable<CAnonymStockDataObject>> anonym(registry);
+    WholeTable<Waitable<CNonIPOIssuesDataObject>> nonIpo(registry);
     ASSERT_TRUE(hvn.WaitSynchronized(20000));
     ASSERT_TRUE(anonym.WaitSynchronized(20000));
     ASSERT_TRUE(nonIpo.WaitSynchronized(20000));

@@ -1,6 +1,7 @@
 // The narrow instrument lists: the rows each admits, and what a list cell shows.
 #include "tables/IssuesShortDataObjects.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,23 +65,23 @@ protected:
 
 TEST_F(IssuesShortTest, EachListAdmitsItsInstruments)
 {
-    CNonIPOIssuesDataObject nonIpo(registry);
+    WholeTable<CNonIPOIssuesDataObject> nonIpo(registry);
     EXPECT_EQ(LoadAndName(nonIpo), (Names{"HVN", "LOA", "MARK", "NOAUC", "PLAIN"}));
-    CIPOIssuesDataObject ipo(registry);
+    WholeTable<CIPOIssuesDataObject> ipo(registry);
     EXPECT_EQ(LoadAndName(ipo), (Names{"AUCT"}));
-    CNonGrntNonIPONonLOAIssuesDataObject quoteUpdate(registry);
+    WholeTable<CNonGrntNonIPONonLOAIssuesDataObject> quoteUpdate(registry);
     EXPECT_EQ(LoadAndName(quoteUpdate), (Names{"MARK", "NOAUC", "PLAIN"}));
-    CAggIssuesDataObject agg(registry);
+    WholeTable<CAggIssuesDataObject> agg(registry);
     EXPECT_EQ(LoadAndName(agg), (Names{"", "", "GONE", "HVN", "MARK"})) << "no name or deleted test";
-    CHVNStockDataObject hvn(registry);
+    WholeTable<CHVNStockDataObject> hvn(registry);
     EXPECT_EQ(LoadAndName(hvn), (Names{"HVN"}));
-    CAnonymStockDataObject anonym(registry);
+    WholeTable<CAnonymStockDataObject> anonym(registry);
     EXPECT_EQ(LoadAndName(anonym), (Names{"HVN", "MARK"}));
 }
 
 TEST_F(IssuesShortTest, UpdatesDropRowsNoLongerAdmittedAndIgnoreNamelessOnes)
 {
-    CHVNStockDataObject hvn(registry);
+    WholeTable<CHVNStockDataObject> hvn(registry);
     LoadAndName(hvn);
     table_test::RecordingListener listener(hvn);
     listener.Attach();
@@ -102,7 +103,7 @@ TEST_F(IssuesShortTest, UpdatesDropRowsNoLongerAdmittedAndIgnoreNamelessOnes)
     EXPECT_EQ(hvn.GetItemId(0), 1);
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"del:0", "ins:0"}));
 
-    CAggIssuesDataObject agg(registry);
+    WholeTable<CAggIssuesDataObject> agg(registry);
     LoadAndName(agg);
     CIssuesSmallItem renamed{QString()};
     renamed.id = 5;
@@ -113,7 +114,7 @@ TEST_F(IssuesShortTest, UpdatesDropRowsNoLongerAdmittedAndIgnoreNamelessOnes)
 
 TEST_F(IssuesShortTest, ListsShowOnlyTheNameAndHaveNoColours)
 {
-    CNonIPOIssuesDataObject list(registry);
+    WholeTable<CNonIPOIssuesDataObject> list(registry);
     LoadAndName(list);
     ASSERT_TRUE(list.SelectItem(0));
     QString text = QStringLiteral("kept");

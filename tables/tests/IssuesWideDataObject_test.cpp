@@ -2,6 +2,7 @@
 // object's filtered child and its listener, and the lookups through the global object.
 #include "tables/IssuesWideDataObject.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(IssuesWideTest, HoldsOnlyNamedLiveRows)
 {
-    CIssuesWideDataObject wide(false, registry);
+    WholeTable<CIssuesWideDataObject> wide(false, registry);
     Load(wide, {{1, "NWND"}, {2, "GONE", 'Y'}, {3, ""}, {4, "ACME"}, {5, "ZERO", '\0'}});
     EXPECT_EQ(Names(wide), (Names_t{"ACME", "NWND"}));
     Insert(wide, {6, "LATE", 'D'});
@@ -92,7 +93,7 @@ TEST_F(IssuesWideTest, HoldsOnlyNamedLiveRows)
 
 TEST_F(IssuesWideTest, ANamelessUpdateLeavesTheHeldRow)
 {
-    CIssuesWideDataObject wide(false, registry);
+    WholeTable<CIssuesWideDataObject> wide(false, registry);
     Load(wide, {{1, "NWND"}, {4, "ACME"}});
     Update(wide, {1, "", ' ', 0x4});
     ASSERT_EQ(Names(wide), (Names_t{"ACME", "NWND"}));
@@ -103,9 +104,9 @@ TEST_F(IssuesWideTest, ANamelessUpdateLeavesTheHeldRow)
 
 TEST_F(IssuesWideTest, AnUpdateMarkingAHeldRowDeletedRemovesItFromTheObjectAndItsChild)
 {
-    CIssuesWideDataObject wide(false, registry);
+    WholeTable<CIssuesWideDataObject> wide(false, registry);
     Load(wide, {{1, "NWND"}, {4, "ACME"}, {5, "BOND"}});
-    CIssuesLstgWideDataObject list(registry);
+    WholeTable<CIssuesLstgWideDataObject> list(registry);
     wide.SetFilteredChild(&list);
     wide.ApplyFilter();
     ASSERT_EQ(Names(list), (Names_t{"ACME", "BOND", "NWND"}));
@@ -125,9 +126,9 @@ TEST_F(IssuesWideTest, AnUpdateMarkingAHeldRowDeletedRemovesItFromTheObjectAndIt
 
 TEST_F(IssuesWideTest, TheListingTextNarrowsTheChildOnly)
 {
-    CIssuesWideDataObject wide(false, registry);
+    WholeTable<CIssuesWideDataObject> wide(false, registry);
     Load(wide, {{1, "NWND", ' ', 0, "", "A"}, {3, "BOND", ' ', 0, "", "B"}, {4, "REPO", ' ', 0, "", "B"}});
-    CIssuesLstgWideDataObject list(registry);
+    WholeTable<CIssuesLstgWideDataObject> list(registry);
     list.m_strListing = QStringLiteral("B");
     wide.SetFilteredChild(&list);
     wide.ApplyFilter();
@@ -151,9 +152,9 @@ TEST_F(IssuesWideTest, TheListingTextNarrowsTheChildOnly)
 
 TEST_F(IssuesWideTest, FilterTextChangesReachTheChildsListener)
 {
-    CIssuesWideDataObject wide(false, registry);
+    WholeTable<CIssuesWideDataObject> wide(false, registry);
     Load(wide, {{1, "NWND"}, {4, "ACME"}, {5, "NORD"}});
-    CIssuesLstgWideDataObject list(registry);
+    WholeTable<CIssuesLstgWideDataObject> list(registry);
     RecordingListener listener(list);
     listener.Attach();
     wide.SetFilteredChild(&list);
@@ -188,7 +189,7 @@ TEST_F(IssuesWideTest, FilterTextChangesReachTheChildsListener)
 
 TEST_F(IssuesWideTest, IPOParticipationAndRepoObjectsAdmitTheirRows)
 {
-    CIssuesWideDataObject wide(false, registry);
+    WholeTable<CIssuesWideDataObject> wide(false, registry);
     g_pIssuesWideDataObject = &wide;
     const std::vector<Row> rows = {
         {1, "AUCT", ' ', 0x100, "AUC_M"},  {2, "AUCO", ' ', 0x100, "X,AUC_O"}, {3, "AUCX", ' ', 0, "AUC_O"},
@@ -198,12 +199,12 @@ TEST_F(IssuesWideTest, IPOParticipationAndRepoObjectsAdmitTheirRows)
     };
     Load(wide, rows);
 
-    CIPOParticipIssuesDataObject ipo(registry);
+    WholeTable<CIPOParticipIssuesDataObject> ipo(registry);
     Load(ipo, rows);
     EXPECT_EQ(Names(ipo), (Names_t{"AUCO", "AUCT", "CLIP"}));
     EXPECT_EQ(ipo.GetDefaultCommand(), kCmdIssueDialog);
 
-    CRepoIssuesDataObject repo(registry);
+    WholeTable<CRepoIssuesDataObject> repo(registry);
     Load(repo, rows);
     // "A, NOREPO" keeps its blank in the comma-separated item test, so NORQ is offered.
     EXPECT_EQ(Names(repo), (Names_t{"AUCO", "AUCX", "CLIP", "NOAU", "NORQ", "PLAIN"}));
@@ -236,7 +237,7 @@ TEST_F(IssuesWideTest, TheRepoFilterAppliesOnlyWhileItsUseFlagIsSet)
 {
     int deleted = 0;
     {
-        CRepoIssuesDataObject repo(registry);
+        WholeTable<CRepoIssuesDataObject> repo(registry);
         auto* filter = new NameFilter(&deleted);
         repo.SetFilter(filter);
         Load(repo, {{1, "ACME"}, {2, "BOND"}});
@@ -261,7 +262,7 @@ TEST_F(IssuesWideTest, LookupsGoThroughTheGlobalObject)
     EXPECT_TRUE(probe.full_name.isEmpty());
     EXPECT_FALSE(IssueHasProperty(QStringLiteral("N_VIS_NO"), QStringLiteral("NWND")));
 
-    CIssuesWideDataObject wide(false, registry);
+    WholeTable<CIssuesWideDataObject> wide(false, registry);
     g_pIssuesWideDataObject = &wide;
     Load(wide, {{1, "NWND", ' ', 0, "N_VIS_NO,MUL"}, {2, "ACME", ' ', 0, "MUL, N_VISQ_NO"}, {3, "nwnd", ' ', 4}});
     CIssuesWideItem found(QStringLiteral("NWND"), true);
@@ -299,7 +300,7 @@ TEST_F(IssuesWideTest, RowColoursAndCellsComeFromTheCurrentItem)
         COLORREF GetAppColor(int folder, int colour) override { return static_cast<COLORREF>(folder * 1000 + colour); }
     } colours;
     SetTableServices(&colours);
-    CIssuesWideDataObject wide(false, registry);
+    WholeTable<CIssuesWideDataObject> wide(false, registry);
     Load(wide, {{1, "NWND"}});
     ASSERT_TRUE(wide.SelectItem(0));
     EXPECT_EQ(wide.GetRowTextColor(0), 44005u);

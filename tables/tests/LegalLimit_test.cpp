@@ -3,6 +3,7 @@
 #include "tables/LegalLimit.h"
 
 #include "tables/Limit.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/OrderSnapshotTestSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
@@ -88,7 +89,7 @@ QStringList Firms(const CLegalLimitDataObject& limits)
 
 TEST_F(LegalLimitSandboxTest, RowsKeepTheOrderTheTableHoldsUntilItResorts)
 {
-    CLegalLimitDataObject limits(registry);
+    WholeTable<CLegalLimitDataObject> limits(registry);
     limits.Open(1);
     ASSERT_TRUE(limits.WaitSynchronized(20000));
     EXPECT_EQ(Firms(limits), (QStringList{"ALFA", "BETA", "GAMMA"}));

@@ -2,6 +2,7 @@
 // lookups by the pair of firms over the sandbox.
 #include "tables/Limit.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -75,7 +76,7 @@ QStringList Pairs(const CAdminLimitDataObject& limits)
 
 TEST_F(LimitSandboxTest, OpensItselfAndFindsByTheTwoFirms)
 {
-    CAdminLimitDataObject limits(registry);
+    WholeTable<CAdminLimitDataObject> limits(registry);
     ASSERT_TRUE(limits.WaitSynchronized(20000));
     EXPECT_EQ(Pairs(limits), (QStringList{"ALFA>BETA", "ALFA>GAMMA", "BETA>ALFA"}));
 
@@ -105,7 +106,7 @@ TEST_F(LimitSandboxTest, OpensItselfAndFindsByTheTwoFirms)
 
 TEST_F(LimitSandboxTest, FiltersKeepOnlyTheirFirmsAndAnUpdateLeavingThemRemovesTheRow)
 {
-    CAdminLimitDataObject limits(registry);
+    WholeTable<CAdminLimitDataObject> limits(registry);
     Narrow(limits, "", "BETA");
     ASSERT_TRUE(limits.WaitSynchronized(20000));
     EXPECT_EQ(Pairs(limits), (QStringList{"ALFA>BETA"}));
@@ -124,7 +125,7 @@ TEST_F(LimitSandboxTest, FiltersKeepOnlyTheirFirmsAndAnUpdateLeavingThemRemovesT
     EXPECT_EQ(Pairs(limits), (QStringList{"GAMMA>BETA"}));
     EXPECT_TRUE(listener.Faults().empty());
 
-    CAdminLimitDataObject mine(registry);
+    WholeTable<CAdminLimitDataObject> mine(registry);
     Narrow(mine, "BETA", "");
     ASSERT_TRUE(mine.WaitSynchronized(20000));
     EXPECT_EQ(Pairs(mine), (QStringList{"BETA>ALFA"}));

@@ -7,6 +7,8 @@
 #include "platform/os/Profile.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
+#include "tables/WholeTable.h"
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -97,7 +99,7 @@ protected:
                                          {{"name", "AUCX"}, {"type", "256"}, {"properties", "AUC_A"}, {"lstg", "A"}},
                                          nullptr, &error))
             << error;
-        instruments = std::make_unique<Instruments>(registry);
+        instruments = std::make_unique<WholeTable<Instruments>>(registry);
         ASSERT_TRUE(instruments->WaitSynchronized(20000));
         g_pIssuesWideDataObject = instruments.get();
         g_nMarketSortDirection = 1;
@@ -125,7 +127,7 @@ protected:
 
 TEST_F(MarketSandboxTest, MarketViewRowsFollowTheirInstrumentsQuotesLive)
 {
-    Market<CMVDataObject> view(registry);
+    WholeTable<Market<CMVDataObject>> view(registry);
     ASSERT_TRUE(view.WaitSynchronized(20000));
     table_test::RecordingListener listener(view);
     listener.checkOnReset = false;
@@ -162,7 +164,7 @@ TEST_F(MarketSandboxTest, MarketViewRowsFollowTheirInstrumentsQuotesLive)
 
 TEST_F(MarketSandboxTest, ARemovedRowReleasesItsQuoteStreamsOnceNoCopyHoldsThem)
 {
-    Market<CMVDataObject> view(registry);
+    WholeTable<Market<CMVDataObject>> view(registry);
     ASSERT_TRUE(view.WaitSynchronized(20000));
     const std::size_t before = registry.SourceCount();
     view.OnPaste(*std::make_unique<CDataDriver>(Pasted({"NWND", "GLDX"})), 0, 0);
@@ -274,24 +276,14 @@ TEST_F(MarketSandboxTest, ExportsIdNameAndTheThreePrices)
 
 class MarketMinderTest : public MarketSandboxTest {
 protected:
-    void SetUp() override
-    {
-        MarketSandboxTest::SetUp();
-        profile = dir.filePath("USER.ini").toStdString();
-        CMMDataObject::SetProfilePath(profile);
-    }
-    void TearDown() override
-    {
-        CMMDataObject::SetProfilePath("");
-        MarketSandboxTest::TearDown();
-    }
     QTemporaryDir dir;
-    std::string profile;
+    std::string profile = dir.filePath("USER.ini").toStdString();
+    ScopedProfileServices services{profile};
 };
 
 TEST_F(MarketMinderTest, KeepsOneRowPerInstrumentAndStopsAPasteAtAnUnknownOne)
 {
-    Market<CMMDataObject> minder(registry);
+    WholeTable<Market<CMMDataObject>> minder(registry);
     ASSERT_TRUE(minder.WaitSynchronized(20000));
     EXPECT_EQ(minder.OnPaste(*std::make_unique<CDataDriver>(Pasted({"NWND", "NWND"})), 0, 0), 1);
     EXPECT_EQ(minder.Names(), std::vector<QString>{"NWND"});
@@ -306,7 +298,7 @@ TEST_F(MarketMinderTest, LoadsASavedListUpToItsFirstEmptyKeyAndSavesWithoutStale
 {
     std::ofstream(profile) << "[MM1]\nItem0=NWND\nItem1=NOPE\nItem2=ACME\nItem3=\nItem4=GLDX\n"
                            << "[MM2]\nItem0=AUCX\nItem1=BOND26\nItem2=ACME\n";
-    Market<CMMDataObject> minder(registry);
+    WholeTable<Market<CMMDataObject>> minder(registry);
     ASSERT_TRUE(minder.WaitSynchronized(20000));
     minder.LoadList(1);
     EXPECT_EQ(minder.Names(), (std::vector<QString>{"NWND", "ACME"}));

@@ -8,6 +8,8 @@
 
 #include "tables/tests/RegistryTestSupport.h"
 
+#include "tables/WholeTable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +79,7 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
                                      nullptr, &error))
         << error;
 
-    WaitableIssues issues(registry);
+    WholeTable<WaitableIssues> issues(registry);
     ASSERT_TRUE(issues.WaitSynchronized(20000));
     g_pIssuesWideDataObject = &issues;
 
@@ -94,12 +96,12 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
             return text;
         });
 
-    Waitable<CAdminBondDataObject> bonds(registry);
+    WholeTable<Waitable<CAdminBondDataObject>> bonds(registry);
     ASSERT_TRUE(bonds.WaitSynchronized(20000));
     const std::vector<std::string> bondList = ColumnTexts(
         bonds.Rows(), {1}, [](const CAdminBondItem& r, int column) { return r.GetCellText(column); });
 
-    CTradeDataSource trades(true, registry);
+    WholeTable<CTradeDataSource> trades(true, registry);
     trades.Open(1);
     ASSERT_TRUE(trades.WaitSynchronized(20000));
     const std::vector<std::string> tradeList =
@@ -109,7 +111,7 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
             return text;
         });
 
-    Waitable<TReportDataSource<CReportItem>> reports(registry);
+    WholeTable<Waitable<TReportDataSource<CReportItem>>> reports(registry);
     ASSERT_TRUE(reports.WaitSynchronized(20000));
     const std::vector<std::string> reportList =
         ColumnTexts(reports.Rows(), {10, 12}, [](const CReportItem& r, int column) {
@@ -124,7 +126,7 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
             return text;
         });
 
-    CNewsDataObject news(true, registry);
+    WholeTable<CNewsDataObject> news(true, registry);
     news.Open(1);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     const std::vector<std::string> newsList = ColumnTexts(news.Rows(), {0}, [](const CNewsItem& r, int column) {

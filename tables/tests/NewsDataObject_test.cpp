@@ -4,6 +4,7 @@
 
 #include "link/XHandle.h"
 #include "tables/RecordTransfer.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -92,7 +93,7 @@ TEST_F(NewsSandboxTest, StripsTheAdministratorMarkerOnlyAtTheStartOfTheSubject)
     std::vector<std::uint32_t> ids;
     for (const Case& c : cases)
         ids.push_back(InsertNews("SYS", c.subject));
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     const std::vector<CNewsItem> rows = news.Rows();
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -107,7 +108,7 @@ TEST_F(NewsSandboxTest, StripsTheAdministratorMarkerOnlyAtTheStartOfTheSubject)
 TEST_F(NewsSandboxTest, ListsHighestIdFirstAndNeverANewsWithoutASource)
 {
     const std::uint32_t blank = InsertNews("", "no source");
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     const std::vector<CNewsItem> rows = news.Rows();
     EXPECT_EQ(ById(rows, blank), nullptr);
@@ -132,7 +133,7 @@ TEST_F(NewsSandboxTest, ListsHighestIdFirstAndNeverANewsWithoutASource)
 
 TEST_F(NewsSandboxTest, AnUpdatedNewsKeepsItsListedRow)
 {
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     table_test::RecordingListener listener(news);
     listener.Attach();
@@ -167,7 +168,7 @@ TEST_F(NewsSandboxTest, FiltersBySourceKeywordsAndText)
         {"", "WIRE", "Supply", {}},
         {"", "NOSUCH", "", {}},
     };
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     for (const Case& c : cases) {
         news.SetFilter(QString::fromLatin1(c.keywords), QString::fromLatin1(c.source), QString::fromLatin1(c.text));
@@ -178,7 +179,7 @@ TEST_F(NewsSandboxTest, FiltersBySourceKeywordsAndText)
 
 TEST_F(NewsSandboxTest, AsksTheServerForOneSourceOverTheWholeTimeRange)
 {
-    CNewsDataObject news(false, registry);
+    WholeTable<CNewsDataObject> news(false, registry);
     char from[1024];
     char to[1024];
     EXPECT_EQ(news.GetKeyFrom(from), nullptr);
@@ -192,7 +193,7 @@ TEST_F(NewsSandboxTest, AsksTheServerForOneSourceOverTheWholeTimeRange)
 
 TEST_F(NewsSandboxTest, TellsAListWindowThatFilteredRowsReplacedTheOldOnes)
 {
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     table_test::RecordingListener listener(news);
     listener.checkOnReset = false;
@@ -210,7 +211,7 @@ TEST_F(NewsSandboxTest, DrawsPriorityNewsOfTheExchangeAndOfOtherSources)
     InsertNews("QVL", "Exchange priority", "", "", "1");
     InsertNews("QVL", "Exchange plain", "", "", "0");
     InsertNews("WIRE", "Wire priority", "", "", "1");
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     struct Case {
         int row;
@@ -245,7 +246,7 @@ TEST_F(NewsSandboxTest, DrawsPriorityNewsOfTheExchangeAndOfOtherSources)
 
 TEST_F(NewsSandboxTest, ExportsIdMomentSourceAndSubject)
 {
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     ASSERT_TRUE(news.SelectItem(news.FindIndexById(3)));
     CDataDriver c;
@@ -290,7 +291,7 @@ public:
 
 TEST_F(NewsSandboxTest, CopiesTheRecordWithItsIdMomentAndSourceAsText)
 {
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     EXPECT_FALSE(news.CopyRowToClipboard(news.FindIndexById(2), 0)) << "no clipboard";
     KeepingTransfer clipboard;
@@ -308,7 +309,7 @@ TEST_F(NewsSandboxTest, CopiesTheRecordWithItsIdMomentAndSourceAsText)
 TEST_F(NewsSandboxTest, ListsEachSourceOnceInSourceOrderFromTheFirstLoadOn)
 {
     InsertNews("", "no source");
-    WaitableSources sources(registry);
+    WholeTable<WaitableSources> sources(registry);
     ASSERT_TRUE(sources.WaitSynchronized(20000));
     auto names = [&] {
         std::vector<QString> n;
@@ -331,7 +332,7 @@ TEST_F(NewsSandboxTest, ListsEachSourceOnceInSourceOrderFromTheFirstLoadOn)
 
 TEST_F(NewsSandboxTest, ANewsRecordWithoutTheSchemeIsAnErrorAndARowWithoutItIsDropped)
 {
-    NewsList news(registry);
+    WholeTable<NewsList> news(registry);
     ASSERT_TRUE(news.WaitSynchronized(20000));
     table_test::RecordingListener listener(news);
     listener.Attach();
@@ -344,7 +345,7 @@ TEST_F(NewsSandboxTest, ANewsRecordWithoutTheSchemeIsAnErrorAndARowWithoutItIsDr
         EXPECT_EQ(error.Kind(), 1);
         EXPECT_EQ(error.Line(), 643);
     }
-    EXPECT_THROW(CNewsDataObject(false, registry), XHandle);
+    EXPECT_THROW(WholeTable<CNewsDataObject>(false, registry), XHandle);
     const std::uint32_t dropped = InsertNews("WIRE", "Arrives without a scheme");
     ASSERT_TRUE(session.WaitForLog("news row " + std::to_string(dropped) + " dropped"));
 
@@ -430,13 +431,13 @@ TEST_F(NewsSandboxTest, HotLineAdmitsOnlyNewerNewsAndKeepsAsManyAsItsStack)
     // News 2 is dated exactly at the line's start; 3 and 4 are later.
     const Case cases[] = {{2, {4, 3}}, {5, {4, 3}}, {1, {4}}, {0, {}}, {-1, {}}};
     for (const Case& c : cases) {
-        HotLine line(registry, c.stack, "2026/12/14 09:15:00.00");
+        WholeTable<HotLine> line(registry, c.stack, "2026/12/14 09:15:00.00");
         ASSERT_TRUE(line.WaitSynchronized(20000));
         EXPECT_EQ(line.Ids(), c.first) << "stack " << c.stack;
     }
 
-    HotLine one(registry, 1, "2026/12/14 09:15:00.00");
-    HotLine two(registry, 2, "2026/12/14 09:15:00.00");
+    WholeTable<HotLine> one(registry, 1, "2026/12/14 09:15:00.00");
+    WholeTable<HotLine> two(registry, 2, "2026/12/14 09:15:00.00");
     ASSERT_TRUE(one.WaitSynchronized(20000));
     ASSERT_TRUE(two.WaitSynchronized(20000));
     table_test::RecordingListener listener(one);

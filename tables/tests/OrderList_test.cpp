@@ -3,6 +3,7 @@
 #include "tables/OrderList.h"
 
 #include "tables/ReferenceLists.h"
+#include "tables/WholeTable.h"
 
 #include "tables/tests/QuoteTestSupport.h"
 
@@ -21,7 +22,7 @@ TEST_F(OrderListTest, AsksOfTheInstrumentLowestFirstAndAGatewayOrderLeaves)
     InsertQuote({{"type", "B"}, {"price", "99.00000"}});
     InsertQuote({{"type", "A"}, {"type_wks", "1"}});
     InsertQuote({{"type", "A"}, {"firm_name", "BETA"}, {"firmID", "2"}});
-    CAskOrderListDataObject asks(registry);
+    WholeTable<CAskOrderListDataObject> asks(registry);
     asks.SetIssue(QStringLiteral("NWND"));
     // SetIssue waits at most 2000 ms; a loaded machine may need longer.
     ASSERT_TRUE(WaitUntil([&] { return asks.IsSynchronized(); }));
@@ -47,7 +48,7 @@ TEST_F(OrderListTest, BidsHighestFirstAndALowPrecisionGivesTheMarketsPrecision)
     }));
     const std::uint32_t a = InsertQuote({{"issue_name", "PR1"}, {"issueID", "0"}, {"price", "10.25000"}});
     const std::uint32_t b = InsertQuote({{"issue_name", "PR1"}, {"issueID", "0"}, {"price", "12.50000"}});
-    CBidOrderListDataObject bids(registry);
+    WholeTable<CBidOrderListDataObject> bids(registry);
     bids.SetIssue(QStringLiteral("PR1"));
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));
     EXPECT_EQ(Ids(bids), (std::vector<int>{int(b), int(a)}));

@@ -4,6 +4,7 @@
 #include "tables/OwnOrders.h"
 
 #include "tables/IPOBids.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/QuoteTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +57,8 @@ TEST(OwnOrderTexts, PlainColumnsAreEmptyForZeroAmounts)
 
 TEST(OwnOrderKeys, InstrumentAndFirmJoinedWithADashForNoFirm)
 {
-    CMyQuoteDataObject own;
-    CIPODataObject ipo;
+    WholeTable<CMyQuoteDataObject> own;
+    WholeTable<CIPODataObject> ipo;
     own.m_strIssue = ipo.m_strIssue = QStringLiteral("NWND");
     char key[1024];
     g_strLoginName1.Clear();
@@ -82,7 +83,7 @@ protected:
 TEST_F(OwnOrdersTest, HoldsTheFirmsOrdersOfOneInstrumentAndTellsTheDialogOfEachChange)
 {
     WatchWindow dialog;
-    CMyQuoteDataObject own(registry);
+    WholeTable<CMyQuoteDataObject> own(registry);
     own.m_pNotifyWnd = dialog.hwnd;
     Open(own, "NWND");
     EXPECT_EQ(Ids(own), (std::vector<int>{1}));
@@ -101,7 +102,7 @@ TEST_F(OwnOrdersTest, HoldsTheFirmsOrdersOfOneInstrumentAndTellsTheDialogOfEachC
 
 TEST_F(OwnOrdersTest, SideFilterIgnoresTheOtherSideAndAGatewayOrderLeaves)
 {
-    CMyQuoteDataObject own(registry);
+    WholeTable<CMyQuoteDataObject> own(registry);
     own.m_strTypeFilter = QStringLiteral("B");
     Open(own, "NWND");
     const std::uint32_t ask = InsertQuote({{"type", "A"}, {"settl_pair", "A1"}});
@@ -114,7 +115,7 @@ TEST_F(OwnOrdersTest, SideFilterIgnoresTheOtherSideAndAGatewayOrderLeaves)
     ASSERT_TRUE(WaitUntil([&] { return own.GetCount() == 1; }));
     EXPECT_EQ(Ids(own), (std::vector<int>{1}));
 
-    CMyQuoteDataObject all(registry);
+    WholeTable<CMyQuoteDataObject> all(registry);
     all.m_bAllWorkstations = 1;
     Open(all, "NWND");
     EXPECT_EQ(all.GetCount(), 4);
@@ -134,7 +135,7 @@ TEST_F(OwnOrdersTest, SettlementCodeIsTheDaysOrTheClearingCodesLetter)
         const std::string pair = "S" + std::to_string(n++);
         sent.push_back({InsertQuote({{"settl_pair", pair}, {"delivery_days", c.days}, {"dcc", c.dcc}}), c.code});
     }
-    CMyQuoteDataObject own(registry);
+    WholeTable<CMyQuoteDataObject> own(registry);
     Open(own, "NWND");
     for (const CMyQuoteItem& r : own.Rows())
         for (const auto& [id, code] : sent)
@@ -179,7 +180,7 @@ TEST_F(OwnOrdersTest, MarketOrderShowsNoPriceAndAWaitingStopShowsItsStop)
 TEST_F(OwnOrdersTest, AnOrderSentThroughTheLinkIsAnOwnOrderUntilDeleted)
 {
     WatchWindow dialog;
-    CMyQuoteDataObject own(registry);
+    WholeTable<CMyQuoteDataObject> own(registry);
     own.m_pNotifyWnd = dialog.hwnd;
     Open(own, "ACME");
     const std::uint32_t id = SendOrder('N', 0, 'B', "ACME", "53.95");
@@ -203,7 +204,7 @@ TEST_F(OwnOrdersTest, IpoBidsTakeOnlyBidsNewestFirstWithinACustomer)
     const std::uint32_t newer = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"settl_pair", "C1"}});
     const std::uint32_t other = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"settl_pair", "B0"}});
     const std::uint32_t ask = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"type", "A"}});
-    CIPODataObject ipo(registry);
+    WholeTable<CIPODataObject> ipo(registry);
     ipo.m_pNotifyWnd = dialog.hwnd;
     ipo.m_strIssue = QStringLiteral("IPO27");
     ipo.Open(1);
@@ -219,7 +220,7 @@ TEST_F(OwnOrdersTest, IpoBidsTakeOnlyBidsNewestFirstWithinACustomer)
 
 TEST_F(OwnOrdersTest, IpoTypeMustBeExactlyOneLetter)
 {
-    CIPODataObject ipo(registry);
+    WholeTable<CIPODataObject> ipo(registry);
     CIPOItem longer;
     longer.type = QStringLiteral("BB");
     ipo.InsertItem(longer);
@@ -271,7 +272,7 @@ TEST(OwnOrderColors, GateOrdersThenActiveOrdersThenStopOrders)
     NumberedColors colors;
     SetTableServices(&colors);
     {
-        CMyQuoteDataObject own;
+        WholeTable<CMyQuoteDataObject> own;
         struct Case {
             int typeWks, catalyst;
             COLORREF colour;

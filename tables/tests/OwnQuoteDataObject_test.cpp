@@ -4,12 +4,14 @@
 #include "tables/OwnQuoteDataObject.h"
 
 #include "tables/QuoteIssue.h"
+#include "tables/tests/ProfileTestSupport.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include "tables/DataFilter.h"
+#include "tables/WholeTable.h"
 
 #include <QTemporaryDir>
 
@@ -57,7 +59,7 @@ protected:
 
 TEST_F(FirmMinderTest, BidAndAskOfOnePairShareARowThatDeletesSplitAndRemove)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     RecordingListener listener(minder);
     listener.Attach();
@@ -81,7 +83,7 @@ TEST_F(FirmMinderTest, BidAndAskOfOnePairShareARowThatDeletesSplitAndRemove)
 
 TEST_F(FirmMinderTest, AnOtherPairOfTheSameInstrumentNeverTakesTheSide)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     const std::uint32_t later = InsertQuote({{"issue_name", "ACME"}, {"issueID", "2"}, {"settl_pair", "ZZ9"}});
     WaitRows(minder, "ACME", {"ALF01:53.90/-", "ZZ9:100.00/-"});
@@ -100,7 +102,7 @@ TEST_F(FirmMinderTest, GroupedInstrumentKeepsEachOrderUnderOneHeaderThatGoesWith
         CIssuesWideItem i(QStringLiteral("MULX"));
         return LookupIssue(i);
     }));
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     RecordingListener listener(minder);
     listener.Attach();
@@ -131,7 +133,7 @@ TEST_F(FirmMinderTest, GroupedInstrumentKeepsEachOrderUnderOneHeaderThatGoesWith
 
 TEST_F(FirmMinderTest, WithStopOrdersHiddenAWaitingOrderNeverShowsNorChanges)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     minder.m_bViewStop = false;
     Open(minder, "ALFA");
     // The data set's own quotes all wait for their activation price.
@@ -147,7 +149,7 @@ TEST_F(FirmMinderTest, WithStopOrdersHiddenAWaitingOrderNeverShowsNorChanges)
 
 TEST_F(FirmMinderTest, ARowOfAnUnknownSideStillReadsItsLaterColumnsInPlace)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     InsertQuote({{"type", "X"}, {"settl_pair", "X1"}, {"wks", "deskX"}, {"order_type", "1"}, {"catalyst", "1"}});
     WaitRows(minder, "NWND", {"ALF01:101.25/-", "X1:-/-"});
@@ -162,7 +164,7 @@ TEST_F(FirmMinderTest, ARowOfAnUnknownSideStillReadsItsLaterColumnsInPlace)
 
 TEST_F(FirmMinderTest, RowsOfUnknownInstrumentsAndOtherFirmsStayOut)
 {
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "BETA");
     EXPECT_EQ(Rows(minder, "NWND"), (std::vector<std::string>{"BET01:101.00/101.75"}));
     InsertQuote({{"issue_name", "GHOST"}, {"issueID", "0"}, {"firm_name", "BETA"}, {"firmID", "2"}});
@@ -178,33 +180,46 @@ TEST_F(FirmMinderTest, RowsOfUnknownInstrumentsAndOtherFirmsStayOut)
 
 TEST_F(FirmMinderTest, PriceColumnsShowTheStopPriceOfTheSideThatWaits)
 {
-    COwnQuoteItem r;
-    r.issue_name = QStringLiteral("NWND");
-    r.type = 'B';
-    r.bid_id = 5;
-    r.ask_id = 6;
-    SetPrice(r.bid_price, "100");
-    SetPrice(r.ask_price, "102");
-    SetPrice(r.act_price, "99");
-    r.catalyst = 0;
-    r.order_type = 1;
-    QString bid;
-    QString ask;
-    r.GetColumnText(bid, 1, nullptr);
-    r.GetColumnText(ask, 2, nullptr);
-    EXPECT_EQ(bid, QStringLiteral("'99.0000"));
-    EXPECT_EQ(ask, QStringLiteral("102.000"));
-    r.issue_name = QStringLiteral("NOPE");
-    r.GetColumnText(ask, 2, nullptr);
-    EXPECT_EQ(ask, QString());
+    struct Case {
+        const char* issue;
+        int catalyst;
+        int orderType;
+        const char* bid;
+        const char* ask;
+    };
+    const Case cases[] = {
+        {"NWND", 0, 1, "'99.0000", "102.000"},  // the bid waits for its stop price
+        {"NWND", 0, 0, "99.0000", "102.000"},   // a stop without the limit mark
+        {"NWND", 1, 1, "100.000", "102.000"},   // active: the bid's own price
+        {"NOPE", 0, 1, "'", ""},                // unknown instrument: no price, the mark stays
+        {"NOPE", 1, 1, "", ""},
+    };
+    for (const Case& c : cases) {
+        COwnQuoteItem r;
+        r.issue_name = QString::fromLatin1(c.issue);
+        r.type = 'B';
+        r.bid_id = 5;
+        r.ask_id = 6;
+        SetPrice(r.bid_price, "100");
+        SetPrice(r.ask_price, "102");
+        SetPrice(r.act_price, "99");
+        r.catalyst = c.catalyst;
+        r.order_type = c.orderType;
+        QString bid;
+        QString ask;
+        r.GetColumnText(bid, 1, nullptr);
+        r.GetColumnText(ask, 2, nullptr);
+        EXPECT_EQ(bid, QString::fromLatin1(c.bid)) << c.issue << " " << c.catalyst << " " << c.orderType;
+        EXPECT_EQ(ask, QString::fromLatin1(c.ask)) << c.issue << " " << c.catalyst << " " << c.orderType;
+    }
 }
 
 TEST_F(FirmMinderTest, OutOfBoundsMarksAgainstTheBestPrices)
 {
-    InsertIssue({{"name", "MRK"}, {"deleted", " "}, {"prec", "6"}, {"bid_inside_price", "100.00000"},
+    InsertIssue({{"name", "MKT1"}, {"deleted", " "}, {"prec", "6"}, {"bid_inside_price", "100.00000"},
                  {"ask_inside_price", "100.00000"}});
     ASSERT_TRUE(WaitUntil([&] {
-        CIssuesWideItem i(QStringLiteral("MRK"));
+        CIssuesWideItem i(QStringLiteral("MKT1"));
         return LookupIssue(i);
     }));
     struct Case {
@@ -220,7 +235,7 @@ TEST_F(FirmMinderTest, OutOfBoundsMarksAgainstTheBestPrices)
     };
     for (const Case& c : cases) {
         COwnQuoteItem r;
-        r.issue_name = QStringLiteral("MRK");
+        r.issue_name = QStringLiteral("MKT1");
         SetPrice(r.bid_price, c.bid);
         SetPrice(r.ask_price, c.ask);
         EXPECT_EQ(r.IsMarked(c.kind), c.marked) << c.bid << " " << c.ask << " kind " << c.kind;
@@ -242,7 +257,7 @@ TEST_F(FirmMinderTest, SpreadMarkOfAnotherFirmOnlyWhenContraOutboundsAreShown)
 {
     InsertQuote({{"firm_name", "BETA"}, {"firmID", "2"}, {"settl_pair", "B9"}, {"price", "10.00000"}});
     InsertQuote({{"firm_name", "BETA"}, {"firmID", "2"}, {"settl_pair", "B9"}, {"type", "A"}, {"price", "20.00000"}});
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "BETA");
     ASSERT_TRUE(WaitUntil([&] { return Rows(minder, "NWND").size() == 2; }));
     int at = -1;
@@ -262,7 +277,7 @@ TEST_F(FirmMinderTest, RecentFlagsFollowTheClockAndReportAChange)
 {
     TestClock() = At(10, 12, 0);
     InsertQuote({{"settl_pair", "R1"}, {"moment", "2026/12/14 10:07:00.00"}});
-    COwnQuoteDataObject minder(registry);
+    WholeTable<COwnQuoteDataObject> minder(registry);
     Open(minder, "ALFA");
     auto recent = [&] {
         for (const COwnQuoteItem& r : minder.Rows())
@@ -284,12 +299,10 @@ TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string profile = dir.filePath(QStringLiteral("USER.ini")).toStdString();
-    const std::string before = ItfDataFilter::ProfilePath();
-    ItfDataFilter::SetProfilePath(profile);
-    ItfDataFilter::ClearProfileWriteFailed();
+    ScopedProfileServices services(profile);
     const int colorTime = g_nOwnQuoteColorTime;
     {
-        COwnQuoteDataObject minder;
+        WholeTable<COwnQuoteDataObject> minder;
         minder.LoadSettings();
         EXPECT_EQ(g_nOwnQuoteColorTime, colorTime);
         EXPECT_FALSE(minder.m_bShowContraQuoteOutbounds);
@@ -309,12 +322,11 @@ TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
         EXPECT_NE(text.find("ColorTime=60"), std::string::npos) << text;
     }
     g_nOwnQuoteColorTime = colorTime;
-    ItfDataFilter::SetProfilePath(before);
 }
 
 TEST(FirmMinderPaste, TakesTheFirmOfThePastedRecord)
 {
-    COwnQuoteDataObject minder;
+    WholeTable<COwnQuoteDataObject> minder;
     CQuoteBidItem quote;
     quote.firm_name = QStringLiteral("GAMMA");
     CDataDriver c;

@@ -2,6 +2,7 @@
 // through live changes, the bold best row, and the double-click command.
 #include "tables/QuoteDataSource.h"
 
+#include "tables/WholeTable.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -33,8 +34,8 @@ TEST_F(QuoteBookTest, EachSideHoldsItsInstrumentsActiveQuotesBestFirst)
     const std::uint32_t early = InsertQuote({{"price", "102.00000"}, {"moment", "2026/12/14 10:01:00.00"}});
     const std::uint32_t ask = InsertQuote({{"type", "A"}, {"price", "103.00000"}});
     InsertQuote({{"issue_name", "ACME"}, {"issueID", "2"}});
-    CQuoteBidDataSource bids(registry);
-    CQuoteAskDataSource asks(registry);
+    WholeTable<CQuoteBidDataSource> bids(registry);
+    WholeTable<CQuoteAskDataSource> asks(registry);
     bids.m_strIssue = asks.m_strIssue = QStringLiteral("NWND");
     bids.Open(1);
     asks.Open(1);
@@ -54,7 +55,7 @@ TEST_F(QuoteBookTest, LiveChangesKeepTheOrderAndMoveARowOnce)
 {
     const std::uint32_t a = InsertQuote({{"price", "101.00000"}});
     const std::uint32_t b = InsertQuote({{"price", "100.00000"}});
-    CQuoteBidDataSource bids(registry);
+    WholeTable<CQuoteBidDataSource> bids(registry);
     bids.m_strIssue = QStringLiteral("NWND");
     bids.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));
@@ -84,7 +85,7 @@ TEST_F(QuoteBookTest, OnlyTheTopRowIsMarkedAndYieldReplacesOnlyThePriceColumn)
 {
     InsertQuote({{"issue_name", "BOND26"}, {"issueID", "3"}, {"price", "99.50000"}, {"yield", "4.25000"}});
     InsertQuote({{"issue_name", "BOND26"}, {"issueID", "3"}, {"price", "99.00000"}});
-    CQuoteBidDataSource bids(registry);
+    WholeTable<CQuoteBidDataSource> bids(registry);
     bids.m_strIssue = QStringLiteral("BOND26");
     bids.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized() && bids.GetCount() == 2; }));
@@ -141,7 +142,7 @@ TEST_F(QuoteBookTest, DoubleClickCommandByFirmAndInstrument)
 
 TEST_F(QuoteBookTest, AnOrderSentThroughTheLinkAppearsInTheBookAndItsDeleteRemovesIt)
 {
-    CQuoteBidDataSource bids(registry);
+    WholeTable<CQuoteBidDataSource> bids(registry);
     bids.m_strIssue = QStringLiteral("ACME");
     bids.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));
@@ -165,7 +166,7 @@ TEST(QuoteBookColors, StopOrdersThenRecentQuotesThenTheRest)
     NumberedColors colors;
     SetTableServices(&colors);
     {
-        CQuoteAskDataSource asks;
+        WholeTable<CQuoteAskDataSource> asks;
         struct Case {
             int catalyst, recent;
             COLORREF colour;
@@ -201,7 +202,7 @@ CQuoteBidItem Bid(int id, const char* price)
 
 TEST(QuoteBookRows, UpdatesMoveOnceStayInPlaceOrInsertAnUnknownId)
 {
-    CQuoteBidDataSource bids;
+    WholeTable<CQuoteBidDataSource> bids;
     for (int id = 1; id <= 5; ++id)
         bids.InsertItem(Bid(id, std::to_string(100 + id).c_str()));  // 105 .. 101 from the top
     bids.OnSynchronized();

@@ -5,6 +5,7 @@
 #include "tables/CurRate.h"
 #include "tables/QuoteDataSource.h"
 #include "tables/QuoteIssue.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -258,7 +259,7 @@ TEST_F(QuoteRowsTest, OwnFirmKeepsItsMemoAndOtherFirmsNeverDo)
     const std::uint32_t own = InsertQuote({{"memo", "own note"}, {"catalyst", "1"}});
     const std::uint32_t other =
         InsertQuote({{"firm_name", "BETA"}, {"firmID", "2"}, {"memo", "their note"}, {"catalyst", "1"}});
-    CQuoteBidDataSource bids(registry);
+    WholeTable<CQuoteBidDataSource> bids(registry);
     bids.m_strIssue = QStringLiteral("NWND");
     bids.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));
@@ -277,7 +278,7 @@ TEST_F(QuoteRowsTest, RecentFlagOfARowIsMeasuredAgainstTheExchangeClock)
     TestClock() = At(10, 12, 0);
     const std::uint32_t boundary = InsertQuote({{"moment", "2026/12/14 10:07:00.00"}});
     const std::uint32_t older = InsertQuote({{"moment", "2026/12/14 10:06:59.00"}, {"price", "99.00000"}});
-    CQuoteBidDataSource bids(registry);
+    WholeTable<CQuoteBidDataSource> bids(registry);
     bids.m_strIssue = QStringLiteral("NWND");
     bids.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));

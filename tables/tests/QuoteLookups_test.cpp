@@ -4,6 +4,7 @@
 #include "tables/IssueCode.h"
 #include "tables/Limit.h"
 #include "tables/QuoteIssue.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/QuoteTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST_F(QuoteLookupsTest, FirmColumnMarksTheLimitTheQuotesFirmGrantsTheUsersFirm)
         return LookupIssue(i);
     }));
     SetQuoteLimitLookup(nullptr);
-    CAdminLimitDataObject limits(registry);
+    WholeTable<CAdminLimitDataObject> limits(registry);
     ASSERT_TRUE(limits.WaitSynchronized(20000));
     g_pAdminLimitDataObject = &limits;
     ASSERT_TRUE(limits.SelectItem(0));
@@ -75,7 +76,7 @@ TEST_F(QuoteLookupsTest, FirmColumnMarksTheLimitTheQuotesFirmGrantsTheUsersFirm)
 TEST_F(QuoteLookupsTest, OrdersIssueColumnShowsTheCodesSecondForm)
 {
     SetIssueCodeTextLookup(nullptr);
-    CAdminIssueCodeDataObject codes(registry);
+    WholeTable<CAdminIssueCodeDataObject> codes(registry);
     codes.Open(1);
     ASSERT_TRUE(codes.WaitSynchronized(20000));
     g_pIssueCodeDataObject = &codes;

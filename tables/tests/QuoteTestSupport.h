@@ -19,6 +19,7 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/QuoteItem.h"
 #include "tables/TableServices.h"
+#include "tables/WholeTable.h"
 #include "tables/tests/AppSupport.h"
 #include "tables/tests/BackServTestSupport.h"
 
@@ -128,7 +129,7 @@ protected:
         g_strLoginName1.Set(QStringLiteral("ALFA"));
         TestClock() = At(10, 10, 0);
         SetExchangeClock(&ReadTestClock);
-        issues = std::make_unique<CIssuesWideDataObject>(true, registry);
+        issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(true, registry);
         ASSERT_TRUE(WaitUntil([&] { return issues->IsSynchronized(); }));
         g_pIssuesWideDataObject = issues.get();
     }
@@ -149,8 +150,8 @@ protected:
 
     void OpenCurrencies()
     {
-        currencies = std::make_unique<CCurrencyDataObject>(registry);
-        baseCurrencies = std::make_unique<CBaseCurrencyDataObject>(registry);
+        currencies = std::make_unique<WholeTable<CCurrencyDataObject>>(registry);
+        baseCurrencies = std::make_unique<WholeTable<CBaseCurrencyDataObject>>(registry);
         ASSERT_TRUE(WaitUntil([&] { return currencies->IsSynchronized() && baseCurrencies->IsSynchronized(); }));
         g_pCurrencyDataObject = currencies.get();
         g_pBaseCurrencyDataObject = baseCurrencies.get();

@@ -4,6 +4,7 @@
 
 #ifdef VANTOR_TABLES_WITH_UI
 #include "platform/ui/Clipboard.h"
+#include "tables/WholeTable.h"
 
 #include <QApplication>
 #endif
@@ -82,15 +83,15 @@ protected:
 
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    QuoteTable source{registry};
+    WholeTable<QuoteTable> source{registry};
     MemoryTransfer memory;
 };
 
 TEST_F(RecordTransferTest, CopiedRowsPasteBackEqualWhereMultiRowPasteIsAllowed)
 {
     ASSERT_TRUE(source.CopyRowsToClipboard({0, 2}, 0));
-    PasteTable single(registry, false);
-    PasteTable multi(registry, true);
+    WholeTable<PasteTable> single(registry, false);
+    WholeTable<PasteTable> multi(registry, true);
     EXPECT_FALSE(single.CanPasteFromClipboard()) << "two rows for a single-row table";
     ASSERT_TRUE(multi.CanPasteFromClipboard());
     EXPECT_EQ(multi.PasteFromClipboard(), 1);
@@ -106,8 +107,8 @@ TEST_F(RecordTransferTest, CopiedRowsPasteBackEqualWhereMultiRowPasteIsAllowed)
 
 TEST_F(RecordTransferTest, PasteChecksTheFormatAndRefusesDamagedBlocks)
 {
-    PasteTable multi(registry, true);
-    QuoteTable noFormats(registry);
+    WholeTable<PasteTable> multi(registry, true);
+    WholeTable<QuoteTable> noFormats(registry);
     source.CopyRowToClipboard(0, 0);
     EXPECT_FALSE(noFormats.CanPasteFromClipboard()) << "the default accepts nothing";
 
@@ -133,7 +134,7 @@ TEST_F(RecordTransferTest, DraggedRowsDropOnATableThatTakesThem)
     ASSERT_TRUE(memory.dragged);
     BlockData drop;
     drop.block = memory.dragged;
-    PasteTable multi(registry, true);
+    WholeTable<PasteTable> multi(registry, true);
     ASSERT_TRUE(multi.CanDrop(&drop));
     EXPECT_EQ(multi.Drop(&drop, 1, 0), 1);
     const std::vector<QuoteRow> rows = source.Rows();
@@ -187,7 +188,7 @@ TEST_F(RecordTransferTest, RecordsGoThroughTheWindowLayersClipboardAndComeBackEq
     ClipboardTransfer clipboard;
     SetRecordTransfer(&clipboard);
     ASSERT_TRUE(source.CopyRowsToClipboard({0, 1, 2}, 0));
-    PasteTable multi(registry, true);
+    WholeTable<PasteTable> multi(registry, true);
     ASSERT_TRUE(multi.CanPasteFromClipboard());
     EXPECT_EQ(multi.PasteFromClipboard(), 1);
     EXPECT_EQ(multi.pasted, source.Rows());

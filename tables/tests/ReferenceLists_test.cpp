@@ -3,6 +3,7 @@
 #include "tables/ReferenceLists.h"
 
 #include "tables/TradeMVItem.h"
+#include "tables/WholeTable.h"
 
 #include "link/Link.h"
 
@@ -118,8 +119,8 @@ protected:
 
 TEST_F(ReferenceListTest, ClearingListsLeaveOutPercentAndUserListHidesSpecialCodes)
 {
-    WaitableClearing clearing(registry);
-    WaitableUserClearing user(registry);
+    WholeTable<WaitableClearing> clearing(registry);
+    WholeTable<WaitableUserClearing> user(registry);
     ASSERT_TRUE(clearing.WaitSynchronized(20000));
     ASSERT_TRUE(user.WaitSynchronized(20000));
     table_test::RecordingListener listener(clearing);
@@ -156,7 +157,7 @@ TEST_F(ReferenceListTest, ClearingListsLeaveOutPercentAndUserListHidesSpecialCod
 
 TEST_F(ReferenceListTest, ShortPaymentConditionsLeaveOutPercent)
 {
-    WaitablePayConditions shortList(registry);
+    WholeTable<WaitablePayConditions> shortList(registry);
     ASSERT_TRUE(shortList.WaitSynchronized(20000));
     table_test::RecordingListener listener(shortList);
     listener.Attach();
@@ -175,7 +176,8 @@ TEST_F(ReferenceListTest, PaymentConditionsKeepPercent)
     class WaitableFull : public CPayConditionDataObject {
     public:
         explicit WaitableFull(StreamRegistry& r) : CPayConditionDataObject(r) { m_bWaitable = 1; }
-    } full(registry);
+    };
+    WholeTable<WaitableFull> full(registry);
     full.Open(1);
     ASSERT_TRUE(full.WaitSynchronized(20000));
     EXPECT_EQ(Names(full), (QStringList{"EUR", "PCT", "USD"}));
@@ -183,8 +185,8 @@ TEST_F(ReferenceListTest, PaymentConditionsKeepPercent)
 
 TEST_F(ReferenceListTest, ListingRulesAndCodes)
 {
-    CFullListingDataObjectDS full(registry);
-    CListingDataObjectDS codes(registry);
+    WholeTable<CFullListingDataObjectDS> full(registry);
+    WholeTable<CListingDataObjectDS> codes(registry);
     full.Open(1);
     codes.Open(1);
     ASSERT_TRUE(full.WaitSynchronized(20000));
@@ -222,7 +224,7 @@ TEST_F(ReferenceListTest, ListingRulesAndCodes)
 
 TEST_F(ReferenceListTest, LastSaleTradesLieInTheListingsWindowWithAListedType)
 {
-    CFullListingDataObjectDS full(registry);
+    WholeTable<CFullListingDataObjectDS> full(registry);
     full.Open(1);
     ASSERT_TRUE(full.WaitSynchronized(20000));
     table_test::RecordingListener listener(full);

@@ -3,6 +3,7 @@
 #include "tables/RegistryDataObject.h"
 #include "tables/RegistryInfo.h"
 #include "tables/RegistryLists.h"
+#include "tables/WholeTable.h"
 
 #include "link/XHandle.h"
 #include "tables/tests/RegistryTestSupport.h"
@@ -71,9 +72,9 @@ using RegistryListTest = RegistrySandboxTest;
 
 TEST_F(RegistryListTest, SectionListsHoldOnlyTheirSectionRange)
 {
-    CGrpAccDS groups(registry);
-    CBankGrpAccDS bank(registry);
-    CRegistryListDataObject listings(registry);
+    WholeTable<CGrpAccDS> groups(registry);
+    WholeTable<CBankGrpAccDS> bank(registry);
+    WholeTable<CRegistryListDataObject> listings(registry);
     groups.Open(1);
     bank.Open(1);
     listings.Open(1);
@@ -100,11 +101,11 @@ TEST_F(RegistryListTest, SectionListsHoldOnlyTheirSectionRange)
 
 TEST_F(RegistryListTest, InfoListShowsLabelsIndexNamesAndGroupedVolumes)
 {
-    CStatIndicesDataObject indices(registry);
+    WholeTable<CStatIndicesDataObject> indices(registry);
     ASSERT_TRUE(indices.WaitSynchronized(20000));
     EXPECT_EQ(indices.GetCount(), 2);
     g_pStatIndicesDataObject = &indices;
-    CInfoDataObject info(registry);
+    WholeTable<CInfoDataObject> info(registry);
     ASSERT_TRUE(info.WaitSynchronized(20000));
     g_pStatIndicesDataObject = nullptr;
     EXPECT_EQ(info.GetCount(), static_cast<int>(Exchange().RowCount("Registry")));
@@ -158,7 +159,7 @@ protected:
 
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    CRegistryDataObject view{registry};
+    WholeTable<CRegistryDataObject> view{registry};
 };
 
 TEST_F(GroupedViewTest, CollapsedGroupsShowOnlyTheirHeaders)
@@ -246,7 +247,7 @@ public:
 
 TEST_F(RegistryListTest, GroupedViewOfTheServersRegistry)
 {
-    WaitableRegistryView view(registry);
+    WholeTable<WaitableRegistryView> view(registry);
     view.Open(1);
     ASSERT_TRUE(view.WaitSynchronized(20000));
     std::set<std::string> sections;

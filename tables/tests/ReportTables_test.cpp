@@ -5,6 +5,7 @@
 #include "tables/IssueCode.h"
 #include "tables/PendingTrades.h"
 #include "tables/ReportDataSource.h"
+#include "tables/WholeTable.h"
 
 #include "link/MsgRecord.h"
 #include "link/Transactions.h"
@@ -129,7 +130,7 @@ public:
 
 TEST_F(ReportTablesTest, ReportsListHoldsOnlyTheUsersFirmsReportsThatTheFilterAccepts)
 {
-    CReportsDataObject reports(true, registry);
+    WholeTable<CReportsDataObject> reports(true, registry);
     reports.Open(1);
     ASSERT_TRUE(reports.WaitSynchronized(20000));
     // 3 (BETA-GAMMA) and 6 (GAMMA-BETA) are between two other firms.
@@ -158,7 +159,7 @@ TEST_F(ReportTablesTest, ReportsListHoldsOnlyTheUsersFirmsReportsThatTheFilterAc
     EXPECT_EQ(reports.GetDefaultCommand(), kCmdTradeReportPage);
 
     // The Issue cell: the instrument code's second form from the issue codes table.
-    CAdminIssueCodeDataObject codes(registry);
+    WholeTable<CAdminIssueCodeDataObject> codes(registry);
     codes.Open(1);
     ASSERT_TRUE(codes.WaitSynchronized(20000));
     ASSERT_TRUE(reports.SelectItem(reports.FindIndexById(1)));
@@ -180,7 +181,7 @@ TEST_F(ReportTablesTest, ReportsListHoldsOnlyTheUsersFirmsReportsThatTheFilterAc
 
 TEST_F(ReportTablesTest, ResortFollowsTheHeaderAndTellsTheListeners)
 {
-    CReportsDataObject reports(true, registry);
+    WholeTable<CReportsDataObject> reports(true, registry);
     reports.Open(1);
     ASSERT_TRUE(reports.WaitSynchronized(20000));
     table_test::RecordingListener listener(reports);
@@ -214,8 +215,8 @@ TEST_F(ReportTablesTest, ReportSentIsPendingItsConfirmationIsConfirmedAndExpiryR
         ~Colors() override { SetTableServices(nullptr); }
     } colours;
     SetTableServices(&colours);
-    CGlassDataObject pending(true, registry);
-    CBQDataObject confirmed(true, registry);
+    WholeTable<CGlassDataObject> pending(true, registry);
+    WholeTable<CBQDataObject> confirmed(true, registry);
     pending.Open(1);
     confirmed.Open(1);
     ASSERT_TRUE(pending.WaitSynchronized(20000));
@@ -243,6 +244,8 @@ TEST_F(ReportTablesTest, ReportSentIsPendingItsConfirmationIsConfirmedAndExpiryR
     ASSERT_EQ(answered.status, 0) << answered.text1;
     ASSERT_TRUE(pendingEvents.WaitCount("del", 1));
     ASSERT_TRUE(confirmedEvents.WaitCount("ins", 1));
+    // The change comes as a replication batch: its end (a reset) must not fall into the steps below.
+    ASSERT_TRUE(confirmedEvents.WaitCount("reset", 1));
     EXPECT_EQ(pending.FindIndexById(id), -1) << "confirmed: no longer pending";
     const int row = confirmed.FindIndexById(id);
     ASSERT_GE(row, 0);
@@ -320,7 +323,7 @@ private:
 
 TEST_F(ReportTablesTest, WatcherFollowsOneReportAndReopensOnlyForAnotherId)
 {
-    RecordingSnoopy watcher(registry);
+    WholeTable<RecordingSnoopy> watcher(registry);
     watcher.SetObjectIdText(QStringLiteral("  +4 (BOND26)"), {});
     EXPECT_EQ(watcher.GetObjectId(), 4);
     ASSERT_TRUE(watcher.WaitSynchronized(20000));
@@ -381,7 +384,7 @@ std::vector<int> IdsSortedBy(std::vector<CReportItem> rows, SortOrder order)
 TEST(ReportSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
 {
     trade_test::LocalRegistry local;
-    trade_test::LocalTable<TReportDataSource<CReportItem>> reports(local.registry);
+    WholeTable<trade_test::LocalTable<TReportDataSource<CReportItem>>> reports(local.registry);
     const SortOrder byId{11, 1};
     const SortOrder newestFirst{12, -1};
     ReportSortOrder.Set(byId);
@@ -411,6 +414,55 @@ TEST(ReportSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntil
     ResortReports(reports);
     EXPECT_EQ(Ids(reports), IdsSortedBy(reports.Rows(), newestFirst));
     EXPECT_NE(Ids(reports), ids);
+}
+
+}  // namespace
+
+namespace {
+
+// A report table whose current row the test sets.
+template <class Table>
+class Selected : public Table {
+public:
+    explicit Selected(StreamRegistry& registry) : Table(false, registry) {}
+    template <class Item>
+    int CommandFor(const Item& row)
+    {
+        this->m_current = row;
+        return this->GetDefaultCommand();
+    }
+};
+
+class PlainReports : public TReportDataSource<CReportItem> {
+public:
+    PlainReports(bool, StreamRegistry& registry) : TReportDataSource<CReportItem>(registry) {}
+};
+
+TEST(ReportDefaultCommand, TheReportsAndPendingListsOpenTheEntryPageAndThePlainTableNothing)
+{
+    trade_test::LocalRegistry local;
+    WholeTable<Selected<PlainReports>> plain(local.registry);
+    WholeTable<Selected<CReportsDataObject>> reports(local.registry);
+    WholeTable<Selected<CGlassDataObject>> pending(local.registry);
+    struct Case {
+        const char* what;
+        int id;
+        char typeExt;
+        int plain, reports, pending;
+    };
+    const Case cases[] = {
+        {"a trade report", 7, ' ', 0, kCmdTradeReportPage, kCmdTradeReportPage},
+        {"a repo", 8, 'R', 0, kCmdRepoReportPage, kCmdRepoReportPage},
+        {"no row", 0, ' ', 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CReportItem row;
+        row.id = c.id;
+        row.type_ext = c.typeExt;
+        EXPECT_EQ(plain.CommandFor(row), c.plain) << c.what;
+        EXPECT_EQ(reports.CommandFor(row), c.reports) << c.what;
+        EXPECT_EQ(pending.CommandFor(CGlassItem(row)), c.pending) << c.what;
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "tables/SettlPair.h"
 
 #include "link/Link.h"
+#include "platform/os/SystemServices.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
+#include "tables/WholeTable.h"
 
 #include "tables/tests/OrderCases.h"
 #include "tables/tests/LoggedInSandboxTest.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -108,20 +111,48 @@ TEST(SettlPairLists, AskForKeyRangesJoinedByTheSeparatorByte)
         {"LONGSET", "EURO", "LON\x01" "EUR", "LON\x01" "EUR"},
     };
     for (const Case& c : cases) {
-        QuickList list;
+        WholeTable<QuickList> list;
         list.Set(QString::fromLatin1(c.currency), QString::fromLatin1(c.accounts));
         char from[1024];
         char to[1024];
         EXPECT_STREQ(list.GetKeyFrom(from), c.from) << c.accounts << "/" << c.currency;
         EXPECT_STREQ(list.GetKeyTo(to), c.to) << c.accounts << "/" << c.currency;
     }
-    CSettlPairCodeNumDataObject codes;
+    WholeTable<CSettlPairCodeNumDataObject> codes;
     codes.m_strCode = QStringLiteral("DEPO");
     codes.m_strNum = QStringLiteral("D-0001");
     char from[1024];
     char to[1024];
     EXPECT_STREQ(codes.GetKeyFrom(from), "DEPO\x01" "D-0001");
     EXPECT_STREQ(codes.GetKeyTo(to), "DEPO\x01" "D-0001");
+}
+
+// The debugger output written while the function runs.
+template <class F>
+std::string DebugOutputOf(F f)
+{
+    const bool was = IsDebugOutputEnabled();
+    SetDebugOutputEnabled(true);
+    testing::internal::CaptureStderr();
+    f();
+    const std::string out = testing::internal::GetCapturedStderr();
+    SetDebugOutputEnabled(was);
+    return out;
+}
+
+TEST(SettlPairLists, OpeningTheCodeNumberListWritesNoTraceLine)
+{
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    WholeTable<CSettlPairCodeNumDataObject> codes(registry);
+    codes.m_strCode = QStringLiteral("DEPO");
+    codes.m_strNum = QStringLiteral("D-0001");
+    WholeTable<CQuickSettlPairDataObject> quick(registry);
+    const std::string quiet = DebugOutputOf([&] { codes.Open(1); });
+    EXPECT_EQ(quiet.find("Table SettlPair - Open"), std::string::npos) << quiet;
+    EXPECT_EQ(codes.State(), kDsOpenWanted) << "it opened all the same";
+    const std::string traced = DebugOutputOf([&] { quick.Open(1); });
+    EXPECT_NE(traced.find("Table SettlPair - Open Dynamic."), std::string::npos) << traced;
 }
 
 // The pooled table made here; the lookups read the globals.
@@ -191,13 +222,13 @@ TEST_F(SettlPairTableTest, FindsOwnPairsDirectlyOrUnderTheAccountSetsGroup)
     InsertRegistryRow("bl_pay_condition", "E-Euro", "EUR");
     InsertPair("ALFA", "GRP01", "EUR", "G");
     InsertPair("ALFA", "YEN01", "JPY", "A");
-    WaitableGroups groups(registry);
-    WaitablePayConditions pay(registry);
+    WholeTable<WaitableGroups> groups(registry);
+    WholeTable<WaitablePayConditions> pay(registry);
     ASSERT_TRUE(groups.WaitSynchronized(20000));
     ASSERT_TRUE(pay.WaitSynchronized(20000));
     g_pRegistryBlGrpDS = &groups;
     g_pPayConditionDataObject = &pay;
-    CAdminSettlPairDataObject pairs(registry);
+    WholeTable<CAdminSettlPairDataObject> pairs(registry);
     ASSERT_TRUE(pairs.WaitSynchronized(20000));
     // The initial load is enough: no replication batch has come.
     g_pSettlPairDataObject = &pairs;
@@ -249,7 +280,7 @@ TEST_F(SettlPairTableTest, FindsOwnPairsDirectlyOrUnderTheAccountSetsGroup)
 
 TEST_F(SettlPairTableTest, AnswersFromTheInitialLoadAndFollowsLaterBatches)
 {
-    CAdminSettlPairDataObject pairs(registry);
+    WholeTable<CAdminSettlPairDataObject> pairs(registry);
     ASSERT_TRUE(pairs.WaitSynchronized(20000));
     EXPECT_TRUE(pairs.IsSynchronized());
     CSettlPairItem key(QStringLiteral("A"), QStringLiteral("ALF02"));
@@ -273,7 +304,7 @@ TEST_F(SettlPairTableTest, QuickListTakesOnlyItsAccountSetAndCurrency)
 {
     InsertPair("ALFA", "ALF03", "USD", "B");
     InsertPair("BETA", "BET02", "EUR", "B");
-    CQuickSettlPairDataObject list(registry);
+    WholeTable<CQuickSettlPairDataObject> list(registry);
     list.SetFilter(QStringLiteral("USD"), QStringLiteral("B"));
     ASSERT_TRUE(list.WaitSynchronized(20000));
     ASSERT_EQ(list.Rows().size(), 1u);
@@ -287,7 +318,7 @@ TEST_F(SettlPairTableTest, QuickListTakesOnlyItsAccountSetAndCurrency)
         pairs << r.settl_pair;
     EXPECT_EQ(pairs, (QStringList{"ALF03", "BET02"}));
 
-    WaitableCodes codes(registry);
+    WholeTable<WaitableCodes> codes(registry);
     codes.m_strCode = QStringLiteral("DEPO");
     codes.m_strNum = QStringLiteral("D-0001");
     codes.Open(1);
@@ -404,7 +435,7 @@ protected:
         return pairs;
     }
 
-    CIssuesWideDataObject wide{false, registry};
+    WholeTable<CIssuesWideDataObject> wide{false, registry};
     CCustomersFilter customers;
     CMarketMakingFilter marketMaking;
 };
@@ -412,7 +443,7 @@ protected:
 TEST_F(SettlPairListsTest, AcceptsPairsForTheWatchedInstrumentByItsAccountSetOrItsGroup)
 {
     InsertRegistryRow("bl_group_pair", "G", "T");
-    WaitableGroups groups(registry);
+    WholeTable<WaitableGroups> groups(registry);
     ASSERT_TRUE(groups.WaitSynchronized(20000));
     CCustomersFilter listed;
     listed.SetValues(QStringLiteral("G"), {QStringLiteral("GRP01")});
@@ -445,9 +476,13 @@ TEST_F(SettlPairListsTest, AcceptsPairsForTheWatchedInstrumentByItsAccountSetOrI
         {"CCP", true, &customers, "X", "T", true},         // CCP: plain rule
         {"CCP", true, &customers, "X", "G", false},
     };
-    CSettlPairDataObjectByCurr list(registry);
+    WholeTable<CSettlPairDataObjectByCurr> list(registry);
     for (const Case& c : cases) {
-        g_pRegistryBlGrpDS = c.groupList ? &groups : nullptr;
+        {
+            // The list's own rows read the global on the stream's thread, under the registry lock.
+            TableLock lock(list.Lock());
+            g_pRegistryBlGrpDS = c.groupList ? &groups : nullptr;
+        }
         list.SetWatchedIssue(QString::fromLatin1(c.issue));
         EXPECT_EQ(AcceptPairForIssue(c.filter, list, Tiny(c.pair, c.accounts)), c.accepted)
             << c.issue << " " << c.pair << "/" << c.accounts << (c.filter == &listed ? " listed" : "");
@@ -457,7 +492,7 @@ TEST_F(SettlPairListsTest, AcceptsPairsForTheWatchedInstrumentByItsAccountSetOrI
 TEST_F(SettlPairListsTest, ByCurrencyListTakesThePairsOfTheWatchedInstrumentUnlessTheOptionEmptiesIt)
 {
     InsertPair("ALFA", "ALF03", "USD", "B");
-    CSettlPairDataObjectByCurr list(registry);
+    WholeTable<CSettlPairDataObjectByCurr> list(registry);
     char from[1024];
     char to[1024];
     EXPECT_STREQ(list.GetKeyFrom(from), "A\x01" "A");
@@ -479,7 +514,7 @@ TEST_F(SettlPairListsTest, ByCurrencyListTakesThePairsOfTheWatchedInstrumentUnle
 TEST_F(SettlPairListsTest, FilteredListsFollowTheirFilterAndLeaveItWhenDestroyed)
 {
     {
-        CVisibleQSettlPairDataObject visible(registry);
+        WholeTable<CVisibleQSettlPairDataObject> visible(registry);
         visible.SetFilter(QString(), QStringLiteral("A"));
         EXPECT_EQ(Pairs(visible), (QStringList{"ALF01", "ALF02", "BET01", "GAM01"}));
         customers.SetValues(QStringLiteral("A"), {QStringLiteral("BET01"), QStringLiteral("ALF02")});
@@ -492,7 +527,7 @@ TEST_F(SettlPairListsTest, FilteredListsFollowTheirFilterAndLeaveItWhenDestroyed
         EXPECT_EQ(Pairs(visible), QStringList{});
         g_bEmptyCustomerCombo = 0;
 
-        CMMSettlPairDataObject mm(registry);
+        WholeTable<CMMSettlPairDataObject> mm(registry);
         mm.SetWatchedIssue(QStringLiteral("PLAIN"));
         EXPECT_EQ(Pairs(mm), QStringList{});  // an empty market-making filter allows nothing
         marketMaking.SetValues(QStringLiteral("A"), {QStringLiteral("ALF01"), QStringLiteral("GAM01")});

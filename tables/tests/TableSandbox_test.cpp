@@ -5,6 +5,7 @@
 #include "link/tests/streams/StreamTestSupport.h"
 #include "sandbox/SandboxPeer.h"
 #include "tables/ObjectSnoopy.h"
+#include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
 
 TEST_F(TableSandboxTest, LoadsTheServersRowsSilentlyThenNotifiesEachChangeAtItsIndex)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     RecordingListener early(t);
     early.Attach();
     t.Open(1);
@@ -107,7 +108,7 @@ TEST_F(TableSandboxTest, LoadsTheServersRowsSilentlyThenNotifiesEachChangeAtItsI
 
 TEST_F(TableSandboxTest, PooledTableFollowsTheServerAndNotifiesAfterItsFirstBatch)
 {
-    PooledQuoteTable t(registry);
+    WholeTable<PooledQuoteTable> t(registry);
     RecordingListener listener(t);
     listener.Attach();
     t.Open(1);
@@ -130,8 +131,8 @@ TEST_F(TableSandboxTest, SnoopyCarriesTheOneWatchedRecord)
 {
     struct Snoopy : CObjectSnoopy<QuoteRow> {
         explicit Snoopy(StreamRegistry& r) : CObjectSnoopy<QuoteRow>("Quote", kQuoteColumns, "id", r) { m_bWaitable = 1; }
-        ~Snoopy() override { Close(); }
-    } snoopy(registry);
+    };
+    WholeTable<Snoopy> snoopy(registry);
     snoopy.SetObjectId(2, nullptr);
     ASSERT_TRUE(snoopy.WaitSynchronized(20000));
     QuoteRow watched;
@@ -145,7 +146,7 @@ TEST_F(TableSandboxTest, SnoopyCarriesTheOneWatchedRecord)
 
 TEST_F(TableSandboxTest, ReplicaEqualsTheServerAfterAThousandChangesASecondWhileAReaderWalksTheRows)
 {
-    QuoteTable t(registry);
+    WholeTable<QuoteTable> t(registry);
     t.Open(1);
     ASSERT_TRUE(t.WaitSynchronized(20000));
     RecordingListener listener(t);

@@ -112,7 +112,6 @@ public:
     {
         m_bWaitable = waitable ? 1 : 0;
     }
-    ~QuoteTable() override { Close(); }
 };
 
 class PooledQuoteTable : public TPDynamicDataSource<QuoteRow> {
@@ -121,7 +120,6 @@ public:
         : TPDynamicDataSource<QuoteRow>("Quote", kQuoteColumns, "id", registry)
     {
     }
-    ~PooledQuoteTable() override { Close(); }
 };
 
 // Records every notification, and keeps a mirror of the table's ids built from the notifications

@@ -5,6 +5,7 @@
 
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
+#include "tables/WholeTable.h"
 
 #include "tables/tests/TableTestSupport.h"
 #include "tables/tests/TradeTestSupport.h"
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(TradeTablesTest, ListsTradesNewestFirstAndResortsOnAHeaderClick)
 {
-    CTradeDataSource trades(true, registry);
+    WholeTable<CTradeDataSource> trades(true, registry);
     trades.Open(1);
     ASSERT_TRUE(trades.WaitSynchronized(20000));
     EXPECT_EQ(Ids(trades), (std::vector<int>{5, 3, 1, 4, 6, 2}));
@@ -90,7 +91,7 @@ TEST_F(TradeTablesTest, RowColourFollowsTheStatusGroup)
         }
     } services;
     SetTableServices(&services);
-    CTradeDataSource trades(true, registry);
+    WholeTable<CTradeDataSource> trades(true, registry);
     trades.Open(1);
     ASSERT_TRUE(trades.WaitSynchronized(20000));
     table_test::RecordingListener listener(trades);
@@ -120,7 +121,7 @@ TEST_F(TradeTablesTest, FilterDropsRejectedRowsAndKeepsARowWhoseUpdateItRejects)
 {
     IssueFilter filter;
     filter.m_nUseFilter = 1;
-    CTradesDataObject trades(true, registry);
+    WholeTable<CTradesDataObject> trades(true, registry);
     trades.m_pFilter = &filter;
     trades.Open(1);
     ASSERT_TRUE(trades.WaitSynchronized(20000));
@@ -175,7 +176,7 @@ private:
 TEST_F(TradeTablesTest, ChartTicksTakeTheInstrumentsTradesThatQualifyOnInsertOrUpdate)
 {
     TestChart chart;
-    RecordingTicks ticks(true, registry);
+    WholeTable<RecordingTicks> ticks(true, registry);
     ticks.SetChart(&chart);
     ticks.Open(1);
     ASSERT_TRUE(ticks.WaitSynchronized(20000));
@@ -208,7 +209,7 @@ protected:
     void SetUp() override
     {
         TradeTablesTest::SetUp();
-        listings = std::make_unique<CFullListingDataObjectDS>(registry);
+        listings = std::make_unique<WholeTable<CFullListingDataObjectDS>>(registry);
         listings->Open(1);
         ASSERT_TRUE(listings->WaitSynchronized(20000));
         g_pFullListingDataObjectDS = listings.get();
@@ -227,7 +228,7 @@ protected:
 TEST_F(LastSaleTest, KeepsOnlyLastSalesAndDropsARowWhoseUpdateIsNoLongerOne)
 {
     trade_test::ClockScope clock("2026/12/14 12:00");
-    CTradesMVDataObject mv(true, registry);
+    WholeTable<CTradesMVDataObject> mv(true, registry);
     mv.Open(1);
     ASSERT_TRUE(mv.WaitSynchronized(20000));
     // 1 and 3 in the window; 6 at its first minute; 2 before it; 4 before listing B's; 5 not a trade.
@@ -257,7 +258,7 @@ TEST_F(LastSaleTest, CountsTheInstrumentsTradesOfTheExchangeDay)
     InsertRegistryRow("list-N", "t_rules", "0000;2359");
     ASSERT_TRUE(rules.WaitCount("ins", 1));
     trade_test::ClockScope clock("2026/12/14 23:59:30");
-    CTradesMVDataObject mv(true, registry);
+    WholeTable<CTradesMVDataObject> mv(true, registry);
     g_pTradesMVDataObject = &mv;
     mv.Open(1);
     ASSERT_TRUE(mv.WaitSynchronized(20000));
@@ -296,7 +297,7 @@ TEST(TradeSortUnderChange, RowsPlacedWhileTheHeaderChangesTheOrderEndSortedByThe
     trade_test::SortOrderScope restore;
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
-    LocalTrades trades(registry);
+    WholeTable<LocalTrades> trades(registry);
     trades.Synchronize();
     std::atomic<bool> done{false};
     std::atomic<int> placed{0};
@@ -344,7 +345,7 @@ bool SortedBy(const std::vector<CTradeItem>& rows, SortOrder order)
 TEST(TradeSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUntilItsResort)
 {
     trade_test::LocalRegistry local;
-    LocalTrades trades(local.registry);
+    WholeTable<LocalTrades> trades(local.registry);
     const SortOrder byName{0, 1};
     const SortOrder newestFirst{2, -1};
     TradeSortOrder.Set(byName);

@@ -8,6 +8,7 @@
 #include "tables/CurrencyUserSettings.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/TradeSortOrder.h"
+#include "tables/WholeTable.h"
 
 #include "tables/tests/CurrencyTestSupport.h"
 
@@ -125,7 +126,7 @@ protected:
         CurrencySandboxTest::SetUp();
         if (HasFatalFailure())
             return;
-        issues = std::make_unique<WaitableIssues>(registry);
+        issues = std::make_unique<WholeTable<WaitableIssues>>(registry);
         ASSERT_TRUE(issues->WaitSynchronized(20000));
         g_pIssuesWideDataObject = issues.get();
     }

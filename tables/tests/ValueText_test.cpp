@@ -2,7 +2,7 @@
 #include "tables/ValueText.h"
 
 #include "platform/os/Profile.h"
-#include "tables/DataFilter.h"
+#include "tables/tests/ProfileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -170,22 +170,12 @@ TEST(ValueTextTest, WritesTheOrderKindText)
 
 class InputHistoryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("USER.ini").toStdString();
-        ItfDataFilter::SetProfilePath(path);
-        ItfDataFilter::ClearProfileWriteFailed();
-    }
-    void TearDown() override
-    {
-        ItfDataFilter::SetProfilePath({});
-        ItfDataFilter::ClearProfileWriteFailed();
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     std::string Read(const char* key) { return GetPrivateProfileString("Memo", key, "-", path); }
 
     QTemporaryDir dir;
-    std::string path;
+    std::string path = dir.filePath("USER.ini").toStdString();
+    ScopedProfileServices profile{path};
 };
 
 TEST_F(InputHistoryTest, LoadsTheMostRecentFirstAndKeepsItWithinCapacity)
@@ -218,10 +208,9 @@ TEST_F(InputHistoryTest, SavesWhenDestroyedAndStopsAfterAFailedWrite)
     CInputHistory reread("Memo");
     EXPECT_EQ(reread.Items(), (QStringList{"second", "first"}));
 
-    ItfDataFilter::SetProfilePath(dir.filePath("missing/USER.ini").toStdString());
+    profile.SetProfilePath(dir.filePath("missing/USER.ini").toStdString());
     reread.Save();
-    EXPECT_TRUE(ItfDataFilter::ProfileWriteFailed());
-    ItfDataFilter::SetProfilePath(path);
+    profile.SetProfilePath(path);
     reread.Add("third");
     reread.Save();
     EXPECT_EQ(Read("ActCapacity"), "2") << "no write after a failed one";

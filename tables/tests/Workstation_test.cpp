@@ -1,5 +1,6 @@
 // Workstations: the per-column filter, the order by firm then name, the own workstation found from
 // the login, and a table that never holds or shows the passwords.
+#include "tables/WholeTable.h"
 #include "tables/Workstation.h"
 
 #include "link/Link.h"
@@ -108,7 +109,7 @@ TEST_F(WorkstationSandboxTest, FindsTheOwnWorkstationAndHoldsNoPassword)
                                      {{"firmID", "2"}, {"firm_name", "BETA"}, {"name", "trader1"}, {"language_id", "2"}},
                                      &id, &error))
         << error;
-    WaitableWorkstations all(registry);
+    WholeTable<WaitableWorkstations> all(registry);
     ASSERT_TRUE(all.WaitSynchronized(20000));
     g_pWorkstationDataObject = &all;
     EXPECT_EQ(Names(all.Rows()),
@@ -151,8 +152,8 @@ TEST_F(WorkstationSandboxTest, FindsTheOwnWorkstationAndHoldsNoPassword)
 
 TEST_F(WorkstationSandboxTest, WindowsFilterObjectFillsItsListByColumn)
 {
-    CWorkstationFilterDataObject filter(registry);
-    CWksContainerDataObject list(registry);
+    WholeTable<CWorkstationFilterDataObject> filter(registry);
+    WholeTable<CWksContainerDataObject> list(registry);
     filter.SetFilteredChild(&list);
     filter.ApplyFilter();
     // The filter object opens live by itself; the list fills once it is synchronized.

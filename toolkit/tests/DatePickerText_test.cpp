@@ -2,35 +2,12 @@
 
 #include "platform/ui/DateTimeCtrl.h"
 
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 namespace {
-
-// The window tests need one application object; made here unless the test program made one.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[14] = "toolkit_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] const auto* const g_application = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 std::string Show(const DateTimeCtrl& picker)
 {

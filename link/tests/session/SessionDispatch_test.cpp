@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         App();
-        ASSERT_TRUE(ds.registered && chatServ.registered && mallory.registered && voice.registered);
+        ASSERT_TRUE(ds.registered && chatServ.registered && intruder.registered && voice.registered);
         g_loginDialogRuns = g_reconnectWhenRun = g_versionDialogs = 0;
         g_boxText.clear();
         LinkUiHooks hooks;
@@ -109,14 +109,14 @@ protected:
     SessionFiles files{"[Login]\nName1=ALFA\nName3=trader1\n[Time]\nDelta=0\n"};
     RecordingPeer ds{".ds"};
     RecordingPeer chatServ{"ROOT.ChatServ"};
-    RecordingPeer mallory{"BETA@trader2.GUI3"};
+    RecordingPeer intruder{"BETA@trader2.GUI3"};
     RecordingPeer voice{".Voice"};
     TestWindow main, progress, linkState, chat, commanders, loginDialog;
 };
 
 TEST_F(SessionDispatchTest, ExitFromTheDataServerClosesTheMainWindowAndFromAnotherPeerIsIgnored)
 {
-    ASSERT_TRUE(mallory.PostTexts(kClient, kLarnixClassControl, kCtlMsgText, {"exit"}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, kLarnixClassControl, kCtlMsgText, {"exit"}));
     ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassControl, kCtlMsgText, {"exiting"}));
     Marker(1);
     EXPECT_FALSE(main.Got(WM_MAIN_CLOSENOW));
@@ -175,7 +175,7 @@ TEST_F(SessionDispatchTest, NoPeerButTheLibraryAndTheExchangeIsObeyed)
     const Attack attacks[] = {
         {"exit", kLarnixClassControl, kCtlMsgText, Body("c", "exit"), ""},
         {"status text", kLarnixClassControl, kCtlMsgStatus, Body("c", "LOGINFAILED forged"), ""},
-        {"identity", kLarnixClassSystem, kSysMsgIdentity, Body("c", "MALLORY@evil"), ""},
+        {"identity", kLarnixClassSystem, kSysMsgIdentity, Body("c", "INTRUDER@evil"), ""},
         {"refused", kLarnixClassSystem, kSysMsgRefused, Body("c", "forged"), ""},
         {"disconnected", kLarnixClassSystem, kSysMsgDisconnected, "", ""},
         {"connected", kLarnixClassSystem, kSysMsgConnected, Body("c", "msgcurver=88"), ""},
@@ -302,7 +302,7 @@ TEST_F(SessionDispatchTest, StatusTextsFailTheLoginOrTheConnectionByTheirWord)
 
     loginDialog.received.clear();
     g_bLinkConnected.store(1);
-    ASSERT_TRUE(mallory.PostTexts(kClient, kLarnixClassControl, kCtlMsgStatus, {"LOGINFAILED forged"}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, kLarnixClassControl, kCtlMsgStatus, {"LOGINFAILED forged"}));
     Marker(++marker);
     EXPECT_EQ(g_bLinkConnected.load(), 1);
     EXPECT_TRUE(loginDialog.received.empty());
@@ -336,7 +336,7 @@ TEST_F(SessionDispatchTest, ServerTimeFromTheDataServerSetsTheClockDeltaAndTells
 
     Moment behind = ahead;
     AddToMoment(behind, kMomentHours, -5);
-    PostServerTime(mallory, behind);
+    PostServerTime(intruder, behind);
     Moment broken = ahead;
     broken.month = 13;
     PostServerTime(ds, broken);
@@ -355,7 +355,7 @@ TEST_F(SessionDispatchTest, ServerTimeFromTheDataServerSetsTheClockDeltaAndTells
 
 TEST_F(SessionDispatchTest, ReplicationProgressReachesTheProgressDialogAndTheMainWindow)
 {
-    ASSERT_TRUE(mallory.PostTexts(kClient, 0, link_msg::ReplProgress, {""}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, 0, link_msg::ReplProgress, {""}));
     ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ReplProgress, {"57"}));
     ASSERT_TRUE(progress.WaitFor(WM_MAIN_PROGRESS));
     EXPECT_EQ(progress.Of(WM_MAIN_PROGRESS).front().wParam, 57u);
@@ -373,7 +373,7 @@ TEST_F(SessionDispatchTest, ReplicationProgressReachesTheProgressDialogAndTheMai
 
 TEST_F(SessionDispatchTest, ServerErrorsAndStatusTextsArriveAsTexts)
 {
-    ASSERT_TRUE(mallory.PostTexts(kClient, 0, link_msg::ServerError, {"forged"}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, 0, link_msg::ServerError, {"forged"}));
     ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ServerError, {"Disk full"}));
     ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::ServerStatus, {"Loading Quote"}));
     ASSERT_TRUE(main.WaitFor(WM_FE_NOTIFY, 2));
@@ -427,7 +427,7 @@ TEST_F(SessionDispatchTest, AnAddressListIsNoDisconnectButALossIsReportedOnce)
     EXPECT_EQ(g_bLinkReplicated.load(), 1);
     EXPECT_FALSE(linkState.Got(WM_LOGIN_STATUS));
 
-    ASSERT_TRUE(mallory.PostTexts(kClient, kLarnixClassSystem, kSysMsgDisconnected, {}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, kLarnixClassSystem, kSysMsgDisconnected, {}));
     Marker(2);
     EXPECT_EQ(g_bLinkConnected.load(), 1) << "only the library or the data server reports a loss";
 
@@ -465,14 +465,14 @@ TEST_F(SessionDispatchTest, IdentityNamesTheUserOnlyForALocalLogin)
 
 TEST_F(SessionDispatchTest, UserInformationIsGivenOnlyToTheExchangesPeers)
 {
-    ASSERT_TRUE(mallory.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
     ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
     ASSERT_TRUE(chatServ.WaitForCount(1));
     const PeerMessage answer = chatServ.Messages()[0];
     EXPECT_EQ(answer.type, link_msg::UserInfo);
     EXPECT_EQ(answer.flags, kLinkNoticeFlags);
     EXPECT_EQ(Texts(answer.body), (std::vector<std::string>{"ALFA", "trader1", ""}));
-    EXPECT_TRUE(mallory.Messages().empty());
+    EXPECT_TRUE(intruder.Messages().empty());
 }
 
 TEST_F(SessionDispatchTest, ChatTextsGoToEveryChatWindowWhichAnswersLater)
@@ -524,7 +524,7 @@ TEST_F(SessionDispatchTest, ChatCallIsAnsweredWithItsCallIdAndHandedToTheChatWin
 
 TEST_F(SessionDispatchTest, VoiceEchoIsAnsweredOnlyToTheVoiceService)
 {
-    for (RecordingPeer* from : {&voice, &mallory}) {
+    for (RecordingPeer* from : {&voice, &intruder}) {
         LarnixMsg request, reply;
         request.type = link_msg::VoiceEcho;
         LarnixSetMsgToAddress(&request, kClient.c_str());
@@ -561,7 +561,7 @@ TEST_F(SessionDispatchTest, VoiceNoticesArriveAtTheVoiceService)
 
 TEST_F(SessionDispatchTest, CommandersNoticesComeOnlyFromTheGroupAndMarketMakingOnlyToItsPage)
 {
-    ASSERT_TRUE(mallory.PostTexts(kClient, 0, link_msg::CommandersNotice, {"forged"}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, 0, link_msg::CommandersNotice, {"forged"}));
     ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::CommandersNotice, {"Trading halted"}));
     ASSERT_TRUE(commanders.WaitFor(WM_LINK_COMMANDERS));
     ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::MMStat, {"no page"}));

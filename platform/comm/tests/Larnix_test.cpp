@@ -673,7 +673,7 @@ TEST_F(LarnixSession, AnAddressThatGoesAwayIsReportedAndWorksAgainWhenItReturns)
 TEST_F(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConnected)
 {
     // Without a judge the login cannot go out.
-    EXPECT_FALSE(LarnixIdentify("FIRM@bob", "secret", "ZJQ"));
+    EXPECT_FALSE(LarnixIdentify("FIRM@desk2", "secret", "ZJQ"));
     EXPECT_STREQ(LarnixGetLastError(), "The exchange is not reachable");
 
     peer_->SetLoginHandler([](const std::string& user, const std::string& password, const std::string& extra,
@@ -688,10 +688,10 @@ TEST_F(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConne
             verdict.text = "Wrong password for " + user;
         }
     });
-    ASSERT_TRUE(LarnixIdentify("FIRM@bob", "wrong", "ZJQ"));
+    ASSERT_TRUE(LarnixIdentify("FIRM@desk2", "wrong", "ZJQ"));
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgRefused); }));
 
-    ASSERT_TRUE(LarnixIdentify("FIRM@bob", "secret", "ZJQ"));
+    ASSERT_TRUE(LarnixIdentify("FIRM@desk2", "secret", "ZJQ"));
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgConnected); }));
     auto all = client_.All();
     std::size_t connectedAt = 0;
@@ -707,7 +707,7 @@ TEST_F(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConne
     LarnixSetMsgToAddress(&note, "ROOT.BackServ");
     ASSERT_TRUE(LarnixPostMsg(&note));
     ASSERT_TRUE(server_.WaitFor([](const auto& seen) { return !seen.empty(); }));
-    EXPECT_EQ(server_.All().back().sender, "FIRM@bob.GUI3");
+    EXPECT_EQ(server_.All().back().sender, "FIRM@desk2.GUI3");
     const std::size_t before = client_.All().size();
     LarnixPeer chat;
     ASSERT_TRUE(chat.Register("ROOT.ChatServ"));
@@ -727,11 +727,11 @@ TEST_F(LarnixSession, ALocalLoginIsJudgedByThePeerThatReadsTheControlText)
         const char* text = nullptr;
         if (msg->msgClass == kLarnixClassControl && LarnixMsgParse(msg, "c", &text) &&
             std::strncmp(text, "RELOGIN ", 8) == 0) {
-            peer_->PostSystem(msg->sender, kSysMsgIdentity, "FIRM@bob");
+            peer_->PostSystem(msg->sender, kSysMsgIdentity, "FIRM@desk2");
             LarnixPeer::LoginVerdict verdict;
             verdict.kind = LarnixPeer::LoginVerdict::Connected;
             verdict.text = "msgcurver=88";
-            peer_->ApplyLogin(msg->sender, "FIRM@bob", verdict);
+            peer_->ApplyLogin(msg->sender, "FIRM@desk2", verdict);
         }
         return kLarnixReplyNow;
     };
@@ -739,7 +739,7 @@ TEST_F(LarnixSession, ALocalLoginIsJudgedByThePeerThatReadsTheControlText)
     relogin.msgClass = kLarnixClassControl;
     relogin.flags = 12;
     LarnixSetMsgToAddress(&relogin, "ROOT.BackServ");
-    LarnixMsgCompose(&relogin, "c", "RELOGIN PWD=secret EPWD=ZJQ NAME=FIRM@bob");
+    LarnixMsgCompose(&relogin, "c", "RELOGIN PWD=secret EPWD=ZJQ NAME=FIRM@desk2");
     ASSERT_TRUE(LarnixPostMsg(&relogin));
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgConnected); }));
     std::vector<std::uint16_t> order;
@@ -760,7 +760,7 @@ TEST_F(LarnixSession, ALocalLoginIsJudgedByThePeerThatReadsTheControlText)
     LarnixSetMsgToAddress(&note, "ROOT.BackServ");
     ASSERT_TRUE(LarnixPostMsg(&note));
     ASSERT_TRUE(server_.WaitFor([](const auto& all) { return all.size() >= 2; }));
-    EXPECT_EQ(server_.All().back().sender, "FIRM@bob.GUI3");
+    EXPECT_EQ(server_.All().back().sender, "FIRM@desk2.GUI3");
 }
 
 // What a watching peer heard of clients, with the thread each event ran on.
@@ -814,7 +814,7 @@ TEST_F(LarnixSession, APeerHearsClientsArriveChangeAddressAndLeaveOnItsOwnThread
     // A login moves the client to its user's address.
     LarnixPeer::LoginVerdict verdict;
     verdict.kind = LarnixPeer::LoginVerdict::Connected;
-    ASSERT_TRUE(peer_->ApplyLogin("GUI3", "FIRM@bob", verdict));
+    ASSERT_TRUE(peer_->ApplyLogin("GUI3", "FIRM@desk2", verdict));
     ASSERT_TRUE(log.WaitForCount(2));
 
     // What the client sent before it closed reaches the peer before the news that it left.
@@ -841,8 +841,8 @@ TEST_F(LarnixSession, APeerHearsClientsArriveChangeAddressAndLeaveOnItsOwnThread
         const char* previous;
     } expected[] = {
         {Kind::Arrived, "GUI3", ""},
-        {Kind::Renamed, "FIRM@bob.GUI3", "GUI3"},
-        {Kind::Left, "FIRM@bob.GUI3", ""},
+        {Kind::Renamed, "FIRM@desk2.GUI3", "GUI3"},
+        {Kind::Left, "FIRM@desk2.GUI3", ""},
         {Kind::Arrived, "GUI3", ""},
     };
     const std::thread::id delivery = watchBox.All().front().thread;
@@ -881,8 +881,8 @@ TEST_F(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
     } cases[] = {
         {Kind::Refused, kSysMsgRefused, "GUI3", false},
         {Kind::Dropped, kSysMsgDropped, "GUI3", false},
-        {Kind::Connected, kSysMsgConnected, "FIRM@bob.GUI3", true},
-        {Kind::LoggedOut, 0, "FIRM@bob.GUI3", false}, // told nothing
+        {Kind::Connected, kSysMsgConnected, "FIRM@desk2.GUI3", true},
+        {Kind::LoggedOut, 0, "FIRM@desk2.GUI3", false}, // told nothing
     };
     serverHook_ = [](LarnixMsg*, LarnixMsg*) { return kLarnixReplyNow; };
     std::size_t notes = 0;
@@ -893,7 +893,7 @@ TEST_F(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
         verdict.text = "because";
         const std::string at = c.kind == Kind::Connected ? "GUI3" : c.address;
         const std::size_t before = client_.All().size();
-        ASSERT_TRUE(peer_->ApplyLogin(at, "FIRM@bob", verdict));
+        ASSERT_TRUE(peer_->ApplyLogin(at, "FIRM@desk2", verdict));
         ASSERT_TRUE(client_.WaitFor([&](const auto& all) {
             for (std::size_t i = before; i < all.size(); ++i)
                 if (all[i].type == c.told)
@@ -925,35 +925,35 @@ TEST_F(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
     }
     LarnixPeer::LoginVerdict verdict;
     verdict.kind = Kind::Connected;
-    EXPECT_FALSE(peer_->ApplyLogin("NOBODY.GUI3", "FIRM@bob", verdict));
-    EXPECT_FALSE(peer_->ApplyLogin("ROOT.BackServ", "FIRM@bob", verdict)) << "a peer is no client";
+    EXPECT_FALSE(peer_->ApplyLogin("NOBODY.GUI3", "FIRM@desk2", verdict));
+    EXPECT_FALSE(peer_->ApplyLogin("ROOT.BackServ", "FIRM@desk2", verdict)) << "a peer is no client";
 }
 
 TEST_F(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
 {
-    Inbox aliceBox, bobBox;
-    LarnixPeer alice, bob, other;
-    alice.SetHandler([&](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
+    Inbox desk1Box, desk2Box;
+    LarnixPeer desk1, desk2, other;
+    desk1.SetHandler([&](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
         if (m)
-            aliceBox.Add(Capture(m, r));
+            desk1Box.Add(Capture(m, r));
         return kLarnixReplyNow;
     });
-    bob.SetHandler([&](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
+    desk2.SetHandler([&](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
         if (m)
-            bobBox.Add(Capture(m, r));
+            desk2Box.Add(Capture(m, r));
         return kLarnixReplyNow;
     });
-    ASSERT_TRUE(alice.Register("alice@FIRM.GUI3"));
-    ASSERT_TRUE(bob.Register("bob@FIRM.GUI3"));
-    ASSERT_TRUE(other.Register("eve@OTHER.GUI3"));
+    ASSERT_TRUE(desk1.Register("desk1@FIRM.GUI3"));
+    ASSERT_TRUE(desk2.Register("desk2@FIRM.GUI3"));
+    ASSERT_TRUE(other.Register("desk3@OTHER.GUI3"));
     LarnixMsg ask;
     ask.type = 1281;
     LarnixSetMsgToAddress(&ask, "$@FIRM.GUI3");
     ASSERT_TRUE(LarnixPostMsg(&ask));
-    EXPECT_TRUE(aliceBox.WaitFor([](const auto& all) { return HasType(all, 1281); }));
-    EXPECT_TRUE(bobBox.WaitFor([](const auto& all) { return HasType(all, 1281); }));
-    alice.Close();
-    bob.Close();
+    EXPECT_TRUE(desk1Box.WaitFor([](const auto& all) { return HasType(all, 1281); }));
+    EXPECT_TRUE(desk2Box.WaitFor([](const auto& all) { return HasType(all, 1281); }));
+    desk1.Close();
+    desk2.Close();
 }
 
 TEST_F(LarnixSession, OnlyTheLibrarySendsSystemMessages)
@@ -1089,9 +1089,9 @@ TEST_F(LarnixSession, AddressesAndNamesWithControlCharactersAreRefused)
         }
     }
 
-    EXPECT_FALSE(LarnixIdentify("FIRM@bob\nX", nullptr, nullptr));
+    EXPECT_FALSE(LarnixIdentify("FIRM@desk2\nX", nullptr, nullptr));
     EXPECT_STREQ(LarnixGetLastError(), "The user name holds a control character");
-    EXPECT_FALSE(LarnixIdentify("FIRM@bob\r", "secret", "ZJQ"));
+    EXPECT_FALSE(LarnixIdentify("FIRM@desk2\r", "secret", "ZJQ"));
     LarnixClose();
     ASSERT_TRUE(LarnixOpenPath(ini_.c_str()));
     EXPECT_FALSE(LarnixRegisterCallback("GUI3\n", ClientCallback));
@@ -1104,16 +1104,16 @@ TEST_F(LarnixSession, AddressesAndNamesWithControlCharactersAreRefused)
         if (password.empty())
             return;
         verdict.kind = LarnixPeer::LoginVerdict::Connected;
-        verdict.user = "FIRM@bob\nX";
+        verdict.user = "FIRM@desk2\nX";
     });
-    ASSERT_TRUE(LarnixIdentify("FIRM@bob", "secret", "ZJQ"));
+    ASSERT_TRUE(LarnixIdentify("FIRM@desk2", "secret", "ZJQ"));
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgConnected); }));
     LarnixMsg note;
     LarnixSetMsgToAddress(&note, "ROOT.BackServ");
     ASSERT_TRUE(LarnixPostMsg(&note));
     ASSERT_TRUE(server_.WaitFor([](const auto& all) { return !all.empty(); }));
     EXPECT_EQ(server_.All().back().sender, "GUI3");
-    EXPECT_NE(ReadLog().find("cannot take the address 'FIRM@bob\\nX.GUI3'"), std::string::npos) << ReadLog();
+    EXPECT_NE(ReadLog().find("cannot take the address 'FIRM@desk2\\nX.GUI3'"), std::string::npos) << ReadLog();
 }
 
 TEST_F(LarnixSession, GroupMembershipComesFromTheConfiguration)

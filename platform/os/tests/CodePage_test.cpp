@@ -88,6 +88,28 @@ TEST_F(CodePageTest, UnknownAndMultiByteCodePagesAreRefused)
     EXPECT_EQ(CodePageToUtf16("\x80"), u"\u20AC");
 }
 
+TEST_F(CodePageTest, NumberedCodePagesConvertWithoutChangingTheProgramsCodePage)
+{
+    ASSERT_TRUE(SetCodePage("CP1252"));
+    const struct {
+        unsigned codePage;
+        const char* bytes;
+        std::u16string text;
+    } cases[] = {
+        {1251, "\xBD\xC0", u"\u0405\u0410"},
+        {1252, "\x80", u"\u20AC"},
+        {0, "\x80", u"\u20AC"},          // the program's code page
+        {1, "\x80", u"\u20AC"},
+        {3, "\x80", u"\u20AC"},
+        {65001, "\xD0\x96", u"\u0416"},
+        {12345, "\x80", u"\u20AC"},      // no such code page: the program's
+        {932, "\x80", u"\u20AC"},        // not single-byte: the program's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CodePageNumberToUtf16(c.codePage, c.bytes), c.text) << c.codePage;
+    EXPECT_EQ(GetCodePage(), "CP1252");
+}
+
 TEST_F(CodePageTest, ConversionsRunWhileTheCodePageChanges)
 {
     const std::string bytes = AllBytes();

@@ -499,6 +499,29 @@ TEST_F(ProfileTest, WrittenValuesReadBack)
     EXPECT_TRUE(GetPrivateProfileSectionNames(path) == std::vector<std::string>{"Time"});
 }
 
+TEST_F(ProfileTest, ABatchOfWritesLandsInOneReplacementOrNotAtAll)
+{
+    const std::string path = Make("batch.ini", "; kept\n[RUS:STRINGTABLE]\nIDS_A=A ru\n[ENG:STRINGTABLE]\nIDS_A=old\nIDS_GONE=x\n");
+    const std::vector<PrivateProfileWrite> writes = {
+        {"ENG:STRINGTABLE", "IDS_A", "new"},
+        {"ENG:STRINGTABLE", "IDS_B", "added"},
+        {"ENG:STRINGTABLE", "IDS_GONE", std::nullopt},
+        {"ENG:IDD_LOGIN", "CAPTION", "Login"},
+        {"Old", std::nullopt, std::nullopt},
+    };
+    ASSERT_TRUE(WritePrivateProfileStrings(writes, path));
+    EXPECT_EQ(Slurp(path), "; kept\n[RUS:STRINGTABLE]\nIDS_A=A ru\n[ENG:STRINGTABLE]\nIDS_A=new\nIDS_B=added\n"
+                           "[ENG:IDD_LOGIN]\nCAPTION=Login\n");
+    EXPECT_EQ(GetPrivateProfileString("eng:stringtable"s, "ids_b"s, ""s, path), "added");
+
+    const std::string before = Slurp(path);
+    EXPECT_FALSE(WritePrivateProfileStrings({{"ENG:STRINGTABLE", "IDS_C", "c"}, {"ENG:STRINGTABLE", "IDS_D", "1\n[X]"}},
+                                            path));
+    EXPECT_EQ(Slurp(path), before) << "one refused write refuses the batch";
+    EXPECT_TRUE(WritePrivateProfileStrings({}, Path("none.ini")));
+    EXPECT_FALSE(fs::exists(Path("none.ini")));
+}
+
 TEST_F(ProfileTest, DeletingWhatIsAbsentLeavesTheFileAlone)
 {
     const std::string path = Make("d.ini", "[A]\nk=1\n");

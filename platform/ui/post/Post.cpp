@@ -13,7 +13,31 @@
 #include <deque>
 #include <mutex>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace {
+
+// Qt's event queue is not built with ThreadSanitizer, which therefore cannot see that posting an
+// event orders what the poster wrote (the event itself included) before the event's delivery: the
+// two ends say so. Nothing in other builds.
+void HandOver(QEvent* event)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(event);
+#else
+    (void)event;
+#endif
+}
+void TakeOver(QEvent* event)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(event);
+#else
+    (void)event;
+#endif
+}
 
 enum class Kind { Message, Invalidate, Quit };
 
@@ -52,7 +76,7 @@ public:
             }
         }
         if (wake)
-            QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+            PostDrain();
         return true;
     }
 
@@ -65,6 +89,7 @@ public:
 protected:
     bool event(QEvent* e) override
     {
+        TakeOver(e);
         if (e->type() != kDrainEvent)
             return QObject::event(e);
         Drain();
@@ -72,6 +97,13 @@ protected:
     }
 
 private:
+    void PostDrain()
+    {
+        auto* drain = new QEvent(kDrainEvent);
+        HandOver(drain);
+        QCoreApplication::postEvent(this, drain);
+    }
+
     // Takes one item at a time, so that a handler that runs a nested loop (a modal dialog) finds the
     // rest still queued in order and the nested loop delivers them. A batch gives way to other events
     // after a few milliseconds so that input and painting are not starved by a flood of posts.
@@ -92,7 +124,7 @@ private:
                 if (clock.elapsed() > 20) {
                     if (!m_scheduled) {
                         m_scheduled = true;
-                        QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+                        PostDrain();
                     }
                     return;
                 }
@@ -101,7 +133,7 @@ private:
                 // Keep a drain pending while this handler runs, for a nested loop to pick up.
                 if (!m_queue.empty() && !m_scheduled) {
                     m_scheduled = true;
-                    QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+                    PostDrain();
                 }
             }
             Deliver(item);

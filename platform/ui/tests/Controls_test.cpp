@@ -2,12 +2,16 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/TabCtrl.h"
 
 #include "UiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,6 +178,42 @@ TEST_F(CheckList, ThreeStateItemsCycleUncheckedCheckedIndeterminateAndNotify)
     EXPECT_EQ(two.GetCheck(0), 0);
 }
 
+// Keeps indeterminate items as they are and toggles the others between unchecked and checked.
+class KeepIndeterminate : public CheckListBox {
+public:
+    int OnUserCheck(int index, int current, int proposed) override
+    {
+        asked.push_back({index, current, proposed});
+        return current == 2 ? 2 : 1 - current;
+    }
+    std::vector<std::vector<int>> asked;
+};
+
+TEST_F(CheckList, ADerivedListChoosesTheStateAndAnUnchangedItemSendsNothing)
+{
+    KeepIndeterminate list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY, RECT{10, 10, 200, 120}, &parent, 9));
+    list.SetCheckStyle(BS_AUTO3STATE);
+    list.AddString(QStringLiteral("Fixed"));
+    list.AddString(QStringLiteral("Free"));
+    list.SetCheck(0, 2);
+    list.SetCheck(1, 1);
+    auto* q = qobject_cast<QListWidget*>(list.GetWidget());
+    list.SetFocus();
+    Commands();
+    q->setCurrentRow(0);
+    QTest::keyClick(q, Qt::Key_Space);
+    EXPECT_EQ(list.GetCheck(0), 2);
+    q->setCurrentRow(1);
+    QTest::keyClick(q, Qt::Key_Space);
+    EXPECT_EQ(list.GetCheck(1), 0) << "checked goes to unchecked, not to indeterminate";
+    EXPECT_EQ(list.asked, (std::vector<std::vector<int>>{{0, 2, 0}, {1, 1, 2}}));
+    int changes = 0;
+    for (const auto& c : Commands())
+        changes += c.second == CLBN_CHKCHANGE ? 1 : 0;
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(CheckList, ListBoxSelectionAndFind)
 {
     ListBox list;
@@ -333,6 +373,39 @@ TEST_F(TabsAndPickers, ReportListKeepsColumnsRowsAndSelection)
     EXPECT_EQ(list.GetSelectedCount(), 1u);
     list.DeleteColumn(1);
     EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("10.5"));
+}
+
+using ButtonsAndFonts = Host;
+
+TEST_F(ButtonsAndFonts, BitmapButtonShowsTheBitmapItWasGivenAndAnswersThePreviousOne)
+{
+    Button button;
+    ASSERT_TRUE(button.Create(QString(), WS_VISIBLE | BS_BITMAP, RECT{0, 0, 60, 30}, &parent, 50));
+    Bitmap first;
+    ASSERT_TRUE(first.CreateCompatibleBitmap(16, 12));
+    Bitmap second;
+    ASSERT_TRUE(second.CreateCompatibleBitmap(20, 10));
+    EXPECT_EQ(button.SendMessage(BM_GETIMAGE, IMAGE_BITMAP), 0);
+    EXPECT_EQ(button.SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&first)), 0);
+    EXPECT_EQ(button.SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&second)),
+              reinterpret_cast<LPARAM>(&first));
+    EXPECT_EQ(button.SendMessage(BM_GETIMAGE, IMAGE_BITMAP), reinterpret_cast<LPARAM>(&second));
+    auto* widget = qobject_cast<QAbstractButton*>(button.GetWidget());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->iconSize(), QSize(20, 10));
+}
+
+TEST_F(ButtonsAndFonts, SetFontMessageGivesAControlTheFont)
+{
+    Edit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, RECT{0, 0, 100, 20}, &parent, 51));
+    Font font;
+    ASSERT_TRUE(font.CreatePointFont(140, QStringLiteral("Courier New")));
+    edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&font), TRUE);
+    EXPECT_EQ(edit.GetFont().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(edit.GetFont().pixelSize(), font.ToQFont(DeviceDpiY(edit.GetWidget())).pixelSize());
+    edit.SendMessage(WM_SETFONT, 0, TRUE);
+    EXPECT_EQ(edit.GetFont().family(), QStringLiteral("Courier New")) << "a null font changes nothing";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class SampleDialog : public Dialog {
 public:
     SampleDialog() : Dialog(IDD_SAMPLE) {}
 
-    QString name = QStringLiteral("Ivanov");
+    QString name = QStringLiteral("trader1");
     int quantity = 10;
     int stops = 1;
     int side = 1;
@@ -176,7 +176,7 @@ TEST_F(DialogFixture, DataExchangeLoadsAndSavesAndAFailedRangeCheckKeepsTheDialo
     });
     const intptr_t result = Run(d, [&] {
         // Loaded.
-        EXPECT_EQ(Widget<QLineEdit>(d, IDC_NAME)->text(), QStringLiteral("Ivanov"));
+        EXPECT_EQ(Widget<QLineEdit>(d, IDC_NAME)->text(), QStringLiteral("trader1"));
         EXPECT_EQ(Widget<QLineEdit>(d, IDC_QUANTITY)->text(), QStringLiteral("10"));
         EXPECT_TRUE(Widget<QCheckBox>(d, IDC_STOPS)->isChecked());
         EXPECT_FALSE(Widget<QRadioButton>(d, IDC_BUY)->isChecked());
@@ -186,7 +186,7 @@ TEST_F(DialogFixture, DataExchangeLoadsAndSavesAndAFailedRangeCheckKeepsTheDialo
         EXPECT_EQ(d.accounts.GetCurSel(), 1);
 
         // The user's edits; then OK with a quantity out of range.
-        Widget<QLineEdit>(d, IDC_NAME)->setText(QStringLiteral("Petrov"));
+        Widget<QLineEdit>(d, IDC_NAME)->setText(QStringLiteral("trader2"));
         Widget<QLineEdit>(d, IDC_QUANTITY)->setText(QStringLiteral("5000"));
         QTest::mouseClick(Widget<QRadioButton>(d, IDC_BUY), Qt::LeftButton);
         QTest::mouseClick(Widget<QCheckBox>(d, IDC_STOPS), Qt::LeftButton);
@@ -207,7 +207,7 @@ TEST_F(DialogFixture, DataExchangeLoadsAndSavesAndAFailedRangeCheckKeepsTheDialo
     EXPECT_TRUE(focusOnQuantity);
     ASSERT_EQ(complaints.size(), 1u);
     EXPECT_EQ(complaints[0], QStringLiteral("Please enter an integer between 1 and 1000."));
-    EXPECT_EQ(d.name, QStringLiteral("Petrov"));
+    EXPECT_EQ(d.name, QStringLiteral("trader2"));
     EXPECT_EQ(d.quantity, 750);
     EXPECT_EQ(d.stops, 0);
     EXPECT_EQ(d.side, 0);

@@ -56,7 +56,7 @@ protected:
             accounts.AddString(QString::fromLatin1(a));
         accounts.SetCurSel(1);
         progress.SetPos(40);
-        SetDlgItemText(IDC_NAME, QStringLiteral("Ivanov"));
+        SetDlgItemText(IDC_NAME, QStringLiteral("trader1"));
         SetDlgItemText(IDC_QUANTITY, QStringLiteral("1500"));
         CheckDlgButton(IDC_STOPS, BST_CHECKED);
         CheckRadioButton(IDC_BUY, IDC_SELL, IDC_BUY);
@@ -112,7 +112,7 @@ TEST(Screenshots, SampleDialogPropertySheetAndFrameWithStatusBar)
                 view.InsertColumn(0, QStringLiteral("Instrument"), LVCFMT_LEFT, 120);
                 view.InsertColumn(1, QStringLiteral("Bid"), LVCFMT_RIGHT, 80);
                 view.InsertColumn(2, QStringLiteral("Ask"), LVCFMT_RIGHT, 80);
-                const char* rows[][3] = {{"GAZP", "161.20", "161.35"}, {"SBER", "271.05", "271.10"}, {"LKOH", "6840.0", "6842.5"}};
+                const char* rows[][3] = {{"NWND", "101.25", "101.75"}, {"ACME", "54.10", "54.40"}, {"BOND26", "99.80", "100.20"}};
                 for (int i = 0; i < 3; ++i) {
                     view.InsertItem(i, QString::fromLatin1(rows[i][0]));
                     view.SetItemText(i, 1, QString::fromLatin1(rows[i][1]));
