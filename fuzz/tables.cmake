@@ -6,10 +6,5 @@
 if(TARGET vantor_tables)
   foreach(name datadriver transfer_names rate_texts alert_texts settings_texts)
     vantor_fuzz(${name} SOURCE ${CMAKE_CURRENT_LIST_DIR}/${name}_fuzz.cpp LINK vantor_tables)
-    # clang calls the atomic library for std::atomic<Hwnd> in the tables' services (libstdc++'s
-    # generic atomic of an 8-byte struct); g++ inlines it.
-    if(VANTOR_FUZZ AND TARGET fuzz_${name})
-      target_link_libraries(fuzz_${name} PRIVATE atomic)
-    endif()
   endforeach()
 endif()
