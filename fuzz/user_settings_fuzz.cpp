@@ -3,9 +3,13 @@
 // A reader is one function of the table below; a new parser of settings values adds one line there.
 #include "toolkit/AppColorTable.h"
 #include "toolkit/DefaultColorFolders.h"
+#include "toolkit/FontText.h"
+#include "toolkit/PrintFontSettings.h"
+#include "toolkit/PrintSettings.h"
 #include "toolkit/ProfileWriter.h"
 
 #include "fuzz/FuzzApplication.h"
+#include "platform/os/Profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,10 +50,45 @@ void ReadCurrencyList(const QString&)
     }
 }
 
+// The windows' fonts: every value of [Font] read as a window reads its own; whatever was read is written
+// as a whole font text that reads back to the same font.
+void ReadFonts(const QString& profile)
+{
+    for (const std::string& line : GetPrivateProfileSectionLines("Font", profile.toStdString())) {
+        LOGFONT lf;
+        StringToFont(QString::fromStdString(line).section(QLatin1Char('='), 1), &lf);
+        Check(lf.lfFaceName[LF_FACESIZE - 1] == 0);
+        const QString written = FontToString(lf);
+        LOGFONT back;
+        Check(StringToFont(written, &back));
+        Check(FontToString(back) == written);
+    }
+}
+
+// [Print]: the printer font (its face, a size in tenths of a point that an int holds) made into a font
+// as the printer's is, the separator and the print file's name.
+void ReadPrintValues(const QString&)
+{
+    const PrintFontSettings font;
+    Check(font.lfFaceName[LF_FACESIZE - 1] == 0);
+    Check(FaceName(font).size() < LF_FACESIZE);
+    Check(font.lfHeight % 10 == 0);
+    Check(font.lfItalic <= 1);
+    Font printerFont;
+    printerFont.CreatePointFontIndirect(font);
+    font.Save();
+    (void)ReadPrintSeparator();
+    (void)ReadPrintFileName();
+    (void)IsPrintToFileSet();
+    (void)IsPrintHardcopySet();
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
+    ReadFonts,
+    ReadPrintValues,
 };
 
 struct Environment : FuzzApplication {
