@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
+
 namespace {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+
+using fuzz_support::Check;
 
 std::uint32_t U32(const std::uint8_t* p)
 {

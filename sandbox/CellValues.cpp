@@ -1,5 +1,7 @@
 #include "sandbox/CellValues.h"
 
+#include "platform/os/CodePage.h"
+
 #include <QString>
 
 #include <cctype>
@@ -323,7 +325,8 @@ std::string CellKeyText(const ColumnShape& column, std::string_view cell) {
         if (unit == 0) break;
         units.push_back(unit);
       }
-      return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())).toStdString();
+      // Unit for unit: a text may begin with U+FEFF or U+FFFE, no byte-order mark.
+      return Utf16ToUtf8(units);
     }
     case 't': {
       MomentBytes moment{};

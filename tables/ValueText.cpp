@@ -34,6 +34,13 @@ void Normalize(QString& text, BcdFormat format)
 
 }  // namespace
 
+QString TextFromUnits(std::u16string_view units)
+{
+    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+
+QString TextFromUnits(const char16_t* units) { return units ? TextFromUnits(std::u16string_view(units)) : QString(); }
+
 QString MomentTextOrEmpty(const Moment& moment, QString (*form)(const Moment&))
 {
     return IsMomentNull(moment) ? QString() : form(moment);

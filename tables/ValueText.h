@@ -10,7 +10,13 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 
+// A UTF-16 text from a record or block, unit for unit: it may begin with U+FEFF or U+FFFE, which
+// QString::fromUtf16 would drop or take for a byte-order mark and swap the rest.
+QString TextFromUnits(std::u16string_view units);
+// The same for a NUL-terminated text; the empty text for none.
+QString TextFromUnits(const char16_t* units);
 // The moment in one of its text forms (FormatMomentDate, ...); the empty text for the null moment.
 QString MomentTextOrEmpty(const Moment& moment, QString (*form)(const Moment&));
 // Blanks between groups of three integer digits; the sign and the decimals stay as they are.

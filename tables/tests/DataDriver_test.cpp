@@ -1,5 +1,6 @@
 // The record container and its block.
 #include "tables/DataDriver.h"
+#include "tables/ValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -263,12 +264,6 @@ DataBlock Utf16Block(const std::vector<std::u16string>& names, const std::vector
     return b;
 }
 
-// Unit for unit (QString::fromStdU16String would take a leading mark for a byte-order mark).
-QString Units(const std::u16string& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 struct MarkCase {
     const char* what;
     std::u16string name;
@@ -293,18 +288,18 @@ TEST(DataDriverTest, Utf16NamesAndCellsBeginningWithAByteOrderMarkRoundTripByteF
         QString name;
         ASSERT_EQ(d.GetColumnName(0, name), 1) << c.what;
         EXPECT_EQ(name.toStdU16String(), c.name) << c.what;
-        EXPECT_EQ(d.FindColumn(Units(c.name)), 0) << c.what;
+        EXPECT_EQ(d.FindColumn(TextFromUnits(c.name)), 0) << c.what;
         EXPECT_EQ(d.GetCellText(0, 0).toStdU16String(), c.cell) << c.what;
         EXPECT_EQ(d.GetCellText(0, 1).toStdU16String(), u"\xFFFEx") << c.what;
         EXPECT_EQ(d.Serialize(), block) << c.what;
 
         // And the same made by a record's export.
         CDataDriver exported;
-        exported.AddColumn(Units(c.name), kColTextW, 0, 0);
+        exported.AddColumn(TextFromUnits(c.name), kColTextW, 0, 0);
         exported.AddColumn("plain", kColTextW, 0, 0);
         exported.AddRows(1);
-        exported.SetString(0, 0, Units(c.cell));
-        exported.SetString(0, 1, Units(u"\xFFFEx"));
+        exported.SetString(0, 0, TextFromUnits(c.cell));
+        exported.SetString(0, 1, TextFromUnits(u"\xFFFEx"));
         EXPECT_EQ(exported.Serialize(), block) << c.what;
     }
 }
