@@ -2,3 +2,7 @@
 if(TARGET vantor_link)
   vantor_fuzz(msgrecord SOURCE ${CMAKE_CURRENT_LIST_DIR}/msgrecord_fuzz.cpp LINK vantor_link)
 endif()
+# The messaging library's configuration file and its parse of bodies by layout.
+if(TARGET vantor_comm)
+  vantor_fuzz(larnix_config SOURCE ${CMAKE_CURRENT_LIST_DIR}/larnix_config_fuzz.cpp LINK vantor_comm)
+endif()

@@ -1,5 +1,7 @@
 #include "sandbox/CellValues.h"
 
+#include "platform/os/CodePage.h"
+
 #include <QString>
 
 #include <cctype>
@@ -109,10 +111,15 @@ bool BcdFromText(std::string_view text, int digits, int decimals, bool isSigned,
       }
       ++fraction;
     }
+    // 38 digits is all an __int128 holds; more would overflow it, and no column has so many.
+    if ((units != 0 || c != '0') && ++significant > 38) return false;
     units = units * 10 + (c - '0');
-    if (units != 0 && ++significant > 40) return false;
   }
-  for (int f = fraction < 0 ? 0 : fraction; f < decimals; ++f) units *= 10;
+  constexpr __int128 kMostBeforeScaling = (~static_cast<unsigned __int128>(0) >> 1) / 10;
+  for (int f = fraction < 0 ? 0 : fraction; f < decimals; ++f) {
+    if (units > kMostBeforeScaling) return false;
+    units *= 10;
+  }
   if (negative) {
     if (!isSigned && units != 0) return false;
     units = -units;
@@ -318,7 +325,8 @@ std::string CellKeyText(const ColumnShape& column, std::string_view cell) {
         if (unit == 0) break;
         units.push_back(unit);
       }
-      return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())).toStdString();
+      // Unit for unit: a text may begin with U+FEFF or U+FFFE, no byte-order mark.
+      return Utf16ToUtf8(units);
     }
     case 't': {
       MomentBytes moment{};

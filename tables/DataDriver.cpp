@@ -2,6 +2,7 @@
 
 #include "link/MomentText.h"
 #include "platform/os/CodePage.h"
+#include "tables/ValueText.h"
 
 #include <cstring>
 #include <limits>
@@ -10,10 +11,6 @@ namespace {
 
 
 std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
-QString FromU16(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void PutU32(DataBlock& out, std::uint32_t v)
 {
@@ -308,7 +305,7 @@ int CDataDriver::SetString(int row, int column, const QString& text)
 }
 int CDataDriver::SetStringA(int column, const char* text)
 {
-    return SetString(-1, column, FromU16(CodePageToUtf16(text ? text : "")));
+    return SetString(-1, column, TextFromUnits(CodePageToUtf16(text ? text : "")));
 }
 int CDataDriver::SetStringW(int column, const QString& text) { return SetString(-1, column, text); }
 int CDataDriver::SetStringW(const QString& text, int column, int row) { return SetString(row, column, text); }
@@ -426,9 +423,9 @@ int CDataDriver::GetCellText(int row, int column, QString& text) const
     if (IsIntColumn(type)) {
         text = QString::number(static_cast<std::int32_t>(ReadU32(data.data())));
     } else if (IsTextAColumn(type)) {
-        text = FromU16(CodePageToUtf16(TextA(data.data(), data.size())));
+        text = TextFromUnits(CodePageToUtf16(TextA(data.data(), data.size())));
     } else if (IsTextWColumn(type)) {
-        text = FromU16(TextW(data.data(), data.size()));
+        text = TextFromUnits(TextW(data.data(), data.size()));
     } else if (IsBcdColumn(type)) {
         const BcdFormat format = static_cast<BcdFormat>(type);
         std::vector<char> buffer(static_cast<std::size_t>(BcdTextCapacity(format)));
@@ -526,7 +523,7 @@ int CDataDriver::Load(const std::uint8_t* data, std::size_t size, std::string* e
         const std::uint8_t* text = nullptr;
         if (!in.U32(length) || length == 0 || !in.Span(length, text))
             return refuse("a name runs past the end of the block");
-        *name = FromU16(CodePageToUtf16(TextA(text, length)));
+        *name = TextFromUnits(CodePageToUtf16(TextA(text, length)));
     }
     std::uint32_t n = 0;
     if (!in.U32(n) || n > in.Left() / 26)
@@ -539,7 +536,7 @@ int CDataDriver::Load(const std::uint8_t* data, std::size_t size, std::string* e
         if (!in.U32(length) || !in.Span(length, name) || !in.Span(20, props))
             return refuse("a column runs past the end of the block");
         Column column;
-        column.name = FromU16(TextW(name, length));
+        column.name = TextFromUnits(TextW(name, length));
         for (int p = 0; p < 5; ++p)
             column.props[p] = static_cast<std::int32_t>(ReadU32(props + 4 * p));
         loaded.columns_.push_back(std::move(column));
@@ -571,9 +568,9 @@ int CDataDriver::Load(const std::uint8_t* data, std::size_t size, std::string* e
             if (IsIntColumn(type)) {
                 loaded.SetInt(row, col, static_cast<std::int32_t>(ReadU32(cell)));
             } else if (IsTextAColumn(type)) {
-                *loaded.FindCell(row, col) = EncodeTextA(FromU16(CodePageToUtf16(TextA(cell, s))));
+                *loaded.FindCell(row, col) = EncodeTextA(TextFromUnits(CodePageToUtf16(TextA(cell, s))));
             } else if (IsTextWColumn(type)) {
-                loaded.SetString(row, col, FromU16(TextW(cell, s)));
+                loaded.SetString(row, col, TextFromUnits(TextW(cell, s)));
             } else if (type == kColBytes || type == kColBytes2) {
                 loaded.SetBytes(row, col, cell, s);
             } else if (IsBcdColumn(type)) {
@@ -599,11 +596,11 @@ bool ReadTransferNames(const DataBlock& block, QString& tableName, QString& clas
     const std::uint8_t* text = nullptr;
     if (!in.U32(version) || !in.U32(length) || length == 0 || !in.Span(length, text))
         return false;
-    classTag = FromU16(CodePageToUtf16(TextA(text, length)));
+    classTag = TextFromUnits(CodePageToUtf16(TextA(text, length)));
     if (version != 1)
         return true;
     if (!in.U32(length) || length == 0 || !in.Span(length, text))
         return false;
-    tableName = FromU16(CodePageToUtf16(TextA(text, length)));
+    tableName = TextFromUnits(CodePageToUtf16(TextA(text, length)));
     return true;
 }

@@ -5,6 +5,7 @@
 #include "tables/RegistrySection.h"
 #include "tables/TableServices.h"
 #include "tables/TokenLists.h"
+#include "tables/ValueText.h"
 
 CParticipantsDataObject* g_pParticipantsDataObject = nullptr;
 
@@ -19,8 +20,7 @@ struct FirmColours {
 
 QString Text16(RowCursor& row)
 {
-    const char16_t* text = row.GetNextString16();
-    return text ? QString::fromUtf16(text) : QString();
+    return TextFromUnits(row.GetNextString16());
 }
 
 char ReadChar(RowCursor& row) { return static_cast<char>(row.GetNextChar()); }

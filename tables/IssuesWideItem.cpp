@@ -17,8 +17,7 @@ namespace {
 
 QString Wide(RowCursor& row)
 {
-    const char16_t* text = row.GetNextString16();
-    return text ? QString::fromUtf16(text) : QString();
+    return TextFromUnits(row.GetNextString16());
 }
 
 char Char(RowCursor& row) { return static_cast<char>(row.GetNextChar()); }

@@ -5,13 +5,13 @@
 #include "link/XHandle.h"
 #include "tables/RecordTransfer.h"
 #include "tables/RegistrySection.h"
+#include "tables/ValueText.h"
 
 #include <string>
 
 QString RowTextW(RowCursor& row)
 {
-    const char16_t* text = row.GetNextString16();
-    return text ? QString::fromUtf16(text) : QString();
+    return TextFromUnits(row.GetNextString16());
 }
 
 namespace {

@@ -36,6 +36,13 @@ void Normalize(QString& text, BcdFormat format)
 
 }  // namespace
 
+QString TextFromUnits(std::u16string_view units)
+{
+    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+
+QString TextFromUnits(const char16_t* units) { return units ? TextFromUnits(std::u16string_view(units)) : QString(); }
+
 QString MomentTextOrEmpty(const Moment& moment, QString (*form)(const Moment&))
 {
     return IsMomentNull(moment) ? QString() : form(moment);
@@ -184,14 +191,25 @@ void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int 
         text += QStringLiteral(" AON");
 }
 
+namespace {
+
+// A count of the history's settings, read as the C library reads a decimal and held to
+// 0..kInputHistoryCapacityLimit: the file is edited by hand, and a count sizes the load.
+int ReadHistoryCount(const std::string& section, const char* key, const char* defaultValue, const std::string& profile)
+{
+    char text[64] = {};
+    GetPrivateProfileStringA(section.c_str(), key, defaultValue, text, sizeof text, profile.c_str());
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, 0, kInputHistoryCapacityLimit));
+}
+
+}  // namespace
+
 CInputHistory::CInputHistory(std::string section) : m_strSection(std::move(section))
 {
     const std::string profile = GetTableServices().GetProfilePath();
-    char text[64] = {};
-    GetPrivateProfileStringA(m_strSection.c_str(), "MaxCapacity", "12", text, sizeof text, profile.c_str());
-    m_nCapacity = static_cast<int>(std::strtol(text, nullptr, 10));
-    GetPrivateProfileStringA(m_strSection.c_str(), "ActCapacity", "0", text, sizeof text, profile.c_str());
-    const int stored = static_cast<int>(std::strtol(text, nullptr, 10));
+    m_nCapacity = ReadHistoryCount(m_strSection, "MaxCapacity", "12", profile);
+    const int stored = ReadHistoryCount(m_strSection, "ActCapacity", "0", profile);
     // Oldest first, so that the most recent ends up in front.
     for (int k = stored - 1; k >= 0; --k) {
         char key[32];

@@ -10,7 +10,13 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 
+// A UTF-16 text from a record or block, unit for unit: it may begin with U+FEFF or U+FFFE, which
+// QString::fromUtf16 would drop or take for a byte-order mark and swap the rest.
+QString TextFromUnits(std::u16string_view units);
+// The same for a NUL-terminated text; the empty text for none.
+QString TextFromUnits(const char16_t* units);
 // The moment in one of its text forms (FormatMomentDate, ...); the empty text for the null moment.
 QString MomentTextOrEmpty(const Moment& moment, QString (*form)(const Moment&));
 // Blanks between groups of three integer digits; the sign and the decimals stay as they are.
@@ -46,9 +52,13 @@ inline constexpr int kTimeInForceGtc = 65000;
 // then " AON" when all-or-none is 1.
 void FormatOrderKindText(QString& text, int kind, bool plus, int allOrNone, int timeInForce);
 
+// The most items a history keeps and loads, whatever its settings say.
+inline constexpr int kInputHistoryCapacityLimit = 1000;
+
 // Texts the user typed before, most recent first, kept in a section of the user's profile
 // ("MaxCapacity", "ActCapacity", "Value0".."Value<n-1>"); written by Save alone, never by the
-// destructor. The program's stores come from OpenInputHistory.
+// destructor. Both counts are held to 0..kInputHistoryCapacityLimit when read. The program's stores
+// come from OpenInputHistory.
 class CInputHistory {
 public:
     // Reads the capacity (default 12) and the stored items.

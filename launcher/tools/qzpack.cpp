@@ -4,8 +4,8 @@
 //   qzpack --sign new.qzp -k private.pem
 //
 // ENTRY is ACTION:NAME[=SOURCE]; NAME is the target as the launcher reads it (backslashes between
-// directories, %curdir% and %VARIABLE% references allowed). --stage and --flags apply to the
-// entries after them (defaults 2 and 0).
+// directories, %curdir% and %VARIABLE% references allowed). --stage and --flags (0 to 255) apply
+// to the entries after them (defaults 2 and 0).
 //   extract:NAME=FILE      the file's content, written to NAME (its modification time kept)
 //   delete:NAME            deletes NAME
 //   ini:NAME=SCRIPT        edits the INI file NAME; SCRIPT has one line per change:
@@ -13,26 +13,29 @@
 //   run:NAME=COMMANDLINE   runs the installed program NAME with that command line
 //   registry:NAME=FILE     a registry script (binary), then extracted as NAME
 // With -k the archive's signature is written beside it as ARCHIVE.sig.
+#include "launcher/Archive.h"
 #include "launcher/ArchiveSignature.h"
 #include "launcher/ArchiveWriter.h"
+#include "launcher/QzpackOptions.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-int Usage()
+int Usage(const std::string& error)
 {
   std::fprintf(stderr,
+               "qzpack: %s\n"
                "usage: qzpack -o ARCHIVE [-k PRIVATE_KEY] [--stage N] [--flags N] ACTION:NAME[=SOURCE]...\n"
                "       qzpack --sign ARCHIVE -k PRIVATE_KEY\n"
-               "actions: extract, delete, ini, run, registry\n");
+               "actions: extract, delete, ini, run, registry\n",
+               error.c_str());
   return 2;
 }
 
@@ -45,130 +48,64 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes)
   return true;
 }
 
-std::vector<std::string> SplitBar(const std::string& line)
-{
-  std::vector<std::string> parts;
-  std::stringstream ss(line);
-  std::string part;
-  while (std::getline(ss, part, '|'))
-    parts.push_back(part);
-  return parts;
-}
-
-bool ParseIniScript(const std::string& path, std::vector<std::uint8_t>& out)
-{
-  std::ifstream in(path);
-  if (!in)
-    return false;
-  std::vector<IniScriptRecord> records;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    if (line.empty() || line[0] == '#')
-      continue;
-    std::vector<std::string> p = SplitBar(line);
-    if (p[0] == "set" && p.size() == 4)
-      records.push_back({0x81, p[1], p[2], p[3]});
-    else if (p[0] == "delkey" && p.size() == 3)
-      records.push_back({0x82, p[1], p[2], {}});
-    else if (p[0] == "delsection" && p.size() == 2)
-      records.push_back({0x83, p[1], {}, {}});
-    else {
-      std::fprintf(stderr, "qzpack: bad INI script line: %s\n", line.c_str());
-      return false;
-    }
-  }
-  out = EncodeIniScript(records);
-  return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-  std::string output, key, signOnly;
-  int stage = 2, flags = 0;
-  ArchiveWriter writer;
-  int entries = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "-o" || arg == "-k" || arg == "--stage" || arg == "--flags" || arg == "--sign") {
-      const char* value = next();
-      if (!value)
-        return Usage();
-      if (arg == "-o")
-        output = value;
-      else if (arg == "-k")
-        key = value;
-      else if (arg == "--sign")
-        signOnly = value;
-      else if (arg == "--stage")
-        stage = std::atoi(value);
-      else
-        flags = std::atoi(value);
-      continue;
-    }
-    std::size_t colon = arg.find(':');
-    if (colon == std::string::npos)
-      return Usage();
-    std::string action = arg.substr(0, colon), rest = arg.substr(colon + 1), source;
-    std::size_t eq = rest.find('=');
-    if (eq != std::string::npos) {
-      source = rest.substr(eq + 1);
-      rest.resize(eq);
-    }
-    ArchiveWriterEntry e;
-    e.name = rest;
-    e.stage = std::uint8_t(stage);
-    e.flags = std::uint8_t(flags);
-    bool ok = true;
-    if (action == "extract" || action == "registry") {
-      e.action = action == "extract" ? 1 : 5;
-      ok = ReadFile(source, e.data);
-      struct stat st {};
-      if (ok && ::stat(source.c_str(), &st) == 0)
-        e.creationTime = e.writeTime = std::uint32_t(st.st_mtime);
-    } else if (action == "delete") {
-      e.action = 2;
-    } else if (action == "ini") {
-      e.action = 3;
-      ok = ParseIniScript(source, e.data);
-    } else if (action == "run") {
-      e.action = 4;
-      e.data.assign(source.begin(), source.end());
-      e.data.push_back(0);
-    } else {
-      return Usage();
-    }
-    if (!ok) {
-      std::fprintf(stderr, "qzpack: cannot read %s\n", source.c_str());
-      return 1;
-    }
-    writer.Add(std::move(e));
-    ++entries;
-  }
+  QzpackOptions options;
   std::string error;
-  if (!signOnly.empty()) {
-    if (key.empty())
-      return Usage();
-    if (!SignArchiveFile(signOnly, key, error)) {
+  if (!ParseQzpackOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
+    return Usage(error);
+  if (!options.signOnly.empty()) {
+    if (!SignArchiveFile(options.signOnly, options.key, error)) {
       std::fprintf(stderr, "qzpack: %s\n", error.c_str());
       return 1;
     }
     return 0;
   }
-  if (output.empty())
-    return Usage();
-  if (!writer.WriteFile(output, error)) {
+  ArchiveWriter writer;
+  for (const QzpackEntrySpec& spec : options.entries) {
+    ArchiveWriterEntry e;
+    e.name = spec.name;
+    e.action = spec.action;
+    e.stage = spec.stage;
+    e.flags = spec.flags;
+    bool ok = true;
+    if (spec.action == kActionExtract || spec.action == kActionRegistryThenExtract) {
+      ok = ReadFile(spec.source, e.data);
+      struct stat st {};
+      if (ok && ::stat(spec.source.c_str(), &st) == 0)
+        e.creationTime = e.writeTime = std::uint32_t(st.st_mtime);
+    } else if (spec.action == kActionIniScript) {
+      std::vector<std::uint8_t> text;
+      std::vector<IniScriptRecord> records;
+      std::string badLine;
+      ok = ReadFile(spec.source, text);
+      if (ok && !ParseIniScriptText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                                    records, badLine)) {
+        std::fprintf(stderr, "qzpack: bad INI script line: %s\n", badLine.c_str());
+        return 1;
+      }
+      e.data = EncodeIniScript(records);
+    } else if (spec.action == kActionRunProgram) {
+      e.data.assign(spec.source.begin(), spec.source.end());
+      e.data.push_back(0);
+    }
+    if (!ok) {
+      std::fprintf(stderr, "qzpack: cannot read %s\n", spec.source.c_str());
+      return 1;
+    }
+    writer.Add(std::move(e));
+  }
+  if (!writer.WriteFile(options.output, error)) {
     std::fprintf(stderr, "qzpack: %s\n", error.c_str());
     return 1;
   }
-  if (!key.empty() && !SignArchiveFile(output, key, error)) {
+  if (!options.key.empty() && !SignArchiveFile(options.output, options.key, error)) {
     std::fprintf(stderr, "qzpack: %s\n", error.c_str());
     return 1;
   }
-  std::printf("qzpack: %s with %d entries%s\n", output.c_str(), entries, key.empty() ? "" : ", signed");
+  std::printf("qzpack: %s with %zu entries%s\n", options.output.c_str(), options.entries.size(),
+              options.key.empty() ? "" : ", signed");
   return 0;
 }

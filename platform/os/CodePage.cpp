@@ -108,7 +108,8 @@ const CodePageTable* CurrentTable()
 constexpr char32_t kReplacement = 0xFFFD;
 
 // Decodes one code point at text[i], advancing i; an invalid sequence yields U+FFFD and one byte.
-char32_t DecodeUtf8(std::string_view text, size_t& i)
+// One code point; a lone surrogate's three bytes are one only when allowed (WTF-8).
+char32_t DecodeUtf8(std::string_view text, size_t& i, bool allowSurrogates = false)
 {
     const auto b0 = static_cast<unsigned char>(text[i]);
     if (b0 < 0x80) {
@@ -146,7 +147,7 @@ char32_t DecodeUtf8(std::string_view text, size_t& i)
         }
         c = (c << 6) | (b & 0x3F);
     }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (c < minimum || c > 0x10FFFF || (!allowSurrogates && c >= 0xD800 && c <= 0xDFFF)) {
         ++i;
         return kReplacement;
     }
@@ -270,12 +271,14 @@ std::u16string CodePageNumberToUtf16(unsigned codePage, std::string_view bytes)
     return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text)
+namespace {
+
+std::u16string Utf8ToUnits(std::string_view text, bool allowSurrogates)
 {
     std::u16string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const char32_t c = DecodeUtf8(text, i);
+        const char32_t c = DecodeUtf8(text, i, allowSurrogates);
         if (c >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -286,7 +289,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text)
+std::string UnitsToUtf8(std::u16string_view text, bool keepLoneSurrogates)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
@@ -295,7 +298,7 @@ std::string Utf16ToUtf8(std::u16string_view text)
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (c >= 0xD800 && c <= 0xDFFF && !keepLoneSurrogates) {
             AppendUtf8(out, kReplacement);
         } else {
             AppendUtf8(out, c);
@@ -303,3 +306,10 @@ std::string Utf16ToUtf8(std::u16string_view text)
     }
     return out;
 }
+
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) { return Utf8ToUnits(text, false); }
+std::string Utf16ToUtf8(std::u16string_view text) { return UnitsToUtf8(text, false); }
+std::string Utf16ToWtf8(std::u16string_view text) { return UnitsToUtf8(text, true); }
+std::u16string Wtf8ToUtf16(std::string_view text) { return Utf8ToUnits(text, true); }

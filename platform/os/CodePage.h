@@ -29,5 +29,11 @@ std::u16string CodePageNumberToUtf16(unsigned codePage, std::string_view bytes);
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// The same, but a lone surrogate is carried as the three bytes UTF-8 would give it (WTF-8), so any
+// sequence of units converts to a text and back unchanged. For editing UTF-16 files line by line;
+// a WTF-8 text is no valid UTF-8 where it carries a lone surrogate.
+std::string Utf16ToWtf8(std::u16string_view text);
+std::u16string Wtf8ToUtf16(std::string_view text);
+
 // Appends one code point to a UTF-8 text.
 void AppendUtf8(std::string& out, char32_t c);

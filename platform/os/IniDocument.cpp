@@ -130,11 +130,13 @@ LineParts Classify(std::string_view line)
     const size_t eq = t.find('=');
     if (eq == std::string_view::npos) {
         parts.kind = LineKind::Other;
+        parts.name = t;
         return parts;
     }
+    // "=value" is a key too: the empty key, read by asking for key "".
     parts.name = Trim(t.substr(0, eq));
     parts.value = Trim(t.substr(eq + 1));
-    parts.kind = parts.name.empty() ? LineKind::Other : LineKind::Key;
+    parts.kind = LineKind::Key;
     return parts;
 }
 
@@ -291,7 +293,9 @@ IniDocument::IniDocument(std::string_view text)
             current = &sections_[it->second];
         } else if (parts.kind == LineKind::Key && current) {
             current->index.try_emplace(Fold(parts.name), current->entries.size());
-            current->entries.push_back(Entry{std::string(parts.name), std::string(parts.value)});
+            current->entries.push_back(Entry{std::string(parts.name), std::string(parts.value), true});
+        } else if (parts.kind == LineKind::Other && current) {
+            current->entries.push_back(Entry{std::string(parts.name), {}, false});
         }
     }
 }
@@ -327,7 +331,7 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const
     std::vector<std::string> names;
     if (const Section* s = Find(section))
         for (size_t i = 0; i < s->entries.size(); ++i)
-            if (s->index.at(Fold(s->entries[i].key)) == i)
+            if (s->entries[i].isKey && s->index.at(Fold(s->entries[i].key)) == i)
                 names.push_back(s->entries[i].key);
     return names;
 }
@@ -337,7 +341,7 @@ std::vector<std::string> IniDocument::SectionLines(std::string_view section) con
     std::vector<std::string> lines;
     if (const Section* s = Find(section))
         for (const auto& e : s->entries)
-            lines.push_back(e.key + "=" + e.rawValue);
+            lines.push_back(e.isKey ? e.key + "=" + e.rawValue : e.key);
     return lines;
 }
 
@@ -346,9 +350,11 @@ bool IniDocument::IsAcceptableWrite(std::string_view section, const std::string*
     if (HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos || Trim(section).empty())
         return false;
     if (key) {
+        // The empty key is written as "=value", which reads back as that key. A key opening with
+        // '[' or ';' would read back as a section or a comment.
         const std::string_view k = Trim(*key);
-        if (k.empty() || HasLineBreakOrNul(*key) || key->find('=') != std::string::npos || k.front() == '[' ||
-            k.front() == ';')
+        if (HasLineBreakOrNul(*key) || key->find('=') != std::string::npos ||
+            (!k.empty() && (k.front() == '[' || k.front() == ';')))
             return false;
     }
     return !value || !HasLineBreakOrNul(*value);

@@ -15,8 +15,9 @@ public:
 
     // The value of [section] key, trimmed and without matching quotes; nullopt when absent.
     std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
-    // Section names, key names of a section (first spelling, once each) and a section's "key=value"
-    // lines (every line, quotes kept), in file order.
+    // Section names, key names of a section (first spelling, once each; "" for "=value") and a
+    // section's lines: "key=value" (trimmed, quotes kept) or a line without '=' (trimmed), comments
+    // and blank lines left out; in file order.
     std::vector<std::string> SectionNames() const;
     std::vector<std::string> KeyNames(std::string_view section) const;
     std::vector<std::string> SectionLines(std::string_view section) const;
@@ -30,8 +31,9 @@ public:
 
 private:
     struct Entry {
-        std::string key;       // as written
+        std::string key;       // as written; the whole trimmed line when it holds no '='
         std::string rawValue;  // trimmed, quotes kept
+        bool isKey = true;     // false for a line without '='
     };
     struct Section {
         std::string name;  // as first written

@@ -17,6 +17,7 @@
 
 #include "platform/os/CodePage.h"
 #include "platform/os/IniDocument.h"
+#include "platform/os/SystemServices.h"
 
 namespace {
 
@@ -36,9 +37,13 @@ std::string_view TrimRight(std::string_view s)
 
 struct Content {
     Encoding encoding = Encoding::Utf8;
-    std::string text;  // UTF-8, without byte-order mark
+    std::string text;     // UTF-8 (WTF-8 for a UTF-16 file), without byte-order mark
+    std::string trailer;  // an odd last byte of a UTF-16 file, kept at the file's end
 };
 
+// A UTF-16 file is edited as WTF-8 (Utf16ToWtf8): every unit sequence converts to a text and back
+// to the same units, so a line a write does not touch keeps its bytes; lines are only joined and
+// split at line feeds, which never glue two lone surrogates into a pair.
 Content Decode(std::string bytes)
 {
     Content content;
@@ -47,10 +52,12 @@ Content Decode(std::string bytes)
         content.encoding = Encoding::Utf16Le;
         std::u16string units;
         units.reserve((bytes.size() - 2) / 2);
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        size_t i = 2;
+        for (; i + 1 < bytes.size(); i += 2)
             units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                            (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        content.text = Utf16ToUtf8(units);
+        content.trailer = bytes.substr(i);
+        content.text = Utf16ToWtf8(units);
         return content;
     }
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -69,14 +76,15 @@ std::string Encode(const Content& content)
     case Encoding::Utf8Bom:
         return "\xEF\xBB\xBF" + content.text;
     case Encoding::Utf16Le: {
-        const std::u16string units = Utf8ToUtf16(content.text);
+        const std::u16string units = Wtf8ToUtf16(content.text);
         std::string out = "\xFF\xFE";
-        out.reserve(2 + units.size() * 2);
+        out.reserve(2 + units.size() * 2 + content.trailer.size());
         for (const char16_t u : units) {
             out += static_cast<char>(u & 0xFF);
             out += static_cast<char>(u >> 8);
         }
-        return out;
+        // After everything, so that no unit after it is read at an odd offset.
+        return out + content.trailer;
     }
     }
     return content.text;
@@ -103,15 +111,18 @@ FileId IdOf(const struct stat& st)
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// Reads the whole regular file at path; id describes exactly the bytes read.
+// Reads the whole regular file at path; id describes exactly the bytes read. Opened without
+// waiting: a FIFO put in the file's place after it was looked at is refused, never waited on.
 ReadResult ReadFile(const std::string& path, std::string& bytes, FileId* id, struct stat* stOut = nullptr)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
+        errno = error;
         return ReadResult::Failed;
     }
     bytes.clear();
@@ -260,6 +271,23 @@ std::string WriteTarget(const std::string& path)
     return target;
 }
 
+// A settings path that names something other than a regular file (a directory, a FIFO, a device,
+// a socket) is refused before anything is opened: opening a FIFO waits for a writer, a device may
+// act on being opened, and the rename would put a file in its place.
+bool IsRefusedTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return false;
+    const char* what = S_ISDIR(st.st_mode)    ? "a directory"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "a device";
+    OutputDebugStringA(("settings file " + path + " not written: it is " + what + ", not a regular file").c_str());
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return true;
+}
+
 // The edits of one or more writes, applied in order to the file's text and put on disk once.
 struct Edit {
     std::string_view section;
@@ -269,14 +297,19 @@ struct Edit {
 
 bool WriteEdits(const std::vector<Edit>& edits, const std::string& fileName)
 {
+    errno = EINVAL;
     if (fileName.empty())
         return false;
     for (const Edit& e : edits)
         if (!IniDocument::IsAcceptableWrite(e.section, e.key, e.value))
             return false;
+    // Checked before the lock that serialises every write of the process, so that no other
+    // write waits on this one.
+    const std::string path = WriteTarget(fileName);
+    if (IsRefusedTarget(path))
+        return false;
 
     std::lock_guard writeLock(g_writeMutex);
-    const std::string path = WriteTarget(fileName);
     std::string bytes;
     struct stat st {};
     const ReadResult read = ReadFile(path, bytes, nullptr, &st);
@@ -285,7 +318,7 @@ bool WriteEdits(const std::vector<Edit>& edits, const std::string& fileName)
     const bool exists = read == ReadResult::Ok;
     if (exists) {
         // Refuse a file we may not write, as Windows refuses a read-only file.
-        const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (probe < 0)
             return false;
         ::close(probe);
@@ -325,24 +358,29 @@ uint32_t CopyValue(std::basic_string_view<Char> value, Char* buffer, uint32_t si
     return static_cast<uint32_t>(n);
 }
 
-// A list of NUL-terminated items and one more NUL; cut to end in two NULs when it does not fit.
+// A list of NUL-terminated items and one more NUL, as Windows fills it: a list that does not
+// leave room for its final NUL and one more character is cut to its first size - 2 characters,
+// ends in two NULs and gives size - 2 (so a list that fills the buffer exactly gives size - 2 too).
+// An empty name would end the list early for every reader: it is left out.
 template <typename Char>
 uint32_t CopyList(const std::vector<std::basic_string<Char>>& items, Char* buffer, uint32_t size)
 {
     if (!buffer || size == 0)
         return 0;
-    if (size < 2) {
+    if (size == 1) {
         buffer[0] = 0;
         return 0;
     }
+    const size_t room = size - 2;
     size_t pos = 0;
     for (const auto& item : items) {
-        if (pos + item.size() + 1 > size - 1) {
-            const size_t room = pos < size - 2 ? size - 2 - pos : 0;
-            std::copy_n(item.data(), std::min(room, item.size()), buffer + pos);
-            buffer[size - 2] = 0;
-            buffer[size - 1] = 0;
-            return size - 2;
+        if (item.empty())
+            continue;
+        if (pos + item.size() + 1 > room) {
+            std::copy_n(item.data(), std::min(room - pos, item.size()), buffer + pos);
+            buffer[room] = 0;
+            buffer[room + 1] = 0;
+            return static_cast<uint32_t>(room);
         }
         std::copy_n(item.data(), item.size(), buffer + pos);
         pos += item.size();
@@ -416,12 +454,16 @@ int IntValue(std::string_view section, std::string_view key, int defaultValue, c
 
 std::string U8(const char16_t* s) { return s ? Utf16ToUtf8(s) : std::string(); }
 
+// Texts of the parsed file for the wide forms. A UTF-16 file's lone surrogate is carried in the
+// parsed text as WTF-8 and comes back as the unit it was.
+std::u16string ToU16(std::string_view text) { return Wtf8ToUtf16(text); }
+
 std::vector<std::u16string> ToU16(const std::vector<std::string>& items)
 {
     std::vector<std::u16string> out;
     out.reserve(items.size());
     for (const auto& i : items)
-        out.push_back(Utf8ToUtf16(i));
+        out.push_back(ToU16(i));
     return out;
 }
 
@@ -485,7 +527,7 @@ uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key, 
         return CopyList(ToU16(SectionNames(file)), buffer, size);
     if (!key)
         return CopyList(ToU16(KeyNames(U8(section), file)), buffer, size);
-    const std::u16string v = Utf8ToUtf16(ValueOrDefault(U8(section), U8(key), U8(defaultValue), file));
+    const std::u16string v = ToU16(ValueOrDefault(U8(section), U8(key), U8(defaultValue), file));
     return CopyValue(std::u16string_view(v), buffer, size);
 }
 
@@ -532,7 +574,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 std::u16string GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
                                        std::u16string_view defaultValue, std::u16string_view fileName)
 {
-    return Utf8ToUtf16(
+    return ToU16(
         ValueOrDefault(Utf16ToUtf8(section), Utf16ToUtf8(key), Utf16ToUtf8(defaultValue), Utf16ToUtf8(fileName)));
 }
 

@@ -4,21 +4,33 @@
 // Format: "[section]" lines, "key=value" lines, ';' starts a comment line. Sections and keys
 // compare without regard to case (ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters);
 // blanks around names and values are trimmed; a value enclosed in matching quotes ('...' or
-// "...") loses them. When a key occurs twice in a section the first one wins; a section that
-// occurs twice is read as one. Lines before the first section and lines without '=' are ignored
-// on reading and kept on writing.
+// "...") loses them. "=value" is a key too, the empty key, read by asking for key "". When a key
+// occurs twice in a section the first one wins; a section that occurs twice is read as one. Lines
+// before the first section are ignored on reading; lines without '=' are no keys, but a whole
+// section read gives them as they stand. Every line is kept on writing.
 //
 // Files are UTF-8 (a UTF-8 byte-order mark is allowed). A UTF-16LE file with a byte-order mark is
-// read too, and a write to it keeps it UTF-16LE with its mark. The 8-bit forms (…A, and the
-// std::string overloads) take and give UTF-8; the wide forms (…W, std::u16string) UTF-16.
+// read too, and a write to it keeps it UTF-16LE with its mark and every line it does not change
+// byte for byte (lone surrogates and an odd last byte included). The 8-bit forms (…A, and the
+// std::string overloads) take and give UTF-8; the wide forms (…W, std::u16string) UTF-16. A lone
+// surrogate of a UTF-16 file reads in the wide forms as that unit, in the 8-bit forms as the three
+// bytes UTF-8 would give it.
 // A relative file name is taken from the current directory.
 //
 // Writes go to disk at once: the new content is written to a temporary file in the same
 // directory, synced, and renamed over the old one, so a reader never sees a half-written file.
-// Any failure returns false and leaves the file as it was. A write keeps every other line of the
-// file (comments, blanks, order) as it stands. Keys, values and section names holding a line
-// break or NUL are refused (they would create lines of their own), as are keys holding '=' or
-// beginning with '[' or ';' and section names holding ']'.
+// Any failure returns false, sets errno and leaves the file as it was. A write keeps every other
+// line of the file (comments, blanks, order) as it stands. A settings path that names a
+// directory, a FIFO, a device or a socket is refused at once (EISDIR, EINVAL), before anything
+// is opened, so a write never waits on it and never holds up the writes of other threads.
+//
+// Where these depart from Windows, on purpose:
+// - Writes of keys, values and section names holding a line break or NUL are refused (they would
+//   create lines of their own), as are keys holding '=' or beginning with '[' or ';' and section
+//   names holding ']' or empty.
+// - Integers beyond 32 bits saturate to INT_MIN or INT_MAX instead of wrapping.
+// - Name lists leave out an empty name (a section "[]", the empty key): in a double-NUL list it
+//   would end the list. The vector forms below give it.
 //
 // All functions are thread-safe. A parsed file is cached and parsed again when its size,
 // modification time or inode changes. Writers in other processes are not locked out: the last
@@ -33,8 +45,10 @@
 // buffer of `size` characters and terminated. Returns the length copied without the terminator;
 // a value that does not fit is cut and `size` − 1 is returned.
 // Null section: the names of all sections; null key: the names of all keys of the section; each
-// name terminated, the list terminated by one more NUL; a list that does not fit is cut and ends
-// in two NULs, and `size` − 2 is returned.
+// name terminated, the list terminated by one more NUL. A list that does not leave room for one
+// more character is cut to its first `size` − 2 characters, ends in two NULs, and `size` − 2 is
+// returned (a list that fills the buffer exactly gives `size` − 2 as well). Size 1 gives an empty
+// text and 0; size 0 writes nothing.
 uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
                                   uint32_t size, const char* fileName);
 uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
@@ -46,9 +60,9 @@ uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key, 
 int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName);
 int GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int defaultValue, const char16_t* fileName);
 
-// Every "key=value" line of the section (key and value trimmed, quotes kept), each terminated, the
-// list terminated by one more NUL. A list that does not fit is cut, ends in two NULs, and `size` − 2
-// is returned. Otherwise returns the length without the final NUL.
+// Every line of the section: "key=value" (key and value trimmed, quotes kept) and the lines without
+// '=' (trimmed); blank and comment lines left out. Each terminated, the list terminated by one more
+// NUL, cut as the name lists are; otherwise returns the length without the final NUL.
 uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t size, const char* fileName);
 uint32_t GetPrivateProfileSectionW(const char16_t* section, char16_t* buffer, uint32_t size,
                                    const char16_t* fileName);
@@ -129,7 +143,8 @@ bool WritePrivateProfileStrings(const std::vector<PrivateProfileWrite>& writes, 
 bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view fileName);
 bool DeletePrivateProfileSection(std::string_view section, std::string_view fileName);
 
-// The "key=value" lines of a section, the section names, the key names of a section; in file order.
+// The lines of a section (as GetPrivateProfileSection gives them), the section names, the key names
+// of a section; in file order.
 std::vector<std::string> GetPrivateProfileSectionLines(std::string_view section, std::string_view fileName);
 std::vector<std::u16string> GetPrivateProfileSectionLines(std::u16string_view section, std::u16string_view fileName);
 std::vector<std::string> GetPrivateProfileSectionNames(std::string_view fileName);

@@ -139,6 +139,15 @@ TEST(SandboxDataSet, PackedDecimalsFollowTheExchangeByteLayout) {
   EXPECT_FALSE(BcdFromText("-1", 16, 5, false, bytes)) << "no negative values in an unsigned format";
   EXPECT_FALSE(BcdFromText("1.234", 26, 2, true, bytes)) << "no more decimals than the format keeps";
   EXPECT_FALSE(BcdFromText("1000", 3, 0, false, bytes)) << "no more digits than the format has";
+  // Texts of more digits than any number holds are refused, never computed past 128 bits.
+  EXPECT_FALSE(BcdFromText(std::string(40, '9'), 26, 2, true, bytes));
+  std::string scaled(38, '0');
+  scaled.front() = '9';
+  scaled += ".5";
+  EXPECT_FALSE(BcdFromText(scaled, 26, 5, true, bytes)) << "38 digits, then scaled past 128 bits";
+  EXPECT_FALSE(BcdFromText(std::string(38, '7'), 16, 10, false, bytes));
+  EXPECT_TRUE(BcdFromText("000000000000000000000000000000000000000001.5", 16, 5, false, bytes))
+      << "leading zeros are no digits";
   EXPECT_FALSE(BcdIsValid(std::string("\x0A\x00", 2), 3, false));
   EXPECT_FALSE(BcdIsValid(std::string("\x00\x01", 2), 3, false)) << "the pad nibble stays 0";
 }

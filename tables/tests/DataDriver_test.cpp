@@ -1,9 +1,12 @@
 // The record container and its block.
 #include "tables/DataDriver.h"
+#include "tables/ValueText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +229,79 @@ TEST(DataDriverTest, TransferNamesComeFromTheHeader)
     EXPECT_TRUE(table.isEmpty());
     EXPECT_EQ(tag, "class_CQuoteItem");
     EXPECT_FALSE(ReadTransferNames(DataBlock{1, 0, 0}, table, tag));
+}
+
+// A block of UTF-16 columns (type 20) and one row, written byte by byte as another program would.
+DataBlock Utf16Block(const std::vector<std::u16string>& names, const std::vector<std::u16string>& cells)
+{
+    DataBlock b;
+    const auto u32 = [&b](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const auto text = [&b, &u32](const std::u16string& t) {
+        u32(static_cast<std::uint32_t>(2 * (t.size() + 1)));
+        for (const char16_t unit : t + u'\0') {
+            b.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+            b.push_back(static_cast<std::uint8_t>(unit >> 8));
+        }
+    };
+    u32(1);
+    u32(1);
+    b.push_back(0);
+    u32(1);
+    b.push_back(0);
+    u32(static_cast<std::uint32_t>(names.size()));
+    for (const std::u16string& name : names) {
+        text(name);
+        for (const std::uint32_t p : {std::uint32_t{kColTextW}, 0u, 0u, 0u, 0u})
+            u32(p);
+    }
+    u32(1);
+    for (const std::u16string& cell : cells)
+        text(cell);
+    b.resize(b.size() + kDataBlockSlack, 0);
+    return b;
+}
+
+struct MarkCase {
+    const char* what;
+    std::u16string name;
+    std::u16string cell;
+};
+
+TEST(DataDriverTest, Utf16NamesAndCellsBeginningWithAByteOrderMarkRoundTripByteForByte)
+{
+    const MarkCase cases[] = {
+        {"U+FEFF before a name and a cell", u"\xFEFFissue_name", u"\xFEFFmemo"},
+        {"U+FFFE before a name and a cell", u"\xFFFEissue_name", u"\xFFFE\x0416\x0443\x043A"},
+        {"the mark alone", u"\xFEFF", u"\xFFFE"},
+        {"two marks", u"\xFFFE\xFEFF" u"a", u"\xFEFF\xFFFE" u"b"},
+        {"marks that are not first", u"a\xFFFE", u"b\xFEFF"},
+        {"a lone surrogate", u"\xD800name", u"\xDC00"},
+    };
+    for (const MarkCase& c : cases) {
+        const DataBlock block = Utf16Block({c.name, u"plain"}, {c.cell, u"\xFFFEx"});
+        CDataDriver d;
+        std::string error;
+        ASSERT_EQ(d.Load(block, &error), 1) << c.what << ": " << error;
+        QString name;
+        ASSERT_EQ(d.GetColumnName(0, name), 1) << c.what;
+        EXPECT_EQ(name.toStdU16String(), c.name) << c.what;
+        EXPECT_EQ(d.FindColumn(TextFromUnits(c.name)), 0) << c.what;
+        EXPECT_EQ(d.GetCellText(0, 0).toStdU16String(), c.cell) << c.what;
+        EXPECT_EQ(d.GetCellText(0, 1).toStdU16String(), u"\xFFFEx") << c.what;
+        EXPECT_EQ(d.Serialize(), block) << c.what;
+
+        // And the same made by a record's export.
+        CDataDriver exported;
+        exported.AddColumn(TextFromUnits(c.name), kColTextW, 0, 0);
+        exported.AddColumn("plain", kColTextW, 0, 0);
+        exported.AddRows(1);
+        exported.SetString(0, 0, TextFromUnits(c.cell));
+        exported.SetString(0, 1, TextFromUnits(u"\xFFFEx"));
+        EXPECT_EQ(exported.Serialize(), block) << c.what;
+    }
 }
 
 }  // namespace

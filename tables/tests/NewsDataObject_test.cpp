@@ -105,6 +105,19 @@ TEST_F(NewsSandboxTest, StripsTheAdministratorMarkerOnlyAtTheStartOfTheSubject)
     }
 }
 
+TEST_F(NewsSandboxTest, ASubjectAndBodyBeginningWithUFFFEKeepEveryUnit)
+{
+    // U+FFFE first: read as a byte-order mark it would swap every later unit of the text.
+    const std::uint32_t id = InsertNews("SYS", "\xEF\xBF\xBEHalt", "", "\xEF\xBF\xBE" "Body \xD0\x96");
+    WholeTable<NewsList> news(registry);
+    ASSERT_TRUE(news.WaitSynchronized(20000));
+    const std::vector<CNewsItem> rows = news.Rows();
+    const CNewsItem* r = ById(rows, id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->subject.toStdU16String(), u"\xFFFEHalt");
+    EXPECT_EQ(r->body.toStdU16String(), u"\xFFFE" u"Body \x0416");
+}
+
 TEST_F(NewsSandboxTest, ListsHighestIdFirstAndNeverANewsWithoutASource)
 {
     const std::uint32_t blank = InsertNews("", "no source");

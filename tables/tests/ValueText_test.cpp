@@ -268,4 +268,29 @@ TEST_F(InputHistoryTest, SkipsBlankStoredTextsAndAStoreWithNoRoomKeepsNothing)
     }
 }
 
+struct CountCase {
+    const char* what;
+    const char* maxCapacity;
+    const char* actCapacity;
+    int capacity;
+};
+
+TEST_F(InputHistoryTest, HoldsCountsFromAHandEditedFileToTheLimit)
+{
+    const CountCase cases[] = {
+        {"huge item count", "12", "2147483647", 12},
+        {"count beyond 64 bits", "12", "99999999999999999999999", 12},
+        {"huge capacity", "99999999999", "2", kInputHistoryCapacityLimit},
+        {"negative counts", "-5", "-7", 0},
+    };
+    for (const CountCase& c : cases) {
+        std::ofstream(path, std::ios::trunc) << "[Memo]\nMaxCapacity=" << c.maxCapacity << "\nActCapacity="
+                                             << c.actCapacity << "\nValue0=newest\nValue1=older\n";
+        CInputHistory history("Memo");
+        EXPECT_EQ(history.Capacity(), c.capacity) << c.what;
+        const QStringList expected = c.capacity == 0 ? QStringList{} : QStringList{"newest", "older"};
+        EXPECT_EQ(history.Items(), expected) << c.what;
+    }
+}
+
 }  // namespace

@@ -141,4 +141,19 @@ TEST(UnicodeTest, InvalidSequencesBecomeReplacementCharacters)
     EXPECT_EQ(Utf16ToUtf8(u"Ж\U0001F600"), "Ж\xF0\x9F\x98\x80");
 }
 
+TEST(UnicodeTest, Wtf8CarriesLoneSurrogatesBothWays)
+{
+    const std::u16string cases[] = {
+        {char16_t(0xD800)},
+        {u'a', char16_t(0xDC00), u'b'},
+        {char16_t(0xDBFF), char16_t(0xDBFF), char16_t(0xDFFF)},
+        {char16_t(0xDC00), char16_t(0xD800)},  // reversed: two lone ones, never a pair
+        u"\uFEFF\uFFFE\U0001F600\0Ж",
+    };
+    for (const std::u16string& units : cases)
+        EXPECT_EQ(Wtf8ToUtf16(Utf16ToWtf8(units)), units);
+    EXPECT_EQ(Utf16ToWtf8(std::u16string{char16_t(0xD800)}), "\xED\xA0\x80");
+    EXPECT_EQ(Wtf8ToUtf16("\xC3"), u"\uFFFD") << "a broken sequence is still replaced";
+}
+
 } // namespace

@@ -90,7 +90,9 @@ TEST(SpawnProcessTest, StartsWithTheEnvironmentAndDirectoryAskedAndOnlyTheNamedD
   ASSERT_GE(unnamed, 3);
   SpawnRequest request;
   request.program = "/bin/sh";
-  const std::string script = "pwd > out; env > env; for f in /proc/$$/fd/*; do echo ${f##*/}; done > fds";
+  // ls lists the shell's descriptors from outside: a glob of the shell's own would hold one more
+  // open while it reads, at the lowest free number, which is where the unnamed one was.
+  const std::string script = "pwd > out; env > env; ls /proc/$$/fd > fds";
   request.arguments = {"sh", "-c", script};
   request.environment = std::vector<std::string>{"ONLY=this", "PATH=/usr/bin:/bin"};
   request.currentDirectory = dir.path;

@@ -1,14 +1,22 @@
 #include "platform/os/Profile.h"
 
+#include "platform/os/CodePage.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -213,7 +221,7 @@ TEST_F(ProfileTest, CutsAListThatDoesNotFitAndEndsItInTwoNuls)
 {
     const std::string path = Make("l.ini", "[a]\n[bb]\n[ccc]\n");
     const ListCutCase cases[] = {
-        {11, "a\0bb\0ccc\0\0"s, 9}, {10, "a\0bb\0ccc\0\0"s, 9}, {9, "a\0bb\0cc\0\0"s, 7},
+        {11, "a\0bb\0ccc\0\0"s, 9}, {10, "a\0bb\0ccc\0\0"s, 8}, {9, "a\0bb\0cc\0\0"s, 7},
         {6, "a\0bb\0\0"s, 4},       {5, "a\0b\0\0"s, 3},           {2, "\0\0"s, 0},
     };
     for (const auto& c : cases) {
@@ -249,6 +257,192 @@ TEST_F(ProfileTest, ReadsSignedDecimalIntegers)
     EXPECT_EQ(GetPrivateProfileInt("N", "k1", 0, path), -17);
 }
 
+// ---- the Windows functions' published behaviour, through both forms -----------------------------
+
+enum class Call { Value, Section, Names, Int };
+
+struct WindowsCase {
+    const char* what;
+    const char* file;
+    Call call;
+    const char* section;   // null: the section list (Value)
+    const char* key;       // null: the key list (Value)
+    const char* def;       // the default; for Int a number
+    uint32_t size;         // the buffer's size in characters
+    std::string expected;  // the buffer's first characters, NULs included; for Int the number
+    uint32_t returned;     // kWhole: the expected text's length without its final NUL
+};
+
+constexpr uint32_t kWhole = UINT32_MAX;
+
+const char* const kKeys = "; comment before the sections\n"
+                          "[Sec]\n"
+                          " = empty key's value \n"
+                          "k=v\n"
+                          "  a line without equals  \n"
+                          ";k2=commented\n"
+                          "\n"
+                          "  spaced  =  \"quoted\"  \n"
+                          "single='x'\n"
+                          "lone=\"\n"
+                          "Dup=1\n"
+                          "dup=2\n"
+                          "[Other]\n"
+                          "x=1\n"
+                          "[]\n"
+                          "nameless=1\n"
+                          "[SEC]\n"
+                          "late=3\n";
+const char* const kCut = "[a]\n[bb]\n[ccc]\n[S]\nk1=x\nk22=y\n[T]\nv=abc\n";
+const char* const kInts = "[N]\nbig=99999999999\nwrap=4294967297\nlow=-2147483649\nmax=2147483647\nmin=-2147483648\n"
+                          "hex=0x1F\nlead=  42abc\nplus=+7\nsigns=+-7\nq=\"-5\"\nempty=\nblank=   \nfrac=3.9\n"
+                          "zero=-0\nword=abc\n";
+const char* const kWide = "[Язык]\nКод = Русский\n";
+
+const WindowsCase kWindowsCases[] = {
+    // Values: trimmed, quotes stripped, first duplicate, duplicate sections read as one.
+    {"value", kKeys, Call::Value, "Sec", "k", "d", 64, "v\0"s, kWhole},
+    {"section and key ignore case", kKeys, Call::Value, "sEC", "K", "d", 64, "v\0"s, kWhole},
+    {"empty key", kKeys, Call::Value, "Sec", "", "d", 64, "empty key's value\0"s, kWhole},
+    {"blank key is the empty key", kKeys, Call::Value, "Sec", "  ", "d", 64, "empty key's value\0"s, kWhole},
+    {"line without '=' is no key", kKeys, Call::Value, "Sec", "a line without equals", "d", 64, "d\0"s, kWhole},
+    {"comment is no key", kKeys, Call::Value, "Sec", ";k2", "d", 64, "d\0"s, kWhole},
+    {"blanks and quotes", kKeys, Call::Value, "Sec", "spaced", "d", 64, "quoted\0"s, kWhole},
+    {"single quotes", kKeys, Call::Value, "Sec", "single", "d", 64, "x\0"s, kWhole},
+    {"a lone quote stays", kKeys, Call::Value, "Sec", "lone", "d", 64, "\"\0"s, kWhole},
+    {"first duplicate wins", kKeys, Call::Value, "Sec", "DUP", "d", 64, "1\0"s, kWhole},
+    {"repeated section is one", kKeys, Call::Value, "Sec", "late", "d", 64, "3\0"s, kWhole},
+    {"a comment before the sections is nothing", kKeys, Call::Value, "", "; comment before the sections", "d", 64,
+     "d\0"s, kWhole},
+    {"missing key: the default without trailing blanks", kKeys, Call::Value, "Sec", "none", " dflt \t ", 64,
+     " dflt\0"s, kWhole},
+    {"null default", kKeys, Call::Value, "Sec", "none", nullptr, 64, "\0"s, 0},
+    {"letters beyond ASCII", kWide, Call::Value, "язык", "КОД", "d", 64, "Русский\0"s, kWhole},
+    // Values cut to size - 1.
+    {"value, size 0", kCut, Call::Value, "T", "v", "d", 0, ""s, 0},
+    {"value, size 1", kCut, Call::Value, "T", "v", "d", 1, "\0"s, 0},
+    {"value, size 2", kCut, Call::Value, "T", "v", "d", 2, "a\0"s, 1},
+    {"value, size 3", kCut, Call::Value, "T", "v", "d", 3, "ab\0"s, 2},
+    {"value, size 4", kCut, Call::Value, "T", "v", "d", 4, "abc\0"s, 3},
+    {"default, size 3", kCut, Call::Value, "T", "none", "dflt", 3, "df\0"s, 2},
+    // Name lists: an empty name left out; cut to size - 2 when the final NUL and one more do not fit.
+    {"key names", kKeys, Call::Value, "Sec", nullptr, "d", 64, "k\0spaced\0single\0lone\0Dup\0late\0\0"s, kWhole},
+    {"section names", kKeys, Call::Names, nullptr, nullptr, nullptr, 64, "Sec\0Other\0\0"s, kWhole},
+    {"section names by a null section", kKeys, Call::Value, nullptr, "k", "d", 64, "Sec\0Other\0\0"s, kWhole},
+    {"keys of a missing section", kKeys, Call::Value, "None", nullptr, "d", 64, "\0\0"s, 0},
+    {"names, size 0", kCut, Call::Names, nullptr, nullptr, nullptr, 0, ""s, 0},
+    {"names, size 1", kCut, Call::Names, nullptr, nullptr, nullptr, 1, "\0"s, 0},
+    {"names, size 2", kCut, Call::Names, nullptr, nullptr, nullptr, 2, "\0\0"s, 0},
+    {"names, size 3", kCut, Call::Names, nullptr, nullptr, nullptr, 3, "a\0\0"s, 1},
+    {"names cut inside a name", kCut, Call::Names, nullptr, nullptr, nullptr, 9, "a\0bb\0cc\0\0"s, 7},
+    {"names cut after a name", kCut, Call::Names, nullptr, nullptr, nullptr, 7, "a\0bb\0\0\0"s, 5},
+    {"names filling the buffer exactly", kCut, Call::Names, nullptr, nullptr, nullptr, 14,
+     "a\0bb\0ccc\0S\0T\0\0"s, 12},
+    {"names with room to spare", kCut, Call::Names, nullptr, nullptr, nullptr, 15, "a\0bb\0ccc\0S\0T\0\0"s, 13},
+    {"keys, size 2", kCut, Call::Value, "S", nullptr, "d", 2, "\0\0"s, 0},
+    {"keys, size 3", kCut, Call::Value, "S", nullptr, "d", 3, "k\0\0"s, 1},
+    {"keys filling the buffer exactly", kCut, Call::Value, "S", nullptr, "d", 8, "k1\0k22\0\0"s, 6},
+    {"keys with room to spare", kCut, Call::Value, "S", nullptr, "d", 9, "k1\0k22\0\0"s, 7},
+    // A whole section: every line as written, lines without '=' and the empty key included.
+    {"section", kKeys, Call::Section, "sec", nullptr, nullptr, 128,
+     "=empty key's value\0k=v\0a line without equals\0spaced=\"quoted\"\0single='x'\0lone=\"\0Dup=1\0dup=2\0"
+     "late=3\0\0"s,
+     kWhole},
+    {"missing section", kKeys, Call::Section, "None", nullptr, nullptr, 8, "\0\0"s, 0},
+    {"section, size 0", kCut, Call::Section, "S", nullptr, nullptr, 0, ""s, 0},
+    {"section, size 1", kCut, Call::Section, "S", nullptr, nullptr, 1, "\0"s, 0},
+    {"section, size 2", kCut, Call::Section, "S", nullptr, nullptr, 2, "\0\0"s, 0},
+    {"section, size 3", kCut, Call::Section, "S", nullptr, nullptr, 3, "k\0\0"s, 1},
+    {"section cut after a line", kCut, Call::Section, "S", nullptr, nullptr, 7, "k1=x\0\0\0"s, 5},
+    {"section filling the buffer exactly", kCut, Call::Section, "S", nullptr, nullptr, 12, "k1=x\0k22=y\0\0"s, 10},
+    {"section with room to spare", kCut, Call::Section, "S", nullptr, nullptr, 13, "k1=x\0k22=y\0\0"s, 11},
+    // Integers: blanks, a sign and the digits up to the first other character; beyond 32 bits
+    // they saturate (Windows wraps); an empty value gives the default.
+    {"int beyond 32 bits", kInts, Call::Int, "N", "big", "77", 0, "2147483647", 0},
+    {"int that Windows would wrap", kInts, Call::Int, "N", "wrap", "77", 0, "2147483647", 0},
+    {"int below 32 bits", kInts, Call::Int, "N", "low", "77", 0, "-2147483648", 0},
+    {"largest int", kInts, Call::Int, "N", "max", "77", 0, "2147483647", 0},
+    {"smallest int", kInts, Call::Int, "N", "min", "77", 0, "-2147483648", 0},
+    {"no hexadecimal", kInts, Call::Int, "N", "hex", "77", 0, "0", 0},
+    {"digits up to the first other character", kInts, Call::Int, "N", "lead", "77", 0, "42", 0},
+    {"plus sign", kInts, Call::Int, "N", "plus", "77", 0, "7", 0},
+    {"two signs", kInts, Call::Int, "N", "signs", "77", 0, "0", 0},
+    {"quoted int", kInts, Call::Int, "N", "q", "77", 0, "-5", 0},
+    {"empty int", kInts, Call::Int, "N", "empty", "77", 0, "77", 0},
+    {"blank int", kInts, Call::Int, "N", "blank", "77", 0, "77", 0},
+    {"fraction", kInts, Call::Int, "N", "frac", "77", 0, "3", 0},
+    {"minus zero", kInts, Call::Int, "N", "zero", "77", 0, "0", 0},
+    {"no digits", kInts, Call::Int, "N", "word", "77", 0, "0", 0},
+    {"missing int", kInts, Call::Int, "N", "none", "-77", 0, "-77", 0},
+};
+
+// The UTF-8 text in the form's characters.
+template <typename Char>
+std::basic_string<Char> InForm(std::string_view text)
+{
+    if constexpr (sizeof(Char) == 1)
+        return std::string(text);
+    else
+        return Utf8ToUtf16(text);
+}
+
+template <typename Char>
+void RunWindowsCase(const WindowsCase& c, const std::string& path)
+{
+    using Text = std::basic_string<Char>;
+    const Text file = InForm<Char>(path);
+    const std::optional<Text> section = c.section ? std::optional<Text>(InForm<Char>(c.section)) : std::nullopt;
+    const std::optional<Text> key = c.key ? std::optional<Text>(InForm<Char>(c.key)) : std::nullopt;
+    const std::optional<Text> def = c.def ? std::optional<Text>(InForm<Char>(c.def)) : std::nullopt;
+    const Char* s = section ? section->c_str() : nullptr;
+    const Char* k = key ? key->c_str() : nullptr;
+    const Char* d = def ? def->c_str() : nullptr;
+    const char* form = sizeof(Char) == 1 ? " (8-bit)" : " (wide)";
+
+    if (c.call == Call::Int) {
+        int result = 0;
+        if constexpr (sizeof(Char) == 1)
+            result = GetPrivateProfileIntA(s, k, std::atoi(c.def), file.c_str());
+        else
+            result = GetPrivateProfileIntW(s, k, std::atoi(c.def), file.c_str());
+        EXPECT_EQ(std::to_string(result), c.expected) << c.what << form;
+        return;
+    }
+    constexpr Char kUntouched = static_cast<Char>('#');
+    std::vector<Char> buffer(c.size + 1, kUntouched);
+    uint32_t n = 0;
+    if constexpr (sizeof(Char) == 1) {
+        switch (c.call) {
+        case Call::Value: n = GetPrivateProfileStringA(s, k, d, buffer.data(), c.size, file.c_str()); break;
+        case Call::Section: n = GetPrivateProfileSectionA(s, buffer.data(), c.size, file.c_str()); break;
+        default: n = GetPrivateProfileSectionNamesA(buffer.data(), c.size, file.c_str()); break;
+        }
+    } else {
+        switch (c.call) {
+        case Call::Value: n = GetPrivateProfileStringW(s, k, d, buffer.data(), c.size, file.c_str()); break;
+        case Call::Section: n = GetPrivateProfileSectionW(s, buffer.data(), c.size, file.c_str()); break;
+        default: n = GetPrivateProfileSectionNamesW(buffer.data(), c.size, file.c_str()); break;
+        }
+    }
+    const Text expected = InForm<Char>(c.expected);
+    const uint32_t returned = c.returned == kWhole ? static_cast<uint32_t>(expected.size()) - 1 : c.returned;
+    EXPECT_EQ(n, returned) << c.what << form;
+    EXPECT_TRUE(Text(buffer.data(), expected.size()) == expected) << c.what << form;
+    EXPECT_EQ(buffer[c.size], kUntouched) << c.what << form << ": wrote past the buffer";
+}
+
+TEST_F(ProfileTest, BehavesAsTheWindowsFunctionsInBothForms)
+{
+    std::vector<std::string> paths;
+    for (const auto& c : kWindowsCases) {
+        const std::string path = Path(std::to_string(std::hash<std::string_view>{}(c.file)) + ".ini");
+        if (!fs::exists(path))
+            Make(fs::path(path).filename().string(), c.file);
+        RunWindowsCase<char>(c, path);
+        RunWindowsCase<char16_t>(c, path);
+    }
+}
+
 struct WriteCase {
     const char* name;
     std::string before;
@@ -278,6 +472,8 @@ TEST_F(ProfileTest, WritesChangeOnlyTheLinesConcerned)
          "[B]\nx=1\n"},
         {"missing file is created", "", "A", "k", "v", "[A]\nk=v\n"},
         {"UTF-8 mark kept", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
+        {"empty key is a key", "[A]\n = 1\nk=1\n", "A", "", "2", "[A]\n=2\nk=1\n"},
+        {"empty key deleted", "[A]\n=1\nk=1\n", "A", " ", nullptr, "[A]\nk=1\n"},
     };
     for (const auto& c : cases) {
         const std::string path = Path("w.ini");
@@ -360,7 +556,6 @@ TEST_F(ProfileTest, RefusesNamesAndValuesThatWouldMakeLinesOfTheirOwn)
         {"'=' in key", "A", "a=b", "1"},
         {"key that is a section", "A", "[B]", "1"},
         {"key that is a comment", "A", ";k", "1"},
-        {"empty key", "A", " ", "1"},
         {"']' in section", "A]x", "k", "1"},
         {"line break in section", "A\nB", "k", "1"},
         {"empty section", "", "k", "1"},
@@ -498,6 +693,100 @@ TEST_F(ProfileTest, ReadsTheFileAgainWhenItChangesOnDisk)
     // Removed.
     fs::remove(path);
     EXPECT_EQ(Read(path, "A", "k", "gone"), "gone");
+}
+
+// ---- settings paths that are no regular file -------------------------------------------------------
+
+struct NotAFileCase {
+    const char* what;
+    std::string path;
+    int error;
+};
+
+TEST_F(ProfileTest, RefusesADirectoryAFifoAndADeviceAtOnceWithoutHoldingUpOtherWrites)
+{
+    ASSERT_TRUE(fs::create_directory(Path("dir.ini")));
+    ASSERT_EQ(::mkfifo(Path("fifo.ini").c_str(), 0600), 0);
+    fs::create_symlink(Path("fifo.ini"), Path("link-to-fifo.ini"));
+    const NotAFileCase cases[] = {
+        {"directory", Path("dir.ini"), EISDIR},
+        {"FIFO", Path("fifo.ini"), EINVAL},
+        {"link to a FIFO", Path("link-to-fifo.ini"), EINVAL},
+        {"device", "/dev/null", EINVAL},
+    };
+    const std::string other = Path("other.ini");
+    for (const auto& c : cases) {
+        // The refused write runs on a thread of its own; were it to wait on the FIFO, the write
+        // of another file below would wait with it.
+        auto refused = std::async(std::launch::async, [&c] {
+            const bool written = WritePrivateProfileStringA("A", "k", "v", c.path.c_str());
+            return std::make_pair(written, errno);
+        });
+        auto elsewhere = std::async(std::launch::async, [&other, &c] {
+            return WritePrivateProfileStringA("Other", c.what, "written", other.c_str());
+        });
+        const bool refusedInTime = refused.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        const bool elsewhereInTime = elsewhere.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!refusedInTime) {
+            // Let a reader stuck on the FIFO go, so that the test ends.
+            const int fd = ::open(Path("fifo.ini").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        EXPECT_TRUE(refusedInTime) << c.what << ": the write waited";
+        EXPECT_TRUE(elsewhereInTime) << c.what << ": another file's write waited on it";
+        const auto [written, error] = refused.get();
+        EXPECT_FALSE(written) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(elsewhere.get()) << c.what;
+        EXPECT_EQ(Read(other, "Other", c.what), "written") << c.what;
+        EXPECT_EQ(Read(c.path, "A", "k", "none"), "none") << c.what << ": reading does not wait either";
+    }
+    EXPECT_TRUE(fs::is_empty(Path("dir.ini")));
+    EXPECT_TRUE(fs::is_fifo(Path("fifo.ini")));
+    EXPECT_TRUE(fs::is_symlink(Path("link-to-fifo.ini")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// ---- UTF-16 files: what a write does not touch keeps its bytes --------------------------------------
+
+std::string Utf16LeUnits(const std::u16string& units)
+{
+    std::string out;
+    for (const char16_t c : units) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+TEST_F(ProfileTest, WriteToAUtf16FileKeepsEveryOtherLineByteForByte)
+{
+    // A lone high surrogate in a comment, a lone low one in a value, U+FEFF inside a line, and an
+    // odd last byte.
+    const std::u16string head = u"; note \xD800 lone\r\n[A]\r\nk=1\r\n";
+    const std::u16string tail = u"; \xDC00x\r\nz=\xFEFF\xDBFF\r\n[Other]\r\nq=2";
+    const std::string odd = "\x41";
+    const std::string path = Make("odd.ini", "\xFF\xFE" + Utf16LeUnits(head + tail) + odd);
+    const std::u16string file(path.begin(), path.end());
+
+    char16_t wide[8];
+    EXPECT_EQ(GetPrivateProfileStringW(u"a", u"Z", u"", wide, 8, file.c_str()), 2u);
+    EXPECT_EQ(std::u16string(wide), u"\xFEFF\xDBFF") << "the wide forms give the units as they are";
+
+    ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"k", u"9", file.c_str()));
+    std::u16string changed = head;
+    changed.replace(changed.find(u"k=1"), 3, u"k=9");
+    EXPECT_EQ(Slurp(path), "\xFF\xFE" + Utf16LeUnits(changed + tail) + odd);
+
+    ASSERT_TRUE(WritePrivateProfileStringA("New", "n", "1", path.c_str()));
+    EXPECT_EQ(Slurp(path), "\xFF\xFE" + Utf16LeUnits(changed + tail + u"\r\n[New]\r\nn=1\r\n") + odd)
+        << "the odd byte stays last, where no unit after it is misread";
+
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "k", nullptr, path.c_str()));
+    changed.erase(changed.find(u"k=9"), 5);
+    EXPECT_EQ(Slurp(path), "\xFF\xFE" + Utf16LeUnits(changed + tail + u"\r\n[New]\r\nn=1\r\n") + odd);
+    EXPECT_EQ(Read(path, "other", "q"), "2");
 }
 
 } // namespace
