@@ -316,20 +316,20 @@ void CAllQuotesDataObject::SortRows()
     if (direction != 0 && NeedsRates(column))
         usd = RateNow(QStringLiteral("USD"));
     // Each row's lookups are made once, not once per comparison.
+    std::vector<const CMyAllQuoteItem*> rows;
     std::vector<SortKey> keys;
+    rows.reserve(m_rows.size());
     keys.reserve(m_rows.size());
-    for (const CMyAllQuoteItem& row : m_rows)
+    for (const CMyAllQuoteItem& row : m_rows) {
+        rows.push_back(&row);
         keys.push_back(MakeSortKey(row, column, direction, usd ? &*usd : nullptr));
+    }
     std::vector<std::size_t> order(m_rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        return CompareRows(m_rows[x], keys[x], m_rows[y], keys[y], column, direction) < 0;
+        return CompareRows(*rows[x], keys[x], *rows[y], keys[y], column, direction) < 0;
     });
-    std::vector<CMyAllQuoteItem> sorted;
-    sorted.reserve(m_rows.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(m_rows[i]));
-    m_rows = std::move(sorted);
+    m_rows.Permute(order);
 }
 
 void CAllQuotesDataObject::GetCellText(int column, QString& text) const { m_current.GetExportText(text, column); }

@@ -38,11 +38,10 @@ public:
 
     void InsertItem(const Item& item) override
     {
-        const auto at = std::lower_bound(this->m_rows.begin(), this->m_rows.end(), item, NameLess);
-        const int index = static_cast<int>(at - this->m_rows.begin());
+        const auto [at, index] = this->m_rows.LowerBound(item, NameLess);
         this->m_rows.insert(at, item);
         if (this->m_bSynchronized)
-            this->NotifyRowInserted(index);
+            this->NotifyRowInserted(static_cast<int>(index));
     }
     // The row whose item name is the code, from whatever has been loaded; never waits.
     std::optional<Item> FindCode(const QString& code) const
@@ -50,7 +49,7 @@ public:
         TableLock lock(this->Lock());
         Item key;
         key.item_name = code;
-        const auto at = std::lower_bound(this->m_rows.begin(), this->m_rows.end(), key, NameLess);
+        const auto at = this->m_rows.lower_bound(key, NameLess);
         if (at == this->m_rows.end() || at->item_name != code)
             return std::nullopt;
         return *at;

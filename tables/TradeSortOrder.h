@@ -107,8 +107,8 @@ private:
 bool PlacedBefore(int c, const Moment& aTradeMoment, const Moment& bTradeMoment, SortOrder order);
 
 // The row at the index, or the current item when the index is out of range.
-template <class Item>
-const Item& RowOrCurrent(const std::vector<Item>& rows, int row, const Item& current)
+template <class Rows, class Item>
+const Item& RowOrCurrent(const Rows& rows, int row, const Item& current)
 {
     return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : current;
 }
@@ -172,7 +172,7 @@ public:
 
 protected:
     // The re-sort of Resort, within its placement; a table may sort its own way to the same order.
-    virtual void SortRows() { std::sort(this->m_rows.begin(), this->m_rows.end()); }
+    virtual void SortRows() { this->m_rows.Sort(std::less<>()); }
 
 private:
     // The rows are sorted at synchronization only when not yet synchronized.
