@@ -162,6 +162,9 @@ void BM_DecodeAndSortQuoteRowsAlone(benchmark::State& state)
         std::sort(rows.begin(), rows.end());
         total += Milliseconds(std::chrono::steady_clock::now() - start);
         benchmark::DoNotOptimize(rows.data());
+        state.PauseTiming();
+        rows = {};
+        state.ResumeTiming();
     }
     g_floorMs = total / static_cast<double>(state.iterations());
     state.counters["rows"] = static_cast<double>(messages.size());
@@ -199,8 +202,11 @@ void BM_SandboxToSynchronizedQuoteTable(benchmark::State& state)
             state.SkipWithError("the table was not synchronized");
         total += Milliseconds(std::chrono::steady_clock::now() - start);
         rows = book.GetCount();
+        // The rows go outside the measure, as the floor's do.
+        book.Close();
+        TableLock lock(book.Lock());
+        book.OnStreamBegin();
     }
-    book.Close();
     const double ms = total / static_cast<double>(state.iterations());
     state.counters["rows"] = rows;
     state.counters["ms"] = ms;

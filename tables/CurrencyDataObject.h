@@ -2,6 +2,7 @@
 // The currency lists: the sections "bl_currency" (code -> rate) and "bl_base_currency" (the code
 // the rates refer to), kept sorted by code from the first row on so that a rate can be looked up
 // before the list is complete.
+#include "tables/CurRate.h"
 #include "tables/RegistrySection.h"
 
 #include <algorithm>
@@ -40,8 +41,25 @@ public:
     {
         const auto [at, index] = this->m_rows.LowerBound(item, NameLess);
         this->m_rows.insert(at, item);
+        ConversionInputsChanged();
         if (this->m_bSynchronized)
             this->NotifyRowInserted(static_cast<int>(index));
+    }
+    // Every change of a rate is a change of the conversions' inputs.
+    void UpdateItem(const Item& item) override
+    {
+        TRegistrySection<Item>::UpdateItem(item);
+        ConversionInputsChanged();
+    }
+    void DeleteItem(const Item& item) override
+    {
+        TRegistrySection<Item>::DeleteItem(item);
+        ConversionInputsChanged();
+    }
+    void OnStreamBegin() override
+    {
+        TRegistrySection<Item>::OnStreamBegin();
+        ConversionInputsChanged();
     }
     // The row whose item name is the code, from whatever has been loaded; never waits.
     std::optional<Item> FindCode(const QString& code) const

@@ -1,5 +1,7 @@
 #include "tables/CurrencyUserSettings.h"
 
+#include "tables/CurRate.h"
+
 #include <mutex>
 
 namespace {
@@ -40,8 +42,11 @@ QString GetUserCurrencyBase()
 
 void SetUserCurrency(const QString& code, const QString& rate, const QString& base)
 {
-    std::lock_guard lock(Held().mutex);
-    Held().code = code;
-    Held().rate = rate;
-    Held().base = base;
+    {
+        std::lock_guard lock(Held().mutex);
+        Held().code = code;
+        Held().rate = rate;
+        Held().base = base;
+    }
+    ConversionInputsChanged();
 }

@@ -199,11 +199,9 @@ public:
     virtual bool Find(Item& item) const
     {
         TableLock lock(Lock());
-        // A copy is compared: the caller's record may carry keys it cached for other values.
-        const Item key(item);
-        auto equal = [&](const Row& r) { return !(Record(r) < key) && !(key < Record(r)); };
+        auto equal = [&](const Row& r) { return !(Record(r) < item) && !(item < Record(r)); };
         if (m_bSynchronized) {
-            const auto at = m_rows.lower_bound(key, RecordLess);
+            const auto at = m_rows.lower_bound(item, RecordLess);
             if (at == m_rows.end() || !equal(*at))
                 return false;
             item = Record(*at);
