@@ -24,12 +24,14 @@ endif()
 add_compile_definitions(QT_NO_KEYWORDS)
 
 # The test programs whose tests run threads: the messaging library, the link, the sandbox, the
-# tables and the window layer (of which only the tests below post or read from other threads).
+# tables, the window layer and the toolkit (of these two only the tests below post or read from other
+# threads).
 # They carry the label "threaded"; the target threaded_tests builds them. The ThreadSanitizer build
 # of ./test.sh builds and runs these alone, and a race reported in them fails the run.
 set(VANTOR_THREADED_SUITES comm_tests link_tests link_session_tests link_stream_tests link_signing_tests
-  sandbox_tests tables_tests ui_tests)
+  sandbox_tests tables_tests ui_tests toolkit_tests)
 set(VANTOR_THREADED_UI_TESTS "^(Post|WinApp|SysColors)\\.")
+set(VANTOR_THREADED_TOOLKIT_TESTS "^RecordsAndRates\\.")
 add_custom_target(threaded_tests)
 set(VANTOR_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
 
@@ -69,6 +71,8 @@ function(_vantor_threaded_test_properties name)
   set(pattern ".")
   if(name STREQUAL "ui_tests")
     set(pattern "${VANTOR_THREADED_UI_TESTS}")
+  elseif(name STREQUAL "toolkit_tests")
+    set(pattern "${VANTOR_THREADED_TOOLKIT_TESTS}")
   endif()
   set(properties "LABELS threaded")
   if(VANTOR_TSAN)

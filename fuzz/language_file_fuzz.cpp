@@ -5,21 +5,19 @@
 #include "toolkit/LanguageFile.h"
 #include "toolkit/Localization.h"
 
+#include "fuzz/FuzzApplication.h"
+
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/WinApp.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -61,23 +59,8 @@ void RegisterResources()
     Resources::AddSymbol(QStringLiteral("IDS_FUZZ"), kString);
 }
 
-struct Environment {
-    int argc = 1;
-    char name[16] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> application;
-    std::unique_ptr<WinApp> app;
-    QTemporaryDir dir;
-
-    Environment()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QApplication>(argc, argv);
-        app = std::make_unique<WinApp>(QStringLiteral("Fuzz"));
-        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
-        RegisterResources();
-    }
+struct Environment : FuzzApplication {
+    Environment() { RegisterResources(); }
 };
 
 Environment& Env()

@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-charts-dev libgl-dev
   # launcher archives, workbooks, hashing and signatures
   zlib1g-dev libxlsxwriter-dev libssl-dev openssl libengine-gost-openssl
+  # the messaging library's network transport: the C client, and the server the exchange and tests run
+  libnats-dev nats-server
   # tests, benchmarks, screenshots, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev libinih-dev xvfb xauth
   clang libclang-rt-14-dev

@@ -1,6 +1,13 @@
 #include "tables/RegistryDataObject.h"
 
+#include "tables/TableServices.h"
+
 #include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<COLORREF> g_registryTextColour{0};
+}  // namespace
 
 CRegistryItem::CRegistryItem(RowCursor& row) : CFERecordItem(row.GetRowId())
 {
@@ -38,7 +45,11 @@ void CRegistryItem::ExportRecord(CDataDriver& container, int) const
 CRegistryDataObject::CRegistryDataObject(StreamRegistry& registry)
     : TDynamicDataSource<CRegistryItem>(kRegistryTable, "section,item_name,item_value,area", "id", registry)
 {
+    LoadColors();
 }
+
+void CRegistryDataObject::LoadColors() { g_registryTextColour = GetTableServices().GetAppColor(11, 5); }
+COLORREF CRegistryDataObject::GetRowTextColor(int) const { return g_registryTextColour; }
 
 void CRegistryDataObject::GetCellText(int column, QString& text) const
 {

@@ -45,6 +45,8 @@ public:
 
     QString GetTableName() const override { return QString::fromLatin1(kRegistryTable); }
     int GetColorFolder() const override { return 11; }
+    void LoadColors() override;
+    COLORREF GetRowTextColor(int row) const override;
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
 

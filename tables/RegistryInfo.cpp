@@ -1,13 +1,18 @@
 #include "tables/RegistryInfo.h"
 
+#include "tables/TableServices.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 CStatIndicesDataObject* g_pStatIndicesDataObject = nullptr;
 CInfoDataObject* g_pInfoDataObject = nullptr;
 
 namespace {
+
+std::atomic<COLORREF> g_infoTextColour{0};
 
 struct SectionLabel {
     const char* section;
@@ -132,10 +137,13 @@ const char* CStatIndicesDataObject::GetKeyTo(char* buffer) { return CopyBound("s
 CInfoDataObject::CInfoDataObject(StreamRegistry& registry)
     : TDynamicDataSource<CInfoItem>(kRegistryTable, "section,item_name,item_value", "section", registry)
 {
+    LoadColors();
     m_bWaitable = 1;
     Open(1);
     WaitSynchronized(1000);
 }
+void CInfoDataObject::LoadColors() { g_infoTextColour = GetTableServices().GetAppColor(11, 5); }
+COLORREF CInfoDataObject::GetRowTextColor(int) const { return g_infoTextColour; }
 const char* CInfoDataObject::GetKeyFrom(char* buffer) { return CopyBound(" ", buffer); }
 
 void CInfoDataObject::GetCellText(int column, QString& text) const

@@ -68,6 +68,8 @@ public:
     const char* GetKeyFrom(char* buffer) override;
     QString GetTableName() const override { return QString::fromLatin1(kRegistryTable); }
     int GetColorFolder() const override { return 11; }
+    void LoadColors() override;
+    COLORREF GetRowTextColor(int row) const override;
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
 };

@@ -4,8 +4,10 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
+#include "tables/TableServices.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
@@ -14,6 +16,8 @@ CCustomersFilter* g_pCustomersFilter = nullptr;
 std::atomic<int> g_bEmptyCustomerCombo{0};
 
 namespace {
+
+std::atomic<COLORREF> g_settlPairTextColour{0};
 
 // Copies a NUL-terminated text into a fixed field, cut so that the field keeps its terminating NUL.
 template <std::size_t N>
@@ -145,9 +149,13 @@ CAdminSettlPairDataObject::CAdminSettlPairDataObject(StreamRegistry& registry)
     : TLoadedPDynamicDataSource<CSettlPairItem>("SettlPair", kSettlPairColumns, "firm_name,depo_accounts,settl_pair",
                                           registry)
 {
+    LoadColors();
     Open(1);
     WaitSynchronized(1000);
 }
+
+void CAdminSettlPairDataObject::LoadColors() { g_settlPairTextColour = GetTableServices().GetAppColor(42, 5); }
+COLORREF CAdminSettlPairDataObject::GetRowTextColor(int) const { return g_settlPairTextColour; }
 
 void CAdminSettlPairDataObject::GetCellText(int column, QString& text) const
 {

@@ -83,6 +83,9 @@ public:
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
     int GetDefaultCommand() const override;
+    // Colour 5 of the "Quote Retrieval" folder.
+    void LoadColors() override;
+    COLORREF GetRowTextColor(int row) const override;
 };
 
 class CTinySettlPairItem : public CFERecordItem {

@@ -1,5 +1,6 @@
 #include "toolkit/ToolkitTableServices.h"
 
+#include "toolkit/AppColorTable.h"
 #include "toolkit/Localization.h"
 #include "toolkit/ProfileWriter.h"
 
@@ -32,3 +33,5 @@ bool CToolkitTableServices::WriteProfileString(const char* section, const char* 
         return writer.DeleteProfileKey(s, QString::fromUtf8(key));
     return writer.WriteProfileString(s, QString::fromUtf8(key), QString::fromUtf8(value));
 }
+
+COLORREF CToolkitTableServices::GetAppColor(int folder, int colour) { return ::GetAppColor(folder, colour); }

@@ -218,10 +218,7 @@ std::shared_ptr<Endpoint> Bus::Find(const std::string& address)
     return it == addresses_.end() ? nullptr : it->second;
 }
 
-namespace {
-
-// '$' stands for one name: a run of characters without '.' or '@'.
-bool Matches(const char* pattern, const char* text)
+bool AddressMatches(const char* pattern, const char* text)
 {
     for (; *pattern; ++pattern) {
         if (*pattern == '$') {
@@ -229,7 +226,7 @@ bool Matches(const char* pattern, const char* text)
             while (*end && *end != '.' && *end != '@')
                 ++end;
             for (const char* p = end; p >= text; --p)
-                if (Matches(pattern + 1, p))
+                if (AddressMatches(pattern + 1, p))
                     return true;
             return false;
         }
@@ -240,14 +237,12 @@ bool Matches(const char* pattern, const char* text)
     return *text == 0;
 }
 
-} // namespace
-
 std::vector<std::shared_ptr<Endpoint>> Bus::FindMatching(const std::string& pattern)
 {
     std::vector<std::shared_ptr<Endpoint>> found;
     std::lock_guard lock(mutex_);
     for (auto& [name, endpoint] : addresses_)
-        if (Matches(pattern.c_str(), name.c_str()) &&
+        if (AddressMatches(pattern.c_str(), name.c_str()) &&
             std::find(found.begin(), found.end(), endpoint) == found.end())
             found.push_back(endpoint);
     return found;
@@ -329,6 +324,11 @@ void Bus::SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type
 {
     if (!client)
         return;
+    client->Deliver(MakeSystem(type, texts, msgClass), nullptr);
+}
+
+MsgPtr Bus::MakeSystem(std::uint16_t type, const std::vector<std::string>& texts, std::uint8_t msgClass)
+{
     auto msg = std::make_unique<LarnixMsg>();
     msg->msgClass = msgClass;
     msg->type = type;
@@ -336,7 +336,7 @@ void Bus::SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type
     msg->sender = DupText("");
     for (const auto& text : texts)
         LarnixMsgCompose(msg.get(), "c", text.c_str());
-    client->Deliver(std::move(msg), nullptr);
+    return msg;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -452,13 +452,27 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
         SetThreadError("No message");
         return 0;
     }
+    return SendBlockingBy(request, reply, timeoutMs, [&](const std::shared_ptr<Pending>& pending, std::string& reason) {
+        return Route(from, *request, pending, reason);
+    });
+}
+
+int SendBlockingBy(const LarnixMsg* request, LarnixMsg* reply, std::uint32_t timeoutMs,
+                   const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route)
+{
     auto pending = std::make_shared<Pending>();
     std::string reason;
-    if (!Route(from, *request, pending, reason)) {
+    if (!route(pending, reason)) {
         SetThreadError(reason);
         FailReply(reply, reason, request->type);
         return 0;
     }
+    return AwaitReply(*pending, request->type, reply, timeoutMs);
+}
+
+int AwaitReply(Pending& waiting, std::uint16_t type, LarnixMsg* reply, std::uint32_t timeoutMs)
+{
+    Pending* pending = &waiting;
     MsgPtr result;
     {
         std::unique_lock lock(pending->mutex);
@@ -470,12 +484,12 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
         if (!pending->finished) {
             // A reply that comes later finds the request finished and is dropped.
             pending->finished = true;
-            pending->reply = MakeErrorReply(kErrTimeout, request->type);
+            pending->reply = MakeErrorReply(kErrTimeout, type);
         }
         result = std::move(pending->reply);
     }
     if (!result)
-        result = MakeErrorReply(kErrNotAnswered, request->type);
+        result = MakeErrorReply(kErrNotAnswered, type);
     MoveMsg(reply, result.get());
     return 1;
 }
@@ -487,12 +501,22 @@ int SendAsync(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
         SetThreadError("No message");
         return 0;
     }
+    return SendAsyncBy(from, request, std::move(completion), timeoutMs,
+                       [&](const std::shared_ptr<Pending>& pending, std::string& reason) {
+                           return Route(from, *request, pending, reason);
+                       });
+}
+
+int SendAsyncBy(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+                std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs,
+                const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route)
+{
     auto pending = std::make_shared<Pending>();
     pending->completion = std::move(completion);
     pending->owner = from;
     pending->deadline = DeadlineAfter(timeoutMs);
     std::string reason;
-    if (!Route(from, *request, pending, reason)) {
+    if (!route(pending, reason)) {
         SetThreadError(reason);
         if (reason != kErrAddressNotFound)
             return 0;

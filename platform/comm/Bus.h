@@ -56,6 +56,9 @@ public:
     // as such (LarnixMsg::fromLibrary).
     static void SendSystem(const std::shared_ptr<Endpoint>& client, std::uint16_t type,
                            const std::vector<std::string>& texts, std::uint8_t msgClass = kLarnixClassSystem);
+    // Such a message, to be delivered by the caller.
+    static MsgPtr MakeSystem(std::uint16_t type, const std::vector<std::string>& texts,
+                             std::uint8_t msgClass = kLarnixClassSystem);
 
 private:
     void NotifyGone(const std::vector<std::string>& gone, bool authorityGone);
@@ -99,6 +102,17 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
 int SendAsync(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
               std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs);
 int PostFrom(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg);
+// As SendBlocking and SendAsync, with the request sent by `route` (false with the reason when
+// nothing was sent).
+int SendBlockingBy(const LarnixMsg* request, LarnixMsg* reply, std::uint32_t timeoutMs,
+                   const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route);
+int SendAsyncBy(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+                std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs,
+                const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route);
+// Waits for the reply of a sent request (or its time-out) and moves it into `reply`; 1.
+int AwaitReply(Pending& pending, std::uint16_t type, LarnixMsg* reply, std::uint32_t timeoutMs);
+// '$' in the pattern stands for one name: a run of characters without '.' or '@'.
+bool AddressMatches(const char* pattern, const char* text);
 // Answers a kept request.
 int ReplyTo(const LarnixMsg* request, const LarnixMsg* reply);
 // Moves every field of src into dst (dst's old content released).

@@ -19,9 +19,17 @@ bool Pending::Finish(MsgPtr result)
         if (finished)
             return false;
         finished = true;
-        reply = std::move(result);
+        // A request from another process whose sender stopped waiting is not answered.
+        if (sendBack && Clock::now() > deadline)
+            return false;
+        if (!sendBack)
+            reply = std::move(result);
         if (completion)
             target = owner.lock();
+    }
+    if (sendBack) {
+        sendBack(std::move(result));
+        return true;
     }
     done.notify_all();
     if (target)
@@ -138,6 +146,21 @@ bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending)
     item.msg = std::move(msg);
     item.pending = std::move(pending);
     return Queue(item);
+}
+
+void Endpoint::HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending)
+{
+    std::shared_ptr<const Handler> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = handler_;
+    }
+    static const Handler kNoHandler;
+    Item item;
+    item.kind = Item::Message;
+    item.msg = std::move(msg);
+    item.pending = std::move(pending);
+    Handle(item, handler ? *handler : kNoHandler);
 }
 
 bool Endpoint::QueueCompletion(std::shared_ptr<Pending> pending)

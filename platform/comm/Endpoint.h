@@ -40,6 +40,9 @@ struct Pending : std::enable_shared_from_this<Pending> {
     std::function<void(LarnixMsg*)> completion;
     std::weak_ptr<Endpoint> owner;
     Clock::time_point deadline;
+    // A request that came from another process: its reply goes back over the network instead,
+    // unless its sender stopped waiting (the deadline passed).
+    std::function<void(MsgPtr)> sendBack;
 
     // Stores the reply and wakes the waiter or queues the completion. False when already finished.
     bool Finish(MsgPtr reply);
@@ -73,6 +76,9 @@ public:
     // Queues an incoming message; pending is set when the sender waits for a reply. False when
     // stopping (the message is dropped, the pending left to the caller).
     bool Deliver(MsgPtr msg, std::shared_ptr<Pending> pending);
+    // Hands an incoming message to the handler now. For a transport that keeps its own queue and
+    // drains it by a task on this endpoint's delivery thread, which is the only caller.
+    void HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending);
     // Queues the completion of a finished asynchronous request.
     bool QueueCompletion(std::shared_ptr<Pending> pending);
     // Runs a task on the delivery thread.

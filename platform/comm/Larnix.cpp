@@ -4,6 +4,7 @@
 #include "platform/comm/Bus.h"
 #include "platform/comm/LarnixConfig.h"
 #include "platform/comm/LarnixLog.h"
+#include "platform/comm/Transport.h"
 
 #include "platform/os/CodePage.h"
 
@@ -25,6 +26,7 @@ struct Session {
     std::string user;        // who this client speaks for
     std::string clientName;  // set by LarnixRegisterCallback
     std::shared_ptr<Endpoint> endpoint;
+    std::shared_ptr<Transport> transport;
 };
 
 Session& TheSession()
@@ -34,7 +36,8 @@ Session& TheSession()
 }
 
 // The session's endpoint and send time-out, or null (with the thread's error) when not open.
-std::shared_ptr<Endpoint> OpenEndpoint(std::uint32_t* timeoutMs = nullptr)
+std::shared_ptr<Endpoint> OpenEndpoint(std::uint32_t* timeoutMs = nullptr,
+                                       std::shared_ptr<Transport>* transport = nullptr)
 {
     Session& session = TheSession();
     std::lock_guard lock(session.mutex);
@@ -44,6 +47,8 @@ std::shared_ptr<Endpoint> OpenEndpoint(std::uint32_t* timeoutMs = nullptr)
     }
     if (timeoutMs)
         *timeoutMs = session.config.sendTimeoutMs;
+    if (transport)
+        *transport = session.transport;
     return session.endpoint;
 }
 
@@ -89,7 +94,7 @@ int LarnixOpenPath(const char* iniPath)
     if (error)
         path = iniPath;
     const LarnixConfig config = ReadConfig(path.string());
-    if (config.transport != "inproc") {
+    if (config.transport != "inproc" && config.transport != "nats") {
         SetThreadError("Transport \"" + config.transport + "\" is not supported");
         return 0;
     }
@@ -106,8 +111,13 @@ int LarnixOpenPath(const char* iniPath)
     if (!config.codePage.empty() && !SetCodePage(config.codePage))
         WriteLog("Larnix: unknown code page \"" + EscapeControls(config.codePage) + "\", keeping " +
                  GetCodePage() + "\n");
+    // Opened once the log goes to its file, so that what the transport reports lands there.
+    auto transport = OpenTransport(config);
+    if (!transport)
+        return 0;
     session.iniPath = path.string();
     session.config = config;
+    session.transport = std::move(transport);
     session.user.clear();
     session.clientName.clear();
     session.endpoint = std::make_shared<Endpoint>(true, 1000);
@@ -136,6 +146,7 @@ int LarnixIdentify(const char* user, const char* password, const char* extra)
 {
     Session& session = TheSession();
     std::shared_ptr<Endpoint> client;
+    std::shared_ptr<Transport> transport;
     const std::string who = user ? user : "";
     // The user's name becomes part of the client's address.
     if (!who.empty() && !IsValidAddress(who)) {
@@ -149,34 +160,14 @@ int LarnixIdentify(const char* user, const char* password, const char* extra)
             return 0;
         }
         client = session.endpoint;
+        transport = session.transport;
         if (!password) {
             session.user = who;
             return 1;
         }
     }
-    Bus& bus = Bus::Instance();
-    LarnixPeer::LoginHandler judge;
-    auto exchange = bus.Authority(judge);
-    const std::string pwd = password;
-    if (pwd.empty())
-        bus.SetConnected(client, false);
-    if (!exchange || !judge) {
-        SetThreadError("The exchange is not reachable");
+    if (!transport->Login(client, who, password, extra ? extra : ""))
         return 0;
-    }
-    const std::string word = extra ? extra : "";
-    const std::string at = bus.AddressOf(client);
-    std::weak_ptr<Endpoint> weakClient = client;
-    const bool queued = exchange->QueueTask([judge, weakClient, who, pwd, word, at] {
-        LarnixPeer::LoginVerdict verdict;
-        judge(who, pwd, word, at, verdict);
-        if (auto target = weakClient.lock())
-            ApplyVerdict(target, who, verdict);
-    });
-    if (!queued) {
-        SetThreadError("The exchange is not reachable");
-        return 0;
-    }
     std::lock_guard lock(session.mutex);
     if (session.endpoint == client)
         session.user = who;
@@ -191,6 +182,7 @@ int LarnixRegisterCallback(const char* clientName, LarnixCallback callback)
     }
     Session& session = TheSession();
     std::shared_ptr<Endpoint> client;
+    std::shared_ptr<Transport> transport;
     std::string address;
     {
         std::lock_guard lock(session.mutex);
@@ -203,25 +195,16 @@ int LarnixRegisterCallback(const char* clientName, LarnixCallback callback)
             return 0;
         }
         client = session.endpoint;
+        transport = session.transport;
         address = ClientAddress(session.user, clientName);
     }
     if (!IsValidAddress(address)) {
         SetThreadError("The client name holds a control character");
         return 0;
     }
-    Bus& bus = Bus::Instance();
-    if (bus.Find(address)) {
-        SetThreadError("Address \"" + address + "\" is in use");
-        return 0;
-    }
     client->SetHandler([callback](LarnixMsg* msg, LarnixMsg* reply) { return callback(msg, reply); });
-    bus.AddClient(client, clientName);
-    std::vector<std::string> reachable = bus.Addresses();
-    reachable.push_back(address);
-    Bus::SendSystem(client, kSysMsgAddressList, reachable);
-    if (!bus.Register(client, address)) {
+    if (!transport->AttachClient(client, clientName, address)) {
         client->SetHandler(nullptr);
-        SetThreadError("Address \"" + address + "\" is in use");
         return 0;
     }
     std::lock_guard lock(session.mutex);
@@ -238,6 +221,7 @@ void LarnixClose()
 {
     Session& session = TheSession();
     std::shared_ptr<Endpoint> endpoint;
+    std::shared_ptr<Transport> transport;
     {
         std::lock_guard lock(session.mutex);
         if (!session.open)
@@ -245,15 +229,19 @@ void LarnixClose()
         session.open = false;
         session.clientName.clear();
         endpoint = std::move(session.endpoint);
+        transport = std::move(session.transport);
     }
-    Bus::Instance().Remove(endpoint);
+    transport->Remove(endpoint);
     endpoint->Stop();
+    // The last holder of a network transport closes its connection here.
+    transport.reset();
 }
 
 int LarnixSendMsg(LarnixMsg* request, LarnixMsg* reply)
 {
     std::uint32_t timeout = 0;
-    auto endpoint = OpenEndpoint(&timeout);
+    std::shared_ptr<Transport> transport;
+    auto endpoint = OpenEndpoint(&timeout, &transport);
     if (!endpoint || IsSystemClass(request)) {
         if (reply) {
             LarnixDestructMsg(reply);
@@ -261,7 +249,7 @@ int LarnixSendMsg(LarnixMsg* request, LarnixMsg* reply)
         }
         return 0;
     }
-    return SendBlocking(endpoint, request, reply, timeout);
+    return transport->Send(endpoint, request, reply, timeout);
 }
 
 const char* LarnixGetReplyError(const LarnixMsg* reply)
@@ -272,21 +260,23 @@ const char* LarnixGetReplyError(const LarnixMsg* reply)
 int LarnixAsynchSendMsg(LarnixMsg* request, LarnixCompletion completion, std::uint64_t user)
 {
     std::uint32_t timeout = 0;
-    auto endpoint = OpenEndpoint(&timeout);
+    std::shared_ptr<Transport> transport;
+    auto endpoint = OpenEndpoint(&timeout, &transport);
     if (!endpoint || IsSystemClass(request))
         return 0;
     std::function<void(LarnixMsg*)> done;
     if (completion)
         done = [completion, user](LarnixMsg* reply) { completion(reply, user); };
-    return SendAsync(endpoint, request, std::move(done), timeout);
+    return transport->AsynchSend(endpoint, request, std::move(done), timeout);
 }
 
 int LarnixPostMsg(LarnixMsg* msg)
 {
-    auto endpoint = OpenEndpoint();
+    std::shared_ptr<Transport> transport;
+    auto endpoint = OpenEndpoint(nullptr, &transport);
     if (!endpoint || IsSystemClass(msg))
         return 0;
-    return PostFrom(endpoint, msg);
+    return transport->Post(endpoint, msg);
 }
 
 int LarnixReplyMsg(LarnixMsg* request, LarnixMsg* reply)

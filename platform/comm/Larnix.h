@@ -2,8 +2,11 @@
 // The messaging library (Larnix): addressed messages between peers, blocking request and reply,
 // asynchronous request with a completion, fire-and-forget posts and replies to kept requests.
 //
-// Transport "inproc": every peer lives in this process and is reached by its address. Each peer
-// (the client session opened here, and every LarnixPeer) has its own delivery thread:
+// Transport "inproc" (the default): every peer lives in this process and is reached by its
+// address. Transport "nats" ([LARNIX] Transport=nats): the same operations with the same results
+// between processes and machines through a NATS server (platform/comm/NatsTransport.h); the server
+// proves every sender. Each peer (the client session opened here, and every LarnixPeer) has its
+// own delivery thread:
 // - the registered callback receives every incoming message on that thread, and is also called
 //   with no message once per ping interval;
 // - completions of LarnixAsynchSendMsg run on the sender's delivery thread, never inside the call
@@ -20,7 +23,7 @@
 //   peer's message names the peer's address. Addresses and user names with control characters
 //   are refused.
 //
-// Not supported: a network transport, more than one client session per process.
+// Not supported: more than one client session per process.
 #include "platform/comm/LarnixMsg.h"
 
 #include <cstdarg>

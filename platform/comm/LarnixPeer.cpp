@@ -1,12 +1,59 @@
 #include "platform/comm/LarnixPeer.h"
 
 #include "platform/comm/Bus.h"
+#include "platform/comm/LarnixLog.h"
+#include "platform/comm/Transport.h"
 
-using larnix::Bus;
+#include <mutex>
+
 using larnix::Endpoint;
+using larnix::Transport;
+
+namespace {
+
+struct PeerTransport {
+    std::mutex mutex;
+    std::shared_ptr<Transport> transport;
+};
+
+PeerTransport& ThePeerTransport()
+{
+    static auto* chosen = new PeerTransport; // never destroyed: peers may outlive statics
+    return *chosen;
+}
+
+std::shared_ptr<Transport> CurrentPeerTransport()
+{
+    PeerTransport& chosen = ThePeerTransport();
+    std::lock_guard lock(chosen.mutex);
+    if (!chosen.transport)
+        chosen.transport = larnix::InprocTransport();
+    return chosen.transport;
+}
+
+} // namespace
+
+bool LarnixPeer::UseTransport(const std::string& iniPath)
+{
+    const larnix::LarnixConfig config = larnix::ReadConfig(iniPath);
+    auto transport = larnix::OpenTransport(config);
+    if (!transport)
+        return false;
+    PeerTransport& chosen = ThePeerTransport();
+    std::lock_guard lock(chosen.mutex);
+    chosen.transport = std::move(transport);
+    return true;
+}
+
+void LarnixPeer::UseInprocTransport()
+{
+    PeerTransport& chosen = ThePeerTransport();
+    std::lock_guard lock(chosen.mutex);
+    chosen.transport = larnix::InprocTransport();
+}
 
 LarnixPeer::LarnixPeer(Handler handler, std::uint32_t pingMs)
-    : endpoint_(std::make_shared<Endpoint>(false, pingMs))
+    : endpoint_(std::make_shared<Endpoint>(false, pingMs)), transport_(CurrentPeerTransport())
 {
     endpoint_->SetHandler(std::move(handler));
     endpoint_->Start();
@@ -26,43 +73,37 @@ bool LarnixPeer::Register(const std::string& address)
 {
     if (endpoint_->IsStopping())
         return false;
-    return Bus::Instance().Register(endpoint_, address);
+    return transport_->Register(endpoint_, address);
 }
 
 bool LarnixPeer::Drop(const std::string& address)
 {
-    if (Bus::Instance().Find(address) != endpoint_)
-        return false;
-    return Bus::Instance().Drop(address);
+    return transport_->Drop(endpoint_, address);
 }
 
 void LarnixPeer::Close()
 {
     if (endpoint_->IsStopping())
         return;
-    Bus::Instance().Remove(endpoint_);
+    transport_->Remove(endpoint_);
     endpoint_->Stop();
 }
 
 void LarnixPeer::SetLoginHandler(LoginHandler handler)
 {
-    Bus::Instance().SetAuthority(endpoint_, std::move(handler));
+    transport_->SetAuthority(endpoint_, std::move(handler));
 }
 
 void LarnixPeer::SetClientWatch(ClientWatch watch)
 {
     if (endpoint_->IsStopping())
         return;
-    Bus::Instance().SetClientWatch(endpoint_, std::move(watch));
+    transport_->SetClientWatch(endpoint_, std::move(watch));
 }
 
 bool LarnixPeer::ApplyLogin(const std::string& client, const std::string& user, const LoginVerdict& verdict)
 {
-    auto target = Bus::Instance().Find(client);
-    if (!target || !target->isClient)
-        return false;
-    larnix::ApplyVerdict(target, user, verdict);
-    return true;
+    return transport_->ApplyLogin(endpoint_, client, user, verdict);
 }
 
 void LarnixPeer::SetReplyDelay(std::uint32_t milliseconds)
@@ -77,17 +118,17 @@ void LarnixPeer::SetRefusal(const std::string& text)
 
 int LarnixPeer::Post(LarnixMsg* msg)
 {
-    return larnix::PostFrom(endpoint_, msg);
+    return transport_->Post(endpoint_, msg);
 }
 
 int LarnixPeer::Send(LarnixMsg* request, LarnixMsg* reply)
 {
-    return larnix::SendBlocking(endpoint_, request, reply, sendTimeoutMs_);
+    return transport_->Send(endpoint_, request, reply, sendTimeoutMs_);
 }
 
 int LarnixPeer::AsynchSend(LarnixMsg* request, Completion completion)
 {
-    return larnix::SendAsync(endpoint_, request, std::move(completion), sendTimeoutMs_);
+    return transport_->AsynchSend(endpoint_, request, std::move(completion), sendTimeoutMs_);
 }
 
 int LarnixPeer::PostSystem(const std::string& to, std::uint16_t type, const std::string& text, std::uint8_t msgClass)
@@ -102,5 +143,5 @@ int LarnixPeer::PostSystem(const std::string& to, std::uint16_t type, const std:
 
 std::string LarnixPeer::Address() const
 {
-    return Bus::Instance().AddressOf(endpoint_);
+    return transport_->AddressOf(endpoint_);
 }

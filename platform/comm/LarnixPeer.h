@@ -13,6 +13,7 @@
 
 namespace larnix {
 class Endpoint;
+class Transport;
 }
 
 class LarnixPeer {
@@ -43,6 +44,14 @@ public:
                                // when the client did not say which user it speaks for
     };
     using ClientWatch = std::function<void(const ClientEvent& event)>;
+
+    // Peers created from now on in this process travel over the transport that the configuration
+    // file names ([LARNIX] Transport and its settings; see the README); the in-process one until
+    // this is called. False with the reason (LarnixGetLastError) when it cannot be opened; the
+    // transport of later peers is then unchanged. Peers made before keep theirs.
+    static bool UseTransport(const std::string& iniPath);
+    // Back to the in-process transport for peers created from now on.
+    static void UseInprocTransport();
 
     explicit LarnixPeer(Handler handler = {}, std::uint32_t pingMs = 0);
     ~LarnixPeer();
@@ -95,5 +104,6 @@ public:
 
 private:
     std::shared_ptr<larnix::Endpoint> endpoint_;
+    std::shared_ptr<larnix::Transport> transport_;
     std::uint32_t sendTimeoutMs_ = 30000;
 };

@@ -436,7 +436,8 @@ bool InstallCrashHandler(const std::string& logFile)
     if (localtime_r(&now, &local))
         g_state.utcOffset = local.tm_gmtoff;
     g_state.runtimeModules[0] = ModuleBase(reinterpret_cast<const void*>(&std::terminate));
-    g_state.runtimeModules[1] = ModuleBase(reinterpret_cast<const void*>(&__cxa_throw));
+    // Looked up by name: not every compiler's <cxxabi.h> declares it.
+    g_state.runtimeModules[1] = ModuleBase(dlsym(RTLD_DEFAULT, "__cxa_throw"));
 
     stack_t stack{};
     stack.ss_sp = g_altStack;

@@ -81,6 +81,11 @@ void CheckListBox::Enable(int index, BOOL enabled)
     item->setFlags(enabled ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
 }
 
+int CheckListBox::OnUserCheck(int, int, int proposed)
+{
+    return proposed;
+}
+
 BOOL CheckListBox::IsEnabled(int index) const
 {
     QListWidget* l = List();

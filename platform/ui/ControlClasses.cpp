@@ -1,4 +1,5 @@
 #include "platform/ui/ControlWidgets.h"
+#include "platform/ui/CheckListBox.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Window.h"
@@ -40,6 +41,11 @@ void Notify(const QObject* widget, UINT code)
 {
     if (Window* w = Owner(widget))
         GuardLoop([&] { w->NotifyParent(code); });
+}
+
+int CheckOf(Qt::CheckState state)
+{
+    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
 }
 
 bool HasStyle(Window* w, DWORD bits)
@@ -562,10 +568,17 @@ QWidget* MakeList(DWORD style, QWidget* parent)
             const auto b = static_cast<Qt::CheckState>(before.toInt());
             next = b == Qt::Unchecked ? Qt::Checked : b == Qt::Checked ? Qt::PartiallyChecked : Qt::Unchecked;
         }
+        if (auto* box = dynamic_cast<CheckListBox*>(Owner(list)); box && before.isValid()) {
+            const int chosen = box->OnUserCheck(list->row(item), CheckOf(static_cast<Qt::CheckState>(before.toInt())),
+                                                CheckOf(next));
+            next = chosen == 1 ? Qt::Checked : chosen == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+        }
         list->setProperty("vantorSilent", true);
         item->setCheckState(next);
         item->setData(kPreviousCheckRole, static_cast<int>(next));
         list->setProperty("vantorSilent", false);
+        if (before.isValid() && next == static_cast<Qt::CheckState>(before.toInt()))
+            return;
         Notify(list, CLBN_CHKCHANGE);
     });
     return list;

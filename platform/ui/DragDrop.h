@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <map>
@@ -13,7 +14,6 @@
 #include <optional>
 
 class QMimeData;
-class QWidget;
 
 // Drag and drop as the windows use it: a data source offering blocks under clipboard formats
 // (Clipboard.h), a drag started from it, and drop targets that windows register and that answer

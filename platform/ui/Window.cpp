@@ -830,6 +830,13 @@ LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HELP:
         // Passed up until a window takes it.
         return m_parent ? m_parent->SendMessage(message, wParam, lParam) : 0;
+    case WM_MOUSEACTIVATE:
+        // The parents decide first (a non-zero answer stands); else the click activates.
+        if ((m_style & WS_CHILD) && m_parent) {
+            if (const LRESULT answer = m_parent->SendMessage(message, wParam, lParam))
+                return answer;
+        }
+        return MA_ACTIVATE;
     case WM_SETTEXT:
         SetWindowText(QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)));
         return TRUE;
@@ -1039,6 +1046,18 @@ bool Window::HandleEvent(QObject* watched, QEvent* event)
             message = b == Qt::RightButton ? WM_RBUTTONUP : b == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
         else if (event->type() == QEvent::MouseButtonDblClick)
             message = b == Qt::RightButton ? WM_RBUTTONDBLCLK : b == Qt::MiddleButton ? WM_MBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+        if (event->type() == QEvent::MouseButtonPress) {
+            // Asked before the click itself; not an event frame of its own: its default is the parents'.
+            const Window* top = GetTopLevelParent();
+            const LRESULT answer = SendMessage(WM_MOUSEACTIVATE, static_cast<WPARAM>(top->m_hWnd.ToParam()),
+                                               MAKELPARAM(HTCLIENT, message));
+            if (m_hWnd != self)
+                return true;
+            if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) {
+                event->accept();
+                return true;
+            }
+        }
         run(message, MouseKeyFlags(me->buttons(), me->modifiers()), PointParam(me->position()), false, nullptr);
         // Windows never pass mouse input on to the parent.
         event->accept();

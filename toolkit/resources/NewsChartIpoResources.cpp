@@ -56,7 +56,7 @@ const ResourceRegistrar kNewsChartIpoResources([] {
         {6247, u"Name"},
         {6251, u"Moment,Source,Subject"},  // IDS_CLMN_NEWS
         {6258, u"Name"},
-        {6259, u"Status,Name"},
+        {6259, u"Status,\"Name"},
         {6260, u"Moment,Firm,Wks,Cat.,Svr,In,Out"},  // IDS_CLMN_EVT
     });
 });

@@ -98,6 +98,7 @@ const ResourceRegistrar kQuoteOrderResources([] {
         {6244,
          u"Instr,Tick,Last,±Last,Moment,Bid,Ask,High,Low,Average,Market,Volume,BOV,SOV,Close,±Close,%Close,Open,±Open,%Open,Spread,%Spread,%Volume,Trades,Ofc "
          u"Open,Ofc Close,Ofc Cur,Market Price 0352ps,Market Price 046ps,Quote Price,Lot Size"},
+        {6245, u"Firm,Price,Cond,Qty"},
         {6261, u"Instr,BID,ASK,Workstation"},
         {0xE138, u"Counteroffer\nNew Order"},
     });

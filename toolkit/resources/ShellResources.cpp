@@ -1,6 +1,58 @@
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/Dialog.h"
+
 namespace {
+
+// Column Settings (6132), laid out as the column chooser of a file manager.
+DialogTemplate ColumnSettingsTemplate()
+{
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const DWORD tab = child | WS_TABSTOP;
+    const auto item = [](int id, const char* symbol, const char* className, const char* text, DWORD style, RECT rect) {
+        return DialogItemTemplate{id, QString::fromLatin1(symbol), QString::fromLatin1(className), QString::fromLatin1(text),
+                                  style, 0, rect};
+    };
+    DialogTemplate d;
+    d.id = IDD_COLUMN_SETTINGS;
+    d.symbol = QStringLiteral("IDD_COLUMN_SETTINGS");
+    d.caption = QStringLiteral("Column Settings");
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    d.rect = RECT{0, 0, 253, 233};
+    d.items = {
+        item(IDC_COLUMNS_HINT, "IDC_COLUMNS_HINT", "STATIC",
+             "Check the columns that you would like to make visible in this folder. Use the Move Up and Move Down "
+             "buttons to reorder the columns.",
+             child | SS_LEFT, RECT{7, 7, 246, 27}),
+        item(IDC_COLUMN_LIST, "IDC_COLUMN_LIST", "LISTBOX", "", tab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
+             RECT{7, 31, 178, 158}),
+        item(IDC_MOVE_UP, "IDC_MOVE_UP", "BUTTON", "Move &Up", tab | BS_PUSHBUTTON, RECT{186, 31, 246, 45}),
+        item(IDC_MOVE_DOWN, "IDC_MOVE_DOWN", "BUTTON", "Move &Down", tab | BS_PUSHBUTTON, RECT{186, 48, 246, 62}),
+        item(IDC_SHOW_COLUMN, "IDC_SHOW_COLUMN", "BUTTON", "&Show", tab | BS_PUSHBUTTON, RECT{186, 65, 246, 79}),
+        item(IDC_HIDE_COLUMN, "IDC_HIDE_COLUMN", "BUTTON", "&Hide", tab | BS_PUSHBUTTON, RECT{186, 82, 246, 96}),
+        item(IDC_WIDTH_LABEL, "IDC_WIDTH_LABEL", "STATIC", "Width:", child | SS_LEFT, RECT{7, 166, 42, 174}),
+        item(IDC_WIDTH_SPECIFIC, "IDC_WIDTH_SPECIFIC", "BUTTON", "Specific &width:",
+             tab | WS_GROUP | BS_AUTORADIOBUTTON, RECT{44, 165, 112, 175}),
+        item(IDC_WIDTH_BESTFIT, "IDC_WIDTH_BESTFIT", "BUTTON", "&Best fit", child | BS_AUTORADIOBUTTON,
+             RECT{44, 180, 112, 190}),
+        item(IDC_COLUMN_WIDTH, "IDC_COLUMN_WIDTH", "EDIT", "", tab | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL,
+             RECT{114, 164, 144, 176}),
+        item(IDC_CHARACTERS_LABEL, "IDC_CHARACTERS_LABEL", "STATIC", "characters", child | SS_LEFT,
+             RECT{148, 166, 200, 174}),
+        item(IDC_ALIGNMENT_LABEL, "IDC_ALIGNMENT_LABEL", "STATIC", "Alignment:", child | SS_LEFT,
+             RECT{7, 198, 42, 206}),
+        item(IDC_ALIGN_LEFT, "IDC_ALIGN_LEFT", "BUTTON", "&Left", tab | WS_GROUP | BS_AUTORADIOBUTTON,
+             RECT{44, 197, 84, 207}),
+        item(IDC_ALIGN_CENTER, "IDC_ALIGN_CENTER", "BUTTON", "&Center", child | BS_AUTORADIOBUTTON,
+             RECT{88, 197, 132, 207}),
+        item(IDC_ALIGN_RIGHT, "IDC_ALIGN_RIGHT", "BUTTON", "&Right", child | BS_AUTORADIOBUTTON,
+             RECT{136, 197, 176, 207}),
+        item(IDOK, "IDOK", "BUTTON", "OK", tab | WS_GROUP | BS_DEFPUSHBUTTON, RECT{142, 213, 192, 227}),
+        item(IDCANCEL, "IDCANCEL", "BUTTON", "Cancel", tab | BS_PUSHBUTTON, RECT{196, 213, 246, 227}),
+    };
+    return d;
+}
 
 // The English texts of the window toolkit, the application shell, the exchange link and the live tables,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
@@ -11,7 +63,12 @@ const ResourceRegistrar kShellResources([] {
         {121, u"Buy Order\tF9"},
         {142, u"Sell Order\tF10"},
         {143, u"Instruments"},
+        {205,
+         u"Pair,Curr,Bank Grp,Depo Grp,Firm,Depo Code,Depo Account,I_out,Bank Code,Bank Account,M_out,INN,Client "
+         u"INN,B/S Enbl,Iss Type Enbl,Auc Allwd,Night Allwd,Sttl Type"},
+        {208, u"Code,Account,Curr/Instr,Issue,Firm,Type,Accounts,Free,Blocked,Initial"},
         {209, u"Instr,Delivery Date,Nkd1,Nkd2"},
+        {212, u"Firm,Customer,Free,Initial,Total"},
         {217, u"Can't open file"},  // IDS_CANTOPENFILE
         {220, u"Instr"},
         {230, u"Restore required quantity"},  // IDS_RESTORE_REQ_QTY
@@ -168,9 +225,12 @@ const ResourceRegistrar kShellResources([] {
         {6235, u"Data Server Error"},
         {6246, u"Name,Phone,City,Status,Full Name,INN,Anonym,CTL,CSL,CSBADL,CBL,MTL,MSL,MSBADL,MBL"},
         {6254, u"Firm,Wks,Property,Versions,Language"},
+        {6255, u"Section,Name,Value"},
+        {6256, u"Section,Name,Value,Area"},
         {0xE000, u"Karvel Vantor"},
         {0xE132, u"Incorrect symbol"},
     });
+    Resources::AddDialog(ColumnSettingsTemplate());
 });
 
 }  // namespace

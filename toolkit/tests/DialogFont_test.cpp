@@ -3,6 +3,7 @@
 #include "ToolkitTestSupport.h"
 
 #include "toolkit/DialogFont.h"
+#include "toolkit/LocalizedDialog.h"
 #include "toolkit/Localization.h"
 
 #include "platform/ui/Dialog.h"
@@ -14,17 +15,16 @@
 
 namespace {
 
-// A dialog base as the toolkit's will be: localised, then its controls given the application's font.
-class OrderDialog : public Dialog {
+// A program dialog: its controls have the application's font before it localises itself.
+class OrderDialog : public CLocalizedDialog {
 public:
-    OrderDialog() : Dialog(IDD_FIXTURE_QUOTE_ORDER) {}
+    OrderDialog() : CLocalizedDialog(IDD_FIXTURE_QUOTE_ORDER) {}
 
 protected:
     BOOL OnInitDialog() override
     {
-        Dialog::OnInitDialog();
+        CLocalizedDialog::OnInitDialog();
         LocalizeDialog(IDD_FIXTURE_QUOTE_ORDER, this);
-        ApplyAppDialogFont(*this);
         CheckRadioButton(IDC_FIXTURE_BUY, kFixtureSell, IDC_FIXTURE_BUY);
         return TRUE;
     }

@@ -43,16 +43,19 @@ protected:
 
     QString LanguageFile() const { return dir_.filePath(QStringLiteral("Resource.ini")); }
 
-    void WriteLanguageFile(const QByteArray& content)
+    void WriteLanguageFile(const QByteArray& content) { WriteFileBytes(LanguageFile(), content); }
+    QByteArray ReadLanguageFile() const { return ReadFileBytes(LanguageFile()); }
+
+    // A file of the test's settings directory, replaced whole; its bytes, empty when it is missing.
+    static void WriteFileBytes(const QString& path, const QByteArray& content)
     {
-        QFile file(LanguageFile());
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
     }
-
-    QByteArray ReadLanguageFile() const
+    static QByteArray ReadFileBytes(const QString& path)
     {
-        QFile file(LanguageFile());
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 

@@ -1,5 +1,7 @@
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
+#include "platform/comm/tests/LarnixTestSupport.h"
+#include "platform/comm/tests/NatsTestServer.h"
 #include "platform/os/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -24,90 +26,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kPatience = 20s; // how long a test waits for something that must happen
-
-// A copy of a message the client or a peer received.
-struct Seen {
-    std::uint8_t msgClass = 0;
-    std::uint16_t type = 0;
-    bool fromLibrary = false;
-    std::string sender;
-    std::vector<std::string> texts; // the body read as "c" items
-    bool hadReply = false;
-    std::thread::id thread;
-};
-
-Seen Capture(LarnixMsg* msg, LarnixMsg* reply)
-{
-    Seen seen;
-    seen.msgClass = msg->msgClass;
-    seen.type = msg->type;
-    seen.fromLibrary = msg->fromLibrary;
-    seen.sender = msg->sender ? msg->sender : "";
-    seen.hadReply = reply != nullptr;
-    seen.thread = std::this_thread::get_id();
-    LarnixParseState state;
-    LarnixMsgBeginPartialParse(msg, &state);
-    const char* text = nullptr;
-    while (LarnixMsgPartialParse(msg, &state, "c", &text))
-        seen.texts.push_back(text);
-    LarnixMsgEndPartialParse(msg, &state);
-    return seen;
-}
-
-// Everything one side received, with a wait on a condition.
-class Inbox {
-public:
-    // Notifies under the lock: a waiter that then destroys the inbox cannot race the notify.
-    void Add(Seen seen)
-    {
-        std::lock_guard lock(mutex_);
-        seen_.push_back(std::move(seen));
-        changed_.notify_all();
-    }
-    void Tick()
-    {
-        std::lock_guard lock(mutex_);
-        ticks_.push_back(std::chrono::steady_clock::now());
-        changed_.notify_all();
-    }
-    bool WaitFor(const std::function<bool(const std::vector<Seen>&)>& ready)
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kPatience, [&] { return ready(seen_); });
-    }
-    bool WaitForTicks(std::size_t n)
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kPatience, [&] { return ticks_.size() >= n; });
-    }
-    std::vector<Seen> All()
-    {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-    std::vector<std::chrono::steady_clock::time_point> Ticks()
-    {
-        std::lock_guard lock(mutex_);
-        return ticks_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Seen> seen_;
-    std::vector<std::chrono::steady_clock::time_point> ticks_;
-};
-
-bool HasType(const std::vector<Seen>& all, std::uint16_t type)
-{
-    for (const auto& s : all)
-        if (s.type == type)
-            return true;
-    return false;
-}
+using namespace larnix_test;
 
 // The client session's callback forwards here; a test may set a hook while the session runs.
 Inbox* g_clientInbox = nullptr;
@@ -136,24 +55,61 @@ std::uint32_t ClientCallback(LarnixMsg* msg, LarnixMsg* reply)
     return hook ? hook(msg, reply) : kLarnixReplyNow;
 }
 
+// The users of the tests' own NATS server: the exchange's, which the session and the peers use
+// here, and two workstations whose permissions are those of the field.
+std::vector<larnix::NatsUser> TestUsers()
+{
+    return {{larnix::NatsUser::Exchange, "exchange", "exchange-test"},
+            {larnix::NatsUser::Workstation, "ALFA@trader1", "alfa-test"},
+            {larnix::NatsUser::Workstation, "BETA@trader2", "beta-test"}};
+}
+
+// One server per test program, started by the first test over nats and stopped at its end.
+nats_test::Server* TestServer()
+{
+    static nats_test::Server* server = [] {
+        auto* started = new nats_test::Server(TestUsers(), "larnix_test");
+        std::atexit([] { delete TestServer(); });
+        return started;
+    }();
+    return server;
+}
+
+// The [LARNIX] lines that put a session or peers on a transport.
+std::string TransportLines(const std::string& transport, const std::string& user = "exchange")
+{
+    if (transport != "nats")
+        return "Transport=inproc\n";
+    return "Transport=nats\nServers=" + TestServer()->Url() + "\nCredentialsFile=" + TestServer()->CredentialsFile(user) +
+           "\nHeartbeat=500\n";
+}
+
 // A session opened on a configuration of its own, the client registered as "GUI3", and the
-// exchange's back server as a peer at "ROOT.BackServ".
-class LarnixSession : public ::testing::Test {
+// exchange's back server as a peer at "ROOT.BackServ": over each transport.
+class LarnixSession : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { Open(); }
 
+    bool OverNats() const { return std::string(GetParam()) == "nats"; }
+
     void Open(const std::string& extra = "", std::uint32_t sendTimeoutMs = 20000)
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("larnix_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (OverNats()) {
+            if (nats_test::ServerProgram().empty())
+                GTEST_SKIP() << nats_test::kNotInstalled;
+            ASSERT_TRUE(TestServer()->Start());
+        }
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = std::filesystem::temp_directory_path() / ("larnix_test_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::create_directories(dir_);
         ini_ = (dir_ / "VAZUZO.ini").string();
         log_ = (dir_ / "larnix.log").string();
         std::filesystem::remove(log_);
         std::ofstream(ini_) << "[LARNIX]\nLOGFILE=" << log_ << "\nSendTimeout=" << sendTimeoutMs << "\n"
-                            << "[GROUPS]\nCommanders=ROOT, ADMIN@EXCH\n"
+                            << TransportLines(GetParam()) << "[GROUPS]\nCommanders=ROOT, ADMIN@EXCH\n"
                             << extra;
+        ASSERT_TRUE(LarnixPeer::UseTransport(ini_)) << LarnixGetLastError();
         g_clientInbox = &client_;
         peer_ = std::make_unique<LarnixPeer>([this](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
             if (!msg)
@@ -165,15 +121,40 @@ protected:
         ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
         ASSERT_TRUE(LarnixSetPing(0));
         ASSERT_TRUE(LarnixRegisterCallback("GUI3", ClientCallback)) << LarnixGetLastError();
+        ASSERT_TRUE(PeersHear("GUI3"));
+    }
+
+    // Waits until the peers have heard of the client at the address: a client in another process
+    // is known only once it has announced itself.
+    static bool PeersHear(const std::string& client)
+    {
+        std::mutex mutex;
+        std::condition_variable heard;
+        bool known = false;
+        LarnixPeer probe;
+        probe.SetClientWatch([&](const LarnixPeer::ClientEvent& event) {
+            std::lock_guard lock(mutex);
+            known = known || (event.kind != LarnixPeer::ClientEvent::Left && event.address == client);
+            heard.notify_all();
+        });
+        bool result;
+        {
+            std::unique_lock lock(mutex);
+            result = heard.wait_for(lock, kPatience, [&] { return known; });
+        }
+        probe.Close();
+        return result;
     }
 
     void TearDown() override
     {
         LarnixClose();
         peer_.reset();
+        LarnixPeer::UseInprocTransport();
         SetClientHook(nullptr);
         std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_, ignored);
     }
 
     std::string ReadLog()
@@ -184,6 +165,23 @@ protected:
         return text.str();
     }
 
+    // Waits until the client (not connected) has been told that every one of the addresses is
+    // reachable: a peer in another process is known only once it has announced itself.
+    bool WaitReachable(const std::vector<std::string>& addresses, std::size_t after = 0)
+    {
+        return client_.WaitFor([&](const auto& all) {
+            for (std::size_t i = all.size(); i-- > after;) {
+                if (all[i].type != kSysMsgAddressList)
+                    continue;
+                bool every = true;
+                for (const auto& a : addresses)
+                    every = every && std::find(all[i].texts.begin(), all[i].texts.end(), a) != all[i].texts.end();
+                return every;
+            }
+            return false;
+        });
+    }
+
     std::filesystem::path dir_;
     std::string ini_;
     std::string log_;
@@ -192,6 +190,11 @@ protected:
     std::function<std::uint32_t(LarnixMsg*, LarnixMsg*)> serverHook_;
     std::unique_ptr<LarnixPeer> peer_;
 };
+
+std::string TransportName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return info.param;
+}
 
 // An echo server: request "4c" (id, text) is answered "4c" (id + 1, the text upper-cased).
 std::uint32_t Echo(LarnixMsg* msg, LarnixMsg* reply)
@@ -207,7 +210,7 @@ std::uint32_t Echo(LarnixMsg* msg, LarnixMsg* reply)
     return kLarnixReplyNow;
 }
 
-TEST_F(LarnixSession, BlockingSendReturnsThePeersReply)
+TEST_P(LarnixSession, BlockingSendReturnsThePeersReply)
 {
     serverHook_ = Echo;
     LarnixMsg request, reply;
@@ -233,7 +236,7 @@ TEST_F(LarnixSession, BlockingSendReturnsThePeersReply)
     LarnixDestructMsg(&reply);
 }
 
-TEST_F(LarnixSession, RequestsThatCannotBeAnsweredCarryAReplyError)
+TEST_P(LarnixSession, RequestsThatCannotBeAnsweredCarryAReplyError)
 {
     LarnixMsg request, reply;
     LarnixSetMsgToAddress(&request, "ROOT.Nobody");
@@ -257,7 +260,7 @@ protected:
     void SetUp() override { Open("", 300); }
 };
 
-TEST_F(LarnixShortTimeout, AnUnansweredRequestTimesOutAndALateReplyIsDropped)
+TEST_P(LarnixShortTimeout, AnUnansweredRequestTimesOutAndALateReplyIsDropped)
 {
     std::mutex keptMutex;
     std::unique_ptr<LarnixMsg> kept;
@@ -281,7 +284,7 @@ TEST_F(LarnixShortTimeout, AnUnansweredRequestTimesOutAndALateReplyIsDropped)
     LarnixDestructMsg(kept.get());
 }
 
-TEST_F(LarnixShortTimeout, AnAsynchronousRequestTimesOutThroughItsCompletion)
+TEST_P(LarnixShortTimeout, AnAsynchronousRequestTimesOutThroughItsCompletion)
 {
     std::vector<std::unique_ptr<LarnixMsg>> kept;
     serverHook_ = [&](LarnixMsg* msg, LarnixMsg*) {
@@ -292,21 +295,14 @@ TEST_F(LarnixShortTimeout, AnAsynchronousRequestTimesOutThroughItsCompletion)
     static Inbox done;
     LarnixMsg request;
     LarnixSetMsgToAddress(&request, "ROOT.BackServ");
-    ASSERT_TRUE(LarnixAsynchSendMsg(
-        &request,
-        [](LarnixMsg* reply, std::uint64_t) {
-            Seen seen;
-            seen.texts.push_back(LarnixGetReplyError(reply) ? LarnixGetReplyError(reply) : "");
-            done.Add(seen);
-        },
-        0));
+    ASSERT_TRUE(AsynchSendInto(&request, done));
     ASSERT_TRUE(done.WaitFor([](const auto& all) { return !all.empty(); }));
     EXPECT_EQ(done.All()[0].texts[0], "Request timeout");
     LarnixClose(); // the peer's thread no longer touches `kept` once the session is gone
     peer_.reset();
 }
 
-TEST_F(LarnixShortTimeout, AReplyHeldPastTheTimeOutIsDropped)
+TEST_P(LarnixShortTimeout, AReplyHeldPastTheTimeOutIsDropped)
 {
     serverHook_ = Echo;
     peer_->SetReplyDelay(1000);
@@ -346,7 +342,7 @@ void OnAsyncReply(LarnixMsg* reply, std::uint64_t user)
     g_async->cv.notify_all();
 }
 
-TEST_F(LarnixSession, AsynchronousCompletionRunsOnALibraryThreadAfterTheCallReturned)
+TEST_P(LarnixSession, AsynchronousCompletionRunsOnALibraryThreadAfterTheCallReturned)
 {
     serverHook_ = Echo;
     AsyncResult result;
@@ -371,7 +367,7 @@ TEST_F(LarnixSession, AsynchronousCompletionRunsOnALibraryThreadAfterTheCallRetu
     EXPECT_TRUE(result.error.empty());
 }
 
-TEST_F(LarnixSession, AsynchronousRequestToAnUnknownAddressCompletesWithAddressNotFound)
+TEST_P(LarnixSession, AsynchronousRequestToAnUnknownAddressCompletesWithAddressNotFound)
 {
     AsyncResult result;
     g_async = &result;
@@ -388,7 +384,7 @@ TEST_F(LarnixSession, AsynchronousRequestToAnUnknownAddressCompletesWithAddressN
     EXPECT_EQ(result.error, "Address not found");
 }
 
-TEST_F(LarnixSession, PostReachesThePeerWithoutAReplyAndInOrder)
+TEST_P(LarnixSession, PostReachesThePeerWithoutAReplyAndInOrder)
 {
     for (int i = 0; i < 50; ++i) {
         LarnixMsg msg;
@@ -414,7 +410,7 @@ TEST_F(LarnixSession, PostReachesThePeerWithoutAReplyAndInOrder)
     EXPECT_STREQ(LarnixGetLastError(), "Address not found");
 }
 
-TEST_F(LarnixSession, AKeptRequestIsAnsweredLaterFromAnotherThread)
+TEST_P(LarnixSession, AKeptRequestIsAnsweredLaterFromAnotherThread)
 {
     std::mutex keptMutex;
     std::condition_variable keptChanged;
@@ -454,7 +450,7 @@ TEST_F(LarnixSession, AKeptRequestIsAnsweredLaterFromAnotherThread)
     EXPECT_STREQ(reply.sender, "ROOT.BackServ");
 }
 
-TEST_F(LarnixSession, CallbacksAndCompletionsMaySendAndPost)
+TEST_P(LarnixSession, CallbacksAndCompletionsMaySendAndPost)
 {
     serverHook_ = Echo;
     // The peer posts to the client; the client's callback asks the peer with a blocking send and
@@ -495,7 +491,7 @@ TEST_F(LarnixSession, CallbacksAndCompletionsMaySendAndPost)
     EXPECT_EQ(answerInCallback.load(), 101u);
 }
 
-TEST_F(LarnixSession, TicksArriveOncePerPingIntervalWithoutAMessage)
+TEST_P(LarnixSession, TicksArriveOncePerPingIntervalWithoutAMessage)
 {
     ASSERT_TRUE(LarnixSetPing(40));
     ASSERT_TRUE(client_.WaitForTicks(5));
@@ -521,7 +517,7 @@ struct FloodState {
     std::atomic<int> completions{0};
 };
 
-TEST_F(LarnixSession, CloseWhileMessagesAreInFlightDropsThem)
+TEST_P(LarnixSession, CloseWhileMessagesAreInFlightDropsThem)
 {
     serverHook_ = Echo;
     static std::atomic<int> callbacksAfterClose{0};
@@ -569,7 +565,7 @@ TEST_F(LarnixSession, CloseWhileMessagesAreInFlightDropsThem)
     EXPECT_FALSE(LarnixPostMsg(&request));
 }
 
-TEST_F(LarnixSession, ClosingFromInsideTheCallbackEndsTheSession)
+TEST_P(LarnixSession, ClosingFromInsideTheCallbackEndsTheSession)
 {
     static std::atomic<int> after{0};
     static std::atomic<bool> closedInside{false};
@@ -599,23 +595,28 @@ TEST_F(LarnixSession, ClosingFromInsideTheCallbackEndsTheSession)
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 1000); }));
     LarnixMsg ping;
     LarnixSetMsgToAddress(&ping, "GUI3");
-    EXPECT_FALSE(peer_->Post(&ping)); // the client's address went away with the session
+    // The client's address went away with the session (a peer elsewhere hears it a moment later).
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (peer_->Post(&ping) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(peer_->Post(&ping));
     EXPECT_EQ(after.load(), 0);
     // A new session opens as usual.
     ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
     ASSERT_TRUE(LarnixRegisterCallback("GUI3", ClientCallback)) << LarnixGetLastError();
 }
 
-TEST_F(LarnixSession, EveryReplyOfEightBusyThreadsMatchesItsRequest)
+TEST_P(LarnixSession, EveryReplyOfEightBusyThreadsMatchesItsRequest)
 {
     serverHook_ = Echo;
     constexpr int kThreads = 8;
-    constexpr int kRequests = 10000;
+    // Each request crosses the network twice over nats: fewer of them keep the run short.
+    const int kRequests = OverNats() ? 1000 : 10000;
     std::atomic<int> mismatches{0};
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &mismatches, &failures] {
+        threads.emplace_back([t, kRequests, &mismatches, &failures] {
             const std::string tag = "t" + std::to_string(t);
             LarnixMsg request, reply;
             LarnixSetMsgToAddress(&request, "ROOT.BackServ");
@@ -640,7 +641,7 @@ TEST_F(LarnixSession, EveryReplyOfEightBusyThreadsMatchesItsRequest)
     EXPECT_EQ(mismatches.load(), 0);
 }
 
-TEST_F(LarnixSession, TheFirstMessageListsTheReachableAddresses)
+TEST_P(LarnixSession, TheFirstMessageListsTheReachableAddresses)
 {
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return !all.empty(); }));
     const Seen first = client_.All()[0];
@@ -649,7 +650,7 @@ TEST_F(LarnixSession, TheFirstMessageListsTheReachableAddresses)
     EXPECT_NE(std::find(first.texts.begin(), first.texts.end(), "ROOT.BackServ"), first.texts.end());
 }
 
-TEST_F(LarnixSession, AnAddressThatGoesAwayIsReportedAndWorksAgainWhenItReturns)
+TEST_P(LarnixSession, AnAddressThatGoesAwayIsReportedAndWorksAgainWhenItReturns)
 {
     serverHook_ = Echo;
     ASSERT_TRUE(peer_->Drop("ROOT.BackServ"));
@@ -665,12 +666,14 @@ TEST_F(LarnixSession, AnAddressThatGoesAwayIsReportedAndWorksAgainWhenItReturns)
     EXPECT_FALSE(LarnixSendMsg(&request, &reply));
     EXPECT_STREQ(LarnixGetReplyError(&reply), "Address not found");
 
+    const std::size_t mark = client_.All().size();
     ASSERT_TRUE(peer_->Restore("ROOT.BackServ"));
+    ASSERT_TRUE(WaitReachable({"ROOT.BackServ"}, mark));
     ASSERT_TRUE(LarnixSendMsg(&request, &reply));
     EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
 }
 
-TEST_F(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConnected)
+TEST_P(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConnected)
 {
     // Without a judge the login cannot go out.
     EXPECT_FALSE(LarnixIdentify("FIRM@desk2", "secret", "ZJQ"));
@@ -721,7 +724,7 @@ TEST_F(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConne
     ASSERT_TRUE(client_.WaitFor([](const auto& seen) { return HasType(seen, kSysMsgDisconnected); }));
 }
 
-TEST_F(LarnixSession, ALocalLoginIsJudgedByThePeerThatReadsTheControlText)
+TEST_P(LarnixSession, ALocalLoginIsJudgedByThePeerThatReadsTheControlText)
 {
     serverHook_ = [this](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
         const char* text = nullptr;
@@ -797,7 +800,7 @@ private:
     std::vector<Heard> heard_;
 };
 
-TEST_F(LarnixSession, APeerHearsClientsArriveChangeAddressAndLeaveOnItsOwnThread)
+TEST_P(LarnixSession, APeerHearsClientsArriveChangeAddressAndLeaveOnItsOwnThread)
 {
     ClientLog log;
     Inbox watchBox;
@@ -870,7 +873,7 @@ TEST_F(LarnixSession, APeerHearsClientsArriveChangeAddressAndLeaveOnItsOwnThread
     watcher.Close();
 }
 
-TEST_F(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
+TEST_P(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
 {
     using Kind = LarnixPeer::LoginVerdict::Kind;
     const struct {
@@ -929,7 +932,7 @@ TEST_F(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
     EXPECT_FALSE(peer_->ApplyLogin("ROOT.BackServ", "FIRM@desk2", verdict)) << "a peer is no client";
 }
 
-TEST_F(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
+TEST_P(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
 {
     Inbox desk1Box, desk2Box;
     LarnixPeer desk1, desk2, other;
@@ -946,6 +949,7 @@ TEST_F(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
     ASSERT_TRUE(desk1.Register("desk1@FIRM.GUI3"));
     ASSERT_TRUE(desk2.Register("desk2@FIRM.GUI3"));
     ASSERT_TRUE(other.Register("desk3@OTHER.GUI3"));
+    ASSERT_TRUE(WaitReachable({"desk1@FIRM.GUI3", "desk2@FIRM.GUI3", "desk3@OTHER.GUI3"}));
     LarnixMsg ask;
     ask.type = 1281;
     LarnixSetMsgToAddress(&ask, "$@FIRM.GUI3");
@@ -956,7 +960,7 @@ TEST_F(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
     desk2.Close();
 }
 
-TEST_F(LarnixSession, OnlyTheLibrarySendsSystemMessages)
+TEST_P(LarnixSession, OnlyTheLibrarySendsSystemMessages)
 {
     LarnixMsg fake;
     fake.msgClass = kLarnixClassSystem;
@@ -966,7 +970,7 @@ TEST_F(LarnixSession, OnlyTheLibrarySendsSystemMessages)
     EXPECT_FALSE(LarnixAsynchSendMsg(&fake, nullptr, 0));
 }
 
-TEST_F(LarnixSession, OnlyTheLibrarysOwnMessagesCarryItsMark)
+TEST_P(LarnixSession, OnlyTheLibrarysOwnMessagesCarryItsMark)
 {
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgAddressList); }));
     const Seen list = client_.All()[0];
@@ -995,7 +999,7 @@ TEST_F(LarnixSession, OnlyTheLibrarysOwnMessagesCarryItsMark)
     EXPECT_TRUE(copy.fromLibrary);
 }
 
-TEST_F(LarnixSession, APeerWithoutAnAddressCannotSend)
+TEST_P(LarnixSession, APeerWithoutAnAddressCannotSend)
 {
     LarnixPeer never;
     LarnixPeer dropped;
@@ -1041,7 +1045,7 @@ TEST_F(LarnixSession, APeerWithoutAnAddressCannotSend)
     EXPECT_EQ(client_.All().back().sender, "ROOT.Second");
 }
 
-TEST_F(LarnixSession, OnlyTheExchangeMovesAClientsLinkStateBySystemMessages)
+TEST_P(LarnixSession, OnlyTheExchangeMovesAClientsLinkStateBySystemMessages)
 {
     // Whether the library counts the client as connected shows in whether a new address still
     // comes to it as a list.
@@ -1065,7 +1069,7 @@ TEST_F(LarnixSession, OnlyTheExchangeMovesAClientsLinkStateBySystemMessages)
     EXPECT_FALSE(listsANewAddress("ROOT.B")) << "the exchange's does";
 }
 
-TEST_F(LarnixSession, AddressesAndNamesWithControlCharactersAreRefused)
+TEST_P(LarnixSession, AddressesAndNamesWithControlCharactersAreRefused)
 {
     struct Case {
         const char* address;
@@ -1116,7 +1120,7 @@ TEST_F(LarnixSession, AddressesAndNamesWithControlCharactersAreRefused)
     EXPECT_NE(ReadLog().find("cannot take the address 'FIRM@desk2\\nX.GUI3'"), std::string::npos) << ReadLog();
 }
 
-TEST_F(LarnixSession, GroupMembershipComesFromTheConfiguration)
+TEST_P(LarnixSession, GroupMembershipComesFromTheConfiguration)
 {
     struct Case {
         const char* group;
@@ -1136,7 +1140,7 @@ TEST_F(LarnixSession, GroupMembershipComesFromTheConfiguration)
         EXPECT_EQ(LarnixGroupContainsUser(c.group, c.address) != 0, c.member) << c.group << " " << c.address;
 }
 
-TEST_F(LarnixSession, PrintAppendsLinesToTheLogFile)
+TEST_P(LarnixSession, PrintAppendsLinesToTheLogFile)
 {
     LarnixPrint("ERROR! Qorlin: %s\n", "OpenScheme cannot get scheme - 'timeout'");
     LarnixPrint("TRACE: Send order. id:[%d] ", 12);
@@ -1156,7 +1160,7 @@ TEST_F(LarnixSession, PrintAppendsLinesToTheLogFile)
         EXPECT_TRUE(line.size() > 24 && line[4] == '-' && line[13] == ':') << line;
 }
 
-TEST_F(LarnixSession, PrintEscapesControlCharactersInTheTextsItIsGiven)
+TEST_P(LarnixSession, PrintEscapesControlCharactersInTheTextsItIsGiven)
 {
     struct Case {
         std::function<void()> print;
@@ -1197,13 +1201,17 @@ protected:
     }
 };
 
-TEST_F(LarnixCyrillic, TheConfiguredCodePageReadsTheLogsEightBitTexts)
+TEST_P(LarnixCyrillic, TheConfiguredCodePageReadsTheLogsEightBitTexts)
 {
     // The fixture's file has a second [LARNIX] section with the code page; it reads as one.
     EXPECT_EQ(GetCodePage(), "CP1251");
     LarnixPrint("%s\n", "\xCF\xF0\xE8\xED\xFF\xF2\xEE");
     EXPECT_NE(ReadLog().find("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBD\xD1\x8F\xD1\x82\xD0\xBE\n"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, LarnixSession, ::testing::Values("inproc", "nats"), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, LarnixShortTimeout, ::testing::Values("inproc", "nats"), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, LarnixCyrillic, ::testing::Values("inproc", "nats"), TransportName);
 
 TEST(LarnixClosed, CallsBeforeOpeningFailWithAReason)
 {

@@ -3,6 +3,10 @@
 #include "platform/ui/post/Messages.h"
 
 // The system's own window messages (WM_USER + n); the numbers are fixed and cross subsystems.
+// Toolkit linking: WM_FE_SETVIEWRATE and WM_FE_SETVIEWRATEIFSET carry a const QString* (the currency
+// code) in wParam; WM_FE_GETVIEWRATE answers one; WM_FE_BUILDCONTEXTMENU carries a Menu* in wParam and
+// the request flags in lParam; WM_FE_ACTIVEWINDOW wParam 0 sets the active toolkit window to the Hwnd
+// in lParam (Hwnd::ToParam, 0 clears it), wParam 1 writes it to the Hwnd* in lParam.
 inline constexpr UINT WM_FE_SETISSUE = 1225;
 inline constexpr UINT WM_LOGIN_IDENTITY = 1226;   // (0, 0): the exchange told who the user is
 inline constexpr UINT WM_FE_NOTIFY = 1227;
@@ -48,3 +52,6 @@ inline constexpr UINT WM_FE_ORDERCHOSEN = 1276;
 inline constexpr UINT WM_FE_INITVIEWRATE = 1277;
 inline constexpr UINT WM_FE_DEFCUSTCHANGED = 1278;
 inline constexpr UINT WM_FE_UPDATESCROLL = 1279;
+// Posted by the currency table's listener to a toolkit window or dialog: the rates changed; the
+// window looks its rate up again on its own thread. One post at a time per window.
+inline constexpr UINT WM_FE_RATESCHANGED = 1280;

@@ -178,6 +178,42 @@ TEST_F(CheckList, ThreeStateItemsCycleUncheckedCheckedIndeterminateAndNotify)
     EXPECT_EQ(two.GetCheck(0), 0);
 }
 
+// Keeps indeterminate items as they are and toggles the others between unchecked and checked.
+class KeepIndeterminate : public CheckListBox {
+public:
+    int OnUserCheck(int index, int current, int proposed) override
+    {
+        asked.push_back({index, current, proposed});
+        return current == 2 ? 2 : 1 - current;
+    }
+    std::vector<std::vector<int>> asked;
+};
+
+TEST_F(CheckList, ADerivedListChoosesTheStateAndAnUnchangedItemSendsNothing)
+{
+    KeepIndeterminate list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY, RECT{10, 10, 200, 120}, &parent, 9));
+    list.SetCheckStyle(BS_AUTO3STATE);
+    list.AddString(QStringLiteral("Fixed"));
+    list.AddString(QStringLiteral("Free"));
+    list.SetCheck(0, 2);
+    list.SetCheck(1, 1);
+    auto* q = qobject_cast<QListWidget*>(list.GetWidget());
+    list.SetFocus();
+    Commands();
+    q->setCurrentRow(0);
+    QTest::keyClick(q, Qt::Key_Space);
+    EXPECT_EQ(list.GetCheck(0), 2);
+    q->setCurrentRow(1);
+    QTest::keyClick(q, Qt::Key_Space);
+    EXPECT_EQ(list.GetCheck(1), 0) << "checked goes to unchecked, not to indeterminate";
+    EXPECT_EQ(list.asked, (std::vector<std::vector<int>>{{0, 2, 0}, {1, 1, 2}}));
+    int changes = 0;
+    for (const auto& c : Commands())
+        changes += c.second == CLBN_CHKCHANGE ? 1 : 0;
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(CheckList, ListBoxSelectionAndFind)
 {
     ListBox list;

@@ -173,8 +173,8 @@ TEST(Window, QtInputArrivesAsWindowMessages)
         if (m.message != WM_CREATE && m.message != WM_PAINT && m.message != WM_SIZE && m.message != WM_MOVE && m.message != WM_SETFOCUS &&
             m.message != WM_KILLFOCUS && m.message != WM_MOUSEMOVE && m.message != WM_CONTEXTMENU)
             seen.push_back(m.message);
-    EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_KEYDOWN, WM_CHAR,
-                                       WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEACTIVATE, WM_RBUTTONDOWN,
+                                       WM_RBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
     for (const auto& m : w.received) {
         if (m.message == WM_LBUTTONDOWN) {
             EXPECT_EQ(GET_X_LPARAM(m.lParam), 15);
@@ -190,6 +190,47 @@ TEST(Window, QtInputArrivesAsWindowMessages)
         if (m.message == WM_KEYDOWN || m.message == WM_CHAR)
             keys.push_back(m.wParam);
     EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'a', VK_F5}));
+}
+
+// A click asks the clicked window and, through the default handling, its parents whether it
+// activates; a parent that answers "eat" keeps the click from the child.
+class ActivationParent : public RecordingWindow {
+public:
+    LRESULT answer = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_MOUSEACTIVATE) {
+            received.push_back({message, wParam, lParam});
+            return answer;
+        }
+        return RecordingWindow::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(Window, AClickAsksTheParentsToActivateAndAnEatingAnswerSwallowsIt)
+{
+    ActivationParent parent;
+    ASSERT_TRUE(parent.CreatePlain());
+    RecordingWindow child;
+    ASSERT_TRUE(child.CreatePlain(&parent, 7));
+    parent.ShowWindow(SW_SHOW);
+    QTest::mouseClick(child.GetClientWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(CountOf(parent.received, WM_MOUSEACTIVATE), 1);
+    for (const auto& m : parent.received) {
+        if (m.message != WM_MOUSEACTIVATE)
+            continue;
+        EXPECT_EQ(Hwnd::FromParam(static_cast<std::uint64_t>(m.wParam)), parent.GetSafeHwnd()) << "the top-level window";
+        EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(m.lParam)), HTCLIENT);
+        EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(m.lParam)), WM_LBUTTONDOWN);
+    }
+    EXPECT_EQ(CountOf(child.received, WM_LBUTTONDOWN), 1);
+
+    parent.answer = MA_NOACTIVATEANDEAT;
+    QTest::mouseClick(child.GetClientWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(CountOf(child.received, WM_MOUSEACTIVATE), 2);
+    EXPECT_EQ(CountOf(child.received, WM_LBUTTONDOWN), 1) << "eaten";
 }
 
 TEST(Window, KeyboardHookSeesKeysFirstAndMaySwallowThem)

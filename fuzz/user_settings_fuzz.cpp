@@ -1,0 +1,137 @@
+// The user's settings file is the user's to edit, and scheme files come from anywhere: apply any bytes as
+// USER.ini to every reader of its values that the toolkit has, and check what each reader promises.
+// A reader is one function of the table below; a new parser of settings values adds one line there.
+#include "toolkit/AppColorTable.h"
+#include "toolkit/DefaultColorFolders.h"
+#include "toolkit/FontText.h"
+#include "toolkit/PrintFontSettings.h"
+#include "toolkit/PrintSettings.h"
+#include "toolkit/ProfileWriter.h"
+
+#include "fuzz/FuzzApplication.h"
+#include "platform/os/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The colour values: every fixed folder read from the file as a scheme file is.
+void ReadColorValues(const QString& profile)
+{
+    CColorTable::FolderList folders;
+    CreateFixedColorFolders(folders);
+    for (std::size_t i = 0; i < folders.Size(); ++i)
+        folders[i].Load(profile);
+}
+
+// "CurrencyList" and the currency colours it names, as the currency folder reads them from the profile.
+void ReadCurrencyList(const QString&)
+{
+    CAppColorTable::CCurrencyColorsFolderSuper folder;
+    Check(folder.m_Colors.Size() <= static_cast<std::size_t>(CAppColorTable::CCurrencyColorsFolderSuper::kMaxColors));
+    QSet<QString> names;
+    for (std::size_t i = 0; i < folder.m_Colors.Size(); ++i) {
+        const CColorTable::CColor& colour = folder.m_Colors[i];
+        Check(IsStorableColorName(colour.m_strName));
+        Check(!names.contains(colour.m_strName));
+        names.insert(colour.m_strName);
+        Check(i == 0 || folder.m_Colors[i - 1].m_nId < colour.m_nId);
+    }
+}
+
+// The windows' fonts: every value of [Font] read as a window reads its own; whatever was read is written
+// as a whole font text that reads back to the same font.
+void ReadFonts(const QString& profile)
+{
+    for (const std::string& line : GetPrivateProfileSectionLines("Font", profile.toStdString())) {
+        LOGFONT lf;
+        StringToFont(QString::fromStdString(line).section(QLatin1Char('='), 1), &lf);
+        Check(lf.lfFaceName[LF_FACESIZE - 1] == 0);
+        const QString written = FontToString(lf);
+        LOGFONT back;
+        Check(StringToFont(written, &back));
+        Check(FontToString(back) == written);
+    }
+}
+
+// [Print]: the printer font (its face, a size in tenths of a point that an int holds) made into a font
+// as the printer's is, the separator and the print file's name.
+void ReadPrintValues(const QString&)
+{
+    const PrintFontSettings font;
+    Check(font.lfFaceName[LF_FACESIZE - 1] == 0);
+    Check(FaceName(font).size() < LF_FACESIZE);
+    Check(font.lfHeight % 10 == 0);
+    Check(font.lfItalic <= 1);
+    Font printerFont;
+    printerFont.CreatePointFontIndirect(font);
+    font.Save();
+    (void)ReadPrintSeparator();
+    (void)ReadPrintFileName();
+    (void)IsPrintToFileSet();
+    (void)IsPrintHardcopySet();
+}
+
+using SettingsReader = void (*)(const QString& profile);
+const SettingsReader kReaders[] = {
+    ReadColorValues,
+    ReadCurrencyList,
+    ReadFonts,
+    ReadPrintValues,
+};
+
+struct Environment : FuzzApplication {
+    QString profile = Profile();
+    // Keeps the currency folders' private list made once, for the life of the process (there is no
+    // exchange to open it against, nor a messaging library to close it through at exit).
+    CAppColorTable::CCurrencyColorsFolderSuper* keeper = nullptr;
+
+    Environment()
+    {
+        GetProfileWriter().Reset(profile);
+        // A write that fails on the file (here a folder in its place) fails the writer: the readers'
+        // writes are skipped from here on.
+        QFile::remove(profile);
+        Check(QDir().mkdir(profile));
+        GetProfileWriter().WriteProfileString(QStringLiteral("Fuzz"), QStringLiteral("Key"), QStringLiteral("0"));
+        Check(QDir().rmdir(profile));
+        Check(GetProfileWriter().IsFailed());
+        keeper = new CAppColorTable::CCurrencyColorsFolderSuper;
+    }
+};
+
+Environment& Env()
+{
+    static Environment environment;
+    return environment;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Environment& env = Env();
+    // A new file each run (a rename), so that no cached reading of the last one answers.
+    const QString next = env.dir.filePath(QStringLiteral("next.ini"));
+    {
+        QFile file(next);
+        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    QFile::remove(env.profile);
+    Check(QFile::rename(next, env.profile));
+    for (const SettingsReader read : kReaders)
+        read(env.profile);
+    return 0;
+}

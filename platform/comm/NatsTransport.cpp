@@ -1,0 +1,1610 @@
+#include "platform/comm/NatsTransport.h"
+
+#include "platform/comm/Bus.h"
+#include "platform/comm/Larnix.h"
+#include "platform/comm/NatsWire.h"
+
+#include <nats/nats.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <thread>
+#include <utility>
+
+namespace larnix {
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace nats_wire;
+
+// How long a newcomer listens to the answers of its roll call before it tells its client what
+// is reachable: until nobody has answered for kSettleQuiet, and at the longest until everybody
+// has announced itself once more by its heartbeat.
+constexpr auto kSettleQuiet = 200ms;
+constexpr auto kAnswerGap = 50ms;
+
+struct Credentials {
+    std::string user;
+    std::string password;
+};
+
+// "user=" and "password=" lines; blank lines and lines starting with '#' or ';' are skipped.
+bool ReadCredentials(const std::string& path, Credentials& credentials)
+{
+    std::ifstream in(path);
+    if (!in) {
+        SetThreadError("The credentials file " + path + " cannot be read");
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#' || line[start] == ';')
+            continue;
+        const std::size_t eq = line.find('=', start);
+        if (eq == std::string::npos)
+            continue;
+        std::string key = line.substr(start, eq - start);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
+            key.pop_back();
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string value = line.substr(eq + 1);
+        if (key == "user")
+            credentials.user = value;
+        else if (key == "password")
+            credentials.password = value;
+    }
+    if (credentials.user.empty()) {
+        SetThreadError("The credentials file " + path + " names no user");
+        return false;
+    }
+    return true;
+}
+
+const std::string kUnreadable = "(unreadable)";
+
+std::string Text(const std::string_view view)
+{
+    return std::string(view);
+}
+
+class NatsTransport final : public Transport, public std::enable_shared_from_this<NatsTransport> {
+public:
+    explicit NatsTransport(const LarnixConfig& config) : config_(config)
+    {
+        std::random_device random;
+        instance_ = (std::uint64_t(random()) << 32) ^ random() ^ reinterpret_cast<std::uintptr_t>(this);
+    }
+    ~NatsTransport() override { Shutdown(); }
+
+    bool Connect();
+
+    bool AttachClient(const std::shared_ptr<Endpoint>& client, const std::string& clientName,
+                      const std::string& address) override;
+    bool Login(const std::shared_ptr<Endpoint>& client, const std::string& user, const std::string& password,
+               const std::string& extra) override;
+    bool Register(const std::shared_ptr<Endpoint>& endpoint, const std::string& address) override;
+    bool Drop(const std::shared_ptr<Endpoint>& endpoint, const std::string& address) override;
+    void Remove(const std::shared_ptr<Endpoint>& endpoint) override;
+    std::string AddressOf(const std::shared_ptr<Endpoint>& endpoint) override;
+    void SetClientWatch(const std::shared_ptr<Endpoint>& peer, LarnixPeer::ClientWatch watch) override;
+    void SetAuthority(const std::shared_ptr<Endpoint>& peer, LarnixPeer::LoginHandler handler) override;
+    bool ApplyLogin(const std::shared_ptr<Endpoint>& exchange, const std::string& client, const std::string& user,
+                    const LarnixPeer::LoginVerdict& verdict) override;
+    int Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg) override;
+    int Send(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request, LarnixMsg* reply,
+             std::uint32_t timeoutMs) override;
+    int AsynchSend(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+                   std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs) override;
+
+private:
+    // A message (or a watcher's event) for an endpoint of this process.
+    struct Inbound {
+        MsgPtr msg;
+        std::shared_ptr<Pending> pending;
+        std::function<void()> task;
+        std::shared_ptr<std::uint64_t> queued; // its sender's bytes waiting, which it counts in
+        std::size_t bytes = 0;
+    };
+    // An endpoint of this process on this transport.
+    struct Local {
+        std::shared_ptr<Endpoint> endpoint;
+        std::vector<std::string> addresses; // the first is the one it sends under
+        bool client = false;
+        std::string clientName;
+        bool connected = false; // client: the exchange accepted its login
+        LarnixPeer::LoginHandler judge;
+        std::shared_ptr<const LarnixPeer::ClientWatch> watch;
+        // Bytes waiting for delivery, by sender (guarded by the transport's lock); each waiting
+        // message holds its sender's count.
+        std::map<std::string, std::shared_ptr<std::uint64_t>> queued;
+        std::set<std::string> dropping;              // senders whose messages are being dropped
+        // What waits for its delivery thread, in the order it came: drained in batches by a task
+        // on the thread, so that a burst costs one wake-up rather than one a message.
+        std::deque<Inbound> inbound;
+        bool draining = false;
+        // Counts what was queued, so that a drain can look for more without the lock.
+        std::shared_ptr<std::atomic<std::uint64_t>> arrivals = std::make_shared<std::atomic<std::uint64_t>>(0);
+    };
+    // A reachable address: this process's or another's.
+    struct Entry {
+        std::uint64_t instance = 0;
+        bool client = false;
+        std::string clientName;
+        Clock::time_point expires;
+        Clock::time_point seen;
+    };
+    struct Outgoing {
+        std::shared_ptr<Pending> pending;
+        std::string target;
+        std::uint16_t type = 0;
+    };
+    using Actions = std::vector<std::function<void()>>;
+
+    static void OnMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure);
+    static void OnSubscriptionDone(void* closure);
+    static void OnDisconnected(natsConnection*, void* closure);
+    static void OnReconnected(natsConnection*, void* closure);
+    static void OnClosed(natsConnection*, void* closure);
+    static void OnError(natsConnection* nc, natsSubscription*, natsStatus status, void* closure);
+
+    void Shutdown();
+    void Beat();
+    void WaitSettled();
+    bool Subscribe(const std::string& subject, natsSubscription** sub);
+    bool SubscribeAddress(const std::string& address);
+    void UnsubscribeAddress(const std::string& address);
+    void Publish(const std::string& subject, const std::string& data, const char* reply = nullptr, bool now = false);
+    void Announce(const std::string& address, const Local& local, const std::string& previous = {},
+                  bool answer = false);
+    void AnnounceGone(const std::string& address, const Local& local, bool renaming);
+
+    void Receive(natsMsg* msg);
+    void ReceiveAddressed(const std::vector<std::string_view>& tokens, natsMsg* msg, std::string_view data);
+    void ReceiveVerdict(const std::string& to, const std::string& from, std::string_view data);
+    void ReceivePresence(const std::string& address, bool authority, std::string_view data);
+    void LogDropped(const char* what, const std::string& sender, std::size_t bytes);
+
+    // Directory changes; the caller holds mutex_ and runs the actions after releasing it.
+    void ArrivedLocked(const std::string& address, const Entry& entry, const std::string& previous, Actions& later);
+    void GoneLocked(const std::vector<std::string>& addresses, Actions& later);
+    void TellWatchersLocked(const LarnixPeer::ClientEvent& event, Actions& later);
+    void EnqueueLocked(Local& local, Inbound item);
+    void EnqueueSystemLocked(Local& local, std::uint16_t type, const std::vector<std::string>& texts);
+    void Drain(Endpoint* key);
+    std::vector<std::string> AddressesLocked() const;
+    Local* FindLocked(const std::shared_ptr<Endpoint>& endpoint);
+    Local* OwnerLocked(const std::string& address);
+    void ApplyVerdictLocked(Local& client, const std::string& user, LarnixPeer::LoginVerdict::Kind kind,
+                            const std::string& text, Actions& later);
+    bool RenameLocked(Local& local, const std::string& to, Actions& later);
+    void FailOutgoingLocked(Actions& later);
+
+    bool SendVerdict(const std::string& from, const std::string& to, const std::string& user,
+                     const LarnixPeer::LoginVerdict& verdict);
+    // True (with the thread's error) when another holder has the address.
+    bool HeldLocked(const std::string& address, bool evenByThisProcess);
+    // Checks a send; the sender's address, or empty with the reason.
+    std::string SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg, std::string& reason);
+    bool RouteRequest(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+                      const std::shared_ptr<Pending>& pending, std::uint32_t timeoutMs, std::string& reason);
+
+    LarnixConfig config_;
+    std::uint64_t instance_ = 0;
+    natsConnection* conn_ = nullptr;
+    std::atomic<std::int64_t> maxPayload_{1 << 20};
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<Endpoint*, Local> locals_;
+    std::map<std::string, Endpoint*> owned_;
+    std::map<std::string, std::pair<natsSubscription*, natsSubscription*>> subs_;
+    std::vector<natsSubscription*> retired_;
+    std::vector<natsSubscription*> fixedSubs_;
+    int activeSubs_ = 0;
+    bool closed_ = false;
+    std::map<std::string, Entry> directory_;
+    std::string authority_;                     // the address of the exchange's login judge
+    std::map<std::uint64_t, std::string> renaming_; // holder -> the address it gave up for another
+    std::map<std::uint64_t, Outgoing> outgoing_;
+    std::uint64_t nextSeq_ = 1;
+    bool online_ = false;
+    bool rollDue_ = false;   // this process calls the roll (it has just connected)
+    bool answerDue_ = false; // another process called it
+    bool settled_ = false;
+    Clock::time_point nextBeat_ = Clock::now();
+    Clock::time_point lastAnnounce_;
+    Clock::time_point rollAt_;
+    Clock::time_point lastPresence_;
+    bool stopping_ = false;
+    std::thread heart_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+bool NatsTransport::Connect()
+{
+    Credentials credentials;
+    if (!config_.credentialsFile.empty() && !ReadCredentials(config_.credentialsFile, credentials))
+        return false;
+    for (const char* file : {config_.tlsCa.c_str(), config_.tlsCertificate.c_str(), config_.tlsKey.c_str()}) {
+        if (*file && !std::ifstream(file)) {
+            SetThreadError(std::string("The TLS file ") + file + " cannot be read");
+            return false;
+        }
+    }
+    if (config_.tlsCertificate.empty() != config_.tlsKey.empty()) {
+        SetThreadError("A TLS certificate needs its key, and a key its certificate");
+        return false;
+    }
+    std::vector<std::string> servers = config_.servers;
+    if (servers.empty())
+        servers.push_back("nats://127.0.0.1:4222");
+    std::vector<const char*> urls;
+    for (const auto& s : servers)
+        urls.push_back(s.c_str());
+
+    natsOptions* opts = nullptr;
+    natsStatus s = natsOptions_Create(&opts);
+    if (s == NATS_OK)
+        s = natsOptions_SetServers(opts, urls.data(), static_cast<int>(urls.size()));
+    if (s == NATS_OK && !credentials.user.empty())
+        s = natsOptions_SetUserInfo(opts, credentials.user.c_str(), credentials.password.c_str());
+    if (s == NATS_OK && !config_.tlsCa.empty()) {
+        s = natsOptions_SetSecure(opts, true);
+        if (s == NATS_OK)
+            s = natsOptions_LoadCATrustedCertificates(opts, config_.tlsCa.c_str());
+    }
+    if (s == NATS_OK && !config_.tlsCertificate.empty())
+        s = natsOptions_LoadCertificatesChain(opts, config_.tlsCertificate.c_str(), config_.tlsKey.c_str());
+    if (s == NATS_OK)
+        s = natsOptions_SetName(opts, "larnix");
+    // One delivery thread for every subscription: messages of one sender reach this process in the
+    // order they were sent, whatever subject they came on (its presence and its messages).
+    if (s == NATS_OK)
+        s = natsOptions_UseGlobalMessageDelivery(opts, true);
+    if (s == NATS_OK)
+        s = natsOptions_SetMaxReconnect(opts, -1);
+    if (s == NATS_OK)
+        s = natsOptions_SetReconnectWait(opts, 250);
+    if (s == NATS_OK)
+        s = natsOptions_SetReconnectJitter(opts, 100, 500);
+    if (s == NATS_OK)
+        s = natsOptions_SetPingInterval(opts, std::max<std::int64_t>(1000, 2 * std::int64_t(config_.heartbeatMs)));
+    if (s == NATS_OK)
+        s = natsOptions_SetMaxPingsOut(opts, 3);
+    if (s == NATS_OK)
+        s = natsOptions_SetDisconnectedCB(opts, &OnDisconnected, this);
+    if (s == NATS_OK)
+        s = natsOptions_SetReconnectedCB(opts, &OnReconnected, this);
+    if (s == NATS_OK)
+        s = natsOptions_SetClosedCB(opts, &OnClosed, this);
+    if (s == NATS_OK)
+        s = natsOptions_SetErrorHandler(opts, &OnError, this);
+    // A server not reachable yet is retried in the background, as a lost one is.
+    if (s == NATS_OK)
+        s = natsOptions_SetRetryOnFailedConnect(opts, true, &OnReconnected, this);
+    if (s != NATS_OK) {
+        SetThreadError(std::string("The NATS settings are refused: ") + natsStatus_GetText(s));
+        natsOptions_Destroy(opts);
+        return false;
+    }
+    s = natsConnection_Connect(&conn_, opts);
+    natsOptions_Destroy(opts);
+    if (s != NATS_OK && s != NATS_NOT_YET_CONNECTED) {
+        SetThreadError(std::string("The NATS server cannot be reached: ") + natsStatus_GetText(s));
+        if (conn_)
+            natsConnection_Destroy(conn_);
+        conn_ = nullptr;
+        return false;
+    }
+    if (s == NATS_NOT_YET_CONNECTED && natsConnection_IsClosed(conn_)) {
+        // Refused for good (a certificate not trusted, credentials refused): retrying cannot help.
+        const char* text = nullptr;
+        natsConnection_GetLastError(conn_, &text);
+        SetThreadError(std::string("The NATS server cannot be reached: ") + (text && *text ? text : "refused"));
+        return false;
+    }
+    if (s == NATS_NOT_YET_CONNECTED)
+        LarnixPrint("Larnix: the NATS server is not reachable yet; connecting in the background\n");
+    for (const char* subject : {"lxp.>", "lxa.>", "lxroll"}) {
+        natsSubscription* sub = nullptr;
+        if (!Subscribe(subject, &sub))
+            return false;
+        std::lock_guard lock(mutex_);
+        fixedSubs_.push_back(sub);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        online_ = s == NATS_OK;
+        rollAt_ = Clock::now();
+        if (online_)
+            maxPayload_ = std::min<std::int64_t>(config_.maxMessageBytes, natsConnection_GetMaxPayload(conn_));
+        else
+            maxPayload_ = config_.maxMessageBytes;
+    }
+    if (s == NATS_OK)
+        Publish("lxroll", {});
+    heart_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            // A roll call is answered at once, unless an announcement has just gone out: then a
+            // moment later, so that calling the roll again and again makes nobody announce more
+            // often than every kAnswerGap.
+            const auto wake = answerDue_ ? std::min(nextBeat_, lastAnnounce_ + kAnswerGap) : nextBeat_;
+            changed_.wait_until(lock, wake, [this] {
+                return stopping_ || rollDue_ || (answerDue_ && Clock::now() >= lastAnnounce_ + kAnswerGap);
+            });
+            if (stopping_)
+                break;
+            lock.unlock();
+            Beat();
+            lock.lock();
+        }
+    });
+    return true;
+}
+
+void NatsTransport::Shutdown()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (heart_.joinable())
+        heart_.join();
+    if (!conn_)
+        return;
+    if (natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
+        natsConnection_FlushTimeout(conn_, 1000);
+    natsConnection_Close(conn_);
+    std::unique_lock lock(mutex_);
+    // No callback may run once this object is gone: wait until the library has finished with
+    // every subscription and the connection.
+    const bool quiet =
+        changed_.wait_for(lock, 10s, [this] { return closed_ && activeSubs_ == 0; });
+    lock.unlock();
+    if (!quiet) {
+        LarnixPrint("Larnix: the NATS connection did not close in time; its resources are left\n");
+        return;
+    }
+    for (auto& [address, pair] : subs_) {
+        natsSubscription_Destroy(pair.first);
+        natsSubscription_Destroy(pair.second);
+    }
+    for (auto* sub : retired_)
+        natsSubscription_Destroy(sub);
+    for (auto* sub : fixedSubs_)
+        natsSubscription_Destroy(sub);
+    natsConnection_Destroy(conn_);
+    conn_ = nullptr;
+}
+
+bool NatsTransport::Subscribe(const std::string& subject, natsSubscription** sub)
+{
+    natsStatus s = natsConnection_Subscribe(sub, conn_, subject.c_str(), &OnMessage, this);
+    if (s == NATS_OK) {
+        s = natsSubscription_SetPendingLimits(*sub, -1, -1);
+        if (s == NATS_OK)
+            s = natsSubscription_SetOnCompleteCB(*sub, &OnSubscriptionDone, this);
+        std::lock_guard lock(mutex_);
+        ++activeSubs_;
+    }
+    if (s != NATS_OK && natsConnection_IsClosed(conn_)) {
+        const char* text = nullptr;
+        natsConnection_GetLastError(conn_, &text);
+        SetThreadError(std::string("The NATS server cannot be reached: ") + (text && *text ? text : "refused"));
+        return false;
+    }
+    if (s != NATS_OK) {
+        SetThreadError("The NATS server refused the subscription to " + subject + ": " + natsStatus_GetText(s));
+        return false;
+    }
+    return true;
+}
+
+bool NatsTransport::SubscribeAddress(const std::string& address)
+{
+    const std::string tokens = AddressTokens(address);
+    natsSubscription* messages = nullptr;
+    natsSubscription* verdicts = nullptr;
+    if (!Subscribe("lx." + tokens + ".>", &messages))
+        return false;
+    if (!Subscribe("lxv." + tokens + ".>", &verdicts)) {
+        natsSubscription_Unsubscribe(messages);
+        std::lock_guard lock(mutex_);
+        retired_.push_back(messages);
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    subs_[address] = {messages, verdicts};
+    return true;
+}
+
+void NatsTransport::UnsubscribeAddress(const std::string& address)
+{
+    std::pair<natsSubscription*, natsSubscription*> pair{};
+    {
+        std::lock_guard lock(mutex_);
+        auto it = subs_.find(address);
+        if (it == subs_.end())
+            return;
+        pair = it->second;
+        subs_.erase(it);
+        retired_.push_back(pair.first);
+        retired_.push_back(pair.second);
+    }
+    natsSubscription_Unsubscribe(pair.first);
+    natsSubscription_Unsubscribe(pair.second);
+}
+
+void NatsTransport::Publish(const std::string& subject, const std::string& data, const char* reply, bool now)
+{
+    const natsStatus s = reply ? natsConnection_PublishRequest(conn_, subject.c_str(), reply, data.data(),
+                                                               static_cast<int>(data.size()))
+                               : natsConnection_Publish(conn_, subject.c_str(), data.data(),
+                                                        static_cast<int>(data.size()));
+    if (s != NATS_OK)
+        SetThreadError(std::string("Not sent: ") + natsStatus_GetText(s));
+    // What is sent is buffered for throughput; a request or a reply, which somebody waits for,
+    // goes out at once (with everything sent before it).
+    if (s == NATS_OK && now && natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
+        natsConnection_FlushTimeout(conn_, 1000);
+}
+
+void NatsTransport::Announce(const std::string& address, const Local& local, const std::string& previous,
+                             bool answer)
+{
+    Presence presence;
+    presence.op = Presence::Here;
+    presence.answer = answer;
+    presence.client = local.client;
+    presence.instance = instance_;
+    presence.leaseMs = 3 * config_.heartbeatMs;
+    presence.clientName = local.clientName;
+    presence.previous = previous;
+    Publish("lxp." + AddressTokens(address), WritePresence(presence));
+    if (local.judge && !local.addresses.empty() && address == local.addresses.front()) {
+        presence.client = false;
+        presence.clientName.clear();
+        presence.previous.clear();
+        Publish("lxa." + AddressTokens(address), WritePresence(presence));
+    }
+}
+
+void NatsTransport::AnnounceGone(const std::string& address, const Local& local, bool renaming)
+{
+    Presence presence;
+    presence.op = Presence::Gone;
+    presence.client = local.client;
+    presence.renaming = renaming;
+    presence.instance = instance_;
+    presence.clientName = local.clientName;
+    Publish("lxp." + AddressTokens(address), WritePresence(presence));
+    if (local.judge && !renaming)
+        Publish("lxa." + AddressTokens(address), WritePresence(presence));
+}
+
+void NatsTransport::Beat()
+{
+    Actions later;
+    bool roll = false;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        if (!online_) {
+            nextBeat_ = now + std::chrono::milliseconds(config_.heartbeatMs);
+            return;
+        }
+        const bool answer = answerDue_;
+        roll = std::exchange(rollDue_, false);
+        if (roll)
+            rollAt_ = now;
+        const bool due = now >= nextBeat_ || roll || (answer && now - lastAnnounce_ >= kAnswerGap);
+        if (due) {
+            answerDue_ = false;
+            for (auto& [endpoint, local] : locals_)
+                for (const auto& address : local.addresses)
+                    Announce(address, local, {}, answer);
+            lastAnnounce_ = now;
+            nextBeat_ = now + std::chrono::milliseconds(config_.heartbeatMs);
+        }
+        std::vector<std::string> expired;
+        for (auto& [address, entry] : directory_)
+            if (entry.instance != instance_ && entry.expires < now)
+                expired.push_back(address);
+        for (const auto& address : expired)
+            LarnixPrint("Larnix: '%s' stopped announcing itself: it is gone\n", address.c_str());
+        if (!expired.empty())
+            GoneLocked(expired, later);
+        // Requests that timed out at their sender are forgotten.
+        for (auto o = outgoing_.begin(); o != outgoing_.end();) {
+            bool finished;
+            {
+                std::lock_guard pendingLock(o->second.pending->mutex);
+                finished = o->second.pending->finished;
+            }
+            o = finished ? outgoing_.erase(o) : std::next(o);
+        }
+    }
+    if (roll)
+        Publish("lxroll", {});
+    for (auto& action : later)
+        action();
+}
+
+void NatsTransport::WaitSettled()
+{
+    std::unique_lock lock(mutex_);
+    if (settled_)
+        return;
+    const auto most = std::chrono::milliseconds(config_.heartbeatMs) + 2 * kSettleQuiet;
+    changed_.wait_until(lock, rollAt_ + most, [this] {
+        const auto now = Clock::now();
+        return stopping_ || (online_ && now - rollAt_ >= kSettleQuiet && now - lastPresence_ >= kSettleQuiet);
+    });
+    settled_ = online_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Callbacks of the NATS client library
+
+void NatsTransport::OnMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure)
+{
+    static_cast<NatsTransport*>(closure)->Receive(msg);
+    natsMsg_Destroy(msg);
+}
+
+void NatsTransport::OnSubscriptionDone(void* closure)
+{
+    auto* self = static_cast<NatsTransport*>(closure);
+    std::lock_guard lock(self->mutex_);
+    --self->activeSubs_;
+    self->changed_.notify_all();
+}
+
+void NatsTransport::OnDisconnected(natsConnection*, void* closure)
+{
+    auto* self = static_cast<NatsTransport*>(closure);
+    Actions later;
+    {
+        std::lock_guard lock(self->mutex_);
+        if (!self->online_)
+            return;
+        self->online_ = false;
+        if (!self->stopping_)
+            LarnixPrint("Larnix: the connection to the NATS server is lost; reconnecting\n");
+        std::vector<std::string> gone;
+        for (auto& [address, entry] : self->directory_)
+            if (entry.instance != self->instance_)
+                gone.push_back(address);
+        self->GoneLocked(gone, later);
+        self->FailOutgoingLocked(later);
+    }
+    for (auto& action : later)
+        action();
+}
+
+void NatsTransport::OnReconnected(natsConnection* nc, void* closure)
+{
+    auto* self = static_cast<NatsTransport*>(closure);
+    {
+        std::lock_guard lock(self->mutex_);
+        if (self->stopping_)
+            return;
+        LarnixPrint("Larnix: connected to the NATS server\n");
+        self->online_ = true;
+        self->maxPayload_ = std::min<std::int64_t>(self->config_.maxMessageBytes, natsConnection_GetMaxPayload(nc));
+        self->rollDue_ = true;
+        self->settled_ = false;
+        self->rollAt_ = Clock::now();
+    }
+    self->changed_.notify_all();
+}
+
+void NatsTransport::OnClosed(natsConnection*, void* closure)
+{
+    auto* self = static_cast<NatsTransport*>(closure);
+    std::lock_guard lock(self->mutex_);
+    self->closed_ = true;
+    self->online_ = false;
+    self->changed_.notify_all();
+}
+
+void NatsTransport::OnError(natsConnection* nc, natsSubscription*, natsStatus status, void*)
+{
+    const char* text = nullptr;
+    natsConnection_GetLastError(nc, &text);
+    LarnixPrint("Larnix: the NATS server reports: %s (%s)\n", natsStatus_GetText(status), text ? text : "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Receiving
+
+void NatsTransport::LogDropped(const char* what, const std::string& sender, std::size_t bytes)
+{
+    LarnixPrint("Larnix: dropped %s from '%s' (%zu bytes)\n", what, sender.c_str(), bytes);
+}
+
+void NatsTransport::Receive(natsMsg* msg)
+{
+    const std::string_view subject = natsMsg_GetSubject(msg);
+    const std::string_view data(natsMsg_GetData(msg), static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
+    const auto tokens = SplitSubject(subject);
+    if (tokens.empty())
+        return;
+    if (tokens[0] == "lxroll") {
+        std::lock_guard lock(mutex_);
+        answerDue_ = true;
+        changed_.notify_all();
+        return;
+    }
+    if ((tokens[0] == "lxp" || tokens[0] == "lxa") && tokens.size() == 3) {
+        const auto address = AddressFromTokens(tokens[1], tokens[2]);
+        if (!address) {
+            LogDropped("a presence announcement", "(unreadable)", data.size());
+            return;
+        }
+        ReceivePresence(*address, tokens[0] == "lxa", data);
+        return;
+    }
+    if (tokens[0] == "lxv" && tokens.size() == 5) {
+        const auto to = AddressFromTokens(tokens[1], tokens[2]);
+        const auto from = AddressFromTokens(tokens[3], tokens[4]);
+        if (!to || !from) {
+            LogDropped("a login verdict", "(unreadable)", data.size());
+            return;
+        }
+        ReceiveVerdict(*to, *from, data);
+        return;
+    }
+    if (tokens[0] == "lx" && (tokens.size() == 6 || tokens.size() == 7)) {
+        ReceiveAddressed(tokens, msg, data);
+        return;
+    }
+    LogDropped("a message on an unknown subject", "(unreadable)", data.size());
+}
+
+void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens, natsMsg* msg,
+                                     std::string_view data)
+{
+    // A stream of messages between two addresses repeats one subject: its addresses are read once.
+    struct Decoded {
+        std::string tokens;
+        std::optional<std::string> to, from;
+    };
+    thread_local Decoded last;
+    const std::string_view pair(tokens[1].data(), static_cast<std::size_t>(tokens[5].end() - tokens[1].begin()));
+    if (last.tokens != pair) {
+        last.tokens.assign(pair);
+        last.to = AddressFromTokens(tokens[1], tokens[2]);
+        last.from = AddressFromTokens(tokens[4], tokens[5]);
+    }
+    const std::optional<std::string>& to = last.to;
+    const std::optional<std::string>& from = last.from;
+    const std::string_view kind = tokens[3];
+    const std::string& sender = from ? *from : kUnreadable;
+    std::uint64_t seq = 0;
+    if (tokens.size() == 7) {
+        const std::string digits = Text(tokens[6]);
+        if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            LogDropped("a malformed message", sender, data.size());
+            return;
+        }
+        seq = std::stoull(digits);
+    }
+    const bool numbered = kind == "q" || kind == "r";
+    if (!to || !from || (kind != "m" && kind != "q" && kind != "r" && kind != "l") || numbered != (tokens.size() == 7)) {
+        LogDropped("a malformed message", sender, data.size());
+        return;
+    }
+    if (kind == "r") {
+        std::shared_ptr<Pending> pending;
+        std::uint16_t type = 0;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = outgoing_.find(seq);
+            if (it == outgoing_.end())
+                return; // answered, timed out or failed already
+            if (it->second.target != *from) {
+                LogDropped("a reply from an address that was not asked", sender, data.size());
+                return;
+            }
+            pending = std::move(it->second.pending);
+            type = it->second.type;
+            outgoing_.erase(it);
+        }
+        if (natsMsg_IsNoResponders(msg)) {
+            pending->Finish(MakeErrorReply(kErrAddressNotFound, type));
+            return;
+        }
+        const auto frame = ReadFrame(data);
+        if (!frame) {
+            LogDropped("a malformed reply", sender, data.size());
+            pending->Finish(MakeErrorReply(kErrNotAnswered, type));
+            return;
+        }
+        auto reply = std::make_unique<LarnixMsg>();
+        reply->msgClass = frame->msgClass;
+        reply->type = frame->type;
+        reply->flags = frame->flags;
+        reply->sender = DupText(from->c_str());
+        if (frame->hasError)
+            reply->error = DupText(frame->error.c_str());
+        LarnixSetMsgBody(reply.get(), frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
+        pending->Finish(std::move(reply));
+        return;
+    }
+
+    if (static_cast<std::int64_t>(data.size()) > maxPayload_) {
+        LogDropped("an oversized message", sender, data.size());
+        return;
+    }
+    const auto frame = ReadFrame(data);
+    if (!frame || frame->hasError) {
+        LogDropped("a malformed message", sender, data.size());
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    Local* local = OwnerLocked(*to);
+    if (!local)
+        return; // it left meanwhile
+    {
+        if (kind == "l") {
+            // A login (or logout) to the exchange's judge.
+            auto judge = local->judge;
+            const std::string client = *from;
+            std::string body(frame->body);
+            std::weak_ptr<NatsTransport> weak = weak_from_this();
+            const std::string at = *to;
+            if (!judge)
+                return;
+            Inbound login;
+            login.task = [weak, judge, body, client, at] {
+                LarnixMsg request;
+                LarnixSetMsgBody(&request, body.data(), static_cast<std::uint32_t>(body.size()));
+                const char* user = nullptr;
+                const char* password = nullptr;
+                const char* extra = nullptr;
+                if (!LarnixMsgParse(&request, "ccc", &user, &password, &extra))
+                    return;
+                LarnixPeer::LoginVerdict verdict;
+                judge(user, password, extra, client, verdict);
+                if (auto self = weak.lock())
+                    self->SendVerdict(at, client, verdict.user.empty() ? std::string(user) : verdict.user, verdict);
+            };
+            EnqueueLocked(*local, std::move(login));
+            return;
+        }
+        auto& counter = local->queued[*from];
+        if (!counter)
+            counter = std::make_shared<std::uint64_t>(0);
+        std::uint64_t& queued = *counter;
+        if (queued + data.size() > config_.peerQueueBytes) {
+            if (local->dropping.insert(*from).second)
+                LarnixPrint("Larnix: '%s' holds %llu bytes from '%s' not yet handled: dropping what it sends "
+                            "(a message of %zu bytes first)\n",
+                            to->c_str(), static_cast<unsigned long long>(queued), from->c_str(), data.size());
+            if (kind == "q") {
+                // The sender learns it at once rather than at its time-out.
+                Publish("lx." + AddressTokens(*from) + ".r." + AddressTokens(*to) + "." + std::to_string(seq),
+                        WriteFrame(0, frame->type, 0, kErrNotAnswered, nullptr, 0));
+            }
+            return;
+        }
+        local->dropping.erase(*from);
+        queued += data.size();
+        // The exchange speaking for itself keeps the client's link state in step with what it says.
+        if (local->client && frame->msgClass == kLarnixClassSystem && *from == authority_) {
+            if (frame->type == kSysMsgConnected)
+                local->connected = true;
+            else if (frame->type == kSysMsgRefused || frame->type == kSysMsgDropped ||
+                     frame->type == kSysMsgDisconnected)
+                local->connected = false;
+        }
+    }
+    Inbound item;
+    item.msg = std::make_unique<LarnixMsg>();
+    item.msg->msgClass = frame->msgClass;
+    item.msg->type = frame->type;
+    item.msg->flags = frame->flags;
+    item.msg->address = DupText(to->c_str());
+    item.msg->sender = DupText(from->c_str());
+    LarnixSetMsgBody(item.msg.get(), frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
+    item.queued = local->queued[*from];
+    item.bytes = data.size();
+    if (kind == "q") {
+        item.pending = std::make_shared<Pending>();
+        // The replier gives up a little before its sender does: a reply is never taken for sent
+        // when the sender may no longer take it.
+        const std::uint32_t margin = std::min<std::uint32_t>(frame->timeoutMs / 4, 250);
+        item.pending->deadline = frame->timeoutMs
+                                     ? Clock::now() + std::chrono::milliseconds(frame->timeoutMs - margin)
+                                     : Clock::time_point::max();
+        std::weak_ptr<NatsTransport> weak = weak_from_this();
+        const std::string subject =
+            "lx." + AddressTokens(*from) + ".r." + AddressTokens(*to) + "." + std::to_string(seq);
+        item.pending->sendBack = [weak, subject](MsgPtr reply) {
+            auto self = weak.lock();
+            if (!self || !reply)
+                return;
+            self->Publish(subject,
+                          WriteFrame(reply->msgClass, reply->type, reply->flags, reply->error, reply->body, reply->length),
+                          nullptr, true);
+        };
+    }
+    EnqueueLocked(*local, std::move(item));
+}
+
+void NatsTransport::ReceiveVerdict(const std::string& to, const std::string& from, std::string_view data)
+{
+    const auto frame = ReadFrame(data);
+    if (!frame || frame->type > LarnixPeer::LoginVerdict::LoggedOut) {
+        LogDropped("a malformed login verdict", from, data.size());
+        return;
+    }
+    LarnixMsg body;
+    LarnixSetMsgBody(&body, frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
+    const char* text = nullptr;
+    const char* user = nullptr;
+    if (!LarnixMsgParse(&body, "cc", &text, &user)) {
+        LogDropped("a malformed login verdict", from, data.size());
+        return;
+    }
+    Actions later;
+    {
+        std::lock_guard lock(mutex_);
+        Local* local = OwnerLocked(to);
+        if (!local || !local->client)
+            return;
+        ApplyVerdictLocked(*local, user, static_cast<LarnixPeer::LoginVerdict::Kind>(frame->type), text, later);
+    }
+    for (auto& action : later)
+        action();
+}
+
+void NatsTransport::ReceivePresence(const std::string& address, bool authority, std::string_view data)
+{
+    const auto presence = ReadPresence(data);
+    if (!presence) {
+        LogDropped("a malformed presence announcement", address, data.size());
+        return;
+    }
+    if (presence->instance == instance_)
+        return; // our own, applied when it was made
+    Actions later;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        if (presence->answer)
+            lastPresence_ = now;
+        changed_.notify_all();
+        if (authority) {
+            if (presence->op == Presence::Here)
+                authority_ = address;
+            else if (authority_ == address)
+                authority_.clear();
+            return;
+        }
+        auto it = directory_.find(address);
+        if (presence->op == Presence::Gone) {
+            if (it == directory_.end() || it->second.instance != presence->instance)
+                return;
+            if (presence->renaming) {
+                // The holder takes another address next: no one is told this one went.
+                renaming_[presence->instance] = address;
+                directory_.erase(it);
+                return;
+            }
+            GoneLocked({address}, later);
+        } else if (it != directory_.end()) {
+            it->second.instance = presence->instance;
+            it->second.expires = now + std::chrono::milliseconds(presence->leaseMs);
+            it->second.seen = now;
+        } else {
+            Entry entry;
+            entry.instance = presence->instance;
+            entry.client = presence->client;
+            entry.clientName = presence->clientName;
+            entry.expires = now + std::chrono::milliseconds(presence->leaseMs);
+            entry.seen = now;
+            std::string previous;
+            auto r = renaming_.find(presence->instance);
+            if (r != renaming_.end() && r->second == presence->previous) {
+                previous = r->second;
+                renaming_.erase(r);
+            }
+            ArrivedLocked(address, entry, previous, later);
+        }
+    }
+    for (auto& action : later)
+        action();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The directory
+
+std::vector<std::string> NatsTransport::AddressesLocked() const
+{
+    std::vector<std::string> all;
+    for (const auto& [address, entry] : directory_)
+        all.push_back(address);
+    return all;
+}
+
+NatsTransport::Local* NatsTransport::FindLocked(const std::shared_ptr<Endpoint>& endpoint)
+{
+    auto it = locals_.find(endpoint.get());
+    return it == locals_.end() ? nullptr : &it->second;
+}
+
+NatsTransport::Local* NatsTransport::OwnerLocked(const std::string& address)
+{
+    auto it = owned_.find(address);
+    if (it == owned_.end())
+        return nullptr;
+    auto local = locals_.find(it->second);
+    return local == locals_.end() ? nullptr : &local->second;
+}
+
+void NatsTransport::TellWatchersLocked(const LarnixPeer::ClientEvent& event, Actions&)
+{
+    for (auto& [endpoint, local] : locals_) {
+        if (!local.watch)
+            continue;
+        Inbound item;
+        item.task = [watch = local.watch, event] { (*watch)(event); };
+        EnqueueLocked(local, std::move(item));
+    }
+}
+
+void NatsTransport::EnqueueLocked(Local& local, Inbound item)
+{
+    local.inbound.push_back(std::move(item));
+    local.arrivals->fetch_add(1, std::memory_order_release);
+    if (local.draining)
+        return;
+    local.draining = true;
+    std::weak_ptr<NatsTransport> weak = weak_from_this();
+    Endpoint* key = local.endpoint.get();
+    local.endpoint->QueueTask([weak, key] {
+        if (auto self = weak.lock())
+            self->Drain(key);
+    });
+}
+
+void NatsTransport::EnqueueSystemLocked(Local& local, std::uint16_t type, const std::vector<std::string>& texts)
+{
+    Inbound item;
+    item.msg = Bus::MakeSystem(type, texts);
+    EnqueueLocked(local, std::move(item));
+}
+
+void NatsTransport::Drain(Endpoint* key)
+{
+    // At most this many at a time: ticks and completions of the endpoint keep their turn.
+    constexpr std::size_t kBatch = 256;
+    std::vector<Inbound> batch;
+    std::shared_ptr<Endpoint> endpoint;
+    std::shared_ptr<std::atomic<std::uint64_t>> arrivals;
+    std::uint64_t seen = 0;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = locals_.find(key);
+        if (it == locals_.end())
+            return;
+        Local& local = it->second;
+        endpoint = local.endpoint;
+        arrivals = local.arrivals;
+        seen = arrivals->load(std::memory_order_acquire);
+        while (!local.inbound.empty() && batch.size() < kBatch) {
+            batch.push_back(std::move(local.inbound.front()));
+            local.inbound.pop_front();
+        }
+        if (batch.empty()) {
+            local.draining = false;
+            return;
+        }
+    }
+    for (Inbound& item : batch) {
+        // Closed meanwhile (perhaps by the handler itself): nothing more is handed to it.
+        if (endpoint->IsStopping())
+            return;
+        if (item.task)
+            item.task();
+        else
+            endpoint->HandleMessage(std::move(item.msg), std::move(item.pending));
+    }
+    // In a stream the next message is usually a few microseconds away: looking for it a moment
+    // saves putting the thread to sleep and waking it for every message.
+    const auto until = Clock::now() + std::chrono::microseconds(50);
+    while (arrivals->load(std::memory_order_acquire) == seen && Clock::now() < until)
+        std::this_thread::yield();
+    {
+        std::lock_guard lock(mutex_);
+        auto it = locals_.find(key);
+        if (it == locals_.end())
+            return;
+        Local& local = it->second;
+        for (const Inbound& item : batch)
+            if (item.queued)
+                *item.queued -= std::min<std::uint64_t>(*item.queued, item.bytes);
+        if (local.inbound.empty()) {
+            local.draining = false;
+            return;
+        }
+    }
+    std::weak_ptr<NatsTransport> weak = weak_from_this();
+    endpoint->QueueTask([weak, key] {
+        if (auto self = weak.lock())
+            self->Drain(key);
+    });
+}
+
+void NatsTransport::ArrivedLocked(const std::string& address, const Entry& entry, const std::string& previous,
+                                  Actions& later)
+{
+    directory_[address] = entry;
+    if (entry.client && !entry.clientName.empty()) {
+        if (previous.empty())
+            TellWatchersLocked({LarnixPeer::ClientEvent::Arrived, address, {}, entry.clientName}, later);
+        else
+            TellWatchersLocked({LarnixPeer::ClientEvent::Renamed, address, previous, entry.clientName}, later);
+    }
+    if (!previous.empty())
+        return; // a rename tells no one but the watchers
+    // A client that is not connected yet learns every new address; a connected one would take a
+    // list for a lost connection.
+    std::vector<std::shared_ptr<Endpoint>> tell;
+    for (auto& [endpoint, local] : locals_)
+        if (local.client && !local.connected && !local.addresses.empty() && local.addresses.front() != address)
+            tell.push_back(local.endpoint);
+    if (tell.empty())
+        return;
+    const auto all = AddressesLocked();
+    for (auto& client : tell)
+        EnqueueSystemLocked(locals_[client.get()], kSysMsgAddressList, all);
+}
+
+void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Actions& later)
+{
+    if (addresses.empty())
+        return;
+    bool authorityGone = false;
+    for (const auto& address : addresses) {
+        auto it = directory_.find(address);
+        if (it == directory_.end())
+            continue;
+        if (it->second.client && !it->second.clientName.empty())
+            TellWatchersLocked({LarnixPeer::ClientEvent::Left, address, {}, it->second.clientName}, later);
+        directory_.erase(it);
+        if (address == authority_) {
+            authority_.clear();
+            authorityGone = true;
+        }
+        // Requests to it are not answered any more.
+        for (auto o = outgoing_.begin(); o != outgoing_.end();) {
+            if (o->second.target == address) {
+                later.push_back([pending = o->second.pending, type = o->second.type] {
+                    pending->Finish(MakeErrorReply(kErrAddressNotFound, type));
+                });
+                o = outgoing_.erase(o);
+            } else {
+                ++o;
+            }
+        }
+    }
+    for (auto& [endpoint, local] : locals_) {
+        if (!local.client)
+            continue;
+        const bool disconnect = authorityGone && local.connected;
+        if (disconnect)
+            local.connected = false;
+        EnqueueSystemLocked(local, kSysMsgAddressGone, addresses);
+        if (disconnect)
+            EnqueueSystemLocked(local, kSysMsgDisconnected, {});
+    }
+}
+
+void NatsTransport::FailOutgoingLocked(Actions& later)
+{
+    for (auto& [seq, outgoing] : outgoing_)
+        later.push_back([pending = outgoing.pending, type = outgoing.type] {
+            pending->Finish(MakeErrorReply(kErrAddressNotFound, type));
+        });
+    outgoing_.clear();
+}
+
+bool NatsTransport::RenameLocked(Local& local, const std::string& to, Actions& later)
+{
+    const std::string from = local.addresses.front();
+    if (from == to)
+        return true;
+    auto held = directory_.find(to);
+    if (!IsValidAddress(to) || (held != directory_.end()))
+        return false;
+    // Subscribing takes the server's word; done outside our lock by the caller's actions would
+    // reorder it behind later messages, so it is done here (the library's calls do not call back).
+    const std::string tokens = AddressTokens(to);
+    natsSubscription* messages = nullptr;
+    natsSubscription* verdicts = nullptr;
+    if (natsConnection_Subscribe(&messages, conn_, ("lx." + tokens + ".>").c_str(), &OnMessage, this) != NATS_OK)
+        return false;
+    natsSubscription_SetPendingLimits(messages, -1, -1);
+    natsSubscription_SetOnCompleteCB(messages, &OnSubscriptionDone, this);
+    ++activeSubs_;
+    if (natsConnection_Subscribe(&verdicts, conn_, ("lxv." + tokens + ".>").c_str(), &OnMessage, this) == NATS_OK) {
+        natsSubscription_SetPendingLimits(verdicts, -1, -1);
+        natsSubscription_SetOnCompleteCB(verdicts, &OnSubscriptionDone, this);
+        ++activeSubs_;
+    }
+    auto old = subs_.find(from);
+    if (old != subs_.end()) {
+        natsSubscription_Unsubscribe(old->second.first);
+        natsSubscription_Unsubscribe(old->second.second);
+        retired_.push_back(old->second.first);
+        retired_.push_back(old->second.second);
+        subs_.erase(old);
+    }
+    subs_[to] = {messages, verdicts};
+    AnnounceGone(from, local, true);
+    local.addresses.front() = to;
+    owned_.erase(from);
+    owned_[to] = local.endpoint.get();
+    auto entry = directory_[from];
+    directory_.erase(from);
+    directory_[to] = entry;
+    Announce(to, local, from);
+    if (local.client && !local.clientName.empty())
+        TellWatchersLocked({LarnixPeer::ClientEvent::Renamed, to, from, local.clientName}, later);
+    return true;
+}
+
+void NatsTransport::ApplyVerdictLocked(Local& client, const std::string& user, LarnixPeer::LoginVerdict::Kind kind,
+                                       const std::string& text, Actions& later)
+{
+    switch (kind) {
+    case LarnixPeer::LoginVerdict::Connected: {
+        if (!client.addresses.empty() && !client.clientName.empty() && !user.empty()) {
+            const std::string wanted = user + "." + client.clientName;
+            if (!RenameLocked(client, wanted, later))
+                LarnixPrint("Larnix: the client at '%s' cannot take the address '%s': it is taken or no valid "
+                            "address; the client keeps its address\n",
+                            client.addresses.front().c_str(), wanted.c_str());
+        }
+        // The reachable addresses go before "connected": once connected, a list means a lost link.
+        client.connected = true;
+        EnqueueSystemLocked(client, kSysMsgAddressList, AddressesLocked());
+        EnqueueSystemLocked(client, kSysMsgConnected, {text});
+        break;
+    }
+    case LarnixPeer::LoginVerdict::Refused:
+        client.connected = false;
+        EnqueueSystemLocked(client, kSysMsgRefused, {text});
+        break;
+    case LarnixPeer::LoginVerdict::Dropped:
+        client.connected = false;
+        EnqueueSystemLocked(client, kSysMsgDropped, {text});
+        break;
+    case LarnixPeer::LoginVerdict::LoggedOut:
+        client.connected = false;
+        break;
+    case LarnixPeer::LoginVerdict::None:
+        break;
+    }
+}
+
+bool NatsTransport::SendVerdict(const std::string& from, const std::string& to, const std::string& user,
+                                const LarnixPeer::LoginVerdict& verdict)
+{
+    if (verdict.kind == LarnixPeer::LoginVerdict::None)
+        return true;
+    LarnixMsg body;
+    LarnixMsgCompose(&body, "cc", verdict.text.c_str(), user.c_str());
+    Publish("lxv." + AddressTokens(to) + "." + AddressTokens(from),
+            WriteFrame(0, static_cast<std::uint16_t>(verdict.kind), 0, nullptr, body.body, body.length));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+bool NatsTransport::AttachClient(const std::shared_ptr<Endpoint>& client, const std::string& clientName,
+                                 const std::string& address)
+{
+    WaitSettled();
+    {
+        std::lock_guard lock(mutex_);
+        if (HeldLocked(address, true))
+            return false;
+    }
+    if (!SubscribeAddress(address))
+        return false;
+    Actions later;
+    {
+        std::lock_guard lock(mutex_);
+        Local& local = locals_[client.get()];
+        local.endpoint = client;
+        local.client = true;
+        local.clientName = clientName;
+        local.addresses = {address};
+        owned_[address] = client.get();
+        std::vector<std::string> reachable = AddressesLocked();
+        reachable.push_back(address);
+        std::sort(reachable.begin(), reachable.end());
+        reachable.erase(std::unique(reachable.begin(), reachable.end()), reachable.end());
+        EnqueueSystemLocked(local, kSysMsgAddressList, reachable);
+        Entry entry;
+        entry.instance = instance_;
+        entry.client = true;
+        entry.clientName = clientName;
+        ArrivedLocked(address, entry, {}, later);
+        if (online_)
+            Announce(address, local);
+    }
+    for (auto& action : later)
+        action();
+    return true;
+}
+
+bool NatsTransport::Login(const std::shared_ptr<Endpoint>& client, const std::string& user,
+                          const std::string& password, const std::string& extra)
+{
+    std::string subject;
+    {
+        std::unique_lock lock(mutex_);
+        // Not heard of yet: the exchange announces itself within a heartbeat.
+        changed_.wait_for(lock, std::chrono::milliseconds(config_.heartbeatMs) + 2 * kSettleQuiet,
+                          [this] { return stopping_ || !authority_.empty(); });
+        Local* local = FindLocked(client);
+        if (password.empty() && local)
+            local->connected = false;
+        if (authority_.empty() || !online_) {
+            SetThreadError("The exchange is not reachable");
+            return false;
+        }
+        if (!local || local->addresses.empty()) {
+            SetThreadError(kErrNoSenderAddress);
+            return false;
+        }
+        subject = "lx." + AddressTokens(authority_) + ".l." + AddressTokens(local->addresses.front());
+    }
+    LarnixMsg body;
+    LarnixMsgCompose(&body, "ccc", user.c_str(), password.c_str(), extra.c_str());
+    Publish(subject, WriteFrame(kLarnixClassControl, 0, 0, nullptr, body.body, body.length));
+    return true;
+}
+
+bool NatsTransport::Register(const std::shared_ptr<Endpoint>& endpoint, const std::string& address)
+{
+    if (!IsValidAddress(address)) {
+        SetThreadError(kErrBadAddress);
+        return false;
+    }
+    WaitSettled();
+    {
+        std::lock_guard lock(mutex_);
+        auto owner = owned_.find(address);
+        if (owner != owned_.end())
+            return owner->second == endpoint.get();
+        if (HeldLocked(address, false))
+            return false;
+    }
+    if (!SubscribeAddress(address))
+        return false;
+    Actions later;
+    {
+        std::lock_guard lock(mutex_);
+        Local& local = locals_[endpoint.get()];
+        local.endpoint = endpoint;
+        local.addresses.push_back(address);
+        owned_[address] = endpoint.get();
+        if (local.judge && local.addresses.size() == 1)
+            authority_ = address;
+        Entry entry;
+        entry.instance = instance_;
+        ArrivedLocked(address, entry, {}, later);
+        if (online_)
+            Announce(address, local);
+    }
+    for (auto& action : later)
+        action();
+    return true;
+}
+
+bool NatsTransport::Drop(const std::shared_ptr<Endpoint>& endpoint, const std::string& address)
+{
+    Actions later;
+    {
+        std::lock_guard lock(mutex_);
+        auto owner = owned_.find(address);
+        Local* local = FindLocked(endpoint);
+        if (owner == owned_.end() || owner->second != endpoint.get() || !local)
+            return false;
+        owned_.erase(owner);
+        const bool primary = local->addresses.front() == address;
+        if (online_)
+            AnnounceGone(address, *local, false);
+        local->addresses.erase(std::remove(local->addresses.begin(), local->addresses.end(), address),
+                               local->addresses.end());
+        if (primary && local->judge && !local->addresses.empty())
+            authority_ = local->addresses.front();
+        GoneLocked({address}, later);
+    }
+    UnsubscribeAddress(address);
+    for (auto& action : later)
+        action();
+    return true;
+}
+
+void NatsTransport::Remove(const std::shared_ptr<Endpoint>& endpoint)
+{
+    Actions later;
+    std::vector<std::string> addresses;
+    {
+        std::lock_guard lock(mutex_);
+        Local* local = FindLocked(endpoint);
+        if (!local)
+            return;
+        addresses = local->addresses;
+        // Requests that had not reached the handler yet are not answered: their senders learn it.
+        for (Inbound& item : local->inbound)
+            if (item.pending)
+                later.push_back([pending = std::move(item.pending), type = item.msg ? item.msg->type : 0] {
+                    pending->Finish(MakeErrorReply(kErrAddressNotFound, type));
+                });
+        for (const auto& address : addresses) {
+            if (online_)
+                AnnounceGone(address, *local, false);
+            owned_.erase(address);
+        }
+        locals_.erase(endpoint.get());
+        GoneLocked(addresses, later);
+        for (auto o = outgoing_.begin(); o != outgoing_.end();) {
+            if (o->second.pending && o->second.pending->owner.lock() == endpoint)
+                o = outgoing_.erase(o);
+            else
+                ++o;
+        }
+    }
+    for (const auto& address : addresses)
+        UnsubscribeAddress(address);
+    // What this endpoint announced last goes out before a closing connection is torn down.
+    if (conn_ && natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
+        natsConnection_FlushTimeout(conn_, 500);
+    for (auto& action : later)
+        action();
+}
+
+std::string NatsTransport::AddressOf(const std::shared_ptr<Endpoint>& endpoint)
+{
+    std::lock_guard lock(mutex_);
+    Local* local = FindLocked(endpoint);
+    return local && !local->addresses.empty() ? local->addresses.front() : std::string();
+}
+
+void NatsTransport::SetClientWatch(const std::shared_ptr<Endpoint>& peer, LarnixPeer::ClientWatch watch)
+{
+    std::lock_guard lock(mutex_);
+    Local& local = locals_[peer.get()];
+    local.endpoint = peer;
+    local.watch.reset();
+    if (!watch)
+        return;
+    local.watch = std::make_shared<const LarnixPeer::ClientWatch>(std::move(watch));
+    for (const auto& [address, entry] : directory_) {
+        if (!entry.client || entry.clientName.empty())
+            continue;
+        LarnixPeer::ClientEvent event{LarnixPeer::ClientEvent::Arrived, address, {}, entry.clientName};
+        Inbound item;
+        item.task = [watch = local.watch, event] { (*watch)(event); };
+        EnqueueLocked(local, std::move(item));
+    }
+}
+
+void NatsTransport::SetAuthority(const std::shared_ptr<Endpoint>& peer, LarnixPeer::LoginHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    Local& local = locals_[peer.get()];
+    local.endpoint = peer;
+    local.judge = std::move(handler);
+    if (!local.addresses.empty()) {
+        authority_ = local.addresses.front();
+        if (online_)
+            Announce(local.addresses.front(), local);
+    }
+}
+
+bool NatsTransport::ApplyLogin(const std::shared_ptr<Endpoint>& exchange, const std::string& client,
+                               const std::string& user, const LarnixPeer::LoginVerdict& verdict)
+{
+    std::string from;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = directory_.find(client);
+        if (it == directory_.end() || !it->second.client)
+            return false;
+        Local* local = FindLocked(exchange);
+        if (!local || local->addresses.empty())
+            return false;
+        from = local->addresses.front();
+    }
+    return SendVerdict(from, client, user, verdict);
+}
+
+bool NatsTransport::HeldLocked(const std::string& address, bool evenByThisProcess)
+{
+    auto held = directory_.find(address);
+    if (held == directory_.end())
+        return false;
+    // A holder that stopped announcing itself (a workstation started again at once) gives way.
+    if ((evenByThisProcess && held->second.instance == instance_) ||
+        Clock::now() - held->second.seen < std::chrono::milliseconds(3 * config_.heartbeatMs / 2)) {
+        SetThreadError("Address \"" + address + "\" is in use");
+        return true;
+    }
+    return false;
+}
+
+std::string NatsTransport::SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg,
+                                        std::string& reason)
+{
+    if (!msg->address || !*msg->address) {
+        reason = "The message has no address";
+        return {};
+    }
+    Local* local = FindLocked(from);
+    if (!local || local->addresses.empty()) {
+        reason = kErrNoSenderAddress;
+        LarnixPrint("Larnix: connection %llu holds no address: its message class %u type 0x%04X to '%s' is "
+                    "not sent\n",
+                    static_cast<unsigned long long>(from->connection), static_cast<unsigned>(msg->msgClass),
+                    static_cast<unsigned>(msg->type), msg->address);
+        return {};
+    }
+    return local->addresses.front();
+}
+
+int NatsTransport::Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg)
+{
+    if (!msg) {
+        SetThreadError("No message");
+        return 0;
+    }
+    std::vector<std::string> targets;
+    std::string sender;
+    {
+        std::lock_guard lock(mutex_);
+        std::string reason;
+        sender = SenderLocked(from, msg, reason);
+        if (sender.empty()) {
+            SetThreadError(reason);
+            return 0;
+        }
+        if (std::strchr(msg->address, '$')) {
+            for (const auto& [address, entry] : directory_)
+                if (AddressMatches(msg->address, address.c_str()))
+                    targets.push_back(address);
+            if (!online_)
+                targets.clear();
+        } else {
+            if (!online_ || !directory_.count(msg->address)) {
+                SetThreadError(kErrAddressNotFound);
+                return 0;
+            }
+            targets.push_back(msg->address);
+        }
+    }
+    const std::string frame = WriteFrame(msg->msgClass, msg->type, msg->flags, nullptr, msg->body, msg->length);
+    if (static_cast<std::int64_t>(frame.size()) > maxPayload_) {
+        SetThreadError("The message is bigger than the server takes");
+        return 0;
+    }
+    // A sender posting a stream to one address repeats one subject: it is made once.
+    struct Made {
+        std::string sender, target, subject;
+    };
+    thread_local Made last;
+    for (const auto& target : targets) {
+        if (last.sender != sender || last.target != target) {
+            last.sender = sender;
+            last.target = target;
+            last.subject = "lx." + AddressTokens(target) + ".m." + AddressTokens(sender);
+        }
+        Publish(last.subject, frame);
+    }
+    return 1;
+}
+
+bool NatsTransport::RouteRequest(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+                                 const std::shared_ptr<Pending>& pending, std::uint32_t timeoutMs,
+                                 std::string& reason)
+{
+    std::string sender;
+    std::uint64_t seq = 0;
+    const std::string frame = WriteFrame(request->msgClass, request->type, request->flags, nullptr, request->body,
+                                         request->length, timeoutMs);
+    {
+        std::lock_guard lock(mutex_);
+        sender = SenderLocked(from, request, reason);
+        if (sender.empty())
+            return false;
+        if (std::strchr(request->address, '$') || !online_ || !directory_.count(request->address)) {
+            reason = kErrAddressNotFound;
+            return false;
+        }
+        if (static_cast<std::int64_t>(frame.size()) > maxPayload_) {
+            reason = "The message is bigger than the server takes";
+            return false;
+        }
+        seq = nextSeq_++;
+        outgoing_[seq] = {pending, request->address, request->type};
+    }
+    const std::string to = AddressTokens(request->address);
+    const std::string me = AddressTokens(sender);
+    const std::string number = std::to_string(seq);
+    const std::string reply = "lx." + me + ".r." + to + "." + number;
+    Publish("lx." + to + ".q." + me + "." + number, frame, reply.c_str(), true);
+    return true;
+}
+
+int NatsTransport::Send(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request, LarnixMsg* reply,
+                        std::uint32_t timeoutMs)
+{
+    if (!request || !reply) {
+        SetThreadError("No message");
+        return 0;
+    }
+    std::shared_ptr<Pending> sent;
+    const int result = SendBlockingBy(request, reply, timeoutMs,
+                                      [&](const std::shared_ptr<Pending>& pending, std::string& reason) {
+                                          sent = pending;
+                                          return RouteRequest(from, request, pending, timeoutMs, reason);
+                                      });
+    // A request that timed out forgets its number: a late reply finds nothing to answer.
+    std::lock_guard lock(mutex_);
+    for (auto it = outgoing_.begin(); it != outgoing_.end(); ++it)
+        if (it->second.pending == sent) {
+            outgoing_.erase(it);
+            break;
+        }
+    return result;
+}
+
+int NatsTransport::AsynchSend(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
+                              std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs)
+{
+    if (!request) {
+        SetThreadError("No message");
+        return 0;
+    }
+    return SendAsyncBy(from, request, std::move(completion), timeoutMs,
+                       [&](const std::shared_ptr<Pending>& pending, std::string& reason) {
+                           return RouteRequest(from, request, pending, timeoutMs, reason);
+                       });
+}
+
+} // namespace
+
+std::shared_ptr<Transport> OpenNatsTransport(const LarnixConfig& config)
+{
+    auto transport = std::make_shared<NatsTransport>(config);
+    if (!transport->Connect())
+        return nullptr;
+    return transport;
+}
+
+} // namespace larnix

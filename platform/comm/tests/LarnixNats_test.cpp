@@ -1,0 +1,550 @@
+// What only the network transport has: addresses that stop announcing themselves, bad messages
+// from the network, a sender that floods a client, the server going away and coming back, and
+// senders that try to pass for someone else.
+#include "platform/comm/Larnix.h"
+#include "platform/comm/LarnixPeer.h"
+#include "platform/comm/NatsWire.h"
+#include "platform/comm/tests/LarnixTestSupport.h"
+#include "platform/comm/tests/NatsTestServer.h"
+
+#include <gtest/gtest.h>
+#include <nats/nats.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace larnix_test;
+using larnix::NatsUser;
+namespace wire = larnix::nats_wire;
+
+Inbox* g_inbox = nullptr;
+std::atomic<std::atomic<bool>*> g_hold{nullptr}; // while it holds true, the client's callback waits
+
+std::uint32_t Callback(LarnixMsg* msg, LarnixMsg* reply)
+{
+    if (!msg)
+        return kLarnixReplyNow;
+    while (g_hold.load() && g_hold.load()->load())
+        std::this_thread::sleep_for(1ms);
+    g_inbox->Add(Capture(msg, reply));
+    return kLarnixReplyNow;
+}
+
+// A connection of the NATS client library itself, as anyone holding credentials could make one,
+// that records the errors the server reports to it.
+class RawClient {
+public:
+    RawClient(const nats_test::Server& server, const NatsUser& user)
+    {
+        natsOptions* opts = nullptr;
+        natsOptions_Create(&opts);
+        natsOptions_SetURL(opts, server.Url().c_str());
+        natsOptions_SetUserInfo(opts, user.name.c_str(), user.password.c_str());
+        natsOptions_SetErrorHandler(opts, &OnError, this);
+        connected = natsConnection_Connect(&conn_, opts) == NATS_OK;
+        natsOptions_Destroy(opts);
+    }
+    ~RawClient()
+    {
+        natsConnection_Close(conn_);
+        natsConnection_Destroy(conn_);
+    }
+    void Publish(const std::string& subject, const std::string& data)
+    {
+        natsConnection_Publish(conn_, subject.c_str(), data.data(), static_cast<int>(data.size()));
+        natsConnection_FlushTimeout(conn_, 5000);
+    }
+    // Waits until the server has reported this many errors.
+    bool WaitForErrors(std::size_t n)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return errors_.size() >= n; });
+    }
+    std::vector<std::string> Errors()
+    {
+        std::lock_guard lock(mutex_);
+        return errors_;
+    }
+    natsConnection* Connection() { return conn_; }
+
+    bool connected = false;
+
+private:
+    static void OnError(natsConnection* nc, natsSubscription*, natsStatus status, void* closure)
+    {
+        auto* self = static_cast<RawClient*>(closure);
+        const char* text = nullptr;
+        natsConnection_GetLastError(nc, &text);
+        std::lock_guard lock(self->mutex_);
+        self->errors_.push_back(std::string(natsStatus_GetText(status)) + ": " + (text ? text : ""));
+        self->changed_.notify_all();
+    }
+
+    natsConnection* conn_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> errors_;
+};
+
+wire::Presence Gone()
+{
+    wire::Presence gone;
+    gone.op = wire::Presence::Gone;
+    return gone;
+}
+
+std::string Subject(const std::string& kind, const std::string& to, const std::string& from)
+{
+    return "lx." + wire::AddressTokens(to) + "." + kind + "." + wire::AddressTokens(from);
+}
+
+std::string TextBody(std::uint16_t type, const std::string& text, std::uint8_t msgClass = 0)
+{
+    const std::string body = text + '\0';
+    return wire::WriteFrame(msgClass, type, 0, nullptr, body.data(), static_cast<std::uint32_t>(body.size()));
+}
+
+// A server of the test's own; the peers ("ROOT.BackServ", the exchange's judge) on the exchange's
+// credentials, and the client session on the credentials and with the settings a test chooses.
+class LarnixOverNats : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (nats_test::ServerProgram().empty())
+            GTEST_SKIP() << nats_test::kNotInstalled;
+        ASSERT_TRUE(server_.Start());
+        g_inbox = &client_;
+        peerIni_ = Ini("peers", "exchange", "");
+        ASSERT_TRUE(LarnixPeer::UseTransport(peerIni_)) << LarnixGetLastError();
+        peer_ = std::make_unique<LarnixPeer>([this](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+            if (!msg)
+                return kLarnixReplyNow;
+            backServ_.Add(Capture(msg, reply));
+            if (keep_ && reply) {
+                auto copy = std::make_unique<LarnixMsg>();
+                LarnixConstructMsgCopy(copy.get(), msg);
+                std::lock_guard lock(keptMutex_);
+                kept_.push_back(std::move(copy));
+                return kLarnixReplyLater;
+            }
+            if (reply)
+                LarnixMsgCompose(reply, "c", "answer");
+            return kLarnixReplyNow;
+        });
+        ASSERT_TRUE(peer_->Register("ROOT.BackServ"));
+        peer_->SetLoginHandler([](const std::string& user, const std::string& password, const std::string&,
+                                  const std::string&, LarnixPeer::LoginVerdict& verdict) {
+            if (password.empty())
+                return;
+            verdict.kind = LarnixPeer::LoginVerdict::Connected;
+            verdict.text = "msgcurver=88";
+            verdict.user = user;
+        });
+    }
+    void TearDown() override
+    {
+        LarnixClose();
+        {
+            std::lock_guard lock(keptMutex_);
+            kept_.clear();
+        }
+        peer_.reset();
+        LarnixPeer::UseInprocTransport();
+        g_hold = nullptr;
+    }
+
+    std::string Ini(const std::string& name, const std::string& user, const std::string& extra)
+    {
+        const std::string path = server_.Dir() + "/" + name + ".ini";
+        std::ofstream(path) << "[LARNIX]\nLOGFILE=" << Log() << "\nSendTimeout=20000\nTransport=nats\nServers="
+                            << server_.Url() << "\nCredentialsFile=" << server_.CredentialsFile(user)
+                            << "\nHeartbeat=300\n"
+                            << extra;
+        return path;
+    }
+    std::string Log() const { return server_.Dir() + "/larnix.log"; }
+    std::string ReadLog() const
+    {
+        std::ifstream in(Log());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The session of the workstation `user` at "<user>.GUI3".
+    void OpenClient(const std::string& user, const std::string& extra = "")
+    {
+        const std::string ini = Ini("client", user, extra);
+        ASSERT_TRUE(LarnixOpenPath(ini.c_str())) << LarnixGetLastError();
+        ASSERT_TRUE(LarnixIdentify(user.c_str(), nullptr, nullptr));
+        ASSERT_TRUE(LarnixRegisterCallback("GUI3", Callback)) << LarnixGetLastError();
+        client_address_ = user + ".GUI3";
+    }
+    void LogIn(const std::string& user)
+    {
+        const std::size_t before = client_.All().size();
+        ASSERT_TRUE(LarnixIdentify(user.c_str(), "secret", "ZJQ")) << LarnixGetLastError();
+        ASSERT_TRUE(client_.WaitFor([before](const auto& all) {
+            return HasType({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}, kSysMsgConnected);
+        }));
+    }
+    // Waits until the peers have heard of the client.
+    bool PeersHear(const std::string& client)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        LarnixMsg probe;
+        probe.type = 1;
+        LarnixSetMsgToAddress(&probe, client.c_str());
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (peer_->Post(&probe))
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    // Sends a marker from the peer and waits for it: whatever the client was sent before it has
+    // arrived by then.
+    void Marker(std::uint16_t type)
+    {
+        LarnixMsg marker;
+        marker.type = type;
+        LarnixSetMsgToAddress(&marker, client_address_.c_str());
+        ASSERT_TRUE(peer_->Post(&marker));
+        ASSERT_TRUE(client_.WaitFor([type](const auto& all) { return HasType(all, type); }));
+    }
+
+    nats_test::Server server_{{{NatsUser::Exchange, "exchange", "exchange-test"},
+                               {NatsUser::Workstation, "ALFA@trader1", "alfa-test"},
+                               {NatsUser::Workstation, "BETA@trader2", "beta-test"}},
+                              "larnix_nats"};
+    std::string peerIni_;
+    std::string client_address_;
+    Inbox client_;
+    Inbox backServ_;
+    std::unique_ptr<LarnixPeer> peer_;
+    std::atomic<bool> keep_{false};
+    std::mutex keptMutex_;
+    std::vector<std::unique_ptr<LarnixMsg>> kept_;
+};
+
+TEST_F(LarnixOverNats, AnAddressWhoseHolderStopsAnnouncingItselfIsGoneWithinItsLease)
+{
+    OpenClient("BETA@trader2");
+    RawClient ghost(server_, *server_.User("exchange"));
+    ASSERT_TRUE(ghost.connected);
+    wire::Presence here;
+    here.instance = 42;
+    here.leaseMs = 300;
+    const auto announced = std::chrono::steady_clock::now();
+    ghost.Publish("lxp." + wire::AddressTokens("ROOT.Ghost"), wire::WritePresence(here));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) {
+        for (const Seen& seen : all)
+            if (seen.type == kSysMsgAddressList &&
+                std::find(seen.texts.begin(), seen.texts.end(), "ROOT.Ghost") != seen.texts.end())
+                return true;
+        return false;
+    }));
+    // Its connection stays up; it only stops announcing itself.
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) {
+        for (const Seen& seen : all)
+            if (seen.type == kSysMsgAddressGone && seen.texts == std::vector<std::string>{"ROOT.Ghost"})
+                return true;
+        return false;
+    }));
+    EXPECT_LT(std::chrono::steady_clock::now() - announced, 5s) << "its lease and one heartbeat, with room";
+    EXPECT_NE(ReadLog().find("'ROOT.Ghost' stopped announcing itself"), std::string::npos) << ReadLog();
+}
+
+TEST_F(LarnixOverNats, MalformedAndOversizedMessagesAreDroppedWithALogLineNamingSenderAndSize)
+{
+    OpenClient("BETA@trader2", "MaxMessageBytes=4096\n");
+    ASSERT_TRUE(PeersHear(client_address_));
+    RawClient exchange(server_, *server_.User("exchange"));
+    const std::string to = client_address_;
+    const std::string secret = "SECRET-BODY-TEXT";
+    struct Case {
+        std::string subject;
+        std::string data;
+        std::string logged;
+    };
+    const std::string big = TextBody(700, secret + std::string(6000, 'x'));
+    const Case cases[] = {
+        {Subject("m", to, "ROOT.BackServ"), std::string("\x09" "garbage", 8) + secret,
+         "dropped a malformed message from 'ROOT.BackServ' (" + std::to_string(8 + secret.size()) + " bytes)"},
+        {Subject("m", to, "ROOT.BackServ"), std::string("\x01\x00", 2),
+         "dropped a malformed message from 'ROOT.BackServ' (2 bytes)"},
+        {Subject("m", to, "ROOT.BackServ"), big,
+         "dropped an oversized message from 'ROOT.BackServ' (" + std::to_string(big.size()) + " bytes)"},
+        {Subject("z", to, "ROOT.BackServ"), TextBody(701, secret),
+         "dropped a malformed message from 'ROOT.BackServ' (" + std::to_string(TextBody(701, secret).size()) + " bytes)"},
+        {"lx." + wire::AddressTokens(to) + ".m.%ZZ.%", TextBody(702, secret),
+         "dropped a malformed message from '(unreadable)' (" + std::to_string(TextBody(702, secret).size()) + " bytes)"},
+    };
+    for (const Case& c : cases)
+        exchange.Publish(c.subject, c.data);
+    exchange.Publish(Subject("m", to, "ROOT.BackServ"), TextBody(703, "fine"));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 703); }));
+    for (std::uint16_t type : {700, 701, 702})
+        EXPECT_FALSE(HasType(client_.All(), type)) << type;
+    const std::string log = ReadLog();
+    for (const Case& c : cases)
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged << "\n" << log;
+    EXPECT_EQ(log.find(secret), std::string::npos) << "a body is never logged";
+
+    // What is too big is not sent either.
+    LarnixMsg huge;
+    LarnixSetMsgToAddress(&huge, "ROOT.BackServ");
+    const std::string text(5000, 'y');
+    LarnixMsgCompose(&huge, "c", text.c_str());
+    EXPECT_FALSE(LarnixPostMsg(&huge));
+    EXPECT_STREQ(LarnixGetLastError(), "The message is bigger than the server takes");
+}
+
+TEST_F(LarnixOverNats, ASenderThatFloodsAClientIsCutOffAtItsQueueBoundAndOthersStillReachIt)
+{
+    OpenClient("BETA@trader2", "PeerQueueBytes=65536\n");
+    ASSERT_TRUE(PeersHear(client_address_));
+    // The client's callback waits inside the first message while the rest queue up.
+    std::atomic<bool> hold{true};
+    g_hold = &hold;
+    LarnixMsg first;
+    first.type = 2;
+    LarnixSetMsgToAddress(&first, client_address_.c_str());
+    ASSERT_TRUE(peer_->Post(&first));
+    constexpr int kSent = 200;
+    const std::string filler(1000, 'f');
+    for (int i = 0; i < kSent; ++i) {
+        LarnixMsg flood;
+        flood.type = 3;
+        LarnixSetMsgToAddress(&flood, client_address_.c_str());
+        LarnixMsgCompose(&flood, "c", filler.c_str());
+        ASSERT_TRUE(peer_->Post(&flood));
+    }
+    // Another sender is not held back by the first one's bound.
+    LarnixPeer other([](LarnixMsg*, LarnixMsg*) { return kLarnixReplyNow; });
+    ASSERT_TRUE(other.Register("ROOT.Other"));
+    LarnixMsg note;
+    note.type = 4;
+    LarnixSetMsgToAddress(&note, client_address_.c_str());
+    ASSERT_TRUE(other.Post(&note));
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ReadLog().find("dropping what it sends") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    hold = false;
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 4); }));
+    Marker(5);
+    int flooded = 0;
+    for (const Seen& seen : client_.All())
+        flooded += seen.type == 3;
+    EXPECT_LT(flooded, kSent);
+    EXPECT_GT(flooded, 10);
+    EXPECT_NE(ReadLog().find("'BETA@trader2.GUI3' holds"), std::string::npos) << ReadLog();
+    EXPECT_NE(ReadLog().find("from 'ROOT.BackServ' not yet handled: dropping what it sends"), std::string::npos);
+    other.Close();
+}
+
+TEST_F(LarnixOverNats, TheServerGoingAwayIsALossAndItsReturnBringsTheAddressesBack)
+{
+    OpenClient("BETA@trader2");
+    LogIn("BETA@trader2");
+    // A request the peer keeps unanswered when the server goes.
+    keep_ = true;
+    static Inbox done;
+    LarnixMsg request;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    ASSERT_TRUE(AsynchSendInto(&request, done));
+    ASSERT_TRUE(backServ_.WaitFor([](const auto& all) { return !all.empty(); }));
+
+    const std::size_t before = client_.All().size();
+    server_.Stop();
+    ASSERT_TRUE(client_.WaitFor([&](const auto& all) {
+        return HasType({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}, kSysMsgDisconnected);
+    }));
+    auto all = client_.All();
+    std::vector<std::uint16_t> told;
+    for (std::size_t i = before; i < all.size(); ++i)
+        told.push_back(all[i].type);
+    EXPECT_EQ(told, (std::vector<std::uint16_t>{kSysMsgAddressGone, kSysMsgDisconnected}));
+    EXPECT_NE(std::find(all[before].texts.begin(), all[before].texts.end(), "ROOT.BackServ"), all[before].texts.end());
+    // The unanswered request is not left waiting, nor taken for answered.
+    ASSERT_TRUE(done.WaitFor([](const auto& got) { return !got.empty(); }));
+    EXPECT_EQ(done.All()[0].texts[0], "Address not found");
+    // Nothing goes out while the server is away, and the caller is told so.
+    keep_ = false;
+    LarnixMsg reply;
+    EXPECT_FALSE(LarnixSendMsg(&request, &reply));
+    EXPECT_STREQ(LarnixGetReplyError(&reply), "Address not found");
+    EXPECT_FALSE(LarnixPostMsg(&request));
+
+    const std::size_t lost = client_.All().size();
+    ASSERT_TRUE(server_.Start());
+    ASSERT_TRUE(client_.WaitFor([&](const auto& seen) {
+        for (std::size_t i = lost; i < seen.size(); ++i)
+            if (seen[i].type == kSysMsgAddressList &&
+                std::find(seen[i].texts.begin(), seen[i].texts.end(), "ROOT.BackServ") != seen[i].texts.end())
+                return true;
+        return false;
+    }));
+    LogIn("BETA@trader2");
+    ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+    EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
+    EXPECT_NE(ReadLog().find("connection to the NATS server is lost"), std::string::npos);
+}
+
+TEST_F(LarnixOverNats, ASenderPassingForTheExchangeOrAnotherWorkstationIsRefusedByTheServer)
+{
+    OpenClient("BETA@trader2");
+    LogIn("BETA@trader2");
+    ASSERT_TRUE(PeersHear(client_address_));
+    RawClient alfa(server_, *server_.User("ALFA@trader1"));
+    ASSERT_TRUE(alfa.connected);
+    const std::string victim = client_address_;
+    const struct {
+        std::string subject;
+        std::string data;
+    } forgeries[] = {
+        // As the data server, as the back server and as another workstation.
+        {Subject("m", victim, ".ds"), TextBody(kSysMsgConnected, "msgcurver=88", kLarnixClassSystem)},
+        {Subject("m", victim, "ROOT.BackServ"), TextBody(1281, "")},
+        {Subject("m", victim, "GAMMA@trader3.GUI3"), TextBody(1314, "hello")},
+        // A verdict, the exchange's judge, and the data server's address going away.
+        {"lxv." + wire::AddressTokens(victim) + "." + wire::AddressTokens(".ds"),
+         wire::WriteFrame(0, 1, 0, nullptr, "\0\0", 2)},
+        {"lxa." + wire::AddressTokens("ALFA@trader1.GUI3"), wire::WritePresence({})},
+        {"lxp." + wire::AddressTokens("ROOT.BackServ"), wire::WritePresence(Gone())},
+    };
+    for (const auto& forgery : forgeries)
+        alfa.Publish(forgery.subject, forgery.data);
+    // Listening to what is sent to another: refused as well.
+    natsSubscription* sub = nullptr;
+    natsConnection_SubscribeSync(&sub, alfa.Connection(), ("lx." + wire::AddressTokens(victim) + ".>").c_str());
+    natsConnection_FlushTimeout(alfa.Connection(), 5000);
+    ASSERT_TRUE(alfa.WaitForErrors(std::size(forgeries) + 1));
+    for (const std::string& error : alfa.Errors())
+        EXPECT_NE(error.find("Permissions Violation"), std::string::npos) << error;
+    natsSubscription_Destroy(sub);
+
+    // Under its own address the same workstation reaches the victim, and the victim saw nothing
+    // of the forgeries before it.
+    alfa.Publish(Subject("m", victim, "ALFA@trader1.GUI3"), TextBody(1282, "ALFA"));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 1282); }));
+    for (const Seen& seen : client_.All()) {
+        EXPECT_NE(seen.type, 1281);
+        EXPECT_NE(seen.type, 1314);
+        if (seen.type == 1282) {
+            EXPECT_EQ(seen.sender, "ALFA@trader1.GUI3");
+        }
+        if (seen.type == kSysMsgConnected) {
+            EXPECT_TRUE(seen.fromLibrary);
+        }
+        EXPECT_NE(seen.type, kSysMsgAddressGone);
+    }
+    LarnixMsg request, reply;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    ASSERT_TRUE(LarnixSendMsg(&request, &reply)) << "the back server is still there";
+    EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
+}
+
+TEST(LarnixNatsTls, OnlyAClientThatTrustsTheServersCertificateReachesItsPeers)
+{
+    if (nats_test::ServerProgram().empty())
+        GTEST_SKIP() << nats_test::kNotInstalled;
+    const auto dir = std::filesystem::temp_directory_path() / ("larnix_tls_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string d = dir.string();
+    // An authority of the test's own, and the server's certificate for 127.0.0.1 signed by it.
+    const std::string make =
+        "cd '" + d + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+        "-subj '/CN=Vantor Test CA' && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
+        "-subj '/CN=127.0.0.1' && printf 'subjectAltName=IP:127.0.0.1\\n' > san.txt && openssl x509 -req "
+        "-in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 -extfile san.txt";
+    ASSERT_EQ(std::system((make + " >/dev/null 2>&1").c_str()), 0) << "openssl";
+    nats_test::Server server({{NatsUser::Exchange, "exchange", "exchange-test"}}, "larnix_tls",
+                             "tls { cert_file: \"" + d + "/server.pem\", key_file: \"" + d + "/server.key\" }\n");
+    ASSERT_TRUE(server.Start());
+    const std::string url = "tls://127.0.0.1:" + std::to_string(server.Port());
+    auto ini = [&](const std::string& name, const std::string& lines) {
+        const std::string path = d + "/" + name + ".ini";
+        std::ofstream(path) << "[LARNIX]\nTransport=nats\nSendTimeout=20000\nHeartbeat=300\nLOGFILE=" << d
+                            << "/larnix.log\nCredentialsFile=" << server.CredentialsFile("exchange") << "\n"
+                            << lines;
+        return path;
+    };
+    ASSERT_TRUE(LarnixPeer::UseTransport(ini("peers", "Servers=" + url + "\nTLSCA=" + d + "/ca.pem\n")))
+        << LarnixGetLastError();
+    {
+        LarnixPeer echo([](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+            if (msg && reply)
+                LarnixMsgCompose(reply, "c", "over tls");
+            return kLarnixReplyNow;
+        });
+        ASSERT_TRUE(echo.Register("ROOT.BackServ"));
+        Inbox inbox;
+        g_inbox = &inbox;
+        const struct {
+            std::string lines;
+            bool reaches;
+        } cases[] = {
+            {"Servers=" + url + "\nTLSCA=" + d + "/ca.pem\n", true},
+            {"Servers=" + url + "\n", false},                                            // no authority named
+            {"Servers=nats://127.0.0.1:" + std::to_string(server.Port()) + "\n", false}, // no TLS at all
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.lines);
+            // Refused for good, at once or as soon as the connection is given up, and said why.
+            const bool opened = LarnixOpenPath(ini("client", c.lines).c_str()) != 0;
+            if (!opened || !LarnixRegisterCallback("GUI3", Callback)) {
+                EXPECT_FALSE(c.reaches) << LarnixGetLastError();
+                EXPECT_NE(std::string(LarnixGetLastError()).find("The NATS server cannot be reached"),
+                          std::string::npos)
+                    << LarnixGetLastError();
+                LarnixClose();
+                continue;
+            }
+            LarnixMsg request, reply;
+            LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+            const char* text = nullptr;
+            if (c.reaches) {
+                ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+                ASSERT_TRUE(LarnixMsgParse(&reply, "c", &text));
+                EXPECT_STREQ(text, "over tls");
+            } else {
+                EXPECT_FALSE(LarnixSendMsg(&request, &reply));
+                EXPECT_STREQ(LarnixGetReplyError(&reply), "Address not found");
+            }
+            LarnixClose();
+        }
+        echo.Close();
+    }
+    LarnixPeer::UseInprocTransport();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LarnixNatsSettings, MissingCredentialsOrTlsFilesAreRefusedWithoutTheirContent)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("larnix_nats_settings_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string ini = (dir / "VAZUZO.ini").string();
+    const struct {
+        std::string lines;
+        std::string error;
+    } cases[] = {
+        {"CredentialsFile=absent.creds\n", "The credentials file " + (dir / "absent.creds").string() + " cannot be read"},
+        {"CredentialsFile=nouser.creds\n", "The credentials file " + (dir / "nouser.creds").string() + " names no user"},
+        {"TLSCA=absent-ca.pem\n", "The TLS file " + (dir / "absent-ca.pem").string() + " cannot be read"},
+        {"TLSCertificate=nouser.creds\n", "A TLS certificate needs its key, and a key its certificate"},
+    };
+    std::ofstream(dir / "nouser.creds") << "password=not-logged\n";
+    for (const auto& c : cases) {
+        std::ofstream(ini) << "[LARNIX]\nTransport=nats\nServers=nats://127.0.0.1:1\n" << c.lines;
+        EXPECT_FALSE(LarnixOpenPath(ini.c_str()));
+        EXPECT_EQ(LarnixGetLastError(), c.error);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+#include "toolkit/PrintFont.h"
+
+#include "toolkit/PrintFontSettings.h"
+
+#include "platform/ui/Dc.h"
+
+CPrintFont::CPrintFont(const Dc& printerDc)
+{
+    CreatePointFontIndirect(PrintFontSettings(), printerDc.Device());
+}
