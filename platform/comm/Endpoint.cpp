@@ -183,9 +183,10 @@ MsgPtr Endpoint::TakeMessage()
 
 namespace {
 
-// Handled messages kept by an endpoint for reuse, and the largest body buffer one keeps.
+// Handled messages kept by an endpoint for reuse (a burst's worth), and the largest body buffer
+// one keeps: at most a few megabytes an endpoint.
 constexpr std::size_t kPooledMessages = 1024;
-constexpr std::uint32_t kPooledBodyBytes = 64 * 1024;
+constexpr std::uint32_t kPooledBodyBytes = 4096;
 
 } // namespace
 
