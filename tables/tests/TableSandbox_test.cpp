@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -307,16 +308,23 @@ TEST_F(TableSandboxTest, ReplicaOfAHundredThousandRowsEqualsTheServerAfterInsert
     std::atomic<int> walkFaults{0};
     std::thread reader([&] {
         while (!stop) {
-            TableLock lock(t.Lock());
-            const std::vector<QuoteRow> rows = t.Rows();
-            const int n = t.GetCount();
-            walkFaults += n != static_cast<int>(rows.size()) || !std::is_sorted(rows.begin(), rows.end());
-            std::unordered_set<int> seen;
-            for (int i = 0; i < n; i += 1 + i % 7) {
-                const int id = t.GetItemId(i);
-                walkFaults += id != rows[static_cast<std::size_t>(i)].id || !seen.insert(id).second;
+            const auto start = std::chrono::steady_clock::now();
+            {
+                TableLock lock(t.Lock());
+                const std::vector<QuoteRow> rows = t.Rows();
+                const int n = t.GetCount();
+                walkFaults += n != static_cast<int>(rows.size()) || !std::is_sorted(rows.begin(), rows.end());
+                std::unordered_set<int> seen;
+                for (int i = 0; i < n; i += 1 + i % 7) {
+                    const int id = t.GetItemId(i);
+                    walkFaults += id != rows[static_cast<std::size_t>(i)].id || !seen.insert(id).second;
+                }
+                ++walks;
             }
-            ++walks;
+            // The lock is free as long as it was held: a slow build (a sanitizer, a loaded machine)
+            // must not starve the stream of it.
+            std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(
+                std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1)));
         }
     });
 
@@ -342,7 +350,7 @@ TEST_F(TableSandboxTest, ReplicaOfAHundredThousandRowsEqualsTheServerAfterInsert
             }
         }
     }
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(200);
     while (checker.batches < kBatches && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     stop = true;

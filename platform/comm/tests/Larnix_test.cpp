@@ -418,10 +418,9 @@ TEST_P(LarnixSession, AKeptRequestIsAnsweredLaterFromAnotherThread)
     serverHook_ = [&](LarnixMsg* msg, LarnixMsg*) {
         auto copy = std::make_unique<LarnixMsg>();
         EXPECT_TRUE(LarnixConstructMsgCopy(copy.get(), msg));
-        {
-            std::lock_guard lock(keptMutex);
-            kept = std::move(copy);
-        }
+        // Notified under the lock: the test may end, and the condition go, as soon as the answer is in.
+        std::lock_guard lock(keptMutex);
+        kept = std::move(copy);
         keptChanged.notify_all();
         return kLarnixReplyLater;
     };
