@@ -1,5 +1,7 @@
 // Round trips through the inproc bus: a post answered by a post, and a blocking request with its
-// reply, between the client session and a peer, each side on its own delivery thread.
+// reply, between the client session and a peer, each side on its own delivery thread. Then one-way
+// posts between two peers, one at a time and in bursts of 1,000, with the messages a second and the
+// allocations each message costs (counted in this program's malloc, not under a sanitizer).
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
 
@@ -10,10 +12,38 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+
+std::atomic<std::uint64_t> g_allocations{0};
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define BENCH_COUNTS_ALLOCATIONS 1
+// Every allocation of the program passes here on its way to the C library's allocator.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* malloc(std::size_t size) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+}
+#endif
 
 namespace {
 
@@ -137,5 +167,72 @@ void BM_RequestReply(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RequestReply)->UseRealTime()->Threads(1)->Threads(4);
+
+// Two peers: "ROOT.Source" posts, "ROOT.Sink" counts what its delivery thread receives.
+class PeerPair {
+public:
+    PeerPair()
+        : sink_([this](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+              if (msg && received_.fetch_add(1, std::memory_order_acq_rel) + 1 == target_.load(std::memory_order_acquire))
+                  received_.notify_all();
+              return kLarnixReplyNow;
+          })
+    {
+        if (!sink_.Register("ROOT.Sink") || !source_.Register("ROOT.Source")) {
+            std::fprintf(stderr, "cannot register the peers: %s\n", LarnixGetLastError());
+            std::abort();
+        }
+        LarnixSetMsgToAddress(&msg_, "ROOT.Sink");
+        msg_.type = 1;
+        LarnixMsgCompose(&msg_, "4c", 1u, "quote");
+    }
+    ~PeerPair()
+    {
+        source_.Close();
+        sink_.Close();
+    }
+    // Posts `count` messages, then waits until the sink has received every one.
+    void PostAndWait(std::uint64_t count)
+    {
+        const std::uint64_t target = target_.load(std::memory_order_relaxed) + count;
+        target_.store(target, std::memory_order_release);
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (!source_.Post(&msg_)) {
+                std::fprintf(stderr, "post failed: %s\n", LarnixGetLastError());
+                std::abort();
+            }
+        for (std::uint64_t seen = received_.load(std::memory_order_acquire); seen < target;
+             seen = received_.load(std::memory_order_acquire))
+            received_.wait(seen, std::memory_order_acquire);
+    }
+
+private:
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> target_{0};
+    LarnixPeer sink_;
+    LarnixPeer source_;
+    LarnixMsg msg_;
+};
+
+// Each iteration posts `range(0)` messages and waits for the last to arrive.
+void BM_PostOneWayBetweenPeers(benchmark::State& state)
+{
+    PeerPair peers;
+    const auto burst = static_cast<std::uint64_t>(state.range(0));
+    peers.PostAndWait(burst);  // the first queues and buffers are made outside the measure
+    const std::uint64_t allocationsBefore = g_allocations.load();
+    for (auto _ : state)
+        peers.PostAndWait(burst);
+    const std::uint64_t allocations = g_allocations.load() - allocationsBefore;
+    const double messages = static_cast<double>(state.iterations() * burst);
+    state.SetItemsProcessed(static_cast<std::int64_t>(messages));
+    state.counters["msgs_per_s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+#ifdef BENCH_COUNTS_ALLOCATIONS
+    state.counters["allocs_per_msg"] = static_cast<double>(allocations) / messages;
+#else
+    (void)allocations;
+#endif
+}
+BENCHMARK(BM_PostOneWayBetweenPeers)->UseRealTime()->Arg(1)->Arg(1000);
 
 } // namespace

@@ -1,5 +1,5 @@
-# Table objects: inserts, updates and lookups on a by-value table of a million quote rows with one
-# listener, beside the same rows in a std::map by key.
+# Table objects: the rows of the by-value and the pooled table beside an order-statistic tree with a
+# hash of ids and a std::map by id, at 10,000 to 1,000,000 rows, every operation a table does.
 if(TARGET vantor_tables)
   vantor_bench(bench_tables SOURCES ${CMAKE_CURRENT_LIST_DIR}/tables_bench.cpp LINK vantor_tables)
 endif()

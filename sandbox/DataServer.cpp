@@ -77,9 +77,29 @@ void DataServer::SendPendingLoads() {
   pending.swap(pendingLoads_);
   for (const StreamKey& key : pending) {
     auto it = streams_.find(key);
-    if (it == streams_.end() || it->second.loaded) continue;
+    if (it == streams_.end() || it->second.loaded || it->second.held) continue;
     SendLoad(it->second);
-    if (it->second.mode == 2) streams_.erase(it);  // a snapshot ends with its synchronized message
+    if (it->second.mode == 2 && it->second.loaded) streams_.erase(it);  // a snapshot ends with its synchronized message
+  }
+  DropUnreachable();
+}
+
+void DataServer::HoldLoads(std::size_t rows) { loadPart_ = rows; }
+
+void DataServer::ReleaseLoads() {
+  loadPart_.reset();
+  for (auto it = streams_.begin(); it != streams_.end();) {
+    Stream& stream = it->second;
+    if (stream.held) {
+      stream.held = false;
+      const std::uint32_t after = stream.sentThrough;
+      SendRows(stream, &after);
+      if (stream.mode == 2) {
+        it = streams_.erase(it);
+        continue;
+      }
+    }
+    ++it;
   }
   DropUnreachable();
 }
@@ -100,24 +120,38 @@ void DataServer::SendLoad(Stream& stream) {
   begin.Put4(stream.value);
   begin.PutText(stream.table);
   Send({stream.client, address_, 0, kMsgDsBegin, 0, begin.Take()});
-  const SandboxTable* table = data_.Table(stream.table);
-  for (const auto& [id, row] : table->Rows()) {
-    if (stream.filter.Accepts(row)) PostRow(stream, kMsgDsInsert, row);
+  SendRows(stream, nullptr);
+}
+
+bool DataServer::SendRows(Stream& stream, const std::uint32_t* after) {
+  const auto& rows = data_.Table(stream.table)->Rows();
+  std::size_t sent = 0;
+  for (auto it = after ? rows.upper_bound(*after) : rows.begin(); it != rows.end(); ++it) {
+    if (!stream.filter.Accepts(it->second)) continue;
+    if (loadPart_ && sent == *loadPart_) {
+      // Every row before this one has been sent or passed over.
+      stream.held = true;
+      stream.sentThrough = it->first - 1;
+      return false;
+    }
+    PostRow(stream, kMsgDsInsert, it->second);
+    ++sent;
   }
   PostId(stream.client, kMsgDsSynchronized, stream.id);
   stream.loaded = true;
+  return true;
 }
 
 void DataServer::PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row) {
-  SandboxMessage message{stream.client, address_, 0, type, 0, std::string()};
-  std::size_t size = 8;
-  for (int index : stream.columns) size += row.cells[static_cast<std::size_t>(index)].size();
-  message.body.reserve(size);
-  BodyWriter head;
-  head.Put4(stream.id);
-  head.Put4(row.id);
-  message.body = head.Take();
-  for (int index : stream.columns) message.body += row.cells[static_cast<std::size_t>(index)];
+  SandboxMessage& message = rowMessage_;
+  message.to = stream.client;
+  message.from = address_;
+  message.type = type;
+  BodyWriter body(std::move(message.body));
+  body.Put4(stream.id);
+  body.Put4(row.id);
+  for (int index : stream.columns) body.PutBlock(row.cells[static_cast<std::size_t>(index)]);
+  message.body = body.Take();
   Send(message);
 }
 
@@ -159,30 +193,41 @@ void DataServer::Replicate(const std::vector<RowChange>& changes) {
   if (changes.empty()) return;
   for (auto& entry : streams_) {
     Stream& stream = entry.second;
+    if (stream.held) {
+      // Only the rows already sent: the rest of the load carries the others as they are then.
+      for (const RowChange& change : changes) {
+        const std::uint32_t id = change.kind == RowChange::kInsert ? change.after.id : change.before.id;
+        if (id <= stream.sentThrough && SameName(change.table, stream.table)) SendChange(stream, change, {});
+      }
+      continue;
+    }
     if (!stream.loaded || stream.mode != 1) continue;
     bool begun = false;
-    auto send = [&](std::uint16_t type, const SandboxRow& row) {
-      if (!begun) {
-        PostId(stream.client, kMsgDsReplBegin, stream.id);
-        begun = true;
-      }
-      PostRow(stream, type, row);
+    const std::function<void()> begin = [&] {
+      if (begun) return;
+      PostId(stream.client, kMsgDsReplBegin, stream.id);
+      begun = true;
     };
     for (const RowChange& change : changes) {
-      if (!SameName(change.table, stream.table)) continue;
-      const bool before = change.kind != RowChange::kInsert && stream.filter.Accepts(change.before);
-      const bool after = change.kind != RowChange::kDelete && stream.filter.Accepts(change.after);
-      if (before && after) {
-        send(kMsgDsUpdate, change.after);
-      } else if (before) {
-        send(kMsgDsDelete, change.before);
-      } else if (after) {
-        send(kMsgDsInsert, change.after);
-      }
+      if (SameName(change.table, stream.table)) SendChange(stream, change, begin);
     }
     if (begun) PostId(stream.client, kMsgDsReplEnd, stream.id);
   }
   DropUnreachable();
+}
+
+void DataServer::SendChange(const Stream& stream, const RowChange& change, const std::function<void()>& first) {
+  const bool before = change.kind != RowChange::kInsert && stream.filter.Accepts(change.before);
+  const bool after = change.kind != RowChange::kDelete && stream.filter.Accepts(change.after);
+  if (!before && !after) return;
+  if (first) first();
+  if (before && after) {
+    PostRow(stream, kMsgDsUpdate, change.after);
+  } else if (before) {
+    PostRow(stream, kMsgDsDelete, change.before);
+  } else {
+    PostRow(stream, kMsgDsInsert, change.after);
+  }
 }
 
 void DataServer::SendReplicationProgress(const std::string& client) {

@@ -5,7 +5,9 @@
 #include "sandbox/SandboxMessage.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +16,9 @@
 // The data server's side of the table-stream protocol: the scheme, streams in live (1) and snapshot
 // (2) mode, each row projected onto the columns the client asked for in its order and filtered by the
 // stream's key range; begin, rows and synchronized on open, then every change in replication batches.
+// A load may be held part way (HoldLoads), as a server streaming a large table serves other work
+// between its parts: the changes of rows the stream has already been sent then reach it at once, as
+// bare row messages before its synchronized message; the rest of the load carries the others.
 // Not locked: the exchange that owns it serialises every call.
 class DataServer {
  public:
@@ -27,6 +32,10 @@ class DataServer {
   // reply has gone out.
   SandboxReply Open(const std::string& client, std::string_view body);
   void SendPendingLoads();
+  // Every load from now on stops after its first `rows` rows, until ReleaseLoads sends the rest of
+  // every held load and its synchronized message (and lets later loads run whole).
+  void HoldLoads(std::size_t rows);
+  void ReleaseLoads();
   // A close request; unknown streams are ignored.
   void Close(const std::string& client, std::string_view body);
   // The client went away: it loses its streams.
@@ -54,11 +63,18 @@ class DataServer {
     std::vector<int> columns;
     KeyRangeFilter filter;
     std::uint32_t value = 0;
-    bool loaded = false;
+    bool loaded = false;   // synchronized sent
+    bool held = false;     // the load stopped part way
+    std::uint32_t sentThrough = 0;  // held: the rows up to this id have been sent
   };
   using StreamKey = std::pair<std::string, std::uint32_t>;
 
   void SendLoad(Stream& stream);
+  // Sends the stream's rows after `after` (all when null), holding the load when its part is full;
+  // true when the load ended (synchronized sent).
+  bool SendRows(Stream& stream, const std::uint32_t* after);
+  // A change as the stream sees it: an update, a delete, an insert, or nothing.
+  void SendChange(const Stream& stream, const RowChange& change, const std::function<void()>& first);
   // Posts to a client; a client that cannot be reached is remembered and loses its streams at the
   // next DropUnreachable.
   void Send(const SandboxMessage& message);
@@ -73,4 +89,6 @@ class DataServer {
   std::map<StreamKey, Stream> streams_;
   std::vector<StreamKey> pendingLoads_;
   std::vector<std::string> unreachable_;
+  std::optional<std::size_t> loadPart_;  // HoldLoads' rows
+  SandboxMessage rowMessage_;             // every row is composed in it, reusing its memory
 };

@@ -233,6 +233,16 @@ void SandboxExchange::Publish(std::vector<RowChange> changes) {
   dataServer_.Replicate(changes);
 }
 
+void SandboxExchange::HoldLoads(std::size_t rows) {
+  std::lock_guard lock(mutex_);
+  dataServer_.HoldLoads(rows);
+}
+
+void SandboxExchange::ReleaseLoads() {
+  std::lock_guard lock(mutex_);
+  dataServer_.ReleaseLoads();
+}
+
 void SandboxExchange::BeginBatch() {
   mutex_.lock();
   ++batchDepth_;

@@ -93,6 +93,11 @@ class SandboxExchange {
    private:
     SandboxExchange& exchange_;
   };
+  // Loads opened from now on stop after their first `rows` rows; a change meanwhile reaches a held
+  // stream at once for the rows it has been sent (before its synchronized message). ReleaseLoads
+  // finishes every held load and lets later loads run whole.
+  void HoldLoads(std::size_t rows);
+  void ReleaseLoads();
   // A cell as the workstation would write it for a key bound; nullopt when there is no such row or column.
   std::optional<std::string> CellText(const std::string& table, std::uint32_t id, const std::string& column) const;
   // Ids of the rows whose column reads as the text, in id order.

@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Message bodies as the exchange writes and reads them: fields one after another in the layout
 // alphabet ('1', '2', '4' little-endian numbers, 'c' text with its terminator, 'o' UTF-16 text behind
 // its byte-order mark, 't' an 8-byte moment, '%' a raw block), no alignment.
 class BodyWriter {
  public:
+  BodyWriter() = default;
+  // Writes into the buffer's memory from its start: what it held is dropped, its capacity kept.
+  explicit BodyWriter(std::string buffer) : bytes_(std::move(buffer)) { bytes_.clear(); }
+
   void Put1(std::uint32_t value) { bytes_.push_back(static_cast<char>(value & 0xFF)); }
   void Put2(std::uint32_t value);
   void Put4(std::uint32_t value);

@@ -238,7 +238,7 @@ void CAlertQuoteDataObject::InsertItem(const CAlertQuoteItem& item)
 void CAlertQuoteDataObject::UpdateItem(const CAlertQuoteItem& item)
 {
     CAlertQuoteItem previous;
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), item);
+    const auto at = m_rows.lower_bound(item);
     if (at != m_rows.end() && at->id == item.id)
         previous = *at;
     TDynamicDataSource<CAlertQuoteItem>::UpdateItem(item);

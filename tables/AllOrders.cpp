@@ -89,22 +89,51 @@ int ComparePriceKeys(const PriceKey& a, const PriceKey& b)
 int CompareTexts(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// The dollar's rate, looked up once when a first key needs it.
+class UsdRate {
+public:
+    const CurRate& Get()
+    {
+        if (!rate_)
+            rate_ = RateNow(QStringLiteral("USD"));
+        return *rate_;
+    }
+
+private:
+    std::optional<CurRate> rate_;
+};
+
+// The key of the row's price (which 0) or activation price (which 1): the one the row keeps under
+// the placement's key version, else made (and kept when the placement keeps keys).
+PriceKey RowPriceKey(const CMyAllQuoteItem& r, int which, UsdRate& usd, std::uint64_t version)
+{
+    const std::uint8_t* price = which == 0 ? r.price : r.act_price;
+    if (const AllQuotesPriceKey* kept = r.m_priceKey.Get(version); kept && kept->which == which)
+        return {static_cast<PriceKey::Rank>(kept->rank), kept->value, price};
+    const PriceKey key = MakePriceKey(r, price, usd.Get());
+    if (version != 0)
+        r.m_priceKey.Set(version, {which, key.rank, key.value});
+    return key;
+}
+
 // What one row brings to a comparison under the current sort state, computed once per row.
 struct SortKey {
     bool unknown = false;  // a price sort that cannot place the row
     PriceKey price;
 };
 
-SortKey MakeSortKey(const CMyAllQuoteItem& r, int column, int direction, const CurRate* usd)
+bool NeedsRates(int column) { return column == 3 || column == 4 || column == 11; }
+
+SortKey MakeSortKey(const CMyAllQuoteItem& r, int column, int direction, UsdRate& usd, std::uint64_t version)
 {
     SortKey key;
-    if (direction == 0 || !usd)
+    if (direction == 0 || !NeedsRates(column))
         return key;
     if (column == 3 || column == 4) {
-        key.price = MakePriceKey(r, r.price, *usd);
+        key.price = RowPriceKey(r, 0, usd, version);
         key.unknown = key.price.rank == PriceKey::kUnknown;
     } else if (column == 11 && r.quote_order == 1) {
-        key.price = MakePriceKey(r, r.act_price, *usd);
+        key.price = RowPriceKey(r, 1, usd, version);
         key.unknown = key.price.rank == PriceKey::kUnknown;
     }
     return key;
@@ -173,8 +202,6 @@ int CompareRows(const CMyAllQuoteItem& a, const SortKey& ka, const CMyAllQuoteIt
     return ia < ib ? -1 : (ia > ib ? 1 : 0);
 }
 
-bool NeedsRates(int column) { return column == 3 || column == 4 || column == 11; }
-
 }  // namespace
 
 void SetIssueCodeTextLookup(IssueCodeTextFn lookup) { g_issueCodeText = lookup ? lookup : &FindIssueCodeS; }
@@ -188,15 +215,12 @@ CMyAllQuoteItem::CMyAllQuoteItem(RowCursor& row) : CQuoteItem(row)
 
 bool CMyAllQuoteItem::Less(const CMyAllQuoteItem& a, const CMyAllQuoteItem& b)
 {
-    const SortOrder order = RowPlacement().AllQuotes();
-    const int column = order.column;
-    const int direction = order.direction;
-    std::optional<CurRate> usd;
-    if (direction != 0 && NeedsRates(column))
-        usd = RateNow(QStringLiteral("USD"));
-    const SortKey ka = MakeSortKey(a, column, direction, usd ? &*usd : nullptr);
-    const SortKey kb = MakeSortKey(b, column, direction, usd ? &*usd : nullptr);
-    return CompareRows(a, ka, b, kb, column, direction) < 0;
+    const RowPlacement placement;
+    const SortOrder order = placement.AllQuotes();
+    UsdRate usd;
+    const SortKey ka = MakeSortKey(a, order.column, order.direction, usd, placement.KeyVersion());
+    const SortKey kb = MakeSortKey(b, order.column, order.direction, usd, placement.KeyVersion());
+    return CompareRows(a, ka, b, kb, order.column, order.direction) < 0;
 }
 
 QString CMyAllQuoteItem::GetDurationText() const
@@ -309,27 +333,24 @@ const char* CAllQuotesDataObject::GetKeyRange(char* buffer) const
 
 void CAllQuotesDataObject::SortRows()
 {
-    const SortOrder state = RowPlacement().AllQuotes();
-    const int column = state.column;
-    const int direction = state.direction;
-    std::optional<CurRate> usd;
-    if (direction != 0 && NeedsRates(column))
-        usd = RateNow(QStringLiteral("USD"));
-    // Each row's lookups are made once, not once per comparison.
+    const RowPlacement placement;
+    const SortOrder state = placement.AllQuotes();
+    UsdRate usd;
+    // Each row's key is made once (or kept from before), not once per comparison.
+    std::vector<const CMyAllQuoteItem*> rows;
     std::vector<SortKey> keys;
+    rows.reserve(m_rows.size());
     keys.reserve(m_rows.size());
-    for (const CMyAllQuoteItem& row : m_rows)
-        keys.push_back(MakeSortKey(row, column, direction, usd ? &*usd : nullptr));
+    for (const CMyAllQuoteItem& row : m_rows) {
+        rows.push_back(&row);
+        keys.push_back(MakeSortKey(row, state.column, state.direction, usd, placement.KeyVersion()));
+    }
     std::vector<std::size_t> order(m_rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        return CompareRows(m_rows[x], keys[x], m_rows[y], keys[y], column, direction) < 0;
+        return CompareRows(*rows[x], keys[x], *rows[y], keys[y], state.column, state.direction) < 0;
     });
-    std::vector<CMyAllQuoteItem> sorted;
-    sorted.reserve(m_rows.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(m_rows[i]));
-    m_rows = std::move(sorted);
+    m_rows.Permute(order);
 }
 
 void CAllQuotesDataObject::GetCellText(int column, QString& text) const { m_current.GetExportText(text, column); }

@@ -2,6 +2,7 @@
 // Every order of the user's firm, for the orders page: quote rows with their side, their quote-order
 // flag and their workstation, narrowed to one instrument or an instrument group, sorted by the
 // column the page's header picked.
+#include "tables/CurRate.h"
 #include "tables/ItemGroup.h"
 #include "tables/QuoteItem.h"
 #include "tables/TradeSortOrder.h"
@@ -16,6 +17,13 @@ inline constexpr const char* kAllOrderColumns =
 // is not listed) unless a test puts its own in place; null restores the table's.
 using IssueCodeTextFn = QString (*)(const QString& issueName, const QString& code);
 void SetIssueCodeTextLookup(IssueCodeTextFn lookup);
+
+// A price of an order made comparable across price currencies, as the page's price sorts compare it.
+struct AllQuotesPriceKey {
+    int which = 0;  // the price it was made of: 0 the price, 1 the activation price
+    int rank = 0;
+    double value = 0.0;
+};
 
 class CMyAllQuoteItem : public CQuoteItem {
 public:
@@ -39,6 +47,8 @@ public:
     QString type;
     std::int32_t quote_order = 0;  // the second quote_order column: 1 shows order type and stop
     QString wks;
+    // The price key the price sorts compare (see RowPlacement).
+    ConvertedKey<AllQuotesPriceKey> m_priceKey;
 };
 
 // The rows keep the sort state they were last sorted by: the page's header state is taken under the

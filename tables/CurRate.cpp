@@ -3,10 +3,15 @@
 #include "link/XHandle.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/IssuesWideDataObject.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,8 +34,30 @@ double ReadRateText(const QString& text)
 
 constexpr BcdFormat kWork = kBcdWide;
 
-// The rate of the currency a target rate refers to, for the conversion into it.
-double ReferenceRate(const CurRate& target)
+std::atomic<std::uint64_t> g_conversionVersion{1};
+
+}  // namespace
+
+void ConversionInputsChanged() { ++g_conversionVersion; }
+
+std::uint64_t ConversionInputsVersion()
+{
+    // The global lists are set by the application (and by tests): one that takes another's place
+    // is a change too.
+    static std::mutex mutex;
+    static const void* seen[3] = {};
+    const void* now[3] = {g_pCurrencyDataObject, g_pBaseCurrencyDataObject, g_pIssuesWideDataObject};
+    std::lock_guard lock(mutex);
+    if (!std::equal(std::begin(now), std::end(now), std::begin(seen))) {
+        std::copy(std::begin(now), std::end(now), std::begin(seen));
+        ++g_conversionVersion;
+    }
+    return g_conversionVersion.load();
+}
+
+CurRate::CurRate() : base_currency(GetBaseCurrencyCode()) {}
+
+double ReferenceRateOf(const CurRate& target)
 {
     CurRate reference(target.base_currency);
     reference.Lookup();
@@ -42,10 +69,6 @@ double ReferenceRate(const CurRate& target)
     reference.CheckValid();
     return 0.0;
 }
-
-}  // namespace
-
-CurRate::CurRate() : base_currency(GetBaseCurrencyCode()) {}
 
 void CurRate::SetRate(double value)
 {
@@ -106,6 +129,12 @@ QString GetBaseCurrencyCode()
 ResultCode ConvertCurrencyAmount(const CurRate& target, BcdFormat format, const CurRate& source, const void* amount,
                                  void* out)
 {
+    return ConvertCurrencyAmount(target, [&target] { return ReferenceRateOf(target); }, format, source, amount, out);
+}
+
+ResultCode ConvertCurrencyAmount(const CurRate& target, const std::function<double()>& reference, BcdFormat format,
+                                 const CurRate& source, const void* amount, void* out)
+{
     if (source.currency == target.currency) {
         CopyBcd(out, amount, format);
         return kResultOk;
@@ -115,7 +144,7 @@ ResultCode ConvertCurrencyAmount(const CurRate& target, BcdFormat format, const 
     double x = 0.0;
     if (const ResultCode rc = BcdToDouble(x, amount, format); !IsResultOk(rc))
         return rc;
-    const double value = ReferenceRate(target) * target.rate * x / source.rate;
+    const double value = reference() * target.rate * x / source.rate;
     std::uint8_t result[kMaxBcdDigits / 2 + 1] = {};
     if (const ResultCode rc = BcdFromDouble(result, format, value); !IsResultOk(rc))
         return rc;

@@ -2,6 +2,7 @@
 // The currency lists: the sections "bl_currency" (code -> rate) and "bl_base_currency" (the code
 // the rates refer to), kept sorted by code from the first row on so that a rate can be looked up
 // before the list is complete.
+#include "tables/CurRate.h"
 #include "tables/RegistrySection.h"
 
 #include <algorithm>
@@ -38,11 +39,27 @@ public:
 
     void InsertItem(const Item& item) override
     {
-        const auto at = std::lower_bound(this->m_rows.begin(), this->m_rows.end(), item, NameLess);
-        const int index = static_cast<int>(at - this->m_rows.begin());
+        const auto [at, index] = this->m_rows.LowerBound(item, NameLess);
         this->m_rows.insert(at, item);
+        ConversionInputsChanged();
         if (this->m_bSynchronized)
-            this->NotifyRowInserted(index);
+            this->NotifyRowInserted(static_cast<int>(index));
+    }
+    // Every change of a rate is a change of the conversions' inputs.
+    void UpdateItem(const Item& item) override
+    {
+        TRegistrySection<Item>::UpdateItem(item);
+        ConversionInputsChanged();
+    }
+    void DeleteItem(const Item& item) override
+    {
+        TRegistrySection<Item>::DeleteItem(item);
+        ConversionInputsChanged();
+    }
+    void OnStreamBegin() override
+    {
+        TRegistrySection<Item>::OnStreamBegin();
+        ConversionInputsChanged();
     }
     // The row whose item name is the code, from whatever has been loaded; never waits.
     std::optional<Item> FindCode(const QString& code) const
@@ -50,7 +67,7 @@ public:
         TableLock lock(this->Lock());
         Item key;
         key.item_name = code;
-        const auto at = std::lower_bound(this->m_rows.begin(), this->m_rows.end(), key, NameLess);
+        const auto at = this->m_rows.lower_bound(key, NameLess);
         if (at == this->m_rows.end() || at->item_name != code)
             return std::nullopt;
         return *at;

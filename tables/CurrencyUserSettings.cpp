@@ -1,5 +1,6 @@
 #include "tables/CurrencyUserSettings.h"
 
+#include "tables/CurRate.h"
 #include "tables/TableServices.h"
 
 #include "platform/os/Profile.h"
@@ -208,19 +209,25 @@ UserCurrency GetUserCurrency()
 void SetUserCurrency(const UserCurrency& values)
 {
     Store& store = TheStore();
-    std::lock_guard lock(store.mutex);
-    store.values = values;
-    store.loaded = true;
+    {
+        std::lock_guard lock(store.mutex);
+        store.values = values;
+        store.loaded = true;
+    }
+    ConversionInputsChanged();
 }
 
 void SetUserCurrency(const QString& code, const QString& rate, const QString& curr)
 {
     Store& store = TheStore();
-    std::lock_guard lock(store.mutex);
-    UserCurrency& kept = Kept(store);
-    kept.code = code;
-    kept.rate = rate;
-    kept.curr = curr;
+    {
+        std::lock_guard lock(store.mutex);
+        UserCurrency& kept = Kept(store);
+        kept.code = code;
+        kept.rate = rate;
+        kept.curr = curr;
+    }
+    ConversionInputsChanged();
 }
 
 bool SaveUserCurrency(const UserCurrency& values)
@@ -248,9 +255,12 @@ bool SaveUserCurrencyRemind(bool remind)
 void ForgetUserCurrency()
 {
     Store& store = TheStore();
-    std::lock_guard lock(store.mutex);
-    store.values = UserCurrency();
-    store.loaded = false;
+    {
+        std::lock_guard lock(store.mutex);
+        store.values = UserCurrency();
+        store.loaded = false;
+    }
+    ConversionInputsChanged();
 }
 
 QString FormatUserCurrencyDate(const Moment& date)

@@ -19,7 +19,7 @@ bool CDayOffDataObjectBase::Lookup(CDayOffItem& key) const
     if (!IsSynchronized())
         return false;
     TableLock lock(Lock());
-    auto after = std::upper_bound(m_rows.begin(), m_rows.end(), key);
+    auto after = m_rows.upper_bound(key);
     if (after == m_rows.begin())
         return false;
     const CDayOffItem& found = *(after - 1);

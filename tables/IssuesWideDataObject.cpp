@@ -1,5 +1,6 @@
 #include "tables/IssuesWideDataObject.h"
 
+#include "tables/CurRate.h"
 #include "tables/TableServices.h"
 #include "tables/TokenLists.h"
 
@@ -38,8 +39,10 @@ CIssuesWideDataObject::CIssuesWideDataObject(bool open, StreamRegistry& registry
 
 void CIssuesWideDataObject::InsertItem(const CIssuesWideItem& item)
 {
-    if (IsNamedAndLive(item))
-        Base::InsertItem(item);
+    if (!IsNamedAndLive(item))
+        return;
+    NoteConversionInputs(item);
+    Base::InsertItem(item);
 }
 
 // A nameless update leaves the held row; a deleted one removes it here and in the child.
@@ -51,7 +54,28 @@ void CIssuesWideDataObject::UpdateItem(const CIssuesWideItem& item)
         DeleteItem(item);
         return;
     }
+    NoteConversionInputs(item);
     Base::UpdateItem(item);
+}
+
+void CIssuesWideDataObject::DeleteItem(const CIssuesWideItem& item)
+{
+    Base::DeleteItem(item);
+    ConversionInputsChanged();
+}
+
+void CIssuesWideDataObject::OnStreamBegin()
+{
+    Base::OnStreamBegin();
+    ConversionInputsChanged();
+}
+
+void CIssuesWideDataObject::NoteConversionInputs(const CIssuesWideItem& item) const
+{
+    const auto held = m_rows.FindId(item.id);
+    if (held == m_rows.end() || held->name != item.name || held->issue_type != item.issue_type ||
+        held->price_currency != item.price_currency)
+        ConversionInputsChanged();
 }
 
 int CIssuesWideDataObject::GetDefaultCommand() const { return kCmdIssueDialog; }

@@ -56,8 +56,15 @@ public:
 
     void InsertItem(const CIssuesWideItem& item) override;
     void UpdateItem(const CIssuesWideItem& item) override;
+    void DeleteItem(const CIssuesWideItem& item) override;
+    void OnStreamBegin() override;
 
     int GetDefaultCommand() const override;
+
+private:
+    // Converted prices read an instrument's kind and price currency: a new instrument, or one
+    // whose kind or currency changes, is a change of their inputs.
+    void NoteConversionInputs(const CIssuesWideItem& item) const;
 };
 
 // The instruments list's object: rows come only from the global object as its filtered child.

@@ -187,7 +187,7 @@ public:
     {
         TableLock lock(this->Lock());
         const int direction = g_nMarketSortDirection;
-        std::stable_sort(this->m_rows.begin(), this->m_rows.end(), [direction](const Item& a, const Item& b) {
+        this->m_rows.StableSort([direction](const Item& a, const Item& b) {
             const int c = QString::compare(a.name, b.name, Qt::CaseSensitive);
             return direction < 0 ? c > 0 : c < 0;
         });
@@ -197,8 +197,9 @@ public:
     void RefreshMarketRows(const Moment& clock)
     {
         TableLock lock(this->Lock());
-        for (std::size_t i = 0; i < this->m_rows.size(); ++i) {
-            Item& row = this->m_rows[i];
+        int i = 0;
+        for (auto it = this->m_rows.begin(); it != this->m_rows.end(); ++it, ++i) {
+            Item& row = *it;
             std::uint8_t bid[8];
             std::uint8_t ask[8];
             SumQuantities(row.BidSource(), bid);
@@ -217,7 +218,7 @@ public:
             changed = changed || flags[0] != row.trade_recent || flags[1] != row.bid_recent ||
                       flags[2] != row.ask_recent;
             if (changed)
-                this->NotifyRowChanged(static_cast<int>(i));
+                this->NotifyRowChanged(i);
         }
     }
     // After a paste: sorted when the lists sort, listeners reset, volumes and flags refreshed.
@@ -270,14 +271,15 @@ private:
     // flags wait for the refresh on the user-interface thread, which owns the exchange clock.
     void Follow(const CIssuesWideItem& issue)
     {
-        for (std::size_t i = 0; i < this->m_rows.size(); ++i) {
-            Item& row = this->m_rows[i];
-            if (row.name != issue.name)
+        int i = 0;
+        for (auto it = this->m_rows.begin(); it != this->m_rows.end(); ++it, ++i) {
+            if (it->name != issue.name)
                 continue;
-            const CIssuesWideItem before = row;
-            static_cast<CIssuesWideItem&>(row) = issue;
-            if (this->m_bSynchronized && !EqualMarketRows(before, row))
-                this->NotifyRowChanged(static_cast<int>(i));
+            const CIssuesWideItem before = *it;
+            // The stream's row id comes with its values: the row is re-filed under it.
+            this->m_rows.Modify(it, [&](Item& row) { static_cast<CIssuesWideItem&>(row) = issue; });
+            if (this->m_bSynchronized && !EqualMarketRows(before, *it))
+                this->NotifyRowChanged(i);
         }
     }
     template <class Source>

@@ -145,11 +145,11 @@ COLORREF CNewsBaseDataObject::GetRowTextColor(int row) const
 void CNewsBaseDataObject::RemoveNewsById(int id)
 {
     TableLock lock(Lock());
-    const auto at = std::find_if(m_rows.begin(), m_rows.end(), [id](const CNewsItem& r) { return r.id == id; });
+    const auto at = m_rows.FindId(id);
     if (at == m_rows.end())
         return;
     if (m_bSynchronized)
-        NotifyRowDeleted(static_cast<int>(at - m_rows.begin()));
+        NotifyRowDeleted(static_cast<int>(m_rows.IndexOf(at)));
     m_rows.erase(at);
 }
 

@@ -37,7 +37,7 @@ public:
         m_order = order;
         for (Item& row : this->m_rows)
             row.order = m_order;
-        std::stable_sort(this->m_rows.begin(), this->m_rows.end());
+        this->m_rows.StableSort(std::less<>());
         this->NotifyReset();
     }
     Order CurrentOrder() const

@@ -62,24 +62,24 @@ void COwnQuoteDataObject::OnRowDelete(RowCursor& row)
     ApplyDelete(std::move(item));
 }
 
-void COwnQuoteDataObject::Inserted(std::vector<COwnQuoteItem>::iterator at, const COwnQuoteItem& item)
+void COwnQuoteDataObject::Inserted(RowList::iterator at, const COwnQuoteItem& item)
 {
-    const auto index = static_cast<int>(at - m_rows.begin());
+    const auto index = static_cast<int>(m_rows.IndexOf(at));
     m_rows.insert(at, item);
     if (m_bSynchronized)
         NotifyRowInserted(index);
 }
 
-void COwnQuoteDataObject::Changed(std::vector<COwnQuoteItem>::iterator at)
+void COwnQuoteDataObject::Changed(RowList::iterator at)
 {
     if (m_bSynchronized)
-        NotifyRowChanged(static_cast<int>(at - m_rows.begin()));
+        NotifyRowChanged(static_cast<int>(m_rows.IndexOf(at)));
 }
 
-void COwnQuoteDataObject::Erased(std::vector<COwnQuoteItem>::iterator at)
+void COwnQuoteDataObject::Erased(RowList::iterator at)
 {
     if (m_bSynchronized)
-        NotifyRowDeleted(static_cast<int>(at - m_rows.begin()));
+        NotifyRowDeleted(static_cast<int>(m_rows.IndexOf(at)));
     m_rows.erase(at);
 }
 
@@ -91,13 +91,13 @@ void COwnQuoteDataObject::ApplyInsert(COwnQuoteItem item)
     CIssuesWideItem issue(item.issue_name);
     if (!LookupIssue(issue))
         return;
-    auto at = std::lower_bound(m_rows.begin(), m_rows.end(), item);
+    auto at = m_rows.lower_bound(item);
     if (IsGroupedIssue(issue)) {
         const COwnQuoteItem header(item.issue_name);
-        const auto first = std::lower_bound(m_rows.begin(), m_rows.end(), header);
+        const auto first = m_rows.lower_bound(header);
         if (first == m_rows.end() || first->issue_name != item.issue_name) {
             Inserted(first, header);
-            at = std::lower_bound(m_rows.begin(), m_rows.end(), item);
+            at = m_rows.lower_bound(item);
         }
         item.is_detail = 1;
         Inserted(at, item);
@@ -112,10 +112,10 @@ void COwnQuoteDataObject::ApplyInsert(COwnQuoteItem item)
     Inserted(at, item);
 }
 
-std::vector<COwnQuoteItem>::iterator COwnQuoteDataObject::FindSideRow(const COwnQuoteItem& item)
+COwnQuoteDataObject::RowList::iterator COwnQuoteDataObject::FindSideRow(const COwnQuoteItem& item)
 {
     const auto id = static_cast<std::uint32_t>(item.id);
-    for (auto at = std::lower_bound(m_rows.begin(), m_rows.end(), item); at != m_rows.end() && at->SameRow(item);
+    for (auto at = m_rows.lower_bound(item); at != m_rows.end() && at->SameRow(item);
          ++at) {
         if ((item.type == 'A' && at->ask_id == id) || (item.type == 'B' && at->bid_id == id))
             return at;
@@ -156,7 +156,7 @@ void COwnQuoteDataObject::ApplyDelete(COwnQuoteItem item)
     }
     // The header row of a grouped instrument goes with its last order.
     const COwnQuoteItem header(item.issue_name);
-    const auto first = std::lower_bound(m_rows.begin(), m_rows.end(), header);
+    const auto first = m_rows.lower_bound(header);
     if (first == m_rows.end() || !first->IsHeader() || first->issue_name != item.issue_name)
         return;
     if (!IsBcdZero(first->bid_price, kBcdPrice) || !IsBcdZero(first->ask_price, kBcdPrice))

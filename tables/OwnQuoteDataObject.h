@@ -47,13 +47,13 @@ public:
 
 private:
     // The row that holds the side of the record: same instrument and pair, that side's id.
-    std::vector<COwnQuoteItem>::iterator FindSideRow(const COwnQuoteItem& item);
+    RowList::iterator FindSideRow(const COwnQuoteItem& item);
     // A waiting stop order is left out unless stop orders are shown.
     bool Ignored(const COwnQuoteItem& item) const { return item.catalyst == 0 && !m_bViewStop; }
     // A row inserted, changed or erased, told to the listeners once the table is synchronized.
-    void Inserted(std::vector<COwnQuoteItem>::iterator at, const COwnQuoteItem& item);
-    void Changed(std::vector<COwnQuoteItem>::iterator at);
-    void Erased(std::vector<COwnQuoteItem>::iterator at);
+    void Inserted(RowList::iterator at, const COwnQuoteItem& item);
+    void Changed(RowList::iterator at);
+    void Erased(RowList::iterator at);
 
     QString m_strFirm = QStringLiteral("-");
 };

@@ -70,38 +70,8 @@ public:
         TableLock lock(this->Lock());
         DataTrace("Table %s - Synchronized\n", kQuoteTable);
         if (!this->m_bSynchronized)
-            std::stable_sort(this->m_rows.begin(), this->m_rows.end());
+            this->m_rows.StableSort(std::less<>());
         this->m_bSynchronized = 1;
-    }
-
-    // As the template's update, but a row that changes place is shifted there, so that only the
-    // rows between its old and new places move, once each.
-    void UpdateItem(const Item& item) override
-    {
-        if (!this->m_bSynchronized)
-            return;
-        auto& rows = this->m_rows;
-        const auto at = std::lower_bound(rows.begin(), rows.end(), item);
-        const int p = static_cast<int>(at - rows.begin());
-        if (at != rows.end() && at->id == item.id) {
-            *at = item;
-            this->NotifyRowChanged(p);
-            return;
-        }
-        const auto old = std::find_if(rows.begin(), rows.end(), [&](const Item& r) { return r.id == item.id; });
-        if (old == rows.end()) {
-            rows.insert(at, item);
-            this->NotifyRowInserted(p);
-            return;
-        }
-        const int from = static_cast<int>(old - rows.begin());
-        const int to = p > from ? p - 1 : p;
-        if (from < to)
-            std::move(old + 1, rows.begin() + to + 1, old);
-        else if (to < from)
-            std::move_backward(rows.begin() + to, old, old + 1);
-        rows[static_cast<std::size_t>(to)] = item;
-        this->NotifyRowsMoved(std::min(from, to), std::max(from, to));
     }
 
     bool SelectItem(int index) override

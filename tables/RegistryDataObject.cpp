@@ -212,11 +212,9 @@ void CRegistryDataObject::OnStreamBegin()
 void CRegistryDataObject::InsertItem(const CRegistryItem& item)
 {
     const bool created = CountIn(item.section);
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), item);
-    const int index = static_cast<int>(at - m_rows.begin());
-    m_rows.insert(at, item);
+    const std::size_t index = m_rows.InsertSorted(item, std::less<>());
     if (m_bSynchronized) {
-        NotifyRowInserted(index);
+        NotifyRowInserted(static_cast<int>(index));
         if (created)
             NotifyReset();
     }
@@ -224,14 +222,14 @@ void CRegistryDataObject::InsertItem(const CRegistryItem& item)
 
 void CRegistryDataObject::UpdateItem(const CRegistryItem& item)
 {
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), item);
+    const auto [at, p] = m_rows.LowerBound(item, std::less<>());
     if (at != m_rows.end() && at->id == item.id) {
         *at = item;
         if (m_bSynchronized)
-            NotifyRowChanged(static_cast<int>(at - m_rows.begin()));
+            NotifyRowChanged(static_cast<int>(p));
         return;
     }
-    const auto old = std::find_if(m_rows.begin(), m_rows.end(), [&](const CRegistryItem& r) { return r.id == item.id; });
+    const auto old = m_rows.FindId(item.id);
     if (old == m_rows.end()) {
         InsertItem(item);
         return;
@@ -239,11 +237,9 @@ void CRegistryDataObject::UpdateItem(const CRegistryItem& item)
     bool removed = false;
     CountOut(old->section, &removed);
     const bool created = CountIn(item.section);
-    const int from = static_cast<int>(old - m_rows.begin());
+    const int from = static_cast<int>(m_rows.IndexOf(old));
     m_rows.erase(old);
-    const auto to = std::lower_bound(m_rows.begin(), m_rows.end(), item);
-    const int index = static_cast<int>(to - m_rows.begin());
-    m_rows.insert(to, item);
+    const int index = static_cast<int>(m_rows.InsertSorted(item, std::less<>()));
     if (m_bSynchronized) {
         NotifyRowsMoved(std::min(from, index), std::max(from, index));
         if (removed || created)
@@ -253,13 +249,13 @@ void CRegistryDataObject::UpdateItem(const CRegistryItem& item)
 
 void CRegistryDataObject::DeleteItem(const CRegistryItem& item)
 {
-    const auto at = std::find_if(m_rows.begin(), m_rows.end(), [&](const CRegistryItem& r) { return r.id == item.id; });
+    const auto at = m_rows.FindId(item.id);
     if (at == m_rows.end())
         return;
     bool removed = false;
     CountOut(at->section, &removed);
     if (!removed && m_bSynchronized)
-        NotifyRowDeleted(static_cast<int>(at - m_rows.begin()));
+        NotifyRowDeleted(static_cast<int>(m_rows.IndexOf(at)));
     m_rows.erase(at);
     if (removed && m_bSynchronized)
         NotifyReset();

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,6 +46,9 @@ public:
     std::uint8_t rate[8] = {};
     std::uint32_t trade_ref = 0;
     std::uint8_t lot_volume[8] = {};
+
+    // The price in US dollars the sort by price compares (see RowPlacement).
+    ConvertedKey<std::array<std::uint8_t, 8>> m_usdPrice;
 };
 
 // A column of an exported trade row: name, type, precision and scale.

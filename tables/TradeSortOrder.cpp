@@ -2,6 +2,10 @@
 
 #include "link/Link.h"
 
+#include <exception>
+#include <string_view>
+#include <unordered_map>
+
 
 SortOrderSetting TradeSortOrder;
 SortOrderSetting ReportSortOrder;
@@ -51,6 +55,66 @@ void SetTradeClock(Moment (*clock)()) { g_tradeClock = clock; }
 
 namespace {
 thread_local RowPlacement::Snapshot* t_placement = nullptr;
+
+// A text's hash without a seed: a placement's few lookups need no protection from chosen keys, and
+// the seeded hash of QHash costs more than the lookup it saves.
+struct TextHash {
+    std::size_t operator()(const QString& text) const
+    {
+        return std::hash<std::u16string_view>()(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    }
+};
+
+// Each instrument's kind, each currency's rate and each reference rate looked up once.
+class KeptLookups final : public TradePriceLookups {
+public:
+    bool IssueType(const QString& issueName, int& issueType) override
+    {
+        auto at = types_.find(issueName);
+        if (at == types_.end()) {
+            int found = 0;
+            const bool listed = TradePriceLookups::IssueType(issueName, found);
+            at = types_.emplace(issueName, listed ? std::optional<int>(found) : std::nullopt).first;
+        }
+        if (!at->second)
+            return false;
+        issueType = *at->second;
+        return true;
+    }
+    CurRate Rate(const QString& code) override
+    {
+        auto at = rates_.find(code);
+        if (at == rates_.end())
+            at = rates_.emplace(code, TradePriceLookups::Rate(code)).first;
+        return at->second;
+    }
+    double ReferenceRate(const CurRate& target) override
+    {
+        auto at = references_.find(target.base_currency);
+        if (at == references_.end()) {
+            Reference reference;
+            try {
+                reference.rate = TradePriceLookups::ReferenceRate(target);
+            } catch (...) {
+                reference.failure = std::current_exception();
+            }
+            at = references_.emplace(target.base_currency, reference).first;
+        }
+        if (at->second.failure)
+            std::rethrow_exception(at->second.failure);
+        return at->second.rate;
+    }
+
+private:
+    struct Reference {
+        double rate = 0.0;
+        std::exception_ptr failure;
+    };
+    std::unordered_map<QString, std::optional<int>, TextHash> types_;
+    std::unordered_map<QString, CurRate, TextHash> rates_;
+    std::unordered_map<QString, Reference, TextHash> references_;
+};
 }  // namespace
 
 SortOrders CurrentSortOrders()
@@ -64,7 +128,7 @@ RowPlacement::RowPlacement()
         snapshot_ = t_placement;
         return;
     }
-    own_.emplace(Snapshot{CurrentSortOrders(), TradeClockNow(), std::nullopt});
+    own_.emplace(Snapshot{CurrentSortOrders(), TradeClockNow(), std::nullopt, 0, nullptr});
     snapshot_ = &*own_;
     t_placement = snapshot_;
 }
@@ -72,11 +136,16 @@ RowPlacement::RowPlacement()
 RowPlacement::RowPlacement(const SortOrders& orders) : outer_(t_placement)
 {
     if (outer_)
-        own_.emplace(Snapshot{orders, outer_->now, outer_->usd});
+        own_.emplace(Snapshot{orders, outer_->now, outer_->usd, 0, outer_->lookups});
     else
-        own_.emplace(Snapshot{orders, TradeClockNow(), std::nullopt});
+        own_.emplace(Snapshot{orders, TradeClockNow(), std::nullopt, 0, nullptr});
     snapshot_ = &*own_;
     t_placement = snapshot_;
+}
+
+RowPlacement::RowPlacement(const SortOrders& orders, KeepingKeys) : RowPlacement(orders)
+{
+    snapshot_->keyVersion = ConversionInputsVersion();
 }
 
 RowPlacement::~RowPlacement()
@@ -89,6 +158,14 @@ SortOrder RowPlacement::Trade() const { return snapshot_->orders.trade; }
 SortOrder RowPlacement::Report() const { return snapshot_->orders.report; }
 SortOrder RowPlacement::AllQuotes() const { return snapshot_->orders.allQuotes; }
 const Moment& RowPlacement::Now() const { return snapshot_->now; }
+std::uint64_t RowPlacement::KeyVersion() const { return snapshot_->keyVersion; }
+
+TradePriceLookups& RowPlacement::Lookups() const
+{
+    if (!snapshot_->lookups)
+        snapshot_->lookups = std::make_shared<KeptLookups>();
+    return *snapshot_->lookups;
+}
 
 const CurRate& RowPlacement::Usd() const
 {

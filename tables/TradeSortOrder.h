@@ -15,8 +15,10 @@
 #include "tables/TradeTexts.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 struct SortOrder {
@@ -64,11 +66,16 @@ SortOrders CurrentSortOrders();
 
 // The snapshot of one placement of rows. Without orders it takes the header's, or shares the
 // placement it is nested in; with orders (a table's own) it places by them, sharing the clock and
-// rate of an enclosing placement.
+// rate of an enclosing placement. A table's own placement also lets the rows it compares keep the
+// prices they convert (ConvertedKey) while the conversion inputs stay the same: a re-sort converts
+// each row once, not at every comparison.
 class RowPlacement {
 public:
+    struct KeepingKeys {};
+
     RowPlacement();
     explicit RowPlacement(const SortOrders& orders);
+    RowPlacement(const SortOrders& orders, KeepingKeys);
     ~RowPlacement();
     RowPlacement(const RowPlacement&) = delete;
     RowPlacement& operator=(const RowPlacement&) = delete;
@@ -79,24 +86,45 @@ public:
     const Moment& Now() const;
     // The rate of "USD", looked up on first use within the placement.
     const CurRate& Usd() const;
+    // The version of the conversion inputs the rows' kept keys must carry; 0 when rows keep none.
+    std::uint64_t KeyVersion() const;
     // Two trades' prices in US dollars compared; a price that cannot be had counts as zero.
     template <class Row>
     int CompareUsdPrices(const Row& a, const Row& b) const
     {
         std::uint8_t pa[8];
         std::uint8_t pb[8];
-        ConvertTradePrice(a.issue_name, a.price_currency, a.price, &Usd(), pa);
-        ConvertTradePrice(b.issue_name, b.price_currency, b.price, &Usd(), pb);
-        return CompareBcd(pa, kBcdPrice, pb, kBcdPrice);
+        return CompareBcd(UsdPrice(a, pa), kBcdPrice, UsdPrice(b, pb), kBcdPrice);
     }
+
+    // What the placement's conversions looked up (instrument kinds, rates), kept for its length.
+    TradePriceLookups& Lookups() const;
 
     struct Snapshot {
         SortOrders orders;
         Moment now{};
         std::optional<CurRate> usd;
+        std::uint64_t keyVersion = 0;
+        std::shared_ptr<TradePriceLookups> lookups;
     };
 
 private:
+    // The row's price in US dollars: the one it keeps, or converted into `scratch` (and kept).
+    template <class Row>
+    const std::uint8_t* UsdPrice(const Row& row, std::uint8_t* scratch) const
+    {
+        const std::uint64_t version = KeyVersion();
+        if (const auto* kept = row.m_usdPrice.Get(version))
+            return kept->data();
+        ConvertTradePrice(row.issue_name, row.price_currency, row.price, &Usd(), scratch, Lookups());
+        if (version != 0) {
+            std::array<std::uint8_t, 8> key;
+            std::copy(scratch, scratch + 8, key.begin());
+            row.m_usdPrice.Set(version, key);
+        }
+        return scratch;
+    }
+
     std::optional<Snapshot> own_;
     Snapshot* snapshot_ = nullptr;
     Snapshot* outer_ = nullptr;
@@ -107,8 +135,8 @@ private:
 bool PlacedBefore(int c, const Moment& aTradeMoment, const Moment& bTradeMoment, SortOrder order);
 
 // The row at the index, or the current item when the index is out of range.
-template <class Item>
-const Item& RowOrCurrent(const std::vector<Item>& rows, int row, const Item& current)
+template <class Rows, class Item>
+const Item& RowOrCurrent(const Rows& rows, int row, const Item& current)
 {
     return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : current;
 }
@@ -126,32 +154,37 @@ public:
     {
         TableLock lock(this->Lock());
         TakeOrdersForSort();
-        RowPlacement placement(m_orders);
+        RowPlacement placement(m_orders, RowPlacement::KeepingKeys());
         Base::OnSynchronized();
     }
     void OnReplEnd() override
     {
         TableLock lock(this->Lock());
         TakeOrdersForSort();
-        RowPlacement placement(m_orders);
+        RowPlacement placement(m_orders, RowPlacement::KeepingKeys());
         Base::OnReplEnd();
     }
     // Called under the registry lock, as the stream's events are.
     void InsertItem(const Item& item) override
     {
-        RowPlacement placement(m_orders);
+        RowPlacement placement(m_orders, RowPlacement::KeepingKeys());
         Base::InsertItem(item);
     }
     void UpdateItem(const Item& item) override
     {
-        RowPlacement placement(m_orders);
+        RowPlacement placement(m_orders, RowPlacement::KeepingKeys());
         Base::UpdateItem(item);
     }
     bool Find(Item& item) const override
     {
         TableLock lock(this->Lock());
-        RowPlacement placement(m_orders);
-        return Base::Find(item);
+        RowPlacement placement(m_orders, RowPlacement::KeepingKeys());
+        // A copy is compared: the caller's record may keep a key converted from other values.
+        Item key(item);
+        if (!Base::Find(key))
+            return false;
+        item = key;
+        return true;
     }
     // Takes the header's sort orders, sorts the rows anew by them and tells the listeners that
     // everything changed, under the registry lock.
@@ -159,7 +192,7 @@ public:
     {
         TableLock lock(this->Lock());
         m_orders = CurrentSortOrders();
-        RowPlacement placement(m_orders);
+        RowPlacement placement(m_orders, RowPlacement::KeepingKeys());
         SortRows();
         this->NotifyReset();
     }
@@ -172,7 +205,7 @@ public:
 
 protected:
     // The re-sort of Resort, within its placement; a table may sort its own way to the same order.
-    virtual void SortRows() { std::sort(this->m_rows.begin(), this->m_rows.end()); }
+    virtual void SortRows() { this->m_rows.Sort(std::less<>()); }
 
 private:
     // The rows are sorted at synchronization only when not yet synchronized.

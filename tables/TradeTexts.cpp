@@ -23,26 +23,47 @@ bool FindListedIssueType(const QString& issueName, int& issueType)
     return true;
 }
 
+bool TradePriceLookups::IssueType(const QString& issueName, int& issueType)
+{
+    return FindListedIssueType(issueName, issueType);
+}
+
+CurRate TradePriceLookups::Rate(const QString& code)
+{
+    CurRate rate(code);
+    rate.Lookup();
+    return rate;
+}
+
+double TradePriceLookups::ReferenceRate(const CurRate& target) { return ReferenceRateOf(target); }
+
 bool ConvertTradePrice(const QString& issueName, const QString& priceCurrency, const void* price, const CurRate* rate,
                        void* out)
 {
+    TradePriceLookups lookups;
+    return ConvertTradePrice(issueName, priceCurrency, price, rate, out, lookups);
+}
+
+bool ConvertTradePrice(const QString& issueName, const QString& priceCurrency, const void* price, const CurRate* rate,
+                       void* out, TradePriceLookups& lookups)
+{
     SetBcdZero(out, kBcdPrice);
     int issueType = 0;
-    if (!FindListedIssueType(issueName, issueType))
+    if (!lookups.IssueType(issueName, issueType))
         return false;
     if (!rate || !rate->IsValid() || issueType == 1 || issueType == 4 || IsBcdZero(price, kBcdPrice)) {
         CopyBcd(out, price, kBcdPrice);
         return true;
     }
-    CurRate source(priceCurrency);
-    source.Lookup();
+    const CurRate source = lookups.Rate(priceCurrency);
     if (!source.IsValid())
         return false;
     // A rate that cannot serve (the display currency's reference has none) is a price that cannot
     // be shown, never an error thrown out of a list cell or a sort.
     try {
         std::uint8_t converted[8] = {};
-        if (!IsResultOk(ConvertCurrencyAmount(*rate, kBcdPrice, source, price, converted)))
+        const auto reference = [&] { return lookups.ReferenceRate(*rate); };
+        if (!IsResultOk(ConvertCurrencyAmount(*rate, reference, kBcdPrice, source, price, converted)))
             return false;
         CopyBcd(out, converted, kBcdPrice);
         return true;

@@ -342,6 +342,32 @@ MsgPtr Bus::MakeSystem(std::uint16_t type, const std::vector<std::string>& texts
 // ---------------------------------------------------------------------------------------------
 // Routing
 
+namespace {
+
+// The field holds the text: kept when it holds it already, else replaced by a copy.
+bool SetText(char*& field, const char* text)
+{
+    if (field && std::strcmp(field, text) == 0)
+        return true;
+    std::free(field);
+    field = DupText(text);
+    return field != nullptr;
+}
+
+// The message's wire fields into `copy` (an empty message, or one kept for reuse), under the
+// sender's address. False when out of memory.
+bool CopyWireFields(LarnixMsg& copy, const LarnixMsg& msg, const std::string& sender)
+{
+    copy.msgClass = msg.msgClass;
+    copy.type = msg.type;
+    copy.flags = msg.flags;
+    copy.fromLibrary = false;
+    return SetText(copy.address, msg.address) && SetText(copy.sender, sender.c_str()) &&
+           LarnixSetMsgBody(&copy, msg.body, msg.length);
+}
+
+} // namespace
+
 bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::shared_ptr<Pending> pending,
            std::string& reason)
 {
@@ -362,23 +388,14 @@ bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::sha
     }
     // The copy is the library's own: nothing of the sender's struct but the wire fields is taken,
     // so the library's mark never travels with a peer's message.
-    auto copy = std::make_unique<LarnixMsg>();
-    copy->msgClass = msg.msgClass;
-    copy->type = msg.type;
-    copy->flags = msg.flags;
-    copy->address = DupText(msg.address);
-    copy->sender = DupText(sender.c_str());
-    if (msg.length && !LarnixSetMsgBody(copy.get(), msg.body, msg.length)) {
-        reason = "Out of memory";
-        return false;
-    }
-    if (!copy->address || !copy->sender) {
-        reason = "Out of memory";
-        return false;
-    }
     if (std::strchr(msg.address, '$')) {
         if (pending) {
             reason = kErrAddressNotFound;
+            return false;
+        }
+        auto copy = std::make_unique<LarnixMsg>();
+        if (!CopyWireFields(*copy, msg, sender)) {
+            reason = "Out of memory";
             return false;
         }
         for (auto& target : Bus::Instance().FindMatching(msg.address)) {
@@ -396,6 +413,12 @@ bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::sha
             Bus::Instance().SetConnected(target, true);
         else if (msg.type == kSysMsgRefused || msg.type == kSysMsgDropped || msg.type == kSysMsgDisconnected)
             Bus::Instance().SetConnected(target, false);
+    }
+    // A message the target handled before carries the copy: its buffers are reused.
+    MsgPtr copy = target ? target->TakeMessage() : nullptr;
+    if (copy && !CopyWireFields(*copy, msg, sender)) {
+        reason = "Out of memory";
+        return false;
     }
     if (!target || !target->Deliver(std::move(copy), pending)) {
         reason = kErrAddressNotFound;

@@ -73,7 +73,7 @@ void Endpoint::Start()
 
 void Endpoint::Stop()
 {
-    std::deque<Item> dropped;
+    std::vector<Item> dropped;
     std::deque<std::shared_ptr<Pending>> waiting;
     {
         std::lock_guard lock(mutex_);
@@ -103,6 +103,7 @@ void Endpoint::SetHandler(Handler handler)
     auto shared = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
     std::lock_guard lock(mutex_);
     handler_ = std::move(shared);
+    ++handlerVersion_;
 }
 
 void Endpoint::SetPing(std::uint32_t ms)
@@ -129,13 +130,17 @@ void Endpoint::SetRefusal(std::string text)
 
 bool Endpoint::Queue(Item& item)
 {
+    bool wasEmpty = false;
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             return false;
+        wasEmpty = queue_.empty();
         queue_.push_back(std::move(item));
     }
-    wake_.notify_one();
+    // The delivery thread sleeps only on an empty queue: a queue with items in it has its wake.
+    if (wasEmpty)
+        wake_.notify_one();
     return true;
 }
 
@@ -161,6 +166,57 @@ void Endpoint::HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending)
     item.msg = std::move(msg);
     item.pending = std::move(pending);
     Handle(item, handler ? *handler : kNoHandler);
+}
+
+MsgPtr Endpoint::TakeMessage()
+{
+    {
+        std::lock_guard lock(poolMutex_);
+        if (!pool_.empty()) {
+            MsgPtr msg = std::move(pool_.back());
+            pool_.pop_back();
+            return msg;
+        }
+    }
+    return std::make_unique<LarnixMsg>();
+}
+
+namespace {
+
+// Handled messages kept by an endpoint for reuse (a burst's worth), and the largest body buffer
+// one keeps: at most a few megabytes an endpoint.
+constexpr std::size_t kPooledMessages = 1024;
+constexpr std::uint32_t kPooledBodyBytes = 4096;
+
+} // namespace
+
+void Endpoint::Recycle(std::vector<MsgPtr>& handled)
+{
+    // What a handler left in a message goes; its address, sender and body buffer stay for the
+    // next message routed here, which mostly carries the same texts.
+    for (MsgPtr& msg : handled) {
+        std::free(msg->error);
+        msg->error = nullptr;
+        ReleaseReplyContext(msg->replyContext);
+        msg->replyContext = nullptr;
+        msg->msgClass = 0;
+        msg->type = 0;
+        msg->flags = 0;
+        msg->fromLibrary = false;
+        msg->length = 0;
+        if (msg->capacity > kPooledBodyBytes) {
+            std::free(msg->body);
+            msg->body = nullptr;
+            msg->capacity = 0;
+        }
+    }
+    std::size_t kept = 0;
+    {
+        std::lock_guard lock(poolMutex_);
+        while (kept < handled.size() && pool_.size() < kPooledMessages)
+            pool_.push_back(std::move(handled[kept++]));
+    }
+    handled.clear();
 }
 
 bool Endpoint::QueueCompletion(std::shared_ptr<Pending> pending)
@@ -193,6 +249,8 @@ void Endpoint::TrackAsync(std::shared_ptr<Pending> pending)
 void Endpoint::Run()
 {
     threadId_ = std::this_thread::get_id();
+    std::vector<Item> batch;
+    std::vector<MsgPtr> handled;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const auto now = Clock::now();
@@ -217,12 +275,9 @@ void Endpoint::Run()
             if (nextTick_ <= now)
                 nextTick_ = now + std::chrono::milliseconds(pingMs_);
         }
-        Item item;
         const bool have = !queue_.empty();
-        if (have) {
-            item = std::move(queue_.front());
-            queue_.pop_front();
-        }
+        if (have)
+            batch.swap(queue_);
         if (expired.empty() && !tick && !have) {
             auto wakeAt = Clock::time_point::max();
             if (pingMs_ && handler_)
@@ -235,7 +290,8 @@ void Endpoint::Run()
                 wake_.wait_until(lock, wakeAt);
             continue;
         }
-        const auto handler = handler_;
+        auto handler = handler_;
+        std::uint64_t handlerVersion = handlerVersion_;
         lock.unlock();
         for (auto& pending : expired)
             pending->Finish(MakeErrorReply(kErrTimeout));
@@ -243,9 +299,26 @@ void Endpoint::Run()
         if (tick && handler)
             (*handler)(nullptr, nullptr);
         static const Handler kNoHandler;
-        if (have)
+        std::size_t next = 0;
+        for (; next < batch.size() && !stopping_; ++next) {
+            if (handlerVersion != handlerVersion_.load()) {
+                std::lock_guard handlerLock(mutex_);
+                handler = handler_;
+                handlerVersion = handlerVersion_;
+            }
+            Item& item = batch[next];
             Handle(item, handler ? *handler : kNoHandler);
-        item = Item();
+            if (item.msg)
+                handled.push_back(std::move(item.msg));
+            item = Item();
+        }
+        // Stopped part way: the rest goes as what Stop found queued goes.
+        for (; next < batch.size(); ++next)
+            if (batch[next].kind == Item::Message && batch[next].pending)
+                batch[next].pending->Finish(
+                    MakeErrorReply(kErrAddressNotFound, batch[next].msg ? batch[next].msg->type : 0));
+        batch.clear();
+        Recycle(handled);
         lock.lock();
     }
 }
@@ -299,7 +372,8 @@ void Endpoint::Handle(Item& item, const Handler& handler)
             context->pending->Finish(std::move(reply));
     }
     // Releasing the request's context: when nobody kept a copy, an unanswered sender is told now.
-    item.msg.reset();
+    ReleaseReplyContext(msg->replyContext);
+    msg->replyContext = nullptr;
 }
 
 } // namespace larnix

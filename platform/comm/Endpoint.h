@@ -76,6 +76,9 @@ public:
     // Queues an incoming message; pending is set when the sender waits for a reply. False when
     // stopping (the message is dropped, the pending left to the caller).
     bool Deliver(MsgPtr msg, std::shared_ptr<Pending> pending);
+    // An empty message for routing to this endpoint: one this endpoint handled before, keeping
+    // the buffers of its texts and body for reuse, or a new one.
+    MsgPtr TakeMessage();
     // Hands an incoming message to the handler now. For a transport that keeps its own queue and
     // drains it by a task on this endpoint's delivery thread, which is the only caller.
     void HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending);
@@ -103,15 +106,21 @@ private:
         std::function<void()> task;
     };
     void Run();
+    // Handles the item; a handled message is left in it for Recycle.
     void Handle(Item& item, const Handler& handler);
     // False when stopping; the item is then left with the caller.
     bool Queue(Item& item);
+    // Keeps handled messages for TakeMessage, up to a bound.
+    void Recycle(std::vector<MsgPtr>& handled);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Item> queue_;
+    // The delivery thread takes the whole queue under one hold of the lock and handles it outside;
+    // a sender wakes the thread only when the queue was empty.
+    std::vector<Item> queue_;
     std::deque<std::shared_ptr<Pending>> async_;
     std::shared_ptr<const Handler> handler_;
+    std::atomic<std::uint64_t> handlerVersion_{0};  // changed with handler_, under the lock
     std::uint32_t pingMs_;
     std::uint32_t replyDelayMs_ = 0;
     std::string refusal_;
@@ -119,6 +128,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread thread_;
     std::atomic<std::thread::id> threadId_{};
+    std::mutex poolMutex_;
+    std::vector<MsgPtr> pool_;
 };
 
 MsgPtr CopyMsg(const LarnixMsg& msg);

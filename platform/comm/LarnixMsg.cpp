@@ -177,6 +177,12 @@ int LarnixSetMsgBody(LarnixMsg* msg, const void* bytes, std::uint32_t length)
         msg->length = msg->capacity = 0;
         return 1;
     }
+    if (msg->body && msg->capacity >= length) {
+        // The buffer serves; the bytes may be its own.
+        std::memmove(msg->body, bytes, length);
+        msg->length = length;
+        return 1;
+    }
     auto* body = static_cast<std::uint8_t*>(std::malloc(length));
     if (!body)
         return 0;

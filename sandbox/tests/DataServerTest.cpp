@@ -318,6 +318,61 @@ TEST_F(DataServerTest, ChangesAfterSynchronizationArriveInsideOneReplicationBatc
   EXPECT_EQ(rowIds, (std::vector<std::uint32_t>{2, inserted, 4}));
 }
 
+// The rows a client ends with when it applies a stream's messages in order: row id -> the bytes of
+// its columns.
+std::map<std::uint32_t, std::string> Replica(const std::vector<SandboxMessage>& messages) {
+  std::map<std::uint32_t, std::string> rows;
+  for (const SandboxMessage& message : messages) {
+    if (message.type < kMsgDsInsert || message.type > kMsgDsDelete) continue;
+    BodyReader reader(message.body);
+    std::uint32_t connection = 0, rowId = 0;
+    reader.Get4(connection);
+    reader.Get4(rowId);
+    if (message.type == kMsgDsDelete)
+      rows.erase(rowId);
+    else
+      rows[rowId] = message.body.substr(reader.Position());
+  }
+  return rows;
+}
+
+std::vector<std::uint16_t> Types(const std::vector<SandboxMessage>& messages) {
+  std::vector<std::uint16_t> types;
+  for (const SandboxMessage& message : messages) types.push_back(message.type);
+  return types;
+}
+
+TEST_F(DataServerTest, AHeldLoadSendsChangesOfRowsAlreadySentBeforeItsSynchronizedMessage) {
+  exchange_.HoldLoads(3);
+  std::vector<SandboxMessage> stream = Open(21, 1, "Quote", "qty,price", "id");
+  EXPECT_EQ(Types(stream), (std::vector<std::uint16_t>{kMsgDsBegin, kMsgDsInsert, kMsgDsInsert, kMsgDsInsert}));
+  ASSERT_TRUE(exchange_.ChangeRow("Quote", 2, {{"qty", "777"}}, nullptr));  // sent: at once
+  ASSERT_TRUE(exchange_.ChangeRow("Quote", 8, {{"qty", "888"}}, nullptr));  // not yet sent: with the load
+  ASSERT_TRUE(exchange_.DeleteRow("Quote", 1, nullptr));
+  std::uint32_t inserted = 0;
+  ASSERT_TRUE(exchange_.InsertRow("Quote", {{"issue_name", "NWND"}, {"type", "A"}, {"price", "99"}}, &inserted, nullptr));
+  const std::vector<SandboxMessage> during = outbox_.Take();
+  EXPECT_EQ(Types(during), (std::vector<std::uint16_t>{kMsgDsUpdate, kMsgDsDelete}))
+      << "bare row messages: the stream is not synchronized, so no replication batch";
+  stream.insert(stream.end(), during.begin(), during.end());
+  exchange_.ReleaseLoads();
+  const std::vector<SandboxMessage> rest = outbox_.Take();
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest.back().type, kMsgDsSynchronized);
+  stream.insert(stream.end(), rest.begin(), rest.end());
+  ASSERT_TRUE(exchange_.ChangeRow("Quote", 3, {{"qty", "333"}}, nullptr));
+  const std::vector<SandboxMessage> after = outbox_.Take();
+  EXPECT_EQ(Types(after), (std::vector<std::uint16_t>{kMsgDsReplBegin, kMsgDsUpdate, kMsgDsReplEnd}));
+  stream.insert(stream.end(), after.begin(), after.end());
+
+  // The client's rows equal the server's, as a fresh snapshot reads them.
+  const std::map<std::uint32_t, std::string> replica = Replica(stream);
+  EXPECT_EQ(replica, Replica(Open(22, 2, "Quote", "qty,price", "id")));
+  EXPECT_EQ(replica.size(), exchange_.RowCount("Quote"));
+  EXPECT_EQ(replica.count(1), 0u);
+  EXPECT_EQ(replica.count(inserted), 1u);
+}
+
 TEST_F(DataServerTest, RowMovingAcrossTheKeyRangeArrivesAsDeleteOrInsert) {
   Open(13, 1, "Quote", "issue_name", "issue_name", "NWND", "NWND");
   ASSERT_TRUE(exchange_.ChangeRow("Quote", 1, {{"issue_name", "ACME"}}, nullptr));

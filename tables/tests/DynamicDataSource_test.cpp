@@ -123,19 +123,23 @@ TEST_F(TableTest, BeginOnASynchronizedTableResetsOnceThenReloadsSilently)
     EXPECT_EQ(t.GetCount(), 2);
     {
         TableLock lock(t.Lock());
-        t.UpdateItem({8, "H", "1"});  // before synchronization: dropped
+        t.UpdateItem({8, "H", "1"});  // before synchronization: applied, silently
     }
     EXPECT_EQ(listener.Events().size(), 1u);
     Synchronize(t);
-    EXPECT_EQ(Ids(t.Rows()), (std::vector<int>{6, 8}));
+    EXPECT_EQ(Ids(t.Rows()), (std::vector<int>{8, 6}));
     // The window that was reset to an empty table hears once more that the new rows are in.
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset", "reset"}));
-    EXPECT_EQ(listener.Mirror(), (std::vector<int>{6, 8}));
+    EXPECT_EQ(listener.Mirror(), (std::vector<int>{8, 6}));
 }
 
-TEST_F(TableTest, ByValueTableDropsUpdatesBeforeSynchronization)
+// The stream may update a row it has already sent before its synchronized message: the row takes
+// the new values where it is (an unknown id is appended), and nobody is told until synchronization.
+TEST_F(TableTest, ByValueTableAppliesUpdatesBeforeSynchronizationToTheRowOfTheirId)
 {
     WholeTable<QuoteTable> t(registry);
+    RecordingListener listener(t);
+    listener.Attach();
     Load(t, Sample());
     {
         TableLock lock(t.Lock());
@@ -143,10 +147,12 @@ TEST_F(TableTest, ByValueTableDropsUpdatesBeforeSynchronization)
         t.UpdateItem({42, "NEW", "1"});
         t.DeleteItem({2, "", "0"});  // deletes apply before synchronization too
     }
+    EXPECT_EQ(Ids(t.Rows()), (std::vector<int>{4, 1, 3, 42})) << "still in arrival order";
     Synchronize(t);
     const std::vector<QuoteRow> rows = t.Rows();
-    EXPECT_EQ(Ids(rows), (std::vector<int>{3, 1, 4}));
-    EXPECT_EQ(rows[1].PriceText(), "101.00000");
+    EXPECT_EQ(Ids(rows), (std::vector<int>{42, 3, 4, 1}));
+    EXPECT_EQ(rows[3].PriceText(), "150.00000");
+    EXPECT_TRUE(listener.Events().empty());
 }
 
 TEST_F(TableTest, PooledTableAppliesUpdatesBeforeSynchronizationToTheRowOfTheirId)

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 
@@ -57,11 +60,60 @@ protected:
         return id;
     }
 
+    // Waits (generously) until the table holds at least `rows` rows.
+    template <class Table>
+    static bool WaitForRows(const Table& t, int rows)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (t.GetCount() < rows) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // The server may change a row it has already sent before its synchronized message (a held load
+    // here): the update, the delete and a row sent later with its new values all reach the replica.
+    template <class Table>
+    void ExpectChangesDuringTheInitialLoadToReachTheReplica()
+    {
+        Exchange().HoldLoads(3);
+        WholeTable<Table> t(registry);
+        RecordingListener listener(t);
+        listener.Attach();
+        t.Open(1);
+        ASSERT_TRUE(WaitForRows(t, 3));
+        EXPECT_EQ(t.GetCount(), 3);
+        EXPECT_FALSE(t.WaitSynchronized(0));
+        ASSERT_TRUE(Exchange().ChangeRow("Quote", 2, {{"price", "250.50"}}, nullptr));  // sent: updated in the load
+        ASSERT_TRUE(Exchange().ChangeRow("Quote", 9, {{"price", "0.50"}}, nullptr));    // sent later, as it is then
+        ASSERT_TRUE(Exchange().DeleteRow("Quote", 1, nullptr));
+        Exchange().ReleaseLoads();
+        ASSERT_TRUE(t.WaitSynchronized(20000));
+        ExpectReplicaOfServer(t);
+        QuoteRow two;
+        ASSERT_TRUE(t.CopyItemById(2, two));
+        EXPECT_EQ(two.PriceText(), "250.50000");
+        EXPECT_EQ(t.FindIndexById(1), -1);
+        EXPECT_TRUE(listener.Events().empty()) << "the initial load notifies nobody";
+    }
+
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
     stream_test::Session session;
 };
+
+TEST_F(TableSandboxTest, AnUpdateSentDuringTheInitialLoadReachesTheByValueReplica)
+{
+    ExpectChangesDuringTheInitialLoadToReachTheReplica<QuoteTable>();
+}
+
+TEST_F(TableSandboxTest, AnUpdateSentDuringTheInitialLoadReachesThePooledReplica)
+{
+    ExpectChangesDuringTheInitialLoadToReachTheReplica<PooledQuoteTable>();
+}
 
 TEST_F(TableSandboxTest, LoadsTheServersRowsSilentlyThenNotifiesEachChangeAtItsIndex)
 {
@@ -203,6 +255,111 @@ TEST_F(TableSandboxTest, ReplicaEqualsTheServerAfterAThousandChangesASecondWhile
     EXPECT_EQ(faults.load(), 0);
     EXPECT_TRUE(listener.Faults().empty()) << listener.Faults().front();
     EXPECT_EQ(listener.Mirror(), Ids(t.Rows()));
+    ExpectReplicaOfServer(t);
+}
+
+// A table of 100,000 rows under inserts, moves and deletes in replication batches while a reader
+// walks the rows by index under the lock: every walk sees whole, sorted rows, every notified index
+// is inside the rows, and the replica ends equal to the server's.
+TEST_F(TableSandboxTest, ReplicaOfAHundredThousandRowsEqualsTheServerAfterInsertsMovesAndDeletes)
+{
+    constexpr std::size_t kRows = 100000;
+    std::mt19937 random(2024);
+    auto price = [&random](char* text, std::size_t size) {
+        std::snprintf(text, size, "%u.%02u", 10 + static_cast<unsigned>(random() % 1000),
+                      static_cast<unsigned>(random() % 100));
+    };
+    {
+        SandboxExchange::Batch batch(Exchange());
+        for (std::size_t i = Exchange().RowCount("Quote"); i < kRows; ++i) {
+            char text[32];
+            price(text, sizeof text);
+            Insert("LOAD", text);
+        }
+    }
+    WholeTable<QuoteTable> t(registry);
+    t.Open(1);
+    ASSERT_TRUE(t.WaitSynchronized(120000));
+    ASSERT_EQ(t.GetCount(), static_cast<int>(kRows));
+
+    // Indexes told to a window are inside the rows it knows of; the batches are counted.
+    struct Checker {
+        QuoteTable* table;
+        int rows = 0;
+        std::atomic<int> batches{0};
+        std::atomic<int> faults{0};
+        static Checker& Of(void* c) { return *static_cast<Checker*>(c); }
+        static void Reset(void* c)
+        {
+            Of(c).rows = Of(c).table->GetCount();
+            ++Of(c).batches;
+        }
+        static void Moved(void* c, int lo, int hi) { Of(c).faults += lo < 0 || lo > hi || hi >= Of(c).rows; }
+        static void Inserted(void* c, int i) { Of(c).faults += i < 0 || i > Of(c).rows++; }
+        static void Deleted(void* c, int i) { Of(c).faults += i < 0 || i >= Of(c).rows--; }
+        static void Changed(void* c, int i) { Of(c).faults += i < 0 || i >= Of(c).rows; }
+    } checker{&t, t.GetCount()};
+    static constexpr ListenerRoutines routines{&Checker::Reset, &Checker::Moved, &Checker::Inserted,
+                                               &Checker::Deleted, &Checker::Changed};
+    t.AddListener(&routines, &checker);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> walks{0};
+    std::atomic<int> walkFaults{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const auto start = std::chrono::steady_clock::now();
+            {
+                TableLock lock(t.Lock());
+                const std::vector<QuoteRow> rows = t.Rows();
+                const int n = t.GetCount();
+                walkFaults += n != static_cast<int>(rows.size()) || !std::is_sorted(rows.begin(), rows.end());
+                std::unordered_set<int> seen;
+                for (int i = 0; i < n; i += 1 + i % 7) {
+                    const int id = t.GetItemId(i);
+                    walkFaults += id != rows[static_cast<std::size_t>(i)].id || !seen.insert(id).second;
+                }
+                ++walks;
+            }
+            // The lock is free as long as it was held: a slow build (a sanitizer, a loaded machine)
+            // must not starve the stream of it.
+            std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(
+                std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1)));
+        }
+    });
+
+    std::vector<std::uint32_t> ids;
+    for (const QuoteRow& r : t.Rows())
+        ids.push_back(static_cast<std::uint32_t>(r.id));
+    constexpr int kBatches = 200;
+    for (int b = 0; b < kBatches; ++b) {
+        SandboxExchange::Batch batch(Exchange());
+        for (int k = 0; k < 50; ++k) {
+            char text[32];
+            price(text, sizeof text);
+            const int what = static_cast<int>(random() % 4);
+            if (what == 0) {
+                ids.push_back(Insert("STRESS", text));
+            } else if (what == 1) {
+                const std::size_t at = random() % ids.size();
+                ASSERT_TRUE(Exchange().DeleteRow("Quote", ids[at], nullptr));
+                ids[at] = ids.back();
+                ids.pop_back();
+            } else {
+                ASSERT_TRUE(Exchange().ChangeRow("Quote", ids[random() % ids.size()], {{"price", text}}, nullptr));
+            }
+        }
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+    while (checker.batches < kBatches && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop = true;
+    reader.join();
+    t.RemoveListener(&checker);
+    EXPECT_EQ(checker.batches.load(), kBatches);
+    EXPECT_EQ(checker.faults.load(), 0);
+    EXPECT_GT(walks.load(), 0);
+    EXPECT_EQ(walkFaults.load(), 0);
     ExpectReplicaOfServer(t);
 }
 

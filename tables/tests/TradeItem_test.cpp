@@ -2,8 +2,10 @@
 // its export.
 #include "tables/TradeItem.h"
 
+#include "tables/TradeDataSource.h"
 #include "tables/TradeSortOrder.h"
 
+#include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TradeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +263,43 @@ TEST_F(TradePriceTest, PriceOrderComparesUsdValuesWhateverTheCurrencyAndUnknownA
     EXPECT_EQ(SortedIds(rows), (std::vector<int>{5, 3, 2, 1, 4}));
     TradeSortOrder.Set({4, -1});
     EXPECT_EQ(SortedIds(rows), (std::vector<int>{4, 1, 2, 3, 5}));
+}
+
+// The table's rows keep their dollar prices from one placement to the next; a changed rate or a
+// changed instrument kind must reach the next re-sort and every row placed after it.
+TEST_F(TradePriceTest, PriceSortOfATableFollowsAChangedRateAndAChangedInstrumentKind)
+{
+    TradeSortOrder.Set({4, 1});
+    WholeTable<trade_test::LocalTable<CTradeDataSource>> trades(false, registry);
+    trades.Synchronize();
+    // In USD: ACME 87.56, GLDX 89.29, NWND 90.
+    trades.Insert(Priced(1, "ACME", "95", "EUR"));
+    trades.Insert(Priced(2, "GLDX", "100", "CHF"));
+    trades.Insert(Priced(3, "NWND", "90", "USD"));
+    auto ids = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < trades.GetCount(); ++i)
+            out.push_back(trades.GetItemId(i));
+        return out;
+    };
+    ResortTrades(trades);
+    ASSERT_EQ(ids(), (std::vector<int>{1, 2, 3}));
+
+    std::string error;
+    ASSERT_TRUE(Exchange().ChangeRow("Registry", 4, {{"item_value", "0.5"}}, &error)) << error;
+    ASSERT_TRUE(quote_test::WaitUntil([] { return Rate("CHF").rate == 0.5; }));
+    ResortTrades(trades);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 2})) << "GLDX is 200 dollars at the new rate";
+    trades.Insert(Priced(4, "GLDX", "46", "CHF"));
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 4, 2})) << "a new row is placed among the kept prices";
+
+    ASSERT_TRUE(Exchange().ChangeRow("Issue", 2, {{"issue_type", "1"}}, &error)) << error;
+    ASSERT_TRUE(quote_test::WaitUntil([] {
+        int type = 0;
+        return FindListedIssueType(QStringLiteral("ACME"), type) && type == 1;
+    }));
+    ResortTrades(trades);
+    EXPECT_EQ(ids(), (std::vector<int>{3, 4, 1, 2})) << "ACME of issue type 1 counts as priced, 95";
 }
 
 }  // namespace

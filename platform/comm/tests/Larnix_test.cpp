@@ -418,10 +418,9 @@ TEST_P(LarnixSession, AKeptRequestIsAnsweredLaterFromAnotherThread)
     serverHook_ = [&](LarnixMsg* msg, LarnixMsg*) {
         auto copy = std::make_unique<LarnixMsg>();
         EXPECT_TRUE(LarnixConstructMsgCopy(copy.get(), msg));
-        {
-            std::lock_guard lock(keptMutex);
-            kept = std::move(copy);
-        }
+        // Notified under the lock: the test may end, and the condition go, as soon as the answer is in.
+        std::lock_guard lock(keptMutex);
+        kept = std::move(copy);
         keptChanged.notify_all();
         return kLarnixReplyLater;
     };
@@ -516,6 +515,50 @@ TEST_P(LarnixSession, TicksArriveOncePerPingIntervalWithoutAMessage)
 struct FloodState {
     std::atomic<int> completions{0};
 };
+
+// What a handler does to a message it received (a longer body, another address) and what an
+// earlier message carried (another sender, a longer body) never shows in a later one.
+TEST_P(LarnixSession, EachMessageCarriesOnlyItsOwnFieldsWhateverCameBefore)
+{
+    serverHook_ = [](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+        const std::string scribble(5000, 'x');
+        LarnixSetMsgBody(msg, scribble.data(), static_cast<std::uint32_t>(scribble.size()));
+        LarnixSetMsgToAddress(msg, "ROOT.Elsewhere");
+        return kLarnixReplyNow;
+    };
+    LarnixPeer other;
+    ASSERT_TRUE(other.Register("ROOT.Other"));
+    constexpr int kMessages = 300;
+    for (int i = 0; i < kMessages; ++i) {
+        LarnixMsg msg;
+        msg.type = static_cast<std::uint16_t>(i);
+        LarnixSetMsgToAddress(&msg, "ROOT.BackServ");
+        // Bodies long and short, and now and then none.
+        if (i % 7 != 3)
+            LarnixMsgCompose(&msg, "c", std::string(static_cast<std::size_t>(i % 5 == 0 ? 900 : i % 11), 'a').c_str());
+        ASSERT_TRUE(i % 2 ? other.Post(&msg) : LarnixPostMsg(&msg)) << LarnixGetLastError();
+    }
+    ASSERT_TRUE(server_.WaitFor([](const auto& all) { return all.size() == kMessages; }));
+    std::vector<Seen> fromClient;
+    std::vector<Seen> fromOther;
+    for (const Seen& seen : server_.All())
+        (seen.sender == "ROOT.Other" ? fromOther : fromClient).push_back(seen);
+    ASSERT_EQ(fromClient.size(), static_cast<std::size_t>(kMessages / 2));
+    ASSERT_EQ(fromOther.size(), static_cast<std::size_t>(kMessages / 2));
+    for (int i = 0; i < kMessages; ++i) {
+        const Seen& seen = (i % 2 ? fromOther : fromClient)[static_cast<std::size_t>(i / 2)];
+        EXPECT_EQ(seen.type, i) << "each sender's messages in its order";
+        EXPECT_FALSE(seen.fromLibrary);
+        if (i % 7 == 3) {
+            EXPECT_TRUE(seen.texts.empty()) << i;
+            continue;
+        }
+        ASSERT_EQ(seen.texts.size(), 1u) << i;
+        EXPECT_EQ(seen.texts[0], std::string(static_cast<std::size_t>(i % 5 == 0 ? 900 : i % 11), 'a')) << i;
+    }
+    EXPECT_EQ(fromClient[0].sender, "GUI3");
+    other.Close();
+}
 
 TEST_P(LarnixSession, CloseWhileMessagesAreInFlightDropsThem)
 {

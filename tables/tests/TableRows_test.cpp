@@ -1,0 +1,165 @@
+// The rows of a table object against a plain vector doing the same operations: every index, every
+// id lookup and the order after thousands of random inserts, moves, erases and sorts.
+#include "tables/TableRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    int id = 0;
+    int key = 0;
+    std::string text;  // a member that really moves
+    friend bool operator<(const Row& a, const Row& b) { return a.key != b.key ? a.key < b.key : a.id < b.id; }
+};
+struct RowId {
+    int operator()(const Row& r) const { return r.id; }
+};
+using Rows = TableRows<Row, RowId>;
+
+std::vector<int> Ids(const Rows& rows)
+{
+    std::vector<int> ids;
+    for (const Row& r : rows)
+        ids.push_back(r.id);
+    return ids;
+}
+std::vector<int> Ids(const std::vector<Row>& rows)
+{
+    std::vector<int> ids;
+    for (const Row& r : rows)
+        ids.push_back(r.id);
+    return ids;
+}
+
+// Every way of reading the rows agrees with the model.
+void ExpectSame(const Rows& rows, const std::vector<Row>& model)
+{
+    ASSERT_EQ(rows.size(), model.size());
+    EXPECT_EQ(Ids(rows), Ids(model));
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        ASSERT_EQ(rows[i].id, model[i].id) << "row at " << i;
+        const auto at = rows.FindId(model[i].id);
+        const auto first = std::find_if(model.begin(), model.end(), [&](const Row& r) { return r.id == model[i].id; });
+        ASSERT_EQ(rows.IndexOf(at), static_cast<std::size_t>(first - model.begin())) << "first row of id " << model[i].id;
+    }
+    std::vector<int> backwards;
+    for (auto it = rows.end(); it != rows.begin();)
+        backwards.push_back((--it)->id);
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(backwards, Ids(model));
+}
+
+TEST(TableRowsTest, AgreesWithAVectorThroughRandomInsertsMovesErasesAndSorts)
+{
+    std::mt19937 random(5);
+    Rows rows;
+    std::vector<Row> model;
+    int nextId = 1;
+    for (int step = 0; step < 6000; ++step) {
+        const int op = static_cast<int>(random() % 100);
+        if (op < 35 || model.empty()) {
+            // Sorted insert, as a synchronized table places a row.
+            if (!std::is_sorted(model.begin(), model.end())) {
+                rows.Sort(std::less<>());
+                std::sort(model.begin(), model.end());
+            }
+            Row r{nextId++, static_cast<int>(random() % 500), "row"};
+            const std::size_t index = rows.InsertSorted(r, std::less<>());
+            const auto at = std::lower_bound(model.begin(), model.end(), r);
+            ASSERT_EQ(index, static_cast<std::size_t>(at - model.begin()));
+            model.insert(at, r);
+        } else if (op < 45) {
+            // Positional insert and append, as the unsorted tables place rows; ids repeat.
+            Row r{static_cast<int>(random() % 50), static_cast<int>(random() % 500), "dup"};
+            const std::size_t at = random() % (model.size() + 1);
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), r);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), r);
+        } else if (op < 65) {
+            const std::size_t at = random() % model.size();
+            const auto next = rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            ASSERT_EQ(rows.IndexOf(next), at);
+        } else if (op < 80) {
+            const std::size_t from = random() % model.size();
+            const std::size_t to = random() % model.size();
+            rows.MoveTo(rows.begin() + static_cast<std::ptrdiff_t>(from), to);
+            const Row r = model[from];
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(from));
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(to), r);
+        } else if (op < 90) {
+            // A change of id is re-filed.
+            const std::size_t at = random() % model.size();
+            const int id = nextId++;
+            rows.Modify(rows.begin() + static_cast<std::ptrdiff_t>(at), [&](Row& r) { r.id = id; });
+            model[at].id = id;
+        } else if (op < 93) {
+            rows.Sort(std::less<>());
+            std::sort(model.begin(), model.end());
+        } else if (op < 96) {
+            const Row key{0, static_cast<int>(random() % 500), ""};
+            auto byKey = [](const Row& r, const Row& k) { return r.key < k.key; };
+            const auto [at, index] = rows.LowerBound(key, byKey);
+            std::vector<Row> sorted = model;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+            rows.StableSort([](const Row& a, const Row& b) { return a.key < b.key; });
+            model = sorted;
+            const auto [at2, index2] = rows.LowerBound(key, byKey);
+            ASSERT_EQ(index2, static_cast<std::size_t>(std::lower_bound(model.begin(), model.end(), key, byKey) -
+                                                       model.begin()));
+            (void)at;
+            (void)index;
+            (void)at2;
+        } else {
+            rows.pop_back();
+            model.pop_back();
+        }
+        if (step % 500 == 0)
+            ExpectSame(rows, model);
+    }
+    ExpectSame(rows, model);
+    rows.clear();
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(rows.FindId(1), rows.end());
+}
+
+TEST(TableRowsTest, AnInitialLoadStaysFlatUntilARowGoesElsewhereThanTheEnd)
+{
+    Rows rows;
+    for (int id = 10; id > 0; --id)
+        rows.push_back({id, id * 3 % 7, ""});
+    EXPECT_EQ(rows.FindId(4) - rows.begin(), 6);
+    rows.Sort(std::less<>());
+    EXPECT_EQ(Ids(rows), (std::vector<int>{7, 5, 3, 10, 1, 8, 6, 4, 2, 9}));
+    EXPECT_EQ(rows.IndexOf(rows.FindId(4)), 7u) << "the index of ids survives the sort";
+    // The first insert in the middle links the rows; the order and the ids stay.
+    rows.insert(rows.begin() + 1, Row{42, 0, ""});
+    EXPECT_EQ(Ids(rows), (std::vector<int>{7, 42, 5, 3, 10, 1, 8, 6, 4, 2, 9}));
+    EXPECT_EQ(rows.IndexOf(rows.FindId(4)), 8u);
+    EXPECT_EQ(rows.FindId(99), rows.end());
+}
+
+TEST(TableRowsTest, IteratorsAndReferencesStayValidWhileOtherRowsComeAndGo)
+{
+    Rows rows;
+    for (int id = 0; id < 1000; ++id)
+        rows.push_back({id, id, std::to_string(id)});
+    const Row* kept = &rows[500];
+    const auto at = rows.FindId(500);
+    for (int id = 0; id < 500; id += 2)
+        rows.erase(rows.FindId(id));
+    for (int id = 1000; id < 1500; ++id)
+        rows.InsertSorted({id, id % 700, ""}, std::less<>());
+    EXPECT_EQ(&*at, kept);
+    EXPECT_EQ(kept->text, "500");
+    EXPECT_EQ(rows.IndexOf(at), static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) {
+                                    return r < Row{500, 500, ""};
+                                })));
+}
+
+}  // namespace
