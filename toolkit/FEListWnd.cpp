@@ -1035,21 +1035,21 @@ void CFEListWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags)
         else
             OnEditDelete();
         break;
-    // Without Ctrl these letters do nothing: they never start a search.
+    // With Ctrl the record commands; without it these letters search like any other, so that every
+    // instrument code can be typed.
     case 'C':
-        if (ctrl)
-            OnEditCopy();
-        break;
     case 'V':
-        if (ctrl)
-            OnEditPaste();
-        break;
     case 'X':
-        if (ctrl)
-            OnEditCut();
-        break;
     case 'A':
-        if (ctrl)
+        if (!ctrl)
+            TypeAhead(QChar(static_cast<char16_t>(vk)));
+        else if (vk == 'C')
+            OnEditCopy();
+        else if (vk == 'V')
+            OnEditPaste();
+        else if (vk == 'X')
+            OnEditCut();
+        else
             OnSelectAll();
         break;
     case VK_ADD: OnAddKey(); break;
