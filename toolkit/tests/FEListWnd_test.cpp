@@ -93,6 +93,7 @@ TEST_F(ListGridTest, DeletingTheFocusRowAtTheEndMovesTheFocusToTheNewLastRowWith
 
 TEST_F(ListGridTest, AnEmptyTablePaintsStripesAndGridLinesAndTheFocusColoursOnLineZero)
 {
+    UseColorScheme();
     auto table = MakeGridTable(0);
     TestGrid grid;
     Bind(grid, table.get());
@@ -184,6 +185,7 @@ TEST_F(ListGridTest, TypeAheadFindsTheNextRowStartingWithTheLettersUntilTimer101
     Bind(grid, table.get());
     grid.SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
+    grid.SendMessage(WM_TIMER, LIST_TYPEAHEAD_TIMER, 0);  // no letters typed before
     QWidget* w = grid.GetClientWidget();
     QTest::keyClick(w, Qt::Key_Q);  // no row starts with Q: the search starts again
     EXPECT_EQ(grid.GetFocusRow(), 0);
@@ -210,6 +212,7 @@ TEST_F(ListGridTest, KeysMoveTheFocusAndKeepItOnThePage)
     Bind(grid, table.get());
     grid.SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
+    grid.SendMessage(WM_TIMER, LIST_TYPEAHEAD_TIMER, 0);  // no letters typed before
     QWidget* w = grid.GetClientWidget();
     const int page = grid.GetPageRows();
     const struct {
@@ -539,11 +542,25 @@ protected:
         issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(true, registry);
         ASSERT_TRUE(WaitUntil([&] { return issues->IsSynchronized(); }));
         g_pIssuesWideDataObject = issues.get();
+        const char* firms[] = {"ALFA", "BETA", "GAMA", "DELT", "EPSI", "ZETA"};
+        for (int i = 0; i < 12; ++i) {
+            std::uint32_t id = 0;
+            std::string error;
+            const std::string price = std::to_string(100 + i % 5) + "." + std::to_string(10 + i * 7) + "000";
+            const std::string qty = std::to_string(100 * (i + 1));
+            ASSERT_TRUE(Exchange().InsertRow(
+                "Quote",
+                {{"moment", "2026/12/14 10:07:00.00"}, {"type", "B"}, {"issueID", "1"}, {"issue_name", "NWND"},
+                 {"firmID", "1"}, {"firm_name", firms[i % 6]}, {"wks", "trader1"}, {"price", price.c_str()},
+                 {"qty", qty.c_str()}, {"paycond", "U"}, {"delivery_days", "2"}, {"settl_pair", "ALF01"},
+                 {"catalyst", "1"}, {"order_type", "1"}},
+                &id, &error))
+                << error;
+        }
         bids = std::make_unique<WholeTable<CQuoteBidDataSource>>(registry);
         bids->m_strIssue = QStringLiteral("NWND");
-        bids->m_bViewStop = 1;
         bids->Open(1);
-        ASSERT_TRUE(WaitUntil([&] { return bids->IsSynchronized() && bids->GetCount() > 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return bids->IsSynchronized() && bids->GetCount() >= 12; }));
         quoteLayout = list_output_test::MakeLayout(
             {QStringLiteral("Firm"), QStringLiteral("Price"), QStringLiteral("Terms"), QStringLiteral("Qty")});
     }
@@ -596,6 +613,7 @@ TEST_F(ListGridQuotes, AWindowInEuroShowsAndCopiesTheDollarPricedQuotesInEuro)
 
 TEST_F(ListGridQuotes, Screenshot)
 {
+    UseColorScheme();
     TestGrid grid(FE_MULTISELECT | FE_SHOWSELALWAYS);
     grid.AttachSizeInfo(quoteLayout.get());
     grid.AttachData(bids.get());

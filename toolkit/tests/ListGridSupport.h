@@ -187,8 +187,6 @@ protected:
         if (HasFatalFailure())
             return;
         previousMeasure = SetColumnTextMeasure(&measure);
-        colors = std::make_unique<CAppColorTable>();
-        g_pAppColorTable = colors.get();
         layout = list_output_test::MakeLayout({QStringLiteral("Code"), QStringLiteral("Name")});
         ASSERT_TRUE(parent.CreateIn(&host));
     }
@@ -208,6 +206,13 @@ protected:
         grid.AttachData(data);
         ASSERT_TRUE(grid.CreateIn(&parent, rect));
         Settle();
+    }
+    // The program's colour scheme, for the tests that look at colours (it waits a while for a currency
+    // list of its own that no exchange serves here).
+    void UseColorScheme()
+    {
+        colors = std::make_unique<CAppColorTable>();
+        g_pAppColorTable = colors.get();
     }
     // Runs the posts and paints waiting, a frame's pacing included.
     static void Settle()
