@@ -563,6 +563,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return bids->IsSynchronized() && bids->GetCount() >= 12; }));
         quoteLayout = list_output_test::MakeLayout(
             {QStringLiteral("Firm"), QStringLiteral("Price"), QStringLiteral("Terms"), QStringLiteral("Qty")});
+        for (int i = 0; i < 4; ++i)
+            quoteLayout->SetColumnWidth(i, 95);
     }
     void TearDown() override
     {
