@@ -469,9 +469,10 @@ void CFEListWnd::DrawRow(int line, Dc& dc, const RECT& rect)
         if (cell.left >= rect.right || cell.right <= 0)
             continue;
         const int dataColumn = m_pSizeInfo->GetColumnId(i);
-        dc.SetTextColor(highlighted ? highlightText : m_pDataObject->GetRowTextColor(dataColumn));
+        // The table object colours and draws by row: the row drawn is its current item.
+        dc.SetTextColor(highlighted ? highlightText : m_pDataObject->GetRowTextColor(row));
         const QRect area(cell.left, cell.top, cell.Width(), cell.Height());
-        if (!m_pDataObject->DrawCell(dataColumn, &dc, area, highlighted ? 1 : 0))
+        if (!m_pDataObject->DrawCell(row, &dc, area, dataColumn))
             DrawCellText(i, dc, cell);
     }
 }

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace list_grid_test {
@@ -118,10 +119,13 @@ public:
         Remove(row);
     }
     int GetDefaultCommand() const override { return defaultCommand; }
+    // Red text for the rows listed.
+    COLORREF GetRowTextColor(int row) const override { return redRows.count(row) ? RGB(255, 0, 0) : RGB(0, 0, 0); }
 
     std::vector<int> deleted;
     std::vector<int> cut;
     int defaultCommand = 0;
+    std::set<int> redRows;
 
 private:
     int m_lastId = 0;
