@@ -7,8 +7,9 @@
 
 // A window handle: a slot of the handle table and the generation the slot had when the window was
 // made. Destroying the window bumps the slot's generation, so an old handle never reaches a later
-// window in the same slot. A value: copy it, post it, keep it; test it with IsWindow.
-struct Hwnd {
+// window in the same slot. A value: copy it, post it, keep it; test it with IsWindow. Aligned as one
+// 8-byte word so that a shared std::atomic<Hwnd> is lock-free with every compiler.
+struct alignas(8) Hwnd {
     std::uint32_t slot = 0;  // 0: no window
     std::uint32_t generation = 0;
 
