@@ -153,41 +153,6 @@ ListContents CFEListWnd::Contents()
     return ListContents{m_pDataObject, m_pSizeInfo, &m_rate, this};
 }
 
-int CFEListWnd::GetFocusRow() const
-{
-    StateLock lock(*this);
-    return m_nFocusRow;
-}
-
-int CFEListWnd::GetTopRow() const
-{
-    StateLock lock(*this);
-    return m_nTopRow;
-}
-
-int CFEListWnd::GetRowCount() const
-{
-    StateLock lock(*this);
-    return m_nRowCount;
-}
-
-int CFEListWnd::GetPageRows() const
-{
-    StateLock lock(*this);
-    return m_nPageRows;
-}
-
-int CFEListWnd::GetRowHeight() const
-{
-    StateLock lock(*this);
-    return m_nRowHeight;
-}
-
-std::set<int> CFEListWnd::GetSelection() const
-{
-    StateLock lock(*this);
-    return m_selection;
-}
 
 // --- the table object's notices (its stream's thread, its lock held)
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -136,12 +137,12 @@ public:
     CFEDataObject* GetDataObject() const { return m_pDataObject; }
     CSizeInfoBase* GetSizeInfo() const { return m_pSizeInfo; }
     // The list state, read under the table object's lock.
-    int GetFocusRow() const;
-    int GetTopRow() const;
-    int GetRowCount() const;
-    int GetPageRows() const;
-    int GetRowHeight() const;
-    std::set<int> GetSelection() const;
+    int GetFocusRow() const { return Locked(m_nFocusRow); }
+    int GetTopRow() const { return Locked(m_nTopRow); }
+    int GetRowCount() const { return Locked(m_nRowCount); }
+    int GetPageRows() const { return Locked(m_nPageRows); }
+    int GetRowHeight() const { return Locked(m_nRowHeight); }
+    std::set<int> GetSelection() const { return Locked(m_selection); }
     BOOL HasKeyboardFocus() const { return m_bHasFocus; }
 
     // The table object's notices to a list (context: the list).
@@ -161,6 +162,13 @@ protected:
     private:
         std::optional<TableLock> m_lock;
     };
+    // A copy of a member of the list state.
+    template <class T>
+    T Locked(const T& member) const
+    {
+        StateLock lock(*this);
+        return member;
+    }
 
     int OnCreate(CREATESTRUCT* cs) override;
     void OnDestroy() override;
@@ -187,6 +195,9 @@ protected:
     void OnEditPaste();
     void OnEditDelete();
     void OnSelectAll();
+    // Cut and delete: a selection through selected, else the focus row through one; then the focus on row 0
+    // (a selection) or the row above, and a Refresh.
+    void RemoveRows(const std::function<void(const RowSet&)>& selected, const std::function<void(int)>& one);
     // The clipboard texts of outside test tools.
     void OnGetCount();
     void OnGetData();

@@ -12,6 +12,8 @@
 #include "platform/os/CodePage.h"
 #include "platform/ui/Clipboard.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -119,14 +121,19 @@ void CFEListWnd::OnEditCut()
 {
     if (!m_bHasFocus || !CanCutRows())
         return;
+    RemoveRows([this](const RowSet& rows) { m_pDataObject->CutRows(rows, 0); }, [this](int row) { CutRowAt(row); });
+}
+
+void CFEListWnd::RemoveRows(const std::function<void(const RowSet&)>& selected, const std::function<void(int)>& one)
+{
     if (m_nFlags & FE_MULTISELECT) {
-        m_pDataObject->CutRows(GetSelection(), 0);
+        selected(GetSelection());
         StateLock lock(*this);
         m_nFocusRow = 0;
         m_selection.clear();
     } else {
         const int focus = GetFocusRow();
-        CutRowAt(focus);
+        one(focus);
         StateLock lock(*this);
         m_nFocusRow = std::max(focus - 1, 0);
     }
@@ -145,21 +152,13 @@ void CFEListWnd::OnEditDelete()
 {
     if (!m_bHasFocus || !CanDeleteRows())
         return;
-    if (m_nFlags & FE_MULTISELECT) {
-        // From the highest row down: the numbers of the rows still to delete stay valid.
-        const std::set<int> rows = GetSelection();
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            DeleteRowAt(*it);
-        StateLock lock(*this);
-        m_nFocusRow = 0;
-        m_selection.clear();
-    } else {
-        const int focus = GetFocusRow();
-        DeleteRowAt(focus);
-        StateLock lock(*this);
-        m_nFocusRow = std::max(focus - 1, 0);
-    }
-    OnViewRateChanged();
+    RemoveRows(
+        [this](const RowSet& rows) {
+            // From the highest row down: the numbers of the rows still to delete stay valid.
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+                DeleteRowAt(*it);
+        },
+        [this](int row) { DeleteRowAt(row); });
 }
 
 void CFEListWnd::OnSelectAll()

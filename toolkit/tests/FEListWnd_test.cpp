@@ -97,8 +97,7 @@ TEST_F(ListGridTest, AnEmptyTablePaintsStripesAndGridLinesAndTheFocusColoursOnLi
     auto table = MakeGridTable(0);
     TestGrid grid;
     Bind(grid, table.get());
-    grid.SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
+    TakeKeyboardFocus(grid);
     grid.Invalidate(FALSE);
     Settle();
     EXPECT_FALSE(grid.HasRows());
@@ -204,9 +203,7 @@ TEST_F(ListGridTest, TypeAheadFindsTheNextRowStartingWithTheLettersUntilTimer101
     table->SetCode(25, QStringLiteral("BA"));
     TestGrid grid;
     Bind(grid, table.get());
-    grid.SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
-    grid.SendMessage(WM_TIMER, LIST_TYPEAHEAD_TIMER, 0);  // no letters typed before
+    TakeKeyboardFocus(grid);
     QWidget* w = grid.GetClientWidget();
     QTest::keyClick(w, Qt::Key_Q);  // no row starts with Q: the search starts again
     EXPECT_EQ(grid.GetFocusRow(), 0);
@@ -231,9 +228,7 @@ TEST_F(ListGridTest, KeysMoveTheFocusAndKeepItOnThePage)
     table->SetCode(50, QStringLiteral("C50"));
     TestGrid grid;
     Bind(grid, table.get());
-    grid.SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
-    grid.SendMessage(WM_TIMER, LIST_TYPEAHEAD_TIMER, 0);  // no letters typed before
+    TakeKeyboardFocus(grid);
     QWidget* w = grid.GetClientWidget();
     const int page = grid.GetPageRows();
     const struct {
@@ -387,8 +382,7 @@ TEST_F(ListGridTest, CutKeepsTheFocusAboveAndThreeSelectedRowsAreDeletedFromTheH
     {
         TestGrid grid;
         Bind(grid, table.get());
-        grid.SetFocus();
-        ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
+        TakeKeyboardFocus(grid);
         grid.SetFocusRow(6, FALSE);
         grid.Command(ID_EDIT_CUT);
         EXPECT_EQ(table->cut, std::vector<int>{6});
@@ -399,8 +393,7 @@ TEST_F(ListGridTest, CutKeepsTheFocusAboveAndThreeSelectedRowsAreDeletedFromTheH
     }
     TestGrid multi(FE_MULTISELECT);
     Bind(multi, table.get());
-    multi.SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return multi.HasKeyboardFocus(); }));
+    TakeKeyboardFocus(multi);
     const int h = multi.GetRowHeight();
     multi.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(20, 2 * h + 2));
     multi.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(20, 9 * h + 2));
@@ -417,8 +410,7 @@ TEST_F(ListGridTest, CtrlASelectsEveryRowOnlyInAMultipleSelectionList)
     for (const bool multiple : {false, true}) {
         TestGrid grid(multiple ? FE_MULTISELECT : 0);
         Bind(grid, table.get());
-        grid.SetFocus();
-        ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
+        TakeKeyboardFocus(grid);
         QTest::keyClick(grid.GetClientWidget(), Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(grid.GetSelection().size(), multiple ? 8u : 0u);
     }
@@ -641,8 +633,7 @@ TEST_F(ListGridQuotes, Screenshot)
     grid.AttachSizeInfo(quoteLayout.get());
     grid.AttachData(bids.get());
     ASSERT_TRUE(grid.CreateIn(&parent, RECT{0, 0, 400, 200}));
-    grid.SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
+    TakeKeyboardFocus(grid);
     const int h = grid.GetRowHeight();
     grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(20, 1 * h + 2));
     grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(20, 3 * h + 2));

@@ -218,6 +218,13 @@ protected:
         colors = std::make_unique<CAppColorTable>();
         g_pAppColorTable = colors.get();
     }
+    // The keyboard focus to the grid, with no letters typed before.
+    static void TakeKeyboardFocus(TestGrid& grid)
+    {
+        grid.SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return grid.HasKeyboardFocus(); }));
+        grid.SendMessage(WM_TIMER, LIST_TYPEAHEAD_TIMER, 0);
+    }
     // Runs the posts and paints waiting, a frame's pacing included.
     static void Settle()
     {
