@@ -127,7 +127,10 @@ struct Fixture {
         static char* argv[] = {name, nullptr};
         if (!qApp) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QApplication application(argc, argv);
+            // Left to the end of the process: the input devices of a shown window go with it, after the
+            // statics that would otherwise destroy the application first.
+            static QApplication* application = new QApplication(argc, argv);
+            (void)application;
         }
         app = std::make_unique<WinApp>(QStringLiteral("Bench"));
         app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
