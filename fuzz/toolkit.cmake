@@ -1,9 +1,11 @@
 # What the toolkit reads from outside: the language file (Resource.ini) applied to strings, dialogs and
-# menus, the escaped bytes of serialised objects in the settings, and the values of USER.ini it parses.
+# menus, the escaped bytes of serialised objects in the settings, the values of USER.ini it parses, and the
+# clipboard text by which outside test tools make a list select a row.
 if(TARGET vantor_toolkit)
   vantor_fuzz(language_file SOURCE ${CMAKE_CURRENT_LIST_DIR}/language_file_fuzz.cpp LINK vantor_toolkit)
   vantor_fuzz(byte_escaping SOURCE ${CMAKE_CURRENT_LIST_DIR}/byte_escaping_fuzz.cpp LINK vantor_toolkit)
   vantor_fuzz(column_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/column_layout_fuzz.cpp LINK vantor_toolkit)
+  vantor_fuzz(list_key_text SOURCE ${CMAKE_CURRENT_LIST_DIR}/list_key_text_fuzz.cpp LINK vantor_toolkit)
   vantor_fuzz(user_settings SOURCE ${CMAKE_CURRENT_LIST_DIR}/user_settings_fuzz.cpp LINK vantor_toolkit)
 endif()
 # The decimal edits' converter and typing.

@@ -70,7 +70,15 @@ public:
 
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
-    void GetDisplayText(int column, QString& text, const CurRate* rate) const;
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const override;
+    // A copied or dragged order names the list's view currency, as an order-book quote does.
+    using Base::CopyRowToClipboard;
+    using Base::DragRow;
+    bool CopyRowToClipboard(int row, const CurRate* rate) override
+    {
+        return SelectItem(row) && m_current.TransferRecord(rate, false);
+    }
+    bool DragRow(int row, const CurRate* rate) override { return SelectItem(row) && m_current.TransferRecord(rate, true); }
     QString GetTableName() const override;
 
     // Set by the page's filter panel ([AllQuotesFilter] Issue, IsGroup); the page reopens after.

@@ -38,6 +38,8 @@ public:
     void InsertItem(const CBQItem& item) override;
     void UpdateItem(const CBQItem& item) override;
     void GetDisplayText(int column, QString& text) const override;
+    // Action and instrument only: the same in every currency.
+    void GetDisplayText(int column, QString& text, const CurRate*) const override { GetDisplayText(column, text); }
     void LoadColors() override;
     // "Up" for a fresh row, else "Text".
     COLORREF GetRowTextColor(int row) const override;

@@ -246,6 +246,12 @@ bool CFEDataObject::CanCopy() const { return GetCount() > 0; }
 bool CFEDataObject::CanDelete() const { return false; }
 int CFEDataObject::GetDefaultCommand() const { return 0; }
 
+void CFEDataObject::GetDisplayText(int column, QString& text, const CurRate*) const { GetDisplayText(column, text); }
+bool CFEDataObject::CopyRowToClipboard(int row, const CurRate*) { return CopyRowToClipboard(row, 0); }
+bool CFEDataObject::CopyRowsToClipboard(RowSet rows, const CurRate*) { return CopyRowsToClipboard(std::move(rows), 0); }
+bool CFEDataObject::DragRow(int row, const CurRate*) { return DragRow(row, 0); }
+bool CFEDataObject::DragRows(RowSet rows, const CurRate*) { return DragRows(std::move(rows), 0); }
+
 int CFEDataObject::GetColorFolder() const { return 0; }
 void CFEDataObject::LoadColors() {}
 COLORREF CFEDataObject::GetRowTextColor(int) const { return 0; }

@@ -29,6 +29,7 @@
 #include <set>
 #include <vector>
 
+class CurRate;
 class Dc;
 
 // The one operation every live table object answers, for the settings-changed walk.
@@ -144,6 +145,15 @@ public:
     virtual bool CanCopy() const;
     virtual bool CanDelete() const;
     virtual int GetDefaultCommand() const;
+
+    // --- in a window's view currency: what the list windows call. A table with amounts overrides these;
+    // the defaults use the forms above, for tables whose texts and records are the same in every
+    // currency. A null or invalid rate: amounts as the table holds them.
+    virtual void GetDisplayText(int column, QString& text, const CurRate* rate) const;
+    virtual bool CopyRowToClipboard(int row, const CurRate* rate);
+    virtual bool CopyRowsToClipboard(RowSet rows, const CurRate* rate);
+    virtual bool DragRow(int row, const CurRate* rate);
+    virtual bool DragRows(RowSet rows, const CurRate* rate);
 
     virtual int GetColorFolder() const;
     virtual void LoadColors();

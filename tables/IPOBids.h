@@ -33,7 +33,7 @@ public:
     const char* GetKeyRange(char* buffer) const;
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
-    void GetDisplayText(int column, QString& text, const CurRate* rate) const;
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const override;
     QString GetTableName() const override;
 
     QString m_strIssue;

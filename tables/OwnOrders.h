@@ -102,7 +102,7 @@ public:
 
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
-    void GetDisplayText(int column, QString& text, const CurRate* rate) const;
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const override;
     int GetColorFolder() const override { return own_order_colors::kFolder; }
     void LoadColors() override;
     COLORREF GetRowTextColor(int row) const override;

@@ -25,5 +25,7 @@ public:
     void InsertItem(const CGlassItem& item) override;
     void UpdateItem(const CGlassItem& item) override;
     void GetDisplayText(int column, QString& text) const override;
+    // Action and instrument only: the same in every currency.
+    void GetDisplayText(int column, QString& text, const CurRate*) const override { GetDisplayText(column, text); }
     int GetDefaultCommand() const override { return ReportPageCommand(); }
 };

@@ -88,11 +88,23 @@ public:
         this->m_current.GetExportText(text, column, nullptr);
     }
     void GetDisplayText(int column, QString& text) const override { GetDisplayText(column, text, nullptr); }
-    void GetDisplayText(int column, QString& text, const CurRate* rate) const
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const override
     {
         if (m_bShowYield && column == 1)
             column = 4;
         this->m_current.GetColumnText(text, column, rate);
+    }
+    // A quote copied or dragged from a list names the list's view currency ("RateName"); its price stays
+    // in the instrument's currency, for the receiver to convert.
+    using Base::CopyRowToClipboard;
+    using Base::DragRow;
+    bool CopyRowToClipboard(int row, const CurRate* rate) override
+    {
+        return this->SelectItem(row) && this->m_current.TransferRecord(rate, false);
+    }
+    bool DragRow(int row, const CurRate* rate) override
+    {
+        return this->SelectItem(row) && this->m_current.TransferRecord(rate, true);
     }
     int GetDefaultCommand() const override
     {

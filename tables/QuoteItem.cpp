@@ -6,6 +6,7 @@
 #include "tables/DataDriver.h"
 #include "tables/Limit.h"
 #include "tables/QuoteIssue.h"
+#include "tables/RecordTransfer.h"
 #include "tables/RegistrySection.h"
 #include "tables/ValueText.h"
 
@@ -194,6 +195,17 @@ void CQuoteItem::ExportRecord(CDataDriver& c, const CurRate* rate) const
     c.SetInt(0, 21, type_wks);
     c.SetInt(0, 22, visible);
     c.SetInt(0, 23, e_s);
+}
+
+bool CQuoteItem::TransferRecord(const CurRate* rate, bool drag) const
+{
+    RecordTransfer* transfer = GetRecordTransfer();
+    if (!transfer)
+        return false;
+    CDataDriver container;
+    ExportRecord(container, rate);
+    const DataBlock block = container.Serialize();
+    return drag ? transfer->DragCopy(block) : transfer->PutOnClipboard(block);
 }
 
 void CQuoteItem::GetExportText(QString& text, int column, const CurRate* rate) const

@@ -79,6 +79,9 @@ public:
     void ExportRecord(CDataDriver& container, int mode) const override;
     // The same export, with the view currency named in "RateName".
     void ExportRecord(CDataDriver& container, const CurRate* rate) const;
+    // That export put on the clipboard or dragged (copy only) through the record transfer; false when
+    // there is none or the clipboard cannot be opened.
+    bool TransferRecord(const CurRate* rate, bool drag) const;
     virtual int IsAsk() const = 0;
 
     // Plain text of a column (what a copy carries); other columns are empty.

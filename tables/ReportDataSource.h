@@ -28,7 +28,7 @@ public:
     void GetCellText(int column, QString& text) const override { this->m_current.GetFieldText(column, nullptr, text); }
     void GetDisplayText(int column, QString& text) const override { GetDisplayText(column, text, nullptr); }
     // The current row's Reports list text with the list's display rate (may be null).
-    void GetDisplayText(int column, QString& text, const CurRate* rate) const
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const override
     {
         this->m_current.GetColumnText(column, rate, text);
     }

@@ -21,7 +21,7 @@ public:
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
     // The current row's text of a list column with the list's display rate (may be null).
-    void GetDisplayText(int column, QString& text, const CurRate* rate) const;
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const override;
     int GetColorFolder() const override { return 43; }
     void LoadColors() override;
     // "New" for statuses 1, 14, 32, "Deleted" for 3, 4, 5, 11, else "Text"; the row's status, or

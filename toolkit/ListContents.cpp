@@ -24,7 +24,7 @@ QString ListContents::Caption(int column) const
 QString ListContents::DisplayText(int column) const
 {
     QString text;
-    data->GetDisplayText(layout->GetColumnId(column), text);
+    data->GetDisplayText(layout->GetColumnId(column), text, viewRate);
     return text;
 }
 

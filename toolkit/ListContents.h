@@ -23,8 +23,8 @@ struct ListContents {
     int ShownColumnCount() const;
     // The caption of shown column i (its definition's caption).
     QString Caption(int column) const;
-    // The display text of shown column i for the table object's current item. The table objects' display
-    // text takes no rate yet; viewRate is carried for the day it does.
+    // The display text of shown column i for the table object's current item, amounts in viewRate's
+    // currency.
     QString DisplayText(int column) const;
 
     // Field quoting of the text forms: none, or a field holding the separator, a double quote, a

@@ -8,3 +8,4 @@ inline constexpr UINT ID_FILE_PRINT = 0xE107;
 inline constexpr UINT ID_EDIT_COPY = 0xE122;
 inline constexpr UINT ID_EDIT_CUT = 0xE123;
 inline constexpr UINT ID_EDIT_PASTE = 0xE125;
+inline constexpr UINT ID_NEXT_PANE = 0xE150;

@@ -1,0 +1,283 @@
+// The list grid over a table of 100,000 rows in 20 columns.
+// - A full repaint of a 1000 x 600 list (every visible row and column drawn) beside a stock QTableView over
+//   a model of the same texts repainting a viewport of the same size. Aim: at most 0.2x its time.
+// - A burst of 10,000 row changes a second for 3 s from another thread into the visible list: repaints a
+//   second (aim: at most one per 16 ms frame), the longest stall of the user-interface thread (aim: none
+//   over 16 ms), the time from a change to its pixels (aim: within 100 ms) and the time one change holds
+//   the table's lock with the list's notice in it.
+#include "toolkit/FEListWnd.h"
+#include "toolkit/SizeInfoEx.h"
+
+#include "toolkit/tests/TextTable.h"
+
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Window.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 20;
+constexpr int kColumnWidth = 50;
+constexpr int kWidth = 1000;
+constexpr int kHeight = 600;
+
+double g_tableViewMilliseconds = 0;
+
+double Milliseconds(Clock::duration elapsed)
+{
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+QString Cell(int r, int c)
+{
+    switch (c % 5) {
+    case 0: return QStringLiteral("ZQX%1").arg(r % 977);
+    case 1: return QString::number(100 + (r * 7 + c) % 9000 / 100.0, 'f', 2);
+    case 2: return QString::number((r * 13 + c) % 25000);
+    case 3: return QStringLiteral("%1:%2:07").arg(9 + r % 8).arg(r % 60, 2, 10, QLatin1Char('0'));
+    default: return r % 2 ? QStringLiteral("ALFA") : QStringLiteral("BETA-2");
+    }
+}
+
+class TextModel : public QAbstractTableModel {
+public:
+    explicit TextModel(const std::vector<QStringList>& rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return kColumns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_rows[static_cast<std::size_t>(index.row())].value(index.column());
+    }
+
+private:
+    const std::vector<QStringList>& m_rows;
+};
+
+// The table of the list: its rows change as a stream's would, under the table's lock.
+class LiveTable : public list_output_test::TextTable {
+public:
+    void Synchronize() { OnSynchronized(); }
+    void ChangeRow(int id, QStringList cells)
+    {
+        TableLock lock(Lock());
+        UpdateItem(list_output_test::TextRow(id, std::move(cells)));
+    }
+};
+
+// Counts its paints; the first change not yet on the screen is stamped by the changing thread.
+class BenchGrid : public CFEListWnd {
+public:
+    BenchGrid() : CFEListWnd(0) {}
+    BOOL PaintWindow() override
+    {
+        const BOOL result = CFEListWnd::PaintWindow();
+        ++paints;
+        const long long since = pendingSince.exchange(0);
+        if (since != 0)
+            worstLatency = std::max(worstLatency, Clock::now().time_since_epoch().count() - since);
+        return result;
+    }
+    std::atomic<long long> pendingSince{0};
+    long long worstLatency = 0;
+    int paints = 0;
+};
+
+class Host : public Window {
+public:
+    BOOL CreateHost()
+    {
+        return Create(QStringLiteral("BenchHost"), QStringLiteral("bench"), WS_OVERLAPPEDWINDOW,
+                      RECT{0, 0, kWidth + 40, kHeight + 40}, nullptr);
+    }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<WinApp> app;
+    std::vector<QStringList> rows;
+    std::unique_ptr<LiveTable> table = std::make_unique<WholeTable<LiveTable>>();
+    std::unique_ptr<CSizeInfoEx> layout = std::make_unique<CSizeInfoEx>();
+    Host host;
+    BenchGrid grid;
+
+    Fixture()
+    {
+        static int argc = 1;
+        static char name[] = "bench_list_grid";
+        static char* argv[] = {name, nullptr};
+        if (!qApp) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            // Left to the end of the process: the input devices of a shown window go with it, after the
+            // statics that would otherwise destroy the application first.
+            static QApplication* application = new QApplication(argc, argv);
+            (void)application;
+        }
+        app = std::make_unique<WinApp>(QStringLiteral("Bench"));
+        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
+        std::vector<QString> names;
+        for (int c = 0; c < kColumns; ++c)
+            names.push_back(QStringLiteral("Column %1").arg(c));
+        layout->InitColumns(names, std::vector<int>(kColumns, 100), std::vector<ColumnFormat>(kColumns, 0), names);
+        layout->ResetVisibleColumns();
+        for (int c = 0; c < kColumns; ++c)
+            layout->SetColumnWidth(c, kColumnWidth);
+        rows.reserve(kRows);
+        for (int r = 0; r < kRows; ++r) {
+            QStringList cells;
+            for (int c = 0; c < kColumns; ++c)
+                cells << Cell(r, c);
+            rows.push_back(cells);
+            table->Add(cells);
+        }
+        table->Synchronize();
+        host.CreateHost();
+        host.ShowWindow(SW_SHOW);
+        grid.AttachSizeInfo(layout.get());
+        grid.AttachData(table.get());
+        grid.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, &host, 1002);
+        QApplication::processEvents();
+    }
+    // The windows go before the application does.
+    ~Fixture()
+    {
+        grid.DestroyWindow();
+        host.DestroyWindow();
+    }
+};
+
+Fixture& TheFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_QTableViewFullRepaint(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    TextModel model(f.rows);
+    QTableView view;
+    view.setModel(&model);
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(f.grid.GetRowHeight());
+    view.horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(kWidth, kHeight);
+    view.show();
+    QApplication::processEvents();
+    Clock::duration total{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        view.viewport()->repaint();
+        total += Clock::now() - start;
+    }
+    g_tableViewMilliseconds = Milliseconds(total) / static_cast<double>(state.iterations());
+    state.counters["ms"] = g_tableViewMilliseconds;
+}
+
+void BM_ListGridFullRepaint(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    QWidget* client = f.grid.GetClientWidget();
+    Clock::duration total{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        client->repaint();
+        total += Clock::now() - start;
+    }
+    const double ms = Milliseconds(total) / static_cast<double>(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["rows"] = f.grid.GetPageRows();
+    if (g_tableViewMilliseconds > 0)
+        state.counters["x_QTableView"] = ms / g_tableViewMilliseconds;
+}
+
+void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    constexpr auto kBurst = std::chrono::seconds(3);
+    constexpr int kPerSecond = 10000;
+    for (auto _ : state) {
+        const int page = f.grid.GetPageRows();
+        std::atomic<bool> stop{false};
+        std::atomic<long long> worstHold{0};
+        std::atomic<long long> totalHold{0};
+        std::atomic<long long> changes{0};
+        f.grid.paints = 0;
+        f.grid.worstLatency = 0;
+        QApplication::processEvents();
+        std::thread feeder([&] {
+            const auto begin = Clock::now();
+            long long n = 0;
+            while (!stop) {
+                // Changes in steps of 1 ms, each to a visible row.
+                const auto due = begin + std::chrono::microseconds(n * 1000000 / kPerSecond);
+                if (Clock::now() < due) {
+                    std::this_thread::sleep_until(due);
+                    continue;
+                }
+                const int row = static_cast<int>(n % page);
+                QStringList cells = f.rows[static_cast<std::size_t>(row)];
+                cells[1] = QString::number(n);
+                const auto start = Clock::now();
+                long long expected = 0;
+                f.grid.pendingSince.compare_exchange_strong(expected, start.time_since_epoch().count());
+                f.table->ChangeRow(row + 1, std::move(cells));
+                const long long hold = (Clock::now() - start).count();
+                totalHold += hold;
+                long long worst = worstHold;
+                while (hold > worst && !worstHold.compare_exchange_weak(worst, hold)) {
+                }
+                ++n;
+                ++changes;
+            }
+        });
+        Clock::duration worstStall{};
+        const auto begin = Clock::now();
+        while (Clock::now() - begin < kBurst) {
+            const auto start = Clock::now();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            worstStall = std::max(worstStall, Clock::now() - start);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        stop = true;
+        feeder.join();
+        const double seconds = std::chrono::duration<double>(kBurst).count();
+        state.counters["changes_per_s"] = static_cast<double>(changes) / seconds;
+        state.counters["paints_per_s"] = f.grid.paints / seconds;
+        state.counters["worst_stall_ms"] = Milliseconds(worstStall);
+        state.counters["worst_change_to_pixels_ms"] = Milliseconds(Clock::duration(f.grid.worstLatency));
+        state.counters["mean_lock_hold_us"] =
+            changes > 0 ? static_cast<double>(totalHold) / static_cast<double>(changes) / 1000.0 : 0;
+        state.counters["worst_lock_hold_us"] = static_cast<double>(worstHold) / 1000.0;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_QTableViewFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ListGridFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ListGridUnderTenThousandChangesASecond)->Unit(benchmark::kMillisecond)->Iterations(1);
