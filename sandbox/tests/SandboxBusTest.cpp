@@ -524,6 +524,8 @@ TEST_F(SandboxBusTest, OnlyAClientWithoutAUserIsToldItsIdentity) {
   };
   EXPECT_EQ(identities(), std::vector<std::string>{}) << "a client that said who it is";
   LarnixClose();
+  // The first session's later progress messages must not end the second session's wait.
+  Inbox::Instance().Clear();
   ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
   ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
   const std::vector<std::string> told = identities();
