@@ -74,13 +74,13 @@ public:
     bool connected = false;
 
 private:
-    static void OnError(natsConnection* nc, natsSubscription*, natsStatus status, void* closure)
+    // Only the status: the connection's last error text is written by the client library's reader
+    // thread while this callback runs on another of its threads.
+    static void OnError(natsConnection*, natsSubscription*, natsStatus status, void* closure)
     {
         auto* self = static_cast<RawClient*>(closure);
-        const char* text = nullptr;
-        natsConnection_GetLastError(nc, &text);
         std::lock_guard lock(self->mutex_);
-        self->errors_.push_back(std::string(natsStatus_GetText(status)) + ": " + (text ? text : ""));
+        self->errors_.push_back(natsStatus_GetText(status));
         self->changed_.notify_all();
     }
 
@@ -425,7 +425,7 @@ TEST_F(LarnixOverNats, ASenderPassingForTheExchangeOrAnotherWorkstationIsRefused
     natsConnection_FlushTimeout(alfa.Connection(), 5000);
     ASSERT_TRUE(alfa.WaitForErrors(std::size(forgeries) + 1));
     for (const std::string& error : alfa.Errors())
-        EXPECT_NE(error.find("Permissions Violation"), std::string::npos) << error;
+        EXPECT_EQ(error, natsStatus_GetText(NATS_NOT_PERMITTED));
     natsSubscription_Destroy(sub);
 
     // Under its own address the same workstation reaches the victim, and the victim saw nothing
