@@ -6,9 +6,11 @@ cd "$(dirname "$0")"
 scripts/setup.sh
 
 jobs=$(nproc)
+# Unoptimised, with line tables only: under the sanitizers this halves the compile time of a test
+# build, which outweighs the slower runs of the tests by far.
 build=build/test
 cmake -S . -B "$build" -G Ninja -Wno-dev \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DCMAKE_C_FLAGS_DEBUG="-g1 -O0" \
   -DVANTOR_SANITIZE=ON -DVANTOR_HARDENED=ON -DVANTOR_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
@@ -25,7 +27,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # Qt's own uninstrumented code only, in cmake/tsan.supp).
 tsan=build/tsan
 cmake -S . -B "$tsan" -G Ninja -Wno-dev \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
   -DVANTOR_TSAN=ON >/dev/null
 cmake --build "$tsan" -j "$jobs" -t threaded_tests
 ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threaded
