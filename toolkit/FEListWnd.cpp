@@ -129,7 +129,7 @@ void CFEListWnd::AttachData(CFEDataObject* data)
     m_pDataObject = data;
     if (!data)
         return;
-    data->AddListener(&ListListenerRoutines, this);
+    data->AddListener(&GetListenerRoutines(), this);
     m_bListening = true;
     if (GetSafeHwnd())
         OnViewRateChanged();
@@ -477,7 +477,7 @@ int CFEListWnd::OnCreate(CREATESTRUCT* cs)
     }
     // A list created again listens again.
     if (m_pDataObject && !m_bListening) {
-        m_pDataObject->AddListener(&ListListenerRoutines, this);
+        m_pDataObject->AddListener(&GetListenerRoutines(), this);
         m_bListening = true;
     }
     // The vertical bar is disabled rather than hidden when every row fits.
