@@ -1,7 +1,7 @@
 // The header windows: the caption band over a list, resizing by the column edges, moving and hiding
 // columns by dragging their captions (with the floating caption, the drop marker and the scrolling
 // of a held drag), sorting by a click, the column menu, and the layout and sort kept in "<key>Hdr".
-#include "ListGridSupport.h"
+#include "HeaderTestSupport.h"
 
 #include "toolkit/DragHeaderWnd.h"
 #include "toolkit/ExternHeaderWnd.h"
@@ -9,6 +9,7 @@
 #include "toolkit/FEHeaderWnd.h"
 #include "toolkit/FilteringHeader.h"
 #include "toolkit/HeaderWnd.h"
+#include "toolkit/MultiRowListWnd.h"
 #include "toolkit/SizeInfo.h"
 #include "toolkit/resources/ShellSymbols.h"
 
@@ -23,30 +24,8 @@
 
 namespace {
 
-using namespace list_grid_test;
+using namespace header_test;
 
-// Definitions of ten characters, 70 pixels each in the fixed measure: "Code", "Name", "Bid", "Ask".
-std::vector<QString> Names(int count)
-{
-    static const QStringList kFirst{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Bid"),
-                                    QStringLiteral("Ask")};
-    std::vector<QString> names;
-    for (int i = 0; i < count; ++i)
-        names.push_back(i < kFirst.size() ? kFirst[i] : QStringLiteral("Col%1").arg(i));
-    return names;
-}
-
-template <int Count>
-class TestLayout : public CSizeInfoEx {
-public:
-    TestLayout()
-    {
-        const std::vector<QString> names = Names(Count);
-        const std::vector<QString> samples(Count, QString(10, QLatin1Char('X')));
-        InitColumns(samples, std::vector<int>(Count, 1), std::vector<ColumnFormat>(Count, 0), names);
-        ResetVisibleColumns();
-    }
-};
 using FourColumns = TestLayout<4>;
 using SeventyColumns = TestLayout<70>;
 
@@ -526,14 +505,21 @@ TEST_F(HeaderWindowsTest, AFilteringHeaderOwnsItsTableAndItsFilter)
     EXPECT_EQ(header.GetFilter().prefix, QStringLiteral("R0"));
 }
 
-TEST_F(HeaderWindowsTest, ScreenshotOfASortedHeaderOverALiveList)
+TEST_F(HeaderWindowsTest, ScreenshotOfASortedHeaderOverALiveListBesideAnExpandedGroupList)
 {
+    UseColorScheme();
     DragHeader header(HDR_SORT);
     header.GetDataObject()->Load(12);
-    CreateHeader(header, RECT{0, 0, 360, 220});
+    CreateHeader(header, RECT{0, 0, 215, 250});
     Press(header, 100, 5);
     Release(header, 100, 5);
+    THeaderWnd<CMultiRowListWnd, GroupTable, FourColumns, CDragHeaderWnd> groups(HDR_FIXEDFIRST);
+    groups.GetDataObject()->groups = MakeGroups()->groups;
+    groups.GetDataObject()->groups[0].collapsed = false;
+    CreateHeader(groups, RECT{220, 0, 400, 250});
     Settle();
+    EXPECT_EQ(header.GetSortColumn(), 1);
+    EXPECT_EQ(groups.GetListWindow().GetRowCount(), 5);
     SaveScreenshot(pane.GetWidget(), QStringLiteral("header-windows.png"));
 }
 

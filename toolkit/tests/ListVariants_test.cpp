@@ -1,7 +1,7 @@
 // The list variants: the group list's tree and its expand boxes, the own-quote list that may have no
 // focus row, the news list whose focus stays on its record while the table changes, and the list that
 // hands typed characters to its window's filter.
-#include "ListGridSupport.h"
+#include "HeaderTestSupport.h"
 
 #include "toolkit/BSOListWnd.h"
 #include "toolkit/FEListFilterWnd.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace list_grid_test;
+using namespace header_test;
 
 template <class L>
 class Probe : public L {
@@ -186,97 +186,6 @@ TEST_F(ListVariantsTest, TheNewsListFollowsItsRecordWhileTheSandboxChangesRowsQu
 
 // --- the group list
 
-// Groups of rows: each group row followed by its children while it is expanded.
-class GroupTable : public GridTable {
-public:
-    struct Group {
-        QString name;
-        std::vector<QString> children;
-        bool collapsed = true;
-    };
-    std::vector<Group> groups;
-
-    int GetCount() const override
-    {
-        TableLock lock(Lock());
-        int count = 0;
-        for (const Group& g : groups)
-            count += 1 + (g.collapsed ? 0 : static_cast<int>(g.children.size()));
-        return count;
-    }
-    // The group and child (-1 for the group row) at a shown row.
-    std::pair<int, int> At(int row) const
-    {
-        for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
-            if (row == 0)
-                return {g, -1};
-            --row;
-            const Group& group = groups[static_cast<std::size_t>(g)];
-            const int shown = group.collapsed ? 0 : static_cast<int>(group.children.size());
-            if (row < shown)
-                return {g, row};
-            row -= shown;
-        }
-        return {-1, -1};
-    }
-    bool SelectItem(int row) override
-    {
-        TableLock lock(Lock());
-        m_at = At(row);
-        return m_at.first >= 0;
-    }
-    void GetDisplayText(int column, QString& text) const override
-    {
-        text.clear();
-        if (m_at.first < 0)
-            return;
-        const Group& g = groups[static_cast<std::size_t>(m_at.first)];
-        if (m_at.second < 0)
-            text = column == 0 ? g.name : QString();
-        else
-            text = column == 1 ? g.children[static_cast<std::size_t>(m_at.second)] : QString();
-    }
-    void GetDisplayText(int column, QString& text, const CurRate*) const override { GetDisplayText(column, text); }
-    bool GetExpanded(int row, bool& collapsed) const override
-    {
-        TableLock lock(Lock());
-        const auto [g, child] = At(row);
-        if (g < 0 || child >= 0)
-            return false;
-        collapsed = groups[static_cast<std::size_t>(g)].collapsed;
-        return true;
-    }
-    bool SetExpanded(int row, bool collapsed) override
-    {
-        TableLock lock(Lock());
-        const auto [g, child] = At(row);
-        if (g < 0 || child >= 0)
-            return false;
-        groups[static_cast<std::size_t>(g)].collapsed = collapsed;
-        NotifyReset();
-        return true;
-    }
-    void ExpandAll(bool collapsed) override
-    {
-        TableLock lock(Lock());
-        for (Group& g : groups)
-            g.collapsed = collapsed;
-        NotifyReset();
-    }
-    int GetGroupRow(int) const override { return 0; }
-
-private:
-    std::pair<int, int> m_at{-1, -1};
-};
-
-std::unique_ptr<GroupTable> MakeGroups()
-{
-    auto table = std::make_unique<WholeTable<GroupTable>>();
-    table->groups = {{QStringLiteral("Desk North"), {QStringLiteral("Alpha"), QStringLiteral("Beta")}, true},
-                     {QStringLiteral("Desk South"), {QStringLiteral("Gamma")}, false}};
-    return table;
-}
-
 TEST_F(ListVariantsTest, TheExpandBoxOpensACollapsedGroupAndTheResetShowsItsChildren)
 {
     auto table = MakeGroups();
@@ -329,7 +238,6 @@ TEST_F(ListVariantsTest, TheLastChildOfAGroupDrawsItsTreeLineAsACorner)
     EXPECT_TRUE(black(10, 2 * h + 1));
     EXPECT_FALSE(black(10, 2 * h + h - 2));
     EXPECT_TRUE(black(16, 2 * h + h / 2));
-    SaveScreenshot(list.GetClientWidget(), QStringLiteral("header-windows-groups.png"));
 }
 
 }  // namespace
