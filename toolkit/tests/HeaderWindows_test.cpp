@@ -417,13 +417,35 @@ TEST_F(HeaderWindowsTest, TheLayoutAndTheSortSurviveInTheKeysHdrSectionAndLoadBa
     EXPECT_EQ(again.GetSortDirection(), 1);
 }
 
-TEST_F(HeaderWindowsTest, AMissingSortStateLoadsAsNone)
+struct SortStateCase {
+    const char* column;  // null: no key
+    const char* direction;
+    int sortColumn;
+    int sortDirection;
+};
+
+TEST_F(HeaderWindowsTest, ASortStateThatNamesNoShownColumnOrDirectionLoadsAsNoneOrAscending)
 {
-    DragHeader header(HDR_SORT);
-    CreateHeader(header);
-    header.LoadSorting();
-    EXPECT_EQ(header.GetSortColumn(), -1);
-    EXPECT_EQ(header.GetSortDirection(), -1);
+    const std::vector<SortStateCase> cases = {
+        {nullptr, nullptr, -1, -1}, {"3", "1", 3, 1},     {"4", "1", -1, 1},  {"-7", "0", -1, 0},
+        {"x", "1", -1, 1},          {"2", "5", 2, 0},     {"2", nullptr, 2, 0}, {"1", "-1", 1, 0},
+    };
+    for (const SortStateCase& c : cases) {
+        SCOPED_TRACE(c.column ? c.column : "none");
+        GetProfileWriter().DeleteProfileSection(QStringLiteral("QuotesHdr"));
+        if (c.column)
+            GetProfileWriter().WriteProfileString(QStringLiteral("QuotesHdr"), QStringLiteral("SortCol"),
+                                                  QString::fromLatin1(c.column));
+        if (c.direction)
+            GetProfileWriter().WriteProfileString(QStringLiteral("QuotesHdr"), QStringLiteral("SortDir"),
+                                                  QString::fromLatin1(c.direction));
+        DragHeader header(HDR_SORT);
+        CreateHeader(header);
+        header.LoadSorting();
+        EXPECT_EQ(header.GetSortColumn(), c.sortColumn);
+        EXPECT_EQ(header.GetSortDirection(), c.sortDirection);
+        header.DestroyWindow();
+    }
 }
 
 // --- the column menu
