@@ -12,9 +12,7 @@ void CBSOListWnd::OnViewRateChanged()
     StateLock lock(*this);
     if (!ListHandle())
         return;
-    m_nRowCount = CountShownRows();
-    m_nPageRows = m_cyClient / std::max(m_nRowHeight, 1);
-    ClampTopRow();
+    RecountRows();
     if (m_nFocusRow != -1) {
         const int oldFocus = m_nFocusRow;
         m_nFocusRow = std::max(std::min(m_nFocusRow, m_nRowCount - 1), 0);
@@ -40,9 +38,7 @@ void CBSOListWnd::OnDataRowChanged(int row, int kind)
         else if (row == m_nFocusRow && kind == 2)
             m_nFocusRow = -1;
     }
-    m_nRowCount = CountShownRows() - (kind == 2 ? 1 : 0);
-    m_nPageRows = m_cyClient / std::max(m_nRowHeight, 1);
-    ClampTopRow();
+    RecountRows(kind == 2 ? 1 : 0);
     PostUpdateScroll();
     if (m_nTopRow <= row && row <= m_nTopRow + m_nPageRows)
         MarkAllDirty();

@@ -63,9 +63,7 @@ void CFEListRAWnd::OnViewRateChanged()
     StateLock lock(*this);
     if (!ListHandle())
         return;
-    m_nRowCount = CountShownRows();
-    m_nPageRows = m_cyClient / std::max(m_nRowHeight, 1);
-    ClampTopRow();
+    RecountRows();
     const int oldFocus = m_nFocusRow;
     m_nFocusRow = std::max(std::min(m_nFocusRow, m_nRowCount - 1), 0);
     if (m_nFocusRow != oldFocus)
@@ -103,9 +101,7 @@ void CFEListRAWnd::FollowRowChange(int row, int kind, int oldFocus)
 {
     if (row < m_nTopRow)
         m_nTopRow += kind == 0 ? 1 : -1;
-    m_nRowCount = CountShownRows() - (kind == 2 ? 1 : 0);
-    m_nPageRows = m_cyClient / std::max(m_nRowHeight, 1);
-    ClampTopRow();
+    RecountRows(kind == 2 ? 1 : 0);
     m_nFocusRow = std::max(std::min(m_nFocusRow, m_nRowCount - 1), 0);
     if (m_nFocusRow != oldFocus)
         NotifySelChange();

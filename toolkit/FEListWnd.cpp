@@ -192,6 +192,13 @@ void CFEListWnd::ClampTopRow()
     m_nTopRow = std::max(std::min(m_nTopRow, m_nRowCount - m_nPageRows), 0);
 }
 
+void CFEListWnd::RecountRows(int going)
+{
+    m_nRowCount = CountShownRows() - going;
+    m_nPageRows = m_cyClient / m_nRowHeight;
+    ClampTopRow();
+}
+
 void CFEListWnd::MarkLineDirty(int line)
 {
     if (!m_hList || line < 0)
@@ -249,9 +256,7 @@ void CFEListWnd::OnViewRateChanged()
     StateLock lock(*this);
     if (!m_hList)
         return;
-    m_nRowCount = CountShownRows();
-    m_nPageRows = m_cyClient / m_nRowHeight;
-    ClampTopRow();
+    RecountRows();
     const int oldFocus = m_nFocusRow;
     m_nFocusRow = std::max(std::min(m_nFocusRow, m_nRowCount - 1), 0);
     if (m_nFlags & FE_MULTISELECT)

@@ -219,6 +219,8 @@ protected:
     void RequestRepaint();
     void PostUpdateScroll();
     void ClampTopRow();
+    // The row count afresh (less the rows going), the page from the client height, the top row clamped.
+    void RecountRows(int going = 0);
     // The window as the table's thread reaches it (the state lock held); empty before creation.
     Hwnd ListHandle() const { return m_hList; }
     // The notices this list listens with; a variant that follows its table otherwise gives its own.

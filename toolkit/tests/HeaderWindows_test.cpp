@@ -448,6 +448,29 @@ TEST_F(HeaderWindowsTest, ASortStateThatNamesNoShownColumnOrDirectionLoadsAsNone
     }
 }
 
+// --- colours
+
+TEST_F(HeaderWindowsTest, AViewRateHeaderTakesTheCurrencysColourAndPassesTheCurrencyToItsList)
+{
+    UseColorScheme();
+    DragHeader linked(HDR_VIEWRATECOLOR);
+    CreateHeader(linked);
+    DragHeader plain(0);
+    CreateHeader(plain, RECT{0, 0, 300, 100});
+    const COLORREF face = plain.GetHeaderColor();
+    EXPECT_EQ(linked.SendMessage(WM_FE_SETVIEWRATE, 0, 0), 0);
+    for (DragHeader* header : {&linked, &plain})
+        EXPECT_EQ(SetRate(*header, QStringLiteral("EUR")), 1);
+    EXPECT_EQ(linked.GetHeaderColor(), CurrencyKeyColor(QStringLiteral("EUR")));
+    EXPECT_NE(linked.GetHeaderColor(), face);
+    EXPECT_EQ(plain.GetHeaderColor(), face);
+    EXPECT_EQ(linked.GetListWindow().GetViewRate().currency, QStringLiteral("EUR"));
+    EXPECT_EQ(linked.GetLightEdge(), ColorAdjustLuma(linked.GetHeaderColor(), 600, true));
+    EXPECT_EQ(linked.GetDarkEdge(), ColorAdjustLuma(linked.GetHeaderColor(), -600, true));
+    plain.SetHeaderColor(RGB(40, 80, 120));
+    EXPECT_EQ(plain.GetDarkEdge(), ColorAdjustLuma(RGB(40, 80, 120), -600, true));
+}
+
 // --- the column menu
 
 TEST_F(HeaderWindowsTest, TheColumnMenuHidesAndShowsDefinitions)
