@@ -162,7 +162,6 @@ TEST_F(ListVariantsTest, TheNewsListFollowsItsRecordWhileTheSandboxChangesRowsQu
     Probe<CFEListRAWnd> list;
     BindVariant(list, table.get());
     list.SelectRowKeepRecord(20);
-    const int focused = list.GetFocusRecordId();
     std::thread stream([&] {
         for (int i = 0; i < 300; ++i) {
             table->Insert(5 + i % 50, QStringLiteral("N%1").arg(i));
@@ -181,7 +180,6 @@ TEST_F(ListVariantsTest, TheNewsListFollowsItsRecordWhileTheSandboxChangesRowsQu
     ASSERT_TRUE(table->SelectItem(row));
     EXPECT_EQ(table->GetCurrentId(), list.GetFocusRecordId());
     EXPECT_GE(row, 0);
-    (void)focused;
 }
 
 // --- the group list
