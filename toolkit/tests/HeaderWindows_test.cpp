@@ -448,6 +448,20 @@ TEST_F(HeaderWindowsTest, ASortStateThatNamesNoShownColumnOrDirectionLoadsAsNone
     }
 }
 
+TEST_F(HeaderWindowsTest, TheSectionIsTheFirstSettingsKeyUpTheParentsFollowedByHdr)
+{
+    Window plain;
+    ASSERT_TRUE(plain.Create(QStringLiteral("PlainPane"), {}, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &pane));
+    DragHeader inside(0);
+    ASSERT_TRUE(inside.Create(QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &plain, 7));
+    EXPECT_EQ(inside.GetSectionName(), QStringLiteral("QuotesHdr"));
+    DragHeader keyless(0);
+    ASSERT_TRUE(keyless.Create(QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &host, 7));
+    EXPECT_EQ(keyless.GetSectionName(), QStringLiteral("Hdr"));
+    inside.DestroyWindow();
+    plain.DestroyWindow();
+}
+
 // --- colours
 
 TEST_F(HeaderWindowsTest, AViewRateHeaderTakesTheCurrencysColourAndPassesTheCurrencyToItsList)
