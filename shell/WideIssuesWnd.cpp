@@ -11,7 +11,6 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/DataDriver.h"
-#include "tables/WholeTable.h"
 
 namespace {
 
@@ -58,43 +57,6 @@ void CWideIssuesWnd::CWideIssueListWnd::OnIssuerInfo()
     const QString instrument = CurrentInstrument();
     if (!instrument.isEmpty())
         OpenIssuerInformation(instrument);
-}
-
-// --- the list composite
-
-CWideIssuesWnd::CIssueListComposite::CIssueListComposite(int flags, StreamRegistry& registry)
-    : CFECurWnd(flags),
-      m_pSizeInfo(std::make_unique<CIssueSizeInfo>()),
-      m_pData(std::make_unique<WholeTable<CIssuesLstgWideDataObject>>(registry)),
-      m_list(flags)
-{
-    m_list.AttachSizeInfo(m_pSizeInfo.get());
-    m_list.AttachData(m_pData.get());
-}
-
-CWideIssuesWnd::CIssueListComposite::~CIssueListComposite()
-{
-    if (GetSafeHwnd())
-        DestroyWindow();
-    m_list.DetachData();
-}
-
-BOOL CWideIssuesWnd::CIssueListComposite::Create(DWORD style, const RECT& rect, Window* parent, UINT id)
-{
-    if (!CFECurWnd::Create(QStringLiteral("CIssueListComposite"), QString(), style, rect, parent, id))
-        return FALSE;
-    // The columns as the page's header section holds them (every column when it holds none); the header
-    // band keeps them when it is in.
-    m_pSizeInfo->LoadColumns(QStringLiteral("CWideIssuesWndHdr"));
-    const RECT client = GetClientRect();
-    return m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, client, this, 1);
-}
-
-void CWideIssuesWnd::CIssueListComposite::OnSize(UINT type, int cx, int cy)
-{
-    CFECurWnd::OnSize(type, cx, cy);
-    if (m_list.GetSafeHwnd())
-        m_list.MoveWindow(0, 0, cx, cy);
 }
 
 // --- the page
@@ -151,7 +113,7 @@ BOOL CWideIssuesWnd::Create(const QString& className, const QString& windowName,
         return FALSE;
     if (!m_filterDlg.Create(IDD_ISSUEFILTER, this))
         return FALSE;
-    if (!m_header.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, kListId))
+    if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, kListId))
         return FALSE;
     RECT strip{};
     m_filterDlg.GetWindowRect(&strip);

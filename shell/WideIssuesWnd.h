@@ -3,12 +3,12 @@
 #include "shell/IssueFilterDlg.h"
 
 #include "toolkit/FECurWnd.h"
+#include "toolkit/DragHeaderWnd.h"
 #include "toolkit/FEListWnd.h"
+#include "toolkit/HeaderWnd.h"
 #include "toolkit/ListColumnSets.h"
 
 #include "tables/IssuesWideDataObject.h"
-
-#include <memory>
 
 class StreamRegistry;
 
@@ -33,26 +33,9 @@ public:
         void OnIssuerInfo();
     };
 
-    // The list with its own table object and column layout, filling its window. It stands where the
-    // header composite with the drag header goes, with the same construction and accessors, until the
-    // header windows are in; it draws no header band.
-    class CIssueListComposite : public CFECurWnd {
-    public:
-        CIssueListComposite(int flags, StreamRegistry& registry);
-        ~CIssueListComposite() override;
-        BOOL Create(DWORD style, const RECT& rect, Window* parent, UINT id);
-        CWideIssueListWnd& GetListWindow() { return m_list; }
-        CIssuesLstgWideDataObject* GetDataObject() const { return m_pData.get(); }
-        LOGFONT* GetListFont() { return m_list.GetLogFont(); }
-
-    protected:
-        void OnSize(UINT type, int cx, int cy) override;
-
-    private:
-        std::unique_ptr<CIssueSizeInfo> m_pSizeInfo;
-        std::unique_ptr<CIssuesLstgWideDataObject> m_pData;
-        CWideIssueListWnd m_list;
-    };
+    // The list under its drag header, with its table object and column layout (both owned).
+    using CIssueListComposite =
+        THeaderWnd<CWideIssueListWnd, CIssuesLstgWideDataObject, CIssueSizeInfo, CDragHeaderWnd>;
 
     static constexpr int kListFlags = 0x124;
     static constexpr UINT kListId = 1000;
