@@ -12,7 +12,9 @@
 
 #include "link/AddressWatch.h"
 #include "link/tests/streams/StreamTestSupport.h"
+#include "platform/ui/DesktopServices.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ModalHook.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
@@ -29,16 +31,27 @@ public:
     explicit GlobalIssues(StreamRegistry& registry) : CIssuesWideDataObject(false, registry) { m_bWaitable = 1; }
 };
 
-// The main window's stand-in: counts the Instruments page's new-window command.
+// The main window's stand-in: counts the Instruments page's new-window command and routes other commands
+// to the active window, as the frame does.
 class MainStandIn : public Window {
 public:
     int instrumentsCommands = 0;
+    Window* active = nullptr;
+
+    BOOL OnCmdMsg(UINT id, int code, CmdUI* ui) override
+    {
+        if (active && active->OnCmdMsg(id, code, ui))
+            return TRUE;
+        return Window::OnCmdMsg(id, code, ui);
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_COMMAND && LOWORD(wParam) == ID_WINDOW_ISSUES)
             ++instrumentsCommands;
+        else if (message == WM_COMMAND && active)
+            return active->SendMessage(message, wParam, lParam);
         return Window::WindowProc(message, wParam, lParam);
     }
 };
@@ -233,18 +246,35 @@ TEST_F(InstrumentsPage, TheContextMenuCarriesExportPrintAndTheIssuerInformationO
     ASSERT_EQ(Listed(), QStringList{QStringLiteral("ACME")});
     auto& list = page->GetListComposite().GetListWindow();
     list.SetFocusRow(0, FALSE);
-    Menu menu;
-    ASSERT_TRUE(menu.CreatePopupMenu());
-    menu.AppendMenu(MF_STRING, ID_EDIT_COPY, QStringLiteral("&Copy"));
-    menu.AppendMenu(MF_STRING, ID_FILE_PRINT, QStringLiteral("&Print..."));
-    list.PrepareContextMenu(menu);
-    QStringList items;
-    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos)
-        items << (menu.GetMenuItemID(pos) == 0 ? QStringLiteral("-")
-                                                : menu.GetMenuString(static_cast<UINT>(pos), MF_BYPOSITION));
-    EXPECT_EQ(items, (QStringList{QStringLiteral("&Copy"), QStringLiteral("Export"), QStringLiteral("-"),
-                                  QStringLiteral("&Print..."), QStringLiteral("-"),
-                                  QStringLiteral("Issuer Information ACME...")}));
+    main.active = &list;
+    QStringList shown;
+    QStringList opened;
+    ScopedDesktopHook desktop({[&](const QUrl& url) {
+                                   opened << url.toString(QUrl::FullyEncoded);
+                                   return true;
+                               },
+                               {}});
+    ScopedModalHook menus([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::PopupMenu)
+            return std::nullopt;
+        for (QAction* a : static_cast<QMenu*>(r.widget)->actions())
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return static_cast<int>(ID_ISSUERINFO);
+    });
+    POINT at{10, 10};
+    list.ClientToScreen(&at);
+    list.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(list.GetSafeHwnd().ToParam()),
+                     MAKELPARAM(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
+    WaitUntil([] { return PendingPostCount() == 0; });
+    const qsizetype print = shown.indexOf(QStringLiteral("&Print..."));
+    ASSERT_GE(print, 2) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.mid(print - 2, 5), (QStringList{QStringLiteral("Export"), QStringLiteral("-"),
+                                                    QStringLiteral("&Print..."), QStringLiteral("-"),
+                                                    QStringLiteral("Issuer Information ACME...")}))
+        << shown.join(u'|').toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://issuers.vantor.example/info?issue=ACME")});
+    main.active = nullptr;
 }
 
 TEST_F(InstrumentsPage, ASecondPageIsRefusedAndLeavesTheFirstFed)
