@@ -1,16 +1,11 @@
 #include "toolkit/resources/FilterSymbols.h"
 #include "toolkit/resources/NewsChartIpoSymbols.h"
+#include "toolkit/resources/TemplateItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
-
-DialogItemTemplate Item(int id, const char* symbol, const char* className, const char* text, DWORD style, RECT rect)
-{
-    return DialogItemTemplate{id, QString::fromLatin1(symbol), QString::fromLatin1(className), QString::fromLatin1(text),
-                              style, 0, rect};
-}
 
 // The filter panel (6098): one row above a filtered list.
 DialogTemplate FilterPanelTemplate()
