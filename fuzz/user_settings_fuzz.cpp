@@ -3,8 +3,11 @@
 // A reader is one function of the table below; a new parser of settings values adds one line there.
 #include "toolkit/AppColorTable.h"
 #include "toolkit/DefaultColorFolders.h"
+#include "toolkit/DragHeaderWnd.h"
+#include "toolkit/FEHeaderWnd.h"
 #include "toolkit/FilterSection.h"
 #include "toolkit/FontText.h"
+#include "toolkit/ListColumnSets.h"
 #include "toolkit/PrintFontSettings.h"
 #include "toolkit/PrintSettings.h"
 #include "toolkit/ProfileWriter.h"
@@ -171,6 +174,26 @@ void ReadFilterSections(const QString&)
     Check(instr.m_members.empty() && cust.m_members.empty());
     instr.Clear();
     Check(instr.Describe().isEmpty() && instr.Match(QStringLiteral("ANY")));
+// A sorting header's section: its layout (loaded when the header is created) and "SortCol" and "SortDir"
+// with it. The sort column is shown or none, the direction 0 or 1 for a shown column.
+class FuzzHeader : public TFEHeaderWnd<CFEListWnd, CDragHeaderWnd> {
+public:
+    FuzzHeader() : TFEHeaderWnd(HDR_SORT, new CRegistrySizeInfo()) {}
+    QString GetSettingsKey() override { return QStringLiteral("CRegistryWnd"); }
+};
+
+void ReadHeaderSorting(const QString&)
+{
+    FuzzHeader header;
+    Check(header.Create(QString(), WS_POPUP, RECT{0, 0, 300, 200}, nullptr, 0));
+    header.LoadSorting();
+    const int column = header.GetSortColumn();
+    const int direction = header.GetSortDirection();
+    Check(column >= -1 && column < header.GetSizeInfo()->GetColumnCount());
+    Check(direction >= -1 && direction <= 1);
+    Check(column == -1 || direction != -1);
+    header.SaveSorting();
+    header.DestroyWindow();
 }
 
 using SettingsReader = void (*)(const QString& profile);
@@ -183,6 +206,7 @@ const SettingsReader kReaders[] = {
     ReadUserCurrency,
     ReadInputHistory,
     ReadFilterSections,
+    ReadHeaderSorting,
 };
 
 struct Environment : FuzzApplication {

@@ -109,9 +109,12 @@ void CDragHeaderWnd::LoadSorting()
     const QString section = GetSectionName();
     bool ok = false;
     const int column = ReadProfileString(section, QStringLiteral("SortCol"), QStringLiteral("-1")).toInt(&ok);
-    m_nSortColumn = ok ? column : -1;
+    const bool shown = ok && column >= 0 && column < m_pSizeInfo->GetColumnCount();
+    m_nSortColumn = shown ? column : -1;
     const int direction = ReadProfileString(section, QStringLiteral("SortDir"), QStringLiteral("-1")).toInt(&ok);
-    m_nSortDirection = ok ? direction : -1;
+    const bool known = ok && (direction == 0 || direction == 1);
+    // A hand-edited value that names no shown column or no direction sorts nothing or ascending.
+    m_nSortDirection = known ? direction : (shown ? 0 : -1);
 }
 
 const QWidget* CDragHeaderWnd::GetMarkerOverlay() const

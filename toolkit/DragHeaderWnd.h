@@ -28,7 +28,8 @@ public:
     virtual void Sort(int columnId, int direction);
     // After a drop, a hide or a chooser change; nothing here.
     virtual void OnColumnsChanged(int column);
-    // "SortCol" and "SortDir" in the layout's section (HDR_SORT only).
+    // "SortCol" and "SortDir" in the layout's section (HDR_SORT only). A loaded column that is not
+    // shown is none (-1); a direction other than 0 or 1 is 0 for a shown column, else -1.
     virtual void SaveSorting();
     virtual void LoadSorting();
 

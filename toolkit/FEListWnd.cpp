@@ -129,7 +129,7 @@ void CFEListWnd::AttachData(CFEDataObject* data)
     m_pDataObject = data;
     if (!data)
         return;
-    data->AddListener(&ListListenerRoutines, this);
+    data->AddListener(&GetListenerRoutines(), this);
     m_bListening = true;
     if (GetSafeHwnd())
         OnViewRateChanged();
@@ -192,6 +192,13 @@ void CFEListWnd::ClampTopRow()
     m_nTopRow = std::max(std::min(m_nTopRow, m_nRowCount - m_nPageRows), 0);
 }
 
+void CFEListWnd::RecountRows(int going)
+{
+    m_nRowCount = CountShownRows() - going;
+    m_nPageRows = m_cyClient / m_nRowHeight;
+    ClampTopRow();
+}
+
 void CFEListWnd::MarkLineDirty(int line)
 {
     if (!m_hList || line < 0)
@@ -249,9 +256,7 @@ void CFEListWnd::OnViewRateChanged()
     StateLock lock(*this);
     if (!m_hList)
         return;
-    m_nRowCount = CountShownRows();
-    m_nPageRows = m_cyClient / m_nRowHeight;
-    ClampTopRow();
+    RecountRows();
     const int oldFocus = m_nFocusRow;
     m_nFocusRow = std::max(std::min(m_nFocusRow, m_nRowCount - 1), 0);
     if (m_nFlags & FE_MULTISELECT)
@@ -477,7 +482,7 @@ int CFEListWnd::OnCreate(CREATESTRUCT* cs)
     }
     // A list created again listens again.
     if (m_pDataObject && !m_bListening) {
-        m_pDataObject->AddListener(&ListListenerRoutines, this);
+        m_pDataObject->AddListener(&GetListenerRoutines(), this);
         m_bListening = true;
     }
     // The vertical bar is disabled rather than hidden when every row fits.

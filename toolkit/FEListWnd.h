@@ -212,6 +212,20 @@ protected:
     // The horizontal scroll actions of WM_HSCROLL (and the Left and Right keys).
     void ScrollHorizontally(UINT code, int pos);
 
+    // Any thread, the state lock held: rows to repaint, and the one notice that brings them to the
+    // user-interface thread.
+    void MarkLineDirty(int line);
+    void MarkAllDirty();
+    void RequestRepaint();
+    void PostUpdateScroll();
+    void ClampTopRow();
+    // The row count afresh (less the rows going), the page from the client height, the top row clamped.
+    void RecountRows(int going = 0);
+    // The window as the table's thread reaches it (the state lock held); empty before creation.
+    Hwnd ListHandle() const { return m_hList; }
+    // The notices this list listens with; a variant that follows its table otherwise gives its own.
+    virtual const ListenerRoutines& GetListenerRoutines() const { return ListListenerRoutines; }
+
     int m_cxClient = 0;
     int m_cyClient = 0;
     std::int16_t m_nWheelDelta = 0;
@@ -235,13 +249,6 @@ private:
 
     void DeliverInvalidate() override;
 
-    // Any thread, the state lock held: rows to repaint, and the one notice that brings them to the
-    // user-interface thread.
-    void MarkLineDirty(int line);
-    void MarkAllDirty();
-    void RequestRepaint();
-    void PostUpdateScroll();
-    void ClampTopRow();
     void ShiftSelection(int row, int kind);
 
     // User-interface thread: the marked rows invalidated (paced to a frame).

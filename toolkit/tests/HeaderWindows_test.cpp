@@ -1,7 +1,7 @@
 // The header windows: the caption band over a list, resizing by the column edges, moving and hiding
 // columns by dragging their captions (with the floating caption, the drop marker and the scrolling
 // of a held drag), sorting by a click, the column menu, and the layout and sort kept in "<key>Hdr".
-#include "ListGridSupport.h"
+#include "HeaderTestSupport.h"
 
 #include "toolkit/DragHeaderWnd.h"
 #include "toolkit/ExternHeaderWnd.h"
@@ -9,6 +9,7 @@
 #include "toolkit/FEHeaderWnd.h"
 #include "toolkit/FilteringHeader.h"
 #include "toolkit/HeaderWnd.h"
+#include "toolkit/MultiRowListWnd.h"
 #include "toolkit/SizeInfo.h"
 #include "toolkit/resources/ShellSymbols.h"
 
@@ -23,30 +24,8 @@
 
 namespace {
 
-using namespace list_grid_test;
+using namespace header_test;
 
-// Definitions of ten characters, 70 pixels each in the fixed measure: "Code", "Name", "Bid", "Ask".
-std::vector<QString> Names(int count)
-{
-    static const QStringList kFirst{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Bid"),
-                                    QStringLiteral("Ask")};
-    std::vector<QString> names;
-    for (int i = 0; i < count; ++i)
-        names.push_back(i < kFirst.size() ? kFirst[i] : QStringLiteral("Col%1").arg(i));
-    return names;
-}
-
-template <int Count>
-class TestLayout : public CSizeInfoEx {
-public:
-    TestLayout()
-    {
-        const std::vector<QString> names = Names(Count);
-        const std::vector<QString> samples(Count, QString(10, QLatin1Char('X')));
-        InitColumns(samples, std::vector<int>(Count, 1), std::vector<ColumnFormat>(Count, 0), names);
-        ResetVisibleColumns();
-    }
-};
 using FourColumns = TestLayout<4>;
 using SeventyColumns = TestLayout<70>;
 
@@ -438,13 +417,58 @@ TEST_F(HeaderWindowsTest, TheLayoutAndTheSortSurviveInTheKeysHdrSectionAndLoadBa
     EXPECT_EQ(again.GetSortDirection(), 1);
 }
 
-TEST_F(HeaderWindowsTest, AMissingSortStateLoadsAsNone)
+struct SortStateCase {
+    const char* column;  // null: no key
+    const char* direction;
+    int sortColumn;
+    int sortDirection;
+};
+
+TEST_F(HeaderWindowsTest, ASortStateThatNamesNoShownColumnOrDirectionLoadsAsNoneOrAscending)
 {
-    DragHeader header(HDR_SORT);
-    CreateHeader(header);
-    header.LoadSorting();
-    EXPECT_EQ(header.GetSortColumn(), -1);
-    EXPECT_EQ(header.GetSortDirection(), -1);
+    const std::vector<SortStateCase> cases = {
+        {nullptr, nullptr, -1, -1}, {"3", "1", 3, 1},     {"4", "1", -1, 1},  {"-7", "0", -1, 0},
+        {"x", "1", -1, 1},          {"2", "5", 2, 0},     {"2", nullptr, 2, 0}, {"1", "-1", 1, 0},
+    };
+    for (const SortStateCase& c : cases) {
+        SCOPED_TRACE(c.column ? c.column : "none");
+        GetProfileWriter().DeleteProfileSection(QStringLiteral("QuotesHdr"));
+        if (c.column)
+            GetProfileWriter().WriteProfileString(QStringLiteral("QuotesHdr"), QStringLiteral("SortCol"),
+                                                  QString::fromLatin1(c.column));
+        if (c.direction)
+            GetProfileWriter().WriteProfileString(QStringLiteral("QuotesHdr"), QStringLiteral("SortDir"),
+                                                  QString::fromLatin1(c.direction));
+        DragHeader header(HDR_SORT);
+        CreateHeader(header);
+        header.LoadSorting();
+        EXPECT_EQ(header.GetSortColumn(), c.sortColumn);
+        EXPECT_EQ(header.GetSortDirection(), c.sortDirection);
+        header.DestroyWindow();
+    }
+}
+
+// --- colours
+
+TEST_F(HeaderWindowsTest, AViewRateHeaderTakesTheCurrencysColourAndPassesTheCurrencyToItsList)
+{
+    UseColorScheme();
+    DragHeader linked(HDR_VIEWRATECOLOR);
+    CreateHeader(linked);
+    DragHeader plain(0);
+    CreateHeader(plain, RECT{0, 0, 300, 100});
+    const COLORREF face = plain.GetHeaderColor();
+    EXPECT_EQ(linked.SendMessage(WM_FE_SETVIEWRATE, 0, 0), 0);
+    for (DragHeader* header : {&linked, &plain})
+        EXPECT_EQ(SetRate(*header, QStringLiteral("EUR")), 1);
+    EXPECT_EQ(linked.GetHeaderColor(), CurrencyKeyColor(QStringLiteral("EUR")));
+    EXPECT_NE(linked.GetHeaderColor(), face);
+    EXPECT_EQ(plain.GetHeaderColor(), face);
+    EXPECT_EQ(linked.GetListWindow().GetViewRate().currency, QStringLiteral("EUR"));
+    EXPECT_EQ(linked.GetLightEdge(), ColorAdjustLuma(linked.GetHeaderColor(), 600, true));
+    EXPECT_EQ(linked.GetDarkEdge(), ColorAdjustLuma(linked.GetHeaderColor(), -600, true));
+    plain.SetHeaderColor(RGB(40, 80, 120));
+    EXPECT_EQ(plain.GetDarkEdge(), ColorAdjustLuma(RGB(40, 80, 120), -600, true));
 }
 
 // --- the column menu
@@ -526,14 +550,21 @@ TEST_F(HeaderWindowsTest, AFilteringHeaderOwnsItsTableAndItsFilter)
     EXPECT_EQ(header.GetFilter().prefix, QStringLiteral("R0"));
 }
 
-TEST_F(HeaderWindowsTest, ScreenshotOfASortedHeaderOverALiveList)
+TEST_F(HeaderWindowsTest, ScreenshotOfASortedHeaderOverALiveListBesideAnExpandedGroupList)
 {
+    UseColorScheme();
     DragHeader header(HDR_SORT);
     header.GetDataObject()->Load(12);
-    CreateHeader(header, RECT{0, 0, 360, 220});
+    CreateHeader(header, RECT{0, 0, 215, 250});
     Press(header, 100, 5);
     Release(header, 100, 5);
+    THeaderWnd<CMultiRowListWnd, GroupTable, FourColumns, CDragHeaderWnd> groups(HDR_FIXEDFIRST);
+    groups.GetDataObject()->groups = MakeGroups()->groups;
+    groups.GetDataObject()->groups[0].collapsed = false;
+    CreateHeader(groups, RECT{220, 0, 400, 250});
     Settle();
+    EXPECT_EQ(header.GetSortColumn(), 1);
+    EXPECT_EQ(groups.GetListWindow().GetRowCount(), 5);
     SaveScreenshot(pane.GetWidget(), QStringLiteral("header-windows.png"));
 }
 
