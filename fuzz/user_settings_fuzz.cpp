@@ -174,6 +174,8 @@ void ReadFilterSections(const QString&)
     Check(instr.m_members.empty() && cust.m_members.empty());
     instr.Clear();
     Check(instr.Describe().isEmpty() && instr.Match(QStringLiteral("ANY")));
+}
+
 // A sorting header's section: its layout (loaded when the header is created) and "SortCol" and "SortDir"
 // with it. The sort column is shown or none, the direction 0 or 1 for a shown column.
 class FuzzHeader : public TFEHeaderWnd<CFEListWnd, CDragHeaderWnd> {

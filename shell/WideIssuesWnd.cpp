@@ -26,7 +26,7 @@ CWideIssuesWnd* g_pFedIssuesWnd = nullptr;
 
 // --- the list
 
-CWideIssuesWnd::CWideIssueListWnd::CWideIssueListWnd(int flags) : CFEListWnd(flags)
+CWideIssuesWnd::CWideIssueListWnd::CWideIssueListWnd(int flags) : CFEListFilterWnd(flags)
 {
     MapCommand(ID_ISSUERINFO, &CWideIssueListWnd::OnIssuerInfo);
 }

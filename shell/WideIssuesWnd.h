@@ -4,7 +4,7 @@
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/DragHeaderWnd.h"
-#include "toolkit/FEListWnd.h"
+#include "toolkit/FEListFilterWnd.h"
 #include "toolkit/HeaderWnd.h"
 #include "toolkit/ListColumnSets.h"
 
@@ -21,8 +21,9 @@ class StreamRegistry;
 // forward. Nothing the page holds (filter text, listing) is saved.
 class CWideIssuesWnd : public CFECurWnd {
 public:
-    // The page's list: its context menu carries Export and the issuer-information command (588).
-    class CWideIssueListWnd : public CFEListWnd {
+    // The page's list: typed characters go to the filter strip; its context menu carries Export and the
+    // issuer-information command (588).
+    class CWideIssueListWnd : public CFEListFilterWnd {
     public:
         explicit CWideIssueListWnd(int flags);
         void PrepareContextMenu(Menu& menu) override;

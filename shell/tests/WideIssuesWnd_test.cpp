@@ -232,11 +232,19 @@ TEST_F(InstrumentsPage, ADroppedRecordSelectsItsInstrumentExactNameBeforePrefix)
     }
 }
 
-TEST_F(InstrumentsPage, AKeyPassedUpFromTheListLandsInTheFilterEdit)
+TEST_F(InstrumentsPage, AKeyTypedInTheListLandsInTheFilterEdit)
 {
-    page->SendMessage(WM_FE_FILTERKEY, 'G', 1);
-    page->SendMessage(WM_FE_FILTERKEY, 'L', 1);
+    auto& list = page->GetListComposite().GetListWindow();
+    list.SetFocus();
+    const int focusRow = list.GetFocusRow();
+    QWidget* target = list.GetClientWidget() ? list.GetClientWidget() : list.GetWidget();
+    QTest::keyClick(target, Qt::Key_G);
+    QTest::keyClick(target, Qt::Key_L);
     EXPECT_TRUE(WaitUntil([&] { return FilterEdit()->text() == QStringLiteral("gl"); }))
+        << FilterEdit()->text().toStdString();
+    EXPECT_EQ(list.GetFocusRow(), focusRow) << "typing does not move the list";
+    page->SendMessage(WM_FE_FILTERKEY, '7', 1);
+    EXPECT_TRUE(WaitUntil([&] { return FilterEdit()->text() == QStringLiteral("gl7"); }))
         << FilterEdit()->text().toStdString();
 }
 
