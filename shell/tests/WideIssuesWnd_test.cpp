@@ -248,6 +248,28 @@ TEST_F(InstrumentsPage, AKeyTypedInTheListLandsInTheFilterEdit)
         << FilterEdit()->text().toStdString();
 }
 
+TEST_F(InstrumentsPage, TheFocusGoesToTheWholeFilterTextAndTheStripSitsAboveTheList)
+{
+    FilterEdit()->setText(QStringLiteral("acme"));
+    page->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(FilterEdit()->selectedText(), QStringLiteral("acme"));
+    EXPECT_TRUE(WaitUntil([&] { return FilterEdit()->hasFocus(); }));
+
+    page->MoveWindow(40, 40, 600, 300);
+    const RECT client = page->GetClientRect();
+    RECT strip{};
+    RECT list{};
+    page->GetFilterStrip().GetWindowRect(&strip);
+    page->GetListComposite().GetWindowRect(&list);
+    page->ScreenToClient(&strip);
+    page->ScreenToClient(&list);
+    EXPECT_EQ(strip.top, 0);
+    EXPECT_EQ(strip.right - strip.left, client.right);
+    EXPECT_EQ(list.top, strip.bottom);
+    EXPECT_EQ(list.bottom, client.bottom);
+    EXPECT_EQ(list.right - list.left, client.right);
+}
+
 TEST_F(InstrumentsPage, TheContextMenuCarriesExportPrintAndTheIssuerInformationOfTheCurrentInstrument)
 {
     TypeFilter(QStringLiteral("acme"));
