@@ -4,10 +4,15 @@
 // directory), with the percent-encoded instrument name appended, opened by the desktop's URL handler.
 // Only http and https addresses are opened; anything else opens nothing and tells the user so. No shell
 // runs the address.
+#include "platform/ui/WinDefs.h"
+
 #include <QString>
 #include <QUrl>
 
 class Menu;
+
+// The command; it has no symbol of its own, since 588 names a string of the export already.
+inline constexpr UINT ID_ISSUERINFO = 588;
 
 // The configured address (at most 255 characters), or the built-in one when the file has none.
 QString IssuerInformationBase();

@@ -4,6 +4,7 @@
 #include "shell/WideIssuesWnd.h"
 
 #include "toolkit/AppColorTable.h"
+#include "toolkit/IssuerInformation.h"
 #include "toolkit/StandardCommands.h"
 #include "toolkit/resources/FilterSymbols.h"
 #include "toolkit/resources/NewsChartIpoSymbols.h"

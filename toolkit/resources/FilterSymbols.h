@@ -3,10 +3,8 @@
 #include "toolkit/resources/ResourceTables.h"
 
 // The resource symbols of the filter strips: the filter panel above filtered lists and the instruments
-// page's filter strip, which the design gives by number only (the strip's edit is IDC_FILTER), and the
-// issuer-information command the instruments and trades lists share.
+// page's filter strip, which the design gives by number only (the strip's edit is IDC_FILTER).
 #define VANTOR_FILTER_SYMBOLS(X) \
-    X(ID_ISSUERINFO, 588) \
     X(IDC_FILTER_LABEL, 1444) \
     X(IDC_LIST_LABEL, 1445) \
     X(IDC_LISTKEY, 5137) \
