@@ -5,6 +5,7 @@
 #include "toolkit/DefaultColorFolders.h"
 #include "toolkit/DragHeaderWnd.h"
 #include "toolkit/FEHeaderWnd.h"
+#include "toolkit/FilterSection.h"
 #include "toolkit/FontText.h"
 #include "toolkit/ListColumnSets.h"
 #include "toolkit/PrintFontSettings.h"
@@ -148,6 +149,33 @@ void ReadUserCurrency(const QString&)
     (void)IsUserCurrencyReminderDue(Moment{2026, 2, 1, 0, 0, 0, 0});
 }
 
+// The filter sections' keys and "UseFilter" of a filter's section, read as a window loads its filter;
+// a section reads back, after saving to a writer that works, exactly what it had read (the writer here
+// has failed, so the save is skipped and must leave the values alone).
+void ReadFilterSections(const QString&)
+{
+    const QString section = QStringLiteral("FuzzFilter");
+    CInstrumentSection instr(QStringLiteral("Instr"));
+    CCustomerSection cust(QStringLiteral("Cust"));
+    CWksSection wks(QStringLiteral("Wks"));
+    for (CFilterSection* s : std::initializer_list<CFilterSection*>{&instr, &cust, &wks}) {
+        s->Load(section);
+        const QString before = s->Describe();
+        (void)s->DescribeWithLabel(QString());
+        (void)s->Match(QStringLiteral("ALFA1"));
+        s->Save(section);
+        Check(s->Describe() == before);
+    }
+    Check(instr.m_strStr.size() <= 1023 && instr.m_strListingStr.size() <= 1023 && instr.m_strGroupStr.size() <= 1023);
+    Check(cust.m_strStr.size() <= 1023 && cust.m_strGroupStr.size() <= 1023);
+    Check(wks.m_nMode == 0 || wks.m_nMode == 1 || !wks.Match(wks.m_strStr));
+    instr.ExpandGroup();
+    cust.ExpandCustomerGroup();
+    Check(instr.m_members.empty() && cust.m_members.empty());
+    instr.Clear();
+    Check(instr.Describe().isEmpty() && instr.Match(QStringLiteral("ANY")));
+}
+
 // A sorting header's section: its layout (loaded when the header is created) and "SortCol" and "SortDir"
 // with it. The sort column is shown or none, the direction 0 or 1 for a shown column.
 class FuzzHeader : public TFEHeaderWnd<CFEListWnd, CDragHeaderWnd> {
@@ -179,6 +207,7 @@ const SettingsReader kReaders[] = {
     ReadVisibleTabs,
     ReadUserCurrency,
     ReadInputHistory,
+    ReadFilterSections,
     ReadHeaderSorting,
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // A named selection of instruments or firms: one item (kind 0), a group of member names (kind 1) or
 // none (kind 2). The alert system keeps lists of them; the orders page filters by one.
+// The three global lists below are read by the filter sections and the group combos; loading and saving
+// them belong to the alert system: until it runs they are empty and nothing writes them.
 #include <QString>
 
 #include <algorithm>
@@ -28,3 +30,9 @@ public:
     int kind = 0;
     std::vector<QString> members;
 };
+
+// The named groups of instruments ("IssueGroup"), customers ("CustGroup") and repo instruments
+// ("RepoGroup"). UI thread.
+extern std::vector<CItemGroup> g_IssueGroup;
+extern std::vector<CItemGroup> g_CustGroup;
+extern std::vector<CItemGroup> g_RepoGroup;

@@ -1,16 +1,11 @@
 #include "toolkit/resources/PrintExportSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/resources/TemplateItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
-
-DialogItemTemplate Item(int id, const char* symbol, const char* className, const char* text, DWORD style, RECT rect)
-{
-    return DialogItemTemplate{id, QString::fromLatin1(symbol), QString::fromLatin1(className), QString::fromLatin1(text),
-                              style, 0, rect};
-}
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTab = kChild | WS_TABSTOP;

@@ -1,16 +1,10 @@
 #include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/resources/TemplateItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
-
-// A control of a template, as a resource editor writes it.
-DialogItemTemplate Item(int id, const char* symbol, const char* className, const char* text, DWORD style, RECT rect)
-{
-    return DialogItemTemplate{id, QString::fromLatin1(symbol), QString::fromLatin1(className), QString::fromLatin1(text),
-                              style, 0, rect};
-}
 
 // Column Settings (6132), laid out as the column chooser of a file manager.
 DialogTemplate ColumnSettingsTemplate()
