@@ -2,8 +2,11 @@
 
 #include "platform/ui/SysColors.h"
 
+#include <QCache>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -12,10 +15,13 @@
 #include <QPolygon>
 #include <QRegion>
 #include <QScreen>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -106,6 +112,95 @@ QImage ToMonochrome(const QImage& colour, COLORREF bk)
 int Width(const QFontMetrics& fm, const QString& s)
 {
     return fm.horizontalAdvance(s);
+}
+
+// One line of text as a font lays it out: its width as the font's metrics measure it and, once
+// drawn, its glyphs. A list repaints the same cell texts over and over, and laying a text out is
+// most of what drawing it costs.
+struct ShapedLine {
+    int width = 0;
+    bool shaped = false;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;  // the runs' direction
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;  // of the laid-out line: where the runs' baseline lies
+    // The last ellipsis made of this text, and the width and kind it was made for (a column's
+    // cells are cut to one width, paint after paint).
+    int elideWidth = -1;
+    unsigned elideKind = 0;
+    QString elided;
+};
+
+struct ShapeKey {
+    int font = 0;
+    QString text;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+size_t qHash(const ShapeKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.text);
+}
+
+// The lines laid out lately, by font, per thread (a painter draws on one thread, so no lock). It
+// keeps the last few thousand: what a window shows, not every text it ever showed.
+class ShapedLines {
+public:
+    static ShapedLines& OfThisThread()
+    {
+        thread_local ShapedLines lines;
+        return lines;
+    }
+
+    // A number for the font on its device: never given twice, so forgetting fonts forgets nothing else.
+    int FontId(const QFont& font, int dpi)
+    {
+        const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
+        if (const auto it = m_fonts.constFind(key); it != m_fonts.cend())
+            return *it;
+        if (m_fonts.size() >= kMaxFonts)
+            m_fonts.clear();  // their lines age out of the cache
+        m_fonts.insert(key, ++m_lastFont);
+        return m_lastFont;
+    }
+
+    // Valid until the next call: the cache may drop it to make room.
+    ShapedLine* Find(int font, const QString& text, const QFontMetrics& fm)
+    {
+        ShapeKey key{font, text};
+        if (ShapedLine* line = m_lines.object(key))
+            return line;
+        auto line = std::make_unique<ShapedLine>();
+        line->width = fm.horizontalAdvance(text);
+        ShapedLine* found = line.get();
+        m_lines.insert(std::move(key), line.release());
+        return found;
+    }
+
+private:
+    static constexpr qsizetype kMaxFonts = 64;
+    static constexpr qsizetype kMaxLines = 4096;
+    QHash<QString, int> m_fonts;
+    int m_lastFont = 0;
+    QCache<ShapeKey, ShapedLine> m_lines{kMaxLines};
+};
+
+// Lays the line out as QPainter::drawText does: one line, no wrapping, in the painter's direction (a
+// text of its own direction, left or auto), the first glyph at the left.
+void Shape(ShapedLine* line, const QString& text, const QFont& font, QPaintDevice* device, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine laid = layout.createLine();
+    layout.endLayout();
+    line->runs = layout.glyphRuns();
+    line->ascent = laid.isValid() ? laid.ascent() : 0;
+    line->shaped = true;
+    line->direction = direction;
 }
 
 // The longest prefix of s that, followed by "...", fits into width.
@@ -353,6 +448,7 @@ const QFontMetrics& Dc::Metrics() const
                                      : m_memory                           ? nullptr
                                                                           : m_device;
         m_metrics.emplace(m_qfont, device);
+        m_fontId = ShapedLines::OfThisThread().FontId(m_qfont, device ? device->logicalDpiY() : 0);
     }
     return *m_metrics;
 }
@@ -662,9 +758,11 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
     std::vector<Line> lines;
     if (single) {
         QString one = s;
-        one.remove(QLatin1Char('\r'));
-        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        lines.push_back({one, 0, -1});
+        if (one.contains(QLatin1Char('\r')) || one.contains(QLatin1Char('\n'))) {
+            one.remove(QLatin1Char('\r'));
+            one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        lines.push_back({std::move(one), 0, -1});
     } else {
         int start = 0;
         qsizetype i = 0;
@@ -687,10 +785,11 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
         }
     }
 
+    ShapedLines& shaped = ShapedLines::OfThisThread();
     int widest = 0;
     for (Line& line : lines) {
         if (line.width < 0)
-            line.width = Width(fm, line.text);
+            line.width = shaped.Find(m_fontId, line.text, fm)->width;
         widest = std::max(widest, line.width);
     }
     const int total = static_cast<int>(lines.size()) * lineHeight;
@@ -709,14 +808,26 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
         for (Line& line : lines) {
             if (line.width <= width)
                 continue;
-            if (format & DT_PATH_ELLIPSIS)
-                line.text = ElidePath(fm, line.text, width);
-            else if (format & DT_WORD_ELLIPSIS)
-                line.text = ElideWord(fm, line.text, width);
-            else
-                line.text = ElideEnd(fm, line.text, width);
-            line.width = Width(fm, line.text);
             elided = true;
+            if (const ShapedLine* whole = shaped.Find(m_fontId, line.text, fm);
+                whole->elideWidth == width && whole->elideKind == ellipsis) {
+                line.text = whole->elided;
+                line.width = shaped.Find(m_fontId, line.text, fm)->width;
+                continue;
+            }
+            QString cut;
+            if (format & DT_PATH_ELLIPSIS)
+                cut = ElidePath(fm, line.text, width);
+            else if (format & DT_WORD_ELLIPSIS)
+                cut = ElideWord(fm, line.text, width);
+            else
+                cut = ElideEnd(fm, line.text, width);
+            ShapedLine* whole = shaped.Find(m_fontId, line.text, fm);
+            whole->elideWidth = width;
+            whole->elideKind = ellipsis;
+            whole->elided = cut;
+            line.text = std::move(cut);
+            line.width = shaped.Find(m_fontId, line.text, fm)->width;
         }
     }
     if (modify && elided) {
@@ -739,6 +850,9 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
     if (!(format & DT_NOCLIP))
         m_painter->setClipRect(ToQRect(*rect), m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     m_painter->setPen(ToQColor(m_textColor));
+    // Glyphs laid out once are drawn as they are where the painter would lay them out the same way.
+    const bool reuse = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster &&
+                       m_painter->layoutDirection() != Qt::RightToLeft;
     int lineY = y;
     for (const Line& line : lines) {
         const int w = line.width;
@@ -749,8 +863,18 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
             x = rect->right - w;
         if (m_bkMode == OPAQUE && w > 0)
             m_painter->fillRect(QRect(x, lineY, w, lineHeight), ToQColor(m_bkColor));
-        if (!(format & DT_PREFIXONLY))
-            m_painter->drawText(QPoint(x, lineY + fm.ascent()), line.text);
+        if (!(format & DT_PREFIXONLY) && !line.text.isEmpty()) {
+            ShapedLine* glyphs = reuse ? shaped.Find(m_fontId, line.text, fm) : nullptr;
+            if (glyphs && (!glyphs->shaped || glyphs->direction != m_painter->layoutDirection()))
+                Shape(glyphs, line.text, m_painter->font(), m_painter->device(), m_painter->layoutDirection());
+            if (glyphs) {
+                const QPointF origin(x, lineY + fm.ascent() - glyphs->ascent);
+                for (const QGlyphRun& run : glyphs->runs)
+                    m_painter->drawGlyphRun(origin, run);
+            } else {
+                m_painter->drawText(QPoint(x, lineY + fm.ascent()), line.text);
+            }
+        }
         const int offset = underline - line.start;
         if (underline >= 0 && offset >= 0 && offset < line.text.size() && !elided) {
             const int ux = x + Width(fm, line.text.left(offset));
