@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRawFont>
 #include <QRegion>
 #include <QScreen>
 #include <QTextLayout>
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <utility>
 
 namespace {
@@ -123,6 +123,7 @@ struct ShapedLine {
     Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;  // the runs' direction
     QList<QGlyphRun> runs;
     qreal ascent = 0;  // of the laid-out line: where the runs' baseline lies
+    QRect ink;         // every pixel the glyphs may touch, from the runs' origin
     // The last ellipsis made of this text, and the width and kind it was made for (a column's
     // cells are cut to one width, paint after paint).
     int elideWidth = -1;
@@ -199,6 +200,16 @@ void Shape(ShapedLine* line, const QString& text, const QFont& font, QPaintDevic
     layout.endLayout();
     line->runs = layout.glyphRuns();
     line->ascent = laid.isValid() ? laid.ascent() : 0;
+    QRectF ink;
+    for (const QGlyphRun& run : line->runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+            ink |= font.boundingRect(indexes[i]).translated(positions[i]);
+    }
+    // Antialiasing reaches into the pixels the outline only touches.
+    line->ink = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
     line->shaped = true;
     line->direction = direction;
 }
@@ -752,8 +763,8 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
             }
         }
     }
-    const int tabWidth = 8 * std::max(1, fm.averageCharWidth());
-    s = ExpandTabs(fm, s, (format & DT_EXPANDTABS) != 0, tabWidth);
+    if (s.contains(QLatin1Char('\t')))
+        s = ExpandTabs(fm, s, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth()));
 
     std::vector<Line> lines;
     if (single) {
@@ -830,7 +841,9 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
             line.width = shaped.Find(m_fontId, line.text, fm)->width;
         }
     }
-    if (modify && elided) {
+    if (modify && elided && lines.size() == 1) {
+        *text = lines.front().text;
+    } else if (modify && elided) {
         QStringList drawn;
         for (const Line& line : lines)
             drawn << line.text;
@@ -846,34 +859,63 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
 
     if (!CanDraw())
         return result;
+    // Glyphs laid out once are drawn as they are where the painter would lay them out the same way.
+    const bool reuse = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster &&
+                       m_painter->layoutDirection() != Qt::RightToLeft;
+    auto lineLeft = [&](const Line& line) {
+        if (format & DT_CENTER)
+            return rect->left + (width - line.width) / 2;
+        if (format & DT_RIGHT)
+            return rect->right - line.width;
+        return rect->left;
+    };
+    auto glyphsOf = [&](const Line& line) -> const ShapedLine* {
+        if (!reuse || (format & DT_PREFIXONLY) || line.text.isEmpty())
+            return nullptr;
+        ShapedLine* glyphs = shaped.Find(m_fontId, line.text, fm);
+        if (!glyphs->shaped || glyphs->direction != m_painter->layoutDirection())
+            Shape(glyphs, line.text, m_painter->font(), m_painter->device(), m_painter->layoutDirection());
+        return glyphs;
+    };
+    auto originOf = [&](const ShapedLine& glyphs, int x, int lineY) {
+        return QPointF(x, lineY + fm.ascent() - glyphs.ascent);
+    };
+
+    // A single line whose ink and background lie inside the rectangle needs no clip: most cells of a
+    // list, where setting and lifting a clip per cell costs more than drawing the text.
+    if (lines.size() == 1 && underline < 0 && !(format & DT_NOCLIP)) {
+        const Line& line = lines.front();
+        const int x = lineLeft(line);
+        const QRect box = ToQRect(*rect);
+        const bool backInside = m_bkMode != OPAQUE || line.width <= 0 || box.contains(QRect(x, y, line.width, lineHeight));
+        const ShapedLine* glyphs = backInside ? glyphsOf(line) : nullptr;
+        if (glyphs && box.contains(glyphs->ink.translated(originOf(*glyphs, x, y).toPoint()))) {
+            if (m_bkMode == OPAQUE && line.width > 0)
+                m_painter->fillRect(QRect(x, y, line.width, lineHeight), ToQColor(m_bkColor));
+            const QPen pen = m_painter->pen();
+            m_painter->setPen(ToQColor(m_textColor));
+            for (const QGlyphRun& run : glyphs->runs)
+                m_painter->drawGlyphRun(originOf(*glyphs, x, y), run);
+            m_painter->setPen(pen);
+            return result;
+        }
+    }
+
     m_painter->save();
     if (!(format & DT_NOCLIP))
         m_painter->setClipRect(ToQRect(*rect), m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     m_painter->setPen(ToQColor(m_textColor));
-    // Glyphs laid out once are drawn as they are where the painter would lay them out the same way.
-    const bool reuse = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster &&
-                       m_painter->layoutDirection() != Qt::RightToLeft;
     int lineY = y;
     for (const Line& line : lines) {
         const int w = line.width;
-        int x = rect->left;
-        if (format & DT_CENTER)
-            x = rect->left + (width - w) / 2;
-        else if (format & DT_RIGHT)
-            x = rect->right - w;
+        const int x = lineLeft(line);
         if (m_bkMode == OPAQUE && w > 0)
             m_painter->fillRect(QRect(x, lineY, w, lineHeight), ToQColor(m_bkColor));
-        if (!(format & DT_PREFIXONLY) && !line.text.isEmpty()) {
-            ShapedLine* glyphs = reuse ? shaped.Find(m_fontId, line.text, fm) : nullptr;
-            if (glyphs && (!glyphs->shaped || glyphs->direction != m_painter->layoutDirection()))
-                Shape(glyphs, line.text, m_painter->font(), m_painter->device(), m_painter->layoutDirection());
-            if (glyphs) {
-                const QPointF origin(x, lineY + fm.ascent() - glyphs->ascent);
-                for (const QGlyphRun& run : glyphs->runs)
-                    m_painter->drawGlyphRun(origin, run);
-            } else {
-                m_painter->drawText(QPoint(x, lineY + fm.ascent()), line.text);
-            }
+        if (const ShapedLine* glyphs = glyphsOf(line)) {
+            for (const QGlyphRun& run : glyphs->runs)
+                m_painter->drawGlyphRun(originOf(*glyphs, x, lineY), run);
+        } else if (!(format & DT_PREFIXONLY)) {
+            m_painter->drawText(QPoint(x, lineY + fm.ascent()), line.text);
         }
         const int offset = underline - line.start;
         if (underline >= 0 && offset >= 0 && offset < line.text.size() && !elided) {
@@ -1151,24 +1193,27 @@ void Dc::DrawFocusRect(const RECT& rect)
 {
     if (!CanDraw() || rect.IsEmpty())
         return;
-    // Every other pixel of the border, each once, inverted: a second call restores the surface.
-    std::vector<QPoint> border;
-    std::set<std::pair<int, int>> seen;
+    // Every other pixel of the border, each once, inverted: a second call restores the surface. The
+    // walk goes round once; a rectangle one pixel high or wide has no second row or column to walk.
+    QPolygon dots;
+    dots.reserve(rect.Width() + rect.Height());
+    int step = 0;
     auto add = [&](int x, int y) {
-        if (seen.insert({x, y}).second)
-            border.emplace_back(x, y);
+        if (step++ % 2 == 0)
+            dots << QPoint(x, y);
     };
     for (int x = rect.left; x < rect.right; ++x)
         add(x, rect.top);
     for (int y = rect.top + 1; y < rect.bottom; ++y)
         add(rect.right - 1, y);
-    for (int x = rect.right - 2; x >= rect.left; --x)
-        add(x, rect.bottom - 1);
-    for (int y = rect.bottom - 2; y > rect.top; --y)
-        add(rect.left, y);
-    QPolygon dots;
-    for (std::size_t i = 0; i < border.size(); i += 2)
-        dots << border[i];
+    if (rect.Height() >= 2) {
+        for (int x = rect.right - 2; x >= rect.left; --x)
+            add(x, rect.bottom - 1);
+    }
+    if (rect.Width() >= 2) {
+        for (int y = rect.bottom - 2; y > rect.top; --y)
+            add(rect.left, y);
+    }
     m_painter->save();
     if (IsRaster(m_painter)) {
         m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
