@@ -3,6 +3,7 @@
 #include "platform/ui/SysColors.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QThread>
 #include <QTransform>
 #include <QWidget>
 
@@ -149,6 +151,17 @@ public:
     static ShapedLines& OfThisThread()
     {
         thread_local ShapedLines lines;
+        // The glyphs hold the application's fonts: the GUI thread's go before the application does.
+        if (!lines.m_forgetsWithApp && QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            lines.m_forgetsWithApp = true;
+            qAddPostRoutine([] {
+                ShapedLines& own = OfThisThread();
+                own.m_lines.clear();
+                own.m_fonts.clear();
+                own.m_forgetsWithApp = false;
+            });
+        }
         return lines;
     }
 
@@ -182,6 +195,7 @@ private:
     static constexpr qsizetype kMaxLines = 4096;
     QHash<QString, int> m_fonts;
     int m_lastFont = 0;
+    bool m_forgetsWithApp = false;
     QCache<ShapeKey, ShapedLine> m_lines{kMaxLines};
 };
 

@@ -691,6 +691,7 @@ TEST(Dc, DrawTextInksThePixelsThePainterDrawsForTheSameTextTimeAfterTime)
             painter.setPen(Qt::black);
             painter.drawText(QPoint(x, baseline), c.text);
         }
+        ASSERT_FALSE(InkBox(reference).isEmpty());
         for (int round = 0; round < 2; ++round) {
             QImage drawn = Canvas();
             Dc dc(&drawn);
@@ -764,6 +765,14 @@ TEST(Dc, InkReachingPastTheRectangleIsClipped)
     dc.SelectObject(italic);
     RECT r{40, 10, 40, 10};
     dc.DrawText(text, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    QImage free = Canvas();
+    {
+        Dc unclipped(&free);
+        unclipped.SelectObject(italic);
+        RECT same = r;
+        unclipped.DrawText(text, &same, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
+    ASSERT_GT(InkBox(free).right(), r.right - 1);  // the slant reaches past the advance
     dc.DrawText(text, &r, DT_SINGLELINE | DT_NOPREFIX);
     const QRect ink = InkBox(image);
     ASSERT_FALSE(ink.isEmpty());
