@@ -662,12 +662,19 @@ TEST(Dc, DrawTextInksThePixelsThePainterDrawsForTheSameTextTimeAfterTime)
     struct Case {
         QString text;
         unsigned format;
+        bool underlined = false;
     };
     const Case cases[] = {
         {QStringLiteral("ZQX417"), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX},
         {QStringLiteral("1 234.50"), DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX},
         {QStringLiteral("Grüße ÄÖ"), DT_CENTER | DT_VCENTER | DT_SINGLELINE},
         {QStringLiteral("fi ffl AV To"), DT_LEFT | DT_SINGLELINE},
+        {QStringLiteral("Nordbank 12"), DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, true},
+    };
+    auto fontOf = [](const Case& c) {
+        Font font;
+        font.CreateFont(-14, 0, 0, 0, FW_NORMAL, false, c.underlined, false, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("DejaVu Sans"));
+        return font;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -677,7 +684,7 @@ TEST(Dc, DrawTextInksThePixelsThePainterDrawsForTheSameTextTimeAfterTime)
         int baseline = 0;
         {
             Dc dc(&reference);
-            dc.SelectObject(TestFont());
+            dc.SelectObject(fontOf(c));
             TEXTMETRIC tm{};
             dc.GetTextMetrics(&tm);
             const int width = dc.GetTextExtent(c.text).cx;
@@ -687,7 +694,7 @@ TEST(Dc, DrawTextInksThePixelsThePainterDrawsForTheSameTextTimeAfterTime)
         }
         {
             QPainter painter(&reference);
-            painter.setFont(TestFont().ToQFont(96));
+            painter.setFont(fontOf(c).ToQFont(96));
             painter.setPen(Qt::black);
             painter.drawText(QPoint(x, baseline), c.text);
         }
@@ -695,7 +702,7 @@ TEST(Dc, DrawTextInksThePixelsThePainterDrawsForTheSameTextTimeAfterTime)
         for (int round = 0; round < 2; ++round) {
             QImage drawn = Canvas();
             Dc dc(&drawn);
-            dc.SelectObject(TestFont());
+            dc.SelectObject(fontOf(c));
             RECT r = cell;
             dc.DrawText(c.text, &r, c.format);
             EXPECT_EQ(drawn, reference) << "round " << round;
