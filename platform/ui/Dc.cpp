@@ -222,8 +222,9 @@ void Shape(ShapedLine* line, const QString& text, const QFont& font, QPaintDevic
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
             ink |= font.boundingRect(indexes[i]).translated(positions[i]);
     }
-    // Antialiasing reaches into the pixels the outline only touches.
-    line->ink = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+    // The glyph boxes are those of the glyphs' bitmaps at whole-pixel positions; a glyph drawn at a
+    // fraction of a pixel reaches at most one pixel further right (and, rounded, down or up).
+    line->ink = ink.toAlignedRect().adjusted(0, -1, 1, 1);
     line->shaped = true;
     line->direction = direction;
 }

@@ -766,7 +766,7 @@ TEST(Dc, InkReachingPastTheRectangleIsClipped)
 {
     Font italic;
     italic.CreateFont(-28, 0, 0, 0, FW_BOLD, true, false, false, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("DejaVu Sans"));
-    const QString text = QStringLiteral("fff");
+    const QString text = QStringLiteral("jfff");
     QImage image = Canvas();
     Dc dc(&image);
     dc.SelectObject(italic);
@@ -779,7 +779,9 @@ TEST(Dc, InkReachingPastTheRectangleIsClipped)
         RECT same = r;
         unclipped.DrawText(text, &same, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     }
-    ASSERT_GT(InkBox(free).right(), r.right - 1);  // the slant reaches past the advance
+    // The hook of the j reaches left of the text's start, the slant of the f right of its advance.
+    ASSERT_LT(InkBox(free).left(), r.left);
+    ASSERT_GT(InkBox(free).right(), r.right - 1);
     dc.DrawText(text, &r, DT_SINGLELINE | DT_NOPREFIX);
     const QRect ink = InkBox(image);
     ASSERT_FALSE(ink.isEmpty());
