@@ -422,8 +422,10 @@ void CFEListWnd::DrawRow(int line, Dc& dc, const RECT& rect)
         if (back == static_cast<COLORREF>(-1))
             back = GetAppColor(folder, row % 2 == 0 ? kBk : kStripe);
         dc.FillSolidRect(rowRect, back);
-        dc.MoveTo(0, 0);
-        dc.LineTo(rect.right, 0);
+        // The grid line over the row: a one-pixel fill is the line the grid pen draws, at a fraction of its
+        // cost. The row's colour stays the background colour a table's own cell drawing finds.
+        dc.FillSolidRect(RECT{0, 0, rect.right, 1}, GetAppColor(folder, kGrid));
+        dc.SetBkColor(back);
     }
     if (row < 0 || !m_pDataObject->SelectItem(row))
         return;

@@ -2,21 +2,29 @@
 
 #include "platform/ui/SysColors.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRawFont>
 #include <QRegion>
 #include <QScreen>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QThread>
 #include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
-#include <set>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -106,6 +114,119 @@ QImage ToMonochrome(const QImage& colour, COLORREF bk)
 int Width(const QFontMetrics& fm, const QString& s)
 {
     return fm.horizontalAdvance(s);
+}
+
+// One line of text as a font lays it out: its width as the font's metrics measure it and, once
+// drawn, its glyphs. A list repaints the same cell texts over and over, and laying a text out is
+// most of what drawing it costs.
+struct ShapedLine {
+    int width = 0;
+    bool shaped = false;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;  // the runs' direction
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;  // of the laid-out line: where the runs' baseline lies
+    QRect ink;         // every pixel the glyphs may touch, from the runs' origin
+    // The last ellipsis made of this text, and the width and kind it was made for (a column's
+    // cells are cut to one width, paint after paint).
+    int elideWidth = -1;
+    unsigned elideKind = 0;
+    QString elided;
+};
+
+struct ShapeKey {
+    int font = 0;
+    QString text;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+size_t qHash(const ShapeKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.text);
+}
+
+// The lines laid out lately, by font, per thread (a painter draws on one thread, so no lock). It
+// keeps the last few thousand: what a window shows, not every text it ever showed.
+class ShapedLines {
+public:
+    static ShapedLines& OfThisThread()
+    {
+        thread_local ShapedLines lines;
+        // The glyphs hold the application's fonts: the GUI thread's go before the application does.
+        if (!lines.m_forgetsWithApp && QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            lines.m_forgetsWithApp = true;
+            qAddPostRoutine([] {
+                ShapedLines& own = OfThisThread();
+                own.m_lines.clear();
+                own.m_fonts.clear();
+                own.m_forgetsWithApp = false;
+            });
+        }
+        return lines;
+    }
+
+    // A number for the font on its device: never given twice, so forgetting fonts forgets nothing else.
+    int FontId(const QFont& font, int dpi)
+    {
+        const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
+        if (const auto it = m_fonts.constFind(key); it != m_fonts.cend())
+            return *it;
+        if (m_fonts.size() >= kMaxFonts)
+            m_fonts.clear();  // their lines age out of the cache
+        m_fonts.insert(key, ++m_lastFont);
+        return m_lastFont;
+    }
+
+    // Valid until the next call: the cache may drop it to make room.
+    ShapedLine* Find(int font, const QString& text, const QFontMetrics& fm)
+    {
+        ShapeKey key{font, text};
+        if (ShapedLine* line = m_lines.object(key))
+            return line;
+        auto line = std::make_unique<ShapedLine>();
+        line->width = fm.horizontalAdvance(text);
+        ShapedLine* found = line.get();
+        m_lines.insert(std::move(key), line.release());
+        return found;
+    }
+
+private:
+    static constexpr qsizetype kMaxFonts = 64;
+    static constexpr qsizetype kMaxLines = 4096;
+    QHash<QString, int> m_fonts;
+    int m_lastFont = 0;
+    bool m_forgetsWithApp = false;
+    QCache<ShapeKey, ShapedLine> m_lines{kMaxLines};
+};
+
+// Lays the line out as QPainter::drawText does: one line, no wrapping, in the painter's direction (a
+// text of its own direction, left or auto), the first glyph at the left.
+void Shape(ShapedLine* line, const QString& text, const QFont& font, QPaintDevice* device, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine laid = layout.createLine();
+    layout.endLayout();
+    line->runs = layout.glyphRuns();
+    line->ascent = laid.isValid() ? laid.ascent() : 0;
+    QRectF ink;
+    for (const QGlyphRun& run : line->runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+            ink |= font.boundingRect(indexes[i]).translated(positions[i]);
+    }
+    // The glyph boxes are those of the glyphs' bitmaps at whole-pixel positions; a glyph drawn at a
+    // fraction of a pixel reaches at most one pixel further right (and, rounded, down or up).
+    line->ink = ink.toAlignedRect().adjusted(0, -1, 1, 1);
+    line->shaped = true;
+    line->direction = direction;
 }
 
 // The longest prefix of s that, followed by "...", fits into width.
@@ -353,6 +474,7 @@ const QFontMetrics& Dc::Metrics() const
                                      : m_memory                           ? nullptr
                                                                           : m_device;
         m_metrics.emplace(m_qfont, device);
+        m_fontId = ShapedLines::OfThisThread().FontId(m_qfont, device ? device->logicalDpiY() : 0);
     }
     return *m_metrics;
 }
@@ -656,15 +778,17 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
             }
         }
     }
-    const int tabWidth = 8 * std::max(1, fm.averageCharWidth());
-    s = ExpandTabs(fm, s, (format & DT_EXPANDTABS) != 0, tabWidth);
+    if (s.contains(QLatin1Char('\t')))
+        s = ExpandTabs(fm, s, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth()));
 
     std::vector<Line> lines;
     if (single) {
         QString one = s;
-        one.remove(QLatin1Char('\r'));
-        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        lines.push_back({one, 0, -1});
+        if (one.contains(QLatin1Char('\r')) || one.contains(QLatin1Char('\n'))) {
+            one.remove(QLatin1Char('\r'));
+            one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        lines.push_back({std::move(one), 0, -1});
     } else {
         int start = 0;
         qsizetype i = 0;
@@ -687,10 +811,11 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
         }
     }
 
+    ShapedLines& shaped = ShapedLines::OfThisThread();
     int widest = 0;
     for (Line& line : lines) {
         if (line.width < 0)
-            line.width = Width(fm, line.text);
+            line.width = shaped.Find(m_fontId, line.text, fm)->width;
         widest = std::max(widest, line.width);
     }
     const int total = static_cast<int>(lines.size()) * lineHeight;
@@ -709,17 +834,31 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
         for (Line& line : lines) {
             if (line.width <= width)
                 continue;
-            if (format & DT_PATH_ELLIPSIS)
-                line.text = ElidePath(fm, line.text, width);
-            else if (format & DT_WORD_ELLIPSIS)
-                line.text = ElideWord(fm, line.text, width);
-            else
-                line.text = ElideEnd(fm, line.text, width);
-            line.width = Width(fm, line.text);
             elided = true;
+            if (const ShapedLine* whole = shaped.Find(m_fontId, line.text, fm);
+                whole->elideWidth == width && whole->elideKind == ellipsis) {
+                line.text = whole->elided;
+                line.width = shaped.Find(m_fontId, line.text, fm)->width;
+                continue;
+            }
+            QString cut;
+            if (format & DT_PATH_ELLIPSIS)
+                cut = ElidePath(fm, line.text, width);
+            else if (format & DT_WORD_ELLIPSIS)
+                cut = ElideWord(fm, line.text, width);
+            else
+                cut = ElideEnd(fm, line.text, width);
+            ShapedLine* whole = shaped.Find(m_fontId, line.text, fm);
+            whole->elideWidth = width;
+            whole->elideKind = ellipsis;
+            whole->elided = cut;
+            line.text = std::move(cut);
+            line.width = shaped.Find(m_fontId, line.text, fm)->width;
         }
     }
-    if (modify && elided) {
+    if (modify && elided && lines.size() == 1) {
+        *text = lines.front().text;
+    } else if (modify && elided) {
         QStringList drawn;
         for (const Line& line : lines)
             drawn << line.text;
@@ -735,6 +874,48 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
 
     if (!CanDraw())
         return result;
+    // Glyphs laid out once are drawn as they are where the painter would lay them out the same way.
+    const bool reuse = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster &&
+                       m_painter->layoutDirection() != Qt::RightToLeft;
+    auto lineLeft = [&](const Line& line) {
+        if (format & DT_CENTER)
+            return rect->left + (width - line.width) / 2;
+        if (format & DT_RIGHT)
+            return rect->right - line.width;
+        return rect->left;
+    };
+    auto glyphsOf = [&](const Line& line) -> const ShapedLine* {
+        if (!reuse || (format & DT_PREFIXONLY) || line.text.isEmpty())
+            return nullptr;
+        ShapedLine* glyphs = shaped.Find(m_fontId, line.text, fm);
+        if (!glyphs->shaped || glyphs->direction != m_painter->layoutDirection())
+            Shape(glyphs, line.text, m_painter->font(), m_painter->device(), m_painter->layoutDirection());
+        return glyphs;
+    };
+    auto originOf = [&](const ShapedLine& glyphs, int x, int lineY) {
+        return QPointF(x, lineY + fm.ascent() - glyphs.ascent);
+    };
+
+    // A single line whose ink and background lie inside the rectangle needs no clip: most cells of a
+    // list, where setting and lifting a clip per cell costs more than drawing the text.
+    if (lines.size() == 1 && underline < 0 && !(format & DT_NOCLIP)) {
+        const Line& line = lines.front();
+        const int x = lineLeft(line);
+        const QRect box = ToQRect(*rect);
+        const bool backInside = m_bkMode != OPAQUE || line.width <= 0 || box.contains(QRect(x, y, line.width, lineHeight));
+        const ShapedLine* glyphs = backInside ? glyphsOf(line) : nullptr;
+        if (glyphs && box.contains(glyphs->ink.translated(originOf(*glyphs, x, y).toPoint()))) {
+            if (m_bkMode == OPAQUE && line.width > 0)
+                m_painter->fillRect(QRect(x, y, line.width, lineHeight), ToQColor(m_bkColor));
+            const QPen pen = m_painter->pen();
+            m_painter->setPen(ToQColor(m_textColor));
+            for (const QGlyphRun& run : glyphs->runs)
+                m_painter->drawGlyphRun(originOf(*glyphs, x, y), run);
+            m_painter->setPen(pen);
+            return result;
+        }
+    }
+
     m_painter->save();
     if (!(format & DT_NOCLIP))
         m_painter->setClipRect(ToQRect(*rect), m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -742,15 +923,15 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
     int lineY = y;
     for (const Line& line : lines) {
         const int w = line.width;
-        int x = rect->left;
-        if (format & DT_CENTER)
-            x = rect->left + (width - w) / 2;
-        else if (format & DT_RIGHT)
-            x = rect->right - w;
+        const int x = lineLeft(line);
         if (m_bkMode == OPAQUE && w > 0)
             m_painter->fillRect(QRect(x, lineY, w, lineHeight), ToQColor(m_bkColor));
-        if (!(format & DT_PREFIXONLY))
+        if (const ShapedLine* glyphs = glyphsOf(line)) {
+            for (const QGlyphRun& run : glyphs->runs)
+                m_painter->drawGlyphRun(originOf(*glyphs, x, lineY), run);
+        } else if (!(format & DT_PREFIXONLY)) {
             m_painter->drawText(QPoint(x, lineY + fm.ascent()), line.text);
+        }
         const int offset = underline - line.start;
         if (underline >= 0 && offset >= 0 && offset < line.text.size() && !elided) {
             const int ux = x + Width(fm, line.text.left(offset));
@@ -1027,24 +1208,27 @@ void Dc::DrawFocusRect(const RECT& rect)
 {
     if (!CanDraw() || rect.IsEmpty())
         return;
-    // Every other pixel of the border, each once, inverted: a second call restores the surface.
-    std::vector<QPoint> border;
-    std::set<std::pair<int, int>> seen;
+    // Every other pixel of the border, each once, inverted: a second call restores the surface. The
+    // walk goes round once; a rectangle one pixel high or wide has no second row or column to walk.
+    QPolygon dots;
+    dots.reserve(rect.Width() + rect.Height());
+    int step = 0;
     auto add = [&](int x, int y) {
-        if (seen.insert({x, y}).second)
-            border.emplace_back(x, y);
+        if (step++ % 2 == 0)
+            dots << QPoint(x, y);
     };
     for (int x = rect.left; x < rect.right; ++x)
         add(x, rect.top);
     for (int y = rect.top + 1; y < rect.bottom; ++y)
         add(rect.right - 1, y);
-    for (int x = rect.right - 2; x >= rect.left; --x)
-        add(x, rect.bottom - 1);
-    for (int y = rect.bottom - 2; y > rect.top; --y)
-        add(rect.left, y);
-    QPolygon dots;
-    for (std::size_t i = 0; i < border.size(); i += 2)
-        dots << border[i];
+    if (rect.Height() >= 2) {
+        for (int x = rect.right - 2; x >= rect.left; --x)
+            add(x, rect.bottom - 1);
+    }
+    if (rect.Width() >= 2) {
+        for (int y = rect.bottom - 2; y > rect.top; --y)
+            add(rect.left, y);
+    }
     m_painter->save();
     if (IsRaster(m_painter)) {
         m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPixmap>
 
+#include <map>
 #include <thread>
 
 namespace {
@@ -109,6 +110,34 @@ TEST_F(ListGridTest, AnEmptyTablePaintsStripesAndGridLinesAndTheFocusColoursOnLi
     EXPECT_EQ(image.pixelColor(40, h + h / 2), Color(GetAppColor(folder, list_colors::kStripe)));
     EXPECT_EQ(image.pixelColor(40, 2 * h + h / 2), Color(GetAppColor(folder, list_colors::kBk)));
     EXPECT_EQ(image.pixelColor(40, 2 * h), Color(GetAppColor(folder, list_colors::kGrid)));
+}
+
+// A table that draws its own cells finds the row's colour as the background colour, the grid line
+// over the row notwithstanding.
+TEST_F(ListGridTest, ATablesOwnCellDrawingFindsTheRowColourAsBackground)
+{
+    class DrawingTable : public GridTable {
+    public:
+        bool DrawCell(int row, Dc* dc, const QRect&, int) override
+        {
+            backgrounds[row] = dc->GetBkColor();
+            return false;
+        }
+        std::map<int, COLORREF> backgrounds;
+    };
+    UseColorScheme();
+    WholeTable<DrawingTable> table;
+    table.Load(6);
+    TestGrid grid;
+    Bind(grid, &table);
+    grid.Invalidate(FALSE);
+    Settle();
+    const QImage image = Shot(grid);
+    const int folder = quote_colors::kFolder;
+    ASSERT_TRUE(table.backgrounds.count(2) && table.backgrounds.count(3));
+    EXPECT_EQ(table.backgrounds[2], GetAppColor(folder, list_colors::kBk));
+    EXPECT_EQ(table.backgrounds[3], GetAppColor(folder, list_colors::kStripe));
+    EXPECT_EQ(image.pixelColor(40, 2 * grid.GetRowHeight()), Color(GetAppColor(folder, list_colors::kGrid)));
 }
 
 TEST_F(ListGridTest, EachRowIsWrittenInItsOwnTextColour)

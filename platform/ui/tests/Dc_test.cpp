@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -652,4 +653,156 @@ TEST(Dc, TransparentBitmapDrawnWithMasksAndMirroredStretchesAsTheToolkitDoes)
     EXPECT_EQ(target.GetPixel(6, 4), RGB(0, 0, 255));
     EXPECT_EQ(target.GetPixel(4, 4), kWhite);  // key colour: the background shows
     EXPECT_EQ(InkBox(image), QRect(4, 4, 3, 2));
+}
+
+// Texts are laid out once and their glyphs reused: what is drawn must be what the painter itself draws,
+// for every alignment, on the first draw and on every draw after it.
+TEST(Dc, DrawTextInksThePixelsThePainterDrawsForTheSameTextTimeAfterTime)
+{
+    struct Case {
+        QString text;
+        unsigned format;
+        bool underlined = false;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ZQX417"), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX},
+        {QStringLiteral("1 234.50"), DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX},
+        {QStringLiteral("Grüße ÄÖ"), DT_CENTER | DT_VCENTER | DT_SINGLELINE},
+        {QStringLiteral("fi ffl AV To"), DT_LEFT | DT_SINGLELINE},
+        {QStringLiteral("Nordbank 12"), DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, true},
+    };
+    auto fontOf = [](const Case& c) {
+        Font font;
+        font.CreateFont(-14, 0, 0, 0, FW_NORMAL, false, c.underlined, false, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("DejaVu Sans"));
+        return font;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const RECT cell{10, 5, 250, 45};
+        QImage reference = Canvas();
+        int x = 0;
+        int baseline = 0;
+        {
+            Dc dc(&reference);
+            dc.SelectObject(fontOf(c));
+            TEXTMETRIC tm{};
+            dc.GetTextMetrics(&tm);
+            const int width = dc.GetTextExtent(c.text).cx;
+            x = (c.format & DT_RIGHT) ? cell.right - width : (c.format & DT_CENTER) ? cell.left + (cell.right - cell.left - width) / 2 : cell.left;
+            const int top = (c.format & DT_VCENTER) ? cell.top + (cell.bottom - cell.top - tm.tmHeight) / 2 : cell.top;
+            baseline = top + tm.tmAscent;
+        }
+        {
+            QPainter painter(&reference);
+            painter.setFont(fontOf(c).ToQFont(96));
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(x, baseline), c.text);
+        }
+        ASSERT_FALSE(InkBox(reference).isEmpty());
+        for (int round = 0; round < 2; ++round) {
+            QImage drawn = Canvas();
+            Dc dc(&drawn);
+            dc.SelectObject(fontOf(c));
+            RECT r = cell;
+            dc.DrawText(c.text, &r, c.format);
+            EXPECT_EQ(drawn, reference) << "round " << round;
+        }
+    }
+}
+
+TEST(Dc, TheSameTextInAnotherFontIsLaidOutInThatFont)
+{
+    const QString text = QStringLiteral("BETA-2");
+    auto draw = [&](const Font& font, bool warm) {
+        if (warm) {  // the text drawn first in another font
+            QImage other = Canvas();
+            Dc dc(&other);
+            dc.SelectObject(TestFont(-10));
+            RECT r{0, 0, 300, 60};
+            dc.DrawText(text, &r, DT_SINGLELINE | DT_NOPREFIX);
+        }
+        QImage image = Canvas();
+        Dc dc(&image);
+        dc.SelectObject(font);
+        RECT r{0, 0, 300, 60};
+        dc.DrawText(text, &r, DT_SINGLELINE | DT_NOPREFIX);
+        return image;
+    };
+    const QImage big = draw(TestFont(-24), true);
+    const QImage bold = draw(TestFont(-10, FW_BOLD), true);
+    EXPECT_GT(InkBox(big).height(), InkBox(draw(TestFont(-10), false)).height());
+    EXPECT_EQ(big, draw(TestFont(-24), false));
+    EXPECT_EQ(bold, draw(TestFont(-10, FW_BOLD), false));
+    EXPECT_NE(bold, draw(TestFont(-10), false));
+}
+
+// A column cuts its cells to one width; the same text in a narrower column is cut again, not taken
+// from the wider one.
+TEST(Dc, EllipsisFollowsTheWidthAndKindOfEveryDraw)
+{
+    QImage image = Canvas();
+    Dc dc(&image);
+    dc.SelectObject(TestFont());
+    const QString path = QStringLiteral("C:\\Data\\Sandbox\\Lists\\Positions.lst");
+    auto cut = [&](int width, unsigned kind) {
+        QString text = path;
+        RECT r{0, 0, width, 30};
+        dc.DrawTextEx(&text, &r, DT_SINGLELINE | DT_NOPREFIX | DT_MODIFYSTRING | kind);
+        EXPECT_LE(dc.GetTextExtent(text).cx, width) << text.toStdString();
+        return text;
+    };
+    const QString wide = cut(200, DT_END_ELLIPSIS);
+    const QString narrow = cut(90, DT_END_ELLIPSIS);
+    const QString pathCut = cut(200, DT_PATH_ELLIPSIS);
+    EXPECT_LT(narrow.size(), wide.size());
+    EXPECT_TRUE(pathCut.endsWith(QStringLiteral("\\Positions.lst"))) << pathCut.toStdString();
+    EXPECT_NE(pathCut, wide);
+    EXPECT_EQ(cut(200, DT_END_ELLIPSIS), wide);
+    EXPECT_EQ(cut(90, DT_END_ELLIPSIS), narrow);
+}
+
+// A text whose glyphs reach past its rectangle is clipped there, even when it fits by its advance.
+TEST(Dc, InkReachingPastTheRectangleIsClipped)
+{
+    Font italic;
+    italic.CreateFont(-28, 0, 0, 0, FW_BOLD, true, false, false, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("DejaVu Sans"));
+    const QString text = QStringLiteral("jfff");
+    QImage image = Canvas();
+    Dc dc(&image);
+    dc.SelectObject(italic);
+    RECT r{40, 10, 40, 10};
+    dc.DrawText(text, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    QImage free = Canvas();
+    {
+        Dc unclipped(&free);
+        unclipped.SelectObject(italic);
+        RECT same = r;
+        unclipped.DrawText(text, &same, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
+    // The hook of the j reaches left of the text's start, the slant of the f right of its advance.
+    ASSERT_LT(InkBox(free).left(), r.left);
+    ASSERT_GT(InkBox(free).right(), r.right - 1);
+    dc.DrawText(text, &r, DT_SINGLELINE | DT_NOPREFIX);
+    const QRect ink = InkBox(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), r.left);
+    EXPECT_LE(ink.right(), r.right - 1);
+    EXPECT_GE(ink.top(), r.top);
+    EXPECT_LE(ink.bottom(), r.bottom - 1);
+}
+
+TEST(Dc, FocusRectangleOnePixelHighOrWideUndoesItself)
+{
+    const RECT rects[] = {{2, 2, 40, 3}, {5, 2, 6, 20}, {3, 3, 4, 4}, {2, 2, 4, 4}};
+    for (const RECT& rect : rects) {
+        QImage image = Canvas(60, 30);
+        const QImage before = image;
+        Dc dc(&image);
+        dc.DrawFocusRect(rect);
+        const QRect ink = InkBox(image);
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top).contains(ink));
+        dc.DrawFocusRect(rect);
+        EXPECT_EQ(image, before) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    }
 }
