@@ -144,10 +144,18 @@ size_t qHash(const ShapeKey& key, size_t seed = 0)
     return qHashMulti(seed, key.font, key.text);
 }
 
+// Set when this thread's lines were destroyed (trivially destructible, so readable after that).
+thread_local bool t_linesGone = false;
+
 // The lines laid out lately, by font, per thread (a painter draws on one thread, so no lock). It
 // keeps the last few thousand: what a window shows, not every text it ever showed.
 class ShapedLines {
 public:
+    ShapedLines() = default;
+    ShapedLines(const ShapedLines&) = delete;
+    ShapedLines& operator=(const ShapedLines&) = delete;
+    ~ShapedLines() { t_linesGone = true; }
+
     static ShapedLines& OfThisThread()
     {
         thread_local ShapedLines lines;
@@ -156,6 +164,10 @@ public:
             QThread::currentThread() == QCoreApplication::instance()->thread()) {
             lines.m_forgetsWithApp = true;
             qAddPostRoutine([] {
+                // An application object that outlives main (a static one) ends after the thread's
+                // own objects: the lines are gone already.
+                if (t_linesGone)
+                    return;
                 ShapedLines& own = OfThisThread();
                 own.m_lines.clear();
                 own.m_fonts.clear();
