@@ -47,8 +47,8 @@ int CheckTargetInUse(const UpdateContext& context, const ArchiveEntry& entry);
 // and renamed over it.
 //
 // Action 1 (and the second half of action 5): writes the entry's data as its target, creating the
-// directories it needs; a failure leaves neither a new file nor those directories behind, and the
-// old file whole.
+// directories it needs, and syncs it before the rename; a failure leaves neither a new file nor those
+// directories behind, and the old file whole.
 int ExtractEntryFile(const UpdateContext& context, HeldArchive& archive, const std::string& entryName,
                      std::uint8_t stage = kUpdateStage);
 // Whether an entry's action is only to write its file, so that it can join a batch of replacements.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -111,10 +112,15 @@ std::vector<int> StagedReplacements::Commit()
             Tell(Step::Renamed, item.name);
         }
     };
-    const size_t threads = std::min<size_t>(8, 1 + items_.size() / 256);
+    const size_t threads = std::min<size_t>(16, 1 + items_.size() / 64);
     std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads; ++t)
-        workers.emplace_back(renameSome);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(renameSome);
+        } catch (const std::system_error&) {
+            break;   // fewer threads only make it slower
+        }
+    }
     renameSome();
     for (std::thread& worker : workers)
         worker.join();
