@@ -1,7 +1,8 @@
 // Applying a signed update archive of 5,000 to 20,000 small files in 100 folders on this machine's
 // disk: the driver's whole path (the archive read and verified once, every name checked, the in-use
-// check, each file written beside its target and renamed over it), into an empty installation and
-// over an installed one; beside each, writing the same files with plain std::ofstream. The figures
+// check, the files written beside their targets, their data made durable with one sync per batch,
+// then renamed over their targets and their folders synced), into an empty installation and over an
+// installed one; beside each, writing the same files (not durably) with plain std::ofstream. The figures
 // and their ratios are printed at the end. Before each run over installed files their data is
 // synced (untimed), so both sides replace files that are on the disk, not only in its cache.
 #include "launcher/ArchiveSignature.h"

@@ -6,6 +6,7 @@
 #include "platform/os/FilesBeneath.h"
 #include "platform/os/Process.h"
 #include "platform/os/Profile.h"
+#include "platform/os/StagedReplacements.h"
 
 #include <atomic>
 #include <cerrno>
@@ -301,28 +302,32 @@ int CheckTargetInUse(const UpdateContext& context, const ArchiveEntry& entry)
   return kArchiveOk;
 }
 
-int ExtractEntryFile(const UpdateContext& context, HeldArchive& archive, const std::string& entryName,
-                     std::uint8_t stage)
+namespace {
+
+// Writes the entry's data as its target (staged: beside it, for the batch to rename), creating the
+// folders it needs; a failure removes those folders again.
+int WriteEntryFile(const UpdateContext& context, HeldArchive& archive, const std::string& entryName, std::uint8_t stage,
+                   StagedReplacements* staged, const ArchiveEntry*& entry, std::string& relative,
+                   CreatedDirectories& created)
 {
-  const ArchiveEntry* entry = nullptr;
   ByteBuffer data;
   int rc = LoadEntry(archive, stage, entryName, entry, data);
   if (rc != kArchiveOk)
     return rc;
-  std::string relative;
   if (!TargetOrLog(context, entry->Name, TargetUse::Extract, relative))
     return kArchiveRefused;
   if (!FolderPartFitsOrLog(context, entry->Name, TargetUse::Extract))
     return kArchiveIo;
   TargetPlace place;
-  CreatedDirectories created;
   int error = 0;
   if (!place.Open(context, relative, &created))
     error = errno != 0 ? errno : EIO;
   if (error == 0) {
     ReplaceOptions options;
     options.writeTime = time_t(entry->WriteTime);   // there is no settable creation time here
-    error = ReplaceFileAt(place.folder.Get(), place.name, data.Data(), data.Size(), options);
+    options.sync = !staged;                         // a batch syncs all its files at once
+    error = staged ? staged->Stage(place.folder.Get(), place.name, data.Data(), data.Size(), options)
+                   : ReplaceFileAt(place.folder.Get(), place.name, data.Data(), data.Size(), options);
   }
   if (error != 0) {
     if (place.root >= 0)
@@ -330,6 +335,37 @@ int ExtractEntryFile(const UpdateContext& context, HeldArchive& archive, const s
     LauncherLog("cannot write " + relative + " of the update: " + std::strerror(error));
     return kArchiveIo;
   }
+  return kArchiveOk;
+}
+
+} // namespace
+
+bool CanStageEntry(const ArchiveEntry& entry)
+{
+  return entry.Action == kActionExtract && !(entry.Flags & kEntryFlagRun);
+}
+
+int StageEntryFile(const UpdateContext& context, HeldArchive& archive, const ArchiveEntry& entry,
+                   StagedReplacements& staged, CreatedDirectories& created)
+{
+  const ArchiveEntry* found = nullptr;
+  std::string relative;
+  const int rc = WriteEntryFile(context, archive, entry.Name, entry.Stage, &staged, found, relative, created);
+  if (rc == kArchiveOk && (found->Flags & kEntryFlagRegister))
+    LauncherLog("refused to load " + context.installDir + "/" + relative +
+                " as a library to register it: not done on this system");
+  return rc;
+}
+
+int ExtractEntryFile(const UpdateContext& context, HeldArchive& archive, const std::string& entryName,
+                     std::uint8_t stage)
+{
+  const ArchiveEntry* entry = nullptr;
+  std::string relative;
+  CreatedDirectories created;
+  const int rc = WriteEntryFile(context, archive, entryName, stage, nullptr, entry, relative, created);
+  if (rc != kArchiveOk)
+    return rc;
   const std::string target = context.installDir + "/" + relative;
   if (entry->Flags & kEntryFlagRegister)
     LauncherLog("refused to load " + target + " as a library to register it: not done on this system");

@@ -3,6 +3,7 @@
 #include "launcher/Archive.h"
 #include "launcher/HeldArchive.h"
 #include "launcher/Registry.h"
+#include "platform/os/StagedReplacements.h"
 
 #include <cstdint>
 #include <string>
@@ -46,10 +47,17 @@ int CheckTargetInUse(const UpdateContext& context, const ArchiveEntry& entry);
 // and renamed over it.
 //
 // Action 1 (and the second half of action 5): writes the entry's data as its target, creating the
-// directories it needs; a failure leaves neither a new file nor those directories behind, and the
-// old file whole.
+// directories it needs, and syncs it before the rename; a failure leaves neither a new file nor those
+// directories behind, and the old file whole.
 int ExtractEntryFile(const UpdateContext& context, HeldArchive& archive, const std::string& entryName,
                      std::uint8_t stage = kUpdateStage);
+// Whether an entry's action is only to write its file, so that it can join a batch of replacements.
+bool CanStageEntry(const ArchiveEntry& entry);
+// Action 1 as part of a batch: writes the entry's data beside its target for `staged` to rename
+// later; the folders it had to make are added to `created`. A failure leaves neither a new file nor
+// those folders behind, and the target as it was.
+int StageEntryFile(const UpdateContext& context, HeldArchive& archive, const ArchiveEntry& entry,
+                   StagedReplacements& staged, CreatedDirectories& created);
 // Action 2: deletes the file the entry names; a missing file is a success.
 int DeleteTargetFile(const UpdateContext& context, const std::string& name);
 // Action 3: applies the entry's INI script to its target INI file.

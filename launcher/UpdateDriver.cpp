@@ -214,25 +214,74 @@ int UpdateDriver::ApplyArchiveStage(const std::string& archive, std::uint8_t sta
     if (choice == kChoiceSkip)
       return kUpdateAborted;
   }
-  for (const ArchiveEntry& entry : held->Entries()) {
-    if (entry.Stage != stage)
-      continue;
+  // An entry that failed: asks what to do, applies it again (alone) for as long as the answer is to
+  // retry; -1 to go on with the next entry, else the outcome.
+  const auto settle = [&](const ArchiveEntry& entry, int rc) {
     for (;;) {
-      const int rc = ApplyArchiveEntry(context_, *held, entry);
       if (rc == kArchiveOk)
-        break;
+        return -1;
       LauncherLog("update entry " + std::string(entry.Name) + " of " + archive + " failed with status " +
                   std::to_string(rc));
       const int choice = callback ? callback(entry.Name, rc, 0) : int(kChoiceAbort);
       if (choice == kChoiceAbort)
-        return kUpdateAborted;
+        return int(kUpdateAborted);
       if (choice == kChoiceRollback)
-        return kUpdateRolledBack;
+        return int(kUpdateRolledBack);
       if (choice == kChoiceSkip)
-        break;
+        return -1;
+      rc = ApplyArchiveEntry(context_, *held, entry);
     }
+  };
+  // Files that are only written are written beside their targets first and put in place together:
+  // one sync for all their data before any is renamed, one per folder after. Whatever runs,
+  // deletes or asks in between sees every entry before it in place.
+  StagedReplacements staged;
+  std::vector<const ArchiveEntry*> stagedEntries;
+  std::vector<CreatedDirectories> stagedFolders;
+  const auto commit = [&] {
+    const std::vector<int> results = staged.Commit();
+    int outcome = -1;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (results[i] == 0)
+        continue;
+      if (context_.installFd >= 0)
+        RemoveCreatedDirectories(context_.installFd, stagedFolders[i]);
+      LauncherLog("cannot put " + std::string(stagedEntries[i]->Name) + " of the update in place: " +
+                  std::strerror(results[i]));
+      if (outcome == -1)
+        outcome = settle(*stagedEntries[i], kArchiveIo);
+    }
+    stagedEntries.clear();
+    stagedFolders.clear();
+    return outcome;
+  };
+  for (const ArchiveEntry& entry : held->Entries()) {
+    if (entry.Stage != stage)
+      continue;
+    int outcome = -1;
+    if (CanStageEntry(entry)) {
+      stagedFolders.emplace_back();
+      const int rc = StageEntryFile(context_, *held, entry, staged, stagedFolders.back());
+      if (rc == kArchiveOk) {
+        stagedEntries.push_back(&entry);
+        if (staged.Full())
+          outcome = commit();
+      } else {
+        stagedFolders.pop_back();
+        outcome = commit();
+        if (outcome == -1)
+          outcome = settle(entry, rc);
+      }
+    } else {
+      outcome = commit();
+      if (outcome == -1)
+        outcome = settle(entry, ApplyArchiveEntry(context_, *held, entry));
+    }
+    if (outcome != -1)
+      return outcome;
   }
-  return kUpdateApplied;
+  const int outcome = commit();
+  return outcome == -1 ? int(kUpdateApplied) : outcome;
 }
 
 int UpdateDriver::CheckArchiveTargets(const std::string& archive, std::uint8_t stage, const EntryFailureCallback& callback)

@@ -936,3 +936,29 @@ int RunUpdateUnderMemoryLimit(const std::string& installDir)
                ui.refused, grownKb);
   return start && !endLauncher && ui.refused && grownKb < 64 * 1024 ? 0 : 1;
 }
+
+namespace {
+
+// Entries that delete or rewrite a file between written ones see every earlier entry in place, and
+// their own effect is not undone by a written file put in place after them. (An entry is found by
+// its name within its stage, so the second entry for a file names it another way.)
+TEST_F(UpdateDriverTest, EntriesAmongWrittenFilesActInTheArchivesOrder)
+{
+  ArchiveWriterEntry ini = Entry(".\\settings.ini", "", kActionIniScript);
+  ini.data = EncodeIniScript({{0x81, "S", "K", "from-script"}});
+  WriteBytes(dir / "kept.txt", Bytes("old"));
+  ThreeVersions({Entry("written-then-deleted.txt", "new"), Entry("written-then-deleted.txt", "", kActionDelete),
+                 Entry(".\\kept.txt", "", kActionDelete), Entry("kept.txt", "new"),
+                 Entry("settings.ini", "[S]\nK=from-file\n"), ini, Entry("app.txt", "v2")});
+  SetCommand("ChangeUnconditional");
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_FALSE(Exists(dir / "written-then-deleted.txt"));
+  EXPECT_EQ(ReadText(dir / "kept.txt"), "new");
+  EXPECT_EQ(GetPrivateProfileString("S", "K", "", dir / "settings.ini"), "from-script");
+  EXPECT_EQ(ReadText(dir / "app.txt"), "v2");
+  for (const auto& e : fs::directory_iterator(dir.Path()))
+    EXPECT_NE(e.path().filename().string().rfind(".~", 0), 0u) << e.path();
+}
+
+} // namespace

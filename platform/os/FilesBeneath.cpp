@@ -135,7 +135,8 @@ void RemoveCreatedDirectories(int root, CreatedDirectories& created)
     created.paths.clear();
 }
 
-int ReplaceFileAt(int dirFd, const std::string& name, const void* data, size_t size, const ReplaceOptions& options)
+int WriteFileBeside(int dirFd, const std::string& name, const void* data, size_t size, const ReplaceOptions& options,
+                    std::string& temp)
 {
     struct stat old {};
     const bool exists = ::fstatat(dirFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
@@ -147,7 +148,6 @@ int ReplaceFileAt(int dirFd, const std::string& name, const void* data, size_t s
 
     // A short name of its own: the target's name may already be as long as names can be.
     static std::atomic<unsigned> counter{0};
-    std::string temp;
     UniqueFd file;
     for (int attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
         temp = ".~" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".new";
@@ -185,9 +185,20 @@ int ReplaceFileAt(int dirFd, const std::string& name, const void* data, size_t s
         error = errno;
     if (::close(file.Release()) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0)
-        error = errno;
     if (error != 0)
         ::unlinkat(dirFd, temp.c_str(), 0);
+    return error;
+}
+
+int ReplaceFileAt(int dirFd, const std::string& name, const void* data, size_t size, const ReplaceOptions& options)
+{
+    std::string temp;
+    int error = WriteFileBeside(dirFd, name, data, size, options, temp);
+    if (error != 0)
+        return error;
+    if (::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+        error = errno;
+        ::unlinkat(dirFd, temp.c_str(), 0);
+    }
     return error;
 }

@@ -7,8 +7,8 @@
 // the old file keeps the old content, and a failure half-way leaves the old file whole.
 //
 // Relative paths only, '/' between components; an empty, "." or ".." component is refused. Linux
-// only. Not synced to disk unless asked: a rename over an existing file is ordered after its data
-// by the common Linux file systems, and a sync per file would make large updates slow.
+// only. Not synced to disk unless asked; StagedReplacements makes many replacements durable at
+// once.
 #include <ctime>
 #include <optional>
 #include <string>
@@ -77,3 +77,8 @@ struct ReplaceOptions {
 // (EISDIR). 0 or an errno; on failure nothing of the new file is left.
 int ReplaceFileAt(int dirFd, const std::string& name, const void* data, size_t size,
                   const ReplaceOptions& options = {});
+
+// The first half of ReplaceFileAt: writes the new file beside `name` and gives its name in `temp`,
+// without renaming it. 0 or an errno; on failure nothing of the new file is left.
+int WriteFileBeside(int dirFd, const std::string& name, const void* data, size_t size, const ReplaceOptions& options,
+                    std::string& temp);
