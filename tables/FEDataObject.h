@@ -158,6 +158,8 @@ public:
     virtual int GetColorFolder() const;
     virtual void LoadColors();
     virtual COLORREF GetRowTextColor(int row) const;
+    // The text colour of one cell of a row: its row's, unless the table colours column by column.
+    virtual COLORREF GetCellTextColor(int row, int /*column*/) const { return GetRowTextColor(row); }
     virtual bool GetExpanded(int row, bool& expanded) const;
     virtual int GetGroupRow(int row) const;
     virtual void ExpandAll(bool expand);

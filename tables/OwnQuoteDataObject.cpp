@@ -7,6 +7,7 @@
 #include "tables/DataFilter.h"
 #include "tables/QuoteIssue.h"
 #include "tables/TableServices.h"
+#include "tables/TradeSortOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +35,7 @@ const PasteFormat kOwnQuotePaste[] = {
 COwnQuoteDataObject::COwnQuoteDataObject(StreamRegistry& registry)
     : Base(kQuoteTable, kOwnQuoteColumns, "firm_name", registry)
 {
+    LoadColors();
 }
 
 void COwnQuoteDataObject::OnRowInsert(RowCursor& row)
@@ -194,6 +196,41 @@ void COwnQuoteDataObject::GetCellText(int column, QString& text) const
 }
 
 QString COwnQuoteDataObject::GetTableName() const { return QString::fromLatin1(kQuoteTable); }
+
+void COwnQuoteDataObject::LoadColors()
+{
+    using namespace firm_minder_colors;
+    TableServices& services = GetTableServices();
+    m_colorText = services.GetAppColor(kFolder, kText);
+    m_colorUp = services.GetAppColor(kFolder, kUp);
+    m_colorDown = services.GetAppColor(kFolder, kDown);
+    m_colorStop = services.GetAppColor(kFolder, kStopOrder);
+}
+
+COLORREF COwnQuoteDataObject::GetRowTextColor(int row) const
+{
+    return GetCellTextColor(row, 0);
+}
+
+COLORREF COwnQuoteDataObject::GetCellTextColor(int row, int column) const
+{
+    TableLock lock(Lock());
+    const COwnQuoteItem& item = RowOrCurrent(m_rows, row, m_current);
+    // A grouped instrument's header row holds no order.
+    if (item.IsHeader())
+        return m_colorText;
+    if (item.catalyst == 0)
+        return m_colorStop;
+    const bool bid = column == 1 && item.bid_recent;
+    const bool ask = column == 2 && item.ask_recent;
+    if (!bid && !ask)
+        return m_colorText;
+    switch (bid ? item.bid_change : item.ask_change) {
+    case 'U': return m_colorUp;
+    case 'D': return m_colorDown;
+    default: return m_colorText;
+    }
+}
 
 void COwnQuoteDataObject::LoadSettings()
 {

@@ -7,6 +7,15 @@
 
 #include <QString>
 
+// The Firm Minder's colours in the colour scheme.
+namespace firm_minder_colors {
+inline constexpr int kFolder = 45;
+inline constexpr int kText = 5;
+inline constexpr int kUp = 13;
+inline constexpr int kDown = 14;
+inline constexpr int kStopOrder = 36;
+}  // namespace firm_minder_colors
+
 class COwnQuoteDataObject : public TDynamicDataSource<COwnQuoteItem> {
     using Base = TDynamicDataSource<COwnQuoteItem>;
 
@@ -22,6 +31,13 @@ public:
     void GetDisplayText(int column, QString& text) const override;
     void GetCellText(int column, QString& text) const override;
     QString GetTableName() const override;
+    int GetColorFolder() const override { return firm_minder_colors::kFolder; }
+    // Reads the Firm Minder's colours from the scheme; the constructor reads them too.
+    void LoadColors() override;
+    // A waiting stop order in StopOrder; a price that changed within the colour time in Up or Down
+    // after its change marker; everything else in Text.
+    COLORREF GetRowTextColor(int row) const override;
+    COLORREF GetCellTextColor(int row, int column) const override;
 
     // The applying steps of the three row events, on a record already read (under the lock).
     void ApplyInsert(COwnQuoteItem item);
@@ -56,4 +72,8 @@ private:
     void Erased(RowList::iterator at);
 
     QString m_strFirm = QStringLiteral("-");
+    COLORREF m_colorText = 0;
+    COLORREF m_colorUp = 0;
+    COLORREF m_colorDown = 0;
+    COLORREF m_colorStop = 0;
 };

@@ -441,8 +441,8 @@ void CFEListWnd::DrawRow(int line, Dc& dc, const RECT& rect)
         if (cell.left >= rect.right || cell.right <= 0)
             continue;
         const int dataColumn = m_pSizeInfo->GetColumnId(i);
-        // The table object colours and draws by row: the row drawn is its current item.
-        dc.SetTextColor(highlighted ? highlightText : m_pDataObject->GetRowTextColor(row));
+        // The table object colours and draws its current item: the row drawn.
+        dc.SetTextColor(highlighted ? highlightText : m_pDataObject->GetCellTextColor(row, dataColumn));
         const QRect area(cell.left, cell.top, cell.Width(), cell.Height());
         if (!m_pDataObject->DrawCell(row, &dc, area, dataColumn))
             DrawCellText(i, dc, cell);

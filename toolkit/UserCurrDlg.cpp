@@ -1,7 +1,9 @@
 #include "toolkit/UserCurrDlg.h"
 
 #include "toolkit/AppColorTable.h"
+#include "toolkit/ComboKeys.h"
 #include "toolkit/CurrencyColorsFolderItf.h"
+#include "toolkit/DecimalExchange.h"
 #include "toolkit/DialogFont.h"
 #include "toolkit/Localization.h"
 #include "toolkit/ViewCurrencyMenu.h"
@@ -16,14 +18,17 @@
 #include "tables/CurrencyUserSettings.h"
 
 #include <QDateTime>
-#include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpressionValidator>
 
 namespace {
 
 constexpr UINT kIncorrectCurrencyCode = 514;
 constexpr int kCodeLimit = 3;
+constexpr int kRateIntegerDigits = 11;
+constexpr int kRateFractionDigits = 5;
+// The currency list's columns: the code, and its rate as the description.
+constexpr int kCodeColumn = 0;
+constexpr int kRateColumn = 1;
 
 UserCurrencyStatusHook& StatusHook()
 {
@@ -55,7 +60,15 @@ void SetUserCurrencyStatusHook(UserCurrencyStatusHook hook)
     StatusHook() = std::move(hook);
 }
 
-CUserCurrDlg::CUserCurrDlg(Window* parent) : CLocalizedDialog(IDD_USERCURR, parent) {}
+CUserCurrDlg::CUserCurrDlg(Window* parent)
+    : CLocalizedDialog(IDD_USERCURR, parent), m_curr(nullptr, kCodeColumn, kRateColumn)
+{
+    const UserCurrency kept = GetUserCurrency();
+    m_strCode = kept.code;
+    m_strRate = kept.rate;
+    m_strCurr = kept.curr;
+    m_bRemind = kept.remind ? TRUE : FALSE;
+}
 
 void CUserCurrDlg::DoDataExchange(DataExchange* dx)
 {
@@ -64,60 +77,48 @@ void CUserCurrDlg::DoDataExchange(DataExchange* dx)
     DDX_Control(dx, IDC_USERCURR_RATE, m_rate);
     DDX_Control(dx, IDC_USERCURR_CURR, m_curr);
     DDX_Control(dx, IDC_REMIND, m_remind);
+    DDX_Text(dx, IDC_USERCURR_CODE, m_strCode);
+    DDX_BcdEdit(dx, m_rate, m_strRate);
+    DDX_DataKeyCombo(dx, IDC_USERCURR_CURR, m_strCurr);
+    DDX_Check(dx, IDC_REMIND, m_bRemind);
 }
 
 BOOL CUserCurrDlg::OnInitDialog()
 {
     CLocalizedDialog::OnInitDialog();
     m_code.LimitText(kCodeLimit);
-    if (auto* edit = qobject_cast<QLineEdit*>(m_rate.GetWidget())) {
-        static const QRegularExpression rate(QStringLiteral("\\d{0,11}(\\.\\d{0,5})?"));
-        edit->setValidator(new QRegularExpressionValidator(rate, edit));
-    }
-    const UserCurrency kept = GetUserCurrency();
-    m_curr.AddString(kept.curr);
-    FillCurrencies();
+    m_rate.SetDigitLimits(kRateIntegerDigits, kRateFractionDigits);
+    // A reference currency is always one currency: no 'any' item.
+    m_curr.SetAnyItem(false);
+    m_curr.SetDataObject(g_pPaymentCurrencyDataObject);
+    m_curr.AddString(m_strCurr);
     LocalizeDialog(IDD_USERCURR, this);
-    m_code.SetWindowText(kept.code);
-    m_rate.SetWindowText(kept.rate);
-    m_curr.SetCurSel(0);
-    SetDlgItemText(IDC_USERCURR_DATE, DateText(kept));
-    m_remind.SetCheck(kept.remind ? BST_CHECKED : BST_UNCHECKED);
+    // Again, now that the combo holds the kept currency.
+    UpdateData(FALSE);
+    SetDlgItemText(IDC_USERCURR_DATE, DateText(GetUserCurrency()));
     return TRUE;
-}
-
-// The exchange's currencies after the kept one, each once, without "PCT".
-void CUserCurrDlg::FillCurrencies()
-{
-    CCurrencyDataObject* list = g_pCurrencyDataObject;
-    if (!list)
-        return;
-    TableLock lock(list->Lock());
-    for (int row = 0; list->SelectItem(row); ++row) {
-        QString code;
-        list->GetCellText(0, code);
-        if (code.isEmpty() || code == QLatin1String("PCT") || m_curr.FindStringExact(-1, code) >= 0)
-            continue;
-        m_curr.AddString(code);
-    }
 }
 
 void CUserCurrDlg::OnOK()
 {
     const UserCurrency old = GetUserCurrency();
-    UserCurrency entered = old;
-    entered.code = m_code.GetWindowText();
+    if (!UpdateData(TRUE))
+        return;
     // A reserved code is refused before anything is kept: the currency in use stays as it was.
-    if (IsReservedCurrencyCode(entered.code)) {
+    if (IsReservedCurrencyCode(m_strCode)) {
+        m_strCode.clear();
         m_code.SetWindowText(QString());
         LocalizedMessageBox(kIncorrectCurrencyCode, MB_OK | MB_ICONWARNING);
         GotoDlgCtrl(&m_code);
         return;
     }
-    entered.rate = m_rate.GetWindowText().trimmed();
-    const int selected = m_curr.GetCurSel();
-    entered.curr = selected >= 0 ? m_curr.GetLBText(selected) : old.curr;
-    entered.remind = m_remind.GetCheck() == BST_CHECKED;
+    UserCurrency entered = old;
+    entered.code = m_strCode;
+    entered.rate = m_strRate.trimmed();
+    // A combo that lost its item keeps the reference currency in use.
+    if (!m_strCurr.isEmpty())
+        entered.curr = m_strCurr;
+    entered.remind = m_bRemind != FALSE;
     entered.date = ExchangeClock();
     entered.dateValid = true;
     EndDialog(IDOK);

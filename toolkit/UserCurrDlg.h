@@ -1,10 +1,13 @@
 #pragma once
 
+#include "toolkit/BcdEdit.h"
+#include "toolkit/DataKeyCombo.h"
 #include "toolkit/LocalizedDialog.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+
+#include <QString>
 
 #include <functional>
 
@@ -13,9 +16,10 @@
 // writes them to [UserDefCurr]; the currency colours and every linked window follow. Reserved codes
 // ("PCT", "USD", "RUR", "EUR") are refused and the dialog stays open. Modal only.
 //
-// The rate is typed into an edit that takes at most 11 integer and 5 fraction digits with a "." between;
-// the reference currency is picked from the exchange's currency list (without "PCT") as it stands when the
-// dialog opens: the list is not followed while the dialog is up.
+// The rate is typed into a decimal edit of at most 11 integer and 5 fraction digits, grouped as the
+// user's locale groups; it is kept without the grouping. The reference currency is picked from the
+// exchange's payment currencies (the currency list without "PCT"): the combo shows the kept one until it
+// takes the focus, then refills from the live list and follows it while it has the focus.
 class CUserCurrDlg : public CLocalizedDialog {
 public:
     explicit CUserCurrDlg(Window* parent = nullptr);
@@ -27,13 +31,17 @@ protected:
     void DoDataExchange(DataExchange* dx) override;
 
 private:
-    void FillCurrencies();
     void ApplyChange(const QString& oldCode, const QString& newCode, int changes);
 
     Edit m_code;
-    Edit m_rate;
-    ComboBox m_curr;
+    CBcdEdit m_rate;
+    CDataKeyCombo m_curr;
     Button m_remind;
+    // What the controls exchange.
+    QString m_strCode;
+    QString m_strRate;
+    QString m_strCurr;
+    BOOL m_bRemind = FALSE;
 };
 
 // What the user-currency dialog asks of the status bar when the code changes: remove the "currency rate"

@@ -294,6 +294,96 @@ TEST_F(FirmMinderTest, RecentFlagsFollowTheClockAndReportAChange)
     EXPECT_FALSE(minder.RefreshRecentFlags());
 }
 
+// The scheme's colours numbered by folder and id, in a scheme that can be changed.
+class ChangingScheme : public TableServices {
+public:
+    COLORREF GetAppColor(int folder, int colour) override
+    {
+        return static_cast<COLORREF>(scheme + folder * 1000 + colour);
+    }
+    COLORREF scheme = 0;
+};
+
+TEST_F(FirmMinderTest, RowsTakeTheFirmMinderColoursAndAChangedSchemeOnLoadColors)
+{
+    ChangingScheme colors;
+    SetTableServices(&colors);
+    {
+        WholeTable<COwnQuoteDataObject> minder(registry);
+        EXPECT_EQ(minder.GetColorFolder(), 45);
+        struct Case {
+            const char* pair;
+            int catalyst;
+            char bidChange;
+            int bidRecent;
+            char askChange;
+            int askRecent;
+            COLORREF issue, bid, ask;  // columns 0, 1, 2
+        };
+        const Case cases[] = {
+            {"P1", 1, 'U', 1, 'D', 1, 45005, 45013, 45014},  // both sides changed within the colour time
+            {"P2", 1, 'D', 1, 'U', 0, 45005, 45014, 45005},  // the ask's change is old
+            {"P3", 1, 'U', 0, ' ', 1, 45005, 45005, 45005},  // no marker: Text
+            {"P4", 0, 'U', 1, 'D', 1, 45036, 45036, 45036},  // a waiting stop order, every column
+        };
+        std::uint32_t id = 0;
+        for (const Case& c : cases) {
+            COwnQuoteItem bid;
+            bid.issue_name = QStringLiteral("NWND");
+            bid.settl_pair = QString::fromLatin1(c.pair);
+            bid.type = 'B';
+            bid.bid_id = ++id;
+            bid.bid_change = c.bidChange;
+            bid.bid_recent = c.bidRecent;
+            bid.catalyst = c.catalyst;
+            minder.ApplyInsert(bid);
+            COwnQuoteItem ask = bid;
+            ask.type = 'A';
+            ask.bid_id = 0;
+            ask.ask_id = ++id;
+            ask.ask_change = c.askChange;
+            ask.ask_recent = c.askRecent;
+            minder.ApplyInsert(ask);
+        }
+        ASSERT_EQ(minder.GetCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            const Case& c = cases[row];
+            SCOPED_TRACE(c.pair);
+            ASSERT_TRUE(minder.SelectItem(row));
+            EXPECT_EQ(minder.GetRowTextColor(row), c.issue);
+            EXPECT_EQ(minder.GetCellTextColor(row, 0), c.issue);
+            EXPECT_EQ(minder.GetCellTextColor(row, 1), c.bid);
+            EXPECT_EQ(minder.GetCellTextColor(row, 2), c.ask);
+            EXPECT_EQ(minder.GetCellTextColor(row, 3), c.issue);
+        }
+
+        colors.scheme = 100000;
+        EXPECT_EQ(minder.GetCellTextColor(0, 1), 45013u) << "kept until LoadColors";
+        minder.LoadColors();
+        EXPECT_EQ(minder.GetCellTextColor(0, 0), 145005u);
+        EXPECT_EQ(minder.GetCellTextColor(0, 1), 145013u);
+        EXPECT_EQ(minder.GetCellTextColor(0, 2), 145014u);
+        EXPECT_EQ(minder.GetCellTextColor(3, 0), 145036u);
+    }
+    SetTableServices(nullptr);
+}
+
+TEST_F(FirmMinderTest, AGroupedInstrumentsHeaderRowIsInTextNotInTheStopColour)
+{
+    NumberedColors colors;
+    SetTableServices(&colors);
+    {
+        WholeTable<COwnQuoteDataObject> minder(registry);
+        const COwnQuoteItem header(QStringLiteral("NWND"));
+        ASSERT_TRUE(header.IsHeader());
+        ASSERT_EQ(header.catalyst, 0);
+        minder.ApplyInsert(header);
+        ASSERT_EQ(minder.GetCount(), 1);
+        EXPECT_EQ(minder.GetCellTextColor(0, 0), 45005u);
+    }
+    SetTableServices(nullptr);
+}
+
 TEST(FirmMinderSettings, ReadsColorTimeAndTheContraSwitchAndWritesTheSwitchOnly)
 {
     QTemporaryDir dir;

@@ -16,6 +16,7 @@
 #include "tables/Limit.h"
 #include "tables/NewsDataObject.h"
 #include "tables/OwnOrders.h"
+#include "tables/OwnQuoteDataObject.h"
 #include "tables/PendingTrades.h"
 #include "tables/QuoteDataSource.h"
 #include "tables/RegistryDataObject.h"
@@ -107,6 +108,8 @@ TEST_F(TableColorsTest, EveryTableObjectAsksForItsFolderWhenMadeAndOnLoadColors)
          44},
         {"events", [] { return std::make_unique<WholeTable<CEventsDataObject>>(); }, Colours(44, {5}), 44},
         {"own quotes", [] { return std::make_unique<WholeTable<CMyQuoteDataObject>>(); }, Colours(45, {5, 36, 75}), 45},
+        {"firm minder", [] { return std::make_unique<WholeTable<COwnQuoteDataObject>>(); }, Colours(45, {5, 13, 14, 36}),
+         45},
         {"firms", [] { return std::make_unique<WholeTable<CParticipantsDataObject>>(false); }, Colours(46, {5, 15, 18}), 46},
         {"news", [] { return std::make_unique<WholeTable<CNewsDataObject>>(); }, Colours(48, {5, 15, 16}), 48},
         {"reports", [] { return std::make_unique<WholeTable<CReportsDataObject>>(); }, Colours(49, reports), 49},
@@ -174,6 +177,40 @@ TEST_F(TableColorsTest, TradeRowsAndAnInactiveInstrumentShowChangedColoursAfterL
     EXPECT_EQ(issues.GetRowTextColor(0), 0x0000FF00u);
     ASSERT_TRUE(issues.SelectItem(issues.FindByName(QStringLiteral("NWND"), 0)));
     EXPECT_EQ(issues.GetRowTextColor(0), GetSysColor(COLOR_WINDOWTEXT)) << "a live instrument keeps Text";
+}
+
+TEST_F(TableColorsTest, FirmMinderRowsShowAChangedSchemeColourAfterLoadColors)
+{
+    CAppColorTable& table = MakeScheme();
+    WholeTable<CIssuesWideDataObject> issues(true);
+    ASSERT_TRUE(WaitUntil([&] { return issues.IsSynchronized(); }));
+    g_pIssuesWideDataObject = &issues;
+    struct Uninstall {
+        ~Uninstall() { g_pIssuesWideDataObject = nullptr; }
+    } uninstall;
+    WholeTable<COwnQuoteDataObject> minder;
+    COwnQuoteItem bid;
+    bid.issue_name = QStringLiteral("NWND");
+    bid.settl_pair = QStringLiteral("P1");
+    bid.type = 'B';
+    bid.bid_id = 1;
+    bid.bid_change = 'U';
+    bid.bid_recent = 1;
+    bid.catalyst = 1;
+    minder.ApplyInsert(bid);
+    ASSERT_EQ(minder.GetCount(), 1);
+    EXPECT_EQ(minder.GetCellTextColor(0, 0), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(minder.GetCellTextColor(0, 1), 0x00008000u) << "the scheme's Up";
+
+    ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("ColorTable"), QStringLiteral("Firm Minder:Text"),
+                                                      QStringLiteral("255")));
+    ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("ColorTable"), QStringLiteral("Firm Minder:Up"),
+                                                      QStringLiteral("16711680")));
+    table.LoadAll();
+    EXPECT_EQ(minder.GetCellTextColor(0, 1), 0x00008000u) << "kept until LoadColors";
+    minder.LoadColors();
+    EXPECT_EQ(minder.GetCellTextColor(0, 0), 0x000000FFu);
+    EXPECT_EQ(minder.GetCellTextColor(0, 1), 0x00FF0000u);
 }
 
 }  // namespace

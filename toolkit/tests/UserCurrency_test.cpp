@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QPixmap>
+#include <QTest>
+
+#include <stdexcept>
 
 #include <utility>
 #include <vector>
@@ -261,13 +264,38 @@ void Press(Dialog& dialog, int id)
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
+ComboBox& CurrencyCombo(Dialog& dialog)
+{
+    auto* combo = dynamic_cast<ComboBox*>(dialog.GetDlgItem(IDC_USERCURR_CURR));
+    if (!combo)
+        throw std::logic_error("no currency combo");
+    return *combo;
+}
+
+QStringList ItemsOf(const ComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.GetCount(); ++i)
+        items << combo.GetLBText(i);
+    return items;
+}
+
+// The user clicks into the combo: it takes the focus and fills from the currency list.
+ComboBox& FocusCurrencies(Dialog& dialog)
+{
+    ComboBox& combo = CurrencyCombo(dialog);
+    dialog.GetWidget()->activateWindow();
+    combo.SetFocus();
+    EXPECT_TRUE(WaitUntil([&] { return combo.GetCount() > 1; })) << "filled when focused";
+    return combo;
+}
+
 void Enter(Dialog& dialog, const char* code, const char* rate, const char* curr, bool remind)
 {
     dialog.SetDlgItemText(IDC_USERCURR_CODE, QString::fromLatin1(code));
     dialog.SetDlgItemText(IDC_USERCURR_RATE, QString::fromLatin1(rate));
-    auto* combo = dynamic_cast<ComboBox*>(dialog.GetDlgItem(IDC_USERCURR_CURR));
-    ASSERT_NE(combo, nullptr);
-    ASSERT_GE(combo->SelectString(-1, QString::fromLatin1(curr)), 0) << curr;
+    ComboBox& combo = FocusCurrencies(dialog);
+    ASSERT_GE(combo.SelectString(-1, QString::fromLatin1(curr)), 0) << curr;
     dialog.CheckDlgButton(IDC_REMIND, remind ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -308,11 +336,14 @@ TEST_F(UserCurrency, TheDialogDefinesTheCurrencyForEveryLinkedWindowAndTheNextRu
     RunUserCurrencyDialog(&host, [&](Dialog& dialog) {
         EXPECT_EQ(dialog.GetWindowText(), QStringLiteral("User Defined Currency"));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_USERCURR_DATE), QString()) << "no date yet";
-        auto* combo = dynamic_cast<ComboBox*>(dialog.GetDlgItem(IDC_USERCURR_CURR));
-        ASSERT_NE(combo, nullptr);
-        EXPECT_EQ(combo->GetLBText(0), QStringLiteral("USD")) << "the kept reference currency first";
-        EXPECT_LT(combo->FindStringExact(-1, QStringLiteral("PCT")), 0);
-        EXPECT_GE(combo->FindStringExact(-1, QStringLiteral("EUR")), 0);
+        ComboBox& combo = CurrencyCombo(dialog);
+        EXPECT_EQ(ItemsOf(combo), QStringList{QStringLiteral("USD")}) << "the kept reference currency until focused";
+        EXPECT_EQ(combo.GetWindowText(), QStringLiteral("USD"));
+        FocusCurrencies(dialog);
+        EXPECT_EQ(ItemsOf(combo),
+                  (QStringList{QStringLiteral("CHF"), QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("USD")}))
+            << "the payment currencies: no PCT, no blank 'any' item";
+        EXPECT_EQ(combo.GetWindowText(), QStringLiteral("USD")) << "the kept one stays chosen";
         Enter(dialog, "XYZ", "0.25", "EUR", true);
         Shoot(dialog, "user-currency.png");
         Press(dialog, IDOK);
@@ -361,6 +392,64 @@ TEST_F(UserCurrency, TheDialogDefinesTheCurrencyForEveryLinkedWindowAndTheNextRu
     ASSERT_TRUE(GetUserCurrencyDate(read));
     EXPECT_EQ(CompareMomentsToUnit(read, written, kMomentSeconds), 0);
     DeleteScheme();
+}
+
+TEST_F(UserCurrency, TheCurrencyComboFollowsTheLiveListWhileItHasTheFocus)
+{
+    SetUserCurrency(QStringLiteral("XYZ"), QStringLiteral("0.25"), QStringLiteral("GBP"));
+    RunUserCurrencyDialog(&host, [&](Dialog& dialog) {
+        ComboBox& combo = FocusCurrencies(dialog);
+        ASSERT_GE(combo.SelectString(-1, QStringLiteral("EUR")), 0);
+        InsertCurrency("QQA", "2.5");
+        EXPECT_TRUE(WaitUntil([&] { return ItemsOf(combo).contains(QStringLiteral("QQA")); }))
+            << ItemsOf(combo).join(u',').toStdString();
+        std::string error;
+        ASSERT_TRUE(sandbox.Exchange().DeleteRow("Registry", 4, &error)) << error;  // CHF
+        EXPECT_TRUE(WaitUntil([&] { return !ItemsOf(combo).contains(QStringLiteral("CHF")); }))
+            << ItemsOf(combo).join(u',').toStdString();
+        EXPECT_FALSE(ItemsOf(combo).contains(QStringLiteral("PCT")));
+        EXPECT_EQ(combo.GetWindowText(), QStringLiteral("EUR")) << "the choice survives the refills";
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(GetUserCurrencyCurr(), QStringLiteral("EUR"));
+}
+
+TEST_F(UserCurrency, TheRateIsTypedGroupedInTheUsersLocaleAndKeptWithoutGrouping)
+{
+    const struct {
+        QLocale locale;
+        const char* kept;
+        const char* shown;   // the kept rate as the dialog opens
+        const char* keys;    // typed into the emptied edit
+        const char* typed;   // what the edit shows then
+        const char* stored;  // [UserDefCurr] Rate
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1234.5", "1,234.5", "98765.4321", "98,765.4321", "98765.4321"},
+        {QLocale(QLocale::German, QLocale::Germany), "1234.5", "1 234.5", "98765,4321", "987 654 321", "987654321"},
+        {QLocale(QLocale::German, QLocale::Germany), "0.25", "0.25", "2.75", "2.75", "2.75"},
+        // At most 11 integer and 5 fraction digits: further digits are refused.
+        {QLocale(QLocale::English, QLocale::UnitedStates), "", "", "123456789012.123456", "12,345,678,901.12345",
+         "12345678901.12345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        SetUserCurrency(QStringLiteral("XYZ"), QString::fromLatin1(c.kept), QStringLiteral("EUR"));
+        RunUserCurrencyDialog(&host, [&](Dialog& dialog) {
+            EXPECT_EQ(dialog.GetDlgItemText(IDC_USERCURR_RATE), QString::fromUtf8(c.shown));
+            Window* rate = dialog.GetDlgItem(IDC_USERCURR_RATE);
+            ASSERT_NE(rate, nullptr);
+            rate->SetWindowText(QString());
+            rate->SetFocus();
+            QTest::keyClicks(rate->GetWidget(), QString::fromLatin1(c.keys));
+            EXPECT_EQ(dialog.GetDlgItemText(IDC_USERCURR_RATE), QString::fromUtf8(c.typed));
+            Press(dialog, IDOK);
+        });
+        EXPECT_EQ(GetUserCurrencyRate(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(GetPrivateProfileString("UserDefCurr", "Rate", "", Profile().toStdString()), c.stored);
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST_F(UserCurrency, ReservedCodesAreRefusedAndBlanksAreKeptButNotColoured)
