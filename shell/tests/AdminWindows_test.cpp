@@ -2,7 +2,7 @@
 // workstations page and its per-column filter strip, the information page.
 //#include "shell/InfoWnd.h"
 #include "shell/RegistryWnd.h"
-//#include "shell/WksWnd.h"
+#include "shell/WksWnd.h"
 
 #include "toolkit/AppColorTable.h"
 #include "toolkit/ExcelCellNames.h"
@@ -179,6 +179,151 @@ TEST_F(RegistryPage, Screenshot)
     Data()->ExpandAll(false);
     List().SetFocusRow(1, FALSE);
     Screenshot(*page, List(), QStringLiteral("admin-registry.png"));
+    g_pAppColorTable = nullptr;
+}
+
+// --- Wks
+
+class WksPage : public AdminPages {
+protected:
+    void SetUp() override
+    {
+        AdminPages::SetUp();
+        page = std::make_unique<CWksWnd>(registry);
+        CreatePage(*page, "Wks");
+        ASSERT_TRUE(WaitUntil([&] { return Listed().size() == 4; })) << Listed().join(u',').toStdString();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        AdminPages::TearDown();
+    }
+    QStringList Listed()
+    {
+        QStringList names;
+        for (const CWorkstationItem& item : page->GetListComposite().GetDataObject()->Rows())
+            names << item.name;
+        names.sort();
+        return names;
+    }
+    QLineEdit* Edit(int i)
+    {
+        return qobject_cast<QLineEdit*>(page->GetFilterStrip().GetDlgItem(CWksFilterDlg::kEditIds[i])->GetWidget());
+    }
+    // Types the five texts as the user does, then fires the strip's typing timer.
+    void TypeFilter(const QStringList& texts)
+    {
+        for (int i = 0; i < CWksFilterDlg::kEditCount; ++i) {
+            Edit(i)->clear();
+            QTest::keyClicks(Edit(i), texts.value(i));
+        }
+        page->GetFilterStrip().SendMessage(WM_TIMER, CWksFilterDlg::kTypingTimer);
+    }
+    void PumpPosts() { WaitUntil([] { return PendingPostCount() == 0; }); }
+    // Edit i's horizontal extent in the page's client coordinates, and its column's.
+    std::pair<int, int> EditExtent(int i)
+    {
+        Window* edit = page->GetFilterStrip().GetDlgItem(CWksFilterDlg::kEditIds[i]);
+        RECT r{};
+        edit->GetWindowRect(&r);
+        page->ScreenToClient(&r);
+        return {r.left, r.right};
+    }
+    std::pair<int, int> ColumnExtent(int definition)
+    {
+        const CSizeInfoEx& layout = *page->GetListComposite().GetSizeInfo();
+        for (int column = 0; column < layout.GetColumnCount(); ++column)
+            if (layout.GetColumnId(column) == definition) {
+                RECT r = layout.GetColumnRect(column);
+                page->GetListComposite().ClientToScreen(&r);
+                page->ScreenToClient(&r);
+                return {r.left, r.right};
+            }
+        return {-1, -1};
+    }
+
+    std::unique_ptr<CWksWnd> page;
+};
+
+TEST_F(WksPage, IsThePagesListWithItsCommandCaptionKeyAndDoubleClickCommand)
+{
+    EXPECT_EQ(page->GetListWnd(), &page->GetListComposite().GetListWindow());
+    EXPECT_EQ(page->GetListComposite().GetDlgCtrlID(), 1000);
+    EXPECT_EQ(page->GetNewWindowCommand(), ID_WINDOW_WKS);
+    EXPECT_EQ(page->GetNewWindowText(), QStringLiteral("Wks"));
+    EXPECT_EQ(page->QuerySettingsKey(), QStringLiteral("CWksWnd"));
+    EXPECT_EQ(page->GetListComposite().GetDataObject()->GetDefaultCommand(), 5318);
+}
+
+// Each field is matched on its own and without regard to case; all non-empty fields must match.
+TEST_F(WksPage, TheFiveEditsFilterTheirOwnFieldsWithoutRegardToCase)
+{
+    const struct {
+        QStringList texts;
+        QStringList listed;
+    } cases[] = {
+        {{"alfa"}, {"admin", "trader1"}},
+        {{"", "ADMIN"}, {"admin"}},
+        {{"", "", "a"}, {"admin"}},
+        {{"", "", "", "1.0"}, {"admin", "trader1", "trader2", "trader3"}},
+        {{"", "", "", "", "1"}, {"trader2"}},
+        {{"beta", "", "", "", "0"}, {}},
+        {{"Al", "Tr", "t", "1.0.0", "0"}, {"trader1"}},
+        {{"gamma", "trader1"}, {}},
+        {{}, {"admin", "trader1", "trader2", "trader3"}},
+    };
+    for (const auto& c : cases) {
+        TypeFilter(c.texts);
+        EXPECT_EQ(Listed(), c.listed) << c.texts.join(u';').toStdString();
+    }
+}
+
+TEST_F(WksPage, TypingWaitsForTheTimerWhichSendsTheFiveTextsJoinedBySemicolons)
+{
+    for (int i = 0; i < CWksFilterDlg::kEditCount; ++i)
+        QTest::keyClicks(Edit(i), QString(QChar(u'a' + i)));
+    EXPECT_TRUE(page->GetFilterStrip().IsTypingTimerRunning());
+    EXPECT_EQ(Listed().size(), 4) << "nothing is filtered before the timer fires";
+    EXPECT_EQ(page->GetFilterStrip().FilterText(), QStringLiteral("a;b;c;d;e"));
+    page->GetFilterStrip().SendMessage(WM_TIMER, CWksFilterDlg::kTypingTimer);
+    EXPECT_FALSE(page->GetFilterStrip().IsTypingTimerRunning());
+    EXPECT_EQ(page->GetWorkstations().FilterText(), QStringLiteral("A;B;C;D;E"));
+    EXPECT_TRUE(Listed().isEmpty());
+}
+
+TEST_F(WksPage, EachEditStandsUnderItsColumnAndHidingVersionsHidesAndEmptiesItsEdit)
+{
+    PumpPosts();
+    for (int i = 0; i < CWksFilterDlg::kEditCount; ++i) {
+        EXPECT_EQ(EditExtent(i), ColumnExtent(i)) << i;
+        EXPECT_TRUE(page->GetFilterStrip().GetDlgItem(CWksFilterDlg::kEditIds[i])->IsWindowVisible()) << i;
+    }
+    TypeFilter({"", "", "", "9.9"});
+    EXPECT_TRUE(Listed().isEmpty());
+
+    page->GetListComposite().SendMessage(WM_COMMAND, 115 + 3, 0);  // the column menu's "Versions"
+    PumpPosts();
+    Window* versions = page->GetFilterStrip().GetDlgItem(CWksFilterDlg::kEditIds[3]);
+    EXPECT_FALSE(versions->IsWindowVisible());
+    EXPECT_TRUE(versions->GetWindowText().isEmpty());
+    EXPECT_EQ(EditExtent(4), ColumnExtent(4)) << "Language moved left with its column";
+    page->GetFilterStrip().SendMessage(WM_TIMER, CWksFilterDlg::kTypingTimer);
+    EXPECT_EQ(Listed().size(), 4) << "the emptied edit filters nothing";
+
+    page->GetListComposite().SendMessage(WM_COMMAND, 115 + 3, 0);
+    PumpPosts();
+    EXPECT_TRUE(versions->IsWindowVisible());
+    EXPECT_EQ(EditExtent(3), ColumnExtent(3));
+}
+
+TEST_F(WksPage, Screenshot)
+{
+    auto colors = std::make_unique<CAppColorTable>();
+    g_pAppColorTable = colors.get();
+    page->GetListComposite().GetDataObject()->LoadColors();
+    PumpPosts();
+    page->GetListComposite().GetListWindow().SetFocusRow(1, FALSE);
+    Screenshot(*page, page->GetListComposite().GetListWindow(), QStringLiteral("admin-wks.png"));
     g_pAppColorTable = nullptr;
 }
 
