@@ -1,6 +1,6 @@
 // The administrator pages over the sandbox exchange: the Registry page and its workbook export, the
 // workstations page and its per-column filter strip, the information page.
-//#include "shell/InfoWnd.h"
+#include "shell/InfoWnd.h"
 #include "shell/RegistryWnd.h"
 #include "shell/WksWnd.h"
 
@@ -324,6 +324,43 @@ TEST_F(WksPage, Screenshot)
     PumpPosts();
     page->GetListComposite().GetListWindow().SetFocusRow(1, FALSE);
     Screenshot(*page, page->GetListComposite().GetListWindow(), QStringLiteral("admin-wks.png"));
+    g_pAppColorTable = nullptr;
+}
+
+// --- Info
+
+// The page over the global information table: it leaves the table open and in place when it goes.
+TEST_F(AdminPages, InfoPageShowsTheGlobalInformationTableAndLeavesItWhenItGoes)
+{
+    auto info = std::make_unique<WholeTable<CInfoDataObject>>(registry);
+    ASSERT_TRUE(WaitUntil([&] { return info->GetCount() > 20; }));
+    const int rows = info->GetCount();
+    {
+        CInfoWnd page(info.get());
+        CreatePage(page, "Info");
+        EXPECT_EQ(page.GetListComposite().GetDataObject(), info.get());
+        EXPECT_EQ(page.GetListComposite().GetListWindow().GetDataObject(), info.get());
+        EXPECT_EQ(page.GetListWnd(), &page.GetListComposite().GetListWindow());
+        EXPECT_EQ(page.GetListComposite().GetDlgCtrlID(), 1000);
+        EXPECT_EQ(page.GetNewWindowCommand(), ID_WINDOW_INFO);
+        EXPECT_EQ(page.GetNewWindowText(), QStringLiteral("Info"));
+        EXPECT_EQ(page.QuerySettingsKey(), QStringLiteral("CInfoWnd"));
+        EXPECT_EQ(page.GetListComposite().GetListWindow().CountShownRows(), rows);
+    }
+    EXPECT_EQ(info->GetCount(), rows);
+    EXPECT_NE(info->State(), 0) << "the global table stays open";
+}
+
+TEST_F(AdminPages, InfoScreenshot)
+{
+    auto colors = std::make_unique<CAppColorTable>();
+    g_pAppColorTable = colors.get();
+    auto info = std::make_unique<WholeTable<CInfoDataObject>>(registry);
+    ASSERT_TRUE(WaitUntil([&] { return info->GetCount() > 20; }));
+    info->LoadColors();
+    CInfoWnd page(info.get());
+    CreatePage(page, "Info");
+    Screenshot(page, page.GetListComposite().GetListWindow(), QStringLiteral("admin-info.png"));
     g_pAppColorTable = nullptr;
 }
 
