@@ -9,27 +9,9 @@ constexpr UINT kInfoText = 150;
 
 }  // namespace
 
-CInfoWnd::CInfoWnd(CInfoDataObject* data) : CFECurWnd(0), m_header(kListFlags, data)
+CInfoWnd::CInfoWnd(CInfoDataObject* data) : TListPageWnd(kListFlags, data)
 {
     MapMessage(WM_SETFONT, &CInfoWnd::OnSetFontHere);
-}
-
-CInfoWnd::~CInfoWnd()
-{
-    if (GetSafeHwnd())
-        DestroyWindow();
-}
-
-BOOL CInfoWnd::Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect,
-                      Window* parent, UINT id)
-{
-    if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
-        return FALSE;
-    if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, kListId))
-        return FALSE;
-    const RECT client = GetClientRect();
-    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);
-    return TRUE;
 }
 
 UINT CInfoWnd::GetNewWindowCommand()
@@ -42,13 +24,7 @@ QString CInfoWnd::GetNewWindowText()
     return MakeLocalizedString(kInfoText);
 }
 
-void CInfoWnd::OnSize(UINT type, int cx, int cy)
-{
-    CFECurWnd::OnSize(type, cx, cy);
-    if (m_header.GetSafeHwnd())
-        m_header.MoveWindow(0, 0, cx, cy);
-}
-
+// The list's row height follows the new font.
 LRESULT CInfoWnd::OnSetFontHere(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = OnSetFont(wParam, lParam);
