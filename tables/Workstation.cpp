@@ -4,8 +4,6 @@
 #include "tables/RegistrySection.h"
 #include "tables/TableServices.h"
 
-#include <algorithm>
-
 CWorkstationDataObject* g_pWorkstationDataObject = nullptr;
 
 CWorkstationItem::CWorkstationItem(RowCursor& row) : CFERecordItem(row.GetRowId())
@@ -77,9 +75,8 @@ bool CWorkstationFilterDataObject::PassesFilter(const CWorkstationItem& item) co
 
 bool WorkstationPassesFilter(const CWorkstationItem& item, const QString& filterText)
 {
-    // At most five parts: a sixth would be compared with the firm id, which the strip never shows.
     const QStringList parts = filterText.split(u';');
-    for (int i = 0; i < std::min<int>(static_cast<int>(parts.size()), 5); ++i) {
+    for (int i = 0; i < parts.size(); ++i) {
         if (parts[i].isEmpty())
             continue;
         if (!item.GetColumnText(i).toUpper().contains(parts[i].toUpper()))

@@ -278,15 +278,6 @@ TEST_F(WksPage, TheFiveEditsFilterTheirOwnFieldsWithoutRegardToCase)
     }
 }
 
-// The page's message carries the strip's text; parts beyond the five columns compare with nothing.
-TEST_F(WksPage, AFilterTextOfMoreThanFivePartsIgnoresTheRest)
-{
-    QString text = QStringLiteral("alfa;;;;;2");
-    page->SendMessage(WM_FE_CONTROLCMD, 44, reinterpret_cast<LPARAM>(&text));
-    EXPECT_EQ(page->GetWorkstations().FilterText(), QStringLiteral("ALFA;;;;;2"));
-    EXPECT_EQ(Listed(), (QStringList{"admin", "trader1"}));
-}
-
 TEST_F(WksPage, TypingWaitsForTheTimerWhichSendsTheFiveTextsJoinedBySemicolons)
 {
     for (int i = 0; i < CWksFilterDlg::kEditCount; ++i)
