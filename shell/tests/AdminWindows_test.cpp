@@ -316,6 +316,26 @@ TEST_F(WksPage, EachEditStandsUnderItsColumnAndHidingVersionsHidesAndEmptiesItsE
     EXPECT_EQ(EditExtent(3), ColumnExtent(3));
 }
 
+// A resize of a column and a horizontal scroll of the list each bring the edits under their columns.
+TEST_F(WksPage, TheEditsFollowAColumnResizeAndAHorizontalScroll)
+{
+    PumpPosts();
+    CWksWnd::CWksComposite& composite = page->GetListComposite();
+    CSizeInfoEx& layout = *composite.GetSizeInfo();
+    layout.SetColumnWidth(0, layout.GetColumnWidth(0) + 40);
+    composite.OnColumnResized(0);
+    PumpPosts();
+    for (int i = 0; i < CWksFilterDlg::kEditCount; ++i)
+        EXPECT_EQ(EditExtent(i), ColumnExtent(i)) << "after the resize " << i;
+
+    layout.SetScrollOffset(-30);
+    composite.SendMessage(WM_FE_LISTHSCROLL, 0, 0);
+    PumpPosts();
+    EXPECT_EQ(ColumnExtent(1).first, EditExtent(1).first);
+    for (int i = 0; i < CWksFilterDlg::kEditCount; ++i)
+        EXPECT_EQ(EditExtent(i), ColumnExtent(i)) << "after the scroll " << i;
+}
+
 TEST_F(WksPage, Screenshot)
 {
     auto colors = std::make_unique<CAppColorTable>();
