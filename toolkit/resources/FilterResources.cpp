@@ -46,6 +46,26 @@ DialogTemplate IssueFilterTemplate()
     return d;
 }
 
+// The workstations page's filter strip (5844): five edits without labels; the page moves each under
+// its column.
+DialogTemplate WksFilterTemplate()
+{
+    constexpr DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    DialogTemplate d;
+    d.id = IDD_WKSFILTER;
+    d.symbol = QStringLiteral("IDD_WKSFILTER");
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.rect = RECT{0, 0, 330, 16};
+    d.items = {
+        Item(IDC_WKSF_FIRM, "IDC_WKSF_FIRM", "EDIT", "", edit, RECT{2, 2, 60, 14}),
+        Item(IDC_WKSF_WKS, "IDC_WKSF_WKS", "EDIT", "", edit, RECT{62, 2, 120, 14}),
+        Item(IDC_WKSF_PROPERTY, "IDC_WKSF_PROPERTY", "EDIT", "", edit, RECT{122, 2, 200, 14}),
+        Item(IDC_WKSF_VERSIONS, "IDC_WKSF_VERSIONS", "EDIT", "", edit, RECT{202, 2, 260, 14}),
+        Item(IDC_WKSF_LANGUAGE, "IDC_WKSF_LANGUAGE", "EDIT", "", edit, RECT{262, 2, 320, 14}),
+    };
+    return d;
+}
+
 const ResourceRegistrar kFilterResources([] {
     VANTOR_FILTER_SYMBOLS(VANTOR_ADD_SYMBOL)
     AddStringTable({
@@ -54,6 +74,7 @@ const ResourceRegistrar kFilterResources([] {
     });
     Resources::AddDialog(FilterPanelTemplate());
     Resources::AddDialog(IssueFilterTemplate());
+    Resources::AddDialog(WksFilterTemplate());
 });
 
 }  // namespace

@@ -111,7 +111,10 @@ const ResourceRegistrar kShellResources([] {
         {102, u"Options"},  // IDS_OPTIONS_CAPTION
         {121, u"Buy Order\tF9"},
         {142, u"Sell Order\tF10"},
+        {123, u"Registry"},
         {143, u"Instruments"},
+        {150, u"Info"},
+        {151, u"Wks"},
         {205,
          u"Pair,Curr,Bank Grp,Depo Grp,Firm,Depo Code,Depo Account,I_out,Bank Code,Bank Account,M_out,INN,Client "
          u"INN,B/S Enbl,Iss Type Enbl,Auc Allwd,Night Allwd,Sttl Type"},

@@ -1,0 +1,112 @@
+#include "shell/WksWnd.h"
+
+#include "toolkit/Localization.h"
+#include "toolkit/resources/FilterSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/post/PrivateMessages.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr WPARAM kPlaceFilterEdits = 43;   // '+'
+constexpr WPARAM kFilterTextChanged = 44;  // ','
+constexpr UINT kWksText = 151;
+
+}  // namespace
+
+CWksWnd::CWksWnd(StreamRegistry& registry)
+    : CFECurWnd(0), m_workstations(registry), m_header(kListFlags, registry)
+{
+    MapMessage(WM_FE_CONTROLCMD, &CWksWnd::OnControlCmd);
+    MapMessage(WM_SETFONT, &CWksWnd::OnSetFontHere);
+    m_workstations.SetFilteredChild(m_header.GetDataObject());
+    if (m_workstations.FilterText().isEmpty())
+        m_workstations.ApplyFilter();
+    else
+        m_workstations.SetFilterText(QString());
+}
+
+CWksWnd::~CWksWnd()
+{
+    m_workstations.SetFilteredChild(nullptr);
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CWksWnd::Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect,
+                     Window* parent, UINT id)
+{
+    if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
+        return FALSE;
+    if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, kListId))
+        return FALSE;
+    m_filterDlg.SetLayout(dynamic_cast<const CSizeInfoEx*>(m_header.GetListWindow().GetSizeInfo()), &m_header);
+    if (!m_filterDlg.Create(IDD_WKSFILTER, this))
+        return FALSE;
+    RECT strip{};
+    m_filterDlg.GetWindowRect(&strip);
+    m_nFilterHeight = strip.bottom - strip.top;
+    m_filterDlg.ShowWindow(SW_SHOW);
+    const RECT client = GetClientRect();
+    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);
+    return TRUE;
+}
+
+UINT CWksWnd::GetNewWindowCommand()
+{
+    return ID_WINDOW_WKS;
+}
+
+QString CWksWnd::GetNewWindowText()
+{
+    return MakeLocalizedString(kWksText);
+}
+
+int CWksWnd::StripWidth(int cx) const
+{
+    const CSizeInfoBase* layout = const_cast<CWksComposite&>(m_header).GetListWindow().GetSizeInfo();
+    if (!layout)
+        return cx;
+    const int columns = layout->GetTotalWidth() + GetSystemMetrics(SM_CXVSCROLL);
+    return std::max(columns, cx);
+}
+
+void CWksWnd::OnSize(UINT type, int cx, int cy)
+{
+    CFECurWnd::OnSize(type, cx, cy);
+    if (m_filterDlg.GetSafeHwnd())
+        m_filterDlg.MoveWindow(0, 0, StripWidth(cx), m_nFilterHeight);
+    if (m_header.GetSafeHwnd())
+        m_header.MoveWindow(0, m_nFilterHeight, cx, std::max(cy - m_nFilterHeight, 0));
+}
+
+LRESULT CWksWnd::OnControlCmd(WPARAM code, LPARAM value)
+{
+    switch (code) {
+    case kPlaceFilterEdits:
+        if (m_filterDlg.GetSafeHwnd()) {
+            const RECT client = GetClientRect();
+            m_filterDlg.SendMessage(WM_SIZE, SIZE_RESTORED,
+                                    MAKELPARAM(client.right - client.left, m_nFilterHeight));
+        }
+        break;
+    case kFilterTextChanged:
+        // Stored upper-cased; an unchanged text does not re-filter.
+        if (value)
+            m_workstations.SetFilterText(*reinterpret_cast<const QString*>(value));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CWksWnd::OnSetFontHere(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = OnSetFont(wParam, lParam);
+    m_header.GetListWindow().UpdateRowHeight();
+    return result;
+}

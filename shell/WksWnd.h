@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shell/WksFilterDlg.h"
+#include "shell/WksHeader.h"
+
+#include "toolkit/FECurWnd.h"
+#include "toolkit/FEListWnd.h"
+#include "toolkit/HeaderWnd.h"
+#include "toolkit/ListColumnSets.h"
+
+#include "tables/WholeTable.h"
+#include "tables/Workstation.h"
+
+class StreamRegistry;
+
+// The "Wks" page: the member firms' workstations, for administrators, narrowed by the edits standing
+// under the list's columns (each text must occur in its column, without regard to case). The page
+// owns a live copy of the Workstation table that feeds the list's table object as its filtered child.
+// The filter lives only in memory.
+class CWksWnd : public CFECurWnd {
+public:
+    using CWksComposite = THeaderWnd<CFEListWnd, CWksContainerDataObject, CWksSizeInfo, CWksHeader>;
+
+    static constexpr int kListFlags = 0x420;
+    static constexpr UINT kListId = 1000;
+
+    explicit CWksWnd(StreamRegistry& registry);
+    ~CWksWnd() override;
+
+    // The page window, its list composite (id 1000) and the filter strip (5844); FALSE when any fails.
+    BOOL Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect, Window* parent,
+                UINT id = 0) override;
+
+    Window* GetListWnd() override { return &m_header.GetListWindow(); }
+    UINT GetNewWindowCommand() override;
+    QString GetNewWindowText() override;
+    QString QuerySettingsKey() override { return QStringLiteral("CWksWnd"); }
+    LOGFONT* GetLogFont() override { return m_header.GetListFont(); }
+
+    CWksFilterDlg& GetFilterStrip() { return m_filterDlg; }
+    CWksComposite& GetListComposite() { return m_header; }
+    CWorkstationFilterDataObject& GetWorkstations() { return m_workstations; }
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    LRESULT OnControlCmd(WPARAM code, LPARAM value);
+    LRESULT OnSetFontHere(WPARAM wParam, LPARAM lParam);
+    // The strip's width: the page's, or the shown columns plus a vertical scroll bar when wider.
+    int StripWidth(int cx) const;
+
+    CWksFilterDlg m_filterDlg;
+    WholeTable<CWorkstationFilterDataObject> m_workstations;
+    CWksComposite m_header;
+    int m_nFilterHeight = 0;
+};
