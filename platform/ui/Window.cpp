@@ -157,6 +157,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Every event passes here before its receiver, the layer's own posted ones included.
+        TakeOverPostedEvent(event);
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;

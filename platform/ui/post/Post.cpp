@@ -229,6 +229,11 @@ BOOL PostMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return Enqueue(std::move(item));
 }
 
+void TakeOverPostedEvent(QEvent* event)
+{
+    TakeOver(event);
+}
+
 void Invalidate(Hwnd hwnd)
 {
     if (!HandleTable::MarkInvalidatePending(hwnd))

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QEvent;
+
 // The posting interface: callable from any thread, QtCore only. Posts are queued in one FIFO and
 // delivered in order, one at a time, on the user-interface thread (the thread of the Qt application
 // object), also while a modal dialog or menu runs its own loop. A post to a window that is gone by the
@@ -24,6 +26,11 @@ BOOL PostOwned(Hwnd hwnd, UINT message, WPARAM wParam, std::unique_ptr<T> payloa
 // Repaint the whole client area of the window soon; calls from any thread before the repaint are
 // coalesced into one. Ignored for a stale handle.
 void Invalidate(Hwnd hwnd);
+
+// Says, in the ThreadSanitizer build, that the event may have been posted from another thread and
+// is read from here on: for code that looks at every event before its receiver does (an
+// application-wide event filter). Nothing in other builds.
+void TakeOverPostedEvent(QEvent* event);
 
 // Ends the innermost message loop of the user-interface thread, after the posts queued before it
 // (the class library's WM_QUIT). Any thread.
