@@ -3,6 +3,7 @@
 // the same run: decoding the very same row messages into quote records and sorting them alone (the
 // floor the table is measured against, x_decode_sort), and the same stream into a client that does
 // nothing with its rows (what the bus and the stream client cost on their own).
+#include "bench/SandboxSession.h"
 #include "link/DSDataSource.h"
 #include "platform/comm/Larnix.h"
 #include "sandbox/SandboxPeer.h"
@@ -12,13 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,49 +26,15 @@ namespace {
 
 constexpr std::size_t kQuotes = 100000;
 
-std::uint32_t Callback(LarnixMsg* msg, LarnixMsg* reply)
-{
-    TheStreamRegistry().DispatchLinkMessage(msg, reply);
-    return kLarnixReplyNow;
-}
-
 // The sandbox with 100,000 quotes of two instruments at many prices, and the workstation's session.
-struct Exchange {
-    QTemporaryDir dir;
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
-
-    Exchange()
-    {
-        const std::string ini = dir.filePath("VAZUZO.ini").toStdString();
-        std::ofstream(ini) << "[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\nLOGFILE="
-                           << dir.filePath("larnix.log").toStdString() << "\n";
-        std::string error;
-        if (!sandbox.Start(VANTOR_SOURCE_DIR "/testdata/sandbox", &error) || !LarnixOpenPath(ini.c_str()) ||
-            !LarnixRegisterCallback("GUI3", &Callback))
-            std::abort();
-        auto& exchange = sandbox.Exchange();
-        exchange.BeginBatch();
-        for (std::size_t i = exchange.RowCount("Quote"); i < kQuotes; ++i) {
-            char price[32];
-            std::snprintf(price, sizeof price, "%zu.%02zu", 50 + i * 7919 % 1000, i % 100);
-            exchange.InsertRow("Quote",
-                               {{"issue_name", i % 2 ? "NWND" : "ACME"}, {"firm_name", "ALFA"}, {"wks", "trader1"},
-                                {"type", i % 3 ? "B" : "A"}, {"price", price}, {"qty", std::to_string(100 + i)},
-                                {"moment", "2026/12/14 10:05:00.00"}, {"settl_pair", "ALF01"}, {"memo", "bench"}},
-                               nullptr, nullptr);
-        }
-        exchange.EndBatch();
-    }
-    ~Exchange()
-    {
-        LarnixClose();
-        sandbox.Stop();
-    }
-};
-
-Exchange& TheExchange()
+SandboxQuoteSession& TheExchange()
 {
-    static Exchange* exchange = new Exchange;  // lives to the end of the program, as the bus does
+    // Lives to the end of the program, as the bus does.
+    static auto* exchange = new SandboxQuoteSession(kQuotes, [](std::size_t i) {
+        char price[32];
+        std::snprintf(price, sizeof price, "%zu.%02zu", 50 + i * 7919 % 1000, i % 100);
+        return std::string(price);
+    });
     return *exchange;
 }
 

@@ -1,16 +1,14 @@
 // Rows per second from the sandbox exchange into a table-stream client that decodes every column
 // of the Quote table; and the decoding alone, over one row message.
+#include "bench/SandboxSession.h"
 #include "link/DSDataSource.h"
 #include "platform/comm/Larnix.h"
 #include "sandbox/SandboxPeer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <strings.h>
@@ -137,49 +135,19 @@ private:
     bool synchronized_ = false;
 };
 
-std::uint32_t Callback(LarnixMsg* msg, LarnixMsg* reply)
-{
-    TheStreamRegistry().DispatchLinkMessage(msg, reply);
-    return kLarnixReplyNow;
-}
-
-// The sandbox with its Quote table grown to the wanted size, and the workstation's session.
+// The sandbox with its Quote table grown to the wanted size, the workstation's session and the scheme.
 struct Exchange {
-    QTemporaryDir dir;
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
+    SandboxQuoteSession session;
     DsScheme* scheme = nullptr;
 
     explicit Exchange(std::size_t quotes)
+        : session(quotes, [](std::size_t i) { return std::to_string(100 + i % 50) + ".25"; })
     {
-        const std::string ini = dir.filePath("VAZUZO.ini").toStdString();
-        std::ofstream(ini) << "[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\nLOGFILE="
-                           << dir.filePath("larnix.log").toStdString() << "\n";
-        std::string error;
-        if (!sandbox.Start(VANTOR_SOURCE_DIR "/testdata/sandbox", &error) || !LarnixOpenPath(ini.c_str()) ||
-            !LarnixRegisterCallback("GUI3", &Callback))
-            std::abort();
-        auto& exchange = sandbox.Exchange();
-        exchange.BeginBatch();
-        for (std::size_t i = exchange.RowCount("Quote"); i < quotes; ++i) {
-            std::uint32_t id = 0;
-            exchange.InsertRow("Quote",
-                               {{"issue_name", i % 2 ? "NWND" : "ACME"}, {"firm_name", "ALFA"}, {"wks", "trader1"},
-                                {"type", i % 3 ? "B" : "A"}, {"price", std::to_string(100 + i % 50) + ".25"},
-                                {"qty", std::to_string(100 + i)}, {"moment", "2026/12/14 10:05:00.00"},
-                                {"settl_pair", "ALF01"}, {"memo", "bench"}},
-                               &id, nullptr);
-        }
-        exchange.EndBatch();
         scheme = OpenScheme(".ds");
         if (!scheme)
             std::abort();
     }
-    ~Exchange()
-    {
-        FreeDsScheme(scheme);
-        LarnixClose();
-        sandbox.Stop();
-    }
+    ~Exchange() { FreeDsScheme(scheme); }
 };
 
 Exchange& TheExchange()
