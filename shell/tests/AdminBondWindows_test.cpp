@@ -26,7 +26,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
