@@ -249,7 +249,7 @@ protected:
         p20 = Insert("Bond", {{"issueID", issue}, {"delivery_date", "2026/12/20 00:00:00.00"}, {"nkd_1", "12.46575"}});
         page = std::make_unique<CAdminBondWnd>(registry);
         CreatePage(*page, "Admin Bonds");
-        ASSERT_TRUE(WaitUntil([&] { return Bonds().GetCount() == 5; })) << Bonds().GetCount();
+        ASSERT_TRUE(WaitUntil([&] { return Reloaded() && Bonds().GetCount() == 5; })) << Bonds().GetCount();
     }
     void TearDown() override
     {
@@ -258,6 +258,8 @@ protected:
     }
     CAdminBondFilteredDataObject& Bonds() { return *page->GetListComposite().GetDataObject(); }
     CFEListWnd& List() { return page->GetListComposite().GetListWindow(); }
+    // The rows fetched again since the last (re)opening, with the filter then in force.
+    bool Reloaded() { return Bonds().IsSynchronized(); }
     // Sets the filter as the user does: "Set Filter..." with the text typed, then "Use filter" as asked.
     void SetFilter(const char* instrument, bool use)
     {
@@ -328,6 +330,8 @@ TEST_F(AdminBondPage, APercentInstrumentsFilterTakesTheCurrencyItemsOutOfBothMen
         SetFilter(s.instrument, s.use);
         std::vector<int> expected = s.rows;
         ASSERT_TRUE(WaitUntil([&] {
+            if (!Reloaded())
+                return false;
             std::vector<int> ids = RowIds(Bonds());
             std::sort(ids.begin(), ids.end());
             return ids == expected;
@@ -356,7 +360,7 @@ TEST_F(AdminBondPage, KeepsOnlyTheUseFlagAndAppliesTheMenuRuleAtCreation)
     EXPECT_EQ(List().GetMenuFlags(), 0x80);
     EXPECT_EQ(page->GetFilterPanel().IsDlgButtonChecked(IDC_USEFILTER), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(page->GetFilterPanel().GetDlgItemText(IDC_FILTERDESC), QStringLiteral("PCTB1"));
-    ASSERT_TRUE(WaitUntil([&] { return RowIds(Bonds()).size() == 2; })) << RowIds(Bonds()).size();
+    ASSERT_TRUE(WaitUntil([&] { return Reloaded() && RowIds(Bonds()).size() == 2; })) << RowIds(Bonds()).size();
 }
 
 // Clicks on the captions, in turn. "Nkd2" sorts by nothing, so it leaves every row where it was; a column
@@ -400,7 +404,7 @@ TEST_F(AdminBondPage, Screenshot)
     g_pAppColorTable = colors.get();
     Bonds().LoadColors();
     SetFilter("BOND26", true);
-    ASSERT_TRUE(WaitUntil([&] { return RowIds(Bonds()).size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return Reloaded() && RowIds(Bonds()).size() == 3; }));
     ClickCaption(page->GetListComposite(), 1);
     // Wide enough for the texts, as a user drags them.
     CSizeInfoEx& layout = *page->GetListComposite().GetSizeInfo();
