@@ -94,6 +94,9 @@ BOOL CTabUpWnd::Create(const QString& className, const QString& windowName, DWOR
         if (row.offered)
             offered.push_back(QString::fromUtf16(row.name));
     BuildTabSet(offered);
+    // The hot line and the alert box were made at the strip's full size: everything takes its place now.
+    const RECT client = GetClientRect();
+    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);
     return TRUE;
 }
 
