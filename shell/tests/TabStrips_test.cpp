@@ -10,6 +10,7 @@
 #include "toolkit/AppColorTable.h"
 #include "toolkit/FontRegistry.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/StandardCommands.h"
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -535,6 +536,41 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
     EXPECT_EQ(CTabLoWnd::OpenEntryPage(nullptr, nullptr, 4), 0);
     CTabLoWnd unmade(registry);
     EXPECT_EQ(CTabLoWnd::OpenEntryPage(nullptr, &unmade, 4), 0) << "no window";
+}
+
+// The lists' default action: a page command, then Paste; the paste reaches the page the command brought
+// forward.
+TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLowerPage)
+{
+    CToolkitRecordTransfer transfer;
+    SetRecordTransfer(&transfer);
+    CreateLower();
+    const auto route = [&](UINT id) { return lower->OnCmdMsg(id, CN_COMMAND, nullptr); };
+    const struct {
+        UINT command;
+        const char* table;
+        const char* classTag;
+        QString page;
+    } cases[] = {
+        {ID_WINDOW_LO_STOCK_BUY_ORDER, "Quote", "class_CQuoteItem", QStringLiteral("Buy Order")},
+        {ID_WINDOW_TRADE, "Trade", "class_CReportItem", QStringLiteral("Trade Report")},
+        {ID_WINDOW_REPO, "RepoQuotes", "", QStringLiteral("Repo Report")},
+        {ID_WINDOW_STOCK_UPDATE, "Issue", "", QStringLiteral("Quote Update")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        CDataDriver records = QuoteRecords("ZAVOD1");
+        records.SetTableName(QString::fromLatin1(c.table));
+        records.SetClassTag(QString::fromLatin1(c.classTag));
+        ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
+        EXPECT_TRUE(route(c.command));
+        EXPECT_TRUE(route(ID_EDIT_PASTE));
+        ASSERT_EQ(lower->GetCurrentPage(), lower->GetPageByName(c.page));
+        const StandInDrops* drops = DropsOf(lower->GetCurrentPage());
+        EXPECT_EQ(drops->count, 1);
+        EXPECT_EQ(drops->table, QString::fromLatin1(c.table));
+    }
+    SetRecordTransfer(nullptr);
 }
 
 TEST_F(TabStrips, ShowGateOrdersIsReadWhenAnOrderPageIsMade)
