@@ -7,7 +7,6 @@
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/resources/ShellSymbols.h"
 
-#include "platform/os/Profile.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
@@ -31,27 +30,10 @@ UINT NextPageId()
     return ++lastId;
 }
 
-const UpperPageRow* FindRow(const QString& name)
-{
-    for (const UpperPageRow& row : UpperPageRows())
-        if (QString::fromUtf16(row.name) == name)
-            return &row;
-    return nullptr;
-}
-
 // The dialogs of parts not built yet that the strip's menu commands open.
 const StandInSpec kSaveOrdersSpec{u"CSaveOrdersDlg", 6, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInSpec kRestoreOrdersSpec{u"CRestoreOrdersDlg", 6, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInSpec kAssetsHistorySpec{u"CAssetsHistoryDlg", 8, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
-
-bool ShowAlertBoxSetting()
-{
-    const QString profile = GetProfileWriter().Path();
-    if (profile.isEmpty())
-        return true;
-    return GetPrivateProfileInt(std::string_view("Alerts"), std::string_view("ShowAlertBox"), 1,
-                                profile.toStdString()) != 0;
-}
 
 }  // namespace
 
@@ -121,7 +103,7 @@ void CTabUpWnd::CreateFooter()
     m_footerMade = true;
     if (m_hotLine.GetListWnd() && m_hotLine.CreateLine(m_createRect, this))
         m_hotLine.SendMessage(WM_FE_SETHELPCONTEXT, CHotLine::kHelpContext);
-    const int height = ShowAlertBoxSetting() ? GetAlertBox().GetRowHeight() : 1;
+    const int height = ReadUserProfileInt("Alerts", "ShowAlertBox", 1) != 0 ? GetAlertBox().GetRowHeight() : 1;
     if (m_alertsList.CreateBox(kAlertBoxId, this, RECT{0, 0, m_createRect.right - m_createRect.left, height}))
         g_pAlertsList = &m_alertsList;
     m_alertsList.GetImpl().Create();
@@ -132,7 +114,7 @@ TabPageEntry CTabUpWnd::CreatePage(const QString& name, int order)
     TabPageEntry entry;
     entry.name = name;
     entry.order = order;
-    const UpperPageRow* row = FindRow(name);
+    const UpperPageRow* row = FindUpperPageRow(name);
     if (!row)
         return entry;
     entry.colorFolder = row->colorFolder;
