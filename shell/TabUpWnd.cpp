@@ -13,6 +13,8 @@
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kAlertsSection = QStringLiteral("Alerts");
@@ -195,7 +197,7 @@ void CTabUpWnd::OnSize(UINT type, int cx, int cy)
     const int h = m_hotLine.GetSafeHwnd() ? m_hotLine.GetHeight() : 0;
     CAlertsListWnd& box = GetAlertBox();
     const int b = box.GetSafeHwnd() ? box.GetFullRowsHeight() : 0;
-    CTabSetCtrl::OnSize(type, cx, cy - h - b);
+    CTabSetCtrl::OnSize(type, cx, std::max(cy - h - b, 0));
     if (m_hotLine.GetSafeHwnd()) {
         RECT display{0, 0, cx, cy};
         AdjustRect(FALSE, &display);

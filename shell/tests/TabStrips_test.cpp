@@ -368,6 +368,12 @@ TEST_F(TabStrips, WithoutTheSettingTheAlertBoxIsOneRowHighAndCountsInTheMinimumS
     const SIZE min = upper->CalcMinSize();
     EXPECT_EQ(min.cx, tallest.cx);
     EXPECT_EQ(min.cy, tallest.cy + upper->GetHotLine().GetHeight() + box.GetRowHeight());
+
+    // A strip dragged lower than its hot line and box leaves its pages empty, never upside down.
+    upper->MoveWindow(0, 0, 960, 12);
+    Settle();
+    const RECT page = upper->GetCurrentPage()->GetClientRect();
+    EXPECT_GE(page.bottom - page.top, 0);
 }
 
 // --- colours
