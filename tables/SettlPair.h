@@ -117,6 +117,9 @@ public:
     const char* GetKeyTo(char* buffer) override;
     const QString& AccountsFilter() const { return m_strAccounts; }
     const QString& CurrencyFilter() const { return m_strCurrency; }
+    // The pair, its currency, its depo accounts: what the customer lists show.
+    void GetCellText(int column, QString& text) const override;
+    void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
     // A record a narrower list does not accept is ignored by all three.
     void InsertItem(const CTinySettlPairItem& item) override;
     void UpdateItem(const CTinySettlPairItem& item) override;
