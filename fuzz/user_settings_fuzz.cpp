@@ -15,9 +15,11 @@
 #include "toolkit/ToolkitTableServices.h"
 
 #include "fuzz/FuzzApplication.h"
+#include "shell/Favorites.h"
 #include "platform/os/Profile.h"
 #include "tables/CurRate.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/DataFilter.h"
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
@@ -198,6 +200,47 @@ void ReadHeaderSorting(const QString&)
     header.DestroyWindow();
 }
 
+// The customer filters' sections ("key=value;value;...;") and the default customers: every key read has a
+// non-empty sorted list, and a default read is one of its key's customers.
+void ReadCustomerFilters(const QString& profile)
+{
+    CCustomersFilter customers;
+    CMarketMakingFilter marketMakers;
+    marketMakers.Load();
+    const auto keysOf = [&](const char* section) {
+        QStringList keys;
+        for (const std::string& line : GetPrivateProfileSectionLines(section, profile.toStdString()))
+            keys << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).section(u'=', 0, 0).trimmed();
+        return keys;
+    };
+    for (const char* section : {"CustomersFilter", "MarketMakingFilter", "DefaultCustomers"}) {
+        for (const QString& key : keysOf(section)) {
+            for (const CSettlePairFilter* filter : {static_cast<CSettlePairFilter*>(&customers),
+                                                    static_cast<CSettlePairFilter*>(&marketMakers)}) {
+                QStringList values;
+                if (filter->GetValues(key, QString(), &values)) {
+                    Check(!values.isEmpty());
+                    Check(std::is_sorted(values.begin(), values.end()));
+                }
+            }
+            const QString defaultCustomer = customers.GetDefaultCustomer(key, QString(), QString());
+            if (!defaultCustomer.isEmpty())
+                Check(customers.IsAllowed(key, QString(), defaultCustomer));
+        }
+    }
+    customers.Save();
+    marketMakers.Save();
+}
+
+// The favourites, read as the entry dialogs' keys read them.
+void ReadFavourites(const QString&)
+{
+    for (int n = 0; n < 10; ++n) {
+        GetFavouriteEntry(QStringLiteral("FavouriteCustomers"), n);
+        GetFavouriteEntry(QStringLiteral("FavouriteInstruments"), n);
+    }
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
@@ -209,6 +252,8 @@ const SettingsReader kReaders[] = {
     ReadInputHistory,
     ReadFilterSections,
     ReadHeaderSorting,
+    ReadCustomerFilters,
+    ReadFavourites,
 };
 
 struct Environment : FuzzApplication {
