@@ -5,6 +5,7 @@
 #include "tables/RegistryInfo.h"
 #include "toolkit/Localization.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/UserCurrDlg.h"
 
 #include "platform/ui/Dc.h"
 #include "platform/ui/SysColors.h"
@@ -131,6 +132,8 @@ private:
 CStatus::CStatus()
 {
     LoadItems();
+    // A new user-defined currency code takes the old code's rate item off the line.
+    SetUserCurrencyStatusHook([this](const QString& oldCode) { RemoveItem(QStringLiteral("currency rate"), oldCode); });
     MapMessage(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
         // The colours of statistics age with the clock: draw the item panes again.
         if (id == kTimerId)
@@ -143,6 +146,7 @@ CStatus::~CStatus()
 {
     if (g_pStatus == this)
         g_pStatus = nullptr;
+    SetUserCurrencyStatusHook({});
     if (m_pProgress && m_pProgress->GetSafeHwnd())
         m_pProgress->DestroyWindow();
     DestroyWindow();
