@@ -16,6 +16,7 @@
 #include "link/Link.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/CheckListBox.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/SysColors.h"
@@ -23,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -401,6 +403,209 @@ TEST_F(MarketMakingOptions, ALongHiddenListIsReadWhole)
     LoadHiddenIssues();
     EXPECT_EQ(g_pHiddenIssues->Names().size(), 80);
     EXPECT_EQ(g_pHiddenIssues->ToText(), text);
+}
+
+}  // namespace
+
+// --- the Colors page, on the application's scheme
+
+namespace {
+
+class ColorsPage : public ColorSchemeTest {
+protected:
+    void SetUp() override
+    {
+        ColorSchemeTest::SetUp();
+        ASSERT_TRUE(main.Create(QStringLiteral("Main"), QStringLiteral("Vantor"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 300}));
+        ASSERT_TRUE(listener.Create(QStringLiteral("Listener"), QString(), WS_CHILD, RECT{0, 0, 10, 10}, &main, 77));
+        app_->m_pMainWnd = &main;
+        table = &MakeScheme();
+        WriteFileBytes(dir_.filePath(QStringLiteral("Night.ini")), "[ColorTable]\nOrders:Bk=255\n");
+        WriteFileBytes(dir_.filePath(QStringLiteral("Empty.ini")), "[Other]\nKey=1\n");
+        WriteFileBytes(dir_.filePath(QStringLiteral("user.INI")), "[ColorTable]\nOrders:Bk=1\n");
+    }
+    void TearDown() override
+    {
+        app_->m_pMainWnd = nullptr;
+        listener.DestroyWindow();
+        main.DestroyWindow();
+        ColorSchemeTest::TearDown();
+    }
+    void Run(CKVZColorPropPage& page, const std::function<void(PropertySheet&)>& drive,
+             const std::function<ModalAnswer(ModalRequest&)>& others = {})
+    {
+        PropertySheet sheet(QStringLiteral("Options"));
+        sheet.AddPage(&page);
+        bool driven = false;
+        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+            if (r.kind == ModalKind::Dialog && !driven) {
+                driven = true;
+                drive(sheet);
+                return sheet.IsWindowVisible() ? ModalAnswer(IDCANCEL) : std::nullopt;
+            }
+            return others ? others(r) : ModalAnswer(IDCANCEL);
+        });
+        sheet.DoModal();
+    }
+    static void Notify(Window& page, int id, UINT code)
+    {
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), page.GetDlgItem(id)->GetSafeHwnd().ToParam());
+    }
+    static void SelectRow(Window& page, int id, int row)
+    {
+        static_cast<Dialog&>(page).SendDlgItemMessage(id, LB_SETCURSEL, static_cast<WPARAM>(row));
+        Notify(page, id, LBN_SELCHANGE);
+    }
+    static void ChooseScheme(Window& page, const QString& name)
+    {
+        Notify(page, IDC_COLORS_SCHEME, CBN_DROPDOWN);
+        auto* combo = qobject_cast<QComboBox*>(page.GetDlgItem(IDC_COLORS_SCHEME)->GetWidget());
+        const int index = combo->findText(name);
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
+    static QStringList Items(Window& page, int id)
+    {
+        QStringList items;
+        if (auto* combo = qobject_cast<QComboBox*>(page.GetDlgItem(id)->GetWidget())) {
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            return items;
+        }
+        auto* list = qobject_cast<QListWidget*>(page.GetDlgItem(id)->GetWidget());
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        return items;
+    }
+    // Selects the window kind shown under that name and its colour of that name.
+    static void Pick(Window& page, const QString& kind, const QString& colour)
+    {
+        SelectRow(page, IDC_COLORS_WINDOWS, static_cast<int>(Items(page, IDC_COLORS_WINDOWS).indexOf(kind)));
+        if (!colour.isEmpty())
+            SelectRow(page, IDC_COLORS_ITEMS, static_cast<int>(Items(page, IDC_COLORS_ITEMS).indexOf(colour)));
+    }
+    COLORREF QuotesBk() const { return table->GetColor(FindFolderIdByName(QStringLiteral("Orders"), *table), FindBk()); }
+    int FindBk() const
+    {
+        const auto* folder = table->FindColorsFolder(FindFolderIdByName(QStringLiteral("Orders"), *table));
+        return folder && folder->FindColorByName(QStringLiteral("Bk")) ? folder->FindColorByName(QStringLiteral("Bk"))->m_nId : -1;
+    }
+    QString QuotesName() const
+    {
+        return table->FindColorsFolder(FindFolderIdByName(QStringLiteral("Orders"), *table))->m_strDisplayName;
+    }
+
+    CAppColorTable* table = nullptr;
+    FrameWnd main;
+    Listener listener;
+};
+
+TEST_F(ColorsPage, ListsTheKindsAndDoesNothingWithoutASelection)
+{
+    ASSERT_GE(FindBk(), 0) << "the fixture's kind";
+    CKVZColorPropPage page;
+    Run(page, [&](PropertySheet&) {
+        const QStringList kinds = Items(page, IDC_COLORS_WINDOWS);
+        EXPECT_EQ(kinds.size(), static_cast<qsizetype>(table->m_CurrentFolders.Size()));
+        EXPECT_TRUE(kinds.contains(QuotesName()));
+        EXPECT_TRUE(kinds.contains(Currencies(table->m_CurrentFolders).m_strName)) << "no display name: the folder's own";
+        EXPECT_FALSE(page.GetDlgItem(IDC_COLORS_COLOR)->IsWindowEnabled());
+        EXPECT_FALSE(page.GetDlgItem(IDC_COLORS_RESET)->IsWindowEnabled());
+        EXPECT_EQ(page.SampleColor(), GetSysColor(COLOR_BTNFACE));
+        Notify(page, IDC_COLORS_COLOR, BN_CLICKED);
+        Notify(page, IDC_COLORS_RESET, BN_CLICKED);
+        EXPECT_FALSE(page.m_bModified);
+        EXPECT_EQ(Items(page, IDC_COLORS_SCHEME), (QStringList{"<Vantor Default>", "Night.ini"}))
+            << "the profile itself, in any case, and a file without colours are no schemes";
+    });
+}
+
+TEST_F(ColorsPage, AChosenColourIsLiveAndApplyTellsTheWindowsAndWritesIt)
+{
+    CKVZColorPropPage page;
+    Run(
+        page,
+        [&](PropertySheet& sheet) {
+            ChooseScheme(page, QStringLiteral("Night.ini"));
+            EXPECT_EQ(QuotesBk(), 255u) << "the scheme file's colour";
+            Pick(page, QuotesName(), QStringLiteral("Bk"));
+            EXPECT_TRUE(page.GetDlgItem(IDC_COLORS_COLOR)->IsWindowEnabled());
+            EXPECT_EQ(page.SampleColor(), 255u);
+            Click(page, IDC_COLORS_COLOR);
+            EXPECT_EQ(QuotesBk(), 0x00123456u);
+            EXPECT_EQ(page.GetDlgItemText(IDC_COLORS_SCHEME), QString()) << "a changed colour is no scheme";
+            Notify(page, IDC_COLORS_DELETE, BN_CLICKED);  // nothing to delete now
+            QWidget* sample = page.GetDlgItem(IDC_COLORS_SAMPLE)->GetWidget();
+            sample->grab();  // the sample asks its colour when it paints
+            EXPECT_EQ(sample->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
+            sheet.GetWidget()->grab();
+            SaveScreenshot(sheet.GetWidget(), QStringLiteral("options-colors.png"));
+            EXPECT_TRUE(listener.codes.empty());
+            sheet.PressButton(PSBTN_OK);
+        },
+        [&](ModalRequest& r) -> ModalAnswer {
+            EXPECT_EQ(r.name, QStringLiteral("Color"));
+            EXPECT_EQ(r.type, CC_RGBINIT | CC_FULLOPEN);
+            r.reply = QVariant::fromValue(static_cast<uint>(0x00123456));
+            return IDOK;
+        });
+    EXPECT_EQ(listener.codes, std::vector<int>{57649});
+    EXPECT_EQ(ProfileValue(QStringLiteral("Orders:Bk")), QString::number(0x00123456));
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("Night.ini"))));
+}
+
+TEST_F(ColorsPage, TheDefaultSchemeReplacesEveryColourAndCancelPutsTheSheetsColoursBack)
+{
+    DeleteScheme();  // it writes its colours when it goes
+    ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("ColorTable"), QStringLiteral("Orders:Bk"), QStringLiteral("77")));
+    table = &MakeScheme();
+    ASSERT_EQ(QuotesBk(), 77u);
+    CKVZColorPropPage page;
+    Run(page, [&](PropertySheet& sheet) {
+        ChooseScheme(page, QStringLiteral("<Vantor Default>"));
+        EXPECT_NE(QuotesBk(), 77u);
+        EXPECT_TRUE(page.m_bModified);
+        Notify(page, IDC_COLORS_DELETE, BN_CLICKED);  // the built-in scheme is no file
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(QuotesBk(), 77u) << "Cancel restores what the sheet opened with";
+    EXPECT_EQ(listener.codes, std::vector<int>{57649});
+    EXPECT_EQ(ProfileValue(QStringLiteral("Orders:Bk")), QStringLiteral("77"));
+}
+
+TEST_F(ColorsPage, SaveAsProposesNoNameForTheBuiltInSchemeReportsAFailedWriteAndDeleteAsksFirst)
+{
+    CKVZColorPropPage page;
+    QStringList proposed;
+    QStringList boxes;
+    const QString bad = dir_.filePath(QStringLiteral("missing/Day.ini"));
+    const QString good = dir_.filePath(QStringLiteral("Day.ini"));
+    Run(
+        page,
+        [&](PropertySheet&) {
+            ChooseScheme(page, QStringLiteral("<Vantor Default>"));
+            Click(page, IDC_COLORS_SAVEAS);  // to a folder that is not there
+            Click(page, IDC_COLORS_SAVEAS);
+            EXPECT_TRUE(Items(page, IDC_COLORS_SCHEME).contains(QStringLiteral("Day.ini")));
+            ChooseScheme(page, QStringLiteral("Night.ini"));
+            Click(page, IDC_COLORS_SAVEAS);
+            Click(page, IDC_COLORS_DELETE);
+        },
+        [&](ModalRequest& r) -> ModalAnswer {
+            if (r.kind == ModalKind::MessageBox) {
+                boxes << r.text;
+                return IDYES;
+            }
+            proposed << QFileInfo(r.reply.toString()).fileName();
+            r.reply = proposed.size() == 1 ? bad : good;
+            return proposed.size() < 3 ? IDOK : IDCANCEL;
+        });
+    EXPECT_EQ(proposed, (QStringList{"", "", "Night.ini"}));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].contains(bad)) << boxes[0].toStdString();
+    EXPECT_EQ(boxes[1], QStringLiteral("Delete ") + dir_.filePath(QStringLiteral("Night.ini")) + QStringLiteral(" ?"));
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("Night.ini"))));
+    EXPECT_FALSE(GetPrivateProfileSectionLines(kColorTableSection, good.toStdString()).empty()) << "the saved scheme";
 }
 
 }  // namespace
