@@ -121,7 +121,10 @@ protected:
         if (m_bar.OnToolHitTest(POINT{help->pos().x(), help->pos().y()}, &hint) < 0 || hint.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), hint, qobject_cast<QWidget*>(watched));
+            // The hint as it stands: no mnemonic prefix, no markup.
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<p style='white-space:pre'>%1</p>").arg(hint.toHtmlEscaped()),
+                               qobject_cast<QWidget*>(watched));
         return true;
     }
 

@@ -50,6 +50,24 @@ public:
     std::vector<int> commands;
 };
 
+// The main window with the listener among its descendants, the application's main window meanwhile.
+struct ListenedMainWindow {
+    void Open(WinApp& app)
+    {
+        ASSERT_TRUE(main.Create(QStringLiteral("Main"), QStringLiteral("Vantor"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 300}));
+        ASSERT_TRUE(listener.Create(QStringLiteral("Listener"), QString(), WS_CHILD, RECT{0, 0, 10, 10}, &main, 77));
+        app.m_pMainWnd = &main;
+    }
+    void Close(WinApp& app)
+    {
+        app.m_pMainWnd = nullptr;
+        listener.DestroyWindow();
+        main.DestroyWindow();
+    }
+    FrameWnd main;
+    Listener listener;
+};
+
 void Click(Window& dialog, int id) { qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetWidget())->click(); }
 
 class OptionsSheetTest : public StatusSettingsTest {
@@ -57,31 +75,17 @@ protected:
     void SetUp() override
     {
         StatusSettingsTest::SetUp();
-        ASSERT_TRUE(main.Create(QStringLiteral("Main"), QStringLiteral("Vantor"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 300}));
-        ASSERT_TRUE(listener.Create(QStringLiteral("Listener"), QString(), WS_CHILD, RECT{0, 0, 10, 10}, &main, 77));
-        app_->m_pMainWnd = &main;
+        window.Open(*app_);
     }
     void TearDown() override
     {
-        app_->m_pMainWnd = nullptr;
-        listener.DestroyWindow();
-        main.DestroyWindow();
+        window.Close(*app_);
         StatusSettingsTest::TearDown();
     }
-    // The sheet runs modally; drive acts once it is up and ends it (OK or Cancel pressed, or Cancel after).
-    void Run(COptionsSheet& sheet, const std::function<void()>& drive,
-             const std::function<ModalAnswer(ModalRequest&)>& others = {})
+    static void Run(COptionsSheet& sheet, const std::function<void()>& drive,
+                    const std::function<ModalAnswer(ModalRequest&)>& others = {})
     {
-        bool driven = false;
-        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
-            if (r.kind == ModalKind::Dialog && !driven) {
-                driven = true;
-                drive();
-                return sheet.GetSafeHwnd() && sheet.IsWindowVisible() ? ModalAnswer(IDCANCEL) : std::nullopt;
-            }
-            return others ? others(r) : ModalAnswer(IDCANCEL);
-        });
-        sheet.DoModal();
+        RunSheet(sheet, drive, others);
     }
     // Shows the page (made on first showing) and gives it.
     template <class Page>
@@ -92,8 +96,8 @@ protected:
     }
     static void Type(Window& page, int id, const QString& text) { static_cast<Dialog&>(page).SetDlgItemText(id, text); }
 
-    FrameWnd main;
-    Listener listener;
+    ListenedMainWindow window;
+    Listener& listener = window.listener;
 };
 
 TEST_F(OptionsSheetTest, HoldsItsFourteenPagesInOrderAndOpensThePageLastActive)
@@ -416,9 +420,7 @@ protected:
     void SetUp() override
     {
         ColorSchemeTest::SetUp();
-        ASSERT_TRUE(main.Create(QStringLiteral("Main"), QStringLiteral("Vantor"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 300}));
-        ASSERT_TRUE(listener.Create(QStringLiteral("Listener"), QString(), WS_CHILD, RECT{0, 0, 10, 10}, &main, 77));
-        app_->m_pMainWnd = &main;
+        window.Open(*app_);
         table = &MakeScheme();
         WriteFileBytes(dir_.filePath(QStringLiteral("Night.ini")), "[ColorTable]\nOrders:Bk=255\n");
         WriteFileBytes(dir_.filePath(QStringLiteral("Empty.ini")), "[Other]\nKey=1\n");
@@ -426,9 +428,7 @@ protected:
     }
     void TearDown() override
     {
-        app_->m_pMainWnd = nullptr;
-        listener.DestroyWindow();
-        main.DestroyWindow();
+        window.Close(*app_);
         ColorSchemeTest::TearDown();
     }
     void Run(CKVZColorPropPage& page, const std::function<void(PropertySheet&)>& drive,
@@ -436,16 +436,7 @@ protected:
     {
         PropertySheet sheet(QStringLiteral("Options"));
         sheet.AddPage(&page);
-        bool driven = false;
-        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
-            if (r.kind == ModalKind::Dialog && !driven) {
-                driven = true;
-                drive(sheet);
-                return sheet.IsWindowVisible() ? ModalAnswer(IDCANCEL) : std::nullopt;
-            }
-            return others ? others(r) : ModalAnswer(IDCANCEL);
-        });
-        sheet.DoModal();
+        RunSheet(sheet, [&] { drive(sheet); }, others);
     }
     static void Notify(Window& page, int id, UINT code)
     {
@@ -496,8 +487,8 @@ protected:
     }
 
     CAppColorTable* table = nullptr;
-    FrameWnd main;
-    Listener listener;
+    ListenedMainWindow window;
+    Listener& listener = window.listener;
 };
 
 TEST_F(ColorsPage, ListsTheKindsAndDoesNothingWithoutASelection)

@@ -368,16 +368,7 @@ protected:
     {
         PropertySheet sheet(QStringLiteral("Options"));
         sheet.AddPage(&page);
-        bool driven = false;
-        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
-            if (r.kind == ModalKind::Dialog && r.id != IDD_SLINE_ADD && r.id != IDD_SLINE_EDIT && !driven) {
-                driven = true;
-                drive(sheet);
-                return IDCANCEL;
-            }
-            return dialogs ? dialogs(r) : ModalAnswer(IDCANCEL);
-        });
-        sheet.DoModal();
+        RunSheet(sheet, [&] { drive(sheet); }, dialogs);
     }
     static void Click(Dialog& dialog, int id)
     {
