@@ -9,6 +9,7 @@
 #include "tables/ConfirmedTrades.h"
 #include "tables/ProfileSectionMap.h"
 #include "toolkit/AppColorTable.h"
+#include "toolkit/AppHelp.h"
 #include "toolkit/resources/OptionsSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ColorSchemeTestSupport.h"
@@ -126,6 +127,23 @@ TEST_F(OptionsSheetTest, HoldsItsFourteenPagesInOrderAndOpensThePageLastActive)
     EXPECT_EQ(Get("Options", "ActivePage"), QStringLiteral("6"));
     COptionsSheet again(nullptr);
     Run(again, [&] { EXPECT_EQ(again.GetActiveIndex(), 6); });
+}
+
+TEST_F(OptionsSheetTest, HelpOpensTheSheetsContextAndAContextIsPassedDownOnce)
+{
+    std::vector<std::pair<std::uintptr_t, UINT>> asked;
+    SetAppHelpRoutine([&](std::uintptr_t data, UINT command) { asked.emplace_back(data, command); });
+    COptionsSheet sheet(nullptr);
+    HELPINFO info;
+    Run(sheet, [&] {
+        EXPECT_EQ(sheet.SendMessage(WM_FE_SETHELPCONTEXT, 31), 0) << "the same context again";
+        sheet.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(sheet.SendMessage(WM_FE_SETHELPCONTEXT, static_cast<WPARAM>(-1)), 1);
+        sheet.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    });
+    SetAppHelpRoutine({});
+    const std::vector<std::pair<std::uintptr_t, UINT>> expected = {{31, HELP_CONTEXT}, {0, HELP_FINDER}};
+    EXPECT_EQ(asked, expected);
 }
 
 TEST_F(OptionsSheetTest, MarketMinderWritesOneNamePerLineAndAnEmptyListAsNoTabs)
@@ -526,6 +544,9 @@ TEST_F(ColorsPage, AChosenColourIsLiveAndApplyTellsTheWindowsAndWritesIt)
             EXPECT_EQ(QuotesBk(), 0x00123456u);
             EXPECT_EQ(page.GetDlgItemText(IDC_COLORS_SCHEME), QString()) << "a changed colour is no scheme";
             Notify(page, IDC_COLORS_DELETE, BN_CLICKED);  // nothing to delete now
+            Click(page, IDC_COLORS_RESET);
+            EXPECT_EQ(QuotesBk(), 0x00FFFFFFu) << "the kind's built-in colours";
+            Click(page, IDC_COLORS_COLOR);
             QWidget* sample = page.GetDlgItem(IDC_COLORS_SAMPLE)->GetWidget();
             sample->grab();  // the sample asks its colour when it paints
             EXPECT_EQ(sample->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));

@@ -240,6 +240,20 @@ TEST_F(StatusBarWindow, TheConnectionPaneIsColouredByItsText)
     EXPECT_EQ(fore, 0xFFFFFFu);
 }
 
+TEST_F(StatusBarWindow, TheConnectionColoursFollowTheLocalisedTexts)
+{
+    WriteLanguageFile("[RUS:STRINGTABLE]\n#233=V SETI\n#244=SOEDINENO\n#245=NET SVYAZI\n");
+    CurrentLanguageCode = QStringLiteral("RUS");
+    Open();
+    const int pane = frame.status.CommandToIndex(1082);
+    frame.status.SetConnectionText(QStringLiteral("NET SVYAZI"));
+    EXPECT_EQ(PixelIn(pane, 1, 12), QColor(255, 0, 0));
+    frame.status.SetConnectionText(QStringLiteral("SOEDINENO"));
+    EXPECT_EQ(PixelIn(pane, 1, 12), QColor(255, 255, 0));
+    frame.status.SetConnectionText(QStringLiteral("NOT CONNECTED"));
+    EXPECT_NE(PixelIn(pane, 1, 12), QColor(255, 0, 0)) << "the English text is not this language's";
+}
+
 TEST_F(StatusBarWindow, ProgressRunsFromFiveToOneHundredAndFiveAndGoesAbove100)
 {
     Open();
