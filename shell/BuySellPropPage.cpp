@@ -64,7 +64,9 @@ void CBuySellPropPage::DoDataExchange(DataExchange* dx)
 
 BOOL CBuySellPropPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (lParam && !m_bStarting)
+    // A click or a choice marks the page; a control taking or losing the focus changes nothing.
+    const UINT code = HIWORD(wParam);
+    if (lParam && !m_bStarting && (code == BN_CLICKED || code == CBN_SELCHANGE))
         MarkModified();
     return COptionsPage::OnCommand(wParam, lParam);
 }

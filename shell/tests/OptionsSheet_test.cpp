@@ -129,6 +129,26 @@ TEST_F(OptionsSheetTest, HoldsItsFourteenPagesInOrderAndOpensThePageLastActive)
     Run(again, [&] { EXPECT_EQ(again.GetActiveIndex(), 6); });
 }
 
+TEST_F(OptionsSheetTest, ScreenshotsOfTheShellsPages)
+{
+    g_MMStatIssues = {QStringLiteral("ALFA1"), QStringLiteral("BETA2")};
+    COptionsSheet sheet(nullptr);
+    const std::vector<std::pair<int, const char*>> shots = {
+        {0, "options-market-minder.png"},  {1, "options-firm-minder.png"},      {2, "options-quote-retrieval.png"},
+        {6, "options-confirmed-trades.png"}, {7, "options-warnings.png"},         {8, "options-quote-order-entry.png"},
+        {9, "options-default-customers.png"}, {11, "options-market-making.png"}, {12, "options-trade-report.png"},
+        {13, "options-repo.png"},
+    };
+    Run(sheet, [&] {
+        for (const auto& [index, file] : shots) {
+            sheet.SetActivePage(index);
+            sheet.GetWidget()->grab();
+            SaveScreenshot(sheet.GetWidget(), QString::fromLatin1(file));
+        }
+    });
+    g_MMStatIssues.clear();
+}
+
 TEST_F(OptionsSheetTest, HelpOpensTheSheetsContextAndAContextIsPassedDownOnce)
 {
     std::vector<std::pair<std::uintptr_t, UINT>> asked;

@@ -461,6 +461,7 @@ TEST_F(StatusLinePage, AddEditMoveRemoveAndApplyGiveTheBarItsNewLine)
             if (r.kind != ModalKind::Dialog || !dialog)
                 return IDCANCEL;
             if (r.id == IDD_SLINE_ADD) {
+                SaveScreenshot(r.widget, QStringLiteral("status-line-add.png"));
                 const QStringList lines = Lines(*dialog, IDC_SLINE_LIST);
                 Select(*dialog, IDC_SLINE_LIST, static_cast<int>(lines.indexOf(QStringLiteral("statistics; IDX2"))));
                 Click(*dialog, IDOK);
@@ -470,6 +471,7 @@ TEST_F(StatusLinePage, AddEditMoveRemoveAndApplyGiveTheBarItsNewLine)
             EXPECT_EQ(dialog->GetDlgItemText(IDC_SLINE_NAME), QStringLiteral("IDX2"));
             dialog->SetDlgItemText(IDC_SLINE_PROMPT, QStringLiteral("Bonds: "));
             dialog->SetDlgItemText(IDC_SLINE_HINT, QStringLiteral("Bond index"));
+            SaveScreenshot(r.widget, QStringLiteral("status-line-edit.png"));
             Click(*dialog, IDOK);
             return std::nullopt;
         });
