@@ -19,6 +19,9 @@
 #include "sandbox/SandboxPeer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QImage>
 #include <QListWidget>
 
@@ -297,6 +300,18 @@ TEST_F(StatusBarWindow, TooltipsNameThePanesFromTheConnectionPaneOn)
     QString hint;
     EXPECT_EQ(frame.status.OnToolHitTest(POINT{message.left + 2, message.top + 2}, &hint), -1) << "no tool for pane 0";
     EXPECT_EQ(frame.status.OnToolHitTest(POINT{-5, -5}, &hint), -1);
+
+    // The bar's tooltip event shows the hint as it stands.
+    frame.status.SetUserItems({{"statistics", "IDX1", 0, "", "A & <b>B</b>", 1085, 1}});
+    frame.status.ApplyIndicators();
+    RECT item;
+    frame.status.GetItemRect(2, &item);
+    QWidget* bar = frame.status.GetClientWidget();
+    const QPoint at(item.left + 2, item.top + 2);
+    QHelpEvent event(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &event);
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("A &amp; &lt;b&gt;B&lt;/b&gt;"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 // --- against the sandbox
