@@ -180,6 +180,8 @@ public:
     void GetDisplayText(int column, QString& text) const override;
     void LoadColors() override { LoadAssetTextColor(); }
     COLORREF GetRowTextColor(int) const override { return GetAssetTextColor(); }
+    // The folder of the text colour: the list's rows take their colours from it too.
+    int GetColorFolder() const override { return 'B'; }
 
 protected:
     // Code, firm name, account number.
