@@ -3,17 +3,13 @@
 // filter, the reopen only on changed texts, and the settlement pairs' wait after a reopen.
 #include "shell/AdminAssetWnd.h"
 #include "shell/AdminSettlPairWnd.h"
+#include "shell/tests/AdminPageTestSupport.h"
 
 #include "toolkit/AppColorTable.h"
 #include "toolkit/resources/AdminAssetsSymbols.h"
 #include "toolkit/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
-#include "toolkit/tests/ToolkitTestSupport.h"
 
-#include "link/AddressWatch.h"
-#include "link/tests/streams/StreamTestSupport.h"
-#include "platform/ui/post/Post.h"
-#include "sandbox/SandboxPeer.h"
 #include "tables/WholeTable.h"
 
 #include <QAbstractButton>
@@ -21,7 +17,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <set>
 #include <vector>
 
 namespace {
@@ -75,41 +70,8 @@ public:
     std::vector<Wait> waits;
 };
 
-class AdminFilterPages : public LanguageFileTest {
+class AdminFilterPages : public AdminPageTest {
 protected:
-    void SetUp() override
-    {
-        LanguageFileTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
-    }
-    void TearDown() override
-    {
-        sandbox.Stop();
-        LanguageFileTest::TearDown();
-    }
-    std::uint32_t Insert(const char* table, const CellTexts& cells)
-    {
-        std::uint32_t id = 0;
-        std::string error;
-        EXPECT_TRUE(sandbox.Exchange().InsertRow(table, cells, &id, &error)) << error;
-        return id;
-    }
-    void Change(const char* table, std::uint32_t id, const CellTexts& cells)
-    {
-        std::string error;
-        EXPECT_TRUE(sandbox.Exchange().ChangeRow(table, id, cells, &error)) << error;
-    }
-    template <class W>
-    void CreatePage(W& page, const char* caption)
-    {
-        ASSERT_TRUE(page.Create(QString::fromLatin1(caption), QString::fromLatin1(caption), WS_OVERLAPPEDWINDOW,
-                                RECT{40, 40, 860, 400}, nullptr));
-        page.ShowWindow(SW_SHOW);
-    }
-    static void PumpPosts() { WaitUntil([] { return PendingPostCount() == 0; }); }
-
     // The strip's edits as the user types into them: edit i takes texts[i] (missing ones: empty).
     static void Type(CAdminFilterDlg& strip, const QStringList& texts)
     {
@@ -172,18 +134,6 @@ protected:
         EXPECT_EQ(list.bottom, client.bottom);
         EXPECT_EQ(list.right - list.left, client.right - client.left);
     }
-    void Screenshot(Window& page, CFEListWnd& list, const QString& file)
-    {
-        list.Invalidate();
-        PumpPosts();
-        QTest::qWait(50);
-        SaveScreenshot(page.GetWidget(), file);
-    }
-
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
-    stream_test::Session session;
 };
 
 // --- Admin Assets
@@ -198,7 +148,7 @@ protected:
         auto table = std::make_unique<WholeTable<CountedAssets>>(registry);
         data = table.get();
         page = std::make_unique<CAdminAssetWnd>(std::move(table));
-        CreatePage(*page, "Admin Assets");
+        CreatePage(*page, "Admin Assets", RECT{40, 40, 860, 400});
         ASSERT_TRUE(WaitUntil([&] { return data->synchronizations == 1; }));
         PumpPosts();
     }
@@ -361,7 +311,7 @@ protected:
         auto table = std::make_unique<WholeTable<CountedPairs>>(registry);
         data = table.get();
         page = std::make_unique<CAdminSettlPairWnd>(std::move(table));
-        CreatePage(*page, "Admin Settlement Pairs");
+        CreatePage(*page, "Admin Settlement Pairs", RECT{40, 40, 860, 400});
         ASSERT_TRUE(WaitUntil([&] { return data->synchronizations == 1; }));
         PumpPosts();
     }
