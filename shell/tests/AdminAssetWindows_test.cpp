@@ -118,6 +118,28 @@ protected:
         }
         return texts;
     }
+    struct PageFacts {
+        int listFlags;
+        UINT newWindowCommand;
+        const char* caption;
+        const char* settingsKey;
+        const char* stripSettingsKey;
+    };
+    // The page's list over the table object, its facts, and its strip across the top with the list below.
+    template <class Page, class Data>
+    static void ExpectPage(Page& page, Data* data, const PageFacts& facts)
+    {
+        CFEListWnd& list = page.GetListComposite().GetListWindow();
+        EXPECT_EQ(page.GetListWnd(), &list);
+        EXPECT_EQ(page.GetListComposite().GetDlgCtrlID(), 1000);
+        EXPECT_EQ(page.GetListComposite().GetDataObject(), data);
+        EXPECT_EQ(list.GetFlags(), facts.listFlags);
+        EXPECT_EQ(page.GetNewWindowCommand(), facts.newWindowCommand);
+        EXPECT_EQ(page.GetNewWindowText(), QString::fromLatin1(facts.caption));
+        EXPECT_EQ(page.QuerySettingsKey(), QString::fromLatin1(facts.settingsKey));
+        EXPECT_EQ(page.GetFilterStrip().QuerySettingsKey(), QString::fromLatin1(facts.stripSettingsKey));
+        ExpectStripAboveList(page);
+    }
     template <class Page>
     static void ExpectStripAboveList(Page& page)
     {
@@ -183,19 +205,12 @@ protected:
 
 TEST_F(AdminAssetsPage, IsThePagesListUnderItsStripWithItsCommandCaptionAndKeys)
 {
-    EXPECT_EQ(page->GetListWnd(), &List());
-    EXPECT_EQ(page->GetListComposite().GetDlgCtrlID(), 1000);
-    EXPECT_EQ(page->GetListComposite().GetDataObject(), data);
-    EXPECT_EQ(List().GetFlags(), CAdminAssetWnd::kListFlags);
-    EXPECT_EQ(page->GetNewWindowCommand(), ID_WINDOW_ADMINASSETUP);
-    EXPECT_EQ(page->GetNewWindowText(), QStringLiteral("Admin Assets"));
-    EXPECT_EQ(page->QuerySettingsKey(), QStringLiteral("CAdminAssetWnd"));
-    EXPECT_EQ(page->GetFilterStrip().QuerySettingsKey(), QStringLiteral("CAAFiterDlg"));
+    ExpectPage(*page, data, {CAdminAssetWnd::kListFlags, ID_WINDOW_ADMINASSETUP, "Admin Assets", "CAdminAssetWnd",
+                             "CAAFiterDlg"});
     EXPECT_EQ(page->GetFilterStrip().GetDlgItem(IDC_AAF_CODE_LABEL)->GetWindowText(), QStringLiteral("Pair code:"));
     EXPECT_EQ(data->opens, 1) << "opened live once, by the page";
     EXPECT_EQ(data->GetCount(), 8);
     EXPECT_EQ(List().CountShownRows(), 8);
-    ExpectStripAboveList(*page);
 }
 
 // Each non-empty text must begin its field, case and all; an empty strip keeps every row.
@@ -334,19 +349,12 @@ protected:
 
 TEST_F(AdminSettlPairsPage, IsThePagesListUnderItsStripWithItsCommandCaptionAndKeys)
 {
-    EXPECT_EQ(page->GetListWnd(), &List());
-    EXPECT_EQ(page->GetListComposite().GetDlgCtrlID(), 1000);
-    EXPECT_EQ(page->GetListComposite().GetDataObject(), data);
-    EXPECT_EQ(List().GetFlags(), CAdminSettlPairWnd::kListFlags);
-    EXPECT_EQ(page->GetNewWindowCommand(), ID_WINDOW_UP_ADMIN_SETTL_PAIR);
-    EXPECT_EQ(page->GetNewWindowText(), QStringLiteral("Admin Settlement Pairs"));
-    EXPECT_EQ(page->QuerySettingsKey(), QStringLiteral("CAdminSettlPairWnd"));
-    EXPECT_EQ(page->GetFilterStrip().QuerySettingsKey(), QStringLiteral("CASPFiterDlg"));
+    ExpectPage(*page, data, {CAdminSettlPairWnd::kListFlags, ID_WINDOW_UP_ADMIN_SETTL_PAIR, "Admin Settlement Pairs",
+                             "CAdminSettlPairWnd", "CASPFiterDlg"});
     EXPECT_EQ(data->opens, 0) << "opened by its constructor: the page opens nothing more";
     EXPECT_EQ(data->GetDefaultCommand(), 5295);
     EXPECT_EQ(Listed(), (QStringList{"ALF01", "ALF02", "BET01", "GAM01"}));
     EXPECT_EQ(List().CountShownRows(), 4);
-    ExpectStripAboveList(*page);
 }
 
 TEST_F(AdminSettlPairsPage, EachOfTheSixTextsMustBeginItsFieldWithItsCase)
