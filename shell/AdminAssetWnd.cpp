@@ -17,7 +17,7 @@ constexpr UINT kAdminAssetsText = 145;
 namespace admin_asset_detail {
 
 CAAFiterDlg::CAAFiterDlg()
-    : CAdminFilterDlg(IDD_AAFILTER, QStringLiteral("CAAFiterDlg"), {IDC_AAF_CODE, IDC_AAF_FIRM, IDC_AAF_ACCOUNT})
+    : CAdminFilterDlg(IDD_AAFILTER, QStringLiteral("CAAFiterDlg"), {IDC_CODE_FILTER, IDC_FIRM_FILTER, IDC_ACCOUNT_FILTER})
 {
 }
 

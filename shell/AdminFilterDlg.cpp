@@ -14,7 +14,7 @@ CAdminFilterDlg::CAdminFilterDlg(UINT templateId, QString settingsKey, std::vect
       m_editIds(std::move(editIds)), m_texts(static_cast<int>(m_editIds.size()), QString())
 {
     MapControl(BN_CLICKED, IDC_APPLY, &CAdminFilterDlg::OnApply);
-    MapControl(BN_CLICKED, IDC_ADMINFILTER_RESET, &CAdminFilterDlg::OnReset);
+    MapControl(BN_CLICKED, IDC_RESET_FILTER, &CAdminFilterDlg::OnReset);
 }
 
 BOOL CAdminFilterDlg::OnInitDialog()

@@ -26,8 +26,8 @@ QStringList CASPDataObject::FilterFields(const CSettlPairItem& item) const
 
 CASPFiterDlg::CASPFiterDlg()
     : CAdminFilterDlg(IDD_ASPFILTER, QStringLiteral("CASPFiterDlg"),
-                      {IDC_FIRM, IDC_ASPF_PAIR, IDC_ASPF_BANKCODE, IDC_ASPF_BANKACC, IDC_ASPF_DEPOCODE,
-                       IDC_ASPF_DEPOACC})
+                      {IDC_FIRM, IDC_PAIR_FILTER, IDC_BANKCODE_FILTER, IDC_BANKACC_FILTER, IDC_DEPOCODE_FILTER,
+                       IDC_DEPOACC_FILTER})
 {
 }
 

@@ -6,6 +6,7 @@
 #include "shell/tests/AdminPageTestSupport.h"
 
 #include "toolkit/AppColorTable.h"
+#include "toolkit/ResourceSymbols.h"
 #include "toolkit/resources/AdminAssetsSymbols.h"
 #include "toolkit/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -158,6 +159,24 @@ protected:
     }
 };
 
+// The language file keys a control by the first name of its id: the strips' ids that other dialogs
+// named first keep those names, the others take the strips' own.
+TEST(AdminFilterStripSymbols, KeepTheFirstNameOfEveryIdNamedBefore)
+{
+    AddResourceSymbolTable();
+    const struct {
+        UINT id;
+        const char* symbol;
+    } cases[] = {
+        {1000, "IDC_BUYSEL"},         {1002, "IDC_BROWSE"},       {1235, "IDC_WIDTH_SPECIFIC"},
+        {5012, "IDC_APPLY"},          {5112, "IDC_FIRM"},         {1001, "IDC_FIRM_FILTER"},
+        {1036, "IDC_RESET_FILTER"},   {5661, "IDC_ACCOUNT_FILTER"}, {6073, "IDD_AAFILTER"},
+        {6075, "IDD_ASPFILTER"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResourceSymbolOf(c.id), QString::fromLatin1(c.symbol)) << c.id;
+}
+
 // --- Admin Assets
 
 class AdminAssetsPage : public AdminFilterPages {
@@ -207,7 +226,7 @@ TEST_F(AdminAssetsPage, IsThePagesListUnderItsStripWithItsCommandCaptionAndKeys)
 {
     ExpectPage(*page, data, {CAdminAssetWnd::kListFlags, ID_WINDOW_ADMINASSETUP, "Admin Assets", "CAdminAssetWnd",
                              "CAAFiterDlg"});
-    EXPECT_EQ(page->GetFilterStrip().GetDlgItem(IDC_AAF_CODE_LABEL)->GetWindowText(), QStringLiteral("Pair code:"));
+    EXPECT_EQ(page->GetFilterStrip().GetDlgItem(IDC_CODE_FILTER_LABEL)->GetWindowText(), QStringLiteral("Pair code:"));
     EXPECT_EQ(data->opens, 1) << "opened live once, by the page";
     EXPECT_EQ(data->GetCount(), 8);
     EXPECT_EQ(List().CountShownRows(), 8);
@@ -267,7 +286,7 @@ TEST_F(AdminAssetsPage, ResetWithoutApplyChangesNothing)
     ASSERT_EQ(listed.size(), 3);
     const int opens = data->opens;
 
-    Click(page->GetFilterStrip(), IDC_ADMINFILTER_RESET);
+    Click(page->GetFilterStrip(), IDC_RESET_FILTER);
     PumpPosts();
     EXPECT_EQ(EditTexts(page->GetFilterStrip()), (QStringList{"", "", ""}));
     EXPECT_EQ(data->FilterTexts(), (QStringList{"DEPO", "AL", ""}));
@@ -412,7 +431,7 @@ TEST_F(AdminSettlPairsPage, WaitsForTheReloadOnlyAfterAReopenAndNeverUnderTheTab
     EXPECT_EQ(Listed(), (QStringList{"ALF01", "ALF02"}));
 
     Apply(*page, *data);
-    Click(page->GetFilterStrip(), IDC_ADMINFILTER_RESET);
+    Click(page->GetFilterStrip(), IDC_RESET_FILTER);
     PumpPosts();
     EXPECT_EQ(data->opens, 1);
     EXPECT_EQ(data->Waits().size(), atStart + 1);
