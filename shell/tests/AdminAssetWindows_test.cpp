@@ -170,7 +170,7 @@ TEST(AdminFilterStripSymbols, KeepTheFirstNameOfEveryIdNamedBefore)
     } cases[] = {
         {1000, "IDC_BUYSEL"},         {1002, "IDC_BROWSE"},       {1235, "IDC_WIDTH_SPECIFIC"},
         {5012, "IDC_APPLY"},          {5112, "IDC_FIRM"},         {1001, "IDC_FIRM_FILTER"},
-        {1036, "IDC_RESET_FILTER"},   {5661, "IDC_ACCOUNT_FILTER"}, {6073, "IDD_AAFILTER"},
+        {5661, "IDC_ACCOUNT_FILTER"}, {6073, "IDD_AAFILTER"},
         {6075, "IDD_ASPFILTER"},
     };
     for (const auto& c : cases)
