@@ -136,8 +136,7 @@ UINT AdminFrameMenuId(UINT frameMenuId)
 {
     if (!IsAdminMenuEnabled())
         return frameMenuId;
-    if (Resources::FindMenu(IDR_MAINFRAME_ADMIN))
-        return IDR_MAINFRAME_ADMIN;
+    // Made again each time, so that it always follows the frame's menu as registered now.
     const MenuResource* frame = Resources::FindMenu(frameMenuId);
     const MenuResource* popup = Resources::FindMenu(IDR_ADMINPOPUP);
     if (!frame || !popup || popup->items.empty() || frame->items.size() < kFrameMenuPosition)

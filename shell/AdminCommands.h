@@ -14,7 +14,7 @@ class Window;
 // workstation, whose frame loads the administrators' main menu and runs the Admin commands.
 bool IsAdminMenuEnabled();
 // The menu the frame loads: the administrators' menu (5254, the frame's menu with the Admin pop-up in
-// third place, made from it on first use) when the setting is on, else the frame's own.
+// third place, registered from it by this call) when the setting is on, else the frame's own.
 UINT AdminFrameMenuId(UINT frameMenuId);
 // Puts the Admin pop-up into the menu as its third pop-up; false when the menu has fewer than two.
 bool InsertAdminPopup(Menu& menu);
