@@ -785,19 +785,7 @@ TEST_F(StandInCoreTest, ASendFailureShowsTheErrorText)
 
 TEST_F(StandInCoreTest, GenericDialogShowsBadPosAndKeepsItsListEmpty)
 {
-    // The core answers every page as if it were at position 7.
-    core = std::make_unique<LarnixPeer>([](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
-        if (!msg || !reply)
-            return kLarnixReplyNow;
-        Moment moment{2026, 12, 14, 9, 7, 2, 35};
-        MsgRecord record;
-        ClearMsgRecord(record);
-        ComposeMsgRecord(record, "14tcc42", 0, 0u, &moment, "   20    7refresh,stop_kvz", "", 0u, 0);
-        LarnixSetMsgBody(reply, record.body, record.length);
-        FreeMsgRecord(record);
-        return kLarnixReplyNow;
-    });
-    ASSERT_TRUE(core->Register(kMasterAddress));
+    StartCore(0, "   20    7refresh,stop_kvz");  // every page as if it were at position 7
     Script script;
     script.drivers[IDD_ADMINHELPCORE] = [](Dialog& d) {
         EXPECT_TRUE(Items(d, IDC_CORECOMMAND).isEmpty());
