@@ -35,6 +35,7 @@
 namespace {
 
 constexpr UINT kFrameMenuPosition = 2;  // the Admin pop-up is the third
+constexpr UINT kMainFrameMenu = 5255;
 
 // How a command gets its arguments.
 enum class Arguments {
@@ -148,6 +149,8 @@ UINT AdminFrameMenuId(UINT frameMenuId)
     Resources::AddMenu(std::move(admin));
     return IDR_MAINFRAME_ADMIN;
 }
+
+UINT AdminMainMenuId() { return AdminFrameMenuId(kMainFrameMenu); }
 
 bool IsCommandArgument(const QString& value)
 {

@@ -16,6 +16,8 @@ bool IsAdminMenuEnabled();
 // The menu the frame loads: the administrators' menu (5254, the frame's menu with the Admin pop-up in
 // third place, registered from it by this call) when the setting is on, else the frame's own.
 UINT AdminFrameMenuId(UINT frameMenuId);
+// The same for the main frame's menu (5255): the frame's main-menu chooser.
+UINT AdminMainMenuId();
 // Puts the Admin pop-up into the menu as its third pop-up; false when the menu has fewer than two.
 bool InsertAdminPopup(Menu& menu);
 

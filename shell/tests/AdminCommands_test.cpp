@@ -541,8 +541,12 @@ TEST_F(AdminCommandsTest, AdminMenuIsTheFramesMenuWithTheAdminPopUpThird)
     for (const UINT id : {ID_ADMIN_GLOBALPAR, ID_ADMIN_RECALCBQB, ID_ADMIN_GENERIC, ID_ADMIN_EMPTYCUSTOMERCOMBO})
         EXPECT_NE(admin.GetMenuState(id, MF_BYCOMMAND), UINT(-1)) << id;
 
+    // The main frame's menu, once it is registered.
+    EXPECT_EQ(AdminMainMenuId(), Resources::FindMenu(5255) ? IDR_MAINFRAME_ADMIN : 5255u);
+
     SetAdminMenu(false);
     EXPECT_EQ(AdminFrameMenuId(kFrameMenu), kFrameMenu);
+    EXPECT_EQ(AdminMainMenuId(), 5255u);
 }
 
 // An ordinary workstation has no Admin menu, and the commands reach nobody even when posted.
