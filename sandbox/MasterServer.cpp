@@ -129,6 +129,7 @@ SandboxReply MasterServer::Handle(const SandboxMessage& message) {
   BodyReader reader(message.body);
   std::string_view text;
   if (!reader.GetText(text)) return Refuse("Malformed command");
+  if (received_.size() >= kKeptCommands) received_.erase(received_.begin());
   received_.push_back({message.from, std::string(text)});
   constexpr std::string_view kCore = "core ";
   if (text.substr(0, kCore.size()) != kCore) return Refuse("Not a core command");

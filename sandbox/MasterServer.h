@@ -2,6 +2,7 @@
 
 #include "sandbox/SandboxMessage.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,8 @@ class MasterServer {
   void SetAdministrators(std::vector<std::string> users) { administrators_ = std::move(users); }
   bool IsAdministrator(std::string_view sender) const;
 
-  // Every text received, in order, refused ones too.
+  // The texts received, in order, refused ones too: the last kKeptCommands of them.
+  static constexpr std::size_t kKeptCommands = 1000;
   const std::vector<MasterCommandReceived>& Received() const { return received_; }
   void ClearReceived() { received_.clear(); }
 

@@ -173,6 +173,12 @@ TEST(MasterServer, KeepsEveryTextItReceivedWithItsSender) {
   EXPECT_EQ(master.Received()[0].text, "core refresh 1");
   EXPECT_EQ(master.Received()[1].from, "ALFA@trader1.GUI3");
   EXPECT_EQ(master.Received()[1].text, "core exit");
+  // A long-running exchange keeps only the latest.
+  for (std::size_t i = 0; i < MasterServer::kKeptCommands; ++i)
+    master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh " + std::to_string(i))});
+  ASSERT_EQ(master.Received().size(), MasterServer::kKeptCommands);
+  EXPECT_EQ(master.Received().front().text, "core refresh 0");
+  EXPECT_EQ(master.Received().back().text, "core refresh " + std::to_string(MasterServer::kKeptCommands - 1));
 }
 
 }  // namespace
