@@ -588,6 +588,29 @@ TEST_F(AdminCommandsTest, WithoutTheAdminMenuSettingNothingIsHandledOrSent)
     EXPECT_EQ(assetEnough.Enabled(), std::optional<bool>(false)) << "no handler: the item stays disabled";
 }
 
+// Each dialog takes its texts from the language file's section of its own dialog id.
+TEST_F(AdminCommandsTest, DialogsAreLocalisedByTheirDialogId)
+{
+    WriteLanguageFile("[FILEINFO]\nLOCALSET=ENG;RUS\n"
+                      "[RUS:IDD_ADMINHELPCORE]\nCAPTION=Komanda\nIDC_COREPARAMS=\n"
+                      "[RUS:IDD_REVISION]\nCAPTION=Reviziya\nIDC_TABLENAME_LABEL=Tablitsa:\n");
+    ForgetCachedStrings();
+    CurrentLanguageCode = QStringLiteral("RUS");
+    Script script;
+    script.drivers[IDD_ADMINHELPCORE] = [](Dialog& d) {
+        EXPECT_EQ(d.GetWindowText(), QStringLiteral("Komanda"));
+        Press(d, IDCANCEL);
+    };
+    script.drivers[IDD_REVISION] = [](Dialog& d) {
+        EXPECT_EQ(d.GetWindowText(), QStringLiteral("Reviziya"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_TABLENAME_LABEL), QStringLiteral("Tablitsa:"));
+        Press(d, IDCANCEL);
+    };
+    ASSERT_TRUE(Run(ID_ADMIN_GENERIC));
+    ASSERT_TRUE(Run(ID_ADMIN_UPDATEREV));
+    EXPECT_EQ(script.dialogs, (std::vector<int>{IDD_ADMINHELPCORE, IDD_REVISION}));
+}
+
 // --- the generic command
 
 TEST_F(AdminCommandsTest, GenericCommandListsTheCoresWordsAndSendsTheFirstWordWithTheParameters)

@@ -5,11 +5,14 @@
 // The resource symbols of the administrator commands: the Admin pop-up of the administrators' main menu
 // (5254), the commands it sends to the exchange core, their parameter dialogs and the revision dialog.
 // The instrument combo of 5371 is IDC_ISSUE and the listing combo of 5349 IDC_LISTKEY (declared with
-// their first users). IDR_ADMINPOPUP and the strings from 6381 on are the program's own.
+// their first users). IDR_ADMINPOPUP and the strings from 6381 on are the program's own. The generic
+// command's dialog and menu command share 1198; the dialog's name comes first, so that the language file
+// names the dialog's section after it.
 #define VANTOR_ADMIN_COMMAND_SYMBOLS(X) \
     X(IDR_MAINFRAME_ADMIN, 5254) \
     X(IDR_ADMINPOPUP, 6380) \
     X(IDS_ADMIN_BADARGUMENT, 6381) \
+    X(IDD_ADMINHELPCORE, 1198) \
     X(ID_ADMIN_GENERIC, 1198) \
     X(ID_ADMIN_ASSETCLEAR, 5256) \
     X(ID_ADMIN_COREEXIT, 5257) \
@@ -39,7 +42,6 @@
     X(ID_ADMIN_EMPTYCUSTOMERCOMBO, 5539) \
     X(ID_ADMIN_ASSETGRPCLEAR, 5921) \
     X(ID_ADMIN_RECALCBQB, 40002) \
-    X(IDD_ADMINHELPCORE, 1198) \
     X(IDD_HVNCLEAR, 5230) \
     X(IDD_LISTRIGHTS, 5234) \
     X(IDD_LISTING, 5349) \
