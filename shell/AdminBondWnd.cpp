@@ -9,15 +9,13 @@
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/IssuesWideDataObject.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr UINT kAdminBondsText = 149;
 
 }  // namespace
 
-CAdminBondWnd::CAdminBondWnd(StreamRegistry& registry) : CFECurWnd(0), m_header(kListFlags, registry)
+CAdminBondWnd::CAdminBondWnd(StreamRegistry& registry) : CStripPageWnd(0), m_header(kListFlags, registry)
 {
     MapMessage(WM_FE_NOTIFY, &CAdminBondWnd::OnFilterChanged);
     InstallAdminBondFilterDialog();
@@ -34,9 +32,9 @@ CAdminBondWnd::~CAdminBondWnd()
 BOOL CAdminBondWnd::Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect,
                            Window* parent, UINT id)
 {
-    if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
+    if (!CStripPageWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, kListId))
+    if (!CreateListComposite(m_header))
         return FALSE;
     if (!m_panel.Create(IDD_FILTERPANEL, this))
         return FALSE;
@@ -46,12 +44,9 @@ BOOL CAdminBondWnd::Create(const QString& className, const QString& windowName, 
     m_panel.SetFiltered(bonds, &m_filter);
     m_panel.SyncUseFilter();
     ApplyMenuFlags();
-    RECT strip{};
-    m_panel.GetWindowRect(&strip);
-    m_nPanelHeight = strip.bottom - strip.top;
+    MeasureStrip();
     m_panel.ShowWindow(SW_SHOW);
-    const RECT client = GetClientRect();
-    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);
+    LayOut();
     return TRUE;
 }
 
@@ -80,15 +75,6 @@ void CAdminBondWnd::ApplyMenuFlags()
     const int flags = FilterMenuFlags();
     m_header.SetListMenuFlags(flags);
     m_panel.SetMenuFlags(flags);
-}
-
-void CAdminBondWnd::OnSize(UINT type, int cx, int cy)
-{
-    CFECurWnd::OnSize(type, cx, cy);
-    if (m_panel.GetSafeHwnd())
-        m_panel.MoveWindow(0, 0, cx, m_nPanelHeight);
-    if (m_header.GetSafeHwnd())
-        m_header.MoveWindow(0, m_nPanelHeight, cx, std::max(cy - m_nPanelHeight, 0));
 }
 
 // The strip's "Use filter" or "Set Filter..." changed the filter.

@@ -2,8 +2,8 @@
 
 #include "shell/AdminBondFilterPanel.h"
 #include "shell/AdminBondHeader.h"
+#include "shell/StripPageWnd.h"
 
-#include "toolkit/FECurWnd.h"
 #include "toolkit/FEListWnd.h"
 #include "toolkit/HeaderWnd.h"
 #include "toolkit/ListColumnSets.h"
@@ -17,12 +17,11 @@ class StreamRegistry;
 // filter strip above it. Only the filter's use flag is kept ([AdminBondFilter] UseFilter); the instrument
 // is asked for again in each new window. While the list shows a percent-quoted ("PCT") instrument its
 // menus and the strip's offer no view currencies.
-class CAdminBondWnd : public CFECurWnd {
+class CAdminBondWnd : public CStripPageWnd {
 public:
     using CAdminBondComposite = THeaderWnd<CFEListWnd, CAdminBondFilteredDataObject, CAdminBondSizeInfo, CAdminBondHeader>;
 
     static constexpr int kListFlags = 0x40;
-    static constexpr UINT kListId = 1000;
     static constexpr const char* kFilterSection = "AdminBondFilter";
 
     explicit CAdminBondWnd(StreamRegistry& registry);
@@ -47,7 +46,8 @@ public:
     CAdminBondComposite& GetListComposite() { return m_header; }
 
 protected:
-    void OnSize(UINT type, int cx, int cy) override;
+    Window& StripWindow() override { return m_panel; }
+    Window& ListCompositeWindow() override { return m_header; }
 
 private:
     LRESULT OnFilterChanged(WPARAM wParam, LPARAM lParam);
@@ -57,5 +57,4 @@ private:
     CAdminBondFilter m_filter;
     CAdminBondFilterPanel m_panel;
     CAdminBondComposite m_header;
-    int m_nPanelHeight = 0;
 };

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "shell/AdminFilterDlg.h"
+#include "shell/StripPageWnd.h"
 
-#include "toolkit/FECurWnd.h"
-
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -14,12 +12,10 @@
 // child id 1000) below it. The page owns the table object; the composite opens it live when it is
 // not open yet.
 template <class D, class C, class S>
-class TAdminFilterPageWnd : public CFECurWnd, public ItfFilterTextsOwner {
+class TAdminFilterPageWnd : public CStripPageWnd, public ItfFilterTextsOwner {
 public:
-    static constexpr UINT kListId = 1000;
-
     TAdminFilterPageWnd(int listFlags, std::unique_ptr<D> data)
-        : CFECurWnd(0), m_pData(std::move(data)), m_header(listFlags, m_pData.get())
+        : CStripPageWnd(0), m_pData(std::move(data)), m_header(listFlags, m_pData.get())
     {
         m_filterDlg.SetOwner(this);
     }
@@ -33,18 +29,15 @@ public:
     BOOL Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect, Window* parent,
                 UINT id = 0) override
     {
-        if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
+        if (!CStripPageWnd::Create(className, windowName, style, rect, parent, id))
             return FALSE;
         if (!m_filterDlg.Create(m_filterDlg.GetTemplateId(), this))
             return FALSE;
         m_filterDlg.ShowWindow(SW_SHOW);
-        if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, kListId))
+        if (!CreateListComposite(m_header))
             return FALSE;
-        RECT strip{};
-        m_filterDlg.GetWindowRect(&strip);
-        m_nFilterHeight = strip.bottom - strip.top;
-        const RECT client = GetClientRect();
-        OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);
+        MeasureStrip();
+        LayOut();
         return TRUE;
     }
 
@@ -66,17 +59,10 @@ protected:
     // The table object has just reopened its stream for new texts.
     virtual void OnFilterReopened() {}
 
-    void OnSize(UINT type, int cx, int cy) override
-    {
-        CFECurWnd::OnSize(type, cx, cy);
-        if (m_filterDlg.GetSafeHwnd())
-            m_filterDlg.MoveWindow(0, 0, cx, m_nFilterHeight);
-        if (m_header.GetSafeHwnd())
-            m_header.MoveWindow(0, m_nFilterHeight, cx, std::max(cy - m_nFilterHeight, 0));
-    }
+    Window& StripWindow() override { return m_filterDlg; }
+    Window& ListCompositeWindow() override { return m_header; }
 
     std::unique_ptr<D> m_pData;
     S m_filterDlg;
     C m_header;
-    int m_nFilterHeight = 0;
 };

@@ -61,7 +61,7 @@ void CWideIssuesWnd::CWideIssueListWnd::OnIssuerInfo()
 
 // --- the page
 
-CWideIssuesWnd::CWideIssuesWnd(StreamRegistry& registry) : CFECurWnd(FE_DROPTARGET), m_header(kListFlags, registry)
+CWideIssuesWnd::CWideIssuesWnd(StreamRegistry& registry) : CStripPageWnd(FE_DROPTARGET), m_header(kListFlags, registry)
 {
     MapMessage(WM_FE_CONTROLCMD, &CWideIssuesWnd::OnControlCmd);
     MapMessage(WM_FE_FILTERKEY, &CWideIssuesWnd::OnFilterKey);
@@ -109,18 +109,15 @@ BOOL CWideIssuesWnd::Create(const QString& className, const QString& windowName,
 {
     if (g_pFedIssuesWnd != this)
         return FALSE;
-    if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
+    if (!CStripPageWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
     if (!m_filterDlg.Create(IDD_ISSUEFILTER, this))
         return FALSE;
-    if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, kListId))
+    if (!CreateListComposite(m_header))
         return FALSE;
-    RECT strip{};
-    m_filterDlg.GetWindowRect(&strip);
-    m_nFilterHeight = strip.bottom - strip.top;
+    MeasureStrip();
     m_filterDlg.ShowWindow(SW_SHOW);
-    const RECT client = GetClientRect();
-    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);
+    LayOut();
     return TRUE;
 }
 
@@ -228,18 +225,9 @@ LRESULT CWideIssuesWnd::OnSetFontHere(WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void CWideIssuesWnd::OnSize(UINT type, int cx, int cy)
-{
-    CFECurWnd::OnSize(type, cx, cy);
-    if (m_filterDlg.GetSafeHwnd())
-        m_filterDlg.MoveWindow(0, 0, cx, m_nFilterHeight);
-    if (m_header.GetSafeHwnd())
-        m_header.MoveWindow(0, m_nFilterHeight, cx, std::max(cy - m_nFilterHeight, 0));
-}
-
 void CWideIssuesWnd::OnSetFocus(Window* oldWindow)
 {
-    CFECurWnd::OnSetFocus(oldWindow);
+    CStripPageWnd::OnSetFocus(oldWindow);
     if (Window* edit = m_filterDlg.GetDlgItem(IDC_FILTER))
         FocusFilterText(m_filterDlg, *edit);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/IssueFilterDlg.h"
+#include "shell/StripPageWnd.h"
 
-#include "toolkit/FECurWnd.h"
 #include "toolkit/DragHeaderWnd.h"
 #include "toolkit/FEListFilterWnd.h"
 #include "toolkit/HeaderWnd.h"
@@ -19,7 +19,7 @@ class StreamRegistry;
 // Instruments window at a time, and a second one is refused at creation. A dropped instrument, trade or
 // quote selects its instrument (the exact name first, else the first name it begins) and brings the page
 // forward. Nothing the page holds (filter text, listing) is saved.
-class CWideIssuesWnd : public CFECurWnd {
+class CWideIssuesWnd : public CStripPageWnd {
 public:
     // The page's list: typed characters go to the filter strip; its context menu carries Export and the
     // issuer-information command (588).
@@ -39,7 +39,6 @@ public:
         THeaderWnd<CWideIssueListWnd, CIssuesLstgWideDataObject, CIssueSizeInfo, CDragHeaderWnd>;
 
     static constexpr int kListFlags = 0x124;
-    static constexpr UINT kListId = 1000;
 
     explicit CWideIssuesWnd(StreamRegistry& registry);
     ~CWideIssuesWnd() override;
@@ -63,7 +62,8 @@ public:
     bool IsFed() const;
 
 protected:
-    void OnSize(UINT type, int cx, int cy) override;
+    Window& StripWindow() override { return m_filterDlg; }
+    Window& ListCompositeWindow() override { return m_header; }
     void OnSetFocus(Window* oldWindow) override;
 
 private:
@@ -76,5 +76,4 @@ private:
 
     CIssueFilterDlg m_filterDlg;
     CIssueListComposite m_header;
-    int m_nFilterHeight = 0;
 };

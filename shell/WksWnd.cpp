@@ -18,7 +18,7 @@ constexpr UINT kWksText = 151;
 }  // namespace
 
 CWksWnd::CWksWnd(StreamRegistry& registry)
-    : CFECurWnd(0), m_workstations(registry), m_header(kListFlags, registry)
+    : CStripPageWnd(0), m_workstations(registry), m_header(kListFlags, registry)
 {
     MapMessage(WM_FE_CONTROLCMD, &CWksWnd::OnControlCmd);
     MapMessage(WM_SETFONT, &CWksWnd::OnSetFontHere);
@@ -39,19 +39,16 @@ CWksWnd::~CWksWnd()
 BOOL CWksWnd::Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect,
                      Window* parent, UINT id)
 {
-    if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
+    if (!CStripPageWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, kListId))
+    if (!CreateListComposite(m_header))
         return FALSE;
     m_filterDlg.SetLayout(dynamic_cast<const CSizeInfoEx*>(m_header.GetListWindow().GetSizeInfo()), &m_header);
     if (!m_filterDlg.Create(IDD_WKSFILTER, this))
         return FALSE;
-    RECT strip{};
-    m_filterDlg.GetWindowRect(&strip);
-    m_nFilterHeight = strip.bottom - strip.top;
+    MeasureStrip();
     m_filterDlg.ShowWindow(SW_SHOW);
-    const RECT client = GetClientRect();
-    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);
+    LayOut();
     return TRUE;
 }
 
@@ -74,15 +71,6 @@ int CWksWnd::StripWidth(int cx) const
     return std::max(columns, cx);
 }
 
-void CWksWnd::OnSize(UINT type, int cx, int cy)
-{
-    CFECurWnd::OnSize(type, cx, cy);
-    if (m_filterDlg.GetSafeHwnd())
-        m_filterDlg.MoveWindow(0, 0, StripWidth(cx), m_nFilterHeight);
-    if (m_header.GetSafeHwnd())
-        m_header.MoveWindow(0, m_nFilterHeight, cx, std::max(cy - m_nFilterHeight, 0));
-}
-
 LRESULT CWksWnd::OnControlCmd(WPARAM code, LPARAM value)
 {
     switch (code) {
@@ -90,7 +78,7 @@ LRESULT CWksWnd::OnControlCmd(WPARAM code, LPARAM value)
         if (m_filterDlg.GetSafeHwnd()) {
             const RECT client = GetClientRect();
             m_filterDlg.SendMessage(WM_SIZE, SIZE_RESTORED,
-                                    MAKELPARAM(client.right - client.left, m_nFilterHeight));
+                                    MAKELPARAM(client.right - client.left, StripHeight()));
         }
         break;
     case kFilterTextChanged:

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "shell/StripPageWnd.h"
 #include "shell/WksFilterDlg.h"
 #include "shell/WksHeader.h"
 
-#include "toolkit/FECurWnd.h"
 #include "toolkit/FEListWnd.h"
 #include "toolkit/HeaderWnd.h"
 #include "toolkit/ListColumnSets.h"
@@ -17,12 +17,11 @@ class StreamRegistry;
 // under the list's columns (each text must occur in its column, without regard to case). The page
 // owns a live copy of the Workstation table that feeds the list's table object as its filtered child.
 // The filter lives only in memory.
-class CWksWnd : public CFECurWnd {
+class CWksWnd : public CStripPageWnd {
 public:
     using CWksComposite = THeaderWnd<CFEListWnd, CWksContainerDataObject, CWksSizeInfo, CWksHeader>;
 
     static constexpr int kListFlags = 0x420;
-    static constexpr UINT kListId = 1000;
 
     explicit CWksWnd(StreamRegistry& registry);
     ~CWksWnd() override;
@@ -42,16 +41,16 @@ public:
     CWorkstationFilterDataObject& GetWorkstations() { return m_workstations; }
 
 protected:
-    void OnSize(UINT type, int cx, int cy) override;
+    Window& StripWindow() override { return m_filterDlg; }
+    Window& ListCompositeWindow() override { return m_header; }
+    // The page's width, or the shown columns plus a vertical scroll bar when wider.
+    int StripWidth(int cx) const override;
 
 private:
     LRESULT OnControlCmd(WPARAM code, LPARAM value);
     LRESULT OnSetFontHere(WPARAM wParam, LPARAM lParam);
-    // The strip's width: the page's, or the shown columns plus a vertical scroll bar when wider.
-    int StripWidth(int cx) const;
 
     CWksFilterDlg m_filterDlg;
     WholeTable<CWorkstationFilterDataObject> m_workstations;
     CWksComposite m_header;
-    int m_nFilterHeight = 0;
 };
