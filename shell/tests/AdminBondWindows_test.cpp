@@ -3,6 +3,7 @@
 #include "shell/AdminBondFilterDlg.h"
 #include "shell/AdminBondWnd.h"
 #include "shell/LegalLimitWnd.h"
+#include "shell/tests/AdminPageTestSupport.h"
 
 #include "toolkit/AppColorTable.h"
 #include "toolkit/ProfileWriter.h"
@@ -12,13 +13,9 @@
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
-#include "link/AddressWatch.h"
-#include "link/tests/streams/StreamTestSupport.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/post/Post.h"
-#include "sandbox/SandboxPeer.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/WholeTable.h"
@@ -31,19 +28,18 @@ namespace {
 
 // The sandbox with the global instruments and payment currencies the pages read, and the shared sort
 // settings back at their start values.
-class BondPages : public LanguageFileTest {
+class BondPages : public AdminPageTest {
 protected:
     void SetUp() override
     {
-        LanguageFileTest::SetUp();
+        AdminPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
         GetProfileWriter().Reset(app_->m_pszProfileName);
         SetTableServices(&services);
         BondSortOrder = BondOrder{};
         g_legalLimitSortColumn = 0;
         g_legalLimitSortDirection = 1;
-        std::string error;
-        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
         issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(true, registry);
         payment = std::make_unique<WholeTable<CPaymentCurrencyDataObject>>(registry);
         g_pIssuesWideDataObject = issues.get();
@@ -56,25 +52,14 @@ protected:
         g_pPaymentCurrencyDataObject = nullptr;
         payment.reset();
         issues.reset();
-        sandbox.Stop();
         SetTableServices(nullptr);
-        LanguageFileTest::TearDown();
-    }
-    std::uint32_t Insert(const char* table, const CellTexts& cells)
-    {
-        std::uint32_t id = 0;
-        std::string error;
-        EXPECT_TRUE(sandbox.Exchange().InsertRow(table, cells, &id, &error)) << error;
-        return id;
+        AdminPageTest::TearDown();
     }
     template <class W>
-    void CreatePage(W& page, const char* caption)
+    static void CreatePage(W& page, const char* caption)
     {
-        ASSERT_TRUE(page.Create(QString::fromLatin1(caption), QString::fromLatin1(caption), WS_OVERLAPPEDWINDOW,
-                                RECT{40, 40, 700, 340}, nullptr));
-        page.ShowWindow(SW_SHOW);
+        AdminPageTest::CreatePage(page, caption, RECT{40, 40, 700, 340});
     }
-    static void PumpPosts() { WaitUntil([] { return PendingPostCount() == 0; }); }
     // A left click in the middle of the caption of the column with that definition.
     template <class Composite>
     static void ClickCaption(Composite& composite, int definition)
@@ -116,19 +101,8 @@ protected:
         }
         return items;
     }
-    static void Screenshot(Window& page, CFEListWnd& list, const QString& file)
-    {
-        list.Invalidate();
-        PumpPosts();
-        QTest::qWait(50);
-        SaveScreenshot(page.GetWidget(), file);
-    }
 
     CToolkitTableServices services;
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
-    stream_test::Session session;
     std::unique_ptr<CIssuesWideDataObject> issues;
     std::unique_ptr<CPaymentCurrencyDataObject> payment;
 };
