@@ -61,10 +61,47 @@ void ShowStandInBox(Window* owner, const QString& caption, const StandInSpec& sp
     ShowMessageBox(owner, StandInText(caption, spec), QString(), MB_OK | MB_ICONINFORMATION);
 }
 
-CStandInWnd::CStandInWnd(const StandInSpec& spec, int flags) : CFECurWnd(flags), m_spec(spec)
+template <class Base>
+void TStandIn<Base>::GetMinSize(SIZE* size)
 {
-    m_nHelpContext = spec.helpContext;
+    *size = m_spec.minSize;
 }
+
+template <class Base>
+UINT TStandIn<Base>::GetNewWindowCommand()
+{
+    return m_spec.newWindowCommand;
+}
+
+template <class Base>
+QString TStandIn<Base>::GetNewWindowText()
+{
+    return NewWindowText(m_spec);
+}
+
+template <class Base>
+const AcceptedDrop* TStandIn<Base>::GetAcceptedDrops()
+{
+    return m_spec.drops;
+}
+
+template <class Base>
+int TStandIn<Base>::OnDataDropped(CDataDriver* records, int, int)
+{
+    m_drops.Take(records);
+    return 1;
+}
+
+template <class Base>
+QString TStandIn<Base>::QuerySettingsKey()
+{
+    return Text(m_spec.settingsKey);
+}
+
+template class TStandIn<CFECurWnd>;
+template class TStandIn<CFECurDlg>;
+
+CStandInWnd::CStandInWnd(const StandInSpec& spec, int flags) : TStandIn(spec, flags) {}
 
 CStandInWnd::~CStandInWnd()
 {
@@ -99,41 +136,7 @@ BOOL CStandInWnd::PaintWindow()
     return TRUE;
 }
 
-void CStandInWnd::GetMinSize(SIZE* size)
-{
-    *size = m_spec.minSize;
-}
-
-UINT CStandInWnd::GetNewWindowCommand()
-{
-    return m_spec.newWindowCommand;
-}
-
-QString CStandInWnd::GetNewWindowText()
-{
-    return NewWindowText(m_spec);
-}
-
-const AcceptedDrop* CStandInWnd::GetAcceptedDrops()
-{
-    return m_spec.drops;
-}
-
-int CStandInWnd::OnDataDropped(CDataDriver* records, int, int)
-{
-    m_drops.Take(records);
-    return 1;
-}
-
-QString CStandInWnd::QuerySettingsKey()
-{
-    return Text(m_spec.settingsKey);
-}
-
-CStandInDlg::CStandInDlg(const StandInSpec& spec, int flags) : CFECurDlg(flags, kTemplateId), m_spec(spec)
-{
-    m_nHelpContext = spec.helpContext;
-}
+CStandInDlg::CStandInDlg(const StandInSpec& spec, int flags) : TStandIn(spec, flags, kTemplateId) {}
 
 BOOL CStandInDlg::Create(Window* parent, const QString& caption)
 {
@@ -160,35 +163,4 @@ void CStandInDlg::OnSize(UINT type, int cx, int cy)
 QString CStandInDlg::GetText() const
 {
     return StandInText(m_caption, m_spec);
-}
-
-void CStandInDlg::GetMinSize(SIZE* size)
-{
-    *size = m_spec.minSize;
-}
-
-UINT CStandInDlg::GetNewWindowCommand()
-{
-    return m_spec.newWindowCommand;
-}
-
-QString CStandInDlg::GetNewWindowText()
-{
-    return NewWindowText(m_spec);
-}
-
-const AcceptedDrop* CStandInDlg::GetAcceptedDrops()
-{
-    return m_spec.drops;
-}
-
-int CStandInDlg::OnDataDropped(CDataDriver* records, int, int)
-{
-    m_drops.Take(records);
-    return 1;
-}
-
-QString CStandInDlg::QuerySettingsKey()
-{
-    return Text(m_spec.settingsKey);
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class Window;
 
 // What the shell knows of a page, pane row or dialog whose part of the workstation is not built yet: enough
@@ -38,19 +40,15 @@ QString StandInText(const QString& caption, const StandInSpec& spec);
 // The box shown in place of a modal dialog that is not built yet.
 void ShowStandInBox(Window* owner, const QString& caption, const StandInSpec& spec);
 
-// A toolkit window standing in for a window not built yet: it paints its one line centred and answers the
-// toolkit's questions from its spec. Records dropped on it are counted and otherwise ignored.
-class CStandInWnd : public CFECurWnd {
+// What a stand-in window and a stand-in dialog share (Base: the toolkit class each extends): the answers to
+// the toolkit's questions, taken from the spec, and the records dropped on it, counted and otherwise ignored.
+template <class Base>
+class TStandIn : public Base {
 public:
-    explicit CStandInWnd(const StandInSpec& spec, int flags = 0);
-    ~CStandInWnd() override;
-
     const StandInSpec& GetSpec() const { return m_spec; }
-    QString GetText() const;
     int GetDroppedCount() const { return m_drops.count; }
     const StandInDrops& GetDrops() const { return m_drops; }
 
-    BOOL PaintWindow() override;
     void GetMinSize(SIZE* size) override;
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
@@ -59,16 +57,39 @@ public:
     QString QuerySettingsKey() override;
 
 protected:
-    int OnCreate(CREATESTRUCT* cs) override;
+    // baseArgs: what Base is made with.
+    template <class... Args>
+    explicit TStandIn(const StandInSpec& spec, Args&&... baseArgs) : Base(std::forward<Args>(baseArgs)...), m_spec(spec)
+    {
+        this->m_nHelpContext = spec.helpContext;
+    }
+
+    StandInSpec m_spec;
 
 private:
-    StandInSpec m_spec;
     StandInDrops m_drops;
+};
+
+extern template class TStandIn<CFECurWnd>;
+extern template class TStandIn<CFECurDlg>;
+
+// A toolkit window standing in for a window not built yet: it paints its one line centred.
+class CStandInWnd : public TStandIn<CFECurWnd> {
+public:
+    explicit CStandInWnd(const StandInSpec& spec, int flags = 0);
+    ~CStandInWnd() override;
+
+    QString GetText() const;
+
+    BOOL PaintWindow() override;
+
+protected:
+    int OnCreate(CREATESTRUCT* cs) override;
 };
 
 // A toolkit dialog standing in for a dialog page not built yet (the entry pages of the lower strip): a child
 // dialog with its one line centred.
-class CStandInDlg : public CFECurDlg {
+class CStandInDlg : public TStandIn<CFECurDlg> {
 public:
     // The template every stand-in dialog is created from.
     static constexpr UINT kTemplateId = 29901;
@@ -79,24 +100,12 @@ public:
     // A child of parent, captioned with the page's name.
     BOOL Create(Window* parent, const QString& caption);
 
-    const StandInSpec& GetSpec() const { return m_spec; }
     QString GetText() const;
-    int GetDroppedCount() const { return m_drops.count; }
-    const StandInDrops& GetDrops() const { return m_drops; }
-
-    void GetMinSize(SIZE* size) override;
-    UINT GetNewWindowCommand() override;
-    QString GetNewWindowText() override;
-    const AcceptedDrop* GetAcceptedDrops() override;
-    int OnDataDropped(CDataDriver* records, int x, int y) override;
-    QString QuerySettingsKey() override;
 
 protected:
     BOOL OnInitDialog() override;
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
-    StandInSpec m_spec;
     QString m_caption;
-    StandInDrops m_drops;
 };
