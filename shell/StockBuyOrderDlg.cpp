@@ -1,7 +1,6 @@
 #include "shell/StockBuyOrderDlg.h"
 
 #include "toolkit/Localization.h"
-#include "toolkit/resources/ShellSymbols.h"
 
 namespace {
 
@@ -10,11 +9,6 @@ constexpr UINT kBuyOrderText = 121;
 }  // namespace
 
 CStockBuyOrderDlg::CStockBuyOrderDlg(bool showGateOrders) : CStockOrderDlg(0, showGateOrders) {}
-
-UINT CStockBuyOrderDlg::GetNewWindowCommand()
-{
-    return ID_WINDOW_LO_STOCK_BUY_ORDER;
-}
 
 QString CStockBuyOrderDlg::GetNewWindowText()
 {

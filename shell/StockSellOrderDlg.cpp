@@ -1,7 +1,6 @@
 #include "shell/StockSellOrderDlg.h"
 
 #include "toolkit/Localization.h"
-#include "toolkit/resources/ShellSymbols.h"
 
 namespace {
 
@@ -10,11 +9,6 @@ constexpr UINT kSellOrderText = 142;
 }  // namespace
 
 CStockSellOrderDlg::CStockSellOrderDlg(bool showGateOrders) : CStockOrderDlg(1, showGateOrders) {}
-
-UINT CStockSellOrderDlg::GetNewWindowCommand()
-{
-    return ID_WINDOW_LO_STOCK_SELL_ORDER;
-}
 
 QString CStockSellOrderDlg::GetNewWindowText()
 {
