@@ -14,11 +14,7 @@ constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
 // The admin assets page's filter strip (6073): one row of three labelled edits, "Apply" and "Reset".
 DialogTemplate AssetFilterTemplate()
 {
-    DialogTemplate d;
-    d.id = IDD_AAFILTER;
-    d.symbol = QStringLiteral("IDD_AAFILTER");
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.rect = RECT{0, 0, 420, 18};
+    DialogTemplate d = Template(IDD_AAFILTER, "IDD_AAFILTER", QString(), kStripTemplateStyle, RECT{0, 0, 420, 18});
     d.items = {
         Item(IDC_CODE_FILTER_LABEL, "IDC_CODE_FILTER_LABEL", "STATIC", "Pair code:", kChild | SS_LEFT, RECT{4, 5, 40, 13}),
         Item(IDC_CODE_FILTER, "IDC_CODE_FILTER", "EDIT", "", kEdit, RECT{42, 3, 100, 15}),
@@ -38,11 +34,7 @@ DialogTemplate AssetFilterTemplate()
 // and "Reset" at the right.
 DialogTemplate SettlPairFilterTemplate()
 {
-    DialogTemplate d;
-    d.id = IDD_ASPFILTER;
-    d.symbol = QStringLiteral("IDD_ASPFILTER");
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.rect = RECT{0, 0, 420, 34};
+    DialogTemplate d = Template(IDD_ASPFILTER, "IDD_ASPFILTER", QString(), kStripTemplateStyle, RECT{0, 0, 420, 34});
     d.items = {
         Item(IDC_STATIC, "IDC_STATIC", "STATIC", "Firm:", kChild | SS_LEFT, RECT{4, 5, 34, 13}),
         Item(IDC_FIRM, "IDC_FIRM", "EDIT", "", kEdit, RECT{36, 3, 96, 15}),

@@ -11,12 +11,8 @@ DialogTemplate BondFilterTemplate()
 {
     constexpr DWORD child = WS_CHILD | WS_VISIBLE;
     constexpr DWORD tab = child | WS_TABSTOP;
-    DialogTemplate d;
-    d.id = IDD_BONDFILTER;
-    d.symbol = QStringLiteral("IDD_BONDFILTER");
-    d.caption = QStringLiteral("Bond Filter");
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    d.rect = RECT{0, 0, 186, 62};
+    DialogTemplate d =
+        Template(IDD_BONDFILTER, "IDD_BONDFILTER", "Bond Filter", kModalTemplateStyle, RECT{0, 0, 186, 62});
     d.items = {
         Item(IDC_BONDF_INSTRUMENT_LABEL, "IDC_BONDF_INSTRUMENT_LABEL", "STATIC", "Instrument:", child | SS_LEFT,
              RECT{7, 11, 50, 19}),

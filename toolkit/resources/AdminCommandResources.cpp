@@ -12,18 +12,11 @@ namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTab = kChild | WS_TABSTOP;
-constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr DWORD kDropList = kTab | WS_VSCROLL | CBS_DROPDOWNLIST;
 
 DialogTemplate Modal(UINT id, const char* symbol, const QString& caption, RECT rect)
 {
-    DialogTemplate d;
-    d.id = id;
-    d.symbol = QString::fromLatin1(symbol);
-    d.caption = caption;
-    d.style = kModal;
-    d.rect = rect;
-    return d;
+    return Template(id, symbol, caption, kModalTemplateStyle, rect);
 }
 
 DialogItemTemplate Label(const char* text, int top)

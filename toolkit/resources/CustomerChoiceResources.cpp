@@ -28,12 +28,8 @@ void AddCheckListButtons(DialogTemplate& d, int x, int y)
 // Default Customers (5940): depo accounts left, their customers in the middle, the buttons right.
 DialogTemplate DefaultCustomersTemplate()
 {
-    DialogTemplate d;
-    d.id = IDD_DEFCUSTOMERS;
-    d.symbol = QStringLiteral("IDD_DEFCUSTOMERS");
-    d.caption = QStringLiteral("Default Customers");
-    d.style = WS_CHILD | WS_CAPTION | DS_CONTROL | DS_SETFONT;
-    d.rect = RECT{0, 0, 270, 170};
+    DialogTemplate d =
+        Template(IDD_DEFCUSTOMERS, "IDD_DEFCUSTOMERS", "Default Customers", kPageTemplateStyle, RECT{0, 0, 270, 170});
     d.items = {
         Item(IDC_STATIC, "IDC_STATIC", "STATIC", "&Depo accounts:", kChild | SS_LEFT, RECT{7, 7, 80, 15}),
         Item(IDC_DEPO_ACCOUNTS, "IDC_DEPO_ACCOUNTS", "LISTBOX", "",
@@ -54,12 +50,8 @@ DialogTemplate DefaultCustomersTemplate()
 // Exceptions (5826): the depo account, its instruments with their marks, the customers of the chosen one.
 DialogTemplate ExceptionsTemplate()
 {
-    DialogTemplate d;
-    d.id = IDD_EXCEPTIONS;
-    d.symbol = QStringLiteral("IDD_EXCEPTIONS");
-    d.caption = QStringLiteral("Exceptions");
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    d.rect = RECT{0, 0, 380, 200};
+    DialogTemplate d =
+        Template(IDD_EXCEPTIONS, "IDD_EXCEPTIONS", "Exceptions", kModalTemplateStyle, RECT{0, 0, 380, 200});
     d.items = {
         Item(IDC_STATIC, "IDC_STATIC", "STATIC", "&Depo account:", kChild | SS_LEFT, RECT{7, 9, 60, 17}),
         Item(IDC_EXC_DEPO, "IDC_EXC_DEPO", "COMBOBOX", "", kTab | WS_VSCROLL | CBS_DROPDOWNLIST,
@@ -86,12 +78,7 @@ DialogTemplate ExceptionsTemplate()
 // Favorites (5846): ten buttons laid out like a numeric keypad, each with its digit beside it.
 DialogTemplate FavoritesTemplate()
 {
-    DialogTemplate d;
-    d.id = IDD_FAVORITES;
-    d.symbol = QStringLiteral("IDD_FAVORITES");
-    d.caption = QStringLiteral("Favorites");
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    d.rect = RECT{0, 0, 252, 82};
+    DialogTemplate d = Template(IDD_FAVORITES, "IDD_FAVORITES", "Favorites", kModalTemplateStyle, RECT{0, 0, 252, 82});
     // Column and row of each digit on the keypad: 7 8 9 / 4 5 6 / 1 2 3 / 0.
     constexpr int kColumn[10] = {0, 0, 1, 2, 0, 1, 2, 0, 1, 2};
     constexpr int kRow[10] = {3, 2, 2, 2, 1, 1, 1, 0, 0, 0};
@@ -111,11 +98,7 @@ DialogTemplate FavoritesTemplate()
 // The two pickers the favourites assign through, until their own windows arrive: a caption and a text.
 DialogTemplate PickerTemplate(UINT id, const char* symbol, int field, const char* fieldSymbol, const char* label)
 {
-    DialogTemplate d;
-    d.id = id;
-    d.symbol = QString::fromLatin1(symbol);
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    d.rect = RECT{0, 0, 220, 70};
+    DialogTemplate d = Template(id, symbol, QString(), kModalTemplateStyle, RECT{0, 0, 220, 70});
     d.items = {
         Item(IDC_STATIC, "IDC_STATIC", "STATIC", label, kChild | SS_LEFT, RECT{7, 9, 50, 17}),
         Item(field, fieldSymbol, "EDIT", "", kTab | WS_BORDER | ES_AUTOHSCROLL, RECT{52, 7, 213, 19}),

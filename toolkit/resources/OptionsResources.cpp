@@ -17,24 +17,12 @@ constexpr DWORD kLabel = kChild | SS_LEFT;
 
 DialogTemplate Page(UINT id, const char* symbol, const char* caption)
 {
-    DialogTemplate d;
-    d.id = id;
-    d.symbol = QString::fromLatin1(symbol);
-    d.caption = QString::fromLatin1(caption);
-    d.style = WS_CHILD | WS_CAPTION | DS_CONTROL | DS_SETFONT;
-    d.rect = RECT{0, 0, 250, 170};
-    return d;
+    return Template(id, symbol, caption, kPageTemplateStyle, RECT{0, 0, 250, 170});
 }
 
 DialogTemplate Modal(UINT id, const char* symbol, const char* caption, RECT rect)
 {
-    DialogTemplate d;
-    d.id = id;
-    d.symbol = QString::fromLatin1(symbol);
-    d.caption = QString::fromLatin1(caption);
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    d.rect = rect;
-    return d;
+    return Template(id, symbol, caption, kModalTemplateStyle, rect);
 }
 
 // Market Minder (5236): the page names, one a line, and the colouring time.
