@@ -24,6 +24,14 @@ std::string ReadProfileText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A table that counts the reopens a filter asks of its listeners.
+class Counting : public table_test::QuoteTable {
+public:
+    using QuoteTable::QuoteTable;
+    void Reopen() override { ++reopened; }
+    int reopened = 0;
+};
+
 class SettlePairFilterTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -102,12 +110,6 @@ TEST_F(SettlePairFilterTest, MatchesSettlementPairRows)
 
 TEST_F(SettlePairFilterTest, ReopensListeningTablesWhenAListChanges)
 {
-    class Counting : public table_test::QuoteTable {
-    public:
-        using QuoteTable::QuoteTable;
-        void Reopen() override { ++reopened; }
-        int reopened = 0;
-    };
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
     WholeTable<Counting> a(registry);
@@ -175,12 +177,6 @@ TEST_F(SettlePairFilterTest, GetValuesPrefersTheAlternateKeysList)
 
 TEST_F(SettlePairFilterTest, ErasingAListReopensTheListenersOnceAndErasingNothingDoesNot)
 {
-    class Counting : public table_test::QuoteTable {
-    public:
-        using QuoteTable::QuoteTable;
-        void Reopen() override { ++reopened; }
-        int reopened = 0;
-    };
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
     WholeTable<Counting> table(registry);
