@@ -53,6 +53,11 @@ bool ParseFramePlacement(const QString& text, FramePlacement* out)
         numbers[i] = value;
         at = comma + 1;
     }
+    // A window of no size could not be seen, let alone moved back; nor one whose size overflows.
+    const qlonglong width = numbers[9] - numbers[7];
+    const qlonglong height = numbers[10] - numbers[8];
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
+        return false;
     FramePlacement p;
     p.length = static_cast<unsigned>(numbers[0]);
     p.flags = static_cast<unsigned>(numbers[1]);
@@ -61,9 +66,6 @@ bool ParseFramePlacement(const QString& text, FramePlacement* out)
     p.maxPosition = POINT{static_cast<int>(numbers[5]), static_cast<int>(numbers[6])};
     p.normalPosition = RECT{static_cast<int>(numbers[7]), static_cast<int>(numbers[8]), static_cast<int>(numbers[9]),
                             static_cast<int>(numbers[10])};
-    // A window of no size could not be seen, let alone moved back.
-    if (p.normalPosition.right <= p.normalPosition.left || p.normalPosition.bottom <= p.normalPosition.top)
-        return false;
     *out = p;
     return true;
 }

@@ -169,6 +169,7 @@ TEST(FramePlacementText, ReadsElevenNumbersEachEndedByACommaAndNothingLess)
         {"44,0,1,-1,-1,-1,-1,10,20,10,620,", false},   // no width
         {"44,0,-1,-1,-1,-1,-1,10,20,810,620,", false}, // the show state is unsigned
         {"44,0,1,-1,-1,-1,-1,10,20,99999999999,620,", false},
+        {"44,0,1,-1,-1,-1,-1,-2147483648,20,2147483647,620,", false},  // a width no int holds
     };
     for (const Case& c : cases) {
         FramePlacement p;
