@@ -125,7 +125,7 @@ protected:
         if (type != QEvent::MouseMove && mouse->button() != Qt::LeftButton)
             return false;
         QWidget* viewport = static_cast<QWidget*>(parent());
-        const QPoint at = m_list->GetWidget()->mapFrom(viewport, mouse->position().toPoint());
+        const QPoint at = viewport->mapTo(m_list->GetWidget(), mouse->position().toPoint());
         const POINT point{at.x(), at.y()};
         const UINT flags = MouseFlags(mouse);
         m_list->m_pCurrent = mouse;
@@ -184,7 +184,7 @@ QRect CDragDropListBox::GetItemRect(int index) const
     if (!list || index < 0 || index >= list->count())
         return {};
     const QRect r = list->visualItemRect(list->item(index));
-    return QRect(list->mapFrom(list->viewport(), r.topLeft()), r.size());
+    return QRect(list->viewport()->mapTo(list, r.topLeft()), r.size());
 }
 
 void CDragDropListBox::PassToList()
