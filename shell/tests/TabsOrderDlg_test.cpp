@@ -4,6 +4,9 @@
 #include "shell/TabsOrderDlg.h"
 
 #include "shell/TabOrderFormat.h"
+#include "shell/TabSetCtrl.h"
+#include "toolkit/FECurWnd.h"
+#include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
 #include "toolkit/resources/PanesSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -11,6 +14,10 @@
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/post/Post.h"
+#include "platform/os/Profile.h"
+
+#include <QMenu>
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -528,6 +535,228 @@ TEST_F(TabsOrderDialog, HoldingADragOverTheTopVisibleItemScrollsUpOneItemPerTick
         DragFrom(shown, 5);
         return IDCANCEL;
     });
+}
+
+// A strip in miniature over the tab set: five offered pages, each made on demand.
+const std::vector<QString> kStripOffered = {QStringLiteral("Trades"), QStringLiteral("Orders"), QStringLiteral("News"),
+                                            QStringLiteral("Reports"), QStringLiteral("Firms")};
+
+class StripPage : public CFECurWnd {
+public:
+    StripPage() : CFECurWnd(0) {}
+};
+
+class MiniStrip : public CTabSetCtrl {
+public:
+    MiniStrip() : CTabSetCtrl(QStringLiteral("TabUpWnd")) {}
+    ~MiniStrip() override
+    {
+        SaveVisibleTabs();
+        DestroyWindow();
+    }
+    BOOL CreateStrip(Window* parent)
+    {
+        if (!TabCtrl::Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 420, 240}, parent, 1001))
+            return FALSE;
+        BuildTabSet(kStripOffered);
+        return TRUE;
+    }
+    QStringList TabTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < GetItemCount(); ++i) {
+            TCITEM item;
+            item.mask = TCIF_TEXT;
+            GetItem(i, &item);
+            texts << item.pszText;
+        }
+        return texts;
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (const TabPageEntry& entry : GetPageList())
+            names << entry.name;
+        return names;
+    }
+
+    QStringList created;
+    int sizes = 0;
+
+protected:
+    TabPageEntry CreatePage(const QString& name, int order) override
+    {
+        created << name;
+        auto page = std::make_unique<StripPage>();
+        page->Create(QStringLiteral("StripPage"), {}, WS_CHILD | WS_CLIPSIBLINGS, RECT{0, 0, 100, 100}, this,
+                     2000 + static_cast<UINT>(created.size()));
+        TabPageEntry entry;
+        entry.page = std::move(page);
+        entry.name = name;
+        entry.order = order;
+        return entry;
+    }
+    void OnSize(UINT type, int cx, int cy) override
+    {
+        ++sizes;
+        CTabSetCtrl::OnSize(type, cx, cy);
+    }
+};
+
+class TabsOrderOnAStrip : public TabsOrderDialog {
+protected:
+    void SetUp() override
+    {
+        TabsOrderDialog::SetUp();
+        GetProfileWriter().Reset(app_->m_pszProfileName);
+        ASSERT_TRUE(host.Create(QStringLiteral("StripHost"), QStringLiteral("host"), WS_OVERLAPPEDWINDOW,
+                                RECT{0, 0, 440, 260}, nullptr));
+        host.ShowWindow(SW_SHOW);
+        MakeStrip();
+    }
+    void TearDown() override
+    {
+        strip.reset();
+        host.DestroyWindow();
+        GetProfileWriter().Reset(QString());
+        TabsOrderDialog::TearDown();
+    }
+    void MakeStrip()
+    {
+        strip.reset();
+        strip = std::make_unique<MiniStrip>();
+        ASSERT_TRUE(strip->CreateStrip(&host));
+        strip->SetTabsOrderHandler([this] { ++applied; });
+    }
+    // Right-clicks the strip, chooses the menu's item and works the dialog that opens.
+    void RunFromMenu(const std::function<ModalAnswer(CTabsOrderDlg&)>& drive)
+    {
+        bool ran = false;
+        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+            if (r.kind == ModalKind::PopupMenu) {
+                auto* menu = qobject_cast<QMenu*>(r.widget);
+                menuTexts.clear();
+                for (const QAction* action : menu ? menu->actions() : QList<QAction*>())
+                    menuTexts << action->text();
+                return r.id;
+            }
+            if (r.kind != ModalKind::Dialog || r.id != static_cast<int>(IDD_TABSORDER))
+                return std::nullopt;
+            ran = true;
+            return drive(*static_cast<CTabsOrderDlg*>(Window::FromWidget(r.widget)));
+        });
+        strip->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 8));
+        ASSERT_TRUE(WaitUntil([&] { return ran; }));
+        QCoreApplication::processEvents();
+    }
+    QString VisibleTabs() const
+    {
+        return QString::fromStdString(
+            GetPrivateProfileString("TabUpWnd", "VisibleTabs", "<missing>", app_->m_pszProfileName.toStdString()));
+    }
+
+    Window host;
+    std::unique_ptr<MiniStrip> strip;
+    int applied = 0;
+    QStringList menuTexts;
+};
+
+TEST_F(TabsOrderOnAStrip, TheRightClickMenuOpensTheDialogAndOkRebuildsTheTabsInTheNewOrder)
+{
+    strip.reset();
+    ASSERT_TRUE(WritePrivateProfileString("TabUpWnd", "VisibleTabs", "'Trades,Orders,News'",
+                                          app_->m_pszProfileName.toStdString()));
+    MakeStrip();
+    Window* orders = strip->GetPageList()[1].page.get();
+    const Hwnd trades = strip->GetPageList()[0].page->GetSafeHwnd();
+    strip->created.clear();
+    const int sizesBefore = strip->sizes;
+    RunFromMenu([&](CTabsOrderDlg& d) -> ModalAnswer {
+        EXPECT_EQ(Texts(d.GetShownList()), (QStringList{Caption("Trades"), Caption("Orders"), Caption("News")}));
+        EXPECT_EQ(Keys(d.GetShownList()), (std::vector<std::uintptr_t>{0, 1, 2}));
+        // The hidden tabs take the keys after the shown ones, in offered order.
+        const CDragDropListBox& available = d.GetAvailableList();
+        EXPECT_EQ(available.GetItemData(available.FindStringExact(-1, Caption("Reports"))), 3u);
+        EXPECT_EQ(available.GetItemData(available.FindStringExact(-1, Caption("Firms"))), 4u);
+        Select(d, d.GetShownList(), {0});
+        Press(d, IDC_TABSORD_REMOVE);  // Trades hidden
+        Select(d, d.GetShownList(), {1});
+        Press(d, IDC_UP);  // News, Orders
+        Select(d, d.GetAvailableList(), {d.GetAvailableList().FindStringExact(-1, Caption("Firms"))});
+        Press(d, IDC_TABSORD_ADD);  // after the selected News: News, Firms, Orders
+        Press(d, IDOK);
+        return std::nullopt;
+    });
+    EXPECT_EQ(menuTexts, QStringList{QStringLiteral("&Tabs Order...")});
+    EXPECT_EQ(strip->Names(), (QStringList{QStringLiteral("News"), QStringLiteral("Firms"), QStringLiteral("Orders")}));
+    EXPECT_EQ(strip->TabTexts(), (QStringList{Caption("News"), Caption("Firms"), Caption("Orders")}));
+    EXPECT_EQ(strip->created, QStringList{QStringLiteral("Firms")}) << "kept pages are not made again";
+    EXPECT_EQ(strip->GetPageList()[2].page.get(), orders);
+    EXPECT_FALSE(IsWindow(trades)) << "a hidden tab's page is destroyed";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(strip->GetPageList()[static_cast<std::size_t>(i)].order, i);
+    EXPECT_EQ(strip->GetCurSel(), 0);
+    EXPECT_TRUE(strip->GetPageList()[0].page->IsWindowVisible());
+    EXPECT_GT(strip->sizes, sizesBefore) << "the pages are laid out again";
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(VisibleTabs(), QStringLiteral("Trades,Orders,News")) << "written only when the strip goes";
+    strip.reset();
+    EXPECT_EQ(VisibleTabs(), QStringLiteral("News,Firms,Orders"));
+}
+
+TEST_F(TabsOrderOnAStrip, CancelLeavesTheStripAsItWas)
+{
+    const QStringList names = strip->Names();
+    RunFromMenu([&](CTabsOrderDlg& d) -> ModalAnswer {
+        Select(d, d.GetShownList(), {0, 1, 2});
+        Press(d, IDC_TABSORD_REMOVE);
+        Press(d, IDCANCEL);
+        return std::nullopt;
+    });
+    EXPECT_EQ(strip->Names(), names);
+    EXPECT_EQ(strip->GetItemCount(), 5);
+    EXPECT_EQ(applied, 0);
+}
+
+TEST_F(TabsOrderOnAStrip, EveryTabHiddenLeavesNoPagesWritesVisibleTabsEmptyAndTheNextStartShowsEveryTab)
+{
+    RunFromMenu([&](CTabsOrderDlg& d) -> ModalAnswer {
+        Select(d, d.GetShownList(), {0, 1, 2, 3, 4});
+        Press(d, IDC_TABSORD_REMOVE);
+        Press(d, IDOK);
+        return std::nullopt;
+    });
+    EXPECT_TRUE(strip->GetPageList().empty());
+    EXPECT_EQ(strip->GetItemCount(), 0);
+    EXPECT_EQ(applied, 1);
+    strip.reset();
+    EXPECT_EQ(VisibleTabs(), QString());
+    MakeStrip();
+    EXPECT_EQ(strip->Names(), QStringList(kStripOffered.begin(), kStripOffered.end()));
+}
+
+TEST_F(TabsOrderOnAStrip, ReopeningListsTheNewOrderAndTheHiddenTabsSortedByCaption)
+{
+    RunFromMenu([&](CTabsOrderDlg& d) -> ModalAnswer {
+        Select(d, d.GetShownList(), {0, 2});
+        Press(d, IDC_TABSORD_REMOVE);  // Trades and News hidden: Orders, Reports, Firms
+        Select(d, d.GetShownList(), {2});
+        Press(d, IDC_UP);
+        Press(d, IDC_UP);  // Firms, Orders, Reports
+        Press(d, IDOK);
+        return std::nullopt;
+    });
+    QStringList shown;
+    QStringList available;
+    RunFromMenu([&](CTabsOrderDlg& d) -> ModalAnswer {
+        shown = Texts(d.GetShownList());
+        available = Texts(d.GetAvailableList());
+        return IDCANCEL;
+    });
+    EXPECT_EQ(shown, (QStringList{Caption("Firms"), Caption("Orders"), Caption("Reports")}));
+    QStringList hidden{Caption("Trades"), Caption("News")};
+    hidden.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(available, hidden);
 }
 
 TEST(TabOrderBlock, RecordsReadBackAsWrittenWithTheirTextsByValue)
