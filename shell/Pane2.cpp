@@ -57,9 +57,8 @@ BOOL CPane2::Create(const QString& className, const QString& windowName, DWORD s
     if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
     m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSplitterId);
-    m_pUpper->Create(QString(), QString(), kStripStyle, rect, &m_splitter,
-                     static_cast<UINT>(m_splitter.IdFromRowCol(0, 0)));
-    m_pLower->Create(QString(), QString(), kStripStyle | TCS_BOTTOM, RECT{0, 0, 100, 100}, &m_splitter,
+    m_pUpper->Create(kStripStyle, rect, &m_splitter, static_cast<UINT>(m_splitter.IdFromRowCol(0, 0)));
+    m_pLower->Create(kStripStyle | TCS_BOTTOM, RECT{0, 0, 100, 100}, &m_splitter,
                      static_cast<UINT>(m_splitter.IdFromRowCol(1, 0)));
     m_pLower->SetPane(this);
     m_splitter.SetLowerMinHeight(m_pLower->CalcMinSize().cy);
@@ -212,10 +211,11 @@ void CPane2::OnSize(UINT type, int cx, int cy)
     CFECurWnd::OnSize(type, cx, cy);
     if (cx == 0 || cy == 0 || !m_splitter.GetSafeHwnd())
         return;
-    m_splitter.MoveWindow(0, 0, cx, cy);
+    // The lower row's height as it was before the splitter takes the new size.
     int lower = 0;
     int minimum = 0;
     m_splitter.GetRowInfo(1, lower, minimum);
+    m_splitter.MoveWindow(0, 0, cx, cy);
     if (lower <= 0)
         return;
     // The lower row keeps its height (at least the lower strip's); the upper row takes the rest.

@@ -15,6 +15,7 @@ int CPane2Splitter::BarTopFor(int clientHeight, int lowerHeight)
 void CPane2Splitter::OnLButtonDown(UINT flags, POINT point)
 {
     m_mouseY = point.y;
+    m_bMoved = false;
     SplitterWnd::OnLButtonDown(flags, point);
 }
 
@@ -29,8 +30,18 @@ void CPane2Splitter::OnMouseMove(UINT flags, POINT point)
         return;
     }
     m_mouseY = point.y;
+    m_bMoved = true;
     m_bSnapping = true;
     SplitterWnd::OnMouseMove(flags, point);
+    m_bSnapping = false;
+}
+
+void CPane2Splitter::OnLButtonUp(UINT flags, POINT point)
+{
+    // The release places the tracker once more before the bar lands there.
+    m_mouseY = point.y;
+    m_bSnapping = GetTrackingHit() != noHit && m_bMoved;
+    SplitterWnd::OnLButtonUp(flags, point);
     m_bSnapping = false;
 }
 

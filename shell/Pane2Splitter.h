@@ -21,11 +21,13 @@ public:
 protected:
     void OnLButtonDown(UINT flags, POINT point) override;
     void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
     void OnLButtonDblClk(UINT flags, POINT point) override;
     void ClampTracker(RECT& tracker, bool rowTracker) override;
 
 private:
     int m_nLowerMinHeight = 0;
     int m_mouseY = 0;
-    bool m_bSnapping = false;  // set while a move of the mouse places the tracker
+    bool m_bSnapping = false;  // set while the mouse places the tracker
+    bool m_bMoved = false;     // the mouse moved since the bar was pressed: a plain click moves nothing
 };
