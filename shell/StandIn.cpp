@@ -1,5 +1,9 @@
 #include "shell/StandIn.h"
 
+#include "toolkit/Localization.h"
+
+#include "tables/DataDriver.h"
+
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Dialog.h"
@@ -14,6 +18,11 @@ namespace {
 QString Text(const char16_t* text)
 {
     return QString::fromUtf16(text);
+}
+
+QString NewWindowText(const StandInSpec& spec)
+{
+    return spec.newWindowTextId ? MakeLocalizedString(spec.newWindowTextId) : Text(spec.newWindowText);
 }
 
 void RegisterStandInTemplate()
@@ -38,6 +47,13 @@ QString StandInText(const QString& caption, const StandInSpec& spec)
     if (caption.isEmpty())
         return what;
     return caption + QStringLiteral(" \u2014 ") + what;
+}
+
+void StandInDrops::Take(const CDataDriver* records)
+{
+    ++count;
+    table = records ? records->TableName() : QString();
+    rows = records ? records->GetRowCount() : 0;
 }
 
 void ShowStandInBox(Window* owner, const QString& caption, const StandInSpec& spec)
@@ -95,7 +111,7 @@ UINT CStandInWnd::GetNewWindowCommand()
 
 QString CStandInWnd::GetNewWindowText()
 {
-    return Text(m_spec.newWindowText);
+    return NewWindowText(m_spec);
 }
 
 const AcceptedDrop* CStandInWnd::GetAcceptedDrops()
@@ -103,9 +119,9 @@ const AcceptedDrop* CStandInWnd::GetAcceptedDrops()
     return m_spec.drops;
 }
 
-int CStandInWnd::OnDataDropped(CDataDriver*, int, int)
+int CStandInWnd::OnDataDropped(CDataDriver* records, int, int)
 {
-    ++m_droppedCount;
+    m_drops.Take(records);
     return 1;
 }
 
@@ -158,7 +174,7 @@ UINT CStandInDlg::GetNewWindowCommand()
 
 QString CStandInDlg::GetNewWindowText()
 {
-    return Text(m_spec.newWindowText);
+    return NewWindowText(m_spec);
 }
 
 const AcceptedDrop* CStandInDlg::GetAcceptedDrops()
@@ -166,9 +182,9 @@ const AcceptedDrop* CStandInDlg::GetAcceptedDrops()
     return m_spec.drops;
 }
 
-int CStandInDlg::OnDataDropped(CDataDriver*, int, int)
+int CStandInDlg::OnDataDropped(CDataDriver* records, int, int)
 {
-    ++m_droppedCount;
+    m_drops.Take(records);
     return 1;
 }
 

@@ -21,6 +21,15 @@ struct StandInSpec {
     const AcceptedDrop* drops = kNoDrops;
     SIZE minSize{160, 40};
     const char16_t* settingsKey = u"";  // empty: keeps no settings
+    UINT newWindowTextId = 0;           // non-zero: the new-window text is this string, localised
+};
+
+// What the last records dropped on a stand-in were, so that the shell's hand-overs can be seen.
+struct StandInDrops {
+    int count = 0;
+    QString table;  // the table name of the last record set; empty for none
+    int rows = 0;   // its number of rows
+    void Take(const CDataDriver* records);
 };
 
 // The one line a stand-in shows: "<caption> — not built yet: <class> (subsystem N)".
@@ -38,7 +47,8 @@ public:
 
     const StandInSpec& GetSpec() const { return m_spec; }
     QString GetText() const;
-    int GetDroppedCount() const { return m_droppedCount; }
+    int GetDroppedCount() const { return m_drops.count; }
+    const StandInDrops& GetDrops() const { return m_drops; }
 
     BOOL PaintWindow() override;
     void GetMinSize(SIZE* size) override;
@@ -53,7 +63,7 @@ protected:
 
 private:
     StandInSpec m_spec;
-    int m_droppedCount = 0;
+    StandInDrops m_drops;
 };
 
 // A toolkit dialog standing in for a dialog page not built yet (the entry pages of the lower strip): a child
@@ -71,7 +81,8 @@ public:
 
     const StandInSpec& GetSpec() const { return m_spec; }
     QString GetText() const;
-    int GetDroppedCount() const { return m_droppedCount; }
+    int GetDroppedCount() const { return m_drops.count; }
+    const StandInDrops& GetDrops() const { return m_drops; }
 
     void GetMinSize(SIZE* size) override;
     UINT GetNewWindowCommand() override;
@@ -87,5 +98,5 @@ protected:
 private:
     StandInSpec m_spec;
     QString m_caption;
-    int m_droppedCount = 0;
+    StandInDrops m_drops;
 };
