@@ -271,6 +271,11 @@ bool CMainFrame::CreateClient()
         if (!pane.window->Create(QString(), QString(), WS_CHILD | WS_CLIPCHILDREN, RECT{0, 0, 100, 512}, &m_wndSplitter,
                                  static_cast<UINT>(m_wndSplitter.IdFromRowCol(0, column))))
             return false;
+        if (pane.setWindowMenuHandler)
+            pane.setWindowMenuHandler([this] {
+                RebuildWindowMenu();
+                DrawMenuBar();
+            });
         ++column;
     }
     return true;

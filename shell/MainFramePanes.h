@@ -15,6 +15,8 @@ struct MainFramePane {
     std::unique_ptr<CFECurWnd> window;  // constructed, not created; null: no pane in this column
     std::function<void()> arrange;
     std::function<void(Menu& windowMenu)> appendWindowMenu;  // null: adds no items
+    // Given the frame's rebuild of its Window menu, for a pane whose items change while it lives.
+    std::function<void(std::function<void()> rebuild)> setWindowMenuHandler;
 };
 using MainFramePanes = std::array<MainFramePane, 3>;
 

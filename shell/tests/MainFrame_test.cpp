@@ -6,6 +6,7 @@
 #include "shell/MainFrame.h"
 #include "shell/Status.h"
 
+#include "toolkit/FontRegistry.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/StandardCommands.h"
 #include "toolkit/resources/FrameSymbols.h"
@@ -112,6 +113,11 @@ protected:
     void TearDown() override
     {
         frame.reset();
+        // The upper strip's pages keep their font entries when they go with the whole window; no later
+        // test should see them.
+        const FontRegistry left = GetFontRegistry();
+        for (const auto& [name, hwnd] : left)
+            RemoveFontRegistryEntry(name, hwnd);
         SetMainFramePaneFactory(nullptr);
         QDir::setCurrent(previous);
         LanguageFileTest::TearDown();
