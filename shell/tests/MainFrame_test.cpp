@@ -521,7 +521,10 @@ TEST_F(MainFrameTest, TheDefaultWindowClassIsWrittenBack)
 
 TEST_F(MainFrameTest, Screenshot)
 {
-    WriteProfile("[Placement]\nMainFrame=44,0,1,-1,-1,-1,-1,0,0,900,560,\n");
+    WriteProfile(QStringLiteral("[Placement]\nMainFrame=44,0,1,-1,-1,-1,-1,0,0,1000,600,\n"
+                                "[Res%1-NEW]\nMainFrameWinNum=3\nMainFrame-0=220\nMainFrame-1=480\nMainFrame-2=280\n")
+                     .arg(GetSystemMetrics(SM_CXSCREEN))
+                     .toUtf8());
     SetMainFramePaneFactory(nullptr);  // the shell's own panes
     Open();
     SetLoginNames(QStringLiteral("ALFA"), QStringLiteral("trader1"));
