@@ -2,6 +2,8 @@
 
 #include "toolkit/ProfileWriter.h"
 
+#include "platform/os/Profile.h"
+
 #include <QStringList>
 
 #include <array>
@@ -15,15 +17,13 @@ const QString kCountKey = QStringLiteral("MainFrameWinNum");
 
 QString WidthKey(std::size_t i) { return QStringLiteral("MainFrame-%1").arg(i); }
 
-// A whole decimal number of the profile: the default when absent or not a number.
-int ReadInt(const QString& section, const QString& key, int defaultValue)
-{
-    bool ok = false;
-    const int value = ReadProfileString(section, key).trimmed().toInt(&ok);
-    return ok ? value : defaultValue;
-}
-
 }  // namespace
+
+int ReadProfileInt(const QString& section, const QString& key, int defaultValue)
+{
+    return GetPrivateProfileInt(section.toStdString(), key.toStdString(), defaultValue,
+                                GetProfileWriter().Path().toStdString());
+}
 
 QString FormatFramePlacement(const FramePlacement& p)
 {
@@ -90,10 +90,10 @@ std::vector<int> ReadPaneWidths(const std::vector<int>& minimums, int screenWidt
     std::vector<int> widths = minimums;
     const QString section = PaneSizeSection(screenWidth);
     const int count = static_cast<int>(minimums.size());
-    if (count == 0 || ReadInt(section, kCountKey, -1) != count)
+    if (count == 0 || ReadProfileInt(section, kCountKey, -1) != count)
         return widths;
     for (std::size_t i = 0; i < minimums.size(); ++i) {
-        const int stored = ReadInt(section, WidthKey(i), screenWidth / count);
+        const int stored = ReadProfileInt(section, WidthKey(i), screenWidth / count);
         widths[i] = stored >= minimums[i] ? stored : minimums[i];
     }
     return widths;

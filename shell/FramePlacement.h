@@ -31,6 +31,9 @@ bool ParseFramePlacement(const QString& text, FramePlacement* out);
 bool ReadFramePlacement(FramePlacement* out);
 void WriteFramePlacement(const FramePlacement& placement);
 
+// An integer of the user's settings as the platform reads one (leading digits; the default when absent).
+int ReadProfileInt(const QString& section, const QString& key, int defaultValue);
+
 // "Res<width>-NEW".
 QString PaneSizeSection(int screenWidth);
 // The widths the panes start at: their minimums, or what [Res<width>-NEW] keeps when it kept as many

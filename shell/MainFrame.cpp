@@ -73,13 +73,6 @@ void Ignore(void*, int) {}
 void Ignore(void*, int, int) {}
 const ListenerRoutines kBaseCurrencyListener = {&OnBaseCurrencyReset, &Ignore, &Ignore, &Ignore, &Ignore};
 
-int ReadInt(const QString& section, const QString& key, int defaultValue)
-{
-    bool ok = false;
-    const int value = ReadProfileString(section, key).trimmed().toInt(&ok);
-    return ok ? value : defaultValue;
-}
-
 bool SameOrEarlierDay(const Moment& a, const Moment& b)
 {
     if (a.year != b.year)
@@ -101,7 +94,7 @@ CMainFrame::CMainFrame()
       m_status(std::make_unique<CStatus>())
 {
     g_pStatus = m_status.get();
-    TransparencyMode = ReadInt(QStringLiteral("Quotes"), QStringLiteral("Transparency"), 0) == 1;
+    TransparencyMode = ReadProfileInt(QStringLiteral("Quotes"), QStringLiteral("Transparency"), 0) == 1;
 
     MapMessage(WM_FE_NOTIFY, &CMainFrame::OnFeNotify);
     MapMessage(WM_MAIN_PROGRESS, &CMainFrame::OnMainProgress);
@@ -139,24 +132,18 @@ CMainFrame::CMainFrame()
         const QString usd = QStringLiteral("USD");
         SendMessageToDescendants(WM_FE_SETVIEWRATEIFSET, reinterpret_cast<WPARAM>(&usd), 0, TRUE);
     });
-    MapCommand(ID_OPTIONS, [this] {
-        StandInSpec spec;
-        spec.className = u"COptionsSheet";
-        spec.subsystem = 4;
-        ShowStandInBox(this, QStringLiteral("Options"), spec);
-    });
-    MapCommand(ID_VIEW_IPO, [this] {
-        StandInSpec spec;
-        spec.className = u"CIPODlg";
-        spec.subsystem = 11;
-        ShowStandInBox(this, QStringLiteral("IPO"), spec);
-    });
-    MapCommand(ID_VIEW_IPO_PARTICIP, [this] {
-        StandInSpec spec;
-        spec.className = u"CIPOParticipDlg";
-        spec.subsystem = 11;
-        ShowStandInBox(this, QStringLiteral("IPO Participants"), spec);
-    });
+    // Dialogs of parts not built yet.
+    const auto standIn = [this](UINT id, const char16_t* className, int subsystem, const char* caption) {
+        MapCommand(id, [this, className, subsystem, caption] {
+            StandInSpec spec;
+            spec.className = className;
+            spec.subsystem = subsystem;
+            ShowStandInBox(this, QString::fromLatin1(caption), spec);
+        });
+    };
+    standIn(ID_OPTIONS, u"COptionsSheet", 4, "Options");
+    standIn(ID_VIEW_IPO, u"CIPODlg", 11, "IPO");
+    standIn(ID_VIEW_IPO_PARTICIP, u"CIPOParticipDlg", 11, "IPO Participants");
     MapCommand(ID_LANGUAGE, [this] {
         CLocalSelectDlg dialog(this);
         dialog.DoModal();
@@ -239,7 +226,7 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style, Window* parent)
 
 int CMainFrame::OnCreate(CREATESTRUCT* cs)
 {
-    g_bEmptyCustomerCombo.store(ReadInt(QStringLiteral("Admin Options"), QStringLiteral("EmptyCustomerCombo"), 0) != 0);
+    g_bEmptyCustomerCombo.store(ReadProfileInt(QStringLiteral("Admin Options"), QStringLiteral("EmptyCustomerCombo"), 0) != 0);
     m_status->LoadItems();
     if (!m_status->Create(this, WS_CHILD | WS_VISIBLE, IDC_STATUSBAR))
         return -1;
@@ -647,7 +634,7 @@ void CMainFrame::CloseNow()
 
 void CMainFrame::OnClose()
 {
-    if (ReadInt(QStringLiteral("OnExit"), QStringLiteral("ShowDialog"), 1) != 0) {
+    if (ReadProfileInt(QStringLiteral("OnExit"), QStringLiteral("ShowDialog"), 1) != 0) {
         CExitDlg dialog(this);
         const intptr_t answer = dialog.DoModal();
         if (dialog.m_bDoNotShowAgain)

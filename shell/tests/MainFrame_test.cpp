@@ -15,6 +15,7 @@
 #include "link/Link.h"
 #include "link/SignTransaction.h"
 #include "platform/comm/Larnix.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/post/Post.h"
@@ -606,6 +607,37 @@ TEST_F(TestConnection, WithoutTheExchangeTheLibrarysErrorIsShown)
     EXPECT_FALSE(text.isEmpty());
     EXPECT_NE(text, QStringLiteral("Test OK"));
     EXPECT_NE(text, QStringLiteral("Test failed"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, DialogsOfPartsNotBuiltYetSayWhatIsMissing)
+{
+    WriteProfile("");
+    Open();
+    const std::pair<UINT, const char*> cases[] = {{ID_OPTIONS, "COptionsSheet"}, {ID_VIEW_IPO, "CIPODlg"}, {5401, "CIPOParticipDlg"}};
+    for (const auto& [command, className] : cases) {
+        BoxRecorder boxes;
+        frame->SendMessage(WM_COMMAND, command, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << className;
+        EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromLatin1(className))) << boxes.boxes[0].text.toStdString();
+    }
+}
+
+TEST_F(MainFrameTest, LanguageIsOfferedOnlyWhenTheLanguageFileListsALanguage)
+{
+    WriteProfile("");
+    Open();
+    const auto enabled = [&] {
+        CmdUI ui(ID_LANGUAGE);
+        frame->OnCmdMsg(ID_LANGUAGE, CN_UPDATE_COMMAND_UI, &ui);
+        return ui.Enabled().value_or(true);
+    };
+    EXPECT_FALSE(enabled()) << "no language file";
+    WriteLanguageFile("[FILEINFO]\nLOCALSET=ENG;RUS\n");
+    EXPECT_TRUE(enabled());
 }
 
 }  // namespace
