@@ -22,6 +22,7 @@
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/FEDataObject.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -638,6 +639,26 @@ TEST_F(MainFrameTest, LanguageIsOfferedOnlyWhenTheLanguageFileListsALanguage)
     EXPECT_FALSE(enabled()) << "no language file";
     WriteLanguageFile("[FILEINFO]\nLOCALSET=ENG;RUS\n");
     EXPECT_TRUE(enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, CommonSettingsChangedReachesEveryLiveTableOnlyForItsOwnPair)
+{
+    struct Table : CCollectionItem {
+        int changed = 0;
+        void OnCommonSettingsChanged() override { ++changed; }
+    } table;
+    AddCollectionItem(&table);
+    WriteProfile("");
+    Open();
+    frame->SendMessage(WM_FE_CONTROLCMD, 23, 0);
+    EXPECT_EQ(table.changed, 0);
+    frame->SendMessage(WM_FE_CONTROLCMD, 23, 1);
+    EXPECT_EQ(table.changed, 1);
+    RemoveCollectionItem(&table);
 }
 
 }  // namespace
