@@ -449,7 +449,6 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, CmdUI* ui)
     for (MainFramePane& pane : m_panes)
         if (pane.window && pane.window->GetSafeHwnd() && pane.window->OnCmdMsg(id, code, ui))
             return TRUE;
-    m_routing = false;
     return FrameWnd::OnCmdMsg(id, code, ui);
 }
 
