@@ -86,10 +86,11 @@ bool SameOrEarlierDay(const Moment& a, const Moment& b)
 
 void SetMainMenuChooser(MainMenuChooser chooser) { g_menuChooser = chooser; }
 
-UINT ChooseMainMenu() { return g_menuChooser ? g_menuChooser() : IDR_MAINFRAME; }
+UINT ChooseMainMenu() { return g_menuChooser ? g_menuChooser() : AdminMainMenuId(); }
 
 CMainFrame::CMainFrame()
     : m_strTitle(QStringLiteral("QVL ") + MakeLocalizedString(kStrTitle)),
+      m_admin(this),
       m_panes(BuildMainFramePanes()),
       m_status(std::make_unique<CStatus>())
 {
@@ -449,6 +450,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, CmdUI* ui)
     for (MainFramePane& pane : m_panes)
         if (pane.window && pane.window->GetSafeHwnd() && pane.window->OnCmdMsg(id, code, ui))
             return TRUE;
+    if (m_admin.OnCmdMsg(id, code, ui))
+        return TRUE;
     return FrameWnd::OnCmdMsg(id, code, ui);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/AdminCommands.h"
 #include "shell/MainFramePanes.h"
 #include "shell/SplitterEx.h"
 
@@ -31,8 +32,8 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Creates the window with the menu and keys of resourceId (or the chosen menu), shows it where it
-    // was left (maximised when that is not known) and arranges the panes.
+    // Creates the window with the menu and keys of resourceId (for 5255 the chosen menu), shows it where
+    // it was left (maximised when that is not known) and arranges the panes.
     BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW, Window* parent = nullptr);
 
     // Placement in [Placement] "MainFrame"; false when none could be read (the frame starts maximised).
@@ -95,6 +96,7 @@ private:
     QString m_strTitle;
     QString m_strClassName;
     CUserDefCurrReminder m_reminder;
+    CAdminCommands m_admin;
     MainFramePanes m_panes;
     CSplitterEx m_wndSplitter;
     std::unique_ptr<CStatus> m_status;
@@ -107,7 +109,8 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-// Which menu the frame loads: 5255, or what the installed chooser answers (the administrator's 5254).
+// Which menu the frame loads: the administrators' (5254) where [Admin] Menu says so, else 5255; or what an
+// installed chooser answers.
 using MainMenuChooser = UINT (*)();
 void SetMainMenuChooser(MainMenuChooser chooser);
 UINT ChooseMainMenu();

@@ -23,6 +23,7 @@
 #include "sandbox/SandboxPeer.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/FEDataObject.h"
+#include "tables/SettlPair.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -659,6 +660,39 @@ TEST_F(MainFrameTest, CommonSettingsChangedReachesEveryLiveTableOnlyForItsOwnPai
     frame->SendMessage(WM_FE_CONTROLCMD, 23, 1);
     EXPECT_EQ(table.changed, 1);
     RemoveCollectionItem(&table);
+}
+
+}  // namespace
+
+namespace {
+
+// An administrator's workstation: the Admin pop-up in third place; the frame still finds its View, Window
+// and Help pop-ups, checks "Empty Customer Combo" from the settings and routes the Admin commands.
+TEST_F(MainFrameTest, AnAdministratorsFrameHasTheAdminMenuAndKeepsItsOwnPopups)
+{
+    const QString ini = dir_.filePath(QStringLiteral("VAZUZO.ini"));
+    WriteFileBytes(ini, "[Admin]\nMenu=1\n[LARNIX]\nTransport=inproc\n");
+    ASSERT_TRUE(LarnixOpenPath(ini.toUtf8().constData())) << LarnixGetLastError();
+    struct Close {
+        ~Close() { LarnixClose(); }
+    } close;
+    WriteProfile("[Admin Options]\nEmptyCustomerCombo=1\n");
+    Open();
+    const Menu menu = frame->GetMenu();
+    ASSERT_EQ(menu.GetMenuItemCount(), 6);
+    EXPECT_EQ(menu.GetMenuString(2, MF_BYPOSITION), QStringLiteral("Admin"));
+    EXPECT_EQ(menu.GetSubMenu(5).GetMenuString(ID_HELP_USING, MF_BYCOMMAND), QStringLiteral("QVL Vantor on the Web"));
+    EXPECT_EQ(menu.GetMenuState(5539, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(g_bEmptyCustomerCombo.load(), 1);
+    ActiveWindow active(&commands);
+    ASSERT_TRUE(active.Create(QString(), QString(), WS_CHILD, RECT{0, 0, 10, 10}, panes[1], 77));
+    frame->SendMessage(WM_FE_ACTIVEWINDOW, 0, active.m_hWnd.ToParam());
+    frame->SendMessage(WM_ENTERMENULOOP, FALSE, 0);
+    ASSERT_EQ(active.menuLoops.size(), 1u);
+    EXPECT_EQ(active.menuLoops[0].first, QStringLiteral("&Quote Retrieval Mode")) << "the View pop-up";
+    frame->SendMessage(WM_COMMAND, 5539, 0);  // the Admin commands are routed
+    EXPECT_EQ(g_bEmptyCustomerCombo.load(), 0);
+    g_bEmptyCustomerCombo.store(0);
 }
 
 }  // namespace
