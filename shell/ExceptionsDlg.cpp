@@ -87,7 +87,11 @@ void CExceptionsDlg::FillInstruments()
     m_instruments.DeleteAllItems();
     m_nItem = -1;
     m_strInstrument.clear();
-    m_customers.SetFilter(QString(), depo);
+    if (m_customers.AccountsFilter() != depo) {
+        // A first load reaches no listener: the check list is refilled once the customers are in.
+        m_customers.SetFilter(QString(), depo);
+        WaitForTableAlive(m_customers, kCustomersWait);
+    }
     if (!depo.isEmpty() && depo != QStringLiteral(" ") && g_pIssuesWideDataObject) {
         int row = 0;
         for (const CIssuesWideItem& issue : g_pIssuesWideDataObject->Rows()) {

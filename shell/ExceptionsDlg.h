@@ -19,6 +19,7 @@
 class CExceptionsDlg : public CLocalizedDialog {
 public:
     static constexpr int kDepoAccountsWait = 3000;
+    static constexpr int kCustomersWait = 3000;
 
     CExceptionsDlg(QString depo, Window* parent = nullptr, StreamRegistry& registry = TheStreamRegistry());
     ~CExceptionsDlg() override;
