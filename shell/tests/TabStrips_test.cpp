@@ -605,7 +605,13 @@ TEST_F(TabStrips, ClicksAndDropsOnTheLowerStripGiveTheLowerRowItsFullHeight)
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->tabRect(0).center());
     EXPECT_EQ(pane.setExpanded, std::vector<bool>{true});
-    QTest::mouseClick(row, Qt::RightButton, {}, row->tabRect(0).center());
+    {
+        // The right button opens the strip's menu (the tabs order); nothing is chosen from it here.
+        ScopedModalHook noChoice([](ModalRequest& request) -> ModalAnswer {
+            return request.kind == ModalKind::PopupMenu ? ModalAnswer(0) : std::nullopt;
+        });
+        QTest::mouseClick(row, Qt::RightButton, {}, row->tabRect(0).center());
+    }
     EXPECT_EQ(pane.setExpanded.size(), 1u) << "only the left button";
 
     // Records dragged onto the Buy Order tab: the page takes them and the row expands.
