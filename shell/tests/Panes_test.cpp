@@ -386,7 +386,7 @@ TEST_F(Panes, MinimumSizesComeFromTheRowsAndTheStrips)
         EXPECT_NE(dynamic_cast<CFECurWnd*>(pane)->GetListWnd(), nullptr) << "the frame counts the pane as present";
 }
 
-TEST_F(Panes, TheRowsAreInTheFontRegistryUnderTheirNamesWhileThePanesLive)
+TEST_F(Panes, TheRowsAreInTheFontRegistryUnderTheirNamesWhileThePanesLiveAndLeaveNoEntryBehind)
 {
     const std::vector<QString> names = {QStringLiteral("Market Minder"), QStringLiteral("Firm Minder"),
                                         QStringLiteral("Pending Trades"), QStringLiteral("Confirmed Trades"),
@@ -404,10 +404,16 @@ TEST_F(Panes, TheRowsAreInTheFontRegistryUnderTheirNamesWhileThePanesLive)
         EXPECT_EQ(left.GetMarketMinder().GetHelpContext(), 25);
         EXPECT_EQ(left.GetFirmMinder().GetHelpContext(), 26);
     }
-    for (const QString& name : names) {
-        const auto it = GetFontRegistry().find(name);
-        EXPECT_TRUE(it == GetFontRegistry().end() || !IsWindow(it->second)) << name.toStdString();
+    {
+        CPane2 middle(registry);
+        CreatePane(middle);
+        EXPECT_TRUE(GetFontRegistry().contains(QStringLiteral("Trades"))) << "the strips enter their pages";
     }
+    // Nothing is left behind for a window that is gone.
+    for (const auto& [name, window] : GetFontRegistry())
+        EXPECT_TRUE(IsWindow(window)) << name.toStdString();
+    for (const QString& name : names)
+        EXPECT_FALSE(GetFontRegistry().contains(name)) << name.toStdString();
 }
 
 TEST_F(Panes, TheConfirmedTradesTimesAreReadAtStartAndWrittenBackAtExit)
