@@ -6,7 +6,6 @@
 
 #include "tables/ConfirmedTrades.h"
 
-#include "platform/os/Profile.h"
 
 namespace {
 
@@ -23,14 +22,6 @@ StandInSpec BQSpec()
     return spec;
 }
 
-int ReadTime(const QString& key, int current)
-{
-    const QString profile = GetProfileWriter().Path();
-    if (profile.isEmpty())
-        return current;
-    return GetPrivateProfileInt(kSection.toStdString(), key.toStdString(), current, profile.toStdString());
-}
-
 }  // namespace
 
 CBQWnd::CBQWnd() : CStandInWnd(BQSpec()) {}
@@ -42,8 +33,8 @@ CBQWnd::~CBQWnd()
 
 void CBQWnd::ReadSettings()
 {
-    g_nConfirmedColorTime = ReadTime(kColorTime, g_nConfirmedColorTime.load());
-    g_nConfirmedRemoveTime = ReadTime(kRemoveTime, g_nConfirmedRemoveTime.load());
+    g_nConfirmedColorTime = ReadSettingsInt(kSection, kColorTime, g_nConfirmedColorTime.load());
+    g_nConfirmedRemoveTime = ReadSettingsInt(kSection, kRemoveTime, g_nConfirmedRemoveTime.load());
 }
 
 void CBQWnd::SaveSettings()
