@@ -140,6 +140,22 @@ TEST_F(Panes, RowHeightsAreWrittenAtDestructionUnderTheSectionOfTheScreenWidthAn
         left.Arrange();
         EXPECT_EQ(RowHeight(left.GetSplitter(), 0), 222) << "the next start takes what was written";
     }
+    int collapsedUpper = 0;
+    {
+        CPane2 middle(registry);
+        CreatePane(middle);
+        middle.Arrange();
+        middle.SetLowerRowExpanded(false);
+        collapsedUpper = RowHeight(middle.GetSplitter(), 0);
+    }
+    EXPECT_EQ(Read(Res(), "Pane2WinNum"), "2");
+    EXPECT_EQ(Read(Res(), "Pane2-1"), std::to_string(CPane2Splitter::kCollapsedHeight));
+    {
+        CPane2 middle(registry);
+        CreatePane(middle);
+        EXPECT_EQ(RowHeight(middle.GetSplitter(), 0), collapsedUpper);
+        EXPECT_EQ(RowHeight(middle.GetSplitter(), 1), CPane2Splitter::kCollapsedHeight);
+    }
 }
 
 TEST_F(Panes, AStoredMiddleRowOfMinusOneIsLeftAndZeroIsApplied)
@@ -306,6 +322,28 @@ TEST_F(Panes, WmMainForwardReachesTheUpperStripUnchangedBySend)
     ASSERT_EQ(upper->forwarded.size(), 1u);
     EXPECT_EQ(upper->forwarded[0].first, instrument);
     EXPECT_EQ(upper->forwarded[0].second, 1);
+}
+
+TEST_F(Panes, CommandsGoToTheUpperStripThenTheLowerOnlyWhileThePaneHasAWindow)
+{
+    const auto command = [](const auto& rows, const char16_t* name) {
+        for (const auto& row : rows)
+            if (QString::fromUtf16(row.name) == QString::fromUtf16(name))
+                return row.command;
+        return 0u;
+    };
+    const UINT news = command(UpperPageRows(), u"News");
+    const UINT trade = command(LowerPageRows(), u"Trade Report");
+    ASSERT_NE(news, 0u);
+    ASSERT_NE(trade, 0u);
+    CPane2 middle(registry);
+    EXPECT_FALSE(middle.OnCmdMsg(news, CN_COMMAND, nullptr)) << "no window: the strips are not asked";
+    CreatePane(middle);
+    EXPECT_TRUE(middle.OnCmdMsg(news, CN_COMMAND, nullptr));
+    EXPECT_EQ(middle.GetUpperStrip().GetCurrentPage(), middle.GetUpperStrip().GetPageByName(QStringLiteral("News")));
+    EXPECT_TRUE(middle.OnCmdMsg(trade, CN_COMMAND, nullptr));
+    EXPECT_EQ(middle.GetLowerStrip().GetCurrentPage(),
+              middle.GetLowerStrip().GetPageByName(QStringLiteral("Trade Report")));
 }
 
 QStringList MenuItems(const Menu& menu)
