@@ -14,9 +14,10 @@ cmake -S . -B "$build" -G Ninja -Wno-dev \
   -DVANTOR_SANITIZE=ON -DVANTOR_HARDENED=ON -DVANTOR_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# The logic folders alone, without Qt Widgets: proves that they do not depend on the window layer.
+# The logic folders alone, without Qt Widgets: proves that they do not depend on the window layer
+# (compiled without debug information: nothing here is run).
 logic=build/logic
-cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF >/dev/null
+cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DCMAKE_C_FLAGS_DEBUG="-O0" -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF >/dev/null
 cmake --build "$logic" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

@@ -40,20 +40,11 @@ std::unique_ptr<Window> MakePage(const PageContext& context, Window* strip, UINT
     return page;
 }
 
-bool ShowGateOrders()
-{
-    const QString profile = GetProfileWriter().Path();
-    if (profile.isEmpty())
-        return false;
-    return GetPrivateProfileInt(std::string_view("Options"), std::string_view("ShowGateOrders"), 0,
-                                profile.toStdString()) != 0;
-}
-
 // The order pages read [Options] ShowGateOrders each time one is made.
 template <class D>
 std::unique_ptr<Window> MakeOrderPage(const PageContext&, Window* strip, UINT, const QString& caption)
 {
-    auto page = std::make_unique<D>(ShowGateOrders());
+    auto page = std::make_unique<D>(ReadUserProfileInt("Options", "ShowGateOrders", 0) != 0);
     if (!page->Create(strip, caption))
         return nullptr;
     return page;
@@ -113,6 +104,15 @@ const StandInSpec kAssetWithDrawDlg{u"CAssetWithDrawDlg", 8, -1, ID_WINDOW_ASSET
 const StandInSpec kChatDlg{u"CChatDlg", 10, 17, ID_WINDOW_COMMUNICATIONS, u"", kChatDrops, kEntryMinSize, u"", 122};
 const StandInSpec kRepoOrderDlg{u"CRepoOrderDlg", 6, -1, ID_WINDOW_REPOORDER_DLG, u"", kRepoOrderDrops,
                                 kEntryMinSize, u"", 139};
+
+template <class Row>
+const Row* FindRow(const std::vector<Row>& rows, const QString& name)
+{
+    for (const Row& row : rows)
+        if (QString::fromUtf16(row.name) == name)
+            return &row;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -178,6 +178,16 @@ const std::vector<AbsentPageCommand>& LowerAbsentPageCommands()
     return commands;
 }
 
+const UpperPageRow* FindUpperPageRow(const QString& name)
+{
+    return FindRow(UpperPageRows(), name);
+}
+
+const LowerPageRow* FindLowerPageRow(const QString& name)
+{
+    return FindRow(LowerPageRows(), name);
+}
+
 std::unique_ptr<Window> MakeUpperPage(const UpperPageRow& row, const PageContext& context, Window* strip, UINT id)
 {
     const QString caption = GetTabDisplayName(QString::fromUtf16(row.name)).trimmed();
@@ -228,4 +238,12 @@ int ListFontRowHeight()
     Dc measure;
     measure.SelectObject(CFECurWnd::CListFont());
     return std::max(measure.GetTextExtent(QStringLiteral("X")).cy + 2, 1);
+}
+
+int ReadUserProfileInt(const char* section, const char* key, int defaultValue)
+{
+    const QString profile = GetProfileWriter().Path();
+    if (profile.isEmpty())
+        return defaultValue;
+    return GetPrivateProfileInt(std::string_view(section), std::string_view(key), defaultValue, profile.toStdString());
 }

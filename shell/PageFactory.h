@@ -65,6 +65,10 @@ const std::vector<LowerPageRow>& LowerPageRows();
 // The lower strip's commands of names it has no page for.
 const std::vector<AbsentPageCommand>& LowerAbsentPageCommands();
 
+// The row of an internal name; null when the strip has no such page.
+const UpperPageRow* FindUpperPageRow(const QString& name);
+const LowerPageRow* FindLowerPageRow(const QString& name);
+
 // The page of a row, made as the row says (the stand-in when the row has no maker).
 std::unique_ptr<Window> MakeUpperPage(const UpperPageRow& row, const PageContext& context, Window* strip, UINT id);
 std::unique_ptr<Window> MakeLowerPage(const LowerPageRow& row, const PageContext& context, Window* strip);
@@ -75,3 +79,5 @@ SIZE PageMinSize(Window* page);
 int PageDataDropped(Window* page, CDataDriver* records);
 // The height of one row of text in the toolkit's list font.
 int ListFontRowHeight();
+// An integer of the user's settings file (USER.ini); the default without one.
+int ReadUserProfileInt(const char* section, const char* key, int defaultValue);

@@ -17,14 +17,6 @@ namespace {
 
 constexpr int kMinSizeMargin = 15;
 
-const LowerPageRow* FindRow(const QString& name)
-{
-    for (const LowerPageRow& row : LowerPageRows())
-        if (QString::fromUtf16(row.name) == name)
-            return &row;
-    return nullptr;
-}
-
 const LowerPageRow* FindKind(int kind)
 {
     if (kind == 0)
@@ -97,7 +89,7 @@ TabPageEntry CTabLoWnd::CreatePage(const QString& name, int order)
     TabPageEntry entry;
     entry.name = name;
     entry.order = order;
-    const LowerPageRow* row = FindRow(name);
+    const LowerPageRow* row = FindLowerPageRow(name);
     if (!row)
         return entry;
     entry.page = MakeLowerPage(*row, m_context, this);

@@ -7,12 +7,13 @@
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/resources/ShellSymbols.h"
 
-#include "platform/os/Profile.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -31,27 +32,10 @@ UINT NextPageId()
     return ++lastId;
 }
 
-const UpperPageRow* FindRow(const QString& name)
-{
-    for (const UpperPageRow& row : UpperPageRows())
-        if (QString::fromUtf16(row.name) == name)
-            return &row;
-    return nullptr;
-}
-
 // The dialogs of parts not built yet that the strip's menu commands open.
 const StandInSpec kSaveOrdersSpec{u"CSaveOrdersDlg", 6, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInSpec kRestoreOrdersSpec{u"CRestoreOrdersDlg", 6, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInSpec kAssetsHistorySpec{u"CAssetsHistoryDlg", 8, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
-
-bool ShowAlertBoxSetting()
-{
-    const QString profile = GetProfileWriter().Path();
-    if (profile.isEmpty())
-        return true;
-    return GetPrivateProfileInt(std::string_view("Alerts"), std::string_view("ShowAlertBox"), 1,
-                                profile.toStdString()) != 0;
-}
 
 }  // namespace
 
@@ -94,6 +78,9 @@ BOOL CTabUpWnd::Create(const QString& className, const QString& windowName, DWOR
         if (row.offered)
             offered.push_back(QString::fromUtf16(row.name));
     BuildTabSet(offered);
+    // The hot line and the alert box were made at the strip's full size: everything takes its place now.
+    const RECT client = GetClientRect();
+    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);
     return TRUE;
 }
 
@@ -118,7 +105,7 @@ void CTabUpWnd::CreateFooter()
     m_footerMade = true;
     if (m_hotLine.GetListWnd() && m_hotLine.CreateLine(m_createRect, this))
         m_hotLine.SendMessage(WM_FE_SETHELPCONTEXT, CHotLine::kHelpContext);
-    const int height = ShowAlertBoxSetting() ? GetAlertBox().GetRowHeight() : 1;
+    const int height = ReadUserProfileInt("Alerts", "ShowAlertBox", 1) != 0 ? GetAlertBox().GetRowHeight() : 1;
     if (m_alertsList.CreateBox(kAlertBoxId, this, RECT{0, 0, m_createRect.right - m_createRect.left, height}))
         g_pAlertsList = &m_alertsList;
     m_alertsList.GetImpl().Create();
@@ -129,7 +116,7 @@ TabPageEntry CTabUpWnd::CreatePage(const QString& name, int order)
     TabPageEntry entry;
     entry.name = name;
     entry.order = order;
-    const UpperPageRow* row = FindRow(name);
+    const UpperPageRow* row = FindUpperPageRow(name);
     if (!row)
         return entry;
     entry.colorFolder = row->colorFolder;
@@ -210,7 +197,7 @@ void CTabUpWnd::OnSize(UINT type, int cx, int cy)
     const int h = m_hotLine.GetSafeHwnd() ? m_hotLine.GetHeight() : 0;
     CAlertsListWnd& box = GetAlertBox();
     const int b = box.GetSafeHwnd() ? box.GetFullRowsHeight() : 0;
-    CTabSetCtrl::OnSize(type, cx, cy - h - b);
+    CTabSetCtrl::OnSize(type, cx, std::max(cy - h - b, 0));
     if (m_hotLine.GetSafeHwnd()) {
         RECT display{0, 0, cx, cy};
         AdjustRect(FALSE, &display);
