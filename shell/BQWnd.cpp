@@ -1,5 +1,6 @@
 #include "shell/BQWnd.h"
 
+#include "shell/PageFactory.h"
 #include "shell/PaneLayout.h"
 
 #include "toolkit/ProfileWriter.h"
@@ -9,9 +10,9 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("CBQWnd");
-const QString kColorTime = QStringLiteral("ColorTime");
-const QString kRemoveTime = QStringLiteral("RemoveTime");
+constexpr const char* kSection = "CBQWnd";
+constexpr const char* kColorTime = "ColorTime";
+constexpr const char* kRemoveTime = "RemoveTime";
 
 StandInSpec BQSpec()
 {
@@ -33,12 +34,13 @@ CBQWnd::~CBQWnd()
 
 void CBQWnd::ReadSettings()
 {
-    g_nConfirmedColorTime = ReadSettingsInt(kSection, kColorTime, g_nConfirmedColorTime.load());
-    g_nConfirmedRemoveTime = ReadSettingsInt(kSection, kRemoveTime, g_nConfirmedRemoveTime.load());
+    g_nConfirmedColorTime = ReadUserProfileInt(kSection, kColorTime, g_nConfirmedColorTime.load());
+    g_nConfirmedRemoveTime = ReadUserProfileInt(kSection, kRemoveTime, g_nConfirmedRemoveTime.load());
 }
 
 void CBQWnd::SaveSettings()
 {
-    GetProfileWriter().WriteProfileInt(kSection, kColorTime, g_nConfirmedColorTime.load());
-    GetProfileWriter().WriteProfileInt(kSection, kRemoveTime, g_nConfirmedRemoveTime.load());
+    const QString section = QString::fromLatin1(kSection);
+    GetProfileWriter().WriteProfileInt(section, QString::fromLatin1(kColorTime), g_nConfirmedColorTime.load());
+    GetProfileWriter().WriteProfileInt(section, QString::fromLatin1(kRemoveTime), g_nConfirmedRemoveTime.load());
 }

@@ -6,7 +6,6 @@
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitProtocol.h"
 
-#include "platform/os/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/SystemMetrics.h"
@@ -23,17 +22,9 @@ SIZE PrimaryScreenSize()
     return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-int ReadSettingsInt(const QString& section, const QString& key, int defaultValue)
-{
-    const QString profile = GetProfileWriter().Path();
-    if (profile.isEmpty())
-        return defaultValue;
-    return GetPrivateProfileInt(section.toStdString(), key.toStdString(), defaultValue, profile.toStdString());
-}
-
 int ReadPaneInt(const QString& key, int defaultValue)
 {
-    return ReadSettingsInt(PaneResSection(), key, defaultValue);
+    return ReadUserProfileInt(PaneResSection().toLatin1().constData(), key.toLatin1().constData(), defaultValue);
 }
 
 std::vector<int> ShowPaneRows(const std::vector<CFECurWnd*>& rows)

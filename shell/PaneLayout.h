@@ -19,10 +19,7 @@ class Window;
 // "Res" followed by the primary screen's width ("Res1280").
 QString PaneResSection();
 SIZE PrimaryScreenSize();
-// An integer of the settings file (GetPrivateProfileInt); the default when the key is missing or the file is
-// not set.
-int ReadSettingsInt(const QString& section, const QString& key, int defaultValue);
-// An integer of [Res<width>].
+// An integer of [Res<width>]; the default when the key is missing or the settings file is not set.
 int ReadPaneInt(const QString& key, int defaultValue);
 // On WM_DESTROY: "<prefix>WinNum" := the splitter's rows, "<prefix>-<i>" := row i's current height.
 void SavePaneRows(const SplitterWnd& splitter, const QString& prefix);
