@@ -107,12 +107,17 @@ function(vantor_test name)
   target_compile_definitions(${name} PRIVATE
     VANTOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VANTOR_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     VANTOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The sanitizers' options are compiled in: an environment list does not survive gtest_discover_tests
+  # (only its first entry reaches the tests).
+  if(VANTOR_SANITIZE)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerOptions.cpp)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   )
   if(name IN_LIST VANTOR_THREADED_SUITES)
     add_dependencies(threaded_tests ${name})

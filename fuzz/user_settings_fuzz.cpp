@@ -15,9 +15,15 @@
 #include "toolkit/ToolkitTableServices.h"
 
 #include "fuzz/FuzzApplication.h"
+#include "shell/Favorites.h"
+#include "shell/FramePlacement.h"
+#include "shell/MMHiddenIssues.h"
+#include "shell/Status.h"
 #include "platform/os/Profile.h"
 #include "tables/CurRate.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/DataFilter.h"
+#include "tables/ProfileSectionMap.h"
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
@@ -198,6 +204,129 @@ void ReadHeaderSorting(const QString&)
     header.DestroyWindow();
 }
 
+// The customer filters' sections ("key=value;value;...;") and the default customers: every key read has a
+// non-empty sorted list, and a default read is one of its key's customers.
+void ReadCustomerFilters(const QString& profile)
+{
+    CCustomersFilter customers;
+    CMarketMakingFilter marketMakers;
+    marketMakers.Load();
+    const auto keysOf = [&](const char* section) {
+        QStringList keys;
+        for (const std::string& line : GetPrivateProfileSectionLines(section, profile.toStdString()))
+            keys << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).section(u'=', 0, 0).trimmed();
+        return keys;
+    };
+    for (const char* section : {"CustomersFilter", "MarketMakingFilter", "DefaultCustomers"}) {
+        for (const QString& key : keysOf(section)) {
+            for (const CSettlePairFilter* filter : {static_cast<CSettlePairFilter*>(&customers),
+                                                    static_cast<CSettlePairFilter*>(&marketMakers)}) {
+                QStringList values;
+                if (filter->GetValues(key, QString(), &values)) {
+                    Check(!values.isEmpty());
+                    Check(std::is_sorted(values.begin(), values.end()));
+                }
+            }
+            const QString defaultCustomer = customers.GetDefaultCustomer(key, QString(), QString());
+            if (!defaultCustomer.isEmpty())
+                Check(customers.IsAllowed(key, QString(), defaultCustomer));
+        }
+    }
+    customers.Save();
+    marketMakers.Save();
+}
+
+// The favourites, read as the entry dialogs' keys read them.
+void ReadFavourites(const QString&)
+{
+    for (int n = 0; n < 10; ++n) {
+        GetFavouriteEntry(QStringLiteral("FavouriteCustomers"), n);
+        GetFavouriteEntry(QStringLiteral("FavouriteInstruments"), n);
+    }
+}
+
+// [Status]: the status line's items as the bar loads them: the fixed panes around at most ten user items,
+// numbered from 1085, each a user item; every stored line read as a statistics value parses into an
+// entry that is valid only with a change text.
+void ReadStatusItems(const QString& profile)
+{
+    CStatus bar;
+    (void)bar.LoadItems();
+    const std::vector<StatusLineItem>& items = bar.Items();
+    Check(items.size() >= 4);
+    Check(items[0].paneId == 0 && items[1].paneId == 1082);
+    Check(items[items.size() - 2].paneId == 1083 && items.back().paneId == 1084);
+    const std::vector<StatusLineItem> user = bar.UserItems();
+    Check(user.size() <= static_cast<std::size_t>(CStatus::kMaxUserItems) && user.size() == items.size() - 4);
+    for (std::size_t i = 0; i < user.size(); ++i) {
+        Check(user[i].paneId == 1085 + i && (user[i].flags & 1));
+        Check(!user[i].hint.isEmpty() || user[i].name.isEmpty());
+        (void)bar.GetItemText(user[i].paneId);
+        (void)bar.ItemPieces(user[i]);
+    }
+    for (const std::string& line : GetPrivateProfileSectionLines("Status", profile.toStdString())) {
+        const QString value = QString::fromStdString(line).section(QLatin1Char('='), 1);
+        bar.UpdateStatEntry(QStringLiteral("fuzz"), value);
+        const StatusStatEntry* entry = bar.FindStatEntry(QStringLiteral("fuzz"));
+        Check(entry && (entry->valid == 0 || !entry->changeText.isEmpty()));
+        Check(bar.Direction(*entry) >= -1 && bar.Direction(*entry) <= 1);
+    }
+    (void)bar.SaveItems();
+}
+
+// The profile-section maps: every key read is a trimmed, non-empty text that looks up its own value; the
+// save at the end is skipped by the failed writer.
+void ReadSectionMaps(const QString&)
+{
+    for (const QString& section : {QStringLiteral("DefaultCurrency"), QStringLiteral("DefaultRegDays")}) {
+        CProfileSectionMap map(section);
+        for (const auto& [key, value] : map.Values()) {
+            Check(!key.isEmpty() && key == key.trimmed());
+            Check(map.Lookup(key, QStringLiteral(" absent ")) == value);
+        }
+        map.SetValue(QStringLiteral("Common"), QString());
+        Check(map.Lookup(QStringLiteral("Common"), QStringLiteral("None")) == QStringLiteral("None"));
+    }
+}
+
+// "HiddenIssues": names without "," that the list writes back as it read them.
+void ReadHiddenIssues(const QString&)
+{
+    LoadHiddenIssues();
+    const QStringList names = g_pHiddenIssues->Names();
+    for (const QString& name : names)
+        Check(!name.contains(QLatin1Char(',')));
+    Check(MMHiddenIssues::ParseText(g_pHiddenIssues->ToText()) == names);
+}
+
+// [Placement] "MainFrame": a placement that was read has a window of some size, and is written and read
+// back to the same text.
+void ReadMainFramePlacement(const QString&)
+{
+    FramePlacement placement;
+    if (!ReadFramePlacement(&placement))
+        return;
+    Check(placement.normalPosition.Width() > 0 && placement.normalPosition.Height() > 0);
+    const QString written = FormatFramePlacement(placement);
+    FramePlacement back;
+    Check(ParseFramePlacement(written, &back));
+    Check(FormatFramePlacement(back) == written);
+}
+
+// [Res<width>-NEW]: the main window's pane widths, for a few screen widths and pane counts: one width per
+// pane, never below the pane's minimum.
+void ReadMainFramePaneWidths(const QString&)
+{
+    const std::vector<std::vector<int>> minimums = {{}, {150}, {150, 200, 100}};
+    for (const int screen : {800, 1024, 1280, 1920, 0, -1})
+        for (const std::vector<int>& panes : minimums) {
+            const std::vector<int> widths = ReadPaneWidths(panes, screen);
+            Check(widths.size() == panes.size());
+            for (std::size_t i = 0; i < panes.size(); ++i)
+                Check(widths[i] >= panes[i]);
+        }
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
@@ -209,6 +338,13 @@ const SettingsReader kReaders[] = {
     ReadInputHistory,
     ReadFilterSections,
     ReadHeaderSorting,
+    ReadCustomerFilters,
+    ReadFavourites,
+    ReadStatusItems,
+    ReadSectionMaps,
+    ReadHiddenIssues,
+    ReadMainFramePlacement,
+    ReadMainFramePaneWidths,
 };
 
 struct Environment : FuzzApplication {

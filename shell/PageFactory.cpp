@@ -1,6 +1,10 @@
 #include "shell/PageFactory.h"
 
+#include "shell/AdminAssetWnd.h"
+#include "shell/AdminBondWnd.h"
+#include "shell/AdminSettlPairWnd.h"
 #include "shell/InfoWnd.h"
+#include "shell/LegalLimitWnd.h"
 #include "shell/RegistryWnd.h"
 #include "shell/StockBuyOrderDlg.h"
 #include "shell/StockSellOrderDlg.h"
@@ -79,16 +83,6 @@ const StandInSpec kSecurRepoWnd{u"CRepoOrdersWnd", 6, 0, ID_WINDOW_REPOORDERS_SE
                                 kStandInMinSize, u"", 103};
 const StandInSpec kEventWnd{u"CEventWnd", 10, -1, ID_WINDOW_EVENTUP, u"", kNoDrops, kStandInMinSize, u"", 125};
 
-// The administrator pages whose windows are being built in the shell; each stands in until its class lands.
-const StandInSpec kLegalLimitWnd{u"CLegalLimitWnd", 4, 0, ID_WINDOW_LEGAL_LIMIT, u"Guarantee", kNoDrops,
-                                 kStandInMinSize, u""};
-const StandInSpec kAdminAssetWnd{u"CAdminAssetWnd", 4, -1, ID_WINDOW_ADMINASSETUP, u"Admin Assets", kNoDrops,
-                                 kStandInMinSize, u""};
-const StandInSpec kAdminSettlPairWnd{u"CAdminSettlPairWnd", 4, -1, ID_WINDOW_UP_ADMIN_SETTL_PAIR,
-                                     u"Admin Settlement Pairs", kNoDrops, kStandInMinSize, u""};
-const StandInSpec kAdminBondWnd{u"CAdminBondWnd", 4, 6, ID_WINDOW_ADMIN_BOND, u"Admin Bonds", kNoDrops,
-                                kStandInMinSize, u""};
-
 // --- stand-ins of the lower strip's entry pages
 constexpr SIZE kEntryMinSize{220, 60};
 
@@ -133,18 +127,16 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"News", ID_WINDOW_NEWS, nullptr, &kNewsWnd, 8, 48, true, true},
         {u"Alert Log", ID_WINDOW_ALERTLOG, nullptr, &kAlertLogWnd, -1, 11, true, true},
         {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, true},
-        // SWAP at merge: CLegalLimitWnd (administrator guarantee list) replaces this stand-in.
-        {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, nullptr, &kLegalLimitWnd, none, 74, false, true},
+        {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, true},
         {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, nullptr, &kMoneyRepoWnd, none, 77, true, true},
         {u"Securities Repo", ID_WINDOW_REPOORDERS_SECUR, nullptr, &kSecurRepoWnd, none, 77, true, true},
         // Made by the factory, never offered.
         {u"Wks", ID_WINDOW_WKS, &MakePage<CWksWnd>, nullptr, -1, 44, true, false},
-        // SWAP at merge: CAdminAssetWnd replaces this stand-in.
-        {u"Admin Assets", ID_WINDOW_ADMINASSETUP, nullptr, &kAdminAssetWnd, -1, 66, false, false},
-        // SWAP at merge: CAdminSettlPairWnd replaces this stand-in (folder 69 is not in the colour table).
-        {u"Admin Settlement Pairs", ID_WINDOW_UP_ADMIN_SETTL_PAIR, nullptr, &kAdminSettlPairWnd, -1, 69, false, false},
-        // SWAP at merge: CAdminBondWnd replaces this stand-in.
-        {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, nullptr, &kAdminBondWnd, 6, 66, false, false},
+        {u"Admin Assets", ID_WINDOW_ADMINASSETUP, &MakePage<CAdminAssetWnd>, nullptr, -1, 66, false, false},
+        // Folder 69 is not in the colour table.
+        {u"Admin Settlement Pairs", ID_WINDOW_UP_ADMIN_SETTL_PAIR, &MakePage<CAdminSettlPairWnd>, nullptr, -1, 69,
+         false, false},
+        {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, &MakePage<CAdminBondWnd>, nullptr, 6, 66, false, false},
         {u"Registry", ID_WINDOW_REGISTRY, &MakePage<CRegistryWnd>, nullptr, -1, 11, false, false},
         {u"Events", ID_WINDOW_EVENTUP, nullptr, &kEventWnd, -1, 44, false, false},
     };

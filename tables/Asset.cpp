@@ -291,31 +291,15 @@ const char* CAssetDataObject::GetKeyFrom(char* buffer)
 }
 
 CAdminAssetDataObject::CAdminAssetDataObject(StreamRegistry& registry)
-    : TLoadedPDynamicDataSource<CAdminAssetItem>("Asset", kAssetColumns, "code,acct_num", registry)
+    : TPrefixFilteredDataSource("Asset", kAssetColumns, "code,acct_num", registry)
 {
     m_bWaitable = 0;
     LoadAssetTextColor();
 }
 
-bool CAdminAssetDataObject::Passes(const CAssetBaseItem& item) const
+QStringList CAdminAssetDataObject::FilterFields(const CAdminAssetItem& item) const
 {
-    auto startsWith = [](const QString& field, const QString& text) {
-        return text.isEmpty() || field.startsWith(text, Qt::CaseSensitive);
-    };
-    return startsWith(item.GetFieldText(0), m_strCode) && startsWith(item.GetFieldText(4), m_strFirm) &&
-           startsWith(item.GetFieldText(1), m_strAccount);
-}
-
-void CAdminAssetDataObject::InsertItem(const CAdminAssetItem& item)
-{
-    if (Passes(item))
-        TLoadedPDynamicDataSource<CAdminAssetItem>::InsertItem(item);
-}
-
-void CAdminAssetDataObject::UpdateItem(const CAdminAssetItem& item)
-{
-    if (Passes(item))
-        TLoadedPDynamicDataSource<CAdminAssetItem>::UpdateItem(item);
+    return {item.GetFieldText(0), item.GetFieldText(4), item.GetFieldText(1)};
 }
 
 void CAdminAssetDataObject::GetCellText(int column, QString& text) const { text = m_current.GetFieldText(column); }

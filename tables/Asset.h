@@ -172,20 +172,20 @@ public:
 
 // The whole table for the admin assets window, kept to the rows whose code, firm and account
 // start with the window's three texts (case-sensitive; an empty text admits all).
-class CAdminAssetDataObject : public TLoadedPDynamicDataSource<CAdminAssetItem> {
+class CAdminAssetDataObject : public TPrefixFilteredDataSource<TLoadedPDynamicDataSource<CAdminAssetItem>,
+                                                               CAdminAssetItem, 3> {
 public:
     explicit CAdminAssetDataObject(StreamRegistry& registry = TheStreamRegistry());
-    bool Passes(const CAssetBaseItem& item) const;
-    void InsertItem(const CAdminAssetItem& item) override;
-    void UpdateItem(const CAdminAssetItem& item) override;
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override;
     void LoadColors() override { LoadAssetTextColor(); }
     COLORREF GetRowTextColor(int) const override { return GetAssetTextColor(); }
+    // The folder of the text colour: the list's rows take their colours from it too.
+    int GetColorFolder() const override { return 'B'; }
 
-    QString m_strCode;
-    QString m_strFirm;
-    QString m_strAccount;
+protected:
+    // Code, firm name, account number.
+    QStringList FilterFields(const CAdminAssetItem& item) const override;
 };
 
 extern CAssetMyFirmDataObject* g_pAssetMyFirmDataObject;

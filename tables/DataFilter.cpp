@@ -112,6 +112,37 @@ void CSettlePairFilter::Load()
     }
 }
 
+void CSettlePairFilter::Save()
+{
+    std::map<QString, QStringList> map;
+    {
+        std::lock_guard lock(m_mapLock);
+        map = m_map;
+    }
+    const char* section = GetSectionName();
+    WriteUserProfileString(section, nullptr, nullptr);
+    for (const auto& [key, values] : map) {
+        if (values.isEmpty())
+            continue;
+        QString line;
+        for (const QString& value : values)
+            line += value + u';';
+        WriteUserProfileString(section, key.toUtf8().constData(), line.toUtf8().constData());
+    }
+}
+
+bool CSettlePairFilter::GetValues(const QString& key, const QString& alternateKey, QStringList* values) const
+{
+    std::lock_guard lock(m_mapLock);
+    const QStringList* list = alternateKey.isEmpty() ? nullptr : ListOf(alternateKey);
+    if (!list)
+        list = ListOf(key);
+    if (!list)
+        return false;
+    *values = *list;
+    return true;
+}
+
 void CSettlePairFilter::SetValues(const QString& key, QStringList values)
 {
     std::sort(values.begin(), values.end());
@@ -119,6 +150,21 @@ void CSettlePairFilter::SetValues(const QString& key, QStringList values)
         std::lock_guard lock(m_mapLock);
         m_map[key] = std::move(values);
     }
+    ReopenListeners();
+}
+
+void CSettlePairFilter::Erase(const QString& key)
+{
+    {
+        std::lock_guard lock(m_mapLock);
+        if (m_map.erase(key) == 0)
+            return;
+    }
+    ReopenListeners();
+}
+
+void CSettlePairFilter::ReopenListeners()
+{
     std::lock_guard lock(m_listenerLock);
     for (CFEDataObject* table : m_listeners)
         table->Reopen();
@@ -156,15 +202,53 @@ void CCustomersFilter::Load()
     }
 }
 
+void CCustomersFilter::Save()
+{
+    CSettlePairFilter::Save();
+    std::map<QString, QString> defaults;
+    {
+        std::lock_guard lock(m_mapLock);
+        defaults = m_defaults;
+    }
+    for (const auto& [key, value] : defaults)
+        WriteUserProfileString("DefaultCustomers", key.toUtf8().constData(),
+                               value.isEmpty() ? nullptr : value.toUtf8().constData());
+    // Deleted keys are gone from the profile now: forget them.
+    std::lock_guard lock(m_mapLock);
+    std::erase_if(m_defaults, [](const auto& entry) { return entry.second.isEmpty(); });
+}
+
+void CCustomersFilter::Erase(const QString& key)
+{
+    {
+        std::lock_guard lock(m_mapLock);
+        if (const auto at = m_defaults.find(key); at != m_defaults.end())
+            at->second.clear();
+    }
+    CSettlePairFilter::Erase(key);
+}
+
 QString CCustomersFilter::GetDefaultCustomer(const QString& key, const QString& fallback,
                                              const QString& alternateKey) const
 {
     std::lock_guard lock(m_mapLock);
     if (!alternateKey.isEmpty())
-        if (const auto at = m_defaults.find(alternateKey); at != m_defaults.end())
+        if (const auto at = m_defaults.find(alternateKey); at != m_defaults.end() && !at->second.isEmpty())
             return at->second;
     const auto at = m_defaults.find(key);
-    return at == m_defaults.end() ? fallback : at->second;
+    return at == m_defaults.end() || at->second.isEmpty() ? fallback : at->second;
+}
+
+void CCustomersFilter::SetDefault(const QString& key, const QString& customer)
+{
+    std::lock_guard lock(m_mapLock);
+    m_defaults[key] = customer;
+}
+
+bool CCustomersFilter::Contains(const QString& key) const
+{
+    std::lock_guard lock(m_mapLock);
+    return ListOf(key) != nullptr;
 }
 
 bool CMarketMakingFilter::IsAllowed(const QString& key, const QString& alternateKey, const QString& value) const

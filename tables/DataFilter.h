@@ -49,8 +49,8 @@ class CTinySettlPairItem;
 
 // The settlement-pair filters: a key (a depo account or an instrument name) maps to the sorted list
 // of customers (settlement pairs) allowed under it, kept in a section of the user's profile. Table
-// objects that filter by it listen and are reopened when a list changes. Saving, erasing and the
-// default-customer lookups belong to the windows that edit the filters and are not here.
+// objects that filter by it listen and are reopened when a list changes. The profile changes only
+// through Save, which the windows editing the filters call.
 class CSettlePairFilter {
 public:
     CSettlePairFilter();
@@ -67,8 +67,14 @@ public:
 
     // Reads "key=value;value;...;" lines of the section; keys not in it keep their lists.
     void Load();
+    // Deletes the section, then writes one "key=value;value;...;" line per key with a non-empty list.
+    virtual void Save();
+    // The alternate key's list when it has one, else the key's; false when neither has a list.
+    bool GetValues(const QString& key, const QString& alternateKey, QStringList* values) const;
     // Replaces the key's list (sorted), then reopens every listener.
     void SetValues(const QString& key, QStringList values);
+    // Removes the key's list; the listeners reopen when there was one, as their rows may change.
+    virtual void Erase(const QString& key);
     bool IsEmpty() const;
 
     void AddListener(CFEDataObject* table);
@@ -77,6 +83,8 @@ public:
 
 protected:
     const QStringList* ListOf(const QString& key) const;
+    // Outside the map lock: a reopening table may ask the filter.
+    void ReopenListeners();
 
     std::string m_strProfile;
     mutable std::recursive_mutex m_mapLock;
@@ -95,10 +103,20 @@ public:
     const char* GetSectionName() const override { return "CustomersFilter"; }
     // The lists, then "DefaultCustomers": a default is taken only when its key has a list that holds it.
     void Load();
+    // The lists, then one "DefaultCustomers" write per default: an emptied default deletes its key (the
+    // section is not deleted first, so defaults of keys no longer listed are left to the next Load).
+    void Save() override;
+    // The list and the default go.
+    void Erase(const QString& key) override;
     // The second key's default when it has one, else the first key's, else the fallback.
     QString GetDefaultCustomer(const QString& key, const QString& fallback, const QString& alternateKey) const;
+    // An empty customer removes the key's default (and deletes it from the profile at the next Save).
+    void SetDefault(const QString& key, const QString& customer);
+    // Does the key have a list.
+    bool Contains(const QString& key) const;
 
 private:
+    // Emptied defaults stay until saved, so that Save deletes their keys.
     std::map<QString, QString> m_defaults;
 };
 

@@ -239,6 +239,17 @@ void CQuickSettlPairDataObject::SetCurrency(const QString& currency)
     m_strCurrency = currency;
 }
 
+void CQuickSettlPairDataObject::GetCellText(int column, QString& text) const
+{
+    const CTinySettlPairItem& item = Current();
+    switch (column) {
+    case 0: text = item.settl_pair; break;
+    case 1: text = item.curr_code; break;
+    case 2: text = item.depo_accounts; break;
+    default: text.clear(); break;
+    }
+}
+
 bool CQuickSettlPairDataObject::Accepts(const CTinySettlPairItem&, bool) const { return true; }
 
 void CQuickSettlPairDataObject::InsertItem(const CTinySettlPairItem& item)

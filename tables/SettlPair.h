@@ -10,10 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSettlPairItem : public CFERecordItem {
@@ -75,6 +77,76 @@ public:
     }
 };
 
+// A whole table kept to the rows whose fields begin with the filter texts in force (case-sensitive;
+// an empty text admits every row): the administrator lists of assets and settlement pairs. A row
+// that an update takes out of the filter leaves the table, so that the list never shows values the
+// filter refuses. The texts change on the user-interface thread and are read by the stream's
+// thread, both under the registry lock. The subclass names the fields, in the order of the texts.
+template <class Base, class Item, int N>
+class TPrefixFilteredDataSource : public Base {
+public:
+    static constexpr int kFilterTexts = N;
+
+    using Base::Base;
+
+    // The texts in force, always N of them.
+    QStringList FilterTexts() const
+    {
+        TableLock lock(this->Lock());
+        return m_filterTexts;
+    }
+    // Missing texts count as empty, extra ones are ignored. Texts equal to those in force: false,
+    // nothing happens. Otherwise the table takes them and reopens its stream, so that every row is
+    // received again and tested; true. Never waits for the stream.
+    bool ApplyFilterTexts(const QStringList& texts)
+    {
+        QStringList taken;
+        for (int i = 0; i < N; ++i)
+            taken << texts.value(i);
+        {
+            TableLock lock(this->Lock());
+            if (taken == m_filterTexts)
+                return false;
+            m_filterTexts = std::move(taken);
+        }
+        this->Reopen();
+        return true;
+    }
+    // Under the registry lock.
+    bool Passes(const Item& item) const
+    {
+        if (std::all_of(m_filterTexts.cbegin(), m_filterTexts.cend(), [](const QString& t) { return t.isEmpty(); }))
+            return true;
+        const QStringList fields = FilterFields(item);
+        for (int i = 0; i < N; ++i) {
+            const QString& text = m_filterTexts[i];
+            if (!text.isEmpty() && !fields.value(i).startsWith(text, Qt::CaseSensitive))
+                return false;
+        }
+        return true;
+    }
+
+    void InsertItem(const Item& item) override
+    {
+        if (Passes(item))
+            Base::InsertItem(item);
+    }
+    void UpdateItem(const Item& item) override
+    {
+        if (Passes(item))
+            Base::UpdateItem(item);
+        else
+            this->DeleteItem(item.id);
+    }
+
+protected:
+    // The item's fields that the texts are compared with, in the texts' order.
+    virtual QStringList FilterFields(const Item& item) const = 0;
+
+private:
+    QStringList m_filterTexts = QStringList(N, QString());
+};
+
 // The whole table, followed from start to exit.
 class CAdminSettlPairDataObject : public TLoadedPDynamicDataSource<CSettlPairItem> {
 public:
@@ -117,6 +189,9 @@ public:
     const char* GetKeyTo(char* buffer) override;
     const QString& AccountsFilter() const { return m_strAccounts; }
     const QString& CurrencyFilter() const { return m_strCurrency; }
+    // The pair, its currency, its depo accounts: what the customer lists show.
+    void GetCellText(int column, QString& text) const override;
+    void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
     // A record a narrower list does not accept is ignored by all three.
     void InsertItem(const CTinySettlPairItem& item) override;
     void UpdateItem(const CTinySettlPairItem& item) override;

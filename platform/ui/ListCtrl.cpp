@@ -2,7 +2,10 @@
 
 #include "platform/ui/ControlWidgets.h"
 
-#include <QHeaderView>
+#include <QFontMetrics>
+#include <QStyle>
+
+#include <algorithm>
 #include <QTreeWidget>
 
 BOOL ListCtrl::Create(DWORD style, const RECT& rect, Window* parent, UINT id)
@@ -72,6 +75,18 @@ BOOL ListCtrl::SetColumnWidth(int column, int width)
     QTreeWidget* t = Tree();
     if (!t || column < 0 || column >= t->columnCount())
         return FALSE;
+    if (width == LVSCW_AUTOSIZE_USEHEADER) {
+        t->resizeColumnToContents(column);
+        return TRUE;
+    }
+    if (width == LVSCW_AUTOSIZE) {
+        // The widest text of the column, with the margins a cell keeps.
+        const QFontMetrics metrics(t->font());
+        width = 0;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            width = std::max(width, metrics.horizontalAdvance(t->topLevelItem(i)->text(column)));
+        width += 2 * t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 8;
+    }
     t->setColumnWidth(column, width);
     return TRUE;
 }

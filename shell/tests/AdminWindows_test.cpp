@@ -3,6 +3,7 @@
 #include "shell/InfoWnd.h"
 #include "shell/RegistryWnd.h"
 #include "shell/WksWnd.h"
+#include "shell/tests/AdminPageTestSupport.h"
 
 #include "toolkit/AppColorTable.h"
 #include "toolkit/ExcelCellNames.h"
@@ -11,11 +12,7 @@
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/XlsxReader.h"
 
-#include "link/AddressWatch.h"
-#include "link/tests/streams/StreamTestSupport.h"
-#include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "sandbox/SandboxPeer.h"
 #include "tables/WholeTable.h"
 
 #include <QFileInfo>
@@ -24,47 +21,7 @@
 
 namespace {
 
-class AdminPages : public LanguageFileTest {
-protected:
-    void SetUp() override
-    {
-        LanguageFileTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
-    }
-    void TearDown() override
-    {
-        sandbox.Stop();
-        LanguageFileTest::TearDown();
-    }
-    std::uint32_t Insert(const char* table, const CellTexts& cells)
-    {
-        std::uint32_t id = 0;
-        std::string error;
-        EXPECT_TRUE(sandbox.Exchange().InsertRow(table, cells, &id, &error)) << error;
-        return id;
-    }
-    template <class W>
-    void CreatePage(W& page, const char* caption)
-    {
-        ASSERT_TRUE(page.Create(QString::fromLatin1(caption), QString::fromLatin1(caption), WS_OVERLAPPEDWINDOW,
-                                RECT{40, 40, 760, 400}, nullptr));
-        page.ShowWindow(SW_SHOW);
-    }
-    void Screenshot(Window& page, CFEListWnd& list, const QString& file)
-    {
-        list.Invalidate();
-        WaitUntil([] { return PendingPostCount() == 0; });
-        QTest::qWait(50);
-        SaveScreenshot(page.GetWidget(), file);
-    }
-
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
-    stream_test::Session session;
-};
+using AdminPages = AdminPageTest;
 
 // --- Registry
 
@@ -219,7 +176,6 @@ protected:
         }
         page->GetFilterStrip().SendMessage(WM_TIMER, CWksFilterDlg::kTypingTimer);
     }
-    void PumpPosts() { WaitUntil([] { return PendingPostCount() == 0; }); }
     // Edit i's horizontal extent in the page's client coordinates, and its column's.
     std::pair<int, int> EditExtent(int i)
     {

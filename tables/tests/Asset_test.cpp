@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -347,11 +350,9 @@ TEST_F(AssetTableTest, InstrumentListShowsAndTranslatesTheIssueCodesSecondForm)
 TEST_F(AssetTableTest, AdminListKeepsOnlyRowsStartingWithItsTextsAndAnswersFromTheInitialLoad)
 {
     WholeTable<CAdminAssetDataObject> admin(registry);
-    admin.m_strFirm = QStringLiteral("AL");
-    admin.m_strAccount = QStringLiteral("D-");
     table_test::RecordingListener listener(admin);
     listener.Attach();
-    admin.Open(1);
+    ASSERT_TRUE(admin.ApplyFilterTexts({QString(), QStringLiteral("AL"), QStringLiteral("D-")}));
     ASSERT_TRUE(listener.WaitCount("reset", 1));
     EXPECT_TRUE(admin.IsSynchronized());
     EXPECT_EQ(Names(admin), (QStringList{"USD", "BOND26", "NWND"}));
@@ -375,6 +376,83 @@ TEST_F(AssetTableTest, AdminListKeepsOnlyRowsStartingWithItsTextsAndAnswersFromT
     EXPECT_EQ(text, QStringLiteral("950000.00"));  // raw, not grouped
     EXPECT_EQ(admin.FindByPrefix(QStringLiteral("al"), 0), 0);
     EXPECT_EQ(admin.FindByName(QStringLiteral("ALF"), 0), -1);
+}
+
+// A change that takes a row out of the filter takes it out of the list; one that brings a row into
+// the filter brings it in; a row that still passes shows its new values.
+TEST_F(AssetTableTest, AdminListDropsARowThatAnUpdateTakesOutOfTheFilterAndTakesOneThatComesIn)
+{
+    WholeTable<CAdminAssetDataObject> admin(registry);
+    table_test::RecordingListener listener(admin);
+    listener.checkOnReset = false;  // each change is a batch, told by one reset
+    listener.Attach();
+    ASSERT_TRUE(admin.ApplyFilterTexts({QString(), QStringLiteral("AL")}));
+    ASSERT_TRUE(listener.WaitCount("reset", 1));
+    ASSERT_EQ(Names(admin), (QStringList{"USD", "BOND26", "NWND"}));
+    const std::vector<std::uint32_t> nwnd = Exchange().FindRows("Asset", "name", "NWND");
+    const std::vector<std::uint32_t> acme = Exchange().FindRows("Asset", "name", "ACME");
+    ASSERT_EQ(nwnd.size(), 1u);
+    ASSERT_EQ(acme.size(), 1u);
+
+    struct Case {
+        std::uint32_t id;
+        const char* firm;
+        const char* free;
+        QStringList listed;
+        const char* nwndFree;  // as the list shows it
+    };
+    const Case cases[] = {
+        {nwnd[0], "ALFA", "4400.00", {"USD", "BOND26", "NWND"}, "4400"},   // still passes: new values
+        {nwnd[0], "XALFA", "4300.00", {"USD", "BOND26"}, nullptr},          // fails: the row goes
+        {nwnd[0], "XALFA", "4200.00", {"USD", "BOND26"}, nullptr},          // fails again: nothing to remove
+        {acme[0], "ALB", "3000.00", {"ACME", "USD", "BOND26"}, nullptr},   // now passes: the row comes
+        {nwnd[0], "ALFA", "4100.00", {"ACME", "USD", "BOND26", "NWND"}, "4100"},
+    };
+    int batches = listener.Count("reset");
+    for (const Case& c : cases) {
+        std::string error;
+        ASSERT_TRUE(Exchange().ChangeRow("Asset", c.id, {{"firm_name", c.firm}, {"free", c.free}}, &error)) << error;
+        ASSERT_TRUE(listener.WaitCount("reset", ++batches));
+        EXPECT_EQ(Names(admin), c.listed) << c.firm << " " << c.free;
+        for (const CAdminAssetItem& r : admin.Rows()) {
+            if (r.GetFieldText(2) == QStringLiteral("NWND")) {
+                EXPECT_EQ(r.GetFieldText(7), QString::fromLatin1(c.nwndFree)) << c.firm << " " << c.free;
+            }
+        }
+    }
+}
+
+// Polls (at most 20 s) until the condition holds.
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Unchanged texts leave the stream as it is; changed ones reopen it, so that every row is tested again.
+TEST_F(AssetTableTest, AdminListReopensOnlyWhenItsTextsChange)
+{
+    WholeTable<CAdminAssetDataObject> admin(registry);
+    table_test::RecordingListener listener(admin);
+    listener.Attach();
+    EXPECT_FALSE(admin.ApplyFilterTexts({}));
+    EXPECT_FALSE(admin.ApplyFilterTexts({QString(), QString(), QString(), QStringLiteral("ignored")}));
+    EXPECT_EQ(admin.State(), 0) << "no texts changed: nothing opened";
+    ASSERT_TRUE(admin.ApplyFilterTexts({QStringLiteral("DEPO")}));
+    ASSERT_TRUE(listener.WaitCount("reset", 1));
+    EXPECT_EQ(admin.GetCount(), 6);
+    const std::uint32_t connection = admin.ConnectionId();
+    EXPECT_FALSE(admin.ApplyFilterTexts({QStringLiteral("DEPO"), QString(), QString()}));
+    EXPECT_EQ(admin.ConnectionId(), connection);
+    EXPECT_EQ(admin.FilterTexts(), (QStringList{"DEPO", "", ""}));
+    ASSERT_TRUE(admin.ApplyFilterTexts({QStringLiteral("DEPO"), QStringLiteral("GAMMA")}));
+    ASSERT_TRUE(Eventually([&] { return admin.GetCount() == 1; }));
+    EXPECT_NE(admin.ConnectionId(), connection);
 }
 
 }  // namespace

@@ -12,10 +12,17 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::string ReadProfileText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class SettlePairFilterTest : public ::testing::Test {
 protected:
@@ -115,6 +122,76 @@ TEST_F(SettlePairFilterTest, ReopensListeningTablesWhenAListChanges)
     filter.SetValues("A", {});
     EXPECT_EQ(a.reopened, 1);
     EXPECT_EQ(b.reopened, 2);
+}
+
+TEST_F(SettlePairFilterTest, SavesListsAndDefaultsThatTheNextStartReadsBackEqual)
+{
+    Write("[CustomersFilter]\n"
+          "OLD=GONE01;\n"
+          "[DefaultCustomers]\n"
+          "OLD=GONE01\n"
+          "KEEP=ALF01\n");
+    {
+        CCustomersFilter filter;
+        filter.SetValues("ACC1", {"BET01", "ALF01"});
+        filter.SetValues("ISS1", {"GAM01"});
+        filter.SetValues("EMPTY", {});
+        filter.SetDefault("ACC1", "BET01");
+        filter.Erase("OLD");
+        filter.Save();
+    }
+    const std::string text = ReadProfileText(path);
+    EXPECT_NE(text.find("ACC1=ALF01;BET01;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("EMPTY"), std::string::npos) << "an empty list writes no line";
+    EXPECT_EQ(text.find("GONE01"), std::string::npos) << "an erased key leaves no list and no default";
+    EXPECT_NE(text.find("KEEP=ALF01"), std::string::npos) << "the default section is not deleted first";
+
+    CCustomersFilter again;
+    QStringList values;
+    ASSERT_TRUE(again.GetValues("ACC1", "", &values));
+    EXPECT_EQ(values, QStringList({"ALF01", "BET01"}));
+    EXPECT_TRUE(again.Contains("ISS1"));
+    EXPECT_FALSE(again.Contains("OLD"));
+    EXPECT_EQ(again.GetDefaultCustomer("ACC1", "", ""), "BET01");
+
+    again.SetDefault("ACC1", "");
+    EXPECT_EQ(again.GetDefaultCustomer("ACC1", "F", ""), "F") << "an emptied default is no default";
+    again.Save();
+    EXPECT_EQ(ReadProfileText(path).find("ACC1=BET01"), std::string::npos) << "an emptied default deletes its key";
+}
+
+TEST_F(SettlePairFilterTest, GetValuesPrefersTheAlternateKeysList)
+{
+    CMarketMakingFilter filter;
+    filter.SetValues("ACC1", {"ALF01"});
+    filter.SetValues("ISS1", {"BET01"});
+    QStringList values;
+    ASSERT_TRUE(filter.GetValues("ACC1", "ISS1", &values));
+    EXPECT_EQ(values, QStringList({"BET01"}));
+    ASSERT_TRUE(filter.GetValues("ACC1", "ISS2", &values));
+    EXPECT_EQ(values, QStringList({"ALF01"}));
+    EXPECT_FALSE(filter.GetValues("ACC2", "", &values));
+}
+
+TEST_F(SettlePairFilterTest, ErasingAListReopensTheListenersOnceAndErasingNothingDoesNot)
+{
+    class Counting : public table_test::QuoteTable {
+    public:
+        using QuoteTable::QuoteTable;
+        void Reopen() override { ++reopened; }
+        int reopened = 0;
+    };
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    WholeTable<Counting> table(registry);
+    CCustomersFilter filter;
+    filter.SetValues("ISS1", {"ALF01"});
+    filter.AddListener(&table);
+    filter.Erase("ISS1");
+    EXPECT_EQ(table.reopened, 1);
+    filter.Erase("ISS1");
+    EXPECT_EQ(table.reopened, 1);
+    filter.RemoveListener(&table);
 }
 
 }  // namespace
