@@ -260,6 +260,19 @@ TEST_F(MiddlePane, ResizingThePaneKeepsTheLowerRowAndTheUpperTakesTheRest)
     EXPECT_EQ(Lower(), CPane2Splitter::kCollapsedHeight);
     middle->SetLowerRowExpanded(true);
     EXPECT_EQ(Lower(), m);
+    // A lower row taller than the strip needs keeps its height; a collapsed one comes back at full height.
+    const struct {
+        int before;
+        int after;
+    } cases[] = {{m + 40, m + 40}, {CPane2Splitter::kCollapsedHeight, m}};
+    for (const auto& c : cases) {
+        Splitter().SetRowInfo(0, CPane2Splitter::UpperRowFor(700, c.before), 0);
+        Splitter().RecalcLayout();
+        ASSERT_EQ(Lower(), c.before);
+        middle->MoveWindow(0, 0, 300, 640);
+        EXPECT_EQ(Lower(), c.after) << c.before;
+        middle->MoveWindow(0, 0, 300, 700);
+    }
 }
 
 TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Above)
