@@ -606,11 +606,16 @@ TEST_F(TabStrips, ClicksAndDropsOnTheLowerStripGiveTheLowerRowItsFullHeight)
     QTest::mouseClick(row, Qt::LeftButton, {}, row->tabRect(0).center());
     EXPECT_EQ(pane.setExpanded, std::vector<bool>{true});
     {
-        // The right button opens the strip's menu (the tabs order); nothing is chosen from it here.
-        ScopedModalHook noChoice([](ModalRequest& request) -> ModalAnswer {
-            return request.kind == ModalKind::PopupMenu ? ModalAnswer(0) : std::nullopt;
+        // The right button offers the strip's "&Tabs Order..." menu, left unanswered here.
+        int menus = 0;
+        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+            if (r.kind != ModalKind::PopupMenu)
+                return std::nullopt;
+            ++menus;
+            return 0;
         });
         QTest::mouseClick(row, Qt::RightButton, {}, row->tabRect(0).center());
+        EXPECT_EQ(menus, 1);
     }
     EXPECT_EQ(pane.setExpanded.size(), 1u) << "only the left button";
 
