@@ -1,18 +1,18 @@
 #include "shell/BQWnd.h"
 
+#include "shell/PageFactory.h"
 #include "shell/PaneLayout.h"
 
 #include "toolkit/ProfileWriter.h"
 
 #include "tables/ConfirmedTrades.h"
 
-#include "platform/os/Profile.h"
 
 namespace {
 
-const QString kSection = QStringLiteral("CBQWnd");
-const QString kColorTime = QStringLiteral("ColorTime");
-const QString kRemoveTime = QStringLiteral("RemoveTime");
+constexpr const char* kSection = "CBQWnd";
+constexpr const char* kColorTime = "ColorTime";
+constexpr const char* kRemoveTime = "RemoveTime";
 
 StandInSpec BQSpec()
 {
@@ -21,14 +21,6 @@ StandInSpec BQSpec()
     spec.subsystem = 7;
     spec.minSize = HeaderMinSize(2);  // "Act", "Instr"
     return spec;
-}
-
-int ReadTime(const QString& key, int current)
-{
-    const QString profile = GetProfileWriter().Path();
-    if (profile.isEmpty())
-        return current;
-    return GetPrivateProfileInt(kSection.toStdString(), key.toStdString(), current, profile.toStdString());
 }
 
 }  // namespace
@@ -42,12 +34,13 @@ CBQWnd::~CBQWnd()
 
 void CBQWnd::ReadSettings()
 {
-    g_nConfirmedColorTime = ReadTime(kColorTime, g_nConfirmedColorTime.load());
-    g_nConfirmedRemoveTime = ReadTime(kRemoveTime, g_nConfirmedRemoveTime.load());
+    g_nConfirmedColorTime = ReadUserProfileInt(kSection, kColorTime, g_nConfirmedColorTime.load());
+    g_nConfirmedRemoveTime = ReadUserProfileInt(kSection, kRemoveTime, g_nConfirmedRemoveTime.load());
 }
 
 void CBQWnd::SaveSettings()
 {
-    GetProfileWriter().WriteProfileInt(kSection, kColorTime, g_nConfirmedColorTime.load());
-    GetProfileWriter().WriteProfileInt(kSection, kRemoveTime, g_nConfirmedRemoveTime.load());
+    const QString section = QString::fromLatin1(kSection);
+    GetProfileWriter().WriteProfileInt(section, QString::fromLatin1(kColorTime), g_nConfirmedColorTime.load());
+    GetProfileWriter().WriteProfileInt(section, QString::fromLatin1(kRemoveTime), g_nConfirmedRemoveTime.load());
 }

@@ -35,30 +35,6 @@ bool LoadListArrow(CTransBmp& arrow)
     return arrow.LoadFromImage(image);
 }
 
-UINT MouseFlags(const QMouseEvent* event)
-{
-    UINT flags = 0;
-    if (event->buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (event->buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
-Qt::KeyboardModifiers ModifiersOf(UINT flags)
-{
-    Qt::KeyboardModifiers modifiers;
-    if (flags & MK_SHIFT)
-        modifiers |= Qt::ShiftModifier;
-    if (flags & MK_CONTROL)
-        modifiers |= Qt::ControlModifier;
-    return modifiers;
-}
-
 }  // namespace
 
 // The insertion mark, painted over the dialog (above the lists): a one-pixel line in an 8 x 8 monochrome
@@ -127,7 +103,9 @@ protected:
         QWidget* viewport = static_cast<QWidget*>(parent());
         const QPoint at = viewport->mapTo(m_list->GetWidget(), mouse->position().toPoint());
         const POINT point{at.x(), at.y()};
-        const UINT flags = MouseFlags(mouse);
+        const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+        const UINT flags = ((mouse->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0u) |
+                           ((modifiers & Qt::ShiftModifier) ? MK_SHIFT : 0u) | ((modifiers & Qt::ControlModifier) ? MK_CONTROL : 0u);
         m_list->m_pCurrent = mouse;
         m_list->m_bPassed = false;
         if (type == QEvent::MouseButtonPress)
@@ -213,7 +191,7 @@ int CDragDropListBox::ItemAtPoint(POINT point) const
     return item ? list->row(item) : -1;
 }
 
-void CDragDropListBox::OnLButtonDown(UINT flags, POINT point)
+void CDragDropListBox::OnLButtonDown(UINT, POINT point)
 {
     const int item = ItemAtPoint(point);
     if (item < 0)
@@ -221,23 +199,21 @@ void CDragDropListBox::OnLButtonDown(UINT flags, POINT point)
     if (GetSel(item) > 0) {
         // Held back: a multiple selection stays for a drag; the release replays the click.
         m_bHeldClick = true;
-        m_heldFlags = flags;
+        m_heldModifiers = m_pCurrent ? m_pCurrent->modifiers() : Qt::KeyboardModifiers();
         m_heldAt = List()->viewport()->mapFrom(List(), QPoint(point.x, point.y));
         return;
     }
     PassToList();
 }
 
-void CDragDropListBox::OnLButtonUp(UINT flags, POINT point)
+void CDragDropListBox::OnLButtonUp(UINT, POINT)
 {
-    (void)flags;
-    (void)point;
     QListWidget* list = List();
     if (m_bHeldClick && list) {
         m_bHeldClick = false;
         QWidget* viewport = list->viewport();
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(m_heldAt), viewport->mapToGlobal(QPointF(m_heldAt)),
-                          Qt::LeftButton, Qt::LeftButton, ModifiersOf(m_heldFlags));
+                          Qt::LeftButton, Qt::LeftButton, m_heldModifiers);
         m_bPassing = true;
         QCoreApplication::sendEvent(viewport, &press);
         m_bPassing = false;

@@ -105,7 +105,7 @@ private:
     bool m_bDragSource = false;
     bool m_bTimer = false;
     bool m_bHeldClick = false;
-    UINT m_heldFlags = 0;
+    Qt::KeyboardModifiers m_heldModifiers;
     QPoint m_heldAt;  // viewport coordinates of the held press
     Owner* m_pOwner = nullptr;
     QPointer<InsertMarkOverlay> m_overlay;

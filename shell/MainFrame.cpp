@@ -4,6 +4,7 @@
 #include "shell/FramePlacement.h"
 #include "shell/LocalSelectDlg.h"
 #include "shell/LoginDlg.h"
+#include "shell/OptionsSheet.h"
 #include "shell/ProgramIcon.h"
 #include "shell/StandIn.h"
 #include "shell/Status.h"
@@ -142,9 +143,12 @@ CMainFrame::CMainFrame()
             ShowStandInBox(this, QString::fromLatin1(caption), spec);
         });
     };
-    standIn(ID_OPTIONS, u"COptionsSheet", 4, "Options");
     standIn(ID_VIEW_IPO, u"CIPODlg", 11, "IPO");
     standIn(ID_VIEW_IPO_PARTICIP, u"CIPOParticipDlg", 11, "IPO Participants");
+    MapCommand(ID_OPTIONS, [this] {
+        COptionsSheet sheet(m_status.get());
+        sheet.DoModal();
+    });
     MapCommand(ID_LANGUAGE, [this] {
         CLocalSelectDlg dialog(this);
         dialog.DoModal();

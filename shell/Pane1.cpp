@@ -10,7 +10,6 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/post/PrivateMessages.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -44,13 +43,6 @@ StandInSpec FirmMinderSpec()
     return spec;
 }
 
-SIZE MinSizeOf(CStandInWnd& row)
-{
-    SIZE size{0, 0};
-    row.GetMinSize(&size);
-    return size;
-}
-
 }  // namespace
 
 CPane1::CPane1() : CFECurWnd(0), m_marketMinder(MarketMinderSpec()), m_firmMinder(FirmMinderSpec()) {}
@@ -82,6 +74,11 @@ BOOL CPane1::Create(const QString& className, const QString& windowName, DWORD s
     return TRUE;
 }
 
+std::vector<CFECurWnd*> CPane1::Rows()
+{
+    return {&m_marketMinder, &m_firmMinder};
+}
+
 Window* CPane1::GetListWnd()
 {
     return this;
@@ -89,12 +86,8 @@ Window* CPane1::GetListWnd()
 
 void CPane1::GetMinSize(SIZE* size)
 {
-    if (!size)
-        return;
-    const SIZE market = MinSizeOf(m_marketMinder);
-    const SIZE firm = MinSizeOf(m_firmMinder);
-    size->cx = std::max(market.cx, firm.cx);
-    size->cy = std::max(market.cy, firm.cy);
+    if (size)
+        *size = LargestMinSize(Rows());
 }
 
 BOOL CPane1::OnCmdMsg(UINT id, int code, CmdUI* ui)
@@ -108,14 +101,7 @@ BOOL CPane1::OnCmdMsg(UINT id, int code, CmdUI* ui)
 
 void CPane1::Arrange()
 {
-    std::vector<int> minimums;
-    for (CStandInWnd* row : {&m_marketMinder, &m_firmMinder}) {
-        if (!row->GetSafeHwnd())
-            continue;
-        row->ShowWindow(SW_SHOW);
-        minimums.push_back(MinSizeOf(*row).cy);
-    }
-    ArrangePaneRows(m_splitter, kPrefix, minimums);
+    ArrangePaneRows(m_splitter, kPrefix, ShowPaneRows(Rows()));
 }
 
 void CPane1::AppendWindowMenu(Menu& windowMenu)
@@ -128,14 +114,7 @@ void CPane1::AppendWindowMenu(Menu& windowMenu)
 void CPane1::OnSize(UINT type, int cx, int cy)
 {
     CFECurWnd::OnSize(type, cx, cy);
-    if (m_splitter.GetSafeHwnd()) {
-        // The splitter's outer border lies outside the pane.
-        m_splitter.MoveWindow(-2, -2, cx + 4, cy + 4);
-        return;
-    }
-    for (CStandInWnd* row : {&m_marketMinder, &m_firmMinder})
-        if (row->GetSafeHwnd())
-            row->MoveWindow(0, 0, cx, cy);
+    PlacePaneRows(m_splitter, Rows(), cx, cy);
 }
 
 void CPane1::OnDestroy()

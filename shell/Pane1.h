@@ -5,6 +5,8 @@
 #include "toolkit/FECurWnd.h"
 #include "toolkit/FESplitter.h"
 
+#include <vector>
+
 class CmdUI;
 class Menu;
 
@@ -43,6 +45,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    std::vector<CFECurWnd*> Rows();
+
     CFESplitter m_splitter;
     CStandInWnd m_marketMinder;
     CStandInWnd m_firmMinder;

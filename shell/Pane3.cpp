@@ -4,7 +4,6 @@
 
 #include "toolkit/FontRegistry.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -52,9 +51,9 @@ BOOL CPane3::Create(const QString& className, const QString& windowName, DWORD s
         return FALSE;
     if (!m_splitter.CreateStatic(this, 3, 1, WS_CHILD | WS_VISIBLE, kSplitterId))
         return FALSE;
-    const std::array<CStandInWnd*, 3> rows = {&m_glass, &m_bq, &m_calls};
+    const std::vector<CFECurWnd*> rows = Rows();
     for (int i = 0; i < 3; ++i) {
-        CStandInWnd& row = *rows[static_cast<std::size_t>(i)];
+        CFECurWnd& row = *rows[static_cast<std::size_t>(i)];
         const QString& name = kRowNames[static_cast<std::size_t>(i)];
         if (row.Create(QString(), name, WS_CHILD | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, &m_splitter,
                        static_cast<UINT>(m_splitter.IdFromRowCol(i, 0))))
@@ -65,6 +64,11 @@ BOOL CPane3::Create(const QString& className, const QString& windowName, DWORD s
     return TRUE;
 }
 
+std::vector<CFECurWnd*> CPane3::Rows()
+{
+    return {&m_glass, &m_bq, &m_calls};
+}
+
 Window* CPane3::GetListWnd()
 {
     return this;
@@ -72,46 +76,25 @@ Window* CPane3::GetListWnd()
 
 void CPane3::GetMinSize(SIZE* size)
 {
-    if (!size)
-        return;
-    *size = SIZE{0, 0};
-    for (CStandInWnd* row : {&m_glass, static_cast<CStandInWnd*>(&m_bq), &m_calls}) {
-        SIZE own{0, 0};
-        row->GetMinSize(&own);
-        size->cx = std::max(size->cx, own.cx);
-        size->cy = std::max(size->cy, own.cy);
-    }
+    if (size)
+        *size = LargestMinSize(Rows());
 }
 
 void CPane3::Arrange()
 {
-    std::vector<int> minimums;
-    for (CStandInWnd* row : {&m_glass, static_cast<CStandInWnd*>(&m_bq), &m_calls}) {
-        row->ShowWindow(SW_SHOW);
-        SIZE own{0, 0};
-        row->GetMinSize(&own);
-        minimums.push_back(own.cy);
-    }
-    ArrangePaneRows(m_splitter, kPrefix, minimums);
+    ArrangePaneRows(m_splitter, kPrefix, ShowPaneRows(Rows()));
 }
 
 void CPane3::OnSize(UINT type, int cx, int cy)
 {
     CFECurWnd::OnSize(type, cx, cy);
-    if (m_splitter.GetSafeHwnd()) {
-        // The splitter's outer border lies outside the pane.
-        m_splitter.MoveWindow(-2, -2, cx + 4, cy + 4);
-        return;
-    }
-    for (CStandInWnd* row : {&m_glass, static_cast<CStandInWnd*>(&m_bq), &m_calls})
-        if (row->GetSafeHwnd())
-            row->MoveWindow(0, 0, cx, cy);
+    PlacePaneRows(m_splitter, Rows(), cx, cy);
 }
 
 void CPane3::OnDestroy()
 {
     SavePaneRows(m_splitter, kPrefix);
-    const std::array<CStandInWnd*, 3> rows = {&m_glass, &m_bq, &m_calls};
+    const std::vector<CFECurWnd*> rows = Rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
         RemoveFontRegistryEntry(kRowNames[i], rows[i]->GetSafeHwnd());
     SaveFont();

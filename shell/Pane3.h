@@ -6,6 +6,8 @@
 #include "toolkit/FECurWnd.h"
 #include "toolkit/FESplitter.h"
 
+#include <vector>
+
 // The right pane of the main window: "Pending Trades", "Confirmed Trades" and "Calls" stacked in a
 // three-row splitter, with their row heights kept per screen width ([Res<width>] "Pane3WinNum",
 // "Pane3-<i>"). It adds nothing to the Window menu. Until the trades part is built the rows are stand-ins
@@ -38,6 +40,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    std::vector<CFECurWnd*> Rows();
+
     CFESplitter m_splitter;
     // Destroyed in reverse: the calls list, then the Confirmed Trades list (its times saved), then Pending.
     CStandInWnd m_glass;

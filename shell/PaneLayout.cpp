@@ -2,13 +2,15 @@
 
 #include "shell/PageFactory.h"
 
+#include "toolkit/FECurWnd.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitProtocol.h"
 
-#include "platform/os/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/SystemMetrics.h"
+
+#include <algorithm>
 
 QString PaneResSection()
 {
@@ -22,10 +24,44 @@ SIZE PrimaryScreenSize()
 
 int ReadPaneInt(const QString& key, int defaultValue)
 {
-    const QString profile = GetProfileWriter().Path();
-    if (profile.isEmpty())
-        return defaultValue;
-    return GetPrivateProfileInt(PaneResSection().toStdString(), key.toStdString(), defaultValue, profile.toStdString());
+    return ReadUserProfileInt(PaneResSection().toLatin1().constData(), key.toLatin1().constData(), defaultValue);
+}
+
+std::vector<int> ShowPaneRows(const std::vector<CFECurWnd*>& rows)
+{
+    std::vector<int> minimums;
+    for (CFECurWnd* row : rows) {
+        if (!row->GetSafeHwnd())
+            continue;
+        row->ShowWindow(SW_SHOW);
+        SIZE size{0, 0};
+        row->GetMinSize(&size);
+        minimums.push_back(size.cy);
+    }
+    return minimums;
+}
+
+SIZE LargestMinSize(const std::vector<CFECurWnd*>& rows)
+{
+    SIZE largest{0, 0};
+    for (CFECurWnd* row : rows) {
+        SIZE size{0, 0};
+        row->GetMinSize(&size);
+        largest.cx = std::max(largest.cx, size.cx);
+        largest.cy = std::max(largest.cy, size.cy);
+    }
+    return largest;
+}
+
+void PlacePaneRows(SplitterWnd& splitter, const std::vector<CFECurWnd*>& rows, int cx, int cy)
+{
+    if (splitter.GetSafeHwnd()) {
+        splitter.MoveWindow(-2, -2, cx + 4, cy + 4);
+        return;
+    }
+    for (CFECurWnd* row : rows)
+        if (row->GetSafeHwnd())
+            row->MoveWindow(0, 0, cx, cy);
 }
 
 void SavePaneRows(const SplitterWnd& splitter, const QString& prefix)

@@ -7,8 +7,10 @@
 
 #include <vector>
 
+class CFECurWnd;
 class Menu;
 class SplitterWnd;
+class Window;
 
 // What the three panes of the main window share: their row heights kept per screen width in
 // [Res<primary screen width>] ("<prefix>WinNum" rows, "<prefix>-<i>" the height of row i), the primary
@@ -25,6 +27,13 @@ void SavePaneRows(const SplitterWnd& splitter, const QString& prefix);
 // gets "<prefix>-<i>" (default screen height / n), else every row screen height / n; each keeps its
 // minimum. Nothing without rows.
 void ArrangePaneRows(SplitterWnd& splitter, const QString& prefix, const std::vector<int>& minimumHeights);
+// The rows of the left and right panes: each row that has a window is shown; their minimum heights.
+std::vector<int> ShowPaneRows(const std::vector<CFECurWnd*>& rows);
+// The larger width and height of the rows' minimum sizes.
+SIZE LargestMinSize(const std::vector<CFECurWnd*>& rows);
+// WM_SIZE of the left and right panes: the splitter at (-2, -2), 4 pixels larger, so that its outer border
+// lies outside the pane; without a splitter every row takes the whole client area.
+void PlacePaneRows(SplitterWnd& splitter, const std::vector<CFECurWnd*>& rows, int cx, int cy);
 // What a header window of that many columns reports as its minimum size (a scroll bar and five pixels per
 // column wide, two header rows high): the rows of the panes that are not built yet report it.
 SIZE HeaderMinSize(int columns);

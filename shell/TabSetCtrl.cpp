@@ -160,6 +160,14 @@ void CTabSetCtrl::OnRButtonDown(UINT, POINT point)
     menu.TrackPopupMenu(TPM_LEFTBUTTON, point.x, point.y, this);
 }
 
+void CTabSetCtrl::OnDestroy()
+{
+    for (const TabPageEntry& entry : m_pages)
+        if (entry.page)
+            RemoveFontRegistryEntry(entry.name, entry.page->GetSafeHwnd());
+    CFETabCtrl::OnDestroy();
+}
+
 void CTabSetCtrl::OnTabsOrder()
 {
     CTabsOrderDlg dialog(this);

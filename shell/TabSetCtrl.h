@@ -79,6 +79,9 @@ protected:
     virtual void PrepareSelectPage();
     // The strip's pop-up menu with its one item "&Tabs Order...".
     void OnRButtonDown(UINT flags, POINT point) override;
+    // The pages' font registry entries go while the pages still have their windows (the pages are
+    // destroyed with the strip's window, before the strip object).
+    void OnDestroy() override;
 
     // The command that selects the name's page, and its update: a radio mark on the current page's command
     // (a command whose page does not exist is left as it is).

@@ -126,18 +126,23 @@ void CTabsOrderDlg::OnRemove()
     UpdateShownButtons();
 }
 
+void CTabsOrderDlg::MoveShownItem(int from, int to)
+{
+    const QString text = m_shownList.GetText(from);
+    const std::int32_t key = KeyOf(m_shownList, from);
+    m_shownList.DeleteString(from);
+    const int at = m_shownList.InsertString(to, text);
+    m_shownList.SetItemData(at, static_cast<std::uintptr_t>(key));
+    UpdateShownButtons();
+}
+
 void CTabsOrderDlg::OnMoveUp()
 {
+    // The item above the block goes below it: the block moves up by one and stays selected.
     const std::vector<int> selected = m_shownList.GetSelItems();
     if (selected.empty() || selected.front() == 0)
         return;
-    const int above = selected.front() - 1;
-    const QString text = m_shownList.GetText(above);
-    const std::int32_t key = KeyOf(m_shownList, above);
-    m_shownList.DeleteString(above);
-    const int at = m_shownList.InsertString(selected.back(), text);
-    m_shownList.SetItemData(at, static_cast<std::uintptr_t>(key));
-    UpdateShownButtons();
+    MoveShownItem(selected.front() - 1, selected.back());
 }
 
 void CTabsOrderDlg::OnMoveDown()
@@ -145,13 +150,7 @@ void CTabsOrderDlg::OnMoveDown()
     const std::vector<int> selected = m_shownList.GetSelItems();
     if (selected.empty() || selected.back() + 1 >= m_shownList.GetCount())
         return;
-    const int below = selected.back() + 1;
-    const QString text = m_shownList.GetText(below);
-    const std::int32_t key = KeyOf(m_shownList, below);
-    m_shownList.DeleteString(below);
-    const int at = m_shownList.InsertString(selected.front(), text);
-    m_shownList.SetItemData(at, static_cast<std::uintptr_t>(key));
-    UpdateShownButtons();
+    MoveShownItem(selected.back() + 1, selected.front());
 }
 
 void CTabsOrderDlg::OnOK()

@@ -37,6 +37,8 @@ private:
     void OnRemove();
     void OnMoveUp();
     void OnMoveDown();
+    // Takes the shown item at from out and puts it in at to (the index as the list then is).
+    void MoveShownItem(int from, int to);
     void OnAvailableSelChange();
     void UpdateShownButtons();
     std::vector<QString> NamesOf(const std::vector<std::int32_t>& keys) const;

@@ -412,12 +412,20 @@ void Menu::FillMenuBar(QMenuBar* bar, Window* owner) const
             QMenu* sub = bar->addMenu(item.text);
             sub->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
             std::weak_ptr<Node> weak = item.popup;
+            // A menu of the bar opening or closing is the owner's menu loop: it may change the menu's items
+            // before they are shown (WM_ENTERMENULOOP) and take them back after (WM_EXITMENULOOP).
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, weak, ownerHandle] {
                 if (auto n = weak.lock()) {
+                    if (Window* o = Window::FromHandle(ownerHandle))
+                        GuardLoop([&] { o->SendMessage(WM_ENTERMENULOOP, FALSE, 0); });
                     Window* o = Window::FromHandle(ownerHandle);
                     UpdateNode(n.get(), o);
                     FillQMenu(sub, n, o);
                 }
+            });
+            QObject::connect(sub, &QMenu::aboutToHide, sub, [ownerHandle] {
+                if (Window* o = Window::FromHandle(ownerHandle))
+                    GuardLoop([&] { o->SendMessage(WM_EXITMENULOOP, FALSE, 0); });
             });
             QObject::connect(sub, &QMenu::triggered, sub, send);
             FillQMenu(sub, item.popup, owner);

@@ -619,13 +619,28 @@ TEST_F(MainFrameTest, DialogsOfPartsNotBuiltYetSayWhatIsMissing)
 {
     WriteProfile("");
     Open();
-    const std::pair<UINT, const char*> cases[] = {{ID_OPTIONS, "COptionsSheet"}, {ID_VIEW_IPO, "CIPODlg"}, {5401, "CIPOParticipDlg"}};
+    const std::pair<UINT, const char*> cases[] = {{ID_VIEW_IPO, "CIPODlg"}, {5401, "CIPOParticipDlg"}};
     for (const auto& [command, className] : cases) {
         BoxRecorder boxes;
         frame->SendMessage(WM_COMMAND, command, 0);
         ASSERT_EQ(boxes.boxes.size(), 1u) << className;
         EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromLatin1(className))) << boxes.boxes[0].text.toStdString();
     }
+}
+
+TEST_F(MainFrameTest, OptionsRunsTheOptionsSheetModally)
+{
+    WriteProfile("");
+    Open();
+    QStringList shown;
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind != ModalKind::Dialog)
+            return std::nullopt;
+        shown << request.widget->windowTitle();
+        return IDCANCEL;
+    });
+    frame->SendMessage(WM_COMMAND, ID_OPTIONS, 0);
+    EXPECT_EQ(shown, QStringList{MakeLocalizedString(102)});
 }
 
 TEST_F(MainFrameTest, LanguageIsOfferedOnlyWhenTheLanguageFileListsALanguage)

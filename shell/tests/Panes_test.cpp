@@ -140,6 +140,22 @@ TEST_F(Panes, RowHeightsAreWrittenAtDestructionUnderTheSectionOfTheScreenWidthAn
         left.Arrange();
         EXPECT_EQ(RowHeight(left.GetSplitter(), 0), 222) << "the next start takes what was written";
     }
+    int collapsedUpper = 0;
+    {
+        CPane2 middle(registry);
+        CreatePane(middle);
+        middle.Arrange();
+        middle.SetLowerRowExpanded(false);
+        collapsedUpper = RowHeight(middle.GetSplitter(), 0);
+    }
+    EXPECT_EQ(Read(Res(), "Pane2WinNum"), "2");
+    EXPECT_EQ(Read(Res(), "Pane2-1"), std::to_string(CPane2Splitter::kCollapsedHeight));
+    {
+        CPane2 middle(registry);
+        CreatePane(middle);
+        EXPECT_EQ(RowHeight(middle.GetSplitter(), 0), collapsedUpper);
+        EXPECT_EQ(RowHeight(middle.GetSplitter(), 1), CPane2Splitter::kCollapsedHeight);
+    }
 }
 
 TEST_F(Panes, AStoredMiddleRowOfMinusOneIsLeftAndZeroIsApplied)
@@ -244,6 +260,19 @@ TEST_F(MiddlePane, ResizingThePaneKeepsTheLowerRowAndTheUpperTakesTheRest)
     EXPECT_EQ(Lower(), CPane2Splitter::kCollapsedHeight);
     middle->SetLowerRowExpanded(true);
     EXPECT_EQ(Lower(), m);
+    // A lower row taller than the strip needs keeps its height; a collapsed one comes back at full height.
+    const struct {
+        int before;
+        int after;
+    } cases[] = {{m + 40, m + 40}, {CPane2Splitter::kCollapsedHeight, m}};
+    for (const auto& c : cases) {
+        Splitter().SetRowInfo(0, CPane2Splitter::UpperRowFor(700, c.before), 0);
+        Splitter().RecalcLayout();
+        ASSERT_EQ(Lower(), c.before);
+        middle->MoveWindow(0, 0, 300, 640);
+        EXPECT_EQ(Lower(), c.after) << c.before;
+        middle->MoveWindow(0, 0, 300, 700);
+    }
 }
 
 TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Above)
@@ -306,6 +335,28 @@ TEST_F(Panes, WmMainForwardReachesTheUpperStripUnchangedBySend)
     ASSERT_EQ(upper->forwarded.size(), 1u);
     EXPECT_EQ(upper->forwarded[0].first, instrument);
     EXPECT_EQ(upper->forwarded[0].second, 1);
+}
+
+TEST_F(Panes, CommandsGoToTheUpperStripThenTheLowerOnlyWhileThePaneHasAWindow)
+{
+    const auto command = [](const auto& rows, const char16_t* name) {
+        for (const auto& row : rows)
+            if (QString::fromUtf16(row.name) == QString::fromUtf16(name))
+                return row.command;
+        return 0u;
+    };
+    const UINT news = command(UpperPageRows(), u"News");
+    const UINT trade = command(LowerPageRows(), u"Trade Report");
+    ASSERT_NE(news, 0u);
+    ASSERT_NE(trade, 0u);
+    CPane2 middle(registry);
+    EXPECT_FALSE(middle.OnCmdMsg(news, CN_COMMAND, nullptr)) << "no window: the strips are not asked";
+    CreatePane(middle);
+    EXPECT_TRUE(middle.OnCmdMsg(news, CN_COMMAND, nullptr));
+    EXPECT_EQ(middle.GetUpperStrip().GetCurrentPage(), middle.GetUpperStrip().GetPageByName(QStringLiteral("News")));
+    EXPECT_TRUE(middle.OnCmdMsg(trade, CN_COMMAND, nullptr));
+    EXPECT_EQ(middle.GetLowerStrip().GetCurrentPage(),
+              middle.GetLowerStrip().GetPageByName(QStringLiteral("Trade Report")));
 }
 
 QStringList MenuItems(const Menu& menu)
@@ -386,7 +437,7 @@ TEST_F(Panes, MinimumSizesComeFromTheRowsAndTheStrips)
         EXPECT_NE(dynamic_cast<CFECurWnd*>(pane)->GetListWnd(), nullptr) << "the frame counts the pane as present";
 }
 
-TEST_F(Panes, TheRowsAreInTheFontRegistryUnderTheirNamesWhileThePanesLive)
+TEST_F(Panes, TheRowsAreInTheFontRegistryUnderTheirNamesWhileThePanesLiveAndLeaveNoEntryBehind)
 {
     const std::vector<QString> names = {QStringLiteral("Market Minder"), QStringLiteral("Firm Minder"),
                                         QStringLiteral("Pending Trades"), QStringLiteral("Confirmed Trades"),
@@ -404,10 +455,16 @@ TEST_F(Panes, TheRowsAreInTheFontRegistryUnderTheirNamesWhileThePanesLive)
         EXPECT_EQ(left.GetMarketMinder().GetHelpContext(), 25);
         EXPECT_EQ(left.GetFirmMinder().GetHelpContext(), 26);
     }
-    for (const QString& name : names) {
-        const auto it = GetFontRegistry().find(name);
-        EXPECT_TRUE(it == GetFontRegistry().end() || !IsWindow(it->second)) << name.toStdString();
+    {
+        CPane2 middle(registry);
+        CreatePane(middle);
+        EXPECT_TRUE(GetFontRegistry().contains(QStringLiteral("Trades"))) << "the strips enter their pages";
     }
+    // Nothing is left behind for a window that is gone.
+    for (const auto& [name, window] : GetFontRegistry())
+        EXPECT_TRUE(IsWindow(window)) << name.toStdString();
+    for (const QString& name : names)
+        EXPECT_FALSE(GetFontRegistry().contains(name)) << name.toStdString();
 }
 
 TEST_F(Panes, TheConfirmedTradesTimesAreReadAtStartAndWrittenBackAtExit)

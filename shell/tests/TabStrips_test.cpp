@@ -605,7 +605,18 @@ TEST_F(TabStrips, ClicksAndDropsOnTheLowerStripGiveTheLowerRowItsFullHeight)
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->tabRect(0).center());
     EXPECT_EQ(pane.setExpanded, std::vector<bool>{true});
-    QTest::mouseClick(row, Qt::RightButton, {}, row->tabRect(0).center());
+    {
+        // The right button offers the strip's "&Tabs Order..." menu, left unanswered here.
+        int menus = 0;
+        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+            if (r.kind != ModalKind::PopupMenu)
+                return std::nullopt;
+            ++menus;
+            return 0;
+        });
+        QTest::mouseClick(row, Qt::RightButton, {}, row->tabRect(0).center());
+        EXPECT_EQ(menus, 1);
+    }
     EXPECT_EQ(pane.setExpanded.size(), 1u) << "only the left button";
 
     // Records dragged onto the Buy Order tab: the page takes them and the row expands.

@@ -434,7 +434,7 @@ TEST_F(TabsOrderDialog, AHeldClickOnASelectedItemActsOnReleaseUnlessTheMouseMove
         EXPECT_EQ(shown.GetSelItems(), (std::vector<int>{1, 2})) << "the press keeps a multiple selection";
         Mouse(shown, QEvent::MouseButtonRelease, 2, Qt::NoButton);
         EXPECT_EQ(shown.GetSelItems(), std::vector<int>{2}) << "released without a move: a normal click";
-        EXPECT_FALSE(Enabled(d, IDC_DOWN) && !Enabled(d, IDC_UP));
+        EXPECT_TRUE(Enabled(d, IDC_UP) && Enabled(d, IDC_DOWN)) << "the dialog heard of the new selection";
 
         Select(d, shown, {1, 2});
         ScopedDragHook drag([](const QMimeData&, DROPEFFECT, QWidget*) { return DROPEFFECT_NONE; });

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,50 @@ TEST_F(FrameFixture, MenuItemStateFollowsItsCommandUpdateHandler)
     EXPECT_TRUE(log.lines.empty());
     ASSERT_TRUE(WaitUntil([&] { return !log.lines.empty(); }));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"frame updated"}));
+}
+
+// A menu of the bar opening and closing is the frame's menu loop: what the frame adds to the menu on entering
+// is shown, and it hears the end.
+TEST_F(FrameFixture, OpeningAMenuOfTheBarRunsTheFramesMenuLoopBeforeItsItemsAreShown)
+{
+    class LoopFrame : public FrameWnd {
+    public:
+        LoopFrame()
+        {
+            MapMessage(WM_ENTERMENULOOP, [this](WPARAM, LPARAM) -> LRESULT {
+                messages.push_back(WM_ENTERMENULOOP);
+                Menu popup = GetMenu().GetSubMenu(0);
+                popup.AppendMenu(MF_STRING, ID_FRAME_ONLY, QStringLiteral("&Added"));
+                return 0;
+            });
+            MapMessage(WM_EXITMENULOOP, [this](WPARAM, LPARAM) -> LRESULT {
+                messages.push_back(WM_EXITMENULOOP);
+                return 0;
+            });
+        }
+        std::vector<UINT> messages;
+    };
+    LoopFrame loop;
+    ASSERT_TRUE(loop.Create(QStringLiteral("LoopFrame"), QStringLiteral("Loop")));
+    Menu file;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, ID_NOBODY, QStringLiteral("&Nothing"));
+    Menu bar;
+    bar.CreateMenu();
+    bar.AppendMenu(MF_POPUP, file, QStringLiteral("&File"));
+    ASSERT_TRUE(loop.SetMenu(bar));
+    auto* menuBar = loop.GetWidget()->findChild<QMenuBar*>();
+    ASSERT_NE(menuBar, nullptr);
+    QMenu* shown = menuBar->actions().front()->menu();
+    ASSERT_NE(shown, nullptr);
+    Q_EMIT shown->aboutToShow();
+    QStringList texts;
+    for (QAction* action : shown->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{"&Nothing", "&Added"}));
+    Q_EMIT shown->aboutToHide();
+    EXPECT_EQ(loop.messages, (std::vector<UINT>{WM_ENTERMENULOOP, WM_EXITMENULOOP}));
+    loop.DestroyWindow();
 }
 
 TEST(Menu, BuildsEditsAndLoadsMenus)
