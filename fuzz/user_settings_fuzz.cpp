@@ -14,6 +14,8 @@
 #include "toolkit/TabNames.h"
 #include "toolkit/ToolkitTableServices.h"
 
+#include "shell/FramePlacement.h"
+
 #include "fuzz/FuzzApplication.h"
 #include "platform/os/Profile.h"
 #include "tables/CurRate.h"
@@ -198,6 +200,34 @@ void ReadHeaderSorting(const QString&)
     header.DestroyWindow();
 }
 
+// [Placement] "MainFrame": a placement that was read has a window of some size, and is written and read
+// back to the same text.
+void ReadMainFramePlacement(const QString&)
+{
+    FramePlacement placement;
+    if (!ReadFramePlacement(&placement))
+        return;
+    Check(placement.normalPosition.Width() > 0 && placement.normalPosition.Height() > 0);
+    const QString written = FormatFramePlacement(placement);
+    FramePlacement back;
+    Check(ParseFramePlacement(written, &back));
+    Check(FormatFramePlacement(back) == written);
+}
+
+// [Res<width>-NEW]: the main window's pane widths, for a few screen widths and pane counts: one width per
+// pane, never below the pane's minimum.
+void ReadMainFramePaneWidths(const QString&)
+{
+    const std::vector<std::vector<int>> minimums = {{}, {150}, {150, 200, 100}};
+    for (const int screen : {800, 1024, 1280, 1920, 0, -1})
+        for (const std::vector<int>& panes : minimums) {
+            const std::vector<int> widths = ReadPaneWidths(panes, screen);
+            Check(widths.size() == panes.size());
+            for (std::size_t i = 0; i < panes.size(); ++i)
+                Check(widths[i] >= panes[i]);
+        }
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
@@ -209,6 +239,8 @@ const SettingsReader kReaders[] = {
     ReadInputHistory,
     ReadFilterSections,
     ReadHeaderSorting,
+    ReadMainFramePlacement,
+    ReadMainFramePaneWidths,
 };
 
 struct Environment : FuzzApplication {

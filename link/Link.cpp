@@ -745,6 +745,11 @@ QString GetLoginUserId()
     return name1 + QLatin1Char('@') + name3;
 }
 
+QString GetLoginFirstName()
+{
+    return g_strLoginName1.Get();
+}
+
 QString GetLoginSecondName()
 {
     return g_strLoginName3.Get();

@@ -188,6 +188,8 @@ QString LinkLastError();
 void SendUserInfoReply(const char* address);
 // name1 '@' name3, or empty when both are empty.
 QString GetLoginUserId();
+// The user's firm (the part before the '@').
+QString GetLoginFirstName();
 QString GetLoginSecondName();
 // Sets both login names (the login dialog, the identity message), and the names the signer signs
 // with.

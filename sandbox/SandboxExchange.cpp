@@ -15,7 +15,22 @@ SandboxExchange::SandboxExchange(SandboxOutbox& outbox, SandboxAddresses address
 
 bool SandboxExchange::LoadDataSet(const std::string& folder, std::string* error) {
   std::lock_guard lock(mutex_);
-  return data_.LoadFolder(folder, error);
+  return data_.LoadFolder(folder, error) && master_.LoadAdministrators(folder, error);
+}
+
+void SandboxExchange::SetAdministrators(std::vector<std::string> users) {
+  std::lock_guard lock(mutex_);
+  master_.SetAdministrators(std::move(users));
+}
+
+std::vector<MasterCommandReceived> SandboxExchange::MasterCommands() const {
+  std::lock_guard lock(mutex_);
+  return master_.Received();
+}
+
+void SandboxExchange::ClearMasterCommands() {
+  std::lock_guard lock(mutex_);
+  master_.ClearReceived();
 }
 
 bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, SandboxReply& reply) {

@@ -51,7 +51,8 @@ class SandboxExchange {
 
   const SandboxAddresses& Addresses() const { return addresses_; }
 
-  // Loads the data set folder (one "<Table>.txt" per table); false with the first reason.
+  // Loads the data set folder (one "<Table>.txt" per table, and the master's "Administrators.txt");
+  // false with the first reason.
   bool LoadDataSet(const std::string& folder, std::string* error);
 
   // One incoming message for one of the exchange's addresses. Returns true when it answers: the
@@ -105,6 +106,11 @@ class SandboxExchange {
                                       const std::string& text) const;
   std::size_t RowCount(const std::string& table) const;
   std::size_t StreamCount() const;
+  // The users ("firm@workstation") whose clients the core's master hears, in place of the data set's.
+  void SetAdministrators(std::vector<std::string> users);
+  // The control texts the core's master received, in order, and forgetting them.
+  std::vector<MasterCommandReceived> MasterCommands() const;
+  void ClearMasterCommands();
 
   // Session messages a test may push to a client.
   void SendServerTime(const std::string& client);

@@ -1,10 +1,17 @@
 #include "shell/TabSetCtrl.h"
 
+#include "shell/TabsOrderDlg.h"
+
 #include "toolkit/FontRegistry.h"
+#include "toolkit/Localization.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
 
+#include "toolkit/resources/PanesSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
 
 #include <QStringList>
 
@@ -16,7 +23,10 @@ const QString kVisibleTabs = QStringLiteral("VisibleTabs");
 
 }  // namespace
 
-CTabSetCtrl::CTabSetCtrl(QString section) : m_section(std::move(section)) {}
+CTabSetCtrl::CTabSetCtrl(QString section) : m_section(std::move(section))
+{
+    MapCommand(ID_TABS_ORDER, [this] { OnTabsOrder(); });
+}
 
 CTabSetCtrl::~CTabSetCtrl()
 {
@@ -138,4 +148,65 @@ void CTabSetCtrl::OnUpdatePageCommand(CmdUI* ui, const QString& name)
     if (index < 0)
         return;
     ui->SetRadio(GetCurSel() == m_pages[static_cast<std::size_t>(index)].order);
+}
+
+void CTabSetCtrl::OnRButtonDown(UINT, POINT point)
+{
+    Menu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, ID_TABS_ORDER, MakeLocalizedString(IDS_MNU_TABSORD));
+    ClientToScreen(&point);
+    menu.TrackPopupMenu(TPM_LEFTBUTTON, point.x, point.y, this);
+}
+
+void CTabSetCtrl::OnTabsOrder()
+{
+    CTabsOrderDlg dialog(this);
+    int hiddenKey = static_cast<int>(m_pages.size());
+    for (const QString& name : m_offered) {
+        const int index = FindPageIndex(name);
+        if (index >= 0)
+            dialog.AddTab(name, m_pages[static_cast<std::size_t>(index)].order, true);
+        else
+            dialog.AddTab(name, hiddenKey++, false);
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    ApplyTabsOrder(dialog.GetShownNames(), dialog.GetHiddenNames());
+}
+
+void CTabSetCtrl::ApplyTabsOrder(const std::vector<QString>& shown, const std::vector<QString>& hidden)
+{
+    DeleteAllItems();
+    for (const QString& name : hidden)
+        RemovePage(name);
+    std::vector<TabPageEntry> pages;
+    for (const QString& name : shown) {
+        const int order = static_cast<int>(pages.size());
+        const int index = FindPageIndex(name);
+        if (index >= 0) {
+            TabPageEntry& entry = m_pages[static_cast<std::size_t>(index)];
+            entry.order = order;
+            pages.push_back(std::move(entry));
+            m_pages.erase(m_pages.begin() + index);
+        } else {
+            pages.push_back(CreatePage(name, order));
+        }
+    }
+    // A page named by neither list (none is, from the dialog) goes as a hidden one would.
+    while (!m_pages.empty())
+        RemovePage(m_pages.front().name);
+    m_pages = std::move(pages);
+    for (const TabPageEntry& entry : m_pages)
+        AppendTab(entry);
+    const RECT client = GetClientRect();
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<unsigned>(client.Width()), static_cast<unsigned>(client.Height())));
+    if (!m_pages.empty()) {
+        std::stable_sort(m_pages.begin(), m_pages.end(),
+                         [](const TabPageEntry& a, const TabPageEntry& b) { return a.order < b.order; });
+        SelectTab(0);
+    }
+    if (m_tabsOrderHandler)
+        m_tabsOrderHandler();
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct TabPageEntry {
 // names; the user's "VisibleTabs" of the strip's section of USER.ini says which of them are made and in what
 // order (empty or missing: every offered tab, in offered order); each name has a command that selects its
 // page; the list is written back once, when the strip is destroyed, and never while it lives. A page the
-// value does not name is never created.
+// value does not name is never created. A right click on the strip offers "&Tabs Order..." (command 1976),
+// whose dialog changes which pages exist and their order.
 //
 // After a build the page list is in tab order: entry i has order i and is tab item i. RemovePage takes an
 // entry out without touching the tab items; whoever removes pages lays the tabs out again. A strip makes
@@ -49,6 +51,17 @@ public:
     // name has no page.
     void SelectPage(const QString& name);
 
+    // Command 1976: the Tabs order dialog over the offered tabs (shown ones keyed by their order, hidden ones
+    // after them in offered order); OK applies its result, Cancel changes nothing.
+    void OnTabsOrder();
+    // A Tabs order result: the hidden names' pages go, the shown names' pages are made where missing and
+    // take their new orders, the tab items are rebuilt in that order, the pages laid out again and the
+    // first tab shown; then the handler runs. VisibleTabs is not written here.
+    void ApplyTabsOrder(const std::vector<QString>& shown, const std::vector<QString>& hidden);
+    // Run after a Tabs order result was applied (the pane lays itself out again, the frame rebuilds its
+    // Window menu).
+    void SetTabsOrderHandler(std::function<void()> handler) { m_tabsOrderHandler = std::move(handler); }
+
 protected:
     // Builds the page list and the tab items from VisibleTabs, with the names the strip offers in its
     // fixed order. Called once, by the strip's creation, after the window exists.
@@ -64,6 +77,8 @@ protected:
     virtual void AppendTab(const TabPageEntry& entry);
     // Before a page command selects its page.
     virtual void PrepareSelectPage();
+    // The strip's pop-up menu with its one item "&Tabs Order...".
+    void OnRButtonDown(UINT flags, POINT point) override;
 
     // The command that selects the name's page, and its update: a radio mark on the current page's command
     // (a command whose page does not exist is left as it is).
@@ -76,4 +91,5 @@ private:
     std::vector<QString> m_offered;
     std::vector<TabPageEntry> m_pages;
     bool m_saved = false;
+    std::function<void()> m_tabsOrderHandler;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Reply {
@@ -12,13 +15,20 @@ struct Reply {
   std::string text2;
 };
 
-Reply Ask(const std::string& body) {
+MasterServer AdminMaster() {
+  MasterServer master;
+  master.SetAdministrators({"ALFA@admin"});
+  return master;
+}
+
+Reply Ask(const std::string& body, const std::string& from = "ALFA@admin.GUI3") {
   SandboxMessage message;
   message.to = "ROOT.master";
-  message.from = "ALFA@trader1.GUI3";
+  message.from = from;
   message.msgClass = 126;
   message.body = body;
-  const SandboxReply answer = MasterServer().Handle(message);
+  MasterServer master = AdminMaster();
+  const SandboxReply answer = master.Handle(message);
   EXPECT_FALSE(answer.error);
   Reply reply;
   BodyReader reader(answer.body);
@@ -63,7 +73,112 @@ TEST(MasterServer, KnownWordsAreAcceptedAndEverythingElseRefused) {
     EXPECT_EQ(reply.text2, c.text2) << c.body;
   }
   EXPECT_TRUE(MasterServer::IsCoreWord("perform_new_day_issue"));
-  EXPECT_FALSE(MasterServer::IsCoreWord("help"));
+  EXPECT_FALSE(MasterServer::IsCoreWord("Help"));
+}
+
+// Every word the workstation's administrator menu sends is known and answered with status 0.
+TEST(MasterServer, AnswersEveryAdministratorCommandWord) {
+  for (const char* command :
+       {"global_par", "update_rev Quote 10", "list_rights ALFA firm", "refresh", "refresh 1", "repl export export.cx",
+        "set_best_bid_ask NWND", "repl info", "perform_new_day_issue", "recalc_aggregate_issue NWND", "recalc_BQ",
+        "recalc_BQB", "recalc_previous_close_issue A", "stop_kvz", "start_kvz", "start_hvn_kvz", "stop_hvn_kvz",
+        "grnt_clear", "asset_clear", "asset_grp_clear B M", "settlpair_clear", "settlpair_grp_clear D B",
+        "hvn_quote_clear B M", "hvn_trade_clear D I", "table_clear Quote", "exit"}) {
+    const std::string text = std::string("core ") + command;
+    const Reply reply = Ask(Text(text));
+    EXPECT_EQ(reply.status, 0) << text;
+    EXPECT_EQ(reply.text1, "OK") << text;
+  }
+}
+
+// The core hears only the data set's administrators, by the address the library gave their client.
+TEST(MasterServer, RefusesEverySenderButAnAdministratorsClient) {
+  const struct {
+    const char* from;
+    std::uint8_t status;
+  } cases[] = {
+      {"ALFA@admin.GUI3", 0},
+      {"ALFA@admin.Other", 0},
+      {"ALFA@trader1.GUI3", 1},
+      {"BETA@admin.GUI3", 1},  // another firm's workstation of the same name
+      {"ALFA@admin", 1},       // the bare user is no client address
+      {"GUI3", 1},             // a client that did not say which user it speaks for
+      {".GUI3", 1},
+      {"", 1},
+      {"ALFA@admin.x.GUI3", 1},
+  };
+  for (const auto& c : cases) {
+    const Reply refresh = Ask(Text("core refresh"), c.from);
+    EXPECT_EQ(refresh.status, c.status) << c.from;
+    const Reply help = Ask(Text("core help 0"), c.from);
+    EXPECT_EQ(help.status, c.status) << c.from << ": the word list is an administrator's too";
+    if (c.status != 0) {
+      EXPECT_EQ(refresh.text1, "Not allowed: the sender is not an administrator") << c.from;
+    }
+  }
+  // Without administrators nobody is heard.
+  MasterServer nobody;
+  SandboxMessage message{"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh")};
+  const SandboxReply refused = nobody.Handle(message);
+  BodyReader reader(refused.body);
+  std::uint8_t status = 0;
+  ASSERT_TRUE(reader.Get1(status));
+  EXPECT_EQ(status, 1);
+}
+
+// "help <position>" pages: five digits of the list's length, five of the position, then the page.
+TEST(MasterServer, HelpPagesCarryTheListLengthAndTheirPosition) {
+  const std::string list = MasterServer::HelpList();
+  ASSERT_GT(list.size(), 2 * MasterServer::kHelpPageLength) << "the list spans several pages";
+  EXPECT_EQ(list.substr(0, 31), "asset_clear,asset_grp_clear <gr");
+  std::string joined;
+  std::size_t position = 0;
+  while (position < list.size()) {
+    const Reply page = Ask(Text("core help " + std::to_string(position)));
+    ASSERT_EQ(page.status, 0) << position;
+    ASSERT_GE(page.text1.size(), 10u);
+    EXPECT_EQ(std::stoul(page.text1.substr(0, 5)), list.size());
+    EXPECT_EQ(std::stoul(page.text1.substr(5, 5)), position);
+    joined += page.text1.substr(10);
+    position = joined.size();
+  }
+  EXPECT_EQ(joined, list);
+  EXPECT_EQ(Ask(Text("core help")).text1.substr(10), list.substr(0, MasterServer::kHelpPageLength));
+  for (const std::string& bad : std::vector<std::string>{"core help x", "core help -1", "core help ", "core help 123456",
+                                "core help " + std::to_string(list.size() + 1)}) {
+    const Reply reply = Ask(Text(bad));
+    EXPECT_EQ(reply.status, 1) << bad;
+    EXPECT_EQ(reply.text1, "Bad help position") << bad;
+  }
+}
+
+// The data set's Administrators.txt names the administrators; the demo set has one.
+TEST(MasterServer, ReadsTheAdministratorsOfTheDataSet) {
+  MasterServer master;
+  std::string error;
+  ASSERT_TRUE(master.LoadAdministrators(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+  EXPECT_TRUE(master.IsAdministrator("ALFA@admin.GUI3"));
+  EXPECT_FALSE(master.IsAdministrator("ALFA@trader1.GUI3"));
+  ASSERT_TRUE(master.LoadAdministrators(VANTOR_TESTDATA_DIR "/no-such-folder", &error));
+  EXPECT_FALSE(master.IsAdministrator("ALFA@admin.GUI3")) << "no file: nobody";
+}
+
+// What the master received is kept in order, refused texts too.
+TEST(MasterServer, KeepsEveryTextItReceivedWithItsSender) {
+  MasterServer master = AdminMaster();
+  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh 1")});
+  master.Handle({"ROOT.master", "ALFA@trader1.GUI3", 126, 0, 0, Text("core exit")});
+  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, std::string("x", 1)});
+  ASSERT_EQ(master.Received().size(), 2u);
+  EXPECT_EQ(master.Received()[0].text, "core refresh 1");
+  EXPECT_EQ(master.Received()[1].from, "ALFA@trader1.GUI3");
+  EXPECT_EQ(master.Received()[1].text, "core exit");
+  // A long-running exchange keeps only the latest.
+  for (std::size_t i = 0; i < MasterServer::kKeptCommands; ++i)
+    master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh " + std::to_string(i))});
+  ASSERT_EQ(master.Received().size(), MasterServer::kKeptCommands);
+  EXPECT_EQ(master.Received().front().text, "core refresh 0");
+  EXPECT_EQ(master.Received().back().text, "core refresh " + std::to_string(MasterServer::kKeptCommands - 1));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
         file.write("[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\nSendTimeout=20000\nLOGFILE=" + log_.toUtf8() + "\n");
         file.close();
         ASSERT_TRUE(LarnixOpenPath(ini.toUtf8().constData())) << LarnixGetLastError();
-        ASSERT_TRUE(LarnixIdentify("ALFA@trader1", nullptr, nullptr));
+        ASSERT_TRUE(LarnixIdentify("ALFA@admin", nullptr, nullptr));  // the sandbox's administrator
         ASSERT_TRUE(LarnixRegisterCallback("GUI3", [](LarnixMsg*, LarnixMsg*) -> std::uint32_t { return kLarnixReplyNow; }))
             << LarnixGetLastError();
     }

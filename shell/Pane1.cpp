@@ -1,0 +1,148 @@
+#include "shell/Pane1.h"
+
+#include "shell/PaneLayout.h"
+
+#include "toolkit/FontRegistry.h"
+#include "toolkit/ToolkitProtocol.h"
+#include "toolkit/resources/QuoteOrderSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/post/PrivateMessages.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kSplitterId = 1000;
+constexpr DWORD kRowStyle = WS_CHILD | WS_CLIPCHILDREN | TCS_FOCUSNEVER;
+const QString kMarketMinder = QStringLiteral("Market Minder");
+const QString kFirmMinder = QStringLiteral("Firm Minder");
+const QString kPrefix = QStringLiteral("Pane1");
+
+StandInSpec MarketMinderSpec()
+{
+    StandInSpec spec;
+    spec.className = u"CMarketMinder";
+    spec.subsystem = 5;
+    spec.helpContext = 25;
+    spec.newWindowCommand = 5299;
+    spec.newWindowTextId = 129;   // "Market Minder"
+    spec.minSize = HeaderMinSize(31);  // the first tab's 31 market columns
+    return spec;
+}
+
+StandInSpec FirmMinderSpec()
+{
+    StandInSpec spec;
+    spec.className = u"COwnQuotes";
+    spec.subsystem = 5;
+    spec.helpContext = 26;
+    spec.newWindowCommand = ID_WINDOW_OWNQUOTES;
+    spec.newWindowTextId = 133;  // "Firm Minder"
+    spec.minSize = HeaderMinSize(4);  // "Instr", "BID", "ASK", "Workstation"
+    return spec;
+}
+
+SIZE MinSizeOf(CStandInWnd& row)
+{
+    SIZE size{0, 0};
+    row.GetMinSize(&size);
+    return size;
+}
+
+}  // namespace
+
+CPane1::CPane1() : CFECurWnd(0), m_marketMinder(MarketMinderSpec()), m_firmMinder(FirmMinderSpec()) {}
+
+CPane1::~CPane1()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CPane1::Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect, Window* parent,
+                    UINT id)
+{
+    if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
+        return FALSE;
+    if (!m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSplitterId))
+        return FALSE;
+    const RECT small{0, 0, 100, 100};
+    if (m_marketMinder.Create(QString(), kMarketMinder, kRowStyle, small, &m_splitter,
+                              static_cast<UINT>(m_splitter.IdFromRowCol(0, 0))))
+        GetFontRegistryEntry(kMarketMinder) = m_marketMinder.GetSafeHwnd();
+    if (m_firmMinder.Create(QString(), kFirmMinder, kRowStyle | TCS_BOTTOM, small, &m_splitter,
+                            static_cast<UINT>(m_splitter.IdFromRowCol(1, 0))))
+        GetFontRegistryEntry(kFirmMinder) = m_firmMinder.GetSafeHwnd();
+    m_splitter.SetRowInfo(0, 200, 0);
+    m_splitter.RecalcLayout();
+    m_marketMinder.SendMessage(WM_FE_SETHELPCONTEXT, 25);
+    m_firmMinder.SendMessage(WM_FE_SETHELPCONTEXT, 26);
+    return TRUE;
+}
+
+Window* CPane1::GetListWnd()
+{
+    return this;
+}
+
+void CPane1::GetMinSize(SIZE* size)
+{
+    if (!size)
+        return;
+    const SIZE market = MinSizeOf(m_marketMinder);
+    const SIZE firm = MinSizeOf(m_firmMinder);
+    size->cx = std::max(market.cx, firm.cx);
+    size->cy = std::max(market.cy, firm.cy);
+}
+
+BOOL CPane1::OnCmdMsg(UINT id, int code, CmdUI* ui)
+{
+    if (m_marketMinder.GetSafeHwnd() && m_marketMinder.OnCmdMsg(id, code, ui))
+        return TRUE;
+    if (m_firmMinder.GetSafeHwnd() && m_firmMinder.OnCmdMsg(id, code, ui))
+        return TRUE;
+    return CFECurWnd::OnCmdMsg(id, code, ui);
+}
+
+void CPane1::Arrange()
+{
+    std::vector<int> minimums;
+    for (CStandInWnd* row : {&m_marketMinder, &m_firmMinder}) {
+        if (!row->GetSafeHwnd())
+            continue;
+        row->ShowWindow(SW_SHOW);
+        minimums.push_back(MinSizeOf(*row).cy);
+    }
+    ArrangePaneRows(m_splitter, kPrefix, minimums);
+}
+
+void CPane1::AppendWindowMenu(Menu& windowMenu)
+{
+    AppendWindowItem(windowMenu, IDC_SEPARATOR, QString());
+    AppendWindowItem(windowMenu, m_firmMinder.GetNewWindowCommand(), m_firmMinder.GetNewWindowText());
+    AppendWindowItem(windowMenu, m_marketMinder.GetNewWindowCommand(), m_marketMinder.GetNewWindowText());
+}
+
+void CPane1::OnSize(UINT type, int cx, int cy)
+{
+    CFECurWnd::OnSize(type, cx, cy);
+    if (m_splitter.GetSafeHwnd()) {
+        // The splitter's outer border lies outside the pane.
+        m_splitter.MoveWindow(-2, -2, cx + 4, cy + 4);
+        return;
+    }
+    for (CStandInWnd* row : {&m_marketMinder, &m_firmMinder})
+        if (row->GetSafeHwnd())
+            row->MoveWindow(0, 0, cx, cy);
+}
+
+void CPane1::OnDestroy()
+{
+    SavePaneRows(m_splitter, kPrefix);
+    RemoveFontRegistryEntry(kMarketMinder, m_marketMinder.GetSafeHwnd());
+    RemoveFontRegistryEntry(kFirmMinder, m_firmMinder.GetSafeHwnd());
+    SaveFont();
+    CFECurWnd::OnDestroy();
+}

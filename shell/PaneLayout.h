@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ui/GdiTypes.h"
+#include "platform/ui/WinDefs.h"
+
+#include <QString>
+
+#include <vector>
+
+class Menu;
+class SplitterWnd;
+
+// What the three panes of the main window share: their row heights kept per screen width in
+// [Res<primary screen width>] ("<prefix>WinNum" rows, "<prefix>-<i>" the height of row i), the primary
+// screen's size, the minimum size a header window of so many columns reports, and Window-menu items.
+
+// "Res" followed by the primary screen's width ("Res1280").
+QString PaneResSection();
+SIZE PrimaryScreenSize();
+// An integer of [Res<width>]; the default when the key is missing or the settings file is not set.
+int ReadPaneInt(const QString& key, int defaultValue);
+// On WM_DESTROY: "<prefix>WinNum" := the splitter's rows, "<prefix>-<i>" := row i's current height.
+void SavePaneRows(const SplitterWnd& splitter, const QString& prefix);
+// The arrangement of the left and right panes: with the stored row count equal to the rows given, row i
+// gets "<prefix>-<i>" (default screen height / n), else every row screen height / n; each keeps its
+// minimum. Nothing without rows.
+void ArrangePaneRows(SplitterWnd& splitter, const QString& prefix, const std::vector<int>& minimumHeights);
+// What a header window of that many columns reports as its minimum size (a scroll bar and five pixels per
+// column wide, two header rows high): the rows of the panes that are not built yet report it.
+SIZE HeaderMinSize(int columns);
+// A window's Window-menu item: 0xFFFF none, 40015 a separator, else a string item with the text.
+void AppendWindowItem(Menu& menu, UINT command, const QString& text);

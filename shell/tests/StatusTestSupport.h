@@ -1,0 +1,58 @@
+#pragma once
+// What the status bar's and the options sheet's tests share: a settings file of the test's own (read by
+// the tables too), the user-defined currency forgotten around each test, and a main window that makes
+// the status bar and refreshes its panes as the main frame does.
+#include "shell/Status.h"
+
+#include "tables/CurrencyUserSettings.h"
+#include "tables/TableServices.h"
+#include "toolkit/ToolkitTableServices.h"
+#include "toolkit/tests/ColumnLayoutSupport.h"
+
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FrameWnd.h"
+
+class StatusSettingsTest : public ColumnLayoutTest {
+protected:
+    void SetUp() override
+    {
+        ColumnLayoutTest::SetUp();
+        SetTableServices(&services_);
+        ForgetUserCurrency();
+    }
+    void TearDown() override
+    {
+        ForgetUserCurrency();
+        SetTableServices(nullptr);
+        ColumnLayoutTest::TearDown();
+    }
+
+    CToolkitTableServices services_;
+};
+
+// The frame's part: makes the bar, applies its panes and fills the item panes from the bar's texts in
+// the idle pass; the connection pane's text is set from outside.
+class StatusFrame : public FrameWnd {
+public:
+    StatusFrame()
+    {
+        MapUpdateCommandRange(1085, 1094, [this](CmdUI* ui) {
+            const QString text = status.GetItemText(ui->m_nID);
+            status.SetItemWidth(text, ui->m_nID, false);
+            ui->Enable(TRUE);
+            ui->SetText(text);
+        });
+        MapUpdateCommandRange(1082, 1084, [](CmdUI* ui) { ui->Enable(TRUE); });
+    }
+    CStatus status;
+
+protected:
+    int OnCreate(CREATESTRUCT* cs) override
+    {
+        FrameWnd::OnCreate(cs);
+        if (!status.Create(this))
+            return -1;
+        status.ApplyIndicators();
+        return 0;
+    }
+};
