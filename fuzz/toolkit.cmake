@@ -6,7 +6,11 @@ if(TARGET vantor_toolkit)
   vantor_fuzz(byte_escaping SOURCE ${CMAKE_CURRENT_LIST_DIR}/byte_escaping_fuzz.cpp LINK vantor_toolkit)
   vantor_fuzz(column_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/column_layout_fuzz.cpp LINK vantor_toolkit)
   vantor_fuzz(list_key_text SOURCE ${CMAKE_CURRENT_LIST_DIR}/list_key_text_fuzz.cpp LINK vantor_toolkit)
-  vantor_fuzz(user_settings SOURCE ${CMAKE_CURRENT_LIST_DIR}/user_settings_fuzz.cpp LINK vantor_toolkit vantor_shell)
+endif()
+# The values of USER.ini: the toolkit's readers and the shell's (status line, hidden instruments) and the
+# tables' section maps.
+if(TARGET vantor_shell)
+  vantor_fuzz(user_settings SOURCE ${CMAKE_CURRENT_LIST_DIR}/user_settings_fuzz.cpp LINK vantor_shell)
 endif()
 # The decimal edits' converter and typing.
 if(TARGET vantor_toolkit)

@@ -17,6 +17,9 @@
 #include "shell/FramePlacement.h"
 
 #include "fuzz/FuzzApplication.h"
+#include "shell/MMHiddenIssues.h"
+#include "shell/Status.h"
+#include "tables/ProfileSectionMap.h"
 #include "platform/os/Profile.h"
 #include "tables/CurRate.h"
 #include "tables/CurrencyUserSettings.h"
@@ -228,6 +231,60 @@ void ReadMainFramePaneWidths(const QString&)
         }
 }
 
+// [Status]: the status line's items as the bar loads them: the fixed panes around at most ten user items,
+// numbered from 1085, each a user item; every stored line read as a statistics value parses into an
+// entry that is valid only with a change text.
+void ReadStatusItems(const QString& profile)
+{
+    CStatus bar;
+    (void)bar.LoadItems();
+    const std::vector<StatusLineItem>& items = bar.Items();
+    Check(items.size() >= 4);
+    Check(items[0].paneId == 0 && items[1].paneId == 1082);
+    Check(items[items.size() - 2].paneId == 1083 && items.back().paneId == 1084);
+    const std::vector<StatusLineItem> user = bar.UserItems();
+    Check(user.size() <= static_cast<std::size_t>(CStatus::kMaxUserItems) && user.size() == items.size() - 4);
+    for (std::size_t i = 0; i < user.size(); ++i) {
+        Check(user[i].paneId == 1085 + i && (user[i].flags & 1));
+        Check(!user[i].hint.isEmpty() || user[i].name.isEmpty());
+        (void)bar.GetItemText(user[i].paneId);
+        (void)bar.ItemPieces(user[i]);
+    }
+    for (const std::string& line : GetPrivateProfileSectionLines("Status", profile.toStdString())) {
+        const QString value = QString::fromStdString(line).section(QLatin1Char('='), 1);
+        bar.UpdateStatEntry(QStringLiteral("fuzz"), value);
+        const StatusStatEntry* entry = bar.FindStatEntry(QStringLiteral("fuzz"));
+        Check(entry && (entry->valid == 0 || !entry->changeText.isEmpty()));
+        Check(bar.Direction(*entry) >= -1 && bar.Direction(*entry) <= 1);
+    }
+    (void)bar.SaveItems();
+}
+
+// The profile-section maps: every key read is a trimmed, non-empty text that looks up its own value; the
+// save at the end is skipped by the failed writer.
+void ReadSectionMaps(const QString&)
+{
+    for (const QString& section : {QStringLiteral("DefaultCurrency"), QStringLiteral("DefaultRegDays")}) {
+        CProfileSectionMap map(section);
+        for (const auto& [key, value] : map.Values()) {
+            Check(!key.isEmpty() && key == key.trimmed());
+            Check(map.Lookup(key, QStringLiteral(" absent ")) == value);
+        }
+        map.SetValue(QStringLiteral("Common"), QString());
+        Check(map.Lookup(QStringLiteral("Common"), QStringLiteral("None")) == QStringLiteral("None"));
+    }
+}
+
+// "HiddenIssues": names without "," that the list writes back as it read them.
+void ReadHiddenIssues(const QString&)
+{
+    LoadHiddenIssues();
+    const QStringList names = g_pHiddenIssues->Names();
+    for (const QString& name : names)
+        Check(!name.contains(QLatin1Char(',')));
+    Check(MMHiddenIssues::ParseText(g_pHiddenIssues->ToText()) == names);
+}
+
 using SettingsReader = void (*)(const QString& profile);
 const SettingsReader kReaders[] = {
     ReadColorValues,
@@ -241,6 +298,9 @@ const SettingsReader kReaders[] = {
     ReadHeaderSorting,
     ReadMainFramePlacement,
     ReadMainFramePaneWidths,
+    ReadStatusItems,
+    ReadSectionMaps,
+    ReadHiddenIssues,
 };
 
 struct Environment : FuzzApplication {

@@ -5,6 +5,7 @@
 #include "tables/RegistryInfo.h"
 #include "toolkit/Localization.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/UserCurrDlg.h"
 
 #include "platform/ui/Dc.h"
 #include "platform/ui/SysColors.h"
@@ -120,7 +121,10 @@ protected:
         if (m_bar.OnToolHitTest(POINT{help->pos().x(), help->pos().y()}, &hint) < 0 || hint.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), hint, qobject_cast<QWidget*>(watched));
+            // The hint as it stands: no mnemonic prefix, no markup.
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<p style='white-space:pre'>%1</p>").arg(hint.toHtmlEscaped()),
+                               qobject_cast<QWidget*>(watched));
         return true;
     }
 
@@ -131,6 +135,8 @@ private:
 CStatus::CStatus()
 {
     LoadItems();
+    // A new user-defined currency code takes the old code's rate item off the line.
+    SetUserCurrencyStatusHook([this](const QString& oldCode) { RemoveItem(QStringLiteral("currency rate"), oldCode); });
     MapMessage(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
         // The colours of statistics age with the clock: draw the item panes again.
         if (id == kTimerId)
@@ -143,6 +149,7 @@ CStatus::~CStatus()
 {
     if (g_pStatus == this)
         g_pStatus = nullptr;
+    SetUserCurrencyStatusHook({});
     if (m_pProgress && m_pProgress->GetSafeHwnd())
         m_pProgress->DestroyWindow();
     DestroyWindow();

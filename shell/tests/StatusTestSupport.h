@@ -11,6 +11,10 @@
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/ModalHook.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <functional>
 
 class StatusSettingsTest : public ColumnLayoutTest {
 protected:
@@ -56,3 +60,20 @@ protected:
         return 0;
     }
 };
+
+// Runs the sheet modally: drive acts once it is up and may press OK or Cancel (the sheet is cancelled
+// after it otherwise); every later modal request goes to others (Cancel without).
+inline void RunSheet(PropertySheet& sheet, const std::function<void()>& drive,
+                     const std::function<ModalAnswer(ModalRequest&)>& others = {})
+{
+    bool driven = false;
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind == ModalKind::Dialog && !driven) {
+            driven = true;
+            drive();
+            return sheet.GetSafeHwnd() && sheet.IsWindowVisible() ? ModalAnswer(IDCANCEL) : std::nullopt;
+        }
+        return others ? others(r) : ModalAnswer(IDCANCEL);
+    });
+    sheet.DoModal();
+}

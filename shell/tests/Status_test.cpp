@@ -19,6 +19,9 @@
 #include "sandbox/SandboxPeer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QImage>
 #include <QListWidget>
 
@@ -240,6 +243,20 @@ TEST_F(StatusBarWindow, TheConnectionPaneIsColouredByItsText)
     EXPECT_EQ(fore, 0xFFFFFFu);
 }
 
+TEST_F(StatusBarWindow, TheConnectionColoursFollowTheLocalisedTexts)
+{
+    WriteLanguageFile("[RUS:STRINGTABLE]\n#233=V SETI\n#244=SOEDINENO\n#245=NET SVYAZI\n");
+    CurrentLanguageCode = QStringLiteral("RUS");
+    Open();
+    const int pane = frame.status.CommandToIndex(1082);
+    frame.status.SetConnectionText(QStringLiteral("NET SVYAZI"));
+    EXPECT_EQ(PixelIn(pane, 1, 12), QColor(255, 0, 0));
+    frame.status.SetConnectionText(QStringLiteral("SOEDINENO"));
+    EXPECT_EQ(PixelIn(pane, 1, 12), QColor(255, 255, 0));
+    frame.status.SetConnectionText(QStringLiteral("NOT CONNECTED"));
+    EXPECT_NE(PixelIn(pane, 1, 12), QColor(255, 0, 0)) << "the English text is not this language's";
+}
+
 TEST_F(StatusBarWindow, ProgressRunsFromFiveToOneHundredAndFiveAndGoesAbove100)
 {
     Open();
@@ -283,6 +300,18 @@ TEST_F(StatusBarWindow, TooltipsNameThePanesFromTheConnectionPaneOn)
     QString hint;
     EXPECT_EQ(frame.status.OnToolHitTest(POINT{message.left + 2, message.top + 2}, &hint), -1) << "no tool for pane 0";
     EXPECT_EQ(frame.status.OnToolHitTest(POINT{-5, -5}, &hint), -1);
+
+    // The bar's tooltip event shows the hint as it stands.
+    frame.status.SetUserItems({{"statistics", "IDX1", 0, "", "A & <b>B</b>", 1085, 1}});
+    frame.status.ApplyIndicators();
+    RECT item;
+    frame.status.GetItemRect(2, &item);
+    QWidget* bar = frame.status.GetClientWidget();
+    const QPoint at(item.left + 2, item.top + 2);
+    QHelpEvent event(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &event);
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("A &amp; &lt;b&gt;B&lt;/b&gt;"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 // --- against the sandbox
@@ -368,16 +397,7 @@ protected:
     {
         PropertySheet sheet(QStringLiteral("Options"));
         sheet.AddPage(&page);
-        bool driven = false;
-        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
-            if (r.kind == ModalKind::Dialog && r.id != IDD_SLINE_ADD && r.id != IDD_SLINE_EDIT && !driven) {
-                driven = true;
-                drive(sheet);
-                return IDCANCEL;
-            }
-            return dialogs ? dialogs(r) : ModalAnswer(IDCANCEL);
-        });
-        sheet.DoModal();
+        RunSheet(sheet, [&] { drive(sheet); }, dialogs);
     }
     static void Click(Dialog& dialog, int id)
     {
@@ -456,6 +476,7 @@ TEST_F(StatusLinePage, AddEditMoveRemoveAndApplyGiveTheBarItsNewLine)
             if (r.kind != ModalKind::Dialog || !dialog)
                 return IDCANCEL;
             if (r.id == IDD_SLINE_ADD) {
+                SaveScreenshot(r.widget, QStringLiteral("status-line-add.png"));
                 const QStringList lines = Lines(*dialog, IDC_SLINE_LIST);
                 Select(*dialog, IDC_SLINE_LIST, static_cast<int>(lines.indexOf(QStringLiteral("statistics; IDX2"))));
                 Click(*dialog, IDOK);
@@ -465,6 +486,7 @@ TEST_F(StatusLinePage, AddEditMoveRemoveAndApplyGiveTheBarItsNewLine)
             EXPECT_EQ(dialog->GetDlgItemText(IDC_SLINE_NAME), QStringLiteral("IDX2"));
             dialog->SetDlgItemText(IDC_SLINE_PROMPT, QStringLiteral("Bonds: "));
             dialog->SetDlgItemText(IDC_SLINE_HINT, QStringLiteral("Bond index"));
+            SaveScreenshot(r.widget, QStringLiteral("status-line-edit.png"));
             Click(*dialog, IDOK);
             return std::nullopt;
         });

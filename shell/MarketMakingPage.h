@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/CheckListBox.h"
+#include "platform/ui/PropertyPage.h"
+
+#include <QStringList>
+
+// The options sheet's "Market Making" page (5832): every instrument the market-making page has met this
+// run, ticked unless hidden. Every apply makes the unticked ones the hidden list, writes it to
+// [MarketMakingFilter] "HiddenIssues" and tells the market-making page's window (WM_COMMAND 2002).
+class CMarketMakingPage : public PropertyPage {
+public:
+    CMarketMakingPage();
+    BOOL OnApply() override;
+
+    // The instruments listed, in order (those met by the market-making page when the sheet opened).
+    QStringList m_issues;
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    void SetAll(int mode);  // 1 check, 0 uncheck, -1 invert
+
+    CheckListBox m_list;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// What the shell's option pages share: reading a number of the user's settings and telling the open
+// windows what changed.
+#include "platform/ui/WinDefs.h"
+
+#include <QString>
+
+// [section] key of the user's settings as a signed decimal; the default when absent.
+int ReadOptionInt(const char* section, const char* key, int defaultValue);
+// WM_FE_SETTINGSCHANGED with the code to every descendant of the main window (none without one).
+void NotifySettingsChanged(WPARAM code);
+
+#include "toolkit/OpPropPage.h"
+
+#include <initializer_list>
+
+// A shell option page: the common page with its bound controls watched, so that an edit change or a
+// click marks the page modified; what the page shows itself while it starts marks nothing.
+class COptionsPage : public COpPropPage {
+public:
+    using COpPropPage::COpPropPage;
+
+protected:
+    BOOL OnInitDialog() override;
+    void WatchEdits(std::initializer_list<UINT> ids);
+    void WatchButtons(std::initializer_list<UINT> ids);
+    void OnBoundChange();
+
+    bool m_bStarting = false;
+};

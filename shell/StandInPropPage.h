@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/StandIn.h"
+#include "toolkit/OpPropPage.h"
+
+// A page of the options sheet whose part of the workstation is not built yet: its tab, and one line
+// naming the missing page. Nothing is read or written.
+class CStandInPropPage : public COpPropPage {
+public:
+    CStandInPropPage(UINT templateId, const StandInSpec& spec);
+
+    QString GetText() const;
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    StandInSpec m_spec;
+};
