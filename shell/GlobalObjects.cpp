@@ -1,5 +1,7 @@
 #include "shell/GlobalObjects.h"
 
+#include "shell/MMHiddenIssues.h"
+
 #include "toolkit/AppColorTable.h"
 
 #include "tables/Asset.h"
@@ -15,6 +17,7 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/LegalLimit.h"
 #include "tables/Limit.h"
+#include "tables/ProfileSectionMap.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryInfo.h"
 #include "tables/RegistryLists.h"
@@ -104,7 +107,16 @@ void CreateGlobalObjects(const GlobalObjectTrace& trace)
         trace(QStringLiteral("create g_pMarketMakingFilter"));
     g_pMarketMakingFilter = new CMarketMakingFilter();
     g_pMarketMakingFilter->Load();
+    if (trace)
+        trace(QStringLiteral("create g_pHiddenIssues"));
+    LoadHiddenIssues();
     VANTOR_MAKE(g_pRegistryBlGrpDS, CRegistryBlGrpDS, true);
+    if (trace)
+        trace(QStringLiteral("create g_pDefaultCurrencyMap"));
+    g_pDefaultCurrencyMap = new CProfileSectionMap(QStringLiteral("DefaultCurrency"));
+    if (trace)
+        trace(QStringLiteral("create g_pDefaultRegDaysMap"));
+    g_pDefaultRegDaysMap = new CProfileSectionMap(QStringLiteral("DefaultRegDays"));
 }
 
 void DeleteGlobalObjects(const GlobalObjectTrace& trace)
@@ -145,6 +157,12 @@ void DeleteGlobalObjects(const GlobalObjectTrace& trace)
     VANTOR_DELETE(g_pNonIPOIssuesDataObject);
     VANTOR_DELETE(g_pCustomersFilter);
     VANTOR_DELETE(g_pMarketMakingFilter);
+    // The hidden list belongs to its loader, which frees it when it makes the next one.
+    if (g_pHiddenIssues && trace)
+        trace(QStringLiteral("delete g_pHiddenIssues"));
+    g_pHiddenIssues = nullptr;
+    VANTOR_DELETE(g_pDefaultCurrencyMap);
+    VANTOR_DELETE(g_pDefaultRegDaysMap);
     // The colour scheme saves its folders as it goes, so it goes while the settings writes are still
     // gathered with the others and before the messaging library closes.
     VANTOR_DELETE(g_pAppColorTable);

@@ -15,6 +15,7 @@
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/ToolkitTableServices.h"
+#include "toolkit/resources/FrameSymbols.h"
 
 #include "link/ExitEvents.h"
 #include "link/Link.h"
@@ -48,6 +49,7 @@ std::optional<InheritedEvent> g_hExitEvent;
 
 namespace {
 
+constexpr UINT kConnectionPane = 1082;
 constexpr UINT kStrWaitingDs = 473;
 constexpr UINT kStrHelpError = 474;
 constexpr UINT kStrCannotWrite = 279;
@@ -116,9 +118,9 @@ CSDITestApp::CSDITestApp(QStringList arguments, StartupHooks hooks)
     MapUpdateCommand(ID_LOGIN, [](CmdUI* ui) { ui->Enable(!g_bLinkConnected.load()); });
     MapCommand(ID_LOGOUT, &CSDITestApp::OnLogout);
     MapUpdateCommand(ID_LOGOUT, [](CmdUI* ui) { ui->Enable(g_bLinkConnected.load() != 0); });
-    MapUpdateCommand(ID_INDICATOR_CONNECTION, &CSDITestApp::OnUpdateConnection);
+    MapUpdateCommand(kConnectionPane, &CSDITestApp::OnUpdateConnection);
     MapCommand(ID_FILE_PRINT_SETUP, &CSDITestApp::OnPrintSetup);
-    MapCommand(ID_HELP_FINDER, [this] { WinHelp(0, HELP_FINDER); });
+    MapCommand(ID_HELP_INDEX, [this] { WinHelp(0, HELP_FINDER); });
     MapCommand(ID_HELP_USING, [this] { WinHelp(0, HELP_HELPONHELP); });
     MapCommand(ID_APP_ABOUT, [] { RunAboutDialog(); });
 }
@@ -271,7 +273,7 @@ BOOL CSDITestApp::Startup()
 
     Step(25, "LoadFrame");
     m_pMainWnd = m_frame.get();
-    if (!m_frame || !m_frame->LoadFrame(IDR_MAINFRAME, kFrameStyle)) {
+    if (!m_frame || !LoadMainFrame(m_frame.get(), IDR_MAINFRAME, kFrameStyle)) {
         m_pMainWnd = nullptr;
         return fail(25);
     }

@@ -42,15 +42,6 @@ struct StartupHooks {
 extern CReplProgressDlg* g_pReplProgressDlg;
 extern std::optional<InheritedEvent> g_hExitEvent;
 
-inline constexpr UINT ID_APP_ABOUT = 57664;
-inline constexpr UINT ID_LOGIN = 1065;
-inline constexpr UINT ID_LOGOUT = 1066;
-inline constexpr UINT ID_INDICATOR_CONNECTION = 1082;
-inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
-inline constexpr UINT ID_HELP_FINDER = 57666;
-inline constexpr UINT ID_HELP_USING = 57668;
-inline constexpr UINT IDR_MAINFRAME = 5255;
-
 class CSDITestApp : public WinApp {
 public:
     // arguments: the program's arguments, its own name first.

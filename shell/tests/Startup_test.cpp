@@ -209,7 +209,8 @@ TEST_F(Startup, RunsEveryStepInOrderAgainstTheSandboxAndCreatesTheGlobalObjectsI
         "g_pFullListingDataObjectDS", "g_pAssetsHistoryDataObject", "g_pAssetsHistoryWarning",
         "g_pAdminBondDataObject", "g_pIssueCodeDataObject", "g_pLegalLimitDataObject", "g_pAdminLimitDataObject",
         "g_pTradesMVDataObject", "g_pNonIPOIssuesDataObject", "g_pWorkstationDataObject", "g_pCustomersFilter",
-        "g_pMarketMakingFilter", "g_pRegistryBlGrpDS"};
+        "g_pMarketMakingFilter", "g_pHiddenIssues", "g_pRegistryBlGrpDS", "g_pDefaultCurrencyMap",
+        "g_pDefaultRegDaysMap"};
     EXPECT_EQ(created, order);
     ASSERT_NE(g_pIssuesWideDataObject, nullptr);
     EXPECT_TRUE(WaitUntil([] { return g_pIssuesWideDataObject->GetCount() > 0; })) << "the instruments arrive live";
@@ -244,7 +245,7 @@ TEST_F(Startup, ShutdownDeletesTheObjectsInItsOrderThenSetsTheMasterEventAndClos
     unsetenv(kMasterExitEventVariable);
 
     const std::vector<QString> deleted = Entries(QStringLiteral("delete "));
-    ASSERT_EQ(deleted.size(), 37u);
+    ASSERT_EQ(deleted.size(), 40u);
     EXPECT_EQ(deleted.front(), QStringLiteral("g_pRegistryBlGrpDS"));
     EXPECT_EQ(deleted[1], QStringLiteral("g_pCurrencyDataObject"));
     EXPECT_EQ(deleted[17], QStringLiteral("g_pBankGrpAccDS"));
