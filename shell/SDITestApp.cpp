@@ -138,6 +138,10 @@ void CSDITestApp::Trace(const QString& step) const
 
 void CSDITestApp::Step(int number, const char* what) const
 {
+    // Once the library's log is open, start-up leaves its way there: where a start-up stopped is the
+    // first question of support.
+    if (m_bLinkOpened)
+        LarnixPrint("Start-up: step %d, %s\n", number, what);
     Trace(QStringLiteral("%1 %2").arg(number).arg(QLatin1String(what)));
 }
 
