@@ -80,7 +80,7 @@ void BM_StartupToLiveInstruments(benchmark::State& state)
         {
             CSDITestApp app({QStringLiteral("VantorGui")}, hooks);
             if (!app.InitInstance()) {
-                state.SkipWithError("start-up failed");
+                state.SkipWithError(("start-up failed at step " + std::to_string(app.m_nFailedStep) + " in run " + std::to_string(runs + 1)).c_str());
                 break;
             }
             QElapsedTimer waited;
@@ -102,7 +102,8 @@ void BM_StartupToLiveInstruments(benchmark::State& state)
         g_workstationSeconds /= static_cast<double>(runs);
     QDir::setCurrent(saved);
 }
-BENCHMARK(BM_StartupToLiveInstruments)->Unit(benchmark::kMillisecond)->Iterations(5);
+// One start-up per process, as the program makes it (the login dialog is the program's one object).
+BENCHMARK(BM_StartupToLiveInstruments)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The anchor: the same number of instruments in a stock Qt table in a main window, shown.
 void BM_StockTableWindow(benchmark::State& state)
