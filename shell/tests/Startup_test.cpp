@@ -15,7 +15,9 @@
 #include "link/Link.h"
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
+#include "platform/os/CodePage.h"
 #include "platform/os/InheritedEvent.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/post/Post.h"
@@ -26,7 +28,9 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/RegistryLists.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -496,6 +500,31 @@ TEST_F(Startup, TheLoopShowsAnXHandleAndAWideStringAndGoesOn)
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Rates are not ready"));
     EXPECT_EQ(DescribeXHandle(XHandle(2, 7, "abc")),
               QStringLiteral("Attempt to operate with undefined currency rates.\nfile abc line 7"));
+}
+
+}  // namespace
+
+namespace {
+
+// The exchange's code page of [LARNIX] CodePage is the clipboard's 8-bit text from start-up on: an
+// 8-bit text in CP1251 is the desktop's Cyrillic text, and the desktop's text reads back as CP1251.
+TEST_F(Startup, TheClipboardsEightBitTextIsInTheConfiguredCodePage)
+{
+    WriteFile("VAZUZO.ini", "[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\nCodePage=CP1251\nLOGFILE=" +
+                                dir.filePath(QStringLiteral("larnix.log")).toStdString() + "\n");
+    ASSERT_TRUE(MakeApp().InitInstance()) << app->m_nFailedStep;
+    ASSERT_TRUE(OpenClipboard());
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, QByteArray("ZHUK \xC6\xF3\xEA"));
+    CloseClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ZHUK Жук"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Жук 2"));
+    ASSERT_TRUE(OpenClipboard());
+    const std::optional<QByteArray> text = GetClipboardData(CF_TEXT);
+    CloseClipboard();
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->startsWith(QByteArray("\xC6\xF3\xEA 2"))) << text->toHex().constData();
+    SetCodePage("CP1252");
 }
 
 }  // namespace
