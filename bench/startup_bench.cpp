@@ -2,15 +2,11 @@
 // the demo user, the fixed pause after the login taken as zero (aim: under 1 s); beside it, the anchor: a
 // stock QMainWindow with a QTableWidget filled with the same instruments. The ratio is printed.
 #include "app/EmbeddedExchange.h"
+#include "app/tests/DemoLogin.h"
 
 #include "shell/SDITestApp.h"
 
-#include "toolkit/resources/FrameSymbols.h"
-#include "toolkit/resources/ShellSymbols.h"
-
-#include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
-#include "platform/ui/ModalHook.h"
 #include "tables/IssuesWideDataObject.h"
 
 #include <QApplication>
@@ -55,16 +51,7 @@ void BM_StartupToLiveInstruments(benchmark::State& state)
     WriteRunFolder(dir);
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    ScopedModalHook login([](ModalRequest& r) -> ModalAnswer {
-        if (r.kind != ModalKind::Dialog || r.id != static_cast<int>(IDD_LOGIN))
-            return std::nullopt;
-        auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(r.widget));
-        if (!dialog)
-            return IDCANCEL;
-        dialog->SetDlgItemText(IDC_LOGIN_PASSWORD, QStringLiteral("alfa-demo"));
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return std::nullopt;
-    });
+    const DemoLogin login;
     StartupHooks hooks;
     hooks.sleep = [](std::uint32_t) {};
     QElapsedTimer total;

@@ -2,12 +2,11 @@
 // run folder's data set, the application object, the login answered by the demo user, replication, the
 // global objects and the main frame with the live Instruments page and "ON LINE".
 #include "app/EmbeddedExchange.h"
+#include "app/tests/DemoLogin.h"
 
 #include "shell/SDITestApp.h"
 #include "shell/Status.h"
 
-#include "toolkit/resources/FrameSymbols.h"
-#include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "link/Link.h"
@@ -53,17 +52,9 @@ TEST(Workstation, StartsOnTheEmbeddedSandboxLogsInAndShowsTheLiveInstrumentsOnLi
     StartupHooks hooks;
     hooks.sleep = [](std::uint32_t) {};
     QString shownName1, shownName3;
-    ScopedModalHook login([&](ModalRequest& r) -> ModalAnswer {
-        if (r.kind != ModalKind::Dialog || r.id != static_cast<int>(IDD_LOGIN))
-            return std::nullopt;
-        auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(r.widget));
-        if (!dialog)
-            return IDCANCEL;
-        shownName1 = dialog->GetDlgItemText(IDC_LOGIN_NAME1);
-        shownName3 = dialog->GetDlgItemText(IDC_LOGIN_NAME3);
-        dialog->SetDlgItemText(IDC_LOGIN_PASSWORD, QStringLiteral("alfa-demo"));
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return std::nullopt;
+    const DemoLogin login([&](Dialog& dialog) {
+        shownName1 = dialog.GetDlgItemText(IDC_LOGIN_NAME1);
+        shownName3 = dialog.GetDlgItemText(IDC_LOGIN_NAME3);
     });
     {
         CSDITestApp app({QStringLiteral("VantorGui")}, hooks);
