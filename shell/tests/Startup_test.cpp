@@ -18,6 +18,7 @@
 #include "platform/os/CodePage.h"
 #include "platform/os/InheritedEvent.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ControlStyles.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/post/Post.h"
@@ -525,6 +526,51 @@ TEST_F(Startup, TheClipboardsEightBitTextIsInTheConfiguredCodePage)
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(text->startsWith(QByteArray("\xC6\xF3\xEA 2"))) << text->toHex().constData();
     SetCodePage("CP1252");
+}
+
+}  // namespace
+
+namespace {
+
+// The replication dialog shows what the link posts: the server's status text (0x8701 only) and the
+// percentage; it is the link's replication window while it is up, and "Stop" ends it with IDCANCEL.
+TEST(ReplicationDialog, ShowsTheServerTextAndThePercentAndStopCancels)
+{
+    WinApp app(QStringLiteral("Karvel Vantor"));
+    g_bLinkReplicated.store(0);
+    CReplProgressDlg dialog;
+    QString shown, afterOtherNotice;
+    int position = -1;
+    ScopedModalHook drive([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::Dialog)
+            return std::nullopt;
+        QString text = QStringLiteral("Replication of the exchange tables");
+        dialog.SendMessage(WM_FE_NOTIFY, 0x8701, reinterpret_cast<LPARAM>(&text));
+        shown = dialog.GetDlgItemText(1227);
+        QString other = QStringLiteral("not for this dialog");
+        dialog.SendMessage(WM_FE_NOTIFY, 0x8700, reinterpret_cast<LPARAM>(&other));
+        afterOtherNotice = dialog.GetDlgItemText(1227);
+        dialog.SendMessage(WM_MAIN_PROGRESS, 57, 0);
+        position = dialog.Position();
+        SaveScreenshot(dialog.GetWidget(), QStringLiteral("replication.png"));
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return std::nullopt;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, QStringLiteral("Replication of the exchange tables"));
+    EXPECT_EQ(afterOtherNotice, shown);
+    EXPECT_EQ(position, 57);
+    EXPECT_EQ(dialog.StatusText(), shown);
+}
+
+// Replication that completed before the window could be told ends the dialog at once with OK.
+TEST(ReplicationDialog, ReplicationAlreadyCompleteEndsItWithOk)
+{
+    WinApp app(QStringLiteral("Karvel Vantor"));
+    g_bLinkReplicated.store(1);
+    CReplProgressDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    g_bLinkReplicated.store(0);
 }
 
 }  // namespace
