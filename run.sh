@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a release (warnings reported, not fatal: a newer compiler must not stop a
-# user's build; the test build keeps them fatal) and starts the workstation through the launcher,
-# against the embedded sandbox exchange unless VAZUZO.ini points elsewhere.
+# user's build; the test build keeps them fatal), prepares the run folder and starts the workstation
+# through the launcher there, against the embedded sandbox exchange unless VAZUZO.ini points elsewhere.
+#
+# The run folder is $VANTOR_RUN_DIR, else ~/.local/share/vantor-workstation: outside the sources, and
+# its settings files are written only when missing, so a trader's settings survive.
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$(pwd)
 scripts/setup.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF -DVANTOR_WERROR=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target Launcher VantorGui
 
-# The programs read their settings files (Launcher.ini, USER.ini, VAZUZO.ini) from their directory.
-if [ -x "$build/app/Launcher" ] && [ -x "$build/app/VantorGui" ]; then
-  cd "$build/app" && exec ./Launcher "$@"
-elif [ -x "$build/app/VantorGui" ]; then
-  cd "$build/app" && exec ./VantorGui "$@"
-fi
-echo "run: the build is complete, but the workstation program (VantorGui) is not built yet;" >&2
-echo "run: see README.md, 'What it does not do yet'." >&2
-exit 1
+run_dir=${VANTOR_RUN_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vantor-workstation}
+scripts/prepare-run-dir.sh "$run_dir"
+# The programs read their settings files (Launcher.ini, USER.ini, VAZUZO.ini) from the current folder;
+# the launcher finds VantorGui beside itself.
+cd "$run_dir" && exec "$root/$build/app/Launcher" "$@"

@@ -25,7 +25,7 @@ std::atomic<int> g_nClockDelta{0};
 char g_szDsAddress[256] = ".ds";
 LinkText g_strLoginName1;
 LinkText g_strLoginName3;
-Moment g_LinkOpenMoment{};
+std::atomic<Moment> g_LinkOpenMoment{};
 std::atomic<int> g_bLinkConnected{0};
 std::atomic<int> g_bLinkReplicated{0};
 std::atomic<int> g_bVersionCompatible{0};
@@ -572,8 +572,10 @@ void OpenLink(const LinkFiles& files)
     else
         SetLoginNames(QString::fromStdString(GetPrivateProfileString("Login", "Name1", "", s.profilePath)),
                       QString::fromStdString(GetPrivateProfileString("Login", "Name3", "", s.profilePath)));
-    GetCurrentMoment(g_LinkOpenMoment);
-    AddToMoment(g_LinkOpenMoment, kMomentSeconds, g_nClockDelta.load());
+    Moment opened{};
+    GetCurrentMoment(opened);
+    AddToMoment(opened, kMomentSeconds, g_nClockDelta.load());
+    g_LinkOpenMoment.store(opened);
     s.open = true;
 }
 

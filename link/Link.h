@@ -100,7 +100,10 @@ extern std::atomic<int> g_nClockDelta;        // exchange clock minus local cloc
 extern char g_szDsAddress[256];               // [ROOT] DS, written only by OpenLink
 extern LinkText g_strLoginName1;              // the user's firm (before the '@')
 extern LinkText g_strLoginName3;              // the user's workstation (after the '@')
-extern Moment g_LinkOpenMoment;               // exchange clock when the link opened (UI thread)
+// The exchange clock when the link opened: written by OpenLink on the user-interface thread, read by
+// the quote, market and trade tables on the library's threads, so it is shared as one atomic word.
+extern std::atomic<Moment> g_LinkOpenMoment;
+static_assert(std::atomic<Moment>::is_always_lock_free, "the open moment is one lock-free word");
 extern std::atomic<int> g_bLinkConnected;
 extern std::atomic<int> g_bLinkReplicated;
 extern std::atomic<int> g_bVersionCompatible;

@@ -233,11 +233,12 @@ TEST_F(ReferenceListTest, LastSaleTradesLieInTheListingsWindowWithAListedType)
     ASSERT_TRUE(listener.WaitCount("ins", 1));
     g_pFullListingDataObjectDS = &full;
     const Moment savedDate = g_LinkOpenMoment;
-    g_LinkOpenMoment = Moment{};
-    g_LinkOpenMoment.year = 2026;
-    g_LinkOpenMoment.month = 12;
-    g_LinkOpenMoment.day = 14;
-    g_LinkOpenMoment.hour = 9;
+    Moment today{};
+    today.year = 2026;
+    today.month = 12;
+    today.day = 14;
+    today.hour = 9;
+    g_LinkOpenMoment = today;
     auto at = [](int hour, int minute, int second) {
         Moment m = g_LinkOpenMoment;
         m.hour = static_cast<std::uint8_t>(hour);

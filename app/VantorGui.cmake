@@ -1,0 +1,24 @@
+# The workstation program and what it runs on: the embedded sandbox exchange.
+add_library(vantor_app STATIC ${CMAKE_CURRENT_SOURCE_DIR}/EmbeddedExchange.cpp)
+vantor_target_defaults(vantor_app)
+target_link_libraries(vantor_app PUBLIC vantor_sandbox Qt6::Core)
+target_compile_definitions(vantor_app PRIVATE VANTOR_DEFAULT_DATA_SET="${PROJECT_SOURCE_DIR}/testdata/sandbox")
+
+add_executable(VantorGui ${CMAKE_CURRENT_SOURCE_DIR}/vantor_gui_main.cpp)
+vantor_target_defaults(VantorGui)
+target_link_libraries(VantorGui PRIVATE vantor_app vantor_shell Qt6::Widgets)
+# Function names in crash reports.
+set_target_properties(VantorGui PROPERTIES ENABLE_EXPORTS ON)
+
+file(GLOB app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+if(app_test_sources)
+  find_package(ZLIB REQUIRED)
+  vantor_test(app_tests SOURCES ${app_test_sources} ${PROJECT_SOURCE_DIR}/toolkit/tests/TestMain.cpp
+    LINK vantor_app vantor_shell vantor_sandbox Qt6::Test ZLIB::ZLIB QT TIMEOUT 600)
+  if(TARGET app_tests)
+    add_dependencies(app_tests VantorGui Launcher)
+    target_compile_definitions(app_tests PRIVATE VANTOR_GUI_PROGRAM="$<TARGET_FILE:VantorGui>"
+      LAUNCHER_PROGRAM="$<TARGET_FILE:Launcher>"
+      PREPARE_RUN_DIR_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/prepare-run-dir.sh")
+  endif()
+endif()
