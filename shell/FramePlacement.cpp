@@ -1,5 +1,7 @@
 #include "shell/FramePlacement.h"
 
+#include <algorithm>
+
 #include "toolkit/ProfileWriter.h"
 
 #include "platform/os/Profile.h"
@@ -16,6 +18,10 @@ const QString kPlacementKey = QStringLiteral("MainFrame");
 const QString kCountKey = QStringLiteral("MainFrameWinNum");
 
 QString WidthKey(std::size_t i) { return QStringLiteral("MainFrame-%1").arg(i); }
+
+
+// The width a splitter bar and the panes' borders take between two panes.
+constexpr int kSplitterAllowance = 8;
 
 }  // namespace
 
@@ -90,8 +96,19 @@ std::vector<int> ReadPaneWidths(const std::vector<int>& minimums, int screenWidt
     std::vector<int> widths = minimums;
     const QString section = PaneSizeSection(screenWidth);
     const int count = static_cast<int>(minimums.size());
-    if (count == 0 || ReadProfileInt(section, kCountKey, -1) != count)
+    if (count == 0)
         return widths;
+    if (ReadProfileInt(section, kCountKey, -1) != count) {
+        // Nothing kept for this screen: the side panes at their minimum widths, the middle one (the tab strips
+        // a trader works in) given the rest of the screen.
+        const std::size_t middle = minimums.size() / 2;
+        int rest = screenWidth - kSplitterAllowance * (count - 1);
+        for (std::size_t i = 0; i < minimums.size(); ++i)
+            if (i != middle)
+                rest -= minimums[i];
+        widths[middle] = std::max(minimums[middle], rest);
+        return widths;
+    }
     for (std::size_t i = 0; i < minimums.size(); ++i) {
         const int stored = ReadProfileInt(section, WidthKey(i), screenWidth / count);
         widths[i] = stored >= minimums[i] ? stored : minimums[i];

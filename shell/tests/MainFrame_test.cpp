@@ -202,20 +202,25 @@ TEST_F(MainFrameTest, StoredPaneWidthsAreUsedOnlyForTheirCountAndScreenWidthAndN
         std::vector<int> widths;
     };
     const std::vector<int> minimums{150, 200, 100};
+    // Nothing kept for the screen: the side panes at their minimums, the middle one given the rest of the
+    // screen (less two splitter allowances of 8).
+    const std::vector<int> fresh{150, 1280 - 150 - 100 - 16, 100};
     const std::vector<Case> cases = {
         {"stored", "[Res1280-NEW]\nMainFrameWinNum=3\nMainFrame-0=300\nMainFrame-1=250\nMainFrame-2=400\n", {300, 250, 400}},
         {"below the minimum", "[Res1280-NEW]\nMainFrameWinNum=3\nMainFrame-0=20\nMainFrame-1=-5\nMainFrame-2=400\n",
          {150, 200, 400}},
         {"missing width", "[Res1280-NEW]\nMainFrameWinNum=3\nMainFrame-0=300\n", {300, 426, 426}},
-        {"another count", "[Res1280-NEW]\nMainFrameWinNum=2\nMainFrame-0=300\nMainFrame-1=250\n", {150, 200, 100}},
+        {"another count", "[Res1280-NEW]\nMainFrameWinNum=2\nMainFrame-0=300\nMainFrame-1=250\n", fresh},
         {"another screen width", "[Res1024-NEW]\nMainFrameWinNum=3\nMainFrame-0=300\nMainFrame-1=250\nMainFrame-2=400\n",
-         {150, 200, 100}},
-        {"nothing", "", {150, 200, 100}},
+         fresh},
+        {"nothing", "", fresh},
     };
     for (const Case& c : cases) {
         WriteProfile(c.profile);
         EXPECT_EQ(ReadPaneWidths(minimums, w), c.widths) << c.what;
     }
+    WriteProfile("");
+    EXPECT_EQ(ReadPaneWidths(minimums, 400), minimums) << "a screen too small for more keeps the minimums";
     WritePaneWidths({310, 260, 90}, w);
     EXPECT_EQ(ReadPaneWidths(minimums, w), (std::vector<int>{310, 260, 100}));
     EXPECT_EQ(Read("Res1280-NEW", "MainFrameWinNum"), QStringLiteral("3"));
