@@ -41,7 +41,7 @@ QString StandInText(const QString& caption, const StandInSpec& spec);
 void ShowStandInBox(Window* owner, const QString& caption, const StandInSpec& spec);
 
 // What a stand-in window and a stand-in dialog share (Base: the toolkit class each extends): the answers to
-// the toolkit's questions, taken from the spec, and the records dropped on it, counted and otherwise ignored.
+// the toolkit's questions, taken from its StandInSpec, and the records dropped on it, counted and otherwise ignored.
 template <class Base>
 class TStandIn : public Base {
 public:
