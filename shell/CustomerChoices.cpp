@@ -30,9 +30,8 @@ QSet<QString> SetOf(const QStringList& list)
 
 void CCustomerChoices::Store(const QString& key, const CDataCheckList& list, bool keepEmptyDefault)
 {
-    auto& checkList = const_cast<CDataCheckList&>(list);
-    m_marketMakers[key] = checkList.MarketMakers();
-    m_customers[key] = checkList.Checked();
+    m_marketMakers[key] = list.MarketMakers();
+    m_customers[key] = list.Checked();
     if (keepEmptyDefault || !list.GetDefaultText().isEmpty())
         m_defaults[key] = list.GetDefaultText();
 }

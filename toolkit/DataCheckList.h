@@ -33,7 +33,9 @@ public:
     void ResetMarks();
 
     QSet<QString>& MarketMakers() { return m_marketMakers; }
+    const QSet<QString>& MarketMakers() const { return m_marketMakers; }
     QSet<QString>& Checked() { return m_checked; }
+    const QSet<QString>& Checked() const { return m_checked; }
     void SetDefaultText(const QString& text) { m_strDefault = text; }
     const QString& GetDefaultText() const { return m_strDefault; }
     bool IsModified() const { return m_bModified; }
