@@ -109,10 +109,10 @@ void CExceptionsDlg::FillInstruments()
     m_instruments.SetColumnWidth(2, std::max(0, static_cast<int>(client.right - client.left) -
                                                     m_instruments.GetColumnWidth(0) -
                                                     m_instruments.GetColumnWidth(1) - 2));
-    // Selecting from code notifies nothing: the first item is taken up here.
     if (m_instruments.GetItemCount() > 0)
         m_instruments.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    OnInstrumentChanged();
+    else
+        OnInstrumentChanged();
 }
 
 void CExceptionsDlg::StoreCurrentInstrument()
@@ -134,8 +134,7 @@ void CExceptionsDlg::OnInstrumentChanged()
     m_nItem = item;
     m_bExceptionChanged = false;
     if (m_strInstrument.isEmpty()) {
-        if (Window* reset = GetDlgItem(IDC_RESET_EXCEPTION))
-            reset->EnableWindow(FALSE);
+        EnableReset(false);
         return;
     }
     LoadInstrument();
@@ -146,8 +145,13 @@ void CExceptionsDlg::LoadInstrument()
     m_choices.Load(m_strInstrument, Depo(), m_strInstrument, m_checkList, false);
     m_checkList.SetModified(false);
     m_checkList.SendMessage(WM_FE_CONTROLCMD, kControlRefill);
+    EnableReset(m_nItem >= 0 && m_instruments.GetItemText(m_nItem, 0) == kExceptionMark);
+}
+
+void CExceptionsDlg::EnableReset(bool enable)
+{
     if (Window* reset = GetDlgItem(IDC_RESET_EXCEPTION))
-        reset->EnableWindow(m_nItem >= 0 && m_instruments.GetItemText(m_nItem, 0) == kExceptionMark);
+        reset->EnableWindow(enable ? TRUE : FALSE);
 }
 
 void CExceptionsDlg::MarkException()
@@ -156,8 +160,7 @@ void CExceptionsDlg::MarkException()
         return;
     m_bExceptionChanged = true;
     m_instruments.SetItemText(m_nItem, 0, kExceptionMark);
-    if (Window* reset = GetDlgItem(IDC_RESET_EXCEPTION))
-        reset->EnableWindow(TRUE);
+    EnableReset(true);
 }
 
 void CExceptionsDlg::OnSetAsDefault()

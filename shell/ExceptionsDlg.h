@@ -39,6 +39,7 @@ private:
     void OnInstrumentChanged();
     void LoadInstrument();
     void MarkException();
+    void EnableReset(bool enable);
     void OnSetAsDefault();
     void OnCheckListCommand(void (CDataCheckList::*command)());
     void OnResetException();

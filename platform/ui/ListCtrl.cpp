@@ -180,7 +180,7 @@ BOOL ListCtrl::SetItemState(int index, UINT state, UINT mask)
     QTreeWidget* t = Tree();
     if (!t || index < -1 || index >= t->topLevelItemCount())
         return FALSE;
-    const QSignalBlocker block(t);
+    // A selection set from code notifies the parent (LVN_ITEMCHANGED) as one the user makes does.
     for (int i = (index < 0 ? 0 : index); i < (index < 0 ? t->topLevelItemCount() : index + 1); ++i) {
         QTreeWidgetItem* item = t->topLevelItem(i);
         if (mask & LVIS_SELECTED)

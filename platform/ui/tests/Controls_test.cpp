@@ -384,9 +384,11 @@ TEST_F(TabsAndPickers, ReportListKeepsColumnsRowsAndSelection)
     EXPECT_EQ(list.GetItemText(1, 0), QStringLiteral("AAA"));
     EXPECT_EQ(list.GetItemText(1, 2), QStringLiteral("10.5"));
     EXPECT_EQ(list.GetItemData(1), 7u);
+    notifyCodes.clear();
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(notifyCodes, std::vector<UINT>{LVN_ITEMCHANGED}) << "a selection from code notifies as a click does";
     list.DeleteColumn(1);
     EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("10.5"));
 }
