@@ -23,6 +23,59 @@ if(VANTOR_HARDENED)
 endif()
 add_compile_definitions(QT_NO_KEYWORDS)
 
+# Build speed. Each library and test program is compiled in batches of its files (a unity build), and
+# every batch starts from a precompiled set of the headers that nearly every file of this project reads
+# (the standard library, Qt, Google Test): under the sanitizers, parsing those and instantiating the
+# same templates in every file was most of the build. Files keep their helpers in anonymous namespaces
+# with names that do not collide within a folder; a file that cannot share a batch sets
+# SKIP_UNITY_BUILD_INCLUSION.
+option(VANTOR_UNITY "Compile libraries and test programs in batches of files" ON)
+set(VANTOR_UNITY_BATCH 8 CACHE STRING "Files per batch of a unity build")
+option(VANTOR_PCH "Precompile the common headers of every library and test program" ON)
+
+# The precompiled sets, by what a target may use (see vantor_check_layering): the standard library for
+# all, QtCore above platform/os and platform/comm, the widgets for the window layers, Google Test for tests.
+set(VANTOR_PCH_STD <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <optional> <set> <string> <string_view> <unordered_map> <utility> <vector>)
+set(VANTOR_PCH_QTCORE <QtCore/QByteArray> <QtCore/QHash> <QtCore/QList> <QtCore/QObject> <QtCore/QString>
+  <QtCore/QStringList> <QtCore/QVariant>)
+set(VANTOR_PCH_WIDGETS <QtGui/QColor> <QtGui/QFont> <QtGui/QPainter> <QtWidgets/QWidget>
+  <QtWidgets/QApplication> <QtWidgets/QDialog> <QtWidgets/QComboBox> <QtWidgets/QLineEdit>)
+set(VANTOR_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# Turns on the unity build and the precompiled headers of one target. KIND is lib or test; the
+# headers follow what the target links, so that a folder without Qt never sees a Qt header.
+function(_vantor_build_speed target kind)
+  if(VANTOR_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_UNITY_BATCH})
+    # g++ takes every file of a batch for a header and warns when a test fixture of a file's anonymous
+    # namespace is a base of a class outside it; within one program that is what the file meant.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+  if(NOT VANTOR_PCH)
+    return()
+  endif()
+  get_target_property(links ${target} LINK_LIBRARIES)
+  set(closure "")
+  foreach(l IN LISTS links)
+    _vantor_link_closure(${l} more)
+    list(APPEND closure ${more})
+  endforeach()
+  set(headers ${VANTOR_PCH_STD})
+  if("Qt6::Core" IN_LIST closure)
+    list(APPEND headers ${VANTOR_PCH_QTCORE})
+  endif()
+  if("Qt6::Widgets" IN_LIST closure)
+    list(APPEND headers ${VANTOR_PCH_WIDGETS})
+  endif()
+  if(kind STREQUAL "test")
+    list(APPEND headers ${VANTOR_PCH_TEST})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # The test programs whose tests run threads: the messaging library, the link, the sandbox, the
 # tables, the window layer and the toolkit (of these two only the tests below post or read from other
 # threads).
@@ -59,6 +112,7 @@ function(vantor_library name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  _vantor_build_speed(${name} lib)
   set_property(GLOBAL APPEND PROPERTY VANTOR_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY VANTOR_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${ARG_LAYER}")
@@ -101,6 +155,7 @@ function(vantor_test name)
   add_executable(${name} ${ARG_SOURCES})
   vantor_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  _vantor_build_speed(${name} test)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()

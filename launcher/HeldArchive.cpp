@@ -12,7 +12,7 @@
 
 namespace {
 
-std::uint32_t ReadU32(const std::uint8_t* p)
+std::uint32_t ReadHeldU32(const std::uint8_t* p)
 {
   return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
@@ -107,7 +107,7 @@ int HeldArchive::Take(const std::string& path, const std::string* publicKeyPem, 
   std::uint8_t header[kArchiveHeaderSize];
   if (size < kArchiveHeaderSize || original.Read(header, sizeof header) != kArchiveOk)
     return kArchiveIo;
-  const std::uint32_t directoryOffset = ReadU32(header + 8);
+  const std::uint32_t directoryOffset = ReadHeldU32(header + 8);
   if (directoryOffset < kArchiveHeaderSize || directoryOffset > size)
     return kArchiveIo;
 

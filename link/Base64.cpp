@@ -8,7 +8,7 @@ constexpr std::size_t kLineLength = 76;
 
 // Calls put(c) for each character of the encoding, with or without the fill.
 template <typename Put>
-void Encode(const std::uint8_t* p, std::size_t n, const char* alphabet, bool fill, Put put)
+void Base64Encode(const std::uint8_t* p, std::size_t n, const char* alphabet, bool fill, Put put)
 {
     std::size_t i = 0;
     for (; i + 3 <= n; i += 3) {
@@ -44,7 +44,7 @@ std::string EncodeSignerBase64(const void* bytes, std::size_t n)
 {
     std::string text;
     text.reserve(Base64Length(n));
-    Encode(static_cast<const std::uint8_t*>(bytes), n, kSignerAlphabet, true, [&](char c) { text.push_back(c); });
+    Base64Encode(static_cast<const std::uint8_t*>(bytes), n, kSignerAlphabet, true, [&](char c) { text.push_back(c); });
     return text;
 }
 
@@ -64,7 +64,7 @@ bool EncodeStandardBase64(const void* bytes, std::size_t n, unsigned options, ch
         return false;
     const bool breaks = !(options & kBase64NoLineBreaks);
     std::size_t at = 0, onLine = 0;
-    Encode(static_cast<const std::uint8_t*>(bytes), n, kStandardAlphabet, !(options & kBase64NoFill), [&](char c) {
+    Base64Encode(static_cast<const std::uint8_t*>(bytes), n, kStandardAlphabet, !(options & kBase64NoFill), [&](char c) {
         if (breaks && onLine == kLineLength) {
             output[at++] = '\r';
             output[at++] = '\n';

@@ -97,7 +97,7 @@ bool RoundsUp(int cmpToHalf, bool remainderNonZero, Round mode) {
 
 bool IsZero(U128 v) { return v == 0; }
 int Compare(U128 a, U128 b) { return a < b ? -1 : (a > b ? 1 : 0); }
-bool AddTo(U128& a, U128 b) { return !__builtin_add_overflow(a, b, &a); }
+bool AddToBcd(U128& a, U128 b) { return !__builtin_add_overflow(a, b, &a); }
 void SubFrom(U128& a, U128 b) { a -= b; }
 bool Multiply(U128& r, U128 a, U128 b) {
   if (((a | b) >> 64) == 0) {
@@ -195,7 +195,7 @@ int Compare(const Wide& a, const Wide& b) {
   return 0;
 }
 
-bool AddTo(Wide& a, const Wide& b) {
+bool AddToBcd(Wide& a, const Wide& b) {
   U64 carry = 0;
   for (int i = 0; i < Wide::kLimbs; ++i) {
     const U128 s = static_cast<U128>(a.limb[i]) + b.limb[i] + carry;
@@ -801,7 +801,7 @@ ResultCode AddT(std::uint8_t* out, const Fmt& fd, const std::uint8_t* a, const F
   if (!MulPow10(x.m, r.e - x.e) || !MulPow10(y.m, r.e - y.e)) return kTooWide<T>;
   if (x.neg == y.neg) {
     r.m = x.m;
-    if (!AddTo(r.m, y.m)) return kTooWide<T>;
+    if (!AddToBcd(r.m, y.m)) return kTooWide<T>;
     r.neg = x.neg;
   } else if (Compare(x.m, y.m) > 0) {
     r.m = x.m;
@@ -951,7 +951,7 @@ char* WriteDecimal(char* end, Wide v) {
 }
 
 template <class T, class CharT>
-CharT* EmitText(CharT* out, Num<T> n, int decimals, bool forcePoint) {
+CharT* EmitBcdText(CharT* out, Num<T> n, int decimals, bool forcePoint) {
   const int k = decimals < 0 ? n.e : decimals;
   int kept = n.e;
   if (k < n.e) {
@@ -1030,8 +1030,8 @@ CharT* ToText(CharT* out, const void* number, BcdFormat format, int decimals, bo
     return out;
   }
   const auto* p = static_cast<const std::uint8_t*>(number);
-  if (Fits128(f)) return EmitText(out, Decode<U128>(p, f), decimals, forcePoint);
-  return EmitText(out, Decode<Wide>(p, f), decimals, forcePoint);
+  if (Fits128(f)) return EmitBcdText(out, Decode<U128>(p, f), decimals, forcePoint);
+  return EmitBcdText(out, Decode<Wide>(p, f), decimals, forcePoint);
 }
 
 template <class T, class CharT>

@@ -15,7 +15,7 @@ constexpr int kUnlimitedRoom = 0x7FFFFFFE;
 constexpr int kWorkArea = 512;
 constexpr int kMaxIntegerPrecision = kWorkArea - 12;
 
-enum State : std::uint8_t { kNormal, kPercent, kFlags, kWidth, kDot, kPrecision, kSize, kDone, kStateCount };
+enum FormatState : std::uint8_t { kNormal, kPercent, kFlags, kWidth, kDot, kPrecision, kSize, kDone, kStateCount };
 enum Class : std::uint8_t {
   kOtherChar,
   kPercentChar,
@@ -45,7 +45,7 @@ constexpr std::array<std::uint8_t, 256> kClassOf = [] {
 }();
 
 // Next state by character class (rows) and current state (columns).
-constexpr State kNext[kClassCount][kStateCount] = {
+constexpr FormatState kNext[kClassCount][kStateCount] = {
     /* other */ {kNormal, kNormal, kNormal, kNormal, kNormal, kNormal, kNormal, kNormal},
     /* '%'   */ {kPercent, kNormal, kNormal, kNormal, kNormal, kNormal, kNormal, kPercent},
     /* '.'   */ {kNormal, kDot, kDot, kDot, kNormal, kNormal, kNormal, kNormal},
@@ -344,7 +344,7 @@ int FormatTextCore(char* output, int room, const char* format, va_list arguments
   Arguments args;
   va_copy(args.list, arguments);
   Directive d;
-  State state = kNormal;
+  FormatState state = kNormal;
   for (const char* p = format; *p != '\0'; ++p) {
     if (state == kNormal || state == kDone) {
       // Plain text runs are copied whole.
@@ -359,7 +359,7 @@ int FormatTextCore(char* output, int room, const char* format, va_list arguments
     }
     const auto c = static_cast<unsigned char>(*p);
     const unsigned charClass = c <= 'z' ? kClassOf[c] : static_cast<unsigned>(kOtherChar);
-    const State next = kNext[charClass][state];
+    const FormatState next = kNext[charClass][state];
     switch (next) {
       case kNormal: w.Put(static_cast<char>(c)); break;
       case kPercent: d = Directive{}; break;

@@ -41,7 +41,7 @@ QString FormatLocalTime(const QString& pattern, std::time_t time, std::size_t ca
 
 // The C library's decimal reading (blanks, a sign, digits; none read as 0), clamped as strtol
 // clamps; text is left just after the digits, or where it was when there are none.
-long ReadNumber(const char*& text)
+long ReadTextNumber(const char*& text)
 {
     const char* p = text;
     while (std::isspace(static_cast<unsigned char>(*p)))
@@ -131,7 +131,7 @@ void ParseMoment(const QString& text, Moment& moment)
     long numbers[6] = {};
     int separators = 0;
     for (int n = 0; n < 6; ++n) {
-        numbers[n] = ReadNumber(p);
+        numbers[n] = ReadTextNumber(p);
         if (n == 5)
             break;
         const char* next = std::strchr(p, kSeparators[n]);

@@ -32,7 +32,7 @@ struct SigningState {
 
 // Never destroyed: a key still held at exit must not be released after OpenSSL has cleaned up.
 // CloseSignSession releases it on the way out.
-SigningState& State()
+SigningState& SigningStateOf()
 {
     static SigningState* state = new SigningState;
     return *state;
@@ -160,14 +160,14 @@ QString TextErrorText(const SigningState& state, std::uint16_t type, const void*
 
 void SetSignLoginNames(const SignLoginNames& names)
 {
-    std::lock_guard lock(State().mutex);
-    State().login = names;
+    std::lock_guard lock(SigningStateOf().mutex);
+    SigningStateOf().login = names;
 }
 
 void SetSignTextLoader(SignTextLoader loader)
 {
-    std::lock_guard lock(State().mutex);
-    State().loader = loader;
+    std::lock_guard lock(SigningStateOf().mutex);
+    SigningStateOf().loader = loader;
 }
 
 QString DefaultSignText(unsigned id)
@@ -186,7 +186,7 @@ QString DefaultSignText(unsigned id)
 
 bool SignTransaction(LarnixMsg* msg, const void* record, QString& errorText, std::uint16_t type)
 {
-    SigningState& s = State();
+    SigningState& s = SigningStateOf();
     std::lock_guard lock(s.mutex);
     const std::string settings = SettingsPath();
     if (!msg) {
@@ -241,25 +241,25 @@ bool SignTransaction(LarnixMsg* msg, const void* record, QString& errorText, std
 
 void LoadSignProfile()
 {
-    std::lock_guard lock(State().mutex);
-    LoadProfileLocked(State());
+    std::lock_guard lock(SigningStateOf().mutex);
+    LoadProfileLocked(SigningStateOf());
 }
 
 int OpenSignSession()
 {
-    std::lock_guard lock(State().mutex);
-    return OpenLocked(State());
+    std::lock_guard lock(SigningStateOf().mutex);
+    return OpenLocked(SigningStateOf());
 }
 
 bool SignerIdChanged()
 {
-    std::lock_guard lock(State().mutex);
-    return SignerIdChangedLocked(State());
+    std::lock_guard lock(SigningStateOf().mutex);
+    return SignerIdChangedLocked(SigningStateOf());
 }
 
 void CloseSignSession()
 {
-    SigningState& s = State();
+    SigningState& s = SigningStateOf();
     std::lock_guard lock(s.mutex);
     if (s.signer)
         s.signer->Reset();
@@ -273,7 +273,7 @@ void CloseSignSession()
 
 void ResetSignProfile()
 {
-    SigningState& s = State();
+    SigningState& s = SigningStateOf();
     std::lock_guard lock(s.mutex);
     s.keyPath.clear();
     s.cardId.clear();
@@ -283,7 +283,7 @@ void ResetSignProfile()
 
 SignProfileState CurrentSignProfile()
 {
-    SigningState& s = State();
+    SigningState& s = SigningStateOf();
     std::lock_guard lock(s.mutex);
     return {s.keyPath, s.cardId, s.signerId, s.privateKeyFile, s.signerOpen, s.signer ? s.signer->Mode() : 0};
 }

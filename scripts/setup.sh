@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build ccache pkg-config python3 git
+  g++ cmake ninja-build ccache pkg-config python3 git mold
   # the class library's stand-in and the chart control's
   qt6-base-dev qt6-charts-dev libgl-dev
   # launcher archives, workbooks, hashing and signatures

@@ -10,14 +10,6 @@
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/ReferenceLists.h"
 
-namespace {
-
-constexpr WPARAM kListKeyChanged = 36;   // '$'
-constexpr WPARAM kFilterTextChanged = 40;  // '('
-constexpr WPARAM kDeletedChanged = 41;   // ')'
-
-}  // namespace
-
 CIssueFilterDlg::CIssueFilterDlg() : CFECurDlg(0, IDD_ISSUEFILTER), m_listCombo(g_pListingDataObjectDS, 0, 1)
 {
     MapControl(CBN_SELCHANGE, IDC_LISTKEY, &CIssueFilterDlg::OnListChange);

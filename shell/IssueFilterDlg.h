@@ -14,6 +14,10 @@ class CIssueFilterDlg : public CFECurDlg {
 public:
     static constexpr UINT_PTR kTypingTimer = 1;
     static constexpr UINT kTypingDelay = 700;
+    // WM_FE_CONTROLCMD codes the strip sends its page.
+    static constexpr WPARAM kListKeyChanged = 36;    // '$'
+    static constexpr WPARAM kFilterTextChanged = 40; // '('
+    static constexpr WPARAM kDeletedChanged = 41;    // ')'
 
     CIssueFilterDlg();
 

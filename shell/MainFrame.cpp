@@ -49,11 +49,6 @@ constexpr UINT kStrTestFailed = 303;
 constexpr UINT kStrTestCaption = 304;
 constexpr UINT kStrReminder = 513;
 constexpr UINT kEmptyCustomerCombo = 5539;
-constexpr UINT kConnectionPane = 1082;
-constexpr UINT kTimePane = 1083;
-constexpr UINT kDatePane = 1084;
-constexpr UINT kFirstItemPane = 1085;
-constexpr UINT kLastItemPane = 1094;
 constexpr int kStatusTextLimit = 127;
 constexpr std::uint16_t kTestConnectionType = 26;
 // The three pop-ups the frame works with, by their place in menu 5255.
@@ -156,7 +151,7 @@ CMainFrame::CMainFrame()
     MapUpdateCommand(ID_LANGUAGE, [](CmdUI* ui) { ui->Enable(IsLanguageChoiceOffered()); });
     MapCommand(ID_TEST_CONNECTION, [this] { TestConnection(); });
     MapCommand(IDC_USERCURR, [this] { OpenUserCurrencyDialog(this); });
-    MapUpdateCommandRange(kConnectionPane, kLastItemPane, [this](CmdUI* ui) { UpdateStatusPane(ui); });
+    MapUpdateCommandRange(CStatus::kConnectionPane, CStatus::kLastItemPane, [this](CmdUI* ui) { UpdateStatusPane(ui); });
 }
 
 CMainFrame::~CMainFrame()
@@ -463,16 +458,16 @@ void CMainFrame::UpdateStatusPane(CmdUI* ui)
 {
     const UINT id = ui->m_nID;
     ui->Enable(TRUE);
-    if (id == kConnectionPane) {
+    if (id == CStatus::kConnectionPane) {
         const QString text = UpdateConnectionPaneText();
         m_status->SetConnectionText(text);
         ui->SetText(text);
         return;
     }
-    if (id == kTimePane || id == kDatePane) {
+    if (id == CStatus::kTimePane || id == CStatus::kDatePane) {
         QString text;
         const Moment now = ExchangeClock();
-        if (id == kDatePane)
+        if (id == CStatus::kDatePane)
             text = QString::asprintf("  %02u/%02u/%04u", unsigned{now.day}, unsigned{now.month}, unsigned{now.year});
         else if (g_bLinkConnected.load())
             text = QString::asprintf("  %02u:%02u:%02u", unsigned{now.hour}, unsigned{now.minute}, unsigned{now.second});
@@ -480,7 +475,7 @@ void CMainFrame::UpdateStatusPane(CmdUI* ui)
         ui->SetText(text);
         return;
     }
-    if (id >= kFirstItemPane && id <= kLastItemPane) {
+    if (id >= CStatus::kFirstItemPane && id <= CStatus::kLastItemPane) {
         const QString text = m_status->GetItemText(id);
         m_status->SetItemWidth(text, id, false);
         ui->SetText(text);

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr UINT kSplitterId = 1000;
+constexpr UINT kPane1SplitterId = 1000;
 constexpr DWORD kRowStyle = WS_CHILD | WS_CLIPCHILDREN | TCS_FOCUSNEVER;
 const QString kMarketMinder = QStringLiteral("Market Minder");
 const QString kFirmMinder = QStringLiteral("Firm Minder");
-const QString kPrefix = QStringLiteral("Pane1");
+const QString kPane1Prefix = QStringLiteral("Pane1");
 
 StandInSpec MarketMinderSpec()
 {
@@ -58,7 +58,7 @@ BOOL CPane1::Create(const QString& className, const QString& windowName, DWORD s
 {
     if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    if (!m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSplitterId))
+    if (!m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kPane1SplitterId))
         return FALSE;
     const RECT small{0, 0, 100, 100};
     if (m_marketMinder.Create(QString(), kMarketMinder, kRowStyle, small, &m_splitter,
@@ -101,7 +101,7 @@ BOOL CPane1::OnCmdMsg(UINT id, int code, CmdUI* ui)
 
 void CPane1::Arrange()
 {
-    ArrangePaneRows(m_splitter, kPrefix, ShowPaneRows(Rows()));
+    ArrangePaneRows(m_splitter, kPane1Prefix, ShowPaneRows(Rows()));
 }
 
 void CPane1::AppendWindowMenu(Menu& windowMenu)
@@ -119,7 +119,7 @@ void CPane1::OnSize(UINT type, int cx, int cy)
 
 void CPane1::OnDestroy()
 {
-    SavePaneRows(m_splitter, kPrefix);
+    SavePaneRows(m_splitter, kPane1Prefix);
     RemoveFontRegistryEntry(kMarketMinder, m_marketMinder.GetSafeHwnd());
     RemoveFontRegistryEntry(kFirmMinder, m_firmMinder.GetSafeHwnd());
     SaveFont();

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr UINT kSplitterId = 1000;
+constexpr UINT kPane2SplitterId = 1000;
 constexpr DWORD kStripStyle = WS_CHILD | WS_CLIPCHILDREN | TCS_FOCUSNEVER;
-const QString kPrefix = QStringLiteral("Pane2");
+const QString kPane2Prefix = QStringLiteral("Pane2");
 
 // A strip page's Window-menu item (its toolkit window's or dialog's).
 void AppendPageItem(Menu& menu, Window* page)
@@ -56,7 +56,7 @@ BOOL CPane2::Create(const QString& className, const QString& windowName, DWORD s
 {
     if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSplitterId);
+    m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kPane2SplitterId);
     m_pUpper->Create(kStripStyle, rect, &m_splitter, static_cast<UINT>(m_splitter.IdFromRowCol(0, 0)));
     m_pLower->Create(kStripStyle | TCS_BOTTOM, RECT{0, 0, 100, 100}, &m_splitter,
                      static_cast<UINT>(m_splitter.IdFromRowCol(1, 0)));
@@ -64,9 +64,9 @@ BOOL CPane2::Create(const QString& className, const QString& windowName, DWORD s
     m_splitter.SetLowerMinHeight(m_pLower->CalcMinSize().cy);
 
     // Stored heights: a row whose value is missing (-1) stays as it is; 0 is applied.
-    const int rows = ReadPaneInt(kPrefix + QStringLiteral("WinNum"), -1);
+    const int rows = ReadPaneInt(kPane2Prefix + QStringLiteral("WinNum"), -1);
     for (int i = 0; i < std::min(rows, m_splitter.GetRowCount()); ++i) {
-        const int height = ReadPaneInt(kPrefix + QStringLiteral("-%1").arg(i), -1);
+        const int height = ReadPaneInt(kPane2Prefix + QStringLiteral("-%1").arg(i), -1);
         if (height >= 0)
             m_splitter.SetRowInfo(i, height, 0);
     }
@@ -226,7 +226,7 @@ void CPane2::OnSize(UINT type, int cx, int cy)
 
 void CPane2::OnDestroy()
 {
-    SavePaneRows(m_splitter, kPrefix);
+    SavePaneRows(m_splitter, kPane2Prefix);
     SaveFont();
     CFECurWnd::OnDestroy();
 }

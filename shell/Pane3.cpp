@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr UINT kSplitterId = 1000;
-const QString kPrefix = QStringLiteral("Pane3");
+constexpr UINT kPane3SplitterId = 1000;
+const QString kPane3Prefix = QStringLiteral("Pane3");
 const std::array<QString, 3> kRowNames = {QStringLiteral("Pending Trades"), QStringLiteral("Confirmed Trades"),
                                           QStringLiteral("Calls")};
 
@@ -49,7 +49,7 @@ BOOL CPane3::Create(const QString& className, const QString& windowName, DWORD s
 {
     if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    if (!m_splitter.CreateStatic(this, 3, 1, WS_CHILD | WS_VISIBLE, kSplitterId))
+    if (!m_splitter.CreateStatic(this, 3, 1, WS_CHILD | WS_VISIBLE, kPane3SplitterId))
         return FALSE;
     const std::vector<CFECurWnd*> rows = Rows();
     for (int i = 0; i < 3; ++i) {
@@ -82,7 +82,7 @@ void CPane3::GetMinSize(SIZE* size)
 
 void CPane3::Arrange()
 {
-    ArrangePaneRows(m_splitter, kPrefix, ShowPaneRows(Rows()));
+    ArrangePaneRows(m_splitter, kPane3Prefix, ShowPaneRows(Rows()));
 }
 
 void CPane3::OnSize(UINT type, int cx, int cy)
@@ -93,7 +93,7 @@ void CPane3::OnSize(UINT type, int cx, int cy)
 
 void CPane3::OnDestroy()
 {
-    SavePaneRows(m_splitter, kPrefix);
+    SavePaneRows(m_splitter, kPane3Prefix);
     const std::vector<CFECurWnd*> rows = Rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
         RemoveFontRegistryEntry(kRowNames[i], rows[i]->GetSafeHwnd());

@@ -6,7 +6,7 @@
 #include "platform/ui/DataExchange.h"
 
 namespace {
-const QString kSection = QStringLiteral("QuoteRetreival");
+const QString kQuoteRetrievalSection = QStringLiteral("QuoteRetreival");
 }  // namespace
 
 CQRPropPage::CQRPropPage() : COptionsPage(IDD_OPTIONS_QR)
@@ -32,9 +32,9 @@ BOOL CQRPropPage::OnApply()
     if (!m_bModified)
         return TRUE;
     CProfileWriter& writer = GetProfileWriter();
-    writer.WriteProfileInt(kSection, QStringLiteral("ColorTime"), m_nColorTime);
-    writer.WriteProfileInt(kSection, QStringLiteral("UseAbbreviation"), m_bUseAbbreviation);
-    writer.WriteProfileInt(kSection, QStringLiteral("HiPrecision"), m_bHiPrecision);
+    writer.WriteProfileInt(kQuoteRetrievalSection, QStringLiteral("ColorTime"), m_nColorTime);
+    writer.WriteProfileInt(kQuoteRetrievalSection, QStringLiteral("UseAbbreviation"), m_bUseAbbreviation);
+    writer.WriteProfileInt(kQuoteRetrievalSection, QStringLiteral("HiPrecision"), m_bHiPrecision);
     NotifySettingsChanged(5306);
     NotifySettingsChanged(57649);
     ClearModified();

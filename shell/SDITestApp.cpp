@@ -2,6 +2,7 @@
 
 #include "shell/CommandLineParser.h"
 #include "shell/GlobalObjects.h"
+#include "shell/Status.h"
 #include "shell/StartupWiring.h"
 #include "shell/XHandleText.h"
 
@@ -49,7 +50,6 @@ std::optional<InheritedEvent> g_hExitEvent;
 
 namespace {
 
-constexpr UINT kConnectionPane = 1082;
 constexpr UINT kStrWaitingDs = 473;
 constexpr UINT kStrHelpError = 474;
 constexpr UINT kStrCannotWrite = 279;
@@ -118,7 +118,7 @@ CSDITestApp::CSDITestApp(QStringList arguments, StartupHooks hooks)
     MapUpdateCommand(ID_LOGIN, [](CmdUI* ui) { ui->Enable(!g_bLinkConnected.load()); });
     MapCommand(ID_LOGOUT, &CSDITestApp::OnLogout);
     MapUpdateCommand(ID_LOGOUT, [](CmdUI* ui) { ui->Enable(g_bLinkConnected.load() != 0); });
-    MapUpdateCommand(kConnectionPane, &CSDITestApp::OnUpdateConnection);
+    MapUpdateCommand(CStatus::kConnectionPane, &CSDITestApp::OnUpdateConnection);
     MapCommand(ID_FILE_PRINT_SETUP, &CSDITestApp::OnPrintSetup);
     MapCommand(ID_HELP_INDEX, [this] { WinHelp(0, HELP_FINDER); });
     MapCommand(ID_HELP_USING, [this] { WinHelp(0, HELP_HELPONHELP); });

@@ -23,12 +23,8 @@ CStatus* g_pStatus = nullptr;
 
 namespace {
 
-const QString kSection = QStringLiteral("Status");
+const QString kStatusSection = QStringLiteral("Status");
 const QString kVersion = QStringLiteral("1.3");
-constexpr UINT kConnectionPane = 1082;
-constexpr UINT kTimePane = 1083;
-constexpr UINT kDatePane = 1084;
-constexpr UINT kFirstUserPane = 1085;
 constexpr int kColorSeconds = 300;
 constexpr int kBarBorder = 2;  // the bar's vertical border; the layer's bar keeps no other
 constexpr int kPaneGap = 2;
@@ -172,10 +168,10 @@ bool CStatus::LoadItems()
     m_items.push_back(Fixed("InternalName1", "InternalName2", "", 0));
     m_items.push_back(Fixed("login", "InternalName4", "Connection", kConnectionPane));
     bool ok = true;
-    if (ReadProfileString(kSection, QStringLiteral("Version")) == kVersion) {
-        UINT next = kFirstUserPane;
+    if (ReadProfileString(kStatusSection, QStringLiteral("Version")) == kVersion) {
+        UINT next = kFirstItemPane;
         for (int i = 0; i < kMaxUserItems; ++i) {
-            const QString line = ReadProfileString(kSection, QStringLiteral("Control%1").arg(i), QStringLiteral("Fail"));
+            const QString line = ReadProfileString(kStatusSection, QStringLiteral("Control%1").arg(i), QStringLiteral("Fail"));
             if (line == QLatin1String("Fail"))
                 break;
             StatusLineItem item;
@@ -195,14 +191,14 @@ bool CStatus::LoadItems()
 bool CStatus::SaveItems()
 {
     CProfileWriter& writer = GetProfileWriter();
-    bool ok = writer.WriteProfileString(kSection, QStringLiteral("Version"), kVersion);
+    bool ok = writer.WriteProfileString(kStatusSection, QStringLiteral("Version"), kVersion);
     for (int i = 0; i < kMaxUserItems; ++i)
-        ok = writer.DeleteProfileKey(kSection, QStringLiteral("Control%1").arg(i)) && ok;
+        ok = writer.DeleteProfileKey(kStatusSection, QStringLiteral("Control%1").arg(i)) && ok;
     int n = 0;
     for (const StatusLineItem& item : m_items) {
         if (!(item.flags & 1))
             continue;
-        ok = writer.WriteProfileString(kSection, QStringLiteral("Control%1").arg(n++), ItemLine(item)) && ok;
+        ok = writer.WriteProfileString(kStatusSection, QStringLiteral("Control%1").arg(n++), ItemLine(item)) && ok;
     }
     return ok;
 }

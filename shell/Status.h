@@ -55,6 +55,13 @@ struct StatusPiece {
 // information table; it keeps no row.
 class CStatus : public StatusBar {
 public:
+    // The panes' command ids: the connection, the exchange's time and date, then the items from [Status].
+    static constexpr UINT kConnectionPane = 1082;
+    static constexpr UINT kTimePane = 1083;
+    static constexpr UINT kDatePane = 1084;
+    static constexpr UINT kFirstItemPane = 1085;
+    static constexpr UINT kLastItemPane = 1094;
+
     CStatus();
     ~CStatus() override;
 

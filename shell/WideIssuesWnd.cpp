@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr WPARAM kListKeyChanged = 36;
-constexpr WPARAM kFilterTextChanged = 40;
-constexpr WPARAM kDeletedChanged = 41;
 constexpr UINT kInstrumentsText = 143;
 
 // The window whose table object the global instruments table feeds; null when none.
@@ -176,16 +173,16 @@ LRESULT CWideIssuesWnd::OnControlCmd(WPARAM code, LPARAM value)
     if (!IsFed())
         return 0;
     switch (code) {
-    case kListKeyChanged:
+    case CIssueFilterDlg::kListKeyChanged:
         if (value)
             data->m_strListing = *reinterpret_cast<const QString*>(value);
         g_pIssuesWideDataObject->ApplyFilter();
         break;
-    case kFilterTextChanged:
+    case CIssueFilterDlg::kFilterTextChanged:
         if (value)
             g_pIssuesWideDataObject->SetFilterText(*reinterpret_cast<const QString*>(value));
         break;
-    case kDeletedChanged:
+    case CIssueFilterDlg::kDeletedChanged:
         data->m_bShowDeleted = value != 0;
         g_pIssuesWideDataObject->ApplyFilter();
         break;

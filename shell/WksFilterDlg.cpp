@@ -7,12 +7,6 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/post/PrivateMessages.h"
 
-namespace {
-
-constexpr WPARAM kFilterTextChanged = 44;  // ','
-
-}  // namespace
-
 const UINT CWksFilterDlg::kEditIds[kEditCount] = {IDC_WKSF_FIRM, IDC_WKSF_WKS, IDC_WKSF_PROPERTY, IDC_WKSF_VERSIONS,
                                                   IDC_WKSF_LANGUAGE};
 

@@ -17,6 +17,8 @@ public:
     static constexpr UINT_PTR kTypingTimer = 1;
     static constexpr UINT kTypingDelay = 700;
     static constexpr int kEditCount = 5;
+    // The WM_FE_CONTROLCMD code of the joined texts.
+    static constexpr WPARAM kFilterTextChanged = 44; // ','
     // The edits in filter order; edit i stands under the layout's definition i.
     static const UINT kEditIds[kEditCount];
 

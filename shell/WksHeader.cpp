@@ -2,12 +2,6 @@
 
 #include "platform/ui/post/PrivateMessages.h"
 
-namespace {
-
-constexpr WPARAM kPlaceFilterEdits = 43;  // '+'
-
-}  // namespace
-
 CWksHeader::CWksHeader(int flags, CSizeInfoEx* layout) : CDragHeaderWnd(flags, layout)
 {
     MapMessage(WM_FE_LISTHSCROLL, &CWksHeader::OnListHScroll);

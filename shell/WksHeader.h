@@ -7,6 +7,9 @@
 // filter edits again, so that each stays under its column. It sorts nothing.
 class CWksHeader : public CDragHeaderWnd {
 public:
+    // The WM_FE_CONTROLCMD code that asks the page to place the filter edits again.
+    static constexpr WPARAM kPlaceFilterEdits = 43; // '+'
+
     CWksHeader(int flags, CSizeInfoEx* layout);
 
     void OnColumnResized(int column) override;

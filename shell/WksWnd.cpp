@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr WPARAM kPlaceFilterEdits = 43;   // '+'
-constexpr WPARAM kFilterTextChanged = 44;  // ','
 constexpr UINT kWksText = 151;
 
 }  // namespace
@@ -74,14 +72,14 @@ int CWksWnd::StripWidth(int cx) const
 LRESULT CWksWnd::OnControlCmd(WPARAM code, LPARAM value)
 {
     switch (code) {
-    case kPlaceFilterEdits:
+    case CWksHeader::kPlaceFilterEdits:
         if (m_filterDlg.GetSafeHwnd()) {
             const RECT client = GetClientRect();
             m_filterDlg.SendMessage(WM_SIZE, SIZE_RESTORED,
                                     MAKELPARAM(client.right - client.left, StripHeight()));
         }
         break;
-    case kFilterTextChanged:
+    case CWksFilterDlg::kFilterTextChanged:
         // Stored upper-cased; an unchanged text does not re-filter.
         if (value)
             m_workstations.SetFilterText(*reinterpret_cast<const QString*>(value));

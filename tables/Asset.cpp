@@ -33,7 +33,7 @@ void CopyField(char (&field)[N], const char* text)
 }
 
 template <std::size_t N>
-QString Text(const char (&field)[N])
+QString FieldText(const char (&field)[N])
 {
     return QString::fromLocal8Bit(field, static_cast<qsizetype>(strnlen(field, N)));
 }
@@ -99,18 +99,18 @@ bool operator<(const CAssetBaseItem& a, const CAssetBaseItem& b)
     return Compare(a.i_code, b.i_code) < 0;
 }
 
-QString CAssetBaseItem::NameText() const { return Text(firm_name); }
+QString CAssetBaseItem::NameText() const { return FieldText(firm_name); }
 
 QString CAssetBaseItem::GetFieldText(int column) const
 {
     switch (column) {
-    case 0: return Text(code);
-    case 1: return Text(acct_num);
-    case 2: return Text(name);
-    case 3: return Text(i_code);
-    case 4: return Text(firm_name);
+    case 0: return FieldText(code);
+    case 1: return FieldText(acct_num);
+    case 2: return FieldText(name);
+    case 3: return FieldText(i_code);
+    case 4: return FieldText(firm_name);
     case 5: return QString(QChar::fromLatin1(active_type));
-    case 6: return Text(accounts);
+    case 6: return FieldText(accounts);
     case 7: return AmountText(free, AmountDecimals());
     case 8: return AmountText(blocked, AmountDecimals());
     case 9: return AmountText(initial, AmountDecimals());
@@ -136,7 +136,7 @@ QString CAssetBaseItem::GetDisplayText(int column) const
 
 QString CAssetBaseItem::GetDisplayName() const
 {
-    QString text = Text(name);
+    QString text = FieldText(name);
     if (IsCreditAccount(*this))
         text += QStringLiteral("-CL");
     return text;
@@ -152,8 +152,8 @@ void CAssetBaseItem::ExportRecord(CDataDriver& c, int) const
         c.AddColumn(QString::fromLatin1(column), static_cast<std::int32_t>(kBcdMoney), 26, 2);
     c.AddRows(1);
     c.SetInt(0, 0, id);
-    const QString texts[] = {Text(code), Text(acct_num), Text(name), Text(firm_name),
-                             QString(QChar::fromLatin1(active_type)), Text(accounts)};
+    const QString texts[] = {FieldText(code), FieldText(acct_num), FieldText(name), FieldText(firm_name),
+                             QString(QChar::fromLatin1(active_type)), FieldText(accounts)};
     for (int i = 0; i < 6; ++i)
         c.SetString(0, i + 1, texts[i]);
     c.SetBCD(0, 7, free, kBcdMoney);
@@ -171,7 +171,7 @@ void SetCreditAccounts(const QStringList& codes) { CreditAccounts().Set(codes); 
 
 bool IsCreditAccount(const CAssetBaseItem& item)
 {
-    const QString code = Text(item.accounts);
+    const QString code = FieldText(item.accounts);
     return !code.isEmpty() && CreditAccounts().Read([&](const QStringList& codes) { return codes.contains(code); });
 }
 
@@ -250,7 +250,7 @@ void CAssetInstrDataObject::InsertItem(const CAssetItem& item)
 
 void CAssetInstrDataObject::GetDisplayText(int, QString& text) const
 {
-    text = FindIssueCodeS(Text(m_current.name), Text(m_current.i_code));
+    text = FindIssueCodeS(FieldText(m_current.name), FieldText(m_current.i_code));
 }
 
 QString CAssetInstrDataObject::GetIssueCodeS(const QString& iCode) const

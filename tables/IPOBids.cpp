@@ -10,7 +10,7 @@ std::uint8_t g_bIPONoAmountConversion = 0;
 
 namespace {
 
-QString AmountText(const void* amount)
+QString BidAmountText(const void* amount)
 {
     char text[BcdTextCapacity(kBcdMoney, 2) + 2];
     BcdToTextA(text, amount, kBcdMoney, 2);
@@ -61,10 +61,10 @@ void CIPOItem::GetColumnText(int column, QString& text, const CurRate* rate) con
         std::uint8_t converted[13];
         if (rate && rate->IsValid() && pairRate.IsValid() && !g_bIPONoAmountConversion &&
             ConvertCurrencyAmount(*rate, kBcdMoney, pairRate, max_asset, converted) == kResultOk) {
-            text = AmountText(converted);
+            text = BidAmountText(converted);
             break;
         }
-        text = AmountText(max_asset);
+        text = BidAmountText(max_asset);
         break;
     }
     default: GetExportText(text, column); break;

@@ -18,7 +18,7 @@ int CompareAmount(const std::uint8_t* a, const std::uint8_t* b)
 }
 
 // Empty for zero; otherwise two decimals, grouped by threes.
-QString AmountText(const std::uint8_t* amount)
+QString LimitAmountText(const std::uint8_t* amount)
 {
     if (IsBcdZero(amount, kLimitVolumeFormat))
         return {};
@@ -85,11 +85,11 @@ QString CLegalLimitItem::GetCellText(int column) const
     case 1:
         return settl_pair;
     case 2:
-        return AmountText(free);
+        return LimitAmountText(free);
     case 3:
-        return AmountText(freeCC);
+        return LimitAmountText(freeCC);
     case 4:
-        return AmountText(totalCC);
+        return LimitAmountText(totalCC);
     default:
         return {};
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString PlainNonZero(const void* number, BcdFormat format) { return BcdPlainText(number, format, true); }
+QString OwnPlainNonZero(const void* number, BcdFormat format) { return BcdPlainText(number, format, true); }
 
 }  // namespace
 
@@ -114,10 +114,10 @@ void CMyQuoteItem::GetExportText(QString& text, int column) const
     text.clear();
     switch (column) {
     case 0: text = settl_pair; break;
-    case 1: text = PlainNonZero(qty, kBcdQuantity); break;
+    case 1: text = OwnPlainNonZero(qty, kBcdQuantity); break;
     case 2: text = QString::number(order_type); break;
-    case 3: text = PlainNonZero(price, kBcdPrice); break;
-    case 4: text = PlainNonZero(act_price, kBcdPrice); break;
+    case 3: text = OwnPlainNonZero(price, kBcdPrice); break;
+    case 4: text = OwnPlainNonZero(act_price, kBcdPrice); break;
     case 5: text = QString::number(all_non); break;
     default: break;
     }

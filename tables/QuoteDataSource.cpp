@@ -6,7 +6,7 @@
 
 namespace quote_colors {
 namespace {
-std::atomic<COLORREF> g_text{0};
+std::atomic<COLORREF> g_quoteText{0};
 std::atomic<COLORREF> g_new{0};
 std::atomic<COLORREF> g_stop{0};
 }  // namespace
@@ -14,11 +14,11 @@ std::atomic<COLORREF> g_stop{0};
 void Load()
 {
     TableServices& services = GetTableServices();
-    g_text = services.GetAppColor(kFolder, kText);
+    g_quoteText = services.GetAppColor(kFolder, kText);
     g_new = services.GetAppColor(kFolder, kNew);
     g_stop = services.GetAppColor(kFolder, kStopOrder);
 }
-COLORREF Text() { return g_text; }
+COLORREF Text() { return g_quoteText; }
 COLORREF New() { return g_new; }
 COLORREF StopOrder() { return g_stop; }
 }  // namespace quote_colors

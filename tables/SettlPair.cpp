@@ -21,7 +21,7 @@ std::atomic<COLORREF> g_settlPairTextColour{0};
 
 // Copies a NUL-terminated text into a fixed field, cut so that the field keeps its terminating NUL.
 template <std::size_t N>
-void CopyField(char (&field)[N], const char* text)
+void CopyTerminated(char (&field)[N], const char* text)
 {
     std::memset(field, 0, N);
     if (text)
@@ -29,12 +29,12 @@ void CopyField(char (&field)[N], const char* text)
 }
 
 template <std::size_t N>
-void CopyField(char (&field)[N], const QString& text)
+void CopyTerminated(char (&field)[N], const QString& text)
 {
-    CopyField(field, text.toLocal8Bit().constData());
+    CopyTerminated(field, text.toLocal8Bit().constData());
 }
 
-char ReadChar(RowCursor& row) { return static_cast<char>(row.GetNextChar()); }
+char ReadPairChar(RowCursor& row) { return static_cast<char>(row.GetNextChar()); }
 
 // Unsigned byte order up to the terminating NUL.
 int CompareBytes(const char* a, const char* b) { return std::strcmp(a, b); }
@@ -88,31 +88,31 @@ const char* JoinKeyBound(char* buffer, const QByteArray& first, const QByteArray
 
 CSettlPairItem::CSettlPairItem(RowCursor& row) : CFERecordItem(static_cast<int>(row.GetRowId()))
 {
-    CopyField(firm_name, row.GetNextString());
-    CopyField(settl_pair, row.GetNextString());
-    CopyField(depo_code, row.GetNextString());
-    CopyField(depo_num, row.GetNextString());
-    CopyField(bank_code, row.GetNextString());
-    CopyField(bank_num, row.GetNextString());
-    CopyField(curr_code, row.GetNextString());
-    CopyField(bank_accounts, row.GetNextString());
-    CopyField(depo_accounts, row.GetNextString());
-    depo_out = ReadChar(row);
-    bank_out = ReadChar(row);
-    CopyField(inn, row.GetNextString());
-    CopyField(client_inn, row.GetNextString());
-    buy_sell_enable = ReadChar(row);
-    issue_type_enabled = ReadChar(row);
-    auction_allowed = ReadChar(row);
-    night_allowed = ReadChar(row);
-    settl_type = ReadChar(row);
+    CopyTerminated(firm_name, row.GetNextString());
+    CopyTerminated(settl_pair, row.GetNextString());
+    CopyTerminated(depo_code, row.GetNextString());
+    CopyTerminated(depo_num, row.GetNextString());
+    CopyTerminated(bank_code, row.GetNextString());
+    CopyTerminated(bank_num, row.GetNextString());
+    CopyTerminated(curr_code, row.GetNextString());
+    CopyTerminated(bank_accounts, row.GetNextString());
+    CopyTerminated(depo_accounts, row.GetNextString());
+    depo_out = ReadPairChar(row);
+    bank_out = ReadPairChar(row);
+    CopyTerminated(inn, row.GetNextString());
+    CopyTerminated(client_inn, row.GetNextString());
+    buy_sell_enable = ReadPairChar(row);
+    issue_type_enabled = ReadPairChar(row);
+    auction_allowed = ReadPairChar(row);
+    night_allowed = ReadPairChar(row);
+    settl_type = ReadPairChar(row);
 }
 
 CSettlPairItem::CSettlPairItem(const QString& depoAccounts, const QString& settlPair)
 {
-    CopyField(firm_name, g_strLoginName1.Get());
-    CopyField(settl_pair, settlPair);
-    CopyField(depo_accounts, depoAccounts);
+    CopyTerminated(firm_name, g_strLoginName1.Get());
+    CopyTerminated(settl_pair, settlPair);
+    CopyTerminated(depo_accounts, depoAccounts);
 }
 
 bool CSettlPairItem::KeyLess(const CSettlPairItem& a, const CSettlPairItem& b)
@@ -317,7 +317,7 @@ bool LookupSettlPair(CSettlPairItem& item)
         return false;
     if (g_pSettlPairDataObject->Find(item))
         return true;
-    CopyField(item.depo_accounts, GetSettlPairGroup(Text(item.depo_accounts)));
+    CopyTerminated(item.depo_accounts, GetSettlPairGroup(Text(item.depo_accounts)));
     return g_pSettlPairDataObject->Find(item);
 }
 

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr UINT kListId = 1002;
-constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL;
+constexpr UINT kEasyDragListId = 1002;
+constexpr DWORD kEasyDragListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL;
 
 }  // namespace
 
@@ -111,7 +111,7 @@ BOOL CEasyDragHeaderWnd::Create(const QString& windowName, DWORD style, const RE
     }
     m_listRect = RECT{0, GetHeaderHeight(), rect.right - rect.left, rect.bottom - rect.top};
     CFEListWnd* list = GetListWnd();
-    if (!list || !list->Create(kListStyle, m_listRect, this, kListId))
+    if (!list || !list->Create(kEasyDragListStyle, m_listRect, this, kEasyDragListId))
         return FALSE;
     if (m_nFlags & HDR_VIEWRATECOLOR) {
         const QString currency = ParentCurrency();

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kFontSection = QStringLiteral("Font");
+const QString kTabFontSection = QStringLiteral("Font");
 
 }  // namespace
 
@@ -186,7 +186,7 @@ int CFETabCtrl::OnCreate(CREATESTRUCT* cs)
         return -1;
     const QString key = QuerySettingsKey();
     if (!key.isEmpty()) {
-        const QString text = ReadProfileString(kFontSection, key);
+        const QString text = ReadProfileString(kTabFontSection, key);
         if (!text.isEmpty())
             StringToFont(text, &m_logFont);
     }
@@ -199,7 +199,7 @@ void CFETabCtrl::OnDestroy()
 {
     const QString key = QuerySettingsKey();
     if (!key.isEmpty())
-        GetProfileWriter().WriteProfileString(kFontSection, key, FontToString(m_logFont));
+        GetProfileWriter().WriteProfileString(kTabFontSection, key, FontToString(m_logFont));
     TabCtrl::OnDestroy();
 }
 

@@ -188,7 +188,7 @@ constexpr ColumnDefinition kInfoColumns[] = {
     {u"MMMMMMMM", 100, kL, u"Name"},
     {u"MMMMMMMMMMM", 100, kl, u"Value"},
 };
-constexpr ColumnDefinition kRegistryColumns[] = {
+constexpr ColumnDefinition kRegistryListColumns[] = {
     {u"MMMMMM", 100, kL | kColumnPinned, u"Section"},
     {u"MMMMMMMM", 100, kL, u"Name"},
     {u"MMMMMMMMMMM", 100, kl, u"Value"},
@@ -378,7 +378,7 @@ CInfoSizeInfo::CInfoSizeInfo()
 
 CRegistrySizeInfo::CRegistrySizeInfo()
 {
-    InitColumnsFromTable(kRegistryColumns);
+    InitColumnsFromTable(kRegistryListColumns);
     LoadCaptions(6256);
 }
 

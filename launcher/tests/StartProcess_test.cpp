@@ -26,7 +26,7 @@ class LogLines {
   LauncherLogSink previous_;
 };
 
-std::string Hex(long value)
+std::string HexText(long value)
 {
   char text[32];
   std::snprintf(text, sizeof text, "%lX", value);
@@ -198,16 +198,16 @@ TEST_F(StartWorkstationTest, GivesTheWorkstationItsEnvironmentDirectoryAndOnlyTh
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);  // inheritable too
   ::setenv("KVZPARENTHANDLE", "DEAD", 1);
-  ::setenv("KVZExitEvent", Hex(exitEvent).c_str(), 1);
-  ::setenv("KVZMasterExitEvent", Hex(pipeFds[0]).c_str(), 1);   // not an event: not passed on
+  ::setenv("KVZExitEvent", HexText(exitEvent).c_str(), 1);
+  ::setenv("KVZMasterExitEvent", HexText(pipeFds[0]).c_str(), 1);   // not an event: not passed on
   LogLines log;
   Report r = StartAndReport("");
   ASSERT_TRUE(r.complete);
   EXPECT_EQ(r.cwd, work.Path());
   EXPECT_EQ(r.args, (std::vector<std::string>{LAUNCHER_TEST_CHILD, "report", report, "two words", "last"}));
   EXPECT_EQ(r.Count("KVZPARENTHANDLE="), 1);
-  EXPECT_EQ(r.Count("KVZPARENTHANDLE=" + Hex(::getpid())), 1);
-  EXPECT_EQ(r.Count("KVZExitEvent=" + Hex(exitEvent)), 1);
+  EXPECT_EQ(r.Count("KVZPARENTHANDLE=" + HexText(::getpid())), 1);
+  EXPECT_EQ(r.Count("KVZExitEvent=" + HexText(exitEvent)), 1);
   EXPECT_TRUE(r.HasFd(exitEvent));
   EXPECT_FALSE(r.HasFd(stray));
   EXPECT_FALSE(r.HasFd(pipeFds[0]));
@@ -308,9 +308,9 @@ class ParentProcessTest : public ::testing::Test {
 
 TEST_F(ParentProcessTest, TheEnvironmentNamesTheParentWhenItRuns)
 {
-  ::setenv("KVZPARENTHANDLE", Hex(parent).c_str(), 1);
+  ::setenv("KVZPARENTHANDLE", HexText(parent).c_str(), 1);
   EXPECT_EQ(GetParentProcessHandle(""), parent);
-  ::setenv("KVZPARENTHANDLE", Hex(::getpid()).c_str(), 1);
+  ::setenv("KVZPARENTHANDLE", HexText(::getpid()).c_str(), 1);
   EXPECT_EQ(GetParentProcessHandle(""), -1);
   ::setenv("KVZPARENTHANDLE", "7FFFFFF0", 1);
   EXPECT_EQ(GetParentProcessHandle(""), -1);
@@ -322,21 +322,21 @@ TEST_F(ParentProcessTest, TheEnvironmentNamesTheParentWhenItRuns)
 TEST_F(ParentProcessTest, PidArgumentSetsItsEventOnlyWhenItIsAnEvent)
 {
   int event = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  EXPECT_EQ(GetParentProcessHandle(" /pid:" + Hex(parent) + "$" + Hex(event)), parent);
+  EXPECT_EQ(GetParentProcessHandle(" /pid:" + HexText(parent) + "$" + HexText(event)), parent);
   eventfd_t value = 0;
   EXPECT_EQ(::eventfd_read(event, &value), 0);
   EXPECT_EQ(value, 1u);
 
   int pipeFds[2];
   ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
-  EXPECT_EQ(GetParentProcessHandle("/PID:" + Hex(parent) + "$" + Hex(pipeFds[1])), parent);
+  EXPECT_EQ(GetParentProcessHandle("/PID:" + HexText(parent) + "$" + HexText(pipeFds[1])), parent);
   char byte;
   EXPECT_EQ(::read(pipeFds[0], &byte, 1), -1);   // nothing was written to the pipe
   EXPECT_NE(log.lines.find("not an event"), std::string::npos);
 
-  EXPECT_EQ(GetParentProcessHandle("/PID:7FFFFFF0$" + Hex(event)), -1);
+  EXPECT_EQ(GetParentProcessHandle("/PID:7FFFFFF0$" + HexText(event)), -1);
   EXPECT_EQ(::eventfd_read(event, &value), -1);   // not set again for a process that is not there
-  EXPECT_EQ(GetParentProcessHandle("/PID:" + Hex(parent)), -1);
+  EXPECT_EQ(GetParentProcessHandle("/PID:" + HexText(parent)), -1);
   ::close(event);
   ::close(pipeFds[0]);
   ::close(pipeFds[1]);

@@ -894,7 +894,7 @@ long StatusKilobytes(const char* field)
   return -1;
 }
 
-class RecordingUi : public LauncherUi {
+class RecordingDriverUi : public LauncherUi {
  public:
   int ShowMessageBox(const std::string& text, const std::string&, unsigned) override
   {
@@ -922,7 +922,7 @@ int RunUpdateUnderMemoryLimit(const std::string& installDir)
   std::ofstream("/proc/self/clear_refs") << "5";
   const long before = StatusKilobytes("VmHWM");
 
-  RecordingUi ui;
+  RecordingDriverUi ui;
   MemoryRegistry registry;
   UpdateContext context;
   context.installDir = installDir;

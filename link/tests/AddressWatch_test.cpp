@@ -27,7 +27,7 @@ struct SystemMessage {
 std::vector<std::pair<std::string, std::uint64_t>> g_fired;
 AddressWatch* g_watch = nullptr;
 
-void Record(const char* address, std::uint64_t user)
+void RecordFired(const char* address, std::uint64_t user)
 {
     g_fired.emplace_back(address, user);
 }
@@ -35,15 +35,15 @@ void Record(const char* address, std::uint64_t user)
 // Watches the same address again from inside its fire, once.
 void WatchAgain(const char* address, std::uint64_t user)
 {
-    Record(address, user);
+    RecordFired(address, user);
     if (user == 1)
-        g_watch->WatchAddress(address, &Record, 2);
+        g_watch->WatchAddress(address, &RecordFired, 2);
 }
 
 // Unwatches another address from inside a fire (the watch lock is free during callbacks).
 void UnwatchOther(const char* address, std::uint64_t user)
 {
-    Record(address, user);
+    RecordFired(address, user);
     g_watch->UnwatchAddress("ROOT.master", 9);
 }
 
@@ -65,7 +65,7 @@ protected:
     {
         std::uint64_t user = 100;
         for (const char* address : addresses)
-            watch.WatchAddress(address, &Record, user++);
+            watch.WatchAddress(address, &RecordFired, user++);
     }
 
     AddressWatch watch;
@@ -127,7 +127,7 @@ TEST_F(AddressWatchTest, AddressGoneFiresEveryWatchedAddressItNames)
 
 TEST_F(AddressWatchTest, WatchFiresOnceAndTheAddressStartsAFreshEntry)
 {
-    watch.WatchAddress(".ds", &Record, 7);
+    watch.WatchAddress(".ds", &RecordFired, 7);
     SystemMessage gone(kSysMsgAddressGone, {".ds"});
     watch.OnAddressListMessage(&gone.msg);
     watch.OnAddressListMessage(&gone.msg);
@@ -135,7 +135,7 @@ TEST_F(AddressWatchTest, WatchFiresOnceAndTheAddressStartsAFreshEntry)
     EXPECT_EQ(g_fired[0], std::make_pair(std::string(".ds"), std::uint64_t{7}));
     EXPECT_EQ(watch.WatchCount(".ds"), -1) << "a fired entry leaves the map";
 
-    watch.WatchAddress(".ds", &Record, 8);
+    watch.WatchAddress(".ds", &RecordFired, 8);
     EXPECT_EQ(watch.WatchCount(".ds"), 1);
     watch.OnAddressListMessage(&gone.msg);
     EXPECT_EQ(g_fired.back().second, 8u);
@@ -143,9 +143,9 @@ TEST_F(AddressWatchTest, WatchFiresOnceAndTheAddressStartsAFreshEntry)
 
 TEST_F(AddressWatchTest, UnwatchRemovesOnlyThatUserDataAndKeepsTheEntry)
 {
-    watch.WatchAddress("ROOT.ChatServ", &Record, 1);
-    watch.WatchAddress("ROOT.ChatServ", &Record, 2);
-    watch.WatchAddress("ROOT.ChatServ", &Record, 1);
+    watch.WatchAddress("ROOT.ChatServ", &RecordFired, 1);
+    watch.WatchAddress("ROOT.ChatServ", &RecordFired, 2);
+    watch.WatchAddress("ROOT.ChatServ", &RecordFired, 1);
     EXPECT_EQ(watch.UnwatchAddress("ROOT.ChatServ", 1), 2);
     EXPECT_EQ(watch.UnwatchAddress("ROOT.ChatServ", 1), 0);
     EXPECT_EQ(watch.UnwatchAddress("nowhere", 1), 0);
@@ -163,7 +163,7 @@ TEST_F(AddressWatchTest, CallbacksMayWatchAndUnwatchWhileTheyFire)
 {
     watch.WatchAddress(".ds", &WatchAgain, 1);
     watch.WatchAddress(".Voice", &UnwatchOther, 3);
-    watch.WatchAddress("ROOT.master", &Record, 9);
+    watch.WatchAddress("ROOT.master", &RecordFired, 9);
     SystemMessage gone(kSysMsgAddressGone, {".ds", ".Voice"});
     watch.OnAddressListMessage(&gone.msg);
     const std::vector<std::pair<std::string, std::uint64_t>> expected = {{".Voice", 3}, {".ds", 1}, {".ds", 2}};
@@ -174,8 +174,8 @@ TEST_F(AddressWatchTest, CallbacksMayWatchAndUnwatchWhileTheyFire)
 
 TEST_F(AddressWatchTest, OtherMessagesAndUnreadableListsAreHandledSafely)
 {
-    watch.WatchAddress(".ds", &Record, 1);
-    watch.WatchAddress("ROOT.master", &Record, 2);
+    watch.WatchAddress(".ds", &RecordFired, 1);
+    watch.WatchAddress("ROOT.master", &RecordFired, 2);
     SystemMessage control(kSysMsgAddressGone, {".ds"}, kLarnixClassControl);
     SystemMessage otherType(kSysMsgConnected, {});
     watch.OnAddressListMessage(&control.msg);

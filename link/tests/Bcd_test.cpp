@@ -10,14 +10,14 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using BcdBytes = std::vector<std::uint8_t>;
 
 constexpr BcdFormat kU16_2 = MakeBcdFormat(16, 2, false);
 constexpr BcdFormat kS16_2 = MakeBcdFormat(16, 2, true);
 constexpr BcdFormat kU3 = MakeBcdFormat(3, 0, false);
 constexpr BcdFormat kS3 = MakeBcdFormat(3, 0, true);
 
-std::string Hex(const Bytes& b) {
+std::string Hex(const BcdBytes& b) {
   std::string s;
   char part[4];
   for (std::size_t i = 0; i < b.size(); ++i) {
@@ -27,20 +27,20 @@ std::string Hex(const Bytes& b) {
   return s;
 }
 
-Bytes FromHex(const std::string& hex) {
-  Bytes b;
+BcdBytes FromHex(const std::string& hex) {
+  BcdBytes b;
   for (std::size_t i = 0; i + 1 < hex.size() + 1; i += 3) b.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
   return b;
 }
 
-Bytes Num(BcdFormat f, const char* text) {
-  Bytes b(static_cast<std::size_t>(BcdByteCount(f)), 0xEE);
+BcdBytes Num(BcdFormat f, const char* text) {
+  BcdBytes b(static_cast<std::size_t>(BcdByteCount(f)), 0xEE);
   const ResultCode rc = BcdFromTextA(b.data(), f, text);
   EXPECT_EQ(kResultOk, rc) << text;
   return b;
 }
 
-std::string Text(const Bytes& b, BcdFormat f, int decimals = -1, bool force = false) {
+std::string Text(const BcdBytes& b, BcdFormat f, int decimals = -1, bool force = false) {
   char out[256];
   char* end = BcdToTextA(out, b.data(), f, decimals, force);
   EXPECT_EQ(std::strlen(out), static_cast<std::size_t>(end - out));
@@ -97,15 +97,15 @@ TEST(Bcd, ByteOrderIsNumericOrderWithinAFormat) {
   const char* ascending[] = {"-800000000000000000000000", "-1234.56", "-1", "-0.01", "0", "0.01", "1", "1234.56",
                              "799999999999999999999999.99"};
   for (std::size_t i = 1; i < std::size(ascending); ++i) {
-    const Bytes lo = Num(kBcdMoney, ascending[i - 1]);
-    const Bytes hi = Num(kBcdMoney, ascending[i]);
+    const BcdBytes lo = Num(kBcdMoney, ascending[i - 1]);
+    const BcdBytes hi = Num(kBcdMoney, ascending[i]);
     EXPECT_LT(std::memcmp(lo.data(), hi.data(), lo.size()), 0) << ascending[i - 1] << " < " << ascending[i];
     EXPECT_EQ(-1, CompareBcd(lo.data(), kBcdMoney, hi.data(), kBcdMoney));
   }
 }
 
 TEST(Bcd, ZeroMaxAndClearFollowTheSign) {
-  Bytes b(13, 0x55);
+  BcdBytes b(13, 0x55);
   SetBcdZero(b.data(), kBcdMoney);
   EXPECT_EQ("80 00 00 00 00 00 00 00 00 00 00 00 00", Hex(b));
   EXPECT_TRUE(IsBcdZero(b.data(), kBcdMoney));
@@ -117,24 +117,24 @@ TEST(Bcd, ZeroMaxAndClearFollowTheSign) {
   EXPECT_FALSE(IsBcdZero(b.data(), kBcdPrice));
 
   SetBcdMax(b.data(), kBcdPrice);
-  EXPECT_EQ("99999999999.99999", Text(Bytes(b.begin(), b.begin() + 8), kBcdPrice));
+  EXPECT_EQ("99999999999.99999", Text(BcdBytes(b.begin(), b.begin() + 8), kBcdPrice));
   SetBcdMax(b.data(), kBcdMoney);
   EXPECT_EQ("F9 99 99 99 99 99 99 99 99 99 99 99 99", Hex(b));
   EXPECT_EQ("799999999999999999999999.99", Text(b, kBcdMoney));
-  Bytes odd(2);
+  BcdBytes odd(2);
   SetBcdMax(odd.data(), kU3);
   EXPECT_EQ("99 90", Hex(odd));
 }
 
 TEST(Bcd, DigitsAreReadAsStored) {
-  const Bytes price = Num(kBcdPrice, "123.45");
+  const BcdBytes price = Num(kBcdPrice, "123.45");
   EXPECT_EQ(3, GetBcdDigit(price.data(), kBcdPrice, 0));
   EXPECT_EQ(2, GetBcdDigit(price.data(), kBcdPrice, 1));
   EXPECT_EQ(4, GetBcdDigit(price.data(), kBcdPrice, -1));
   EXPECT_EQ(0, GetBcdDigit(price.data(), kBcdPrice, -5));
   EXPECT_EQ(0, GetBcdDigit(price.data(), kBcdPrice, 11));
   EXPECT_EQ(0, GetBcdDigit(price.data(), kBcdPrice, -6));
-  const Bytes negative = Num(kBcdMoney, "-1234.56");
+  const BcdBytes negative = Num(kBcdMoney, "-1234.56");
   EXPECT_EQ(7, GetBcdDigit(negative.data(), kBcdMoney, 23));
   EXPECT_EQ(4, GetBcdDigit(negative.data(), kBcdMoney, -2));
 }
@@ -200,12 +200,12 @@ TEST(Bcd, ConvertsBetweenFormatsRoundingHalfUpNumerically) {
       {kBcdWide, "-7999999999999999.9999999999999999", kBcdMoney, 0, "-8000000000000000.00"},
   };
   for (const Case& c : cases) {
-    const Bytes source = Num(c.from, c.value);
-    Bytes out(static_cast<std::size_t>(BcdByteCount(c.to)), 0xEE);
+    const BcdBytes source = Num(c.from, c.value);
+    BcdBytes out(static_cast<std::size_t>(BcdByteCount(c.to)), 0xEE);
     const ResultCode rc = ConvertBcd(out.data(), c.to, source.data(), c.from, c.shift);
     if (c.expected == nullptr) {
       EXPECT_EQ(kResultOverflow, rc) << c.value;
-      EXPECT_EQ(Bytes(out.size(), 0xEE), out) << "left unchanged: " << c.value;
+      EXPECT_EQ(BcdBytes(out.size(), 0xEE), out) << "left unchanged: " << c.value;
     } else {
       EXPECT_EQ(kResultOk, rc) << c.value;
       EXPECT_EQ(c.expected, Text(out, c.to)) << c.value;
@@ -214,8 +214,8 @@ TEST(Bcd, ConvertsBetweenFormatsRoundingHalfUpNumerically) {
 }
 
 TEST(Bcd, ConvertsEveryPriceIntoMoney) {
-  Bytes price(8);
-  Bytes money(13);
+  BcdBytes price(8);
+  BcdBytes money(13);
   SetBcdMax(price.data(), kBcdPrice);
   EXPECT_EQ(kResultOk, ConvertBcd(money.data(), kBcdMoney, price.data(), kBcdPrice));
   EXPECT_EQ("100000000000.00", Text(money, kBcdMoney));
@@ -258,7 +258,7 @@ TEST(Bcd, PrintsTextWithChosenDecimals) {
 }
 
 TEST(Bcd, PrintsUtf16TheSameCharacters) {
-  const Bytes b = Num(kBcdMoney, "-1234.5");
+  const BcdBytes b = Num(kBcdMoney, "-1234.5");
   char16_t out[64];
   char16_t* end = BcdToTextW(out, b.data(), kBcdMoney, 3, false);
   EXPECT_EQ(u"-1234.500", std::u16string(out));
@@ -303,21 +303,21 @@ TEST(Bcd, ParsesTextAndReportsBadInput) {
       {kBcdSignedPrice, "-80000000000.000006", kResultOverflow, nullptr},
   };
   for (const Case& c : cases) {
-    Bytes b(static_cast<std::size_t>(BcdByteCount(c.format)), 0xEE);
+    BcdBytes b(static_cast<std::size_t>(BcdByteCount(c.format)), 0xEE);
     EXPECT_EQ(c.rc, BcdFromTextA(b.data(), c.format, c.text)) << c.text;
     if (c.printed) {
       EXPECT_EQ(c.printed, Text(b, c.format)) << c.text;
     } else {
-      EXPECT_EQ(Bytes(b.size(), 0xEE), b) << "left unchanged: " << c.text;
+      EXPECT_EQ(BcdBytes(b.size(), 0xEE), b) << "left unchanged: " << c.text;
     }
     std::u16string wide(c.text, c.text + std::strlen(c.text));
-    Bytes w(b.size(), 0xEE);
+    BcdBytes w(b.size(), 0xEE);
     EXPECT_EQ(c.rc, BcdFromTextW(w.data(), c.format, wide.c_str())) << c.text;
     if (c.printed) {
       EXPECT_EQ(b, w) << c.text;
     }
   }
-  Bytes b(8);
+  BcdBytes b(8);
   EXPECT_EQ(kResultInvalidValue, BcdFromTextA(b.data(), kBcdPrice, nullptr));
   EXPECT_EQ(kResultInvalidValue, BcdFromTextW(b.data(), kBcdPrice, u"1\u0661"));
 }
@@ -346,7 +346,7 @@ TEST(Bcd, ConvertsToAndFromDouble) {
       {MakeBcdFormat(64, 0, false), 170141183460469231731687303715884105728.0, "170141183460469231731687303715884105728"},
   };
   for (const Case& c : cases) {
-    Bytes b(static_cast<std::size_t>(BcdByteCount(c.format)), 0xEE);
+    BcdBytes b(static_cast<std::size_t>(BcdByteCount(c.format)), 0xEE);
     const ResultCode rc = BcdFromDouble(b.data(), c.format, c.value);
     if (c.expected == nullptr) {
       EXPECT_EQ(kResultOverflow, rc) << c.value;
@@ -355,7 +355,7 @@ TEST(Bcd, ConvertsToAndFromDouble) {
       EXPECT_EQ(c.expected, Text(b, c.format)) << c.value;
     }
   }
-  Bytes b(8);
+  BcdBytes b(8);
   EXPECT_EQ(kResultOverflow, BcdFromDouble(b.data(), kBcdPrice, std::numeric_limits<double>::quiet_NaN()));
   EXPECT_EQ(kResultOverflow, BcdFromDouble(b.data(), kBcdPrice, std::numeric_limits<double>::infinity()));
 }
@@ -383,7 +383,7 @@ TEST(Bcd, RoundsUpAndTruncatesNonNegativeNumbers) {
       {kBcdSignedPrice, "1.2399", 2, false, kResultOk, "1.23000"},
   };
   for (const Case& c : cases) {
-    Bytes b = Num(c.format, c.value);
+    BcdBytes b = Num(c.format, c.value);
     const ResultCode rc = c.round ? RoundBcd(b.data(), c.format, c.decimals) : TruncateBcd(b.data(), c.format, c.decimals);
     EXPECT_EQ(c.rc, rc) << c.value;
     EXPECT_EQ(c.expected, Text(b, c.format)) << c.value;
@@ -449,14 +449,14 @@ TEST(Bcd, ComputesAcrossFormatsWithSignsAndOverflow) {
       {"/", kBcdWide, "1234567890123456", kBcdWide, "0.0000000000000003", kBcdMoney, nullptr},
   };
   for (const ArithmeticCase& c : cases) {
-    const Bytes a = Num(c.fa, c.a);
-    const Bytes b = Num(c.fb, c.b);
-    Bytes d(static_cast<std::size_t>(BcdByteCount(c.fd)), 0xEE);
+    const BcdBytes a = Num(c.fa, c.a);
+    const BcdBytes b = Num(c.fb, c.b);
+    BcdBytes d(static_cast<std::size_t>(BcdByteCount(c.fd)), 0xEE);
     const ResultCode rc = RunOp(c.op, d.data(), c.fd, a.data(), c.fa, b.data(), c.fb);
     const std::string what = std::string(c.a) + " " + c.op + " " + c.b;
     if (c.expected == nullptr) {
       EXPECT_EQ(kResultOverflow, rc) << what;
-      EXPECT_EQ(Bytes(d.size(), 0xEE), d) << "left unchanged: " << what;
+      EXPECT_EQ(BcdBytes(d.size(), 0xEE), d) << "left unchanged: " << what;
     } else {
       EXPECT_EQ(kResultOk, rc) << what;
       EXPECT_EQ(c.expected, Text(d, c.fd)) << what;
@@ -465,8 +465,8 @@ TEST(Bcd, ComputesAcrossFormatsWithSignsAndOverflow) {
 }
 
 TEST(Bcd, DestinationMayBeAnOperand) {
-  Bytes a = Num(kBcdMoney, "10.5");
-  const Bytes b = Num(kBcdMoney, "-0.25");
+  BcdBytes a = Num(kBcdMoney, "10.5");
+  const BcdBytes b = Num(kBcdMoney, "-0.25");
   ASSERT_EQ(kResultOk, AddBcd(a.data(), kBcdMoney, a.data(), kBcdMoney, b.data(), kBcdMoney));
   EXPECT_EQ("10.25", Text(a, kBcdMoney));
   ASSERT_EQ(kResultOk, MultiplyBcd(a.data(), kBcdMoney, a.data(), kBcdMoney, a.data(), kBcdMoney));
@@ -476,7 +476,7 @@ TEST(Bcd, DestinationMayBeAnOperand) {
 }
 
 TEST(Bcd, RejectsFormatWordsBeyondTheWorkingStorage) {
-  Bytes big(64, 0);
+  BcdBytes big(64, 0);
   const BcdFormat tooWide = MakeBcdFormat(65, 0, false);
   EXPECT_EQ(kResultInvalidValue, AddBcd(big.data(), tooWide, big.data(), kBcdPrice, big.data(), kBcdPrice));
   EXPECT_EQ(kResultInvalidValue, ConvertBcd(big.data(), kBcdPrice, big.data(), tooWide));
@@ -512,27 +512,27 @@ TEST(Bcd, SplitsAndRestoresSigns) {
       {"0", false, "00 00 00 00 00 00 00 00 00 00 00 00 00"},
   };
   for (const Case& c : cases) {
-    Bytes b = Num(kBcdMoney, c.value);
-    const Bytes original = b;
+    BcdBytes b = Num(kBcdMoney, c.value);
+    const BcdBytes original = b;
     EXPECT_EQ(c.negative, SplitBcdSign(b.data(), kBcdMoney)) << c.value;
     EXPECT_EQ(c.magnitude, Hex(b)) << c.value;
     const ResultCode rc = c.negative ? ComplementBcd(b.data(), kBcdMoney) : MarkBcdPositive(b.data(), kBcdMoney);
     EXPECT_EQ(kResultOk, rc) << c.value;
     EXPECT_EQ(Hex(original), Hex(b)) << c.value;
   }
-  Bytes m = FromHex("80 00 00 00 00 00 00 00 00 00 00 00 01");
+  BcdBytes m = FromHex("80 00 00 00 00 00 00 00 00 00 00 00 01");
   EXPECT_EQ(kResultOverflow, MarkBcdPositive(m.data(), kBcdMoney));
   EXPECT_EQ(kResultOverflow, ComplementBcd(m.data(), kBcdMoney));
   EXPECT_EQ("80 00 00 00 00 00 00 00 00 00 00 00 01", Hex(m));
-  Bytes odd = FromHex("79 90");
+  BcdBytes odd = FromHex("79 90");
   EXPECT_TRUE(SplitBcdSign(odd.data(), kS3));
   EXPECT_EQ("00 10", Hex(odd));
 }
 
 TEST(Bcd, MagnitudeBuildingBlocksIgnoreTheSignFlag) {
-  const Bytes a = FromHex("00 00 00 00 00 00 00 00 00 00 00 20 00");
-  const Bytes b = FromHex("00 00 00 00 00 00 00 00 00 00 00 03 00");
-  Bytes d(13);
+  const BcdBytes a = FromHex("00 00 00 00 00 00 00 00 00 00 00 20 00");
+  const BcdBytes b = FromHex("00 00 00 00 00 00 00 00 00 00 00 03 00");
+  BcdBytes d(13);
   EXPECT_EQ(kResultOk, AddBcdMagnitudes(d.data(), kBcdMoney, a.data(), kBcdMoney, b.data(), kBcdMoney));
   EXPECT_EQ("00 00 00 00 00 00 00 00 00 00 00 23 00", Hex(d));
   EXPECT_EQ(kResultOk, SubtractBcdMagnitudes(d.data(), kBcdMoney, a.data(), kBcdMoney, b.data(), kBcdMoney));
@@ -543,7 +543,7 @@ TEST(Bcd, MagnitudeBuildingBlocksIgnoreTheSignFlag) {
   EXPECT_EQ(kResultOk, DivideBcdMagnitudes(d.data(), kBcdMoney, a.data(), kBcdMoney, b.data(), kBcdMoney));
   EXPECT_EQ("00 00 00 00 00 00 00 00 00 00 00 06 67", Hex(d));
   // A magnitude with a top digit of 8 or more is still a plain magnitude here.
-  const Bytes big = FromHex("90 00 00 00 00 00 00 00 00 00 00 00 00");
+  const BcdBytes big = FromHex("90 00 00 00 00 00 00 00 00 00 00 00 00");
   EXPECT_EQ(kResultOk, AddBcdMagnitudes(d.data(), kBcdMoney, big.data(), kBcdMoney, b.data(), kBcdMoney));
   EXPECT_EQ("90 00 00 00 00 00 00 00 00 00 00 03 00", Hex(d));
 }
@@ -558,7 +558,7 @@ I128 Pow10(int k) {
   return p;
 }
 
-std::string Show(I128 v, int decimals) {
+std::string ShowBcd(I128 v, int decimals) {
   const bool neg = v < 0;
   unsigned __int128 m = neg ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
   std::string digits;
@@ -573,7 +573,7 @@ std::string Show(I128 v, int decimals) {
 
 // Independent encoder: magnitude digits, ten's complement over all digits for a negative value, then
 // the top digit moved to excess-8.
-std::optional<Bytes> Encode(I128 v, BcdFormat f) {
+std::optional<BcdBytes> Encode(I128 v, BcdFormat f) {
   const int d = BcdDigits(f);
   const bool isSigned = IsBcdSigned(f);
   if (!isSigned && v < 0) return std::nullopt;
@@ -599,7 +599,7 @@ std::optional<Bytes> Encode(I128 v, BcdFormat f) {
   } else if (isSigned) {
     digit[0] += 8;
   }
-  Bytes b(static_cast<std::size_t>(BcdByteCount(f)), 0);
+  BcdBytes b(static_cast<std::size_t>(BcdByteCount(f)), 0);
   for (int k = 0; k < d; ++k)
     b[static_cast<std::size_t>(k / 2)] |= static_cast<std::uint8_t>(digit[static_cast<std::size_t>(k)] << ((k & 1) ? 0 : 4));
   return b;
@@ -642,7 +642,7 @@ class ReferenceCheck : public ::testing::Test {
     Operand o{f, 0};
     const std::uint64_t pick = Next(16);
     if (pick == 0 && d <= 37) {
-      Bytes b(static_cast<std::size_t>(BcdByteCount(f)));
+      BcdBytes b(static_cast<std::size_t>(BcdByteCount(f)));
       SetBcdMax(b.data(), f);
       o.value = Parse(b, f);
       return o;
@@ -660,7 +660,7 @@ class ReferenceCheck : public ::testing::Test {
     return o;
   }
 
-  static I128 Parse(const Bytes& b, BcdFormat f) {
+  static I128 Parse(const BcdBytes& b, BcdFormat f) {
     const std::string text = Text(b, f);
     I128 v = 0;
     for (char c : text)
@@ -670,7 +670,7 @@ class ReferenceCheck : public ::testing::Test {
 
   // Checks a result the reference could compute exactly; counts the rest as skipped.
   void ExpectExact(const char* what, const Operand& a, const Operand* b, BcdFormat fd, std::optional<I128> exact,
-                   ResultCode rc, const Bytes& got) {
+                   ResultCode rc, const BcdBytes& got) {
     if (!exact) {
       ++skipped_;
       return;
@@ -680,19 +680,19 @@ class ReferenceCheck : public ::testing::Test {
 
   // expected: the exact result, or nothing for an overflow.
   void Expect(const char* what, const Operand& a, const Operand* b, BcdFormat fd, std::optional<I128> expected,
-              ResultCode rc, const Bytes& got) {
+              ResultCode rc, const BcdBytes& got) {
     ++checked_;
-    const std::optional<Bytes> bytes = expected ? Encode(*expected, fd) : std::nullopt;
-    std::string context = std::string(what) + " " + Show(a.value, BcdDecimals(a.format)) + " (" +
+    const std::optional<BcdBytes> bytes = expected ? Encode(*expected, fd) : std::nullopt;
+    std::string context = std::string(what) + " " + ShowBcd(a.value, BcdDecimals(a.format)) + " (" +
                           std::to_string(a.format) + ")";
-    if (b) context += ", " + Show(b->value, BcdDecimals(b->format)) + " (" + std::to_string(b->format) + ")";
+    if (b) context += ", " + ShowBcd(b->value, BcdDecimals(b->format)) + " (" + std::to_string(b->format) + ")";
     context += " into " + std::to_string(fd);
     if (!bytes) {
       EXPECT_EQ(kResultOverflow, rc) << context << " got " << Text(got, fd);
       return;
     }
-    ASSERT_EQ(kResultOk, rc) << context << " expected " << Show(*expected, BcdDecimals(fd));
-    ASSERT_EQ(Hex(*bytes), Hex(got)) << context << " expected " << Show(*expected, BcdDecimals(fd));
+    ASSERT_EQ(kResultOk, rc) << context << " expected " << ShowBcd(*expected, BcdDecimals(fd));
+    ASSERT_EQ(Hex(*bytes), Hex(got)) << context << " expected " << ShowBcd(*expected, BcdDecimals(fd));
   }
 };
 
@@ -704,12 +704,12 @@ TEST_F(ReferenceCheck, ArithmeticConversionAndComparisonAgreeWithExactIntegers) 
     const Operand a = Random(operands[Next(std::size(operands))]);
     const Operand b = Random(operands[Next(std::size(operands))]);
     const BcdFormat fd = destinations[Next(std::size(destinations))];
-    const Bytes pa = *Encode(a.value, a.format);
-    const Bytes pb = *Encode(b.value, b.format);
+    const BcdBytes pa = *Encode(a.value, a.format);
+    const BcdBytes pb = *Encode(b.value, b.format);
     const int ea = BcdDecimals(a.format);
     const int eb = BcdDecimals(b.format);
     const int ed = BcdDecimals(fd);
-    Bytes out(static_cast<std::size_t>(BcdByteCount(fd)), 0xEE);
+    BcdBytes out(static_cast<std::size_t>(BcdByteCount(fd)), 0xEE);
 
     // Sum and difference at the common decimals, then to the destination.
     const int e = std::max(ea, eb);
@@ -757,13 +757,13 @@ TEST_F(ReferenceCheck, ArithmeticConversionAndComparisonAgreeWithExactIntegers) 
 
     const I128 diff = x - y;
     EXPECT_EQ(diff < 0 ? -1 : (diff > 0 ? 1 : 0), CompareBcd(pa.data(), a.format, pb.data(), b.format))
-        << Show(a.value, ea) << " vs " << Show(b.value, eb);
+        << ShowBcd(a.value, ea) << " vs " << ShowBcd(b.value, eb);
     ++checked_;
 
     // One format throughout: the sums work on the packed digits themselves.
     const Operand c = Random(a.format);
-    const Bytes pc = *Encode(c.value, a.format);
-    Bytes same(pa.size(), 0xEE);
+    const BcdBytes pc = *Encode(c.value, a.format);
+    BcdBytes same(pa.size(), 0xEE);
     Expect("add same", a, &c, a.format, a.value + c.value,
            AddBcd(same.data(), a.format, pa.data(), a.format, pc.data(), a.format), same);
     same.assign(same.size(), 0xEE);
@@ -771,7 +771,7 @@ TEST_F(ReferenceCheck, ArithmeticConversionAndComparisonAgreeWithExactIntegers) 
            SubtractBcd(same.data(), a.format, pa.data(), a.format, pc.data(), a.format), same);
 
     // Text round trip.
-    Bytes back(pa.size(), 0xEE);
+    BcdBytes back(pa.size(), 0xEE);
     EXPECT_EQ(kResultOk, BcdFromTextA(back.data(), a.format, Text(pa, a.format).c_str()));
     EXPECT_EQ(pa, back);
   }
@@ -789,12 +789,12 @@ TEST_F(ReferenceCheck, WideFormatsTakeTheWideWorkingStorageAndAgreeToo) {
     if (!IsBcdSigned(a.format) && a.value < 0) a.value = -a.value;
     if (!IsBcdSigned(b.format) && b.value < 0) b.value = -b.value;
     const BcdFormat fd = formats[Next(std::size(formats))];
-    const Bytes pa = *Encode(a.value, a.format);
-    const Bytes pb = *Encode(b.value, b.format);
+    const BcdBytes pa = *Encode(a.value, a.format);
+    const BcdBytes pb = *Encode(b.value, b.format);
     const int ea = BcdDecimals(a.format);
     const int eb = BcdDecimals(b.format);
     const int ed = BcdDecimals(fd);
-    Bytes out(static_cast<std::size_t>(BcdByteCount(fd)), 0xEE);
+    BcdBytes out(static_cast<std::size_t>(BcdByteCount(fd)), 0xEE);
     const int e = std::max(ea, eb);
     const I128 x = a.value * Pow10(e - ea);
     const I128 y = b.value * Pow10(e - eb);

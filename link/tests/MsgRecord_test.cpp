@@ -17,15 +17,15 @@ Bytes BodyOf(const MsgRecord& record)
 }
 
 // A cleared record that frees itself.
-struct Record {
+struct BodyRecord {
     MsgRecord r;
-    Record() { ClearMsgRecord(r); }
-    explicit Record(const Bytes& body)
+    BodyRecord() { ClearMsgRecord(r); }
+    explicit BodyRecord(const Bytes& body)
     {
         ClearMsgRecord(r);
         SetMsgRecordBody(r, body.data(), static_cast<std::uint32_t>(body.size()));
     }
-    ~Record() { FreeMsgRecord(r); }
+    ~BodyRecord() { FreeMsgRecord(r); }
 };
 
 struct ComposeCase {
@@ -66,7 +66,7 @@ TEST(MsgRecordCompose, WritesTheBytesOfEveryLetter)
          {1, 'z', 0, 2, 0}},
     };
     for (const auto& c : cases) {
-        Record record;
+        BodyRecord record;
         EXPECT_EQ(c.compose(record.r), kResultOk) << c.name;
         EXPECT_EQ(BodyOf(record.r), c.expected) << c.name;
     }
@@ -74,7 +74,7 @@ TEST(MsgRecordCompose, WritesTheBytesOfEveryLetter)
 
 TEST(MsgRecordCompose, GrowsToTheNextMultipleOf256StrictlyAboveTheLength)
 {
-    Record small;
+    BodyRecord small;
     ASSERT_EQ(ComposeMsgRecord(small.r, "1", 1), kResultOk);
     EXPECT_EQ(small.r.capacity, 256u);
 
@@ -87,7 +87,7 @@ TEST(MsgRecordCompose, GrowsToTheNextMultipleOf256StrictlyAboveTheLength)
     EXPECT_EQ(small.r.body[256], 2);
     EXPECT_EQ(small.r.body[255], 0x11);
 
-    Record big;
+    BodyRecord big;
     const Bytes field(256, 0x22);
     ASSERT_EQ(ComposeMsgRecord(big.r, "%", field.data(), 256u), kResultOk);
     EXPECT_EQ(big.r.capacity, 512u);
@@ -95,7 +95,7 @@ TEST(MsgRecordCompose, GrowsToTheNextMultipleOf256StrictlyAboveTheLength)
 
 TEST(MsgRecordCompose, ABodyThatWouldPass4GiBIsOutOfMemoryAndKeepsWhatWasAppended)
 {
-    Record record;
+    BodyRecord record;
     ASSERT_EQ(ComposeMsgRecord(record.r, "2", 0x0102), kResultOk);
     EXPECT_EQ(ComposeMsgRecord(record.r, "1%", 9, nullptr, 0xFFFFFFFFu), kResultOutOfMemory);
     EXPECT_EQ(BodyOf(record.r), (Bytes{0x02, 0x01, 9}));
@@ -103,7 +103,7 @@ TEST(MsgRecordCompose, ABodyThatWouldPass4GiBIsOutOfMemoryAndKeepsWhatWasAppende
 
 TEST(MsgRecordParse, AShortBodyFailsAndLeavesTheReadPositionBehindTheLastFieldRead)
 {
-    Record three({1, 2, 3});
+    BodyRecord three({1, 2, 3});
     std::uint32_t value = 0xDEADBEEF;
     EXPECT_EQ(ParseMsgRecord(three.r, "4", &value), kResultBodyTooShort);
     EXPECT_EQ(three.r.readPosition, 0u);
@@ -138,7 +138,7 @@ TEST(MsgRecordParse, RejectsFieldsThatEndOutsideTheBody)
         {"empty body", {}, "1"},
     };
     for (const auto& c : cases) {
-        Record record(c.body);
+        BodyRecord record(c.body);
         const char* text = nullptr;
         const char16_t* text16 = nullptr;
         Moment moment{};
@@ -163,7 +163,7 @@ TEST(MsgRecordParse, RejectsFieldsThatEndOutsideTheBody)
 
 TEST(MsgRecordParse, ContinuesInTheNextCallWhereThePreviousStopped)
 {
-    Record record({0x10, 0x20, 0x30, 0x40});
+    BodyRecord record({0x10, 0x20, 0x30, 0x40});
     std::uint8_t first = 0;
     std::uint16_t next = 0;
     ASSERT_EQ(ParseMsgRecord(record.r, "1", &first), kResultOk);
@@ -175,7 +175,7 @@ TEST(MsgRecordParse, ContinuesInTheNextCallWhereThePreviousStopped)
 
 TEST(MsgRecordParse, ReadsBackATransactionReply)
 {
-    Record record;
+    BodyRecord record;
     const Moment when{2025, 12, 31, 23, 59, 58, 99};
     ASSERT_EQ(ComposeMsgRecord(record.r, "14tcc42", 0, 77u, &when, "Order accepted", "", 1251u, 201), kResultOk);
     std::uint8_t status = 9;
@@ -202,7 +202,7 @@ TEST(MsgRecordParse, ReadsBackATransactionReply)
 TEST(MsgRecordParse, HandsOutABigEndianUtf16TextInTheReadersByteOrder)
 {
     // Written by a big-endian sender: mark FF FE, then "Hi" high byte first, then the zero unit.
-    Record record({0xFF, 0xFE, 0x00, 'H', 0x00, 'i', 0x00, 0x00, 0x07});
+    BodyRecord record({0xFF, 0xFE, 0x00, 'H', 0x00, 'i', 0x00, 0x00, 0x07});
     const char16_t* text = nullptr;
     std::uint8_t after = 0;
     ASSERT_EQ(ParseMsgRecord(record.r, "o1", &text, &after), kResultOk);
@@ -224,7 +224,7 @@ TEST(MsgRecordParse, HandsOutABigEndianUtf16TextInTheReadersByteOrder)
 
 TEST(MsgRecordParse, HandsOutBlocksInsideTheBody)
 {
-    Record record({0xAA, 0xBB, 2, 0, 0, 0, 0xCC, 0xDD});
+    BodyRecord record({0xAA, 0xBB, 2, 0, 0, 0, 0xCC, 0xDD});
     const std::uint8_t* raw = nullptr;
     const std::uint8_t* data = nullptr;
     std::uint32_t length = 0;
@@ -236,7 +236,7 @@ TEST(MsgRecordParse, HandsOutBlocksInsideTheBody)
 
 TEST(MsgRecordFields, ReservedFieldsArePatchedAfterTheFieldsThatFollowThem)
 {
-    Record record;
+    BodyRecord record;
     const std::int32_t mask = ReserveMsgRecordField(record.r, '4');
     const std::int32_t count = ReserveMsgRecordField(record.r, '2');
     ASSERT_EQ(ComposeMsgRecord(record.r, "c", "x"), kResultOk);
@@ -252,7 +252,7 @@ TEST(MsgRecordFields, ReservedFieldsArePatchedAfterTheFieldsThatFollowThem)
 
 TEST(MsgRecordFields, SettingABodyReusesABlockAtMost1024BytesTooBig)
 {
-    Record record;
+    BodyRecord record;
     const Bytes big(2000, 1);
     ASSERT_EQ(SetMsgRecordBody(record.r, big.data(), 2000), kResultOk);
     EXPECT_EQ(record.r.capacity, 2000u);
@@ -276,7 +276,7 @@ TEST(MsgRecordFields, SettingABodyReusesABlockAtMost1024BytesTooBig)
 
 TEST(MsgRecordFields, AddressIsOwnedAndEmptyReleasesIt)
 {
-    Record record;
+    BodyRecord record;
     std::string address = "ROOT.BackServ";
     ASSERT_EQ(SetMsgRecordAddress(record.r, address.c_str()), kResultOk);
     address[0] = 'X';
@@ -287,7 +287,7 @@ TEST(MsgRecordFields, AddressIsOwnedAndEmptyReleasesIt)
 
 TEST(MsgRecordMessages, CopiesTypeFlagsAddressAndBodyBothWays)
 {
-    Record out;
+    BodyRecord out;
     out.r.type = 22;
     out.r.flags = 13;
     SetMsgRecordAddress(out.r, "ROOT.BackServ");
@@ -305,7 +305,7 @@ TEST(MsgRecordMessages, CopiesTypeFlagsAddressAndBodyBothWays)
     // A received message: the record takes the sender's address.
     LarnixSetMsgToAddress(&msg, "GUI3");
     msg.sender = strdup("ROOT.master");
-    Record in;
+    BodyRecord in;
     in.r.readPosition = 0;
     ASSERT_EQ(CopyMessageToRecord(in.r, &msg), kResultOk);
     EXPECT_EQ(in.r.type, 22);

@@ -59,7 +59,7 @@ public:
     LarnixParseState state;
 };
 
-std::string Bytes(std::initializer_list<int> bytes)
+std::string RowBytes(std::initializer_list<int> bytes)
 {
     std::string s;
     for (int b : bytes)
@@ -69,10 +69,10 @@ std::string Bytes(std::initializer_list<int> bytes)
 
 TEST(RowCursorTest, ReadsEveryColumnKindInRequestedOrder)
 {
-    const std::string price = Bytes({0x00, 0x00, 0x00, 0x00, 0x10, 0x12, 0x50, 0x00});  // 101.25000 in 16.5
-    std::string values = std::string("ACME\0", 5) + "B" + Bytes({0x34, 0x12}) + Bytes({0x78, 0x56, 0x34, 0x12}) +
-                         Bytes({7}) + price + Bytes({0xEA, 0x07, 12, 14, 10, 5, 30, 99}) +
-                         Bytes({0xFE, 0xFF, 'h', 0, 'i', 0, 0, 0});
+    const std::string price = RowBytes({0x00, 0x00, 0x00, 0x00, 0x10, 0x12, 0x50, 0x00});  // 101.25000 in 16.5
+    std::string values = std::string("ACME\0", 5) + "B" + RowBytes({0x34, 0x12}) + RowBytes({0x78, 0x56, 0x34, 0x12}) +
+                         RowBytes({7}) + price + RowBytes({0xEA, 0x07, 12, 14, 10, 5, 30, 99}) +
+                         RowBytes({0xFE, 0xFF, 'h', 0, 'i', 0, 0, 0});
     Row row(values);
     RowCursor cursor(&row.msg, &row.state);
     ASSERT_TRUE(cursor.PreParse());
@@ -103,7 +103,7 @@ TEST(RowCursorTest, ReadsEveryColumnKindInRequestedOrder)
 TEST(RowCursorTest, TextsAtOddPlacesComeBackAlignedAndDistinct)
 {
     // One byte first puts both texts at odd offsets of the body.
-    const std::string values = Bytes({1, 0xFE, 0xFF, 'a', 0, 'b', 0, 0, 0, 0xFE, 0xFF, 'c', 0, 0, 0});
+    const std::string values = RowBytes({1, 0xFE, 0xFF, 'a', 0, 'b', 0, 0, 0, 0xFE, 0xFF, 'c', 0, 0, 0});
     Row row(values);
     RowCursor cursor(&row.msg, &row.state);
     ASSERT_TRUE(cursor.PreParse());
@@ -120,7 +120,7 @@ TEST(RowCursorTest, TextsAtOddPlacesComeBackAlignedAndDistinct)
 TEST(RowCursorTest, ReadingPastTheEndGivesZeroValuesAndLogLines)
 {
     LogCapture log;
-    Row row(Bytes({9}));
+    Row row(RowBytes({9}));
     RowCursor cursor(&row.msg, &row.state);
     ASSERT_TRUE(cursor.PreParse());
     EXPECT_EQ(cursor.GetNextUint8(), 9);
@@ -149,14 +149,14 @@ TEST(RowCursorTest, FailedReadingLeavesTheCursorInPlace)
 {
     // A 16-bit value where only one byte is left: the read fails and the byte is still there for
     // the next reading.
-    const std::string values = Bytes({'x'});
+    const std::string values = RowBytes({'x'});
     Row row(values);
     RowCursor cursor(&row.msg, &row.state);
     ASSERT_TRUE(cursor.PreParse());
     EXPECT_EQ(cursor.GetNextUint16(), 0);
     EXPECT_EQ(cursor.GetNextChar(), 'x');
     // A moment cut short leaves no half-read date behind.
-    Row shortTime(Bytes({0xEA, 0x07, 12}));
+    Row shortTime(RowBytes({0xEA, 0x07, 12}));
     RowCursor timeCursor(&shortTime.msg, &shortTime.state);
     ASSERT_TRUE(timeCursor.PreParse());
     Moment moment{1999, 1, 1, 0, 0, 0, 0};

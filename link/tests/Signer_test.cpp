@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::uint64_t kFileTime = 133000000000000000ull;
+constexpr std::uint64_t kSignerFileTime = 133000000000000000ull;
 // 98 'X' bytes in the module's Base64.
 constexpr char kPlaceholderSignature[] =
     "WFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhY"
@@ -19,7 +19,7 @@ constexpr char kPlaceholderSignature[] =
 SignerSources FixedSources()
 {
     SignerSources sources;
-    sources.fileTime = [] { return kFileTime; };
+    sources.fileTime = [] { return kSignerFileTime; };
     sources.random = [n = 0u]() mutable { return 0x4100u + ++n; };
     return sources;
 }

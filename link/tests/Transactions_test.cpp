@@ -15,7 +15,7 @@ constexpr char kZero16[] = "00 00 00 00 00 00 00 00";
 constexpr char kSignedZero[] = "80 00 00 00 00 00 00 00 00 00 00 00 00";
 constexpr char kPrice12_5[] = "00 00 00 00 01 25 00 00";
 
-struct BodyCase {
+struct BodyComposeCase {
     const char* name;
     std::function<ResultCode(MsgRecord&)> compose;
     Bytes expected;
@@ -118,7 +118,7 @@ MsgSetLimit FreshSetLimit()
 
 TEST(TransactionBodies, ComposeToTheirGoldenBytes)
 {
-    const std::vector<BodyCase> cases = {
+    const std::vector<BodyComposeCase> cases = {
         {"fresh order: blanks, zero blocks, signed zero max_asset", Composing(ComposeMsgOrder, FreshOrder()),
          Golden().b1(' ').b4(0).b1(' ').b4(0).text("").text("").b4(0).text("").b1(0)
              .hex(kZero16).hex(kZero16).hex(kZero16).b1(' ').text("").b4(0).text("")
@@ -172,7 +172,7 @@ TEST(TransactionBodies, ComposeToTheirGoldenBytes)
          Golden().b1('W').text("ALFA").text("ALFA01").text("A").text("NWND").text("US0000000017").b1('S')
              .hex("80 00 00 00 00 00 00 00 00 00 10 00 50").b4(4000000000u).bytes()},
     };
-    for (const BodyCase& c : cases) {
+    for (const BodyComposeCase& c : cases) {
         Record record;
         ASSERT_EQ(c.compose(record.r), kResultOk) << c.name;
         EXPECT_EQ(Hex(record.body()), Hex(c.expected)) << c.name;

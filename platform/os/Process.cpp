@@ -17,7 +17,7 @@ extern char** environ;
 
 namespace {
 
-bool IsBlank(char c)
+bool IsSpaceOrTab(char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -31,7 +31,7 @@ std::string LowerName(std::string_view entry)
     return name;
 }
 
-long long NowMs()
+long long ProcessNowMs()
 {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -88,7 +88,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line)
     std::vector<std::string> args;
     std::size_t i = 0;
     const std::size_t n = line.size();
-    while (i < n && IsBlank(line[i]))
+    while (i < n && IsSpaceOrTab(line[i]))
         ++i;
     if (i >= n)
         return args;
@@ -101,7 +101,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line)
         if (i < n)
             ++i;
     }
-    while (i < n && !IsBlank(line[i])) {
+    while (i < n && !IsSpaceOrTab(line[i])) {
         if (line[i] == '"') {
             ++i;
             while (i < n && line[i] != '"')
@@ -114,7 +114,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line)
     }
     args.push_back(first);
     for (;;) {
-        while (i < n && IsBlank(line[i]))
+        while (i < n && IsSpaceOrTab(line[i]))
             ++i;
         if (i >= n)
             break;
@@ -122,7 +122,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line)
         bool quoted = false;
         while (i < n) {
             char c = line[i];
-            if (!quoted && IsBlank(c))
+            if (!quoted && IsSpaceOrTab(c))
                 break;
             if (c == '\\') {
                 std::size_t count = 0;
@@ -271,7 +271,7 @@ ProcessWait WaitForProcess(pid_t pid, int timeoutMs, int* exitStatus)
 {
     if (pid <= 0)
         return ProcessWait::Failed;
-    const long long deadline = timeoutMs < 0 ? -1 : NowMs() + timeoutMs;
+    const long long deadline = timeoutMs < 0 ? -1 : ProcessNowMs() + timeoutMs;
     int pidfd = OpenPidFd(pid);
     if (pidfd < 0 && errno == ESRCH) {
         ReapIfEnded(pid, exitStatus);
@@ -283,7 +283,7 @@ ProcessWait WaitForProcess(pid_t pid, int timeoutMs, int* exitStatus)
                 ::close(pidfd);
             return ProcessWait::Ended;
         }
-        long long left = deadline < 0 ? 1000 : deadline - NowMs();
+        long long left = deadline < 0 ? 1000 : deadline - ProcessNowMs();
         if (left <= 0) {
             if (pidfd >= 0)
                 ::close(pidfd);

@@ -23,12 +23,12 @@ namespace {
 
 enum class Encoding { Utf8, Utf8Bom, Utf16Le };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsProfileBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string_view TrimRight(std::string_view s)
 {
     size_t e = s.size();
-    while (e > 0 && IsBlank(s[e - 1]))
+    while (e > 0 && IsProfileBlank(s[e - 1]))
         --e;
     return s.substr(0, e);
 }
@@ -209,7 +209,7 @@ std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view data)
+bool WriteAllBytes(int fd, std::string_view data)
 {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
@@ -244,7 +244,7 @@ bool ReplaceFile(const std::string& path, std::string_view data, const struct st
         if (ok && (original->st_uid != ::geteuid() || original->st_gid != ::getegid()))
             (void)!::fchown(fd, original->st_uid, original->st_gid);
     }
-    ok = ok && WriteAll(fd, data) && ::fdatasync(fd) == 0;
+    ok = ok && WriteAllBytes(fd, data) && ::fdatasync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -426,7 +426,7 @@ std::vector<std::string> SectionLines(std::string_view section, const std::strin
 int ParseInt(std::string_view s)
 {
     size_t i = 0;
-    while (i < s.size() && IsBlank(s[i]))
+    while (i < s.size() && IsProfileBlank(s[i]))
         ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) {

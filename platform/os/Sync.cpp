@@ -7,7 +7,7 @@ namespace {
 // Waits on the condition until pred holds or the time (ms, INFINITE = no limit) has passed, on the
 // steady clock so that a change of the wall clock neither shortens nor stretches it.
 template <typename Pred>
-bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t milliseconds, Pred pred)
+bool WaitForState(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t milliseconds, Pred pred)
 {
     if (milliseconds == INFINITE) {
         cv.wait(lock, pred);
@@ -29,7 +29,7 @@ Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
 uint32_t Semaphore::Wait(uint32_t milliseconds)
 {
     std::unique_lock lock(mutex_);
-    if (!WaitFor(changed_, lock, milliseconds, [this] { return count_ > 0; }))
+    if (!WaitForState(changed_, lock, milliseconds, [this] { return count_ > 0; }))
         return WAIT_TIMEOUT;
     --count_;
     return WAIT_OBJECT_0;
@@ -71,7 +71,7 @@ void Event::Reset()
 uint32_t Event::Wait(uint32_t milliseconds)
 {
     std::unique_lock lock(mutex_);
-    if (!WaitFor(changed_, lock, milliseconds, [this] { return signalled_; }))
+    if (!WaitForState(changed_, lock, milliseconds, [this] { return signalled_; }))
         return WAIT_TIMEOUT;
     if (!manualReset_)
         signalled_ = false;

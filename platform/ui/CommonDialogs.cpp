@@ -35,7 +35,7 @@ bool AskYesNo(QWidget* parent, const QString& caption, const QString& text)
            QMessageBox::Yes;
 }
 
-void Complain(QWidget* parent, const QString& caption, const QString& text)
+void ComplainInDialog(QWidget* parent, const QString& caption, const QString& text)
 {
     ModalRequest request(ModalKind::MessageBox);
     request.caption = caption;
@@ -159,12 +159,12 @@ bool FileDialog::Accept(QStringList paths)
         const QFileInfo info(path);
         const QString name = QDir::toNativeSeparators(path);
         if ((m_flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !info.absoluteDir().exists()) {
-            Complain(m_parent, caption, QStringLiteral("%1\nPath does not exist.").arg(name));
+            ComplainInDialog(m_parent, caption, QStringLiteral("%1\nPath does not exist.").arg(name));
             return false;
         }
         if (m_open && !info.exists()) {
             if (m_flags & OFN_FILEMUSTEXIST) {
-                Complain(m_parent, caption, QStringLiteral("%1\nFile not found.").arg(name));
+                ComplainInDialog(m_parent, caption, QStringLiteral("%1\nFile not found.").arg(name));
                 return false;
             }
             if ((m_flags & OFN_CREATEPROMPT) &&
@@ -172,7 +172,7 @@ bool FileDialog::Accept(QStringList paths)
                 return false;
         }
         if (info.exists() && (m_flags & OFN_NOREADONLYRETURN) && !info.isWritable()) {
-            Complain(m_parent, caption, QStringLiteral("%1\nThis file is set to read-only.").arg(name));
+            ComplainInDialog(m_parent, caption, QStringLiteral("%1\nThis file is set to read-only.").arg(name));
             return false;
         }
         if (!m_open && info.exists() && (m_flags & OFN_OVERWRITEPROMPT) &&

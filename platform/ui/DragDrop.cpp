@@ -23,13 +23,13 @@ struct HookEntry {
     DragHookFunction hook;
 };
 
-std::vector<HookEntry>& Hooks()
+std::vector<HookEntry>& DragHooks()
 {
     static std::vector<HookEntry> hooks;
     return hooks;
 }
 
-int g_nextToken = 1;
+int g_nextDragToken = 1;
 
 Qt::DropActions ToQtActions(DROPEFFECT effect)
 {
@@ -238,8 +238,8 @@ void DataSource::SetClipboard() const
 DROPEFFECT DataSource::DoDragDrop(DROPEFFECT allowed, QWidget* source) const
 {
     std::unique_ptr<QMimeData> data(CreateMimeData());
-    if (!Hooks().empty()) {
-        const DragHookFunction hook = Hooks().back().hook;
+    if (!DragHooks().empty()) {
+        const DragHookFunction hook = DragHooks().back().hook;
         return hook ? hook(*data, allowed, source) & allowed : DROPEFFECT_NONE;
     }
     if (!qApp || allowed == DROPEFFECT_NONE)
@@ -300,14 +300,14 @@ BOOL DropTarget::OnDrop(QWidget*, DataObject*, DROPEFFECT, POINT)
     return FALSE;
 }
 
-ScopedDragHook::ScopedDragHook(DragHookFunction hook) : m_token(g_nextToken++)
+ScopedDragHook::ScopedDragHook(DragHookFunction hook) : m_token(g_nextDragToken++)
 {
-    Hooks().push_back({m_token, std::move(hook)});
+    DragHooks().push_back({m_token, std::move(hook)});
 }
 
 ScopedDragHook::~ScopedDragHook()
 {
-    auto& hooks = Hooks();
+    auto& hooks = DragHooks();
     for (auto it = hooks.begin(); it != hooks.end(); ++it) {
         if (it->token == m_token) {
             hooks.erase(it);

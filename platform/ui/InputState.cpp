@@ -4,7 +4,7 @@
 
 namespace {
 
-std::vector<std::function<bool()>>& Hooks()
+std::vector<std::function<bool()>>& InputHooks()
 {
     static std::vector<std::function<bool()>> hooks;
     return hooks;
@@ -14,17 +14,17 @@ std::vector<std::function<bool()>>& Hooks()
 
 BOOL GetInputState()
 {
-    if (!Hooks().empty())
-        return Hooks().back()() ? TRUE : FALSE;
+    if (!InputHooks().empty())
+        return InputHooks().back()() ? TRUE : FALSE;
     return TRUE;
 }
 
 ScopedInputStateHook::ScopedInputStateHook(std::function<bool()> answer)
 {
-    Hooks().push_back(std::move(answer));
+    InputHooks().push_back(std::move(answer));
 }
 
 ScopedInputStateHook::~ScopedInputStateHook()
 {
-    Hooks().pop_back();
+    InputHooks().pop_back();
 }

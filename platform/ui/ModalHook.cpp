@@ -10,7 +10,7 @@ struct Entry {
     ModalHookFunction hook;
 };
 
-std::vector<Entry>& Hooks()
+std::vector<Entry>& ModalHooks()
 {
     static std::vector<Entry> hooks;
     return hooks;
@@ -22,12 +22,12 @@ int g_nextToken = 1;
 
 ScopedModalHook::ScopedModalHook(ModalHookFunction hook) : m_token(g_nextToken++)
 {
-    Hooks().push_back({m_token, std::move(hook)});
+    ModalHooks().push_back({m_token, std::move(hook)});
 }
 
 ScopedModalHook::~ScopedModalHook()
 {
-    auto& hooks = Hooks();
+    auto& hooks = ModalHooks();
     for (auto it = hooks.begin(); it != hooks.end(); ++it) {
         if (it->token == m_token) {
             hooks.erase(it);
@@ -39,7 +39,7 @@ ScopedModalHook::~ScopedModalHook()
 ModalAnswer AskModalHook(ModalRequest& request)
 {
     // A copy: a hook may install or remove hooks while it runs.
-    const std::vector<Entry> hooks = Hooks();
+    const std::vector<Entry> hooks = ModalHooks();
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
         if (!it->hook)
             continue;
@@ -51,5 +51,5 @@ ModalAnswer AskModalHook(ModalRequest& request)
 
 bool IsModalHookInstalled()
 {
-    return !Hooks().empty();
+    return !ModalHooks().empty();
 }

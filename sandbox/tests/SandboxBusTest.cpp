@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kUser = "ALFA@trader1";
-constexpr const char* kClient = "ALFA@trader1.GUI3";
+constexpr const char* kBusClient = "ALFA@trader1.GUI3";
 
 struct Received {
   std::uint8_t msgClass = 0;
@@ -468,7 +468,7 @@ TEST_F(SandboxBusTest, LocalLoginLearnsTheUserAndEndsConnectedUnderTheUsersAddre
   relogin("alfa-demo");
   ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysConnected)));
   posts = 0;
-  EXPECT_EQ(address(), kClient);
+  EXPECT_EQ(address(), kBusClient);
   // Connected on the bus too: a new address no longer comes as a list (which would mean a lost link).
   Inbox::Instance().Clear();
   LarnixPeer later;
@@ -584,7 +584,7 @@ TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerComesBackToTheSender)
     std::string_view from, words;
     ASSERT_TRUE(reader.Get4(call) && reader.GetText(from) && reader.GetText(words));
     EXPECT_EQ(call, 7u);
-    EXPECT_EQ(from, kClient);
+    EXPECT_EQ(from, kBusClient);
     EXPECT_EQ(words, "hello");
   }
   contra.Close();
@@ -643,9 +643,9 @@ TEST_F(SandboxBusTest, OrderSignedByTheWorkstationIsCheckedInAndSeenInTheQuoteSt
 
 TEST_F(SandboxBusTest, StreamErrorsAndControlTextsReachTheClient) {
   Load(81, 1, "Firm", "name", "name");
-  sandbox_.Exchange().SendStreamError(kClient, 81, "Table Firm is being rebuilt");
-  sandbox_.Exchange().SendControlText(kClient, 0xFFFE, "LOGINFAILED Password expired");
-  sandbox_.Exchange().SendControlText(kClient, 0, "exit");
+  sandbox_.Exchange().SendStreamError(kBusClient, 81, "Table Firm is being rebuilt");
+  sandbox_.Exchange().SendControlText(kBusClient, 0xFFFE, "LOGINFAILED Password expired");
+  sandbox_.Exchange().SendControlText(kBusClient, 0, "exit");
   ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
     int seen = 0;
     for (const Received& r : all) {
@@ -658,7 +658,7 @@ TEST_F(SandboxBusTest, StreamErrorsAndControlTextsReachTheClient) {
 }
 
 TEST_F(SandboxBusTest, CommandersNoticeComesFromAMemberOfTheGroup) {
-  sandbox_.Exchange().SendCommandersNotice(kClient, std::string("halt\0", 5));
+  sandbox_.Exchange().SendCommandersNotice(kBusClient, std::string("halt\0", 5));
   ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
     for (const Received& r : all) {
       if (r.type == kMsgCommandersNotice) return true;

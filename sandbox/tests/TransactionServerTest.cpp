@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kClient = "ALFA@trader1.GUI3";
+constexpr const char* kTxnClient = "ALFA@trader1.GUI3";
 
 std::string Bcd(const std::string& text, int digits, int decimals, bool isSigned = false) {
   std::string bytes;
@@ -63,7 +63,7 @@ struct Order {
   }
 };
 
-struct Reply {
+struct TxnReply {
   bool ok = false;
   std::uint8_t status = 0;
   std::uint32_t id = 0;
@@ -71,8 +71,8 @@ struct Reply {
   std::uint32_t code = 0;
 };
 
-Reply ParseReply(const SandboxReply& reply) {
-  Reply parsed;
+TxnReply ParseReply(const SandboxReply& reply) {
+  TxnReply parsed;
   std::vector<LayoutField> f;
   if (reply.error || !ReadLayout(reply.body, "14tcc42", {}, f)) return parsed;
   MomentBytes moment{};
@@ -92,7 +92,7 @@ class TransactionServerTest : public ::testing::Test {
     ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
   }
 
-  Reply Send(const std::string& to, std::uint16_t type, const std::string& body, const std::string& from = kClient) {
+  TxnReply Send(const std::string& to, std::uint16_t type, const std::string& body, const std::string& from = kTxnClient) {
     SandboxReply reply;
     EXPECT_TRUE(exchange_.Handle({to, from, 0, type, 13, body}, true, reply));
     exchange_.AfterReply();
@@ -101,7 +101,7 @@ class TransactionServerTest : public ::testing::Test {
 
   void OpenQuotes(std::uint32_t id, const std::string& issue) {
     SandboxReply reply;
-    exchange_.Handle({".ds", kClient, 0, kMsgDsOpen, 8,
+    exchange_.Handle({".ds", kTxnClient, 0, kMsgDsOpen, 8,
                       OpenBody(id, 1, "Quote", "issue_name,firm_name,wks,price,qty,memo,type", "issue_name", issue, issue)},
                      true, reply);
     exchange_.AfterReply();
@@ -114,7 +114,7 @@ class TransactionServerTest : public ::testing::Test {
 
 TEST_F(TransactionServerTest, NewOrderIsAnsweredAndComesBackThroughTheQuoteStream) {
   OpenQuotes(5, "NWND");
-  const Reply reply = Send("ROOT.BackServ", kMsgOrder, Order().Body());
+  const TxnReply reply = Send("ROOT.BackServ", kMsgOrder, Order().Body());
   ASSERT_TRUE(reply.ok);
   EXPECT_EQ(reply.status, 0);
   EXPECT_NE(reply.code, 201u);
@@ -139,7 +139,7 @@ TEST_F(TransactionServerTest, NewOrderIsAnsweredAndComesBackThroughTheQuoteStrea
 }
 
 TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroughItsLife) {
-  const Reply created = Send("ROOT.BackServ", kMsgOrder, Order().Body());
+  const TxnReply created = Send("ROOT.BackServ", kMsgOrder, Order().Body());
   ASSERT_EQ(created.status, 0);
   const std::uint32_t id = created.id;
 
@@ -164,7 +164,7 @@ TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroug
   Order restore;
   restore.action = 'R';
   restore.id = id;
-  const Reply restored = Send("ROOT.BackServ", kMsgOrder, restore.Body());
+  const TxnReply restored = Send("ROOT.BackServ", kMsgOrder, restore.Body());
   ASSERT_EQ(restored.status, 0);
   EXPECT_EQ(exchange_.CellText("Quote", restored.id, "price"), "100.75000");
   EXPECT_TRUE(exchange_.FindRows("SaveOrder", "quoteID", std::to_string(id)).empty());
@@ -214,7 +214,7 @@ TEST_F(TransactionServerTest, MalformedOrWrongBodiesAreAnsweredWithAnErrorAndCha
   const std::size_t quotes = exchange_.RowCount("Quote");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Reply reply = Send("ROOT.BackServ", c.type, c.body);
+    const TxnReply reply = Send("ROOT.BackServ", c.type, c.body);
     ASSERT_TRUE(reply.ok) << "the reply record itself is well formed";
     EXPECT_EQ(reply.status, 1);
     EXPECT_NE(reply.text1.find(c.reason), std::string::npos) << reply.text1;
@@ -238,14 +238,14 @@ TEST_F(TransactionServerTest, SignedOrderEnvelopeIsAppliedFromItsTextForm) {
       "<memo>signed <order></memo>\n<ext_id>0</ext_id>\n<settl_pair>BET01</settl_pair>\n<quote_order>0</quote_order>\n"
       "<order_type>0</order_type>\n<catalyst>0</catalyst>\n<all_non>0</all_non>\n<act_price>0.00000</act_price>\n"
       "<max_asset>0.00</max_asset>\n<mm>0</mm>\n<leave>1</leave>\n<visible>1</visible>\n<e_s>0</e_s>\n</MsgOrder>\n";
-  const Reply reply = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "BETA@trader2.GUI3");
+  const TxnReply reply = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "BETA@trader2.GUI3");
   ASSERT_EQ(reply.status, 0) << reply.text1;
   EXPECT_EQ(exchange_.CellText("Quote", reply.id, "price"), "55.25000");
   EXPECT_EQ(exchange_.CellText("Quote", reply.id, "type"), "A");
   EXPECT_EQ(exchange_.CellText("Quote", reply.id, "memo"), "signed <order>");
   EXPECT_EQ(exchange_.CellText("Quote", reply.id, "wks"), "trader2");
 
-  const Reply missingField = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, "<MsgOrder>\n</MsgOrder>\n"));
+  const TxnReply missingField = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, "<MsgOrder>\n</MsgOrder>\n"));
   EXPECT_EQ(missingField.status, 1);
 }
 
@@ -277,21 +277,21 @@ TEST_F(TransactionServerTest, OrderComposedByTheWorkstationIsAppliedPlainAndSign
   ASSERT_EQ(ComposeMsgOrder(order, record), kResultOk);
   const std::string body(reinterpret_cast<const char*>(record.body), record.length);
   FreeMsgRecord(record);
-  const Reply plain = Send("ROOT.BackServ", kMsgOrder, body, "GAMMA@trader3.GUI3");
+  const TxnReply plain = Send("ROOT.BackServ", kMsgOrder, body, "GAMMA@trader3.GUI3");
   ASSERT_EQ(plain.status, 0) << plain.text1;
   EXPECT_EQ(exchange_.CellText("Quote", plain.id, "price"), "210.75000");
   EXPECT_EQ(exchange_.CellText("Quote", plain.id, "memo"), "a<b & \"c\"");
 
   char xml[kMsgOrderXmlBuffer];
   ASSERT_GT(FormatMsgOrderXml(order, xml), 0);
-  const Reply signedOrder = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "GAMMA@trader3.GUI3");
+  const TxnReply signedOrder = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "GAMMA@trader3.GUI3");
   ASSERT_EQ(signedOrder.status, 0) << signedOrder.text1;
   for (const char* column : {"issue_name", "firm_name", "wks", "price", "qty", "memo", "type", "settl_pair", "paycond"})
     EXPECT_EQ(exchange_.CellText("Quote", signedOrder.id, column), exchange_.CellText("Quote", plain.id, column)) << column;
 }
 
 TEST_F(TransactionServerTest, EnvelopeTestAndSignatureTestAreAnsweredOk) {
-  const Reply test = Send("ROOT.check", kMsgSignedEnvelopeTest,
+  const TxnReply test = Send("ROOT.check", kMsgSignedEnvelopeTest,
                           Envelope(kMsgCryptoTest, "<MsgCryptoTest>\n<dummy> </dummy>\n</MsgCryptoTest>\n"));
   EXPECT_EQ(test.status, 0);
   EXPECT_EQ(test.text1, "OK");
@@ -319,12 +319,12 @@ TEST_F(TransactionServerTest, LimitChangeUpdatesThePairsRowOrAddsOne) {
     return b.Take();
   };
   const std::size_t limits = exchange_.RowCount("Limit");
-  const Reply changed = Send("ROOT.BackServ", kMsgSetLimit, limit("ALFA", "BETA", "2500000.50"));
+  const TxnReply changed = Send("ROOT.BackServ", kMsgSetLimit, limit("ALFA", "BETA", "2500000.50"));
   ASSERT_EQ(changed.status, 0);
   EXPECT_EQ(changed.id, 1u);
   EXPECT_EQ(exchange_.CellText("Limit", 1, "total_vol"), "2500000.50");
   EXPECT_EQ(exchange_.RowCount("Limit"), limits);
-  const Reply added = Send("ROOT.BackServ", kMsgSetLimit, limit("GAMMA", "BETA", "-10.00"));
+  const TxnReply added = Send("ROOT.BackServ", kMsgSetLimit, limit("GAMMA", "BETA", "-10.00"));
   ASSERT_EQ(added.status, 0);
   EXPECT_EQ(exchange_.CellText("Limit", added.id, "total_vol"), "-10.00");
   EXPECT_EQ(exchange_.RowCount("Limit"), limits + 1);
@@ -369,12 +369,12 @@ TEST_F(TransactionServerTest, ReportedTradeIsAddedAndItsAnswerChangesItsStatus) 
     b.PutText("ALF01");
     return b.Take();
   };
-  const Reply reported = Send("ROOT.BackServ", kMsgTrade, trade('N', 0, 1));
+  const TxnReply reported = Send("ROOT.BackServ", kMsgTrade, trade('N', 0, 1));
   ASSERT_EQ(reported.status, 0) << reported.text1;
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_name"), "BETA");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_wks"), "trader1");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "1");
-  const Reply answered = Send("ROOT.BackServ", kMsgTrade, trade('C', reported.id, 2), "BETA@trader2.GUI3");
+  const TxnReply answered = Send("ROOT.BackServ", kMsgTrade, trade('C', reported.id, 2), "BETA@trader2.GUI3");
   ASSERT_EQ(answered.status, 0);
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "2");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_wks"), "trader2");
@@ -393,11 +393,11 @@ TEST_F(TransactionServerTest, RightsChangeAddsOrChangesTheFirmsRightsInTheIssue)
     b.Put1(static_cast<unsigned char>(purchase));
     return b.Take();
   };
-  const Reply changed = Send("ROOT.BackServ", kMsgRightSale, rights('U', 1, 1, "ALFA", 'Y', 'N'));
+  const TxnReply changed = Send("ROOT.BackServ", kMsgRightSale, rights('U', 1, 1, "ALFA", 'Y', 'N'));
   ASSERT_EQ(changed.status, 0) << changed.text1;
   EXPECT_EQ(exchange_.CellText("RightSale", 1, "r_sale"), "Y");
   EXPECT_EQ(exchange_.CellText("RightSale", 1, "r_purchase"), "N");
-  const Reply added = Send("ROOT.BackServ", kMsgRightSale, rights('N', 0, 4, "DELTA", 'N', 'Y'));
+  const TxnReply added = Send("ROOT.BackServ", kMsgRightSale, rights('N', 0, 4, "DELTA", 'N', 'Y'));
   ASSERT_EQ(added.status, 0) << added.text1;
   EXPECT_EQ(exchange_.CellText("RightSale", added.id, "firm_name"), "DELTA");
   EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, rights('N', 0, 99, "NOPE", 'N', 'Y')).status, 1);
@@ -409,7 +409,7 @@ TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePa
     BodyWriter b;
     b.PutText(text);
     SandboxReply reply;
-    exchange_.Handle({".ds", kClient, kClassControl, 0, 12, b.Take()}, false, reply);
+    exchange_.Handle({".ds", kTxnClient, kClassControl, 0, 12, b.Take()}, false, reply);
     const std::vector<SandboxMessage> sent = outbox_.Take();
     EXPECT_FALSE(sent.empty());
     return sent.empty() ? SandboxMessage() : sent.back();
@@ -417,9 +417,9 @@ TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePa
   const SandboxMessage accepted = login("RELOGIN PWD=alfa-demo EPWD=ZJQ NAME=ALFA@trader1");
   EXPECT_EQ(accepted.msgClass, kClassSystem);
   EXPECT_EQ(accepted.type, kSysConnected);
-  EXPECT_EQ(accepted.to, kClient);
+  EXPECT_EQ(accepted.to, kTxnClient);
   EXPECT_NE(accepted.body.find("msgcurver=88"), std::string::npos);
-  exchange_.SendLoginAccepted(kClient);
+  exchange_.SendLoginAccepted(kTxnClient);
   const std::vector<SandboxMessage> afterLogin = outbox_.Take();
   ASSERT_FALSE(afterLogin.empty());
   EXPECT_EQ(afterLogin.back().type, kMsgReplProgress) << "a login clears the replicated state; it is set again";
@@ -438,7 +438,7 @@ TEST_F(TransactionServerTest, ChatCallIsGivenAnIdAndRingsTheCalleeWithTheCallers
   call.Put4(0);
   call.PutText("BETA@trader2.GUI3");
   SandboxReply reply;
-  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kClient, kChatClass, kMsgChatCall, 12, call.Take()}, true, reply));
+  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kTxnClient, kChatClass, kMsgChatCall, 12, call.Take()}, true, reply));
   ASSERT_FALSE(reply.error);
   const std::uint32_t callId = FirstWord(reply.body);
   EXPECT_NE(callId, 0u);
@@ -451,19 +451,19 @@ TEST_F(TransactionServerTest, ChatCallIsGivenAnIdAndRingsTheCalleeWithTheCallers
   std::string_view caller;
   ASSERT_TRUE(ring.Get4(ringId) && ring.GetText(caller));
   EXPECT_EQ(ringId, callId);
-  EXPECT_EQ(caller, kClient);
+  EXPECT_EQ(caller, kTxnClient);
 
   BodyWriter text;
   text.Put4(callId);
   text.PutText("BETA@trader2.GUI3");
   text.PutText("hello");
-  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kClient, kChatClass, kMsgChatText, 12, text.Take()}, true, reply));
+  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kTxnClient, kChatClass, kMsgChatText, 12, text.Take()}, true, reply));
   const std::vector<SandboxMessage> forwarded = outbox_.Take();
   ASSERT_EQ(forwarded.size(), 1u);
   EXPECT_EQ(forwarded[0].type, kMsgChatTextIn);
   EXPECT_NE(forwarded[0].body.find("hello"), std::string::npos);
 
-  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kClient, kChatClass, kMsgChatText, 12, "\x01"}, true, reply));
+  ASSERT_TRUE(exchange_.Handle({"ROOT.ChatServ", kTxnClient, kChatClass, kMsgChatText, 12, "\x01"}, true, reply));
   EXPECT_TRUE(reply.error) << "a malformed chat message is refused";
 }
 

@@ -50,7 +50,7 @@ QStringList Texts(const ListBox& list)
     return texts;
 }
 
-std::vector<std::uintptr_t> Keys(const ListBox& list)
+std::vector<std::uintptr_t> ListKeys(const ListBox& list)
 {
     std::vector<std::uintptr_t> keys;
     for (int i = 0; i < list.GetCount(); ++i)
@@ -58,7 +58,7 @@ std::vector<std::uintptr_t> Keys(const ListBox& list)
     return keys;
 }
 
-QStringList Names(const std::vector<QString>& names)
+QStringList DialogNames(const std::vector<QString>& names)
 {
     return QStringList(names.begin(), names.end());
 }
@@ -211,7 +211,7 @@ TEST_F(TabsOrderDialog, EveryTabMovedToAvailableAndOkShowsNoneAndHidesAllSorted)
     std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
         return GetTabDisplayName(a).compare(GetTabDisplayName(b), Qt::CaseInsensitive) < 0;
     });
-    EXPECT_EQ(Names(dialog->GetHiddenNames()), Names(all));
+    EXPECT_EQ(DialogNames(dialog->GetHiddenNames()), DialogNames(all));
 }
 
 TEST_F(TabsOrderDialog, TwoTabsAddedWhileTheThirdShownIsSelectedBecomeTheFourthAndFifthAndAloneSelected)
@@ -280,7 +280,7 @@ TEST_F(TabsOrderDialog, MoveUpAndDownCarryTheSelectedBlockAndOkKeepsTheNewOrder)
         Press(d, IDOK);
         return std::nullopt;
     });
-    EXPECT_EQ(Names(dialog->GetShownNames()),
+    EXPECT_EQ(DialogNames(dialog->GetShownNames()),
               (QStringList{QStringLiteral("Trades"), QStringLiteral("Reports"), QStringLiteral("Orders"), QStringLiteral("News")}));
 }
 
@@ -395,7 +395,7 @@ TEST_F(TabsOrderDialog, ADropOnTheAvailableListPlacesTheTabsByCaptionWhateverThe
         sorted.sort(Qt::CaseInsensitive);
         EXPECT_EQ(available, sorted) << atTop;
         EXPECT_EQ(available.size(), 4);
-        EXPECT_EQ(Names(dialog->GetShownNames()), (QStringList{QStringLiteral("Orders"), QStringLiteral("News")}));
+        EXPECT_EQ(DialogNames(dialog->GetShownNames()), (QStringList{QStringLiteral("Orders"), QStringLiteral("News")}));
     }
 }
 
@@ -407,20 +407,20 @@ TEST_F(TabsOrderDialog, EscapeDuringADragGivesTheDraggedItemsTheirKeysBack)
     Run(kSixTabs, [&](CTabsOrderDlg& d) -> ModalAnswer {
         CDragDropListBox& shown = d.GetShownList();
         Select(d, shown, {1, 2});
-        before = Keys(shown);
+        before = ListKeys(shown);
         ScopedDragHook drag([&](const QMimeData&, DROPEFFECT, QWidget*) {
-            during = Keys(shown);
+            during = ListKeys(shown);
             return DROPEFFECT_NONE;  // the trader pressed Escape
         });
         DragFrom(shown, 2);
-        after = Keys(shown);
+        after = ListKeys(shown);
         EXPECT_FALSE(shown.IsDragSource());
         Press(d, IDOK);
         return std::nullopt;
     });
     EXPECT_EQ(during, (std::vector<std::uintptr_t>{0, kDraggedItemMark, kDraggedItemMark, 3}));
     EXPECT_EQ(after, before);
-    EXPECT_EQ(Names(dialog->GetShownNames()),
+    EXPECT_EQ(DialogNames(dialog->GetShownNames()),
               (QStringList{QStringLiteral("Trades"), QStringLiteral("Orders"), QStringLiteral("News"), QStringLiteral("Reports")}));
 }
 
@@ -673,7 +673,7 @@ TEST_F(TabsOrderOnAStrip, TheRightClickMenuOpensTheDialogAndOkRebuildsTheTabsInT
     const int sizesBefore = strip->sizes;
     RunFromMenu([&](CTabsOrderDlg& d) -> ModalAnswer {
         EXPECT_EQ(Texts(d.GetShownList()), (QStringList{Caption("Trades"), Caption("Orders"), Caption("News")}));
-        EXPECT_EQ(Keys(d.GetShownList()), (std::vector<std::uintptr_t>{0, 1, 2}));
+        EXPECT_EQ(ListKeys(d.GetShownList()), (std::vector<std::uintptr_t>{0, 1, 2}));
         // The hidden tabs take the keys after the shown ones, in offered order.
         const CDragDropListBox& available = d.GetAvailableList();
         EXPECT_EQ(available.GetItemData(available.FindStringExact(-1, Caption("Reports"))), 3u);

@@ -27,9 +27,9 @@
 
 namespace {
 
-class GlobalIssues : public CIssuesWideDataObject {
+class WideGlobalIssues : public CIssuesWideDataObject {
 public:
-    explicit GlobalIssues(StreamRegistry& registry) : CIssuesWideDataObject(false, registry) { m_bWaitable = 1; }
+    explicit WideGlobalIssues(StreamRegistry& registry) : CIssuesWideDataObject(false, registry) { m_bWaitable = 1; }
 };
 
 // The main window's stand-in: counts the Instruments page's new-window command and routes other commands
@@ -76,7 +76,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
         ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
-        global = std::make_unique<WholeTable<GlobalIssues>>(registry);
+        global = std::make_unique<WholeTable<WideGlobalIssues>>(registry);
         g_pIssuesWideDataObject = global.get();
         ASSERT_TRUE(main.Create(QStringLiteral("MainStandIn"), QStringLiteral("main"), WS_OVERLAPPEDWINDOW,
                                 RECT{0, 0, 100, 100}, nullptr));
@@ -137,7 +137,7 @@ protected:
     StreamRegistry registry{{}, &watch};
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
     stream_test::Session session;
-    std::unique_ptr<WholeTable<GlobalIssues>> global;
+    std::unique_ptr<WholeTable<WideGlobalIssues>> global;
     MainStandIn main;
     std::unique_ptr<CWideIssuesWnd> page;
 };

@@ -30,7 +30,7 @@ struct SortState {
     }
 };
 
-CMyAllQuoteItem Row(int id, const char* issue, const char* side, const char* price)
+CMyAllQuoteItem OrderRow(int id, const char* issue, const char* side, const char* price)
 {
     CMyAllQuoteItem r;
     r.id = id;
@@ -86,7 +86,7 @@ TEST(AllOrdersTexts, DurationIsGtcDayOrIocWithAPlusForTheEveningSession)
 TEST(AllOrdersSort, BeforeAnyClickRowsAreInInstrumentOrder)
 {
     const SortState state(5, 0);
-    EXPECT_EQ(SortedIds({Row(1, "NWND", "B", "1"), Row(2, "ACME", "A", "1"), Row(3, "BOND26", "B", "1")}),
+    EXPECT_EQ(SortedIds({OrderRow(1, "NWND", "B", "1"), OrderRow(2, "ACME", "A", "1"), OrderRow(3, "BOND26", "B", "1")}),
               (std::vector<int>{2, 3, 1}));
 }
 
@@ -96,7 +96,7 @@ TEST(AllOrdersSort, ByDurationAscendingAndDescending)
     const int leaves[] = {0, 65000, 1, 65000};
     const int es[] = {0, 1, 0, 0};
     for (int i = 0; i < 4; ++i) {
-        rows.push_back(Row(i + 1, "NWND", "B", "1"));
+        rows.push_back(OrderRow(i + 1, "NWND", "B", "1"));
         rows.back().leave = leaves[i];
         rows.back().e_s = es[i];
     }
@@ -110,8 +110,8 @@ TEST(AllOrdersSort, ByDurationAscendingAndDescending)
 
 TEST(AllOrdersSort, OrderTypeAndStopPutQuoteOrdersLast)
 {
-    std::vector<CMyAllQuoteItem> rows = {Row(1, "NWND", "B", "1"), Row(2, "NWND", "B", "1"),
-                                         Row(3, "NWND", "B", "1"), Row(4, "NWND", "B", "1")};
+    std::vector<CMyAllQuoteItem> rows = {OrderRow(1, "NWND", "B", "1"), OrderRow(2, "NWND", "B", "1"),
+                                         OrderRow(3, "NWND", "B", "1"), OrderRow(4, "NWND", "B", "1")};
     rows[0].quote_order = 1;  // "SL "
     rows[0].order_type = 1;
     rows[0].catalyst = 0;
@@ -158,9 +158,9 @@ TEST_F(AllOrdersTest, ByBidAllBidsComeFirstByPriceAndDescendingAllAsksFirst)
 TEST_F(AllOrdersTest, RowsWithoutAKnownCurrencySortTogetherAfterTheOthers)
 {
     // No currency list: only bond-like instruments can be placed.
-    std::vector<CMyAllQuoteItem> rows = {Row(1, "NWND", "B", "101"), Row(2, "BOND26", "B", "99"),
-                                         Row(3, "ACME", "B", "54"), Row(4, "BOND26", "B", "100"),
-                                         Row(5, "GHOST", "A", "1")};
+    std::vector<CMyAllQuoteItem> rows = {OrderRow(1, "NWND", "B", "101"), OrderRow(2, "BOND26", "B", "99"),
+                                         OrderRow(3, "ACME", "B", "54"), OrderRow(4, "BOND26", "B", "100"),
+                                         OrderRow(5, "GHOST", "A", "1")};
     for (int direction : {1, -1}) {
         const SortState state(3, direction);
         const std::vector<int> ids = SortedIds(rows);
@@ -180,7 +180,7 @@ TEST_F(AllOrdersTest, EveryColumnSortsAsAStrictWeakOrderingInBothDirections)
     const char* issues[] = {"NWND", "ACME", "BOND26", "GLDX", "GHOST"};
     std::vector<CMyAllQuoteItem> rows;
     for (int i = 0; i < 12; ++i) {
-        CMyAllQuoteItem r = Row(i + 1, issues[random() % 5], random() % 2 ? "A" : "B", "1");
+        CMyAllQuoteItem r = OrderRow(i + 1, issues[random() % 5], random() % 2 ? "A" : "B", "1");
         BcdFromTextA(r.price, kBcdPrice, std::to_string(random() % 200 + 1).c_str());
         BcdFromTextA(r.act_price, kBcdPrice, std::to_string(random() % 3).c_str());
         BcdFromTextA(r.qty, kBcdQuantity, std::to_string(random() % 3).c_str());
@@ -264,7 +264,7 @@ TEST(AllOrdersSort, APriceSortNeverWaitsForACurrencyListThatHasNotArrived)
     g_pCurrencyDataObject = &pending;
     const SortState state(3, 1);
     const auto start = std::chrono::steady_clock::now();
-    const bool less = CMyAllQuoteItem::Less(Row(1, "NWND", "B", "1"), Row(2, "ACME", "B", "2"));
+    const bool less = CMyAllQuoteItem::Less(OrderRow(1, "NWND", "B", "1"), OrderRow(2, "ACME", "B", "2"));
     const auto waited = std::chrono::steady_clock::now() - start;
     g_pCurrencyDataObject = nullptr;
     EXPECT_LT(waited, std::chrono::seconds(2));
@@ -296,7 +296,7 @@ TEST(AllOrdersSortUnderChange, RowsPlacedAfterAHeaderClickFollowTheTablesOrderUn
     const SortState byQuantity(6, 1);
     orders.Synchronize();
     auto order = [](int id) {
-        CMyAllQuoteItem r = Row(id, "NWND", "B", "1");
+        CMyAllQuoteItem r = OrderRow(id, "NWND", "B", "1");
         SetQty(r.qty, std::to_string((id * 7) % 11 + 1).c_str());
         r.memo = QStringLiteral("m%1").arg((id * 5) % 13, 2, 10, QLatin1Char('0'));
         return r;

@@ -51,7 +51,7 @@ std::string Yesterday()
     return MomentText(m);
 }
 
-CAssetsHistoryItem Record(const char* firm, int status, const Moment& moment)
+CAssetsHistoryItem HistoryRecord(const char* firm, int status, const Moment& moment)
 {
     CAssetsHistoryItem r;
     r.firm_name = QString::fromLatin1(firm);
@@ -75,7 +75,7 @@ TEST(AssetsHistoryTexts, StatusTextsWithEmptyCellsForThirteenAndAboveFifteen)
 
 TEST(AssetsHistoryTexts, CellsOfOneOperation)
 {
-    CAssetsHistoryItem r = Record("ALFA", 14, MomentOf("2026/12/14 09:05:07"));
+    CAssetsHistoryItem r = HistoryRecord("ALFA", 14, MomentOf("2026/12/14 09:05:07"));
     r.opcode = 'o';
     r.settl_pair = QStringLiteral("ALF01");
     r.depo_accounts = QStringLiteral("A");
@@ -107,8 +107,8 @@ TEST(AssetsHistoryTexts, CellsOfOneOperation)
 
 TEST(AssetsHistoryOrder, NewestFirst)
 {
-    const CAssetsHistoryItem older = Record("ALFA", 0, MomentOf("2026/12/14 09:00"));
-    const CAssetsHistoryItem newer = Record("ALFA", 0, MomentOf("2026/12/14 09:01"));
+    const CAssetsHistoryItem older = HistoryRecord("ALFA", 0, MomentOf("2026/12/14 09:00"));
+    const CAssetsHistoryItem newer = HistoryRecord("ALFA", 0, MomentOf("2026/12/14 09:01"));
     EXPECT_TRUE(newer < older);
     EXPECT_FALSE(older < newer);
     EXPECT_FALSE(older < older);
@@ -383,12 +383,12 @@ TEST_F(AssetsHistoryTableTest, ChecksLoginFirmStatusSettingAndTodayBeforeShowing
         bool shown;
     };
     const Case cases[] = {
-        {"own, waiting, today", Record("ALFA", 3, today), true},
-        {"yesterday", Record("ALFA", 3, yesterday), false},
-        {"another firm", Record("BETA", 3, today), false},
-        {"no firm", Record("", 3, today), false},
-        {"another status", Record("ALFA", 2, today), false},
-        {"no moment", Record("ALFA", 3, Moment{}), false},
+        {"own, waiting, today", HistoryRecord("ALFA", 3, today), true},
+        {"yesterday", HistoryRecord("ALFA", 3, yesterday), false},
+        {"another firm", HistoryRecord("BETA", 3, today), false},
+        {"no firm", HistoryRecord("", 3, today), false},
+        {"another status", HistoryRecord("ALFA", 2, today), false},
+        {"no moment", HistoryRecord("ALFA", 3, Moment{}), false},
     };
     for (const Case& c : cases) {
         g_dialogs.clear();
@@ -398,16 +398,16 @@ TEST_F(AssetsHistoryTableTest, ChecksLoginFirmStatusSettingAndTodayBeforeShowing
 
     g_bLinkConnected = 0;
     g_dialogs.clear();
-    CheckClearingWarning(Record("ALFA", 3, today));
+    CheckClearingWarning(HistoryRecord("ALFA", 3, today));
     EXPECT_TRUE(g_dialogs.empty()) << "not logged in";
     g_bLinkConnected = 1;
 
     // "Do not show me this message again" turns the warning off for good.
     g_doNotShowAgain = true;
-    CheckClearingWarning(Record("ALFA", 3, today));
+    CheckClearingWarning(HistoryRecord("ALFA", 3, today));
     EXPECT_EQ(profile.values["ClearingWarning/ShowWarning"], "0");
     g_dialogs.clear();
-    CheckClearingWarning(Record("ALFA", 3, today));
+    CheckClearingWarning(HistoryRecord("ALFA", 3, today));
     EXPECT_TRUE(g_dialogs.empty());
 }
 

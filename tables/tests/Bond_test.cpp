@@ -15,7 +15,7 @@
 
 namespace {
 
-Moment At(const char* text)
+Moment BondAt(const char* text)
 {
     Moment m{};
     EXPECT_EQ(MomentFromText(m, text), kResultOk) << text;
@@ -24,7 +24,7 @@ Moment At(const char* text)
 
 CAdminBondFilteredItem Bond(int id, std::uint32_t issue, const char* date, const char* nkd = "0")
 {
-    CAdminBondFilteredItem r(issue, At(date));
+    CAdminBondFilteredItem r(issue, BondAt(date));
     r.id = id;
     EXPECT_EQ(BcdFromTextA(r.nkd_1, kBondNkdFormat, nkd), kResultOk);
     return r;
@@ -50,13 +50,13 @@ protected:
 
 TEST_F(BondOrderTest, GlobalTableOrdersByUnsignedInstrumentThenDeliveryMoment)
 {
-    const CAdminBondItem high(0x80000000u, At("2026/01/01"));
-    const CAdminBondItem low(0x7FFFFFFFu, At("2026/12/31"));
+    const CAdminBondItem high(0x80000000u, BondAt("2026/01/01"));
+    const CAdminBondItem low(0x7FFFFFFFu, BondAt("2026/12/31"));
     EXPECT_TRUE(low < high);
     EXPECT_FALSE(high < low);
-    const CAdminBondItem early(3, At("2026/12/15"));
-    const CAdminBondItem later(3, At("2026/12/16"));
-    const CAdminBondItem sameDayLater(3, At("2026/12/15 00:00:00.01"));
+    const CAdminBondItem early(3, BondAt("2026/12/15"));
+    const CAdminBondItem later(3, BondAt("2026/12/16"));
+    const CAdminBondItem sameDayLater(3, BondAt("2026/12/15 00:00:00.01"));
     EXPECT_TRUE(early < later);
     EXPECT_TRUE(early < sameDayLater);
     EXPECT_FALSE(later < early);
@@ -109,7 +109,7 @@ TEST(BondTexts, ColumnsShowIdDateAndGroupedValue)
     EXPECT_EQ(r.GetDisplayText(0), QStringLiteral("42")) << "an unknown instrument shows its id";
     SetBcdZero(r.nkd_1, kBondNkdFormat);
     EXPECT_EQ(r.GetCellText(2), QStringLiteral("0.00000"));
-    CAdminBondItem big(0x80000000u, At("2026/12/05"));
+    CAdminBondItem big(0x80000000u, BondAt("2026/12/05"));
     EXPECT_EQ(big.GetCellText(0), QStringLiteral("-2147483648"));
 
     CDataDriver c;
@@ -127,7 +127,7 @@ TEST(BondTexts, ColumnsShowIdDateAndGroupedValue)
 TEST(BondFilter, AcceptsTheWholeNameWithoutCase)
 {
     CAdminBondFilter filter;
-    const CAdminBondItem bond(42, At("2026/12/05"));
+    const CAdminBondItem bond(42, BondAt("2026/12/05"));
     EXPECT_FALSE(filter.Accept(nullptr));
     EXPECT_TRUE(filter.Accept(&bond));
     struct Case {
@@ -199,7 +199,7 @@ public:
     }
 };
 
-std::vector<int> Ids(const std::vector<CAdminBondFilteredItem>& rows)
+std::vector<int> BondIds(const std::vector<CAdminBondFilteredItem>& rows)
 {
     std::vector<int> ids;
     for (const auto& r : rows)
@@ -232,7 +232,7 @@ TEST_F(BondSandboxTest, LooksUpByInstrumentAndDeliveryDateOnly)
         {3, "2026/12/18", nullptr},
     };
     for (const Case& c : cases) {
-        CAdminBondItem key(c.issue, At(c.date));
+        CAdminBondItem key(c.issue, BondAt(c.date));
         key.id = -5;
         EXPECT_EQ(g_pAdminBondDataObject->Find(key), c.nkd != nullptr) << c.issue << " " << c.date;
         if (c.nkd)
@@ -320,11 +320,11 @@ TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
     // A header click: the greatest value first.
     SetBondSortOrder(2, 0);
     window.Resort();
-    EXPECT_EQ(Ids(window.Rows()), (std::vector<int>{3, 2, 1, 5, static_cast<int>(other)}));
+    EXPECT_EQ(BondIds(window.Rows()), (std::vector<int>{3, 2, 1, 5, static_cast<int>(other)}));
     SetBondSortOrder(0, 1);
     window.Resort();
     // Reversed: ascending names, each with the later date first; equal rows keep their places.
-    EXPECT_EQ(Ids(window.Rows()), (std::vector<int>{3, 2, 1, static_cast<int>(other), 5}));
+    EXPECT_EQ(BondIds(window.Rows()), (std::vector<int>{3, 2, 1, static_cast<int>(other), 5}));
     window.m_pFilter = nullptr;
 }
 

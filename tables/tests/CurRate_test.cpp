@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Text(const void* number, BcdFormat format)
+std::string RateText(const void* number, BcdFormat format)
 {
     char text[BcdTextCapacity(kBcdWide)];
     BcdToTextA(text, number, format);
@@ -175,7 +175,7 @@ TEST_F(CurRateTest, ConvertsAmountsBetweenCurrencies)
         std::uint8_t out[8];
         ASSERT_TRUE(IsResultOk(BcdFromTextA(amount, kBcdPrice, c.amount)));
         EXPECT_EQ(ConvertCurrencyAmount(c.target, kBcdPrice, c.source, amount, out), kResultOk) << c.what;
-        EXPECT_EQ(Text(out, kBcdPrice), c.expected) << c.what;
+        EXPECT_EQ(RateText(out, kBcdPrice), c.expected) << c.what;
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(CurRateTest, ARateChangedOnTheServerReachesConversionsAndListeners)
     std::uint8_t out[8];
     ASSERT_TRUE(IsResultOk(BcdFromTextA(amount, kBcdPrice, "10")));
     ASSERT_EQ(ConvertCurrencyAmount(eur, kBcdPrice, Rate("USD", 1), amount, out), kResultOk);
-    EXPECT_EQ(Text(out, kBcdPrice), "20.00000");
+    EXPECT_EQ(RateText(out, kBcdPrice), "20.00000");
 }
 
 TEST_F(CurRateTest, WaitsForTheColourListsReplication)
@@ -283,7 +283,7 @@ TEST(DecimalMoney, DecimalMultiplyExpressesPriceTimesQuantityInTheTargetCurrency
         std::memset(out, 0xAB, sizeof out);
         EXPECT_EQ(DecimalMultiply(r1, out, p, q, r2), c.rc) << c.what;
         if (c.expected) {
-            EXPECT_EQ(Text(out, kBcdMoney), c.expected) << c.what;
+            EXPECT_EQ(RateText(out, kBcdMoney), c.expected) << c.what;
         } else {
             EXPECT_EQ(out[0], 0xAB) << c.what << ": output written";
         }
@@ -315,7 +315,7 @@ TEST(DecimalMoney, ComputePercentAmountPricesPerCentOfTheNominalPlusAccrued)
         std::memset(out, 0xAB, sizeof out);
         EXPECT_EQ(ComputePercentAmount(q, n, p, r1, out, r2, a), c.rc) << c.what;
         if (c.expected) {
-            EXPECT_EQ(Text(out, kBcdMoney), c.expected) << c.what;
+            EXPECT_EQ(RateText(out, kBcdMoney), c.expected) << c.what;
         } else {
             EXPECT_EQ(out[0], 0xAB) << c.what << ": output written";
         }

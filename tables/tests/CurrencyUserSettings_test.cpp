@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Text(const Moment& m)
+std::string UserMomentText(const Moment& m)
 {
     char text[40];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%02u", m.year, m.month, m.day, m.hour, m.minute,
@@ -60,7 +60,7 @@ TEST_F(UserCurrencyStore, ReadsUserDefCurrOncePerRunAndWritesItThroughTheOneWrit
     EXPECT_TRUE(GetUserCurrencyRemind());
     Moment date{};
     ASSERT_TRUE(GetUserCurrencyDate(date));
-    EXPECT_EQ(Text(date), "2025-01-31 23:59:58.50");
+    EXPECT_EQ(UserMomentText(date), "2025-01-31 23:59:58.50");
     CurRate xyz(QStringLiteral("XYZ"));
     ASSERT_EQ(xyz.Lookup(), 1) << "the rate lookup falls back to what the settings hold";
     EXPECT_DOUBLE_EQ(xyz.rate, 4.0);
@@ -90,7 +90,7 @@ TEST_F(UserCurrencyStore, ReadsUserDefCurrOncePerRunAndWritesItThroughTheOneWrit
     EXPECT_EQ(read.curr, QStringLiteral("GBP"));
     EXPECT_FALSE(read.remind);
     ASSERT_TRUE(read.dateValid);
-    EXPECT_EQ(Text(read.date), "2025-02-01 09:05:00.00");
+    EXPECT_EQ(UserMomentText(read.date), "2025-02-01 09:05:00.00");
 
     EXPECT_TRUE(SaveUserCurrencyRemind(true));
     EXPECT_EQ(Value("fRemind"), "1");
@@ -162,7 +162,7 @@ TEST(UserCurrencyDate, IsWrittenInIso8601AndReadInThatOrTheLocalesForms)
         const bool read = ParseUserCurrencyDate(QString::fromLatin1(c.text), QLocale(QString::fromLatin1(c.locale)), date);
         EXPECT_EQ(read, c.expected != nullptr) << c.text << " in " << c.locale;
         if (c.expected)
-            EXPECT_EQ(Text(date), c.expected) << c.text << " in " << c.locale;
+            EXPECT_EQ(UserMomentText(date), c.expected) << c.text << " in " << c.locale;
         else
             EXPECT_TRUE(IsMomentNull(date)) << c.text;
     }
@@ -205,7 +205,7 @@ TEST_F(UserCurrencyStore, TheReminderIsDueForAnOldOrUnknownDateOnlyWithACodeAndR
         values.date = c.date;
         values.dateValid = !IsMomentNull(c.date);
         SetUserCurrency(values);
-        EXPECT_EQ(IsUserCurrencyReminderDue(c.today), c.due) << c.code << " " << Text(c.date) << " " << Text(c.today);
+        EXPECT_EQ(IsUserCurrencyReminderDue(c.today), c.due) << c.code << " " << UserMomentText(c.date) << " " << UserMomentText(c.today);
     }
 }
 

@@ -12,14 +12,14 @@
 
 namespace {
 
-Moment Day(const char* text)
+Moment DayOf(const char* text)
 {
     Moment m{};
     EXPECT_EQ(MomentFromText(m, text), kResultOk) << text;
     return m;
 }
 
-std::string Text(const Moment& m)
+std::string DayText(const Moment& m)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", m.year, m.month, m.day);
@@ -32,7 +32,7 @@ CDayOffItem Listed(int id, const char* date, const char* name)
     item.id = id;
     item.item_name = QString::fromLatin1(name);
     item.item_value = QString::fromLatin1(date);
-    item.date = Day(date);
+    item.date = DayOf(date);
     item.off = item.item_name == QLatin1String("off") ? 1 : 0;
     return item;
 }
@@ -86,9 +86,9 @@ TEST_F(CalendarTest, AddsSettlementDaysOverWeekendsAndListedDates)
     };
     for (const AddCase& c : weekdaysOnly) {
         SCOPED_TRACE(c.name);
-        Moment d = Day(c.from);
+        Moment d = DayOf(c.from);
         ASSERT_TRUE(AddSettlementDays(d, c.n, c.us));
-        EXPECT_EQ(Text(d), c.result);
+        EXPECT_EQ(DayText(d), c.result);
     }
 
     Fill(local, {Listed(1, "2026/12/21", "holiday"), Listed(2, "2026/12/26", "off"),
@@ -104,26 +104,26 @@ TEST_F(CalendarTest, AddsSettlementDaysOverWeekendsAndListedDates)
     };
     for (const AddCase& c : listed) {
         SCOPED_TRACE(c.name);
-        Moment d = Day(c.from);
+        Moment d = DayOf(c.from);
         ASSERT_TRUE(AddSettlementDays(d, c.n, c.us));
-        EXPECT_EQ(Text(d), c.result);
+        EXPECT_EQ(DayText(d), c.result);
     }
 }
 
 TEST_F(CalendarTest, LooksUpTheListedDayEvenWhenTheKeyCarriesATime)
 {
     Fill(local, {Listed(1, "2026/12/15", "holiday"), Listed(2, "2026/12/16 12:00", "holiday")});
-    CDayOffItem key(Day("2026/12/15 10:30"));
+    CDayOffItem key(DayOf("2026/12/15 10:30"));
     ASSERT_TRUE(local.Lookup(key));
     EXPECT_EQ(key.id, 1);
-    CDayOffItem early(Day("2026/12/16 09:00"));
+    CDayOffItem early(DayOf("2026/12/16 09:00"));
     EXPECT_FALSE(local.Lookup(early)) << "a listed time later than the key's is not found";
-    CDayOffItem late(Day("2026/12/16 13:00"));
+    CDayOffItem late(DayOf("2026/12/16 13:00"));
     EXPECT_TRUE(local.Lookup(late));
-    CDayOffItem none(Day("2026/12/17"));
+    CDayOffItem none(DayOf("2026/12/17"));
     EXPECT_FALSE(local.Lookup(none));
-    EXPECT_TRUE(IsNonWorkingDay(Day("2026/12/15 10:30"), &local));
-    EXPECT_FALSE(IsNonWorkingDay(Day("2026/12/17"), &local));
+    EXPECT_TRUE(IsNonWorkingDay(DayOf("2026/12/15 10:30"), &local));
+    EXPECT_FALSE(IsNonWorkingDay(DayOf("2026/12/17"), &local));
 }
 
 TEST_F(CalendarTest, IgnoresListedDatesUntilTheCalendarIsSynchronized)
@@ -133,9 +133,9 @@ TEST_F(CalendarTest, IgnoresListedDatesUntilTheCalendarIsSynchronized)
         local.OnStreamBegin();
         local.InsertItem(Listed(1, "2026/12/14", "holiday"));
     }
-    EXPECT_FALSE(IsNonWorkingDay(Day("2026/12/14"), &local));
+    EXPECT_FALSE(IsNonWorkingDay(DayOf("2026/12/14"), &local));
     local.OnSynchronized();
-    EXPECT_TRUE(IsNonWorkingDay(Day("2026/12/14"), &local));
+    EXPECT_TRUE(IsNonWorkingDay(DayOf("2026/12/14"), &local));
 }
 
 TEST_F(CalendarTest, CountsSettlementDaysBetweenTwoDates)
@@ -157,7 +157,7 @@ TEST_F(CalendarTest, CountsSettlementDaysBetweenTwoDates)
         {"2026/12/21", "2026/12/24", false, 3},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CountSettlementDays(c.us, Day(c.from), Day(c.to)), c.days) << c.from << " .. " << c.to;
+        EXPECT_EQ(CountSettlementDays(c.us, DayOf(c.from), DayOf(c.to)), c.days) << c.from << " .. " << c.to;
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(CalendarTest, GivesUpWhenTheCalendarLeavesNoWorkingDay)
 {
     // Every day of twelve years off: weekdays listed as holidays.
     std::vector<CDayOffItem> rows;
-    Moment d = Day("2026/12/14");
+    Moment d = DayOf("2026/12/14");
     for (int i = 0; i < 366 * 12; ++i, AddToMoment(d, kMomentDays, 1)) {
         CDayOffItem item;
         item.id = i + 1;
@@ -174,11 +174,11 @@ TEST_F(CalendarTest, GivesUpWhenTheCalendarLeavesNoWorkingDay)
         rows.push_back(item);
     }
     Fill(local, rows);
-    Moment date = Day("2026/12/14");
+    Moment date = DayOf("2026/12/14");
     EXPECT_FALSE(AddSettlementDays(date, 1, false));
-    EXPECT_EQ(Text(date), "2026/12/14") << "the date is left as it was";
+    EXPECT_EQ(DayText(date), "2026/12/14") << "the date is left as it was";
     EXPECT_FALSE(MoveToWorkingDay(date, 0));
-    EXPECT_EQ(CountSettlementDays(false, date, Day("2027/01/01")), -1);
+    EXPECT_EQ(CountSettlementDays(false, date, DayOf("2027/01/01")), -1);
 
     Moment null{};
     EXPECT_FALSE(AddSettlementDays(null, 0, false));
@@ -186,11 +186,11 @@ TEST_F(CalendarTest, GivesUpWhenTheCalendarLeavesNoWorkingDay)
 
 TEST_F(CalendarTest, MovesByDaysThenToTheNextWorkingDay)
 {
-    Moment d = Day("2026/12/16");
+    Moment d = DayOf("2026/12/16");
     ASSERT_TRUE(MoveToWorkingDay(d, 3));
-    EXPECT_EQ(Text(d), "2026/12/21");
+    EXPECT_EQ(DayText(d), "2026/12/21");
     ASSERT_TRUE(MoveToWorkingDay(d, -2));
-    EXPECT_EQ(Text(d), "2026/12/21") << "Saturday moves on to Monday";
+    EXPECT_EQ(DayText(d), "2026/12/21") << "Saturday moves on to Monday";
 }
 
 }  // namespace

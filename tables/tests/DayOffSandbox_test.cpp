@@ -27,7 +27,7 @@ protected:
     }
 };
 
-Moment Day(const char* text)
+Moment SandboxDay(const char* text)
 {
     Moment m{};
     EXPECT_EQ(MomentFromText(m, text), kResultOk) << text;
@@ -45,13 +45,13 @@ TEST_F(DayOffSandboxTest, ReadsListedDatesAndAppliesRowsThatArriveLater)
     g_pDayOffDataObject = &days;
 
     // 2031/1/3 is a Friday: the Saturday listed "off" works, the Monday is a holiday.
-    Moment d = Day("2031/1/3");
+    Moment d = SandboxDay("2031/1/3");
     ASSERT_TRUE(AddSettlementDays(d, 1, false));
     EXPECT_EQ(d.day, 4);
-    d = Day("2031/1/3");
+    d = SandboxDay("2031/1/3");
     ASSERT_TRUE(AddSettlementDays(d, 2, false));
     EXPECT_EQ(d.day, 7) << "the US row is not in the local calendar";
-    CDayOffItem key(Day("2031/1/6 11:00"));
+    CDayOffItem key(SandboxDay("2031/1/6 11:00"));
     ASSERT_TRUE(days.Lookup(key));
     EXPECT_EQ(key.item_name, "holiday");
     EXPECT_EQ(key.off, 0);
@@ -60,7 +60,7 @@ TEST_F(DayOffSandboxTest, ReadsListedDatesAndAppliesRowsThatArriveLater)
     listener.Attach();
     InsertRegistryRow("bl_day", "holiday", "2031/1/7");
     ASSERT_TRUE(listener.WaitCount("ins", 1));
-    d = Day("2031/1/3");
+    d = SandboxDay("2031/1/3");
     ASSERT_TRUE(AddSettlementDays(d, 2, false));
     EXPECT_EQ(d.day, 8);
 }

@@ -349,7 +349,7 @@ TEST_F(TableTest, TableObjectsJoinTheCollectionWhileTheyLive)
 
 TEST_F(TableTest, SnoopyKeysItsStreamByTheWatchedId)
 {
-    WholeTable<CObjectSnoopy<QuoteRow>> snoopy("Quote", kQuoteColumns, "id", registry);
+    WholeTable<CObjectSnoopy<QuoteRow>> snoopy("Quote", kTestQuoteColumns, "id", registry);
     char buffer[1024];
     snoopy.SetObjectId(0, nullptr);
     EXPECT_EQ(snoopy.State(), kDsClosed);

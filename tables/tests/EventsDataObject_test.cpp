@@ -12,7 +12,7 @@
 
 namespace {
 
-Moment At(const char* text)
+Moment EventAt(const char* text)
 {
     Moment m{};
     EXPECT_EQ(MomentFromText(m, text), kResultOk) << text;
@@ -74,7 +74,7 @@ TEST(EventsRecord, ShowsSevenColumnsAndExportsEightCells)
     CEventItem e;
     static_cast<EventData&>(e) = Event("ALFA", "trader1", "login", 3, "login", "connected");
     e.id = 12;
-    e.moment = At("2026/12/14 09:05:07.00");
+    e.moment = EventAt("2026/12/14 09:05:07.00");
     const char* texts[] = {"14/12/26 09:05:07", "ALFA", "trader1", "login", "3", "login", "connected", ""};
     for (int column = 0; column < 8; ++column) {
         QString text;
@@ -98,7 +98,7 @@ public:
     bool Show(const EventData& filter, const char* from, const char* to)
     {
         SetFilter(filter);
-        SetRange(At(from), At(to));
+        SetRange(EventAt(from), EventAt(to));
         OpenSnapshot();
         return WaitSynchronized(20000);
     }

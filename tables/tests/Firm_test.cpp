@@ -14,7 +14,7 @@
 namespace {
 
 // Tells colours apart: folder * 1000 + colour.
-class NumberedColours : public TableServices {
+class FirmColours : public TableServices {
 public:
     COLORREF GetAppColor(int folder, int colour) override { return static_cast<COLORREF>(folder * 1000 + colour); }
 };
@@ -103,7 +103,7 @@ protected:
         return text;
     }
 
-    NumberedColours colours;
+    FirmColours colours;
 };
 
 class WaitableFirms : public CParticipantsDataObject {

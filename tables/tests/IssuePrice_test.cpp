@@ -24,7 +24,7 @@ struct Number {
     std::uint8_t bytes[16] = {};
 };
 
-std::string Text(const void* number, BcdFormat format)
+std::string IssuePriceText(const void* number, BcdFormat format)
 {
     char text[64];
     BcdToTextA(text, number, format);
@@ -89,11 +89,11 @@ TEST_F(IssuePriceTest, ConvertsIntoTheViewCurrencyUnlessTheIssueKindKeepsThePric
     const Number price(kBcdPrice, "100");
     std::uint8_t out[8] = {};
     ASSERT_TRUE(ConvertIssuePrice(issue, &eur, out, price.bytes));
-    EXPECT_EQ(Text(out, kBcdPrice), "108.50000");
+    EXPECT_EQ(IssuePriceText(out, kBcdPrice), "108.50000");
 
     issue.issue_type = 4;
     ASSERT_TRUE(ConvertIssuePrice(issue, nullptr, out, price.bytes));
-    EXPECT_EQ(Text(out, kBcdPrice), "100.00000") << "kinds 1 and 4 keep the price as it is";
+    EXPECT_EQ(IssuePriceText(out, kBcdPrice), "100.00000") << "kinds 1 and 4 keep the price as it is";
 
     issue.issue_type = 2;
     const Number untouched(kBcdPrice, "7");
@@ -103,7 +103,7 @@ TEST_F(IssuePriceTest, ConvertsIntoTheViewCurrencyUnlessTheIssueKindKeepsThePric
     EXPECT_FALSE(ConvertIssuePrice(issue, &invalid, out, price.bytes));
     issue.price_currency = QStringLiteral("XXX");
     EXPECT_FALSE(ConvertIssuePrice(issue, &eur, out, price.bytes)) << "an unknown price currency";
-    EXPECT_EQ(Text(out, kBcdPrice), "7.00000");
+    EXPECT_EQ(IssuePriceText(out, kBcdPrice), "7.00000");
 }
 
 TEST_F(IssuePriceTest, ExchangesADialogPriceFieldByTheNamedInstrument)
@@ -138,7 +138,7 @@ TEST_F(IssuePriceTest, ExchangesADialogPriceFieldByTheNamedInstrument)
         Number number(kBcdPrice, "99");
         QString in = QString::fromLatin1(text);
         ExchangeIssuePrice(in, number.bytes, kBcdPrice, QStringLiteral("NWND"), false);
-        EXPECT_EQ(Text(number.bytes, kBcdPrice), value) << "'" << text << "'";
+        EXPECT_EQ(IssuePriceText(number.bytes, kBcdPrice), value) << "'" << text << "'";
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using table_test::RecordingListener;
 
-struct Row {
+struct WideRow {
     int id;
     const char* name;
     char deleted = ' ';
@@ -23,7 +23,7 @@ struct Row {
     const char* lstg = "A";
 };
 
-CIssuesWideItem Make(const Row& r)
+CIssuesWideItem Make(const WideRow& r)
 {
     CIssuesWideItem item(QString::fromLatin1(r.name));
     item.id = r.id;
@@ -36,34 +36,34 @@ CIssuesWideItem Make(const Row& r)
 }
 
 template <class Table>
-void Load(Table& table, const std::vector<Row>& rows)
+void Load(Table& table, const std::vector<WideRow>& rows)
 {
     {
         TableLock lock(table.Lock());
         table.OnStreamBegin();
         table.OnStreamReset();
-        for (const Row& r : rows)
+        for (const WideRow& r : rows)
             table.InsertItem(Make(r));
     }
     table.OnSynchronized();
 }
 
 template <class Table>
-void Update(Table& table, const Row& r)
+void Update(Table& table, const WideRow& r)
 {
     TableLock lock(table.Lock());
     table.UpdateItem(Make(r));
 }
 
 template <class Table>
-void Insert(Table& table, const Row& r)
+void Insert(Table& table, const WideRow& r)
 {
     TableLock lock(table.Lock());
     table.InsertItem(Make(r));
 }
 
 template <class Table>
-std::vector<std::string> Names(const Table& table)
+std::vector<std::string> WideNames(const Table& table)
 {
     std::vector<std::string> names;
     for (const auto& r : table.Rows())
@@ -85,10 +85,10 @@ TEST_F(IssuesWideTest, HoldsOnlyNamedLiveRows)
 {
     WholeTable<CIssuesWideDataObject> wide(false, registry);
     Load(wide, {{1, "NWND"}, {2, "GONE", 'Y'}, {3, ""}, {4, "ACME"}, {5, "ZERO", '\0'}});
-    EXPECT_EQ(Names(wide), (Names_t{"ACME", "NWND"}));
+    EXPECT_EQ(WideNames(wide), (Names_t{"ACME", "NWND"}));
     Insert(wide, {6, "LATE", 'D'});
     Insert(wide, {7, ""});
-    EXPECT_EQ(Names(wide), (Names_t{"ACME", "NWND"}));
+    EXPECT_EQ(WideNames(wide), (Names_t{"ACME", "NWND"}));
 }
 
 TEST_F(IssuesWideTest, ANamelessUpdateLeavesTheHeldRow)
@@ -96,7 +96,7 @@ TEST_F(IssuesWideTest, ANamelessUpdateLeavesTheHeldRow)
     WholeTable<CIssuesWideDataObject> wide(false, registry);
     Load(wide, {{1, "NWND"}, {4, "ACME"}});
     Update(wide, {1, "", ' ', 0x4});
-    ASSERT_EQ(Names(wide), (Names_t{"ACME", "NWND"}));
+    ASSERT_EQ(WideNames(wide), (Names_t{"ACME", "NWND"}));
     CIssuesWideItem found(QStringLiteral("NWND"));
     ASSERT_TRUE(wide.Find(found));
     EXPECT_EQ(found.type, 0u) << "the old row stays as it was";
@@ -109,17 +109,17 @@ TEST_F(IssuesWideTest, AnUpdateMarkingAHeldRowDeletedRemovesItFromTheObjectAndIt
     WholeTable<CIssuesLstgWideDataObject> list(registry);
     wide.SetFilteredChild(&list);
     wide.ApplyFilter();
-    ASSERT_EQ(Names(list), (Names_t{"ACME", "BOND", "NWND"}));
+    ASSERT_EQ(WideNames(list), (Names_t{"ACME", "BOND", "NWND"}));
     RecordingListener listener(list);
     listener.Attach();
 
     Update(wide, {5, "BOND", 'Y'});
-    EXPECT_EQ(Names(wide), (Names_t{"ACME", "NWND"}));
-    EXPECT_EQ(Names(list), (Names_t{"ACME", "NWND"}));
+    EXPECT_EQ(WideNames(wide), (Names_t{"ACME", "NWND"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"ACME", "NWND"}));
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"del:1"}));
     // A deleted row coming back live is inserted anew in both.
     Update(wide, {5, "BOND"});
-    EXPECT_EQ(Names(list), (Names_t{"ACME", "BOND", "NWND"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"ACME", "BOND", "NWND"}));
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"del:1", "ins:1"}));
     EXPECT_TRUE(listener.Faults().empty());
 }
@@ -132,22 +132,22 @@ TEST_F(IssuesWideTest, TheListingTextNarrowsTheChildOnly)
     list.m_strListing = QStringLiteral("B");
     wide.SetFilteredChild(&list);
     wide.ApplyFilter();
-    EXPECT_EQ(Names(list), (Names_t{"BOND", "REPO"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"BOND", "REPO"}));
     RecordingListener listener(list);
     listener.Attach();
     Update(wide, {4, "REPO", ' ', 0, "", "A"});
-    EXPECT_EQ(Names(list), (Names_t{"BOND"}));
-    EXPECT_EQ(Names(wide), (Names_t{"BOND", "NWND", "REPO"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"BOND"}));
+    EXPECT_EQ(WideNames(wide), (Names_t{"BOND", "NWND", "REPO"}));
     Insert(wide, {5, "BILL", ' ', 0, "", "B"});
     Insert(wide, {6, "CASH", ' ', 0, "", "b"});
-    EXPECT_EQ(Names(list), (Names_t{"BILL", "BOND"})) << "the listing compares exactly";
+    EXPECT_EQ(WideNames(list), (Names_t{"BILL", "BOND"})) << "the listing compares exactly";
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"del:1", "ins:0"}));
 
     // Showing deleted rows changes nothing: the global object holds none.
     list.m_bShowDeleted = true;
     Update(wide, {3, "BOND", 'Y', 0, "", "B"});
     wide.ApplyFilter();
-    EXPECT_EQ(Names(list), (Names_t{"BILL"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"BILL"}));
 }
 
 TEST_F(IssuesWideTest, FilterTextChangesReachTheChildsListener)
@@ -163,18 +163,18 @@ TEST_F(IssuesWideTest, FilterTextChangesReachTheChildsListener)
     EXPECT_GE(applied, 1);
 
     wide.SetFilterText(QStringLiteral("full n"));
-    EXPECT_EQ(Names(list), (Names_t{"NORD", "NWND"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"NORD", "NWND"}));
     const int changed = listener.Count("reset");
     EXPECT_GT(changed, applied);
     wide.SetFilterText(QStringLiteral("FULL N"));
     EXPECT_EQ(listener.Count("reset"), changed) << "the same text in other case does not refilter";
     wide.SetFilterText(QStringLiteral("nw full"));
-    EXPECT_EQ(Names(list), (Names_t{"NWND"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"NWND"}));
     // A row that comes to pass the filter arrives as an insert.
     Insert(wide, {6, "NWNA"});
-    EXPECT_EQ(Names(list), (Names_t{"NWNA", "NWND"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"NWNA", "NWND"}));
     wide.SetFilterText(QString());
-    EXPECT_EQ(Names(list), (Names_t{"ACME", "NORD", "NWNA", "NWND"}));
+    EXPECT_EQ(WideNames(list), (Names_t{"ACME", "NORD", "NWNA", "NWND"}));
 
     // Detached: the child keeps what it had and hears nothing more.
     wide.SetFilteredChild(nullptr);
@@ -183,7 +183,7 @@ TEST_F(IssuesWideTest, FilterTextChangesReachTheChildsListener)
     Insert(wide, {7, "ZETA"});
     Update(wide, {1, "NWND", 'Y'});
     EXPECT_TRUE(listener.Events().empty());
-    EXPECT_EQ(Names(wide), (Names_t{"ACME", "NORD", "NWNA", "ZETA"}));
+    EXPECT_EQ(WideNames(wide), (Names_t{"ACME", "NORD", "NWNA", "ZETA"}));
     EXPECT_TRUE(listener.Faults().empty());
 }
 
@@ -191,7 +191,7 @@ TEST_F(IssuesWideTest, IPOParticipationAndRepoObjectsAdmitTheirRows)
 {
     WholeTable<CIssuesWideDataObject> wide(false, registry);
     g_pIssuesWideDataObject = &wide;
-    const std::vector<Row> rows = {
+    const std::vector<WideRow> rows = {
         {1, "AUCT", ' ', 0x100, "AUC_M"},  {2, "AUCO", ' ', 0x100, "X,AUC_O"}, {3, "AUCX", ' ', 0, "AUC_O"},
         {4, "CLIP", ' ', 0, "A; CLIPO"},   {5, "NORP", ' ', 0, "NOREPO"},      {6, "NORQ", ' ', 0, "A, NOREPO"},
         {7, "PLAIN"},                      {8, "GONE", 'Y', 0x100, "AUC_M"},    {9, "", ' ', 0x100, "AUC_M"},
@@ -201,20 +201,20 @@ TEST_F(IssuesWideTest, IPOParticipationAndRepoObjectsAdmitTheirRows)
 
     WholeTable<CIPOParticipIssuesDataObject> ipo(registry);
     Load(ipo, rows);
-    EXPECT_EQ(Names(ipo), (Names_t{"AUCO", "AUCT", "CLIP"}));
+    EXPECT_EQ(WideNames(ipo), (Names_t{"AUCO", "AUCT", "CLIP"}));
     EXPECT_EQ(ipo.GetDefaultCommand(), kCmdIssueDialog);
 
     WholeTable<CRepoIssuesDataObject> repo(registry);
     Load(repo, rows);
     // "A, NOREPO" keeps its blank in the comma-separated item test, so NORQ is offered.
-    EXPECT_EQ(Names(repo), (Names_t{"AUCO", "AUCX", "CLIP", "NOAU", "NORQ", "PLAIN"}));
+    EXPECT_EQ(WideNames(repo), (Names_t{"AUCO", "AUCX", "CLIP", "NOAU", "NORQ", "PLAIN"}));
     EXPECT_EQ(repo.GetDefaultCommand(), 0);
 
     // Updates that stop admitting a held row remove it.
     Update(ipo, {4, "CLIP"});
     Update(repo, {7, "PLAIN", ' ', 0x100, "AUC_E"});
-    EXPECT_EQ(Names(ipo), (Names_t{"AUCO", "AUCT"}));
-    EXPECT_EQ(Names(repo), (Names_t{"AUCO", "AUCX", "CLIP", "NOAU", "NORQ"}));
+    EXPECT_EQ(WideNames(ipo), (Names_t{"AUCO", "AUCT"}));
+    EXPECT_EQ(WideNames(repo), (Names_t{"AUCO", "AUCX", "CLIP", "NOAU", "NORQ"}));
 }
 
 class NameFilter : public ItfDataFilter {
@@ -241,15 +241,15 @@ TEST_F(IssuesWideTest, TheRepoFilterAppliesOnlyWhileItsUseFlagIsSet)
         auto* filter = new NameFilter(&deleted);
         repo.SetFilter(filter);
         Load(repo, {{1, "ACME"}, {2, "BOND"}});
-        EXPECT_EQ(Names(repo), (Names_t{"ACME", "BOND"}));
+        EXPECT_EQ(WideNames(repo), (Names_t{"ACME", "BOND"}));
         filter->m_nUseFilter = 1;
         Load(repo, {{1, "ACME"}, {2, "BOND"}});
-        EXPECT_EQ(Names(repo), (Names_t{"ACME"}));
+        EXPECT_EQ(WideNames(repo), (Names_t{"ACME"}));
         // A held row the filter now rejects is ignored, not removed.
         Load(repo, {{1, "ACME"}});
         Update(repo, {1, "ACME", ' ', 0x4});
         Update(repo, {1, "BCME"});
-        EXPECT_EQ(Names(repo), (Names_t{"ACME"}));
+        EXPECT_EQ(WideNames(repo), (Names_t{"ACME"}));
         EXPECT_EQ(repo.Rows()[0].type, 0x4u);
     }
     EXPECT_EQ(deleted, 1) << "the object owns its filter";

@@ -20,7 +20,7 @@ void SetPrice(std::uint8_t* field, const char* text, BcdFormat format = kBcdPric
     ASSERT_EQ(BcdFromTextA(field, format, text), kResultOk) << text;
 }
 
-Moment Day(const char* text)
+Moment ItemDay(const char* text)
 {
     Moment m{};
     EXPECT_EQ(MomentFromText(m, text), kResultOk) << text;
@@ -46,9 +46,9 @@ CIssuesWideItem Sample()
     r.deleted = ' ';
     r.prec = 6;
     r.frac = -1;
-    r.listlogdate = Day("2020/1/15");
-    r.cutoffdate = Day("2031/12/3");
-    r.members_date = Day("2001/2/9 10:00");
+    r.listlogdate = ItemDay("2020/1/15");
+    r.cutoffdate = ItemDay("2031/12/3");
+    r.members_date = ItemDay("2001/2/9 10:00");
     r.trade_on_off = '1';
     SetPrice(r.total_amt, "5000000", kBcdQuantity);
     SetPrice(r.nominal, "1.5");

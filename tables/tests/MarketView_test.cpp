@@ -23,7 +23,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done)
+bool WaitForView(const std::function<bool()>& done)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end) {
@@ -80,7 +80,7 @@ public:
     // Refreshes until the row's volumes read as expected.
     bool WaitVolumes(int row, const std::string& bid, const std::string& ask)
     {
-        return WaitFor([&] {
+        return WaitForView([&] {
             this->RefreshMarketRows(g_LinkOpenMoment);
             const auto rows = this->Rows();
             return row < static_cast<int>(rows.size()) && Qty(rows[static_cast<std::size_t>(row)].bid_volume) == bid &&
@@ -181,7 +181,7 @@ TEST_F(MarketSandboxTest, ARemovedRowReleasesItsQuoteStreamsOnceNoCopyHoldsThem)
     EXPECT_EQ(copy->BidSource()->RefCount(), 1);
     copy.reset();
     EXPECT_EQ(registry.SourceCount(), before);
-    ASSERT_TRUE(WaitFor([&] { return Exchange().StreamCount() == 2; })) << "the two instrument streams";
+    ASSERT_TRUE(WaitForView([&] { return Exchange().StreamCount() == 2; })) << "the two instrument streams";
 }
 
 TEST_F(MarketSandboxTest, ChangingARowsInstrumentReplacesBothQuoteTables)

@@ -33,18 +33,18 @@ std::vector<std::string> ColumnTexts(std::vector<Item> rows, std::initializer_li
 }
 
 template <class Base>
-class Waitable : public Base {
+class WaitableList : public Base {
 public:
-    explicit Waitable(StreamRegistry& registry) : Base(registry)
+    explicit WaitableList(StreamRegistry& registry) : Base(registry)
     {
         this->m_bWaitable = 1;
         this->Open(1);
     }
 };
 
-class WaitableIssues : public CIssuesWideDataObject {
+class WaitableListIssues : public CIssuesWideDataObject {
 public:
-    explicit WaitableIssues(StreamRegistry& registry) : CIssuesWideDataObject(false, registry)
+    explicit WaitableListIssues(StreamRegistry& registry) : CIssuesWideDataObject(false, registry)
     {
         m_bWaitable = 1;
         Open(1);
@@ -79,7 +79,7 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
                                      nullptr, &error))
         << error;
 
-    WholeTable<WaitableIssues> issues(registry);
+    WholeTable<WaitableListIssues> issues(registry);
     ASSERT_TRUE(issues.WaitSynchronized(20000));
     g_pIssuesWideDataObject = &issues;
 
@@ -96,7 +96,7 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
             return text;
         });
 
-    WholeTable<Waitable<CAdminBondDataObject>> bonds(registry);
+    WholeTable<WaitableList<CAdminBondDataObject>> bonds(registry);
     ASSERT_TRUE(bonds.WaitSynchronized(20000));
     const std::vector<std::string> bondList = ColumnTexts(
         bonds.Rows(), {1}, [](const CAdminBondItem& r, int column) { return r.GetCellText(column); });
@@ -111,7 +111,7 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
             return text;
         });
 
-    WholeTable<Waitable<TReportDataSource<CReportItem>>> reports(registry);
+    WholeTable<WaitableList<TReportDataSource<CReportItem>>> reports(registry);
     ASSERT_TRUE(reports.WaitSynchronized(20000));
     const std::vector<std::string> reportList =
         ColumnTexts(reports.Rows(), {10, 12}, [](const CReportItem& r, int column) {

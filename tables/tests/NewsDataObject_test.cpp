@@ -18,7 +18,7 @@
 namespace {
 
 // Colours that say which folder and colour id they are.
-class NumberedColours : public TableServices {
+class NewsColours : public TableServices {
 public:
     COLORREF GetAppColor(int folder, int colour) override { return static_cast<COLORREF>(folder * 1000 + colour); }
 };
@@ -219,7 +219,7 @@ TEST_F(NewsSandboxTest, TellsAListWindowThatFilteredRowsReplacedTheOldOnes)
 
 TEST_F(NewsSandboxTest, DrawsPriorityNewsOfTheExchangeAndOfOtherSources)
 {
-    NumberedColours colours;
+    NewsColours colours;
     SetTableServices(&colours);
     InsertNews("QVL", "Exchange priority", "", "", "1");
     InsertNews("QVL", "Exchange plain", "", "", "0");

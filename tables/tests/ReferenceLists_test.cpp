@@ -19,7 +19,7 @@ namespace {
 using registry_test::RegistrySandboxTest;
 
 template <class Table>
-QStringList Names(const Table& t)
+QStringList ListNames(const Table& t)
 {
     QStringList names;
     for (const auto& r : t.Rows())
@@ -131,8 +131,8 @@ TEST_F(ReferenceListTest, ClearingListsLeaveOutPercentAndUserListHidesSpecialCod
     InsertRegistryRow("bl_depo", "W-Week", "5;");
     ASSERT_TRUE(listener.WaitCount("ins", 2));
     ASSERT_TRUE(userListener.WaitCount("ins", 1));
-    EXPECT_EQ(Names(clearing), (QStringList{"D-DVP", "G-Gross", "HVN", "P-Prepaid", "T+N", "W-Week"}));
-    EXPECT_EQ(Names(user), (QStringList{"D-DVP", "G-Gross", "P-Prepaid", "W-Week"}));
+    EXPECT_EQ(ListNames(clearing), (QStringList{"D-DVP", "G-Gross", "HVN", "P-Prepaid", "T+N", "W-Week"}));
+    EXPECT_EQ(ListNames(user), (QStringList{"D-DVP", "G-Gross", "P-Prepaid", "W-Week"}));
 
     g_pClearingDataObject = &clearing;
     struct Case {
@@ -163,7 +163,7 @@ TEST_F(ReferenceListTest, ShortPaymentConditionsLeaveOutPercent)
     listener.Attach();
     InsertRegistryRow("bl_pay_condition", "AAA", "GBP");
     ASSERT_TRUE(listener.WaitCount("ins", 1));
-    EXPECT_EQ(Names(shortList), (QStringList{"AAA", "EUR", "USD"}));
+    EXPECT_EQ(ListNames(shortList), (QStringList{"AAA", "EUR", "USD"}));
     CPayConditionItem key(QStringLiteral("EUR"));
     ASSERT_TRUE(shortList.Find(key));
     EXPECT_EQ(key.item_value, QStringLiteral("EUR"));
@@ -180,7 +180,7 @@ TEST_F(ReferenceListTest, PaymentConditionsKeepPercent)
     WholeTable<WaitableFull> full(registry);
     full.Open(1);
     ASSERT_TRUE(full.WaitSynchronized(20000));
-    EXPECT_EQ(Names(full), (QStringList{"EUR", "PCT", "USD"}));
+    EXPECT_EQ(ListNames(full), (QStringList{"EUR", "PCT", "USD"}));
 }
 
 TEST_F(ReferenceListTest, ListingRulesAndCodes)
@@ -216,7 +216,7 @@ TEST_F(ReferenceListTest, ListingRulesAndCodes)
     }
     // Each listing once, by its code, however many rows its section has.
     ASSERT_TRUE(codes.WaitSynchronized(20000));
-    EXPECT_EQ(Names(codes).mid(0, 2), (QStringList{"A", "B"}));
+    EXPECT_EQ(ListNames(codes).mid(0, 2), (QStringList{"A", "B"}));
     EXPECT_TRUE(IsListingCode(QStringLiteral("A")));
     EXPECT_FALSE(IsListingCode(QStringLiteral("list-A")));
     EXPECT_FALSE(IsListingCode(QStringLiteral("a")));

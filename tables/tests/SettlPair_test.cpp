@@ -192,9 +192,9 @@ class WaitableGroups : public CRegistryBlGrpDS {
 public:
     explicit WaitableGroups(StreamRegistry& registry) : CRegistryBlGrpDS(registry) { Open(1); }
 };
-class WaitablePayConditions : public CPayConditionDataObject {
+class WaitablePairConditions : public CPayConditionDataObject {
 public:
-    explicit WaitablePayConditions(StreamRegistry& registry) : CPayConditionDataObject(registry)
+    explicit WaitablePairConditions(StreamRegistry& registry) : CPayConditionDataObject(registry)
     {
         m_bWaitable = 1;
         Open(1);
@@ -223,7 +223,7 @@ TEST_F(SettlPairTableTest, FindsOwnPairsDirectlyOrUnderTheAccountSetsGroup)
     InsertPair("ALFA", "GRP01", "EUR", "G");
     InsertPair("ALFA", "YEN01", "JPY", "A");
     WholeTable<WaitableGroups> groups(registry);
-    WholeTable<WaitablePayConditions> pay(registry);
+    WholeTable<WaitablePairConditions> pay(registry);
     ASSERT_TRUE(groups.WaitSynchronized(20000));
     ASSERT_TRUE(pay.WaitSynchronized(20000));
     g_pRegistryBlGrpDS = &groups;

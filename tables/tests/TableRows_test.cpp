@@ -11,55 +11,55 @@
 
 namespace {
 
-struct Row {
+struct TableRow {
     int id = 0;
     int key = 0;
     std::string text;  // a member that really moves
-    friend bool operator<(const Row& a, const Row& b) { return a.key != b.key ? a.key < b.key : a.id < b.id; }
+    friend bool operator<(const TableRow& a, const TableRow& b) { return a.key != b.key ? a.key < b.key : a.id < b.id; }
 };
 struct RowId {
-    int operator()(const Row& r) const { return r.id; }
+    int operator()(const TableRow& r) const { return r.id; }
 };
-using Rows = TableRows<Row, RowId>;
+using Rows = TableRows<TableRow, RowId>;
 
-std::vector<int> Ids(const Rows& rows)
+std::vector<int> RowIds(const Rows& rows)
 {
     std::vector<int> ids;
-    for (const Row& r : rows)
+    for (const TableRow& r : rows)
         ids.push_back(r.id);
     return ids;
 }
-std::vector<int> Ids(const std::vector<Row>& rows)
+std::vector<int> RowIds(const std::vector<TableRow>& rows)
 {
     std::vector<int> ids;
-    for (const Row& r : rows)
+    for (const TableRow& r : rows)
         ids.push_back(r.id);
     return ids;
 }
 
 // Every way of reading the rows agrees with the model.
-void ExpectSame(const Rows& rows, const std::vector<Row>& model)
+void ExpectSame(const Rows& rows, const std::vector<TableRow>& model)
 {
     ASSERT_EQ(rows.size(), model.size());
-    EXPECT_EQ(Ids(rows), Ids(model));
+    EXPECT_EQ(RowIds(rows), RowIds(model));
     for (std::size_t i = 0; i < model.size(); ++i) {
         ASSERT_EQ(rows[i].id, model[i].id) << "row at " << i;
         const auto at = rows.FindId(model[i].id);
-        const auto first = std::find_if(model.begin(), model.end(), [&](const Row& r) { return r.id == model[i].id; });
+        const auto first = std::find_if(model.begin(), model.end(), [&](const TableRow& r) { return r.id == model[i].id; });
         ASSERT_EQ(rows.IndexOf(at), static_cast<std::size_t>(first - model.begin())) << "first row of id " << model[i].id;
     }
     std::vector<int> backwards;
     for (auto it = rows.end(); it != rows.begin();)
         backwards.push_back((--it)->id);
     std::reverse(backwards.begin(), backwards.end());
-    EXPECT_EQ(backwards, Ids(model));
+    EXPECT_EQ(backwards, RowIds(model));
 }
 
 TEST(TableRowsTest, AgreesWithAVectorThroughRandomInsertsMovesErasesAndSorts)
 {
     std::mt19937 random(5);
     Rows rows;
-    std::vector<Row> model;
+    std::vector<TableRow> model;
     int nextId = 1;
     for (int step = 0; step < 6000; ++step) {
         const int op = static_cast<int>(random() % 100);
@@ -69,14 +69,14 @@ TEST(TableRowsTest, AgreesWithAVectorThroughRandomInsertsMovesErasesAndSorts)
                 rows.Sort(std::less<>());
                 std::sort(model.begin(), model.end());
             }
-            Row r{nextId++, static_cast<int>(random() % 500), "row"};
+            TableRow r{nextId++, static_cast<int>(random() % 500), "row"};
             const std::size_t index = rows.InsertSorted(r, std::less<>());
             const auto at = std::lower_bound(model.begin(), model.end(), r);
             ASSERT_EQ(index, static_cast<std::size_t>(at - model.begin()));
             model.insert(at, r);
         } else if (op < 45) {
             // Positional insert and append, as the unsorted tables place rows; ids repeat.
-            Row r{static_cast<int>(random() % 50), static_cast<int>(random() % 500), "dup"};
+            TableRow r{static_cast<int>(random() % 50), static_cast<int>(random() % 500), "dup"};
             const std::size_t at = random() % (model.size() + 1);
             rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), r);
             model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), r);
@@ -89,25 +89,25 @@ TEST(TableRowsTest, AgreesWithAVectorThroughRandomInsertsMovesErasesAndSorts)
             const std::size_t from = random() % model.size();
             const std::size_t to = random() % model.size();
             rows.MoveTo(rows.begin() + static_cast<std::ptrdiff_t>(from), to);
-            const Row r = model[from];
+            const TableRow r = model[from];
             model.erase(model.begin() + static_cast<std::ptrdiff_t>(from));
             model.insert(model.begin() + static_cast<std::ptrdiff_t>(to), r);
         } else if (op < 90) {
             // A change of id is re-filed.
             const std::size_t at = random() % model.size();
             const int id = nextId++;
-            rows.Modify(rows.begin() + static_cast<std::ptrdiff_t>(at), [&](Row& r) { r.id = id; });
+            rows.Modify(rows.begin() + static_cast<std::ptrdiff_t>(at), [&](TableRow& r) { r.id = id; });
             model[at].id = id;
         } else if (op < 93) {
             rows.Sort(std::less<>());
             std::sort(model.begin(), model.end());
         } else if (op < 96) {
-            const Row key{0, static_cast<int>(random() % 500), ""};
-            auto byKey = [](const Row& r, const Row& k) { return r.key < k.key; };
+            const TableRow key{0, static_cast<int>(random() % 500), ""};
+            auto byKey = [](const TableRow& r, const TableRow& k) { return r.key < k.key; };
             const auto [at, index] = rows.LowerBound(key, byKey);
-            std::vector<Row> sorted = model;
-            std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
-            rows.StableSort([](const Row& a, const Row& b) { return a.key < b.key; });
+            std::vector<TableRow> sorted = model;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const TableRow& a, const TableRow& b) { return a.key < b.key; });
+            rows.StableSort([](const TableRow& a, const TableRow& b) { return a.key < b.key; });
             model = sorted;
             const auto [at2, index2] = rows.LowerBound(key, byKey);
             ASSERT_EQ(index2, static_cast<std::size_t>(std::lower_bound(model.begin(), model.end(), key, byKey) -
@@ -135,11 +135,11 @@ TEST(TableRowsTest, AnInitialLoadStaysFlatUntilARowGoesElsewhereThanTheEnd)
         rows.push_back({id, id * 3 % 7, ""});
     EXPECT_EQ(rows.FindId(4) - rows.begin(), 6);
     rows.Sort(std::less<>());
-    EXPECT_EQ(Ids(rows), (std::vector<int>{7, 5, 3, 10, 1, 8, 6, 4, 2, 9}));
+    EXPECT_EQ(RowIds(rows), (std::vector<int>{7, 5, 3, 10, 1, 8, 6, 4, 2, 9}));
     EXPECT_EQ(rows.IndexOf(rows.FindId(4)), 7u) << "the index of ids survives the sort";
     // The first insert in the middle links the rows; the order and the ids stay.
-    rows.insert(rows.begin() + 1, Row{42, 0, ""});
-    EXPECT_EQ(Ids(rows), (std::vector<int>{7, 42, 5, 3, 10, 1, 8, 6, 4, 2, 9}));
+    rows.insert(rows.begin() + 1, TableRow{42, 0, ""});
+    EXPECT_EQ(RowIds(rows), (std::vector<int>{7, 42, 5, 3, 10, 1, 8, 6, 4, 2, 9}));
     EXPECT_EQ(rows.IndexOf(rows.FindId(4)), 8u);
     EXPECT_EQ(rows.FindId(99), rows.end());
 }
@@ -149,7 +149,7 @@ TEST(TableRowsTest, IteratorsAndReferencesStayValidWhileOtherRowsComeAndGo)
     Rows rows;
     for (int id = 0; id < 1000; ++id)
         rows.push_back({id, id, std::to_string(id)});
-    const Row* kept = &rows[500];
+    const TableRow* kept = &rows[500];
     const auto at = rows.FindId(500);
     for (int id = 0; id < 500; id += 2)
         rows.erase(rows.FindId(id));
@@ -157,8 +157,8 @@ TEST(TableRowsTest, IteratorsAndReferencesStayValidWhileOtherRowsComeAndGo)
         rows.InsertSorted({id, id % 700, ""}, std::less<>());
     EXPECT_EQ(&*at, kept);
     EXPECT_EQ(kept->text, "500");
-    EXPECT_EQ(rows.IndexOf(at), static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) {
-                                    return r < Row{500, 500, ""};
+    EXPECT_EQ(rows.IndexOf(at), static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const TableRow& r) {
+                                    return r < TableRow{500, 500, ""};
                                 })));
 }
 

@@ -182,7 +182,7 @@ TEST_F(TableSandboxTest, PooledTableFollowsTheServerAndNotifiesAfterItsFirstBatc
 TEST_F(TableSandboxTest, SnoopyCarriesTheOneWatchedRecord)
 {
     struct Snoopy : CObjectSnoopy<QuoteRow> {
-        explicit Snoopy(StreamRegistry& r) : CObjectSnoopy<QuoteRow>("Quote", kQuoteColumns, "id", r) { m_bWaitable = 1; }
+        explicit Snoopy(StreamRegistry& r) : CObjectSnoopy<QuoteRow>("Quote", kTestQuoteColumns, "id", r) { m_bWaitable = 1; }
     };
     WholeTable<Snoopy> snoopy(registry);
     snoopy.SetObjectId(2, nullptr);

@@ -17,7 +17,7 @@
 
 namespace table_test {
 
-inline constexpr const char* kQuoteColumns = "firm_name,issue_name,price,qty";
+inline constexpr const char* kTestQuoteColumns = "firm_name,issue_name,price,qty";
 
 // A quote row: ordered by price, then id (a strict weak order: no two rows compare equal).
 class QuoteRow : public CFERecordItem {
@@ -108,7 +108,7 @@ inline std::ostream& operator<<(std::ostream& out, const QuoteRow& r)
 class QuoteTable : public TDynamicDataSource<QuoteRow> {
 public:
     explicit QuoteTable(StreamRegistry& registry, bool waitable = true)
-        : TDynamicDataSource<QuoteRow>("Quote", kQuoteColumns, "id", registry)
+        : TDynamicDataSource<QuoteRow>("Quote", kTestQuoteColumns, "id", registry)
     {
         m_bWaitable = waitable ? 1 : 0;
     }
@@ -117,7 +117,7 @@ public:
 class PooledQuoteTable : public TPDynamicDataSource<QuoteRow> {
 public:
     explicit PooledQuoteTable(StreamRegistry& registry)
-        : TPDynamicDataSource<QuoteRow>("Quote", kQuoteColumns, "id", registry)
+        : TPDynamicDataSource<QuoteRow>("Quote", kTestQuoteColumns, "id", registry)
     {
     }
 };

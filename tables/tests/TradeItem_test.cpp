@@ -31,7 +31,7 @@ CTradeItem Trade(int id, const char* issue, const char* tradeMoment)
     return t;
 }
 
-QString Text(const CTradeItem& t, int column)
+QString TradeText(const CTradeItem& t, int column)
 {
     QString text = QStringLiteral("unchanged");
     t.GetColumnText(column, nullptr, text);
@@ -49,20 +49,20 @@ TEST(TradeItemTexts, ShowEachColumnAsTheTradesListDoes)
     const char* expected[] = {"NWND",  "B",   "14/12/26 10:10:05", "14/12/26 10:11:00", "", "200",
                               "10",    "COM", "9.500000",          "16/12/26",          "S"};
     for (int column = 0; column <= 10; ++column)
-        EXPECT_EQ(Text(t, column), QLatin1String(expected[column])) << column;
-    EXPECT_EQ(Text(t, 11), QString());
-    EXPECT_EQ(Text(t, -1), QString());
+        EXPECT_EQ(TradeText(t, column), QLatin1String(expected[column])) << column;
+    EXPECT_EQ(TradeText(t, 11), QString());
+    EXPECT_EQ(TradeText(t, -1), QString());
 }
 
 TEST(TradeItemTexts, NullMomentsAndZeroCodesShowAsTheListExpects)
 {
     const CTradeItem t;
-    EXPECT_EQ(Text(t, 1), QString()) << "type 0";
-    EXPECT_EQ(Text(t, 2), QString()) << "null trade moment";
-    EXPECT_EQ(Text(t, 3), QString()) << "null affirm moment";
-    EXPECT_EQ(Text(t, 9), QStringLiteral("00/00/00")) << "null delivery date";
-    EXPECT_EQ(Text(t, 10), QString()) << "init action 0";
-    EXPECT_EQ(Text(t, 5), QStringLiteral("0"));
+    EXPECT_EQ(TradeText(t, 1), QString()) << "type 0";
+    EXPECT_EQ(TradeText(t, 2), QString()) << "null trade moment";
+    EXPECT_EQ(TradeText(t, 3), QString()) << "null affirm moment";
+    EXPECT_EQ(TradeText(t, 9), QStringLiteral("00/00/00")) << "null delivery date";
+    EXPECT_EQ(TradeText(t, 10), QString()) << "init action 0";
+    EXPECT_EQ(TradeText(t, 5), QStringLiteral("0"));
 }
 
 TEST(TradeItemTexts, RepoTradeShowsItsLegByTheRepoAction)
@@ -80,11 +80,11 @@ TEST(TradeItemTexts, RepoTradeShowsItsLegByTheRepoAction)
         CTradeItem t = Trade(1, "BOND26", "2026/12/14 10:00");
         t.type_ext = c.typeExt;
         t.repo_action = c.repoAction;
-        EXPECT_EQ(Text(t, 1), QLatin1String(c.text)) << c.typeExt << c.repoAction;
+        EXPECT_EQ(TradeText(t, 1), QLatin1String(c.text)) << c.typeExt << c.repoAction;
     }
 }
 
-std::vector<int> SortedIds(std::vector<CTradeItem> rows)
+std::vector<int> SortedTradeIds(std::vector<CTradeItem> rows)
 {
     const RowPlacement placement;
     std::sort(rows.begin(), rows.end());
@@ -130,10 +130,10 @@ TEST(TradeOrder, SortsByTheChosenColumnAndDirectionWithTiesByTradeMoment)
     };
     for (const Case& c : cases) {
         TradeSortOrder.Set(c.order);
-        EXPECT_EQ(SortedIds(rows), c.ids) << c.order.column << "/" << c.order.direction;
+        EXPECT_EQ(SortedTradeIds(rows), c.ids) << c.order.column << "/" << c.order.direction;
     }
     TradeSortOrder.Set({7, 1});
-    const std::vector<int> byStatus = SortedIds(rows);
+    const std::vector<int> byStatus = SortedTradeIds(rows);
     EXPECT_EQ(byStatus.front(), 4) << "the number of an unknown status sorts before the letters";
 }
 
@@ -260,9 +260,9 @@ TEST_F(TradePriceTest, PriceOrderComparesUsdValuesWhateverTheCurrencyAndUnknownA
         Priced(4, "BOND26", "100.5", "PCT"), Priced(5, "ZZZ", "500", "USD"),
     };
     // In USD: GLDX 89.29, ACME 92.17, BOND26 as priced (issue type 1), the unknown one zero.
-    EXPECT_EQ(SortedIds(rows), (std::vector<int>{5, 3, 2, 1, 4}));
+    EXPECT_EQ(SortedTradeIds(rows), (std::vector<int>{5, 3, 2, 1, 4}));
     TradeSortOrder.Set({4, -1});
-    EXPECT_EQ(SortedIds(rows), (std::vector<int>{4, 1, 2, 3, 5}));
+    EXPECT_EQ(SortedTradeIds(rows), (std::vector<int>{4, 1, 2, 3, 5}));
 }
 
 // The table's rows keep their dollar prices from one placement to the next; a changed rate or a

@@ -23,7 +23,7 @@ namespace {
 
 using registry_test::RegistrySandboxTest;
 
-std::vector<int> Ids(const CFEDataObject& t)
+std::vector<int> TradeIds(const CFEDataObject& t)
 {
     std::vector<int> ids;
     for (int i = 0; i < t.GetCount(); ++i)
@@ -54,7 +54,7 @@ TEST_F(TradeTablesTest, ListsTradesNewestFirstAndResortsOnAHeaderClick)
     WholeTable<CTradeDataSource> trades(true, registry);
     trades.Open(1);
     ASSERT_TRUE(trades.WaitSynchronized(20000));
-    EXPECT_EQ(Ids(trades), (std::vector<int>{5, 3, 1, 4, 6, 2}));
+    EXPECT_EQ(TradeIds(trades), (std::vector<int>{5, 3, 1, 4, 6, 2}));
     EXPECT_EQ(trades.GetTableName(), QStringLiteral("Trade"));
     EXPECT_EQ(trades.GetColorFolder(), 43);
 
@@ -64,12 +64,12 @@ TEST_F(TradeTablesTest, ListsTradesNewestFirstAndResortsOnAHeaderClick)
     TradeSortOrder.OnHeaderClick(0, 0);
     ResortTrades(trades);
     EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset"}));
-    EXPECT_EQ(Ids(trades), (std::vector<int>{3, 4, 6, 2, 1, 5})) << "by name, ties oldest first";
+    EXPECT_EQ(TradeIds(trades), (std::vector<int>{3, 4, 6, 2, 1, 5})) << "by name, ties oldest first";
 
     const std::uint32_t id = InsertTrade({{"issue_name", "BOND26"}, {"status", "1"}, {"type", "B"},
                                           {"trade_moment", "2026/12/14 11:00:00.00"}});
     ASSERT_TRUE(listener.WaitCount("ins", 1));
-    EXPECT_EQ(Ids(trades), (std::vector<int>{3, 4, static_cast<int>(id), 6, 2, 1, 5}));
+    EXPECT_EQ(TradeIds(trades), (std::vector<int>{3, 4, static_cast<int>(id), 6, 2, 1, 5}));
     EXPECT_TRUE(listener.Faults().empty());
 
     ASSERT_TRUE(trades.SelectItem(0));
@@ -125,7 +125,7 @@ TEST_F(TradeTablesTest, FilterDropsRejectedRowsAndKeepsARowWhoseUpdateItRejects)
     trades.m_pFilter = &filter;
     trades.Open(1);
     ASSERT_TRUE(trades.WaitSynchronized(20000));
-    EXPECT_EQ(Ids(trades), (std::vector<int>{5, 1, 2}));
+    EXPECT_EQ(TradeIds(trades), (std::vector<int>{5, 1, 2}));
 
     table_test::RecordingListener listener(trades);
     listener.Attach();
@@ -133,7 +133,7 @@ TEST_F(TradeTablesTest, FilterDropsRejectedRowsAndKeepsARowWhoseUpdateItRejects)
     InsertTrade({{"issue_name", "ACME"}, {"trade_moment", "2026/12/14 12:00:00.00"}});
     const std::uint32_t kept = InsertTrade({{"issue_name", "NWND"}, {"trade_moment", "2026/12/14 12:01:00.00"}});
     ASSERT_TRUE(listener.WaitCount("ins", 1));
-    EXPECT_EQ(Ids(trades), (std::vector<int>{static_cast<int>(kept), 5, 1, 2}));
+    EXPECT_EQ(TradeIds(trades), (std::vector<int>{static_cast<int>(kept), 5, 1, 2}));
     ASSERT_TRUE(trades.SelectItem(trades.FindIndexById(1)));
     EXPECT_EQ(trades.Current().issue_name, QStringLiteral("NWND")) << "the rejected update left the old row";
     EXPECT_EQ(trades.Current().status, 2);
@@ -232,7 +232,7 @@ TEST_F(LastSaleTest, KeepsOnlyLastSalesAndDropsARowWhoseUpdateIsNoLongerOne)
     mv.Open(1);
     ASSERT_TRUE(mv.WaitSynchronized(20000));
     // 1 and 3 in the window; 6 at its first minute; 2 before it; 4 before listing B's; 5 not a trade.
-    std::vector<int> ids = Ids(mv);
+    std::vector<int> ids = TradeIds(mv);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 6}));
     EXPECT_EQ(mv.GetColorFolder(), 44);

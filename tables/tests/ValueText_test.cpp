@@ -17,8 +17,8 @@
 
 namespace {
 
-struct Number {
-    Number(BcdFormat f, const char* text) : format(f) { EXPECT_EQ(BcdFromTextA(bytes, f, text), kResultOk) << text; }
+struct ValueNumber {
+    ValueNumber(BcdFormat f, const char* text) : format(f) { EXPECT_EQ(BcdFromTextA(bytes, f, text), kResultOk) << text; }
     BcdFormat format;
     std::uint8_t bytes[16] = {};
 };
@@ -51,7 +51,7 @@ TEST(ValueTextTest, ShortensRoundQuantitiesToThousandsOrMillions)
         {"1000000", true, "1000000"}, {"9999999999000000", false, "9999999999 M"},
     };
     for (const Case& c : cases) {
-        Number q(kBcdQuantity, c.quantity);
+        ValueNumber q(kBcdQuantity, c.quantity);
         QString text = "old";
         FormatQuantityShort(text, q.bytes, c.plain);
         EXPECT_EQ(text.toStdString(), c.text) << c.quantity << (c.plain ? " plain" : "");
@@ -93,7 +93,7 @@ TEST(ValueTextTest, ChoosesDisplayDecimalsByPrecisionAndLimit)
         {"1234", 4, -1, true, 0},
     };
     for (const Case& c : cases) {
-        Number n(kBcdPrice, c.number);
+        ValueNumber n(kBcdPrice, c.number);
         int decimals = -7;
         EXPECT_EQ(GetDisplayDecimals(n.bytes, kBcdPrice, c.p, c.m, decimals), c.ok) << c.number << " p " << c.p;
         EXPECT_EQ(decimals, c.decimals) << c.number << " p " << c.p;
@@ -112,8 +112,8 @@ TEST(ValueTextTest, TreatsZeroAndTheExtremesAsUnset)
     EXPECT_TRUE(IsBcdUnset(number, kBcdPrice));
     ClearBcdBytes(number, kBcdMoney);
     EXPECT_TRUE(IsBcdUnset(number, kBcdMoney)) << "all bytes zero: a signed format's smallest value";
-    EXPECT_FALSE(IsBcdUnset(Number(kBcdMoney, "-1").bytes, kBcdMoney));
-    EXPECT_FALSE(IsBcdUnset(Number(kBcdPrice, "0.00001").bytes, kBcdPrice));
+    EXPECT_FALSE(IsBcdUnset(ValueNumber(kBcdMoney, "-1").bytes, kBcdMoney));
+    EXPECT_FALSE(IsBcdUnset(ValueNumber(kBcdPrice, "0.00001").bytes, kBcdPrice));
 }
 
 TEST(ValueTextTest, PrintsPricesByPrecisionAndAmountsWithTwoDecimals)
@@ -123,11 +123,11 @@ TEST(ValueTextTest, PrintsPricesByPrecisionAndAmountsWithTwoDecimals)
     };
     for (const auto& [price, precision, out] : prices) {
         QString text;
-        FormatPriceText(text, precision, Number(kBcdPrice, price).bytes);
+        FormatPriceText(text, precision, ValueNumber(kBcdPrice, price).bytes);
         EXPECT_EQ(text.toStdString(), out) << price;
     }
     QString text;
-    FormatAmount(text, Number(kBcdMoney, "-1234567.5").bytes);
+    FormatAmount(text, ValueNumber(kBcdMoney, "-1234567.5").bytes);
     EXPECT_EQ(text.toStdString(), "-1234567.50");
 
     const std::vector<std::pair<const char*, const char*>> amounts = {

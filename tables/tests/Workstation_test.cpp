@@ -93,7 +93,7 @@ public:
     }
 };
 
-QStringList Names(const std::vector<CWorkstationItem>& rows)
+QStringList WksNames(const std::vector<CWorkstationItem>& rows)
 {
     QStringList names;
     for (const auto& r : rows)
@@ -112,7 +112,7 @@ TEST_F(WorkstationSandboxTest, FindsTheOwnWorkstationAndHoldsNoPassword)
     WholeTable<WaitableWorkstations> all(registry);
     ASSERT_TRUE(all.WaitSynchronized(20000));
     g_pWorkstationDataObject = &all;
-    EXPECT_EQ(Names(all.Rows()),
+    EXPECT_EQ(WksNames(all.Rows()),
               (QStringList{"ALFA/admin", "ALFA/trader1", "BETA/trader1", "BETA/trader2", "GAMMA/trader3"}));
 
     struct Case {
@@ -162,11 +162,11 @@ TEST_F(WorkstationSandboxTest, WindowsFilterObjectFillsItsListByColumn)
     EXPECT_EQ(list.GetCount(), 4);
 
     filter.SetFilterText(QStringLiteral(";trader"));
-    EXPECT_EQ(Names(list.Rows()), (QStringList{"ALFA/trader1", "BETA/trader2", "GAMMA/trader3"}));
+    EXPECT_EQ(WksNames(list.Rows()), (QStringList{"ALFA/trader1", "BETA/trader2", "GAMMA/trader3"}));
     filter.SetFilterText(QStringLiteral("a;;;;1"));
-    EXPECT_EQ(Names(list.Rows()), (QStringList{"BETA/trader2"}));
+    EXPECT_EQ(WksNames(list.Rows()), (QStringList{"BETA/trader2"}));
     filter.SetFilterText(QStringLiteral("alfa"));
-    EXPECT_EQ(Names(list.Rows()), (QStringList{"ALFA/admin", "ALFA/trader1"}));
+    EXPECT_EQ(WksNames(list.Rows()), (QStringList{"ALFA/admin", "ALFA/trader1"}));
     EXPECT_EQ(list.GetDefaultCommand(), 5318);
     EXPECT_EQ(list.FindByPrefix(QStringLiteral("al"), 1), 1);
     filter.SetFilteredChild(nullptr);

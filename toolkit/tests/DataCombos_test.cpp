@@ -19,7 +19,7 @@
 
 namespace {
 
-QStringList Items(const CQuickComboCtrl& combo)
+QStringList ComboItems(const CQuickComboCtrl& combo)
 {
     QStringList texts;
     for (int i = 0; i < combo.GetItems().GetSize(); ++i)
@@ -58,13 +58,13 @@ TEST_F(DataComboTest, TheCustomComboListsEachNonEmptyNameOnceAndFollowsTheTable)
     {
         CAutoCompleteComboBox combo(table.get());
         ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 170, 32}, &host, 1200));
-        EXPECT_EQ(Items(combo), (QStringList{"ALFA", "BETA", "gamma", "Gamma"}));
+        EXPECT_EQ(ComboItems(combo), (QStringList{"ALFA", "BETA", "gamma", "Gamma"}));
         EXPECT_EQ(table->ListenerCount(), listenersBefore + 1);
 
         AddRow("DELTA");
         AddRow("ALFA");
-        ASSERT_TRUE(WaitUntil([&] { return Items(combo).contains("DELTA") && PendingPostCount() == 0; }));
-        EXPECT_EQ(Items(combo), (QStringList{"ALFA", "BETA", "DELTA", "gamma", "Gamma"}));
+        ASSERT_TRUE(WaitUntil([&] { return ComboItems(combo).contains("DELTA") && PendingPostCount() == 0; }));
+        EXPECT_EQ(ComboItems(combo), (QStringList{"ALFA", "BETA", "DELTA", "gamma", "Gamma"}));
         EXPECT_EQ(combo.SendMessage(WM_FE_CONTROLCMD, 7, 0), 0) << "other codes do nothing";
 
         combo.DestroyWindow();

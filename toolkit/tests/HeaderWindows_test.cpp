@@ -26,13 +26,13 @@ namespace {
 
 using namespace header_test;
 
-using FourColumns = TestLayout<4>;
+using FourHeaderColumns = TestLayout<4>;
 using SeventyColumns = TestLayout<70>;
 
 // A fixed layout of four columns, each between 40 and 120 pixels.
-class FixedLayout : public CSizeInfo {
+class FixedHeaderLayout : public CSizeInfo {
 public:
-    FixedLayout()
+    FixedHeaderLayout()
     {
         const std::vector<QString> samples(4, QStringLiteral("XXXXX"));
         InitColumns(samples, std::vector<int>(4, 3), std::vector<ColumnFormat>(4, 0), Names(4));
@@ -42,7 +42,7 @@ public:
 // The plain band over a grid; command 40999 is the band's own.
 class PlainHeader : public TFEHeaderWnd<TestGrid, CFEHeaderBaseWnd> {
 public:
-    PlainHeader() : TFEHeaderWnd(0, new FixedLayout())
+    PlainHeader() : TFEHeaderWnd(0, new FixedHeaderLayout())
     {
         MapCommand(40999, [this] { ++ownCommands; });
     }
@@ -59,7 +59,7 @@ public:
     std::vector<std::pair<int, int>> sorts;
     std::vector<int> changes;
 };
-using DragHeader = SortingHeader<FourColumns>;
+using DragHeader = SortingHeader<FourHeaderColumns>;
 
 class HeaderWindowsTest : public ListGridTest {
 protected:
@@ -542,7 +542,7 @@ TEST_F(HeaderWindowsTest, AnExternHeaderShowsATableItDoesNotOwn)
 {
     const auto table = MakeGridTable(5);
     {
-        TExternHeaderWnd<GridTable, FourColumns, CDragHeaderWnd, TestGrid> header(0, table.get());
+        TExternHeaderWnd<GridTable, FourHeaderColumns, CDragHeaderWnd, TestGrid> header(0, table.get());
         CreateHeader(header);
         EXPECT_EQ(header.GetListWindow().GetRowCount(), 5);
         EXPECT_EQ(header.GetListWindow().GetDlgCtrlID(), 1002);
@@ -556,7 +556,7 @@ struct TestFilter {
 
 TEST_F(HeaderWindowsTest, AFilteringHeaderOwnsItsTableAndItsFilter)
 {
-    TFilteringHeader<TestGrid, GridTable, FourColumns, TestFilter, CDragHeaderWnd> header(0x124);
+    TFilteringHeader<TestGrid, GridTable, FourHeaderColumns, TestFilter, CDragHeaderWnd> header(0x124);
     header.GetDataObject()->Load(3);
     CreateHeader(header);
     header.GetFilter().prefix = QStringLiteral("R0");
@@ -572,7 +572,7 @@ TEST_F(HeaderWindowsTest, ScreenshotOfASortedHeaderOverALiveListBesideAnExpanded
     CreateHeader(header, RECT{0, 0, 215, 250});
     Press(header, 100, 5);
     Release(header, 100, 5);
-    THeaderWnd<CMultiRowListWnd, GroupTable, FourColumns, CDragHeaderWnd> groups(HDR_FIXEDFIRST);
+    THeaderWnd<CMultiRowListWnd, GroupTable, FourHeaderColumns, CDragHeaderWnd> groups(HDR_FIXEDFIRST);
     groups.GetDataObject()->groups = MakeGroups()->groups;
     groups.GetDataObject()->groups[0].collapsed = false;
     CreateHeader(groups, RECT{220, 0, 400, 250});

@@ -44,7 +44,7 @@ QStringList Codes(int count)
     return codes;
 }
 
-LPARAM At(int x, int y)
+LPARAM ComboAt(int x, int y)
 {
     return MAKELPARAM(static_cast<unsigned>(x) & 0xFFFF, static_cast<unsigned>(y) & 0xFFFF);
 }
@@ -86,7 +86,7 @@ protected:
     LPARAM RowPoint(int row)
     {
         const QPoint p = List()->viewport()->mapTo(List(), QPoint(20, row * ItemHeight() + ItemHeight() / 2));
-        return At(p.x(), p.y());
+        return ComboAt(p.x(), p.y());
     }
     void Type(const QString& text)
     {
@@ -299,7 +299,7 @@ TEST_F(QuickComboTest, AClickOnARowChoosesItAndAClickOutsideOnlyCloses)
 
     host.commands.clear();
     combo.OpenList();
-    combo.GetList().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(-5, -5));
+    combo.GetList().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, ComboAt(-5, -5));
     EXPECT_FALSE(combo.IsListOpen());
     ASSERT_TRUE(DeliverPosts());
     EXPECT_TRUE(host.commands.empty());
@@ -315,7 +315,7 @@ TEST_F(QuickComboTest, TheScrollBarScrollsAndTheListTakesTheMouseBack)
     ASSERT_TRUE(WaitUntil([&] { return bar->isVisible(); }));
     const QPoint inBar(bar->width() / 2, bar->height() - bar->width() - 3);  // above the down arrow
     const QPoint inList = bar->mapTo(List(), inBar);
-    combo.GetList().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(inList.x(), inList.y()));
+    combo.GetList().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, ComboAt(inList.x(), inList.y()));
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(inBar), QPointF(bar->mapToGlobal(inBar)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &release);
@@ -332,7 +332,7 @@ TEST_F(QuickComboTest, TheDropButtonOpensTheListWhenReleasedOverIt)
 {
     combo.SetItems(Codes(3));
     const RECT client = combo.GetClientRect();
-    const LPARAM button = At(client.right - 8, client.bottom / 2);
+    const LPARAM button = ComboAt(client.right - 8, client.bottom / 2);
     combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, button);
     EXPECT_EQ(Window::GetCapture(), &combo);
     combo.SendMessage(WM_LBUTTONUP, 0, button);
@@ -340,12 +340,12 @@ TEST_F(QuickComboTest, TheDropButtonOpensTheListWhenReleasedOverIt)
     combo.CloseList();
 
     combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, button);
-    combo.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(20, client.bottom / 2));
+    combo.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, ComboAt(20, client.bottom / 2));
     EXPECT_EQ(Window::GetCapture(), nullptr) << "moving off the button releases it";
-    combo.SendMessage(WM_LBUTTONUP, 0, At(20, client.bottom / 2));
+    combo.SendMessage(WM_LBUTTONUP, 0, ComboAt(20, client.bottom / 2));
     EXPECT_FALSE(combo.IsListOpen());
-    combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(20, client.bottom / 2));
-    combo.SendMessage(WM_LBUTTONUP, 0, At(20, client.bottom / 2));
+    combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, ComboAt(20, client.bottom / 2));
+    combo.SendMessage(WM_LBUTTONUP, 0, ComboAt(20, client.bottom / 2));
     EXPECT_FALSE(combo.IsListOpen()) << "only the button opens the list";
 }
 

@@ -25,7 +25,7 @@ using ToolkitWindow = ToolkitBaseTest;
 
 // The items of a popup as a person sees them: "&Font..." stays "&Font...", a separator is "-", a checked item
 // ends with " [x]".
-std::vector<QString> Items(QMenu* menu)
+std::vector<QString> WindowItems(QMenu* menu)
 {
     std::vector<QString> items;
     for (QAction* a : menu->actions())
@@ -40,7 +40,7 @@ std::vector<QString> OpenContextMenu(Window& window, UINT choose = 0)
     ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
         if (r.kind != ModalKind::PopupMenu)
             return std::nullopt;
-        shown = Items(static_cast<QMenu*>(r.widget));
+        shown = WindowItems(static_cast<QMenu*>(r.widget));
         return static_cast<int>(choose);
     });
     POINT at{10, 10};
@@ -300,16 +300,16 @@ TEST_F(ToolkitWindow, TheContextMenuRequestAddsTheNewWindowItemAndViewStop)
             items.emplace_back(menu.GetMenuItemID(i), menu.GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
         return items;
     };
-    using Items = std::vector<std::pair<UINT, QString>>;
-    EXPECT_EQ(build(0x10), Items{}) << "no new-window command";
+    using WindowItems = std::vector<std::pair<UINT, QString>>;
+    EXPECT_EQ(build(0x10), WindowItems{}) << "no new-window command";
     window.newWindowCommand = 5306;
-    EXPECT_EQ(build(0x10), (Items{{5306, QStringLiteral("Test Window")}}));
+    EXPECT_EQ(build(0x10), (WindowItems{{5306, QStringLiteral("Test Window")}}));
     window.newWindowCommand = IDC_SEPARATOR;
-    EXPECT_EQ(build(0x10), (Items{{0, QString()}}));
-    EXPECT_EQ(build(0x20), (Items{{ID_VIEWSTOP, QStringLiteral("View Stop Orders")}}));
+    EXPECT_EQ(build(0x10), (WindowItems{{0, QString()}}));
+    EXPECT_EQ(build(0x20), (WindowItems{{ID_VIEWSTOP, QStringLiteral("View Stop Orders")}}));
     window.SetMenuFlags(0x20);
     EXPECT_EQ(window.MenuFlags(), 0x20);
-    EXPECT_EQ(build(0), (Items{{ID_VIEWSTOP, QStringLiteral("View Stop Orders")}})) << "the window's own flags join in";
+    EXPECT_EQ(build(0), (WindowItems{{ID_VIEWSTOP, QStringLiteral("View Stop Orders")}})) << "the window's own flags join in";
 }
 
 TEST_F(ToolkitWindow, HelpGoesToTheApplicationsRoutineAndContextsReachEveryDescendant)

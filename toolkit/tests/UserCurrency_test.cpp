@@ -32,7 +32,7 @@ using toolkit_base_test::TestWnd;
 
 using MenuItems = std::vector<std::pair<UINT, QString>>;
 
-MenuItems ItemsOf(const Menu& menu)
+MenuItems CurrencyItemsOf(const Menu& menu)
 {
     MenuItems items;
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -112,7 +112,7 @@ protected:
         Menu menu;
         menu.CreatePopupMenu();
         EXPECT_EQ(AppendViewCurrencyMenu(items, flags, menu), 1);
-        return ItemsOf(menu);
+        return CurrencyItemsOf(menu);
     }
 
     std::unique_ptr<CCurrencyDataObject> currencies;
@@ -187,14 +187,14 @@ TEST_F(UserCurrency, OpeningAndClosingTheMainMenuTwiceLeavesNoItemBehind)
     menu.AppendMenu(MF_STRING, 512, QStringLiteral("&User Currency..."));
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, 57665, QStringLiteral("E&xit"));
-    const MenuItems before = ItemsOf(menu);
+    const MenuItems before = CurrencyItemsOf(menu);
     ViewRateItems items;
     for (int round = 0; round < 2; ++round) {
         AppendViewCurrencyMenu(items, 0x01, menu);
-        const MenuItems open = ItemsOf(menu);
+        const MenuItems open = CurrencyItemsOf(menu);
         EXPECT_EQ(open.size(), before.size() + 2 + 1 + 5) << "round " << round;
         AppendViewCurrencyMenu(items, 0x02, menu);
-        EXPECT_EQ(ItemsOf(menu), before) << "round " << round;
+        EXPECT_EQ(CurrencyItemsOf(menu), before) << "round " << round;
     }
     AppendViewCurrencyMenu(items, 0x01, menu);
     AppendViewCurrencyMenu(items, 0x04, menu);
@@ -213,7 +213,7 @@ TEST_F(UserCurrency, ALinkedWindowsMenuChoosesItsCurrencyAndMarksIt)
     Menu menu;
     menu.CreatePopupMenu();
     ASSERT_EQ(window.SendMessage(WM_FE_BUILDCONTEXTMENU, reinterpret_cast<WPARAM>(&menu), 0x01), 1);
-    const MenuItems shown = ItemsOf(menu);
+    const MenuItems shown = CurrencyItemsOf(menu);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), (std::pair<UINT, QString>{40020, QStringLiteral("XYZ Mode (0.25 EUR)")}));
 
@@ -237,7 +237,7 @@ TEST_F(UserCurrency, ALinkedWindowsMenuChoosesItsCurrencyAndMarksIt)
     Menu plain;
     plain.CreatePopupMenu();
     window.SendMessage(WM_FE_BUILDCONTEXTMENU, reinterpret_cast<WPARAM>(&plain), 0x01);
-    EXPECT_EQ(ItemsOf(plain), kUserEntry) << "menu flags 0x80: the user entry only";
+    EXPECT_EQ(CurrencyItemsOf(plain), kUserEntry) << "menu flags 0x80: the user entry only";
 }
 
 // --- the dialog
@@ -272,7 +272,7 @@ ComboBox& CurrencyCombo(Dialog& dialog)
     return *combo;
 }
 
-QStringList ItemsOf(const ComboBox& combo)
+QStringList CurrencyItemsOf(const ComboBox& combo)
 {
     QStringList items;
     for (int i = 0; i < combo.GetCount(); ++i)
@@ -337,10 +337,10 @@ TEST_F(UserCurrency, TheDialogDefinesTheCurrencyForEveryLinkedWindowAndTheNextRu
         EXPECT_EQ(dialog.GetWindowText(), QStringLiteral("User Defined Currency"));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_USERCURR_DATE), QString()) << "no date yet";
         ComboBox& combo = CurrencyCombo(dialog);
-        EXPECT_EQ(ItemsOf(combo), QStringList{QStringLiteral("USD")}) << "the kept reference currency until focused";
+        EXPECT_EQ(CurrencyItemsOf(combo), QStringList{QStringLiteral("USD")}) << "the kept reference currency until focused";
         EXPECT_EQ(combo.GetWindowText(), QStringLiteral("USD"));
         FocusCurrencies(dialog);
-        EXPECT_EQ(ItemsOf(combo),
+        EXPECT_EQ(CurrencyItemsOf(combo),
                   (QStringList{QStringLiteral("CHF"), QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("USD")}))
             << "the payment currencies: no PCT, no blank 'any' item";
         EXPECT_EQ(combo.GetWindowText(), QStringLiteral("USD")) << "the kept one stays chosen";
@@ -360,7 +360,7 @@ TEST_F(UserCurrency, TheDialogDefinesTheCurrencyForEveryLinkedWindowAndTheNextRu
     Menu menu;
     menu.CreatePopupMenu();
     inner.SendMessage(WM_FE_BUILDCONTEXTMENU, reinterpret_cast<WPARAM>(&menu), 0x01);
-    EXPECT_EQ(ItemsOf(menu).back().second, QStringLiteral("XYZ Mode (0.25 EUR)"));
+    EXPECT_EQ(CurrencyItemsOf(menu).back().second, QStringLiteral("XYZ Mode (0.25 EUR)"));
 
     // Only the code changes: one notice; XYZ's colour and status entry go, ABC's colour comes.
     RunUserCurrencyDialog(&host, [&](Dialog& dialog) {
@@ -401,13 +401,13 @@ TEST_F(UserCurrency, TheCurrencyComboFollowsTheLiveListWhileItHasTheFocus)
         ComboBox& combo = FocusCurrencies(dialog);
         ASSERT_GE(combo.SelectString(-1, QStringLiteral("EUR")), 0);
         InsertCurrency("QQA", "2.5");
-        EXPECT_TRUE(WaitUntil([&] { return ItemsOf(combo).contains(QStringLiteral("QQA")); }))
-            << ItemsOf(combo).join(u',').toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return CurrencyItemsOf(combo).contains(QStringLiteral("QQA")); }))
+            << CurrencyItemsOf(combo).join(u',').toStdString();
         std::string error;
         ASSERT_TRUE(sandbox.Exchange().DeleteRow("Registry", 4, &error)) << error;  // CHF
-        EXPECT_TRUE(WaitUntil([&] { return !ItemsOf(combo).contains(QStringLiteral("CHF")); }))
-            << ItemsOf(combo).join(u',').toStdString();
-        EXPECT_FALSE(ItemsOf(combo).contains(QStringLiteral("PCT")));
+        EXPECT_TRUE(WaitUntil([&] { return !CurrencyItemsOf(combo).contains(QStringLiteral("CHF")); }))
+            << CurrencyItemsOf(combo).join(u',').toStdString();
+        EXPECT_FALSE(CurrencyItemsOf(combo).contains(QStringLiteral("PCT")));
         EXPECT_EQ(combo.GetWindowText(), QStringLiteral("EUR")) << "the choice survives the refills";
         Press(dialog, IDOK);
     });

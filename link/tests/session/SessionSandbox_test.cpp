@@ -14,19 +14,19 @@ namespace {
 
 using namespace session_test;
 
-int g_loginDialogRuns = 0;
-int g_reconnectWhenRun = 0;
+int g_sandboxLoginDialogRuns = 0;
+int g_sandboxReconnectWhenRun = 0;
 
 class SessionSandboxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         App();
-        g_loginDialogRuns = g_reconnectWhenRun = 0;
+        g_sandboxLoginDialogRuns = g_sandboxReconnectWhenRun = 0;
         LinkUiHooks hooks;
         hooks.runLoginDialog = [] {
-            ++g_loginDialogRuns;
-            g_reconnectWhenRun = g_LoginDlgLink.reconnect.load();
+            ++g_sandboxLoginDialogRuns;
+            g_sandboxReconnectWhenRun = g_LoginDlgLink.reconnect.load();
             return false;
         };
         SetLinkUiHooks(hooks);
@@ -80,7 +80,7 @@ protected:
 };
 
 const char* const kExchangeProfile = "[Login]\nName1=ALFA\nName3=trader1\n[Time]\nDelta=5000\n";
-const std::string kClient = "ALFA@trader1.GUI3";
+const std::string kSandboxClient = "ALFA@trader1.GUI3";
 
 TEST_F(SessionSandboxTest, ExchangeLoginConnectsReplicatesAndSetsTheClock)
 {
@@ -108,13 +108,13 @@ TEST_F(SessionSandboxTest, ExchangeLoginConnectsReplicatesAndSetsTheClock)
     EXPECT_EQ(main.Of(WM_FE_NOTIFY)[0].text, QStringLiteral("Replication of the exchange tables"));
 
     g_nClockDelta.store(999);
-    sandbox->Exchange().SendServerTime(kClient);
+    sandbox->Exchange().SendServerTime(kSandboxClient);
     EXPECT_TRUE(WaitUntil([] { return std::abs(g_nClockDelta.load()) <= 2; }));
-    sandbox->Exchange().SendServerError(kClient, "Trading suspended");
+    sandbox->Exchange().SendServerError(kSandboxClient, "Trading suspended");
     ASSERT_TRUE(main.WaitFor(WM_FE_NOTIFY, 2));
     EXPECT_EQ(main.Of(WM_FE_NOTIFY).back().wParam, 0x8700u);
     EXPECT_EQ(main.Of(WM_FE_NOTIFY).back().text, QStringLiteral("Trading suspended"));
-    sandbox->Exchange().SendCommandersNotice(kClient, std::string("Close at 18:00\0", 15));
+    sandbox->Exchange().SendCommandersNotice(kSandboxClient, std::string("Close at 18:00\0", 15));
     ASSERT_TRUE(commanders.WaitFor(WM_LINK_COMMANDERS));
     EXPECT_EQ(commanders.Of(WM_LINK_COMMANDERS)[0].sender, "ROOT.Commanders");
 }
@@ -177,14 +177,14 @@ TEST_F(SessionSandboxTest, LosingTheExchangeDisconnectsAndALoginReconnects)
     EXPECT_EQ(g_bLinkConnected.load(), 0);
     EXPECT_EQ(g_bLinkReplicated.load(), 0);
     EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
-    EXPECT_EQ(g_loginDialogRuns, 1) << "the status update reopens the login dialog";
-    EXPECT_EQ(g_reconnectWhenRun, 1);
+    EXPECT_EQ(g_sandboxLoginDialogRuns, 1) << "the status update reopens the login dialog";
+    EXPECT_EQ(g_sandboxReconnectWhenRun, 1);
 
     StartSandbox();
     LogIn();
     EXPECT_TRUE(linkState.WaitFor(WM_LOGIN_OK, 2));
     EXPECT_EQ(UpdateConnectionStatus(), kStrOnLine);
-    EXPECT_EQ(g_loginDialogRuns, 1);
+    EXPECT_EQ(g_sandboxLoginDialogRuns, 1);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST(InheritedEventTest, IgnoresAVariableThatNamesNoEventfd)
 }
 
 // Runs this test binary again as a child, with only the given variables added to the environment.
-int RunChild(const std::vector<std::string>& extraEnvironment)
+int RunEventChild(const std::vector<std::string>& extraEnvironment)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -144,7 +144,7 @@ TEST(InheritedEventTest, ChildFindsTheEventThroughTheEnvironmentAndSeesItSet)
     ASSERT_TRUE(exitEvent.SetInheritable(true));
     ASSERT_TRUE(masterExitEvent.SetInheritable(true));
     ASSERT_TRUE(exitEvent.Set());
-    const int rc = RunChild({"KVZExitEvent=" + exitEvent.EnvironmentValue(),
+    const int rc = RunEventChild({"KVZExitEvent=" + exitEvent.EnvironmentValue(),
                              "KVZMasterExitEvent=" + masterExitEvent.EnvironmentValue(),
                              "VANTOR_NOT_INHERITED_EVENT=" + notInherited.EnvironmentValue()});
     EXPECT_EQ(rc, 0) << "the child's checks failed";

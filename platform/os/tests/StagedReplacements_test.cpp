@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path)
+std::string ReadStagedText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -71,14 +71,14 @@ TEST_F(StagedReplacementsTest, NoTargetIsRenamedBeforeAllDataIsSyncedAndFoldersA
         ASSERT_EQ(staged.Stage(folders[i % 3].Get(), Name(i), "new", 3), 0);
     EXPECT_EQ(staged.Count(), size_t(kFiles));
     for (int f = 0; f < 3; ++f)
-        EXPECT_EQ(ReadText(root / Folder(f) / Name(f)), "old") << "nothing is in place before the commit";
+        EXPECT_EQ(ReadStagedText(root / Folder(f) / Name(f)), "old") << "nothing is in place before the commit";
 
     const std::vector<int> results = staged.Commit();
     ASSERT_EQ(results.size(), size_t(kFiles));
     for (int r : results)
         EXPECT_EQ(r, 0);
     for (int i = 0; i < kFiles; ++i)
-        EXPECT_EQ(ReadText(root / Folder(i % 3) / Name(i)), "new") << i;
+        EXPECT_EQ(ReadStagedText(root / Folder(i % 3) / Name(i)), "new") << i;
     EXPECT_EQ(LeftoverNewFiles(), 0);
     EXPECT_EQ(staged.Count(), 0u);
 
@@ -113,7 +113,7 @@ TEST_F(StagedReplacementsTest, WhatIsNotCommittedLeavesTheTargetsAndNoNewFile)
         ASSERT_EQ(staged.Stage(folders[1].Get(), "fresh", "new", 3), 0);
         EXPECT_EQ(LeftoverNewFiles(), 2);
     }
-    EXPECT_EQ(ReadText(root / Folder(0) / Name(0)), "old");
+    EXPECT_EQ(ReadStagedText(root / Folder(0) / Name(0)), "old");
     EXPECT_FALSE(fs::exists(root / Folder(1) / "fresh"));
     EXPECT_EQ(LeftoverNewFiles(), 0);
 
@@ -121,7 +121,7 @@ TEST_F(StagedReplacementsTest, WhatIsNotCommittedLeavesTheTargetsAndNoNewFile)
     ASSERT_EQ(staged.Stage(folders[0].Get(), Name(0), "new", 3), 0);
     staged.Discard();
     EXPECT_TRUE(staged.Commit().empty());
-    EXPECT_EQ(ReadText(root / Folder(0) / Name(0)), "old");
+    EXPECT_EQ(ReadStagedText(root / Folder(0) / Name(0)), "old");
     EXPECT_EQ(LeftoverNewFiles(), 0);
 }
 
@@ -134,8 +134,8 @@ TEST_F(StagedReplacementsTest, TheLastStageOfATargetWinsAsIfEachWereWrittenInTur
     UniqueFd again(::open((root / Folder(0)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     ASSERT_EQ(staged.Stage(again.Get(), Name(0), "second", 6), 0);
     EXPECT_EQ(staged.Commit(), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(ReadText(root / Folder(0) / Name(0)), "second");
-    EXPECT_EQ(ReadText(root / Folder(1) / Name(0)), "other");
+    EXPECT_EQ(ReadStagedText(root / Folder(0) / Name(0)), "second");
+    EXPECT_EQ(ReadStagedText(root / Folder(1) / Name(0)), "other");
     EXPECT_EQ(LeftoverNewFiles(), 0);
 }
 
@@ -151,7 +151,7 @@ TEST_F(StagedReplacementsTest, ARenameThatFailsLeavesItsTargetAndNoNewFileAndThe
     EXPECT_NE(results[0], 0);
     EXPECT_EQ(results[1], 0);
     EXPECT_TRUE(fs::is_directory(root / Folder(0) / "becomes-a-folder" / "inner"));
-    EXPECT_EQ(ReadText(root / Folder(0) / Name(1)), "new");
+    EXPECT_EQ(ReadStagedText(root / Folder(0) / Name(1)), "new");
     EXPECT_EQ(LeftoverNewFiles(), 0);
 }
 
@@ -163,7 +163,7 @@ TEST_F(StagedReplacementsTest, AStageThatFailsKeepsWhatWasStagedBefore)
     EXPECT_EQ(staged.Stage(folders[0].Get(), "adir", "x", 1), EISDIR);
     EXPECT_EQ(staged.Count(), 1u);
     EXPECT_EQ(staged.Commit(), std::vector<int>{0});
-    EXPECT_EQ(ReadText(root / Folder(0) / Name(0)), "new");
+    EXPECT_EQ(ReadStagedText(root / Folder(0) / Name(0)), "new");
     EXPECT_EQ(LeftoverNewFiles(), 0);
 }
 
