@@ -317,6 +317,7 @@ TEST_F(PanelTest, EdgeCasesOfUseFilterAndSetFilter)
     EXPECT_EQ(panel.IsDlgButtonChecked(IDC_USEFILTER), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(Shown(), QStringLiteral("Customer=ABC;"));
     SaveScreenshot(panel.GetWidget(), QStringLiteral("filter-panel.png"));
+    EXPECT_TRUE(ShownTexts(panel.GetWidget()).contains(QStringLiteral("Customer=ABC;"))) << "the picture shows the filter";
 
     // Cancelled: nothing changes and nobody hears of it.
     filter.confirm = false;

@@ -9,6 +9,8 @@
 #include "toolkit/AppColorTable.h"
 #include "toolkit/FEListWnd.h"
 
+#include "platform/ui/tests/UserInput.h"
+
 #include "link/RowCursor.h"
 #include "tables/DataDriver.h"
 #include "tables/DynamicDataSource.h"
