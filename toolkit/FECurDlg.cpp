@@ -118,8 +118,11 @@ int CFECurDlg::OnCreate(CREATESTRUCT* cs)
 
 void CFECurDlg::OnDestroy()
 {
-    if (!m_bGoing && IsOutermostToolkitWindow(*this))
-        GetProfileWriter().WriteProfileString(kViewRateSection, QuerySettingsKey(), m_rate.currency);
+    // Dialogs without a key share the entry of the empty name: one that takes no part in the linking has
+    // no code to keep there, and would erase the linked ones'.
+    const QString key = QuerySettingsKey();
+    if (!m_bGoing && IsOutermostToolkitWindow(*this) && (IsLinked() || !key.isEmpty()))
+        GetProfileWriter().WriteProfileString(kViewRateSection, key, m_rate.currency);
     m_backBrush.DeleteObject();
     CFEDlg::OnDestroy();
 }

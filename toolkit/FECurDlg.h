@@ -21,7 +21,7 @@ extern template class TFECurBase<CFEDlg>;
 // Differences from windows: an empty currency code changes nothing (windows take the base currency); an
 // outermost dialog keeps its code in [ViewRate] under its settings key; Paste pastes text into the focused
 // edit before it takes records. Dialogs keep no font of their own beyond font, for their subclasses.
-// Outermost dialogs without a settings key share the [ViewRate] entry of the empty name.
+// Outermost linked dialogs without a settings key share the [ViewRate] entry of the empty name.
 // Only Create registers the drop target and the registry entry: a dialog run with DoModal has neither.
 // Destroy the window before the object (DestroyWindow, or the parent's destruction): the base destroys it
 // too when it goes, but by then a subclass's settings key no longer answers and nothing is kept.

@@ -154,17 +154,8 @@ TEST_F(ListGridTest, EachRowIsWrittenInItsOwnTextColour)
     Bind(grid, table.get());
     const QImage image = Shot(grid);
     const int h = grid.GetRowHeight();
-    const auto hasRed = [&](int line) {
-        for (int y = line * h; y < (line + 1) * h; ++y)
-            for (int x = 0; x < 120; ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
-                    return true;
-            }
-        return false;
-    };
     for (int line = 0; line < 6; ++line)
-        EXPECT_EQ(hasRed(line), line == 1 || line == 4) << line;
+        EXPECT_EQ(LineHasRedText(image, line, h, 120), line == 1 || line == 4) << line;
 }
 
 TEST_F(ListGridTest, AListWithoutATableObjectOrLayoutPaintsItsBackgroundOnly)

@@ -233,17 +233,8 @@ TEST_F(ListVariantsTest, EachGroupAndChildRowIsWrittenInItsOwnTextColour)
     ASSERT_EQ(list.GetRowCount(), 5);
     const int h = list.GetRowHeight();
     const QImage shot = list.GetClientWidget()->grab().toImage();
-    const auto hasRed = [&](int line) {
-        for (int y = line * h; y < (line + 1) * h; ++y)
-            for (int x = 0; x < shot.width(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
-                    return true;
-            }
-        return false;
-    };
     for (int line = 0; line < 5; ++line)
-        EXPECT_EQ(hasRed(line), line == 0 || line == 2) << line;
+        EXPECT_EQ(LineHasRedText(shot, line, h, shot.width()), line == 0 || line == 2) << line;
 }
 
 TEST_F(ListVariantsTest, TheLastChildOfAGroupDrawsItsTreeLineAsACorner)

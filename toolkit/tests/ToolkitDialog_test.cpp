@@ -73,6 +73,13 @@ TEST_F(ToolkitDialog, OutermostDialogsWithoutAKeyShareTheViewRateEntryOfTheEmpty
     }
     EXPECT_FALSE(GetProfileWriter().IsFailed());
     EXPECT_EQ(GetPrivateProfileString("ViewRate", "", "-", Profile()), "EUR");
+    {
+        // A dialog outside the linking has no currency to keep and leaves the shared entry alone.
+        TestDlg unlinked(0);
+        ASSERT_TRUE(unlinked.CreatePanel(&host));
+        unlinked.DestroyWindow();
+    }
+    EXPECT_EQ(GetPrivateProfileString("ViewRate", "", "-", Profile()), "EUR");
     TestDlg another(FE_VIEWRATE);
     ASSERT_TRUE(another.CreatePanel(&host));
     EXPECT_EQ(another.Code(), QStringLiteral("EUR")) << "the next run's dialog starts where the last one ended";
