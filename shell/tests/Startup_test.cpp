@@ -15,6 +15,7 @@
 #include "link/Link.h"
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
+#include "platform/comm/LarnixPeer.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/InheritedEvent.h"
 #include "platform/ui/Clipboard.h"
@@ -36,9 +37,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -561,6 +568,71 @@ TEST(ReplicationDialog, ShowsTheServerTextAndThePercentAndStopCancels)
     EXPECT_EQ(afterOtherNotice, shown);
     EXPECT_EQ(position, 57);
     EXPECT_EQ(dialog.StatusText(), shown);
+}
+
+// Replication completing while the dialog comes up: the link is held between its two steps (the flag set,
+// the dialog's window read) until the dialog has registered its window and read the flag. Whatever the
+// interleaving, the dialog ends with OK by itself.
+std::atomic<bool> g_replicationHeld{false};
+std::atomic<bool> g_dialogUp{false};
+
+void HoldReplicationUntilTheDialogIsUp()
+{
+    g_replicationHeld = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!g_dialogUp && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+class WatchedReplDlg : public CReplProgressDlg {
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CReplProgressDlg::OnInitDialog();
+        g_dialogUp = true;  // its window registered and the flag read
+        return result;
+    }
+};
+
+TEST(ReplicationDialog, CompletionWhileTheDialogComesUpStillEndsItWithOk)
+{
+    WinApp app(QStringLiteral("Karvel Vantor"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("VAZUZO.ini"));
+    std::ofstream(ini.toStdString()) << "[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\n";
+    std::ofstream(dir.filePath(QStringLiteral("USER.ini")).toStdString()) << "[Login]\nName1=ALFA\nName3=trader1\n";
+    LarnixPeer dataServer([](LarnixMsg*, LarnixMsg*) { return kLarnixReplyNow; });
+    ASSERT_TRUE(dataServer.Register(".ds")) << LarnixGetLastError();
+    LinkFiles files;
+    files.libraryIni = ini.toStdString();
+    files.profile = dir.filePath(QStringLiteral("USER.ini")).toStdString();
+    OpenLink(files);
+    ASSERT_TRUE(RegisterLinkClient("ALFA@trader1")) << LarnixGetLastError();
+    g_replicationHeld = false;
+    g_dialogUp = false;
+    SetReplicationGapHook(&HoldReplicationUntilTheDialogIsUp);
+
+    LarnixMsg complete;
+    complete.type = 0x8702;
+    LarnixSetMsgToAddress(&complete, "ALFA@trader1.GUI3");
+    LarnixMsgCompose(&complete, "c", "");
+    ASSERT_TRUE(dataServer.Post(&complete));
+    ASSERT_TRUE(WaitUntil([] { return g_replicationHeld.load(); })) << "the link is inside its gap";
+
+    WatchedReplDlg dialog;
+    // Bounded: a dialog that never hears of the completion is stopped after a while (and the test fails).
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] { ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0); });
+    bound.start(15000);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(g_dialogUp);
+
+    SetReplicationGapHook(nullptr);
+    CloseLink();
+    dataServer.Close();
+    g_bLinkReplicated.store(0);
 }
 
 // Replication that completed before the window could be told ends the dialog at once with OK.
