@@ -135,16 +135,11 @@ CMainFrame::CMainFrame()
         SendMessageToDescendants(WM_FE_SETVIEWRATEIFSET, reinterpret_cast<WPARAM>(&usd), 0, TRUE);
     });
     // Dialogs of parts not built yet.
-    const auto standIn = [this](UINT id, const char16_t* className, int subsystem, const char* caption) {
-        MapCommand(id, [this, className, subsystem, caption] {
-            StandInSpec spec;
-            spec.className = className;
-            spec.subsystem = subsystem;
-            ShowStandInBox(this, QString::fromLatin1(caption), spec);
-        });
+    const auto standIn = [this](UINT id, const char* caption) {
+        MapCommand(id, [this, caption] { ShowStandInBox(this, QString::fromLatin1(caption), StandInPage{}); });
     };
-    standIn(ID_VIEW_IPO, u"CIPODlg", 11, "IPO");
-    standIn(ID_VIEW_IPO_PARTICIP, u"CIPOParticipDlg", 11, "IPO Participants");
+    standIn(ID_VIEW_IPO, "IPO");
+    standIn(ID_VIEW_IPO_PARTICIP, "IPO Participants");
     MapCommand(ID_OPTIONS, [this] {
         COptionsSheet sheet(m_status.get());
         sheet.DoModal();

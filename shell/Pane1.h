@@ -16,6 +16,9 @@ class Menu;
 // contexts 25 and 26, new-window commands 5299 and 5304, a header window's minimum size).
 class CPane1 : public CFECurWnd {
 public:
+    static constexpr int kMarketMinderHelpContext = 25;
+    static constexpr int kFirmMinderHelpContext = 26;
+
     CPane1();
     ~CPane1() override;
 

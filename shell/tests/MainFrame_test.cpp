@@ -541,6 +541,11 @@ TEST_F(MainFrameTest, Screenshot)
     frame->SendMessage(WM_FE_NOTIFY, 0x8701, reinterpret_cast<LPARAM>(&text));
     app_->RunIdle();
     QCoreApplication::processEvents();
+    // The picture: the titled frame, its three panes, the server's text in the status bar.
+    EXPECT_EQ(frame->GetWindowText(), QStringLiteral("QVL Vantor Workstation - [ALFA trader1]"));
+    EXPECT_EQ(StatusText(), text);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(frame->GetPane(i)->IsWindowVisible()) << i;
     SaveScreenshot(frame->GetWidget(), QStringLiteral("main-frame.png"));
     SetLoginNames(QString(), QString());
 }
@@ -624,12 +629,13 @@ TEST_F(MainFrameTest, DialogsOfPartsNotBuiltYetSayWhatIsMissing)
 {
     WriteProfile("");
     Open();
-    const std::pair<UINT, const char*> cases[] = {{ID_VIEW_IPO, "CIPODlg"}, {5401, "CIPOParticipDlg"}};
-    for (const auto& [command, className] : cases) {
+    const std::pair<UINT, const char*> cases[] = {{ID_VIEW_IPO, "IPO is not built yet"},
+                                                  {5401, "IPO Participants is not built yet"}};
+    for (const auto& [command, text] : cases) {
         BoxRecorder boxes;
         frame->SendMessage(WM_COMMAND, command, 0);
-        ASSERT_EQ(boxes.boxes.size(), 1u) << className;
-        EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromLatin1(className))) << boxes.boxes[0].text.toStdString();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << text;
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(text));
     }
 }
 

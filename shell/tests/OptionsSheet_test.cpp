@@ -123,7 +123,7 @@ TEST_F(OptionsSheetTest, HoldsItsFourteenPagesInOrderAndOpensThePageLastActive)
         EXPECT_EQ(sheet.m_nHelpContext, 31);
         Show(sheet, sheet.m_repoPage);
         EXPECT_EQ(sheet.m_repoPage.GetDlgItemText(IDC_STANDIN_PAGE_TEXT),
-                  QStringLiteral("Repo — not built yet: CRepoOrderPage (subsystem 6)"));
+                  QStringLiteral("Repo is not built yet"));
         sheet.SetActivePage(6);
     });
     EXPECT_EQ(Get("Options", "ActivePage"), QStringLiteral("6"));
@@ -145,8 +145,15 @@ TEST_F(OptionsSheetTest, ScreenshotsOfTheShellsPages)
         for (const auto& [index, file] : shots) {
             sheet.SetActivePage(index);
             sheet.GetWidget()->grab();
+            // The picture shows the sheet with this page in front.
+            EXPECT_EQ(sheet.GetWindowText(), QStringLiteral("Options")) << file;
+            EXPECT_EQ(sheet.GetActiveIndex(), index) << file;
+            EXPECT_TRUE(sheet.GetPage(index)->IsWindowVisible()) << file;
             SaveScreenshot(sheet.GetWidget(), QString::fromLatin1(file));
         }
+        auto* instruments = static_cast<CheckListBox*>(sheet.m_marketMakingPage.GetDlgItem(IDC_MMISSUES));
+        ASSERT_EQ(instruments->GetCount(), 2);
+        EXPECT_EQ(instruments->GetText(0), QStringLiteral("ALFA1")) << "the market-making page's instruments";
     });
     g_MMStatIssues.clear();
 }
@@ -446,7 +453,7 @@ TEST_F(BuySellPage, OrderCheckSettingsStandsInWithABox)
                 shown = r.text;
             return IDOK;
         });
-    EXPECT_TRUE(shown.contains(QStringLiteral("COrderCheckDlg"))) << shown.toStdString();
+    EXPECT_EQ(shown, QStringLiteral("Order Check Settings is not built yet"));
 }
 
 class MarketMakingOptions : public OptionsSheetTest {

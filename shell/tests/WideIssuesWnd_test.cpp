@@ -334,6 +334,10 @@ TEST_F(InstrumentsPage, Screenshot)
     page->GetListComposite().GetListWindow().Invalidate();
     WaitUntil([] { return PendingPostCount() == 0; });
     QTest::qWait(50);
+    // The picture: the instruments the typed text selects, the second in focus.
+    const QStringList listed = Listed();
+    EXPECT_TRUE(listed.contains(QStringLiteral("ACME"))) << listed.join(u',').toStdString();
+    EXPECT_EQ(page->GetListComposite().GetListWindow().GetFocusRow(), 1);
     SaveScreenshot(page->GetWidget(), QStringLiteral("instruments-page.png"));
     g_pAppColorTable = nullptr;
 }
