@@ -22,6 +22,7 @@
 #include "link/SignTransaction.h"
 #include "link/Transactions.h"
 #include "platform/comm/Larnix.h"
+#include "platform/os/CodePage.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WaitCursor.h"
@@ -73,6 +74,22 @@ void OnBaseCurrencyReset(void* context)
 void Ignore(void*, int) {}
 void Ignore(void*, int, int) {}
 const ListenerRoutines kBaseCurrencyListener = {&OnBaseCurrencyReset, &Ignore, &Ignore, &Ignore, &Ignore};
+
+// "Test failed" and, when the exchange answered, its own words why (its second text when it says more).
+QString FailedTestText(const MsgTransactionReply* reply)
+{
+    QString text = MakeLocalizedString(kStrTestFailed);
+    if (!reply)
+        return text;
+    const auto wire = [](const char (&field)[256]) {
+        return QString::fromStdU16String(CodePageToUtf16(std::string_view(field, strnlen(field, sizeof field)))).trimmed();
+    };
+    QStringList reasons;
+    for (const QString& reason : {wire(reply->text1), wire(reply->text2)})
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons << reason;
+    return reasons.isEmpty() ? text : text + QStringLiteral(": ") + reasons.join(QStringLiteral("; "));
+}
 
 bool SameOrEarlierDay(const Moment& a, const Moment& b)
 {
@@ -359,6 +376,7 @@ void CMainFrame::RecalcPaneLayout()
     if (!m_wndSplitter.GetSafeHwnd())
         return;
     std::vector<int> minimums;
+    std::vector<int> firstRun;
     SIZE track{64, 0};
     for (const MainFramePane& pane : m_panes) {
         if (!pane.window)
@@ -366,10 +384,11 @@ void CMainFrame::RecalcPaneLayout()
         SIZE size{};
         pane.window->GetMinSize(&size);
         minimums.push_back(size.cx);
+        firstRun.push_back(pane.firstRunWidth ? pane.firstRunWidth() : 0);
         track.cx += size.cx;
         track.cy += size.cy;
     }
-    const std::vector<int> widths = ReadPaneWidths(minimums, GetSystemMetrics(SM_CXSCREEN));
+    const std::vector<int> widths = ReadPaneWidths(minimums, GetSystemMetrics(SM_CXSCREEN), firstRun);
     for (std::size_t i = 0; i < widths.size(); ++i)
         m_wndSplitter.SetColumnInfo(static_cast<int>(i), widths[i], minimums[i]);
     m_wndSplitter.RecalcLayout();
@@ -511,11 +530,11 @@ void CMainFrame::TestConnection()
             MsgRecord answer;
             ClearMsgRecord(answer);
             MsgTransactionReply parsed{};
-            const bool ok = CopyMessageToRecord(answer, &reply) == kResultOk &&
-                            ParseMsgTransactionReply(parsed, answer) == kResultOk && std::strcmp(parsed.text1, "OK") == 0;
+            const bool read = CopyMessageToRecord(answer, &reply) == kResultOk &&
+                              ParseMsgTransactionReply(parsed, answer) == kResultOk;
             FreeMsgRecord(answer);
-            if (!ok)
-                result = MakeLocalizedString(kStrTestFailed);
+            if (!read || std::strcmp(parsed.text1, "OK") != 0)
+                result = FailedTestText(read ? &parsed : nullptr);
         }
     }
     LarnixDestructMsg(&request);

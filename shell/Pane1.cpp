@@ -86,6 +86,11 @@ void CPane1::GetMinSize(SIZE* size)
         *size = LargestMinSize(Rows());
 }
 
+int CPane1::GetFirstRunWidth()
+{
+    return RowsWidth(Rows());
+}
+
 BOOL CPane1::OnCmdMsg(UINT id, int code, CmdUI* ui)
 {
     if (m_marketMinder.GetSafeHwnd() && m_marketMinder.OnCmdMsg(id, code, ui))

@@ -31,6 +31,8 @@ public:
     Window* GetListWnd() override;
     // The larger width and height of the two rows' minimum sizes.
     void GetMinSize(SIZE* size) override;
+    // The width its rows need to show themselves whole: where the frame starts it when no width is kept.
+    int GetFirstRunWidth();
     // The Market Minder first, then the Firm Minder, then the pane.
     BOOL OnCmdMsg(UINT id, int code, CmdUI* ui) override;
 

@@ -70,6 +70,11 @@ Window* CPane3::GetListWnd()
     return this;
 }
 
+int CPane3::GetFirstRunWidth()
+{
+    return RowsWidth(Rows());
+}
+
 void CPane3::GetMinSize(SIZE* size)
 {
     if (size)

@@ -4,6 +4,8 @@
 #include "shell/ExitDlg.h"
 #include "shell/FramePlacement.h"
 #include "shell/MainFrame.h"
+#include "shell/Pane1.h"
+#include "shell/Pane3.h"
 #include "shell/Status.h"
 
 #include "toolkit/FontRegistry.h"
@@ -221,6 +223,8 @@ TEST_F(MainFrameTest, StoredPaneWidthsAreUsedOnlyForTheirCountAndScreenWidthAndN
     }
     WriteProfile("");
     EXPECT_EQ(ReadPaneWidths(minimums, 400), minimums) << "a screen too small for more keeps the minimums";
+    // The first run: the side panes as wide as their rows need, never below their minimums.
+    EXPECT_EQ(ReadPaneWidths(minimums, w, {260, 900, 40}), (std::vector<int>{260, 1280 - 260 - 100 - 16, 100}));
     WritePaneWidths({310, 260, 90}, w);
     EXPECT_EQ(ReadPaneWidths(minimums, w), (std::vector<int>{310, 260, 100}));
     EXPECT_EQ(Read("Res1280-NEW", "MainFrameWinNum"), QStringLiteral("3"));
@@ -285,6 +289,32 @@ TEST_F(MainFrameTest, ThePanesStartAtTheWidthsStoredForThisScreen)
     EXPECT_EQ(frame->GetWidget()->minimumWidth(), 3 * 150 + 64);
     EXPECT_EQ(frame->GetWidget()->minimumHeight(), 3 * 100);
     EXPECT_GE(panes[0]->arranged, 1) << "the frame arranges its panes once it is up";
+}
+
+// The first run with the shell's own panes: the side panes start as wide as their rows' texts need, so
+// that no row's line is cut.
+TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
+{
+    WriteProfile(QStringLiteral("[Placement]\nMainFrame=44,0,1,-1,-1,-1,-1,0,0,%1,%2,\n")
+                     .arg(GetSystemMetrics(SM_CXSCREEN))
+                     .arg(GetSystemMetrics(SM_CYSCREEN))
+                     .toUtf8());
+    SetMainFramePaneFactory(nullptr);
+    Open();
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_ARRANGE, 0);
+    QCoreApplication::processEvents();
+    auto* left = dynamic_cast<CPane1*>(frame->GetPane(0));
+    auto* right = dynamic_cast<CPane3*>(frame->GetPane(2));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    for (CStandInWnd* row : std::initializer_list<CStandInWnd*>{&left->GetMarketMinder(), &left->GetFirmMinder(),
+                                                                &right->GetPendingTrades(),
+                                                                &right->GetConfirmedTrades(), &right->GetCalls()}) {
+        const RECT client = row->GetClientRect();
+        EXPECT_GE(client.Width(), row->GetTextWidth() - 2 * CStandInWnd::kTextMargin) << row->GetText().toStdString();
+    }
+    EXPECT_GT(ColumnWidth(1), ColumnWidth(0)) << "the middle pane keeps the rest";
+    SaveScreenshot(frame->GetWidget(), QStringLiteral("main-frame-first-run.png"));
 }
 
 // --- closing
@@ -601,12 +631,14 @@ TEST_F(TestConnection, ASignedTestTheExchangeAcceptsSaysTestOk)
     EXPECT_EQ(Run(), QStringLiteral("Test OK"));
 }
 
-TEST_F(TestConnection, AnUnsignedTestTheExchangeRefusesSaysTestFailed)
+// Signing off (the default run): the test goes unsigned and the exchange refuses it; the box says why in
+// the exchange's words.
+TEST_F(TestConnection, AnUnsignedTestTheExchangeRefusesSaysTestFailedAndTheExchangesReason)
 {
     WriteProfile("");
     OpenLibrary("[SIGN]\nVERBA=0\n");
     Open();
-    EXPECT_EQ(Run(), QStringLiteral("Test failed"));
+    EXPECT_EQ(Run(), QStringLiteral("Test failed: Malformed envelope"));
 }
 
 TEST_F(TestConnection, WithoutTheExchangeTheLibrarysErrorIsShown)
