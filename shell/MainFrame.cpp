@@ -10,6 +10,7 @@
 #include "shell/Status.h"
 
 #include "assets/ClearingWarningDlg.h"
+#include "toolkit/AppHelp.h"
 #include "toolkit/Localization.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ViewCurrencyMenu.h"
@@ -167,6 +168,9 @@ CMainFrame::CMainFrame()
     });
     MapUpdateCommand(ID_LANGUAGE, [](CmdUI* ui) { ui->Enable(IsLanguageChoiceOffered()); });
     MapCommand(ID_TEST_CONNECTION, [this] { TestConnection(); });
+    // File > Exit closes as the window's close box does (with the exit question).
+    MapCommand(ID_APP_EXIT, [this] { SendMessage(WM_CLOSE, 0, 0); });
+    MapCommand(ID_HELP, [this] { OnContextHelp(); });
     MapCommand(IDC_USERCURR, [this] { OpenUserCurrencyDialog(this); });
     MapUpdateCommandRange(kConnectionPane, kLastItemPane, [this](CmdUI* ui) { UpdateStatusPane(ui); });
 }
@@ -541,6 +545,21 @@ void CMainFrame::TestConnection()
     LarnixDestructMsg(&reply);
     FreeMsgRecord(record);
     MessageBox(result, MakeLocalizedString(kStrTestCaption), MB_OK);
+}
+
+// F1: the help of the window that has the focus, by its help context (WM_HELP goes up from it to the first
+// window that knows one); the contents when none takes it.
+void CMainFrame::OnContextHelp()
+{
+    Window* focus = GetFocus();
+    if (focus && (focus == this || IsChild(focus))) {
+        HELPINFO info;
+        info.iCtrlId = focus->GetDlgCtrlID();
+        info.hItemHandle = focus->m_hWnd;
+        if (focus->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)))
+            return;
+    }
+    AppWinHelp(0, HELP_FINDER);
 }
 
 void CMainFrame::CheckUserCurrencyReminder()

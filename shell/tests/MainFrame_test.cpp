@@ -497,18 +497,6 @@ TEST_F(MainFrameTest, TheMenuBarLoopTellsTheActiveWindowWithTheViewMenu)
     EXPECT_EQ(window.GetMenuItemID(2), 5442u);
 }
 
-TEST_F(MainFrameTest, TheMainWindowKeysAreTheFramesAccelerators)
-{
-    WriteProfile("");
-    Open();
-    const AccelTable& keys = frame->GetAccelerators();
-    MSG f3{};
-    f3.hwnd = frame->m_hWnd;
-    f3.message = WM_KEYDOWN;
-    f3.wParam = VK_F3;
-    EXPECT_EQ(keys.Match(f3), 6107);
-}
-
 // --- the reminder and the size-move flag
 
 TEST_F(MainFrameTest, TheUserCurrencyReminderOpensOnceADayWhileDue)

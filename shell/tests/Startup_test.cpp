@@ -483,6 +483,33 @@ TEST_F(Startup, AWriteFailingDuringShutdownIsReportedOnceAndLogged)
     EXPECT_TRUE(ReadFile("larnix.log").contains("Cannot write to Vantor configuration files."));
 }
 
+// The settings file is tested for writing once, at start-up: in a program of its own, where start-up makes
+// the profile writer as the workstation does, an unwritable USER.ini gives one box.
+TEST_F(Startup, AnUnwritableProfileIsReportedOnceAtStartup)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QFile::remove(dir.filePath(QStringLiteral("USER.ini")));
+            QDir(dir.path()).mkdir(QStringLiteral("USER.ini"));
+            hooks.installLinkHooks = [] {
+                LinkUiHooks link;
+                link.runLoginDialog = [] { return false; };
+                SetLinkUiHooks(link);
+            };
+            BoxRecorder boxes;
+            MakeApp().InitInstance();
+            const QString unwritable = MakeLocalizedString(279) + u' ' + MakeLocalizedString(281);
+            int reported = 0;
+            for (const auto& box : boxes.boxes)
+                reported += box.text == unwritable;
+            const bool onTheProfile = GetProfileWriter().Path() == app->m_pszProfileName && GetProfileWriter().IsFailed();
+            std::fprintf(stderr, "reported %d\n", reported);
+            ::_exit(reported == 1 && onTheProfile ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Startup, TheLoopShowsAnXHandleAndAWideStringAndGoesOn)
 {
     MakeApp();
