@@ -33,11 +33,13 @@ void CAssignTextDlg::OnOK()
 }
 
 CAssignInstrDlg::CAssignInstrDlg(QString caption, Window* parent)
-    : CAssignTextDlg(IDD_ASSIGN_INSTR, IDC_ASSIGN_INSTR, u"Choosing an instrument from the exchange's list", std::move(caption), parent)
+    : CAssignTextDlg(IDD_ASSIGN_INSTR, IDC_ASSIGN_INSTR, u"Choosing an instrument from the exchange's list",
+                     std::move(caption), parent)
 {
 }
 
 CAssignCustomerDlg::CAssignCustomerDlg(QString caption, Window* parent)
-    : CAssignTextDlg(IDD_ASSIGN_CUSTOMER, IDC_CUSTOMER, u"Choosing a customer from the exchange's list", std::move(caption), parent)
+    : CAssignTextDlg(IDD_ASSIGN_CUSTOMER, IDC_CUSTOMER, u"Choosing a customer from the exchange's list",
+                     std::move(caption), parent)
 {
 }

@@ -152,7 +152,8 @@ void AppendMenuRows(QString& html, const std::vector<MenuResourceItem>& items, c
             for (const QString& key : found->second)
                 if (!shownKeys.contains(key))
                     shownKeys << key;
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n").arg(Html(text), Html(shownKeys.join(QStringLiteral(", "))));
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n")
+                    .arg(Html(text), Html(shownKeys.join(QStringLiteral(", "))));
     }
 }
 
@@ -302,7 +303,8 @@ QString BuildHelpPage()
                        "</style></head><body>\n<h1>%1</h1>\n<ul>\n<li><a href=\"#main-window\">%1</a></li>\n")
                        .arg(Html(title));
     for (const auto& [context, windows] : contexts)
-        html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n").arg(HelpAnchor(context), Html(sectionTitle(windows)));
+        html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n")
+                    .arg(HelpAnchor(context), Html(sectionTitle(windows)));
     if (!contentsWindows.empty())
         html += QStringLiteral("<li><a href=\"#other-windows\">%1</a></li>\n").arg(Html(sectionTitle(contentsWindows)));
     html += QStringLiteral("</ul>\n");

@@ -83,7 +83,8 @@ QString FailedTestText(const MsgTransactionReply* reply)
     if (!reply)
         return text;
     const auto wire = [](const char (&field)[256]) {
-        return QString::fromStdU16String(CodePageToUtf16(std::string_view(field, strnlen(field, sizeof field)))).trimmed();
+        const std::string_view bytes(field, strnlen(field, sizeof field));
+        return QString::fromStdU16String(CodePageToUtf16(bytes)).trimmed();
     };
     QStringList reasons;
     for (const QString& reason : {wire(reply->text1), wire(reply->text2)})

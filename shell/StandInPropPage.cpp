@@ -2,7 +2,10 @@
 
 #include "toolkit/resources/OptionsSymbols.h"
 
-CStandInPropPage::CStandInPropPage(UINT templateId, const StandInPage& standIn) : COpPropPage(templateId), m_standIn(standIn) {}
+CStandInPropPage::CStandInPropPage(UINT templateId, const StandInPage& standIn)
+    : COpPropPage(templateId), m_standIn(standIn)
+{
+}
 
 QString CStandInPropPage::GetText() const { return StandInText(GetCaption(), m_standIn); }
 
