@@ -9,6 +9,10 @@ vantor_target_defaults(VantorGui)
 target_link_libraries(VantorGui PRIVATE vantor_app vantor_shell Qt6::Widgets)
 # Function names in crash reports.
 set_target_properties(VantorGui PROPERTIES ENABLE_EXPORTS ON)
+# Its help, beside it.
+if(TARGET vantor_help)
+  add_dependencies(VantorGui vantor_help)
+endif()
 
 file(GLOB app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
 if(app_test_sources)

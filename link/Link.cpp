@@ -56,6 +56,7 @@ struct LinkState {
     AtomicHwnd mainWindow;
     AtomicHwnd replProgressWindow;
     AtomicHwnd marketMakingWindow;
+    std::atomic<void (*)()> replicationGap{nullptr};
     std::mutex hookMutex;
     LinkUiHooks hooks;
     // Written by OpenLink before the callback is registered; read-only while the link is open.
@@ -348,16 +349,21 @@ void OnReplicationProgress(LarnixMsg* msg)
     if (!ParseText(msg, text))
         return Drop(msg, "a replication progress without a text");
     LinkState& s = State();
-    const Hwnd dialog = s.replProgressWindow.load();
     WPARAM percent = kReplicationComplete;
     if (!text.empty()) {
         percent = static_cast<WPARAM>(std::max(0L, std::strtol(text.c_str(), nullptr, 10)));
+        const Hwnd dialog = s.replProgressWindow.load();
         if (OnScreen(dialog))
             PostMessage(dialog, WM_MAIN_PROGRESS, percent, 0);
     } else {
+        // The flag before the window: the dialog registers its window before it reads the flag, so
+        // whichever comes second sees the other, and the dialog always ends (at worst it is told twice).
+        g_bLinkReplicated.store(1);
+        if (const auto gap = s.replicationGap.load())
+            gap();
+        const Hwnd dialog = s.replProgressWindow.load();
         if (OnScreen(dialog))
             PostMessage(dialog, WM_COMMAND, 1 /* IDOK */, 0);
-        g_bLinkReplicated.store(1);
     }
     const Hwnd main = s.mainWindow.load();
     if (OnScreen(main))
@@ -539,6 +545,7 @@ void SetLinkUiHooks(const LinkUiHooks& hooks)
 
 void SetLinkMainWindow(Hwnd hwnd) { State().mainWindow.store(hwnd); }
 void SetReplProgressWindow(Hwnd hwnd) { State().replProgressWindow.store(hwnd); }
+void SetReplicationGapHook(void (*hook)()) { State().replicationGap.store(hook); }
 void SetMarketMakingWindow(Hwnd hwnd) { State().marketMakingWindow.store(hwnd); }
 void AddChatWindow(Hwnd hwnd) { AddTo(&LinkState::chatWindows, hwnd); }
 void RemoveChatWindow(Hwnd hwnd) { RemoveFrom(&LinkState::chatWindows, hwnd); }

@@ -147,6 +147,9 @@ void SetLinkUiHooks(const LinkUiHooks& hooks);
 // Windows the link posts to. Null handles mean "none".
 void SetLinkMainWindow(Hwnd hwnd);
 void SetReplProgressWindow(Hwnd hwnd);  // the replication progress dialog while it is shown
+// Tests: runs on the library's thread between the two steps of completing replication (the replicated
+// flag set, the progress dialog's window read), to widen that gap. Null: none.
+void SetReplicationGapHook(void (*hook)());
 void SetMarketMakingWindow(Hwnd hwnd);  // the market-making page while it exists
 void AddChatWindow(Hwnd hwnd);
 void RemoveChatWindow(Hwnd hwnd);

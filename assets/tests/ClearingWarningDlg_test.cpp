@@ -162,9 +162,9 @@ TEST_F(ClearingWarningTest, OnlyTheOwnFirmsClearingMovementOfTodayRaisesOneWarni
         InsertAndSettle(c.moment, c.firm, "D-0101", "BOND26", c.status);
         EXPECT_TRUE(shown.empty()) << c.what;
     }
-    InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GLDX", 3);
+    InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GULD28", 3);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("for the account D-0007, asset GLDX!"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("for the account D-0007, asset GULD28!"))) << shown[0].toStdString();
     EXPECT_FALSE(shown[0].contains(QStringLiteral("-ACCOUNT-")));
     EXPECT_FALSE(shown[0].contains(QStringLiteral("-ACTIVE-")));
 }
@@ -186,7 +186,7 @@ TEST_F(ClearingWarningTest, TickingDoNotShowAgainTurnsTheWarningsOff)
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         return std::nullopt;
     });
-    InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GLDX", 3);
+    InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GULD28", 3);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(ReadProfileString(QStringLiteral("ClearingWarning"), QStringLiteral("ShowWarning")), QStringLiteral("0"));
     InsertAndSettle(DaysAgo(0), "ALFA", "D-0008", "NWND", 3);

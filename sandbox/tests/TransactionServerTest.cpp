@@ -257,7 +257,7 @@ MsgOrder WorkstationOrder() {
   order.msg_action = 'N';
   order.type = 'B';
   order.issueID = 6;
-  CopyFixedText(order.issue_name, "GLDX", sizeof order.issue_name);
+  CopyFixedText(order.issue_name, "GULD28", sizeof order.issue_name);
   order.firmID = 3;
   CopyFixedText(order.firm_name, "GAMMA", sizeof order.firm_name);
   std::memcpy(order.price, Bcd("210.75", 16, 5).data(), sizeof order.price);

@@ -51,11 +51,14 @@ protected:
     }
     static void PumpPosts() { WaitUntil([] { return PendingPostCount() == 0; }); }
     // docs/screenshots/<file> as the page shows it once the list has painted its rows.
-    static void Screenshot(Window& page, Window& list, const QString& file)
+    // The picture must show the page with rows in its list.
+    static void Screenshot(Window& page, CFEListWnd& list, const QString& file)
     {
         list.Invalidate();
         PumpPosts();
         QTest::qWait(50);
+        EXPECT_TRUE(page.IsWindowVisible()) << file.toStdString();
+        EXPECT_GT(list.GetRowCount(), 0) << file.toStdString() << ": rows shown";
         SaveScreenshot(page.GetWidget(), file);
     }
 

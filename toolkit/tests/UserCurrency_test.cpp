@@ -455,7 +455,7 @@ TEST_F(UserCurrency, ReservedCodesAreRefusedAndBlanksAreKeptButNotColoured)
 {
     CAppColorTable& scheme = MakeScheme();
     CAppColorTable::CCurrencyColorsFolder& colours = Currencies(scheme.m_CurrentFolders);
-    SetUserCurrency(QStringLiteral("QQQ"), QStringLiteral("3"), QStringLiteral("USD"));
+    SetUserCurrency(QStringLiteral("XQZ"), QStringLiteral("3"), QStringLiteral("USD"));
     for (const char* reserved : {"PCT", "USD", "RUR", "EUR"}) {
         SCOPED_TRACE(reserved);
         BoxRecorder boxes;
@@ -471,7 +471,7 @@ TEST_F(UserCurrency, ReservedCodesAreRefusedAndBlanksAreKeptButNotColoured)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Incorrect currency code"));
         EXPECT_NE(boxes.boxes[0].type & MB_ICONWARNING, 0u);
-        EXPECT_EQ(GetUserCurrencyCode(), QStringLiteral("QQQ")) << "the currency in use stays";
+        EXPECT_EQ(GetUserCurrencyCode(), QStringLiteral("XQZ")) << "the currency in use stays";
     }
     EXPECT_EQ(GetPrivateProfileString("UserDefCurr", "Code", "<absent>", Profile().toStdString()), "<absent>");
 
