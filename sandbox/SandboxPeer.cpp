@@ -52,19 +52,18 @@ SandboxPeer::SandboxPeer(SandboxAddresses addresses) : addresses_(addresses), ex
         [this, address](LarnixMsg* msg, LarnixMsg* reply) { return OnMessage(address, msg, reply); });
     openDelays_[address] = 0;
   }
+  // `client` is the sender's address as the transport proves it.
   peers_[addresses_.ds]->SetLoginHandler([this](const std::string& user, const std::string& password,
                                                 const std::string&, const std::string& client,
                                                 LarnixPeer::LoginVerdict& verdict) {
-    if (password.empty()) return;  // a logout asks nothing of the exchange
-    std::string reason;
-    if (exchange_.JudgeLogin(user, password, reason)) {
-      exchange_.SendLoginAccepted(client);  // arrives before the library's "connected"
-      verdict.kind = LarnixPeer::LoginVerdict::Connected;
-      verdict.text = "msgcurver=88 msgprevver=88";
-    } else {
-      verdict.kind = LarnixPeer::LoginVerdict::Refused;
-      verdict.text = reason;
+    if (password.empty()) {
+      exchange_.Logout(client);  // the library has told the client already
+      return;
     }
+    const SandboxExchange::LoginVerdict judged = exchange_.Login(client, user, password);
+    if (judged.accepted) exchange_.SendLoginAccepted(client);  // arrives before the library's "connected"
+    verdict.kind = judged.accepted ? LarnixPeer::LoginVerdict::Connected : LarnixPeer::LoginVerdict::Refused;
+    verdict.text = judged.text;
   });
 }
 
@@ -91,7 +90,7 @@ void SandboxPeer::OnClient(const LarnixPeer::ClientEvent& event) {
       exchange_.ClientArrived(event.address, event.name);
       break;
     case LarnixPeer::ClientEvent::Renamed:
-      exchange_.ClientGone(event.previous);  // nothing sent to the old address arrives any more
+      exchange_.ClientRenamed(event.previous, event.address);
       break;
     case LarnixPeer::ClientEvent::Left:
       exchange_.ClientGone(event.address);

@@ -168,9 +168,17 @@ class SandboxBusTest : public ::testing::Test {
     file.close();
     std::string error;
     ASSERT_TRUE(sandbox_.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    sandbox_.Exchange().SetClock([this] { return LoginGuard::TimePoint(std::chrono::milliseconds(clockMs_.load())); });
     ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
     ASSERT_TRUE(LarnixIdentify(kUser, nullptr, nullptr));
     ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
+    ASSERT_TRUE(LogInToSandbox(sandbox_.Exchange(), kUser));
+    // What the login brought (the exchange's time, replication complete, connected) is here.
+    ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+      for (const Received& r : all)
+        if (r.msgClass == kClassSystem && r.type == kSysConnected) return true;
+      return false;
+    }));
     Inbox::Instance().Clear();
   }
   void TearDown() override {
@@ -188,9 +196,13 @@ class SandboxBusTest : public ::testing::Test {
     return OfStream(Inbox::Instance().Take(), id);
   }
 
+  // After a failed login the next one waits; the exchange's clock moves past that wait.
+  void PassTheLoginDelay() { clockMs_ += 60000; }
+
   QTemporaryDir dir_;
   std::string ini_;
   SandboxPeer sandbox_{SandboxPeer::ReadAddresses("")};
+  std::atomic<std::int64_t> clockMs_{0};
 };
 
 TEST_F(SandboxBusTest, SchemeIsAnsweredAndStartUpHearsTheTimeAndReplicationComplete) {
@@ -380,6 +392,7 @@ TEST_F(SandboxBusTest, LoginIsJudgedByTheSandboxFromItsWorkstations) {
     return false;
   }));
   Inbox::Instance().Clear();
+  PassTheLoginDelay();
   ASSERT_TRUE(LarnixIdentify(kUser, "alfa-demo", "ZJQ"));
   ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
     bool replicated = false;
@@ -465,6 +478,7 @@ TEST_F(SandboxBusTest, LocalLoginLearnsTheUserAndEndsConnectedUnderTheUsersAddre
   EXPECT_EQ(address(), "GUI3") << "a refused login keeps the bare name";
 
   Inbox::Instance().Clear();
+  PassTheLoginDelay();
   relogin("alfa-demo");
   ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysConnected)));
   posts = 0;
@@ -477,21 +491,35 @@ TEST_F(SandboxBusTest, LocalLoginLearnsTheUserAndEndsConnectedUnderTheUsersAddre
   ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysAddressGone)));
   EXPECT_FALSE(systemMessage(0xFF14)(Inbox::Instance().Take()));
 
-  // A logout leaves the client unconnected: a new address comes as a list again.
+  // Streams opened under the user's address work.
+  Load(81, 1, "Firm", "name", "name");
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 1u);
+
+  // A logout leaves the client unconnected (a new address comes as a list again) and ends its
+  // session: its streams go, and it hears that the data server is gone for it, so that its streams
+  // open again after its next login.
   {
     BodyWriter body;
     body.PutText(std::string("RELOGIN NAME=") + kUser);
     PostMessage(".ds", 0, body.Take(), kClassControl, 12);
   }
   AskTheDataServer(probe);
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 0u);
+  EXPECT_FALSE(sandbox_.Exchange().SessionOf(kClient));
   LarnixPeer again;
   ASSERT_TRUE(again.Register("TEST.Again"));
   again.Close();
-  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysAddressGone)));
-  EXPECT_TRUE(systemMessage(0xFF14)(Inbox::Instance().Take()));
+  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(0xFF14)));
+  bool toldGone = false;
+  for (const Received& r : Inbox::Instance().Take())
+    toldGone = toldGone || (r.type == kSysAddressGone && r.sender == ".ds" && r.body == std::string(".ds") + '\0');
+  EXPECT_TRUE(toldGone);
+  EXPECT_NE(OpenStream(82, 1, "Firm", "name", "name"), "") << "no stream without a session";
 
-  // Streams opened under the user's address work, and go when the workstation closes.
-  Load(81, 1, "Firm", "name", "name");
+  // Logged in again, it opens streams, which go when the workstation closes.
+  relogin("alfa-demo");
+  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysConnected)));
+  Load(83, 1, "Firm", "name", "name");
   EXPECT_EQ(sandbox_.Exchange().StreamCount(), 1u);
   LarnixClose();
   AskTheDataServer(probe);

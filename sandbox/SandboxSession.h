@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A client's session at the exchange once its login was accepted: the user it logged in as and
+// that user's firm and workstation, as the data set's Workstation table names them. Everything the
+// client asks for afterwards is judged by it: its transactions are its firm's.
+struct SandboxSession {
+  std::string user;  // "firm@workstation"
+  std::string firm;
+  std::uint32_t firmId = 0;
+  std::string workstation;
+  std::uint32_t workstationId = 0;
+};
+
+// Where the exchange's log lines go (one line each, without its line break). The exchange's own
+// default is the messaging library's log; tests record them.
+using SandboxLog = std::function<void(const std::string& line)>;
