@@ -177,7 +177,7 @@ struct World {
     }
     bool OpenSession()
     {
-        return LarnixOpenPath(ini.c_str()) && LarnixSetPing(0) &&
+        return LarnixOpenPath(ini.c_str()) && LarnixSetPing(0) && LarnixIdentify("ALFA@trader1", nullptr, nullptr) &&
                LarnixRegisterCallback("GUI3", [](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
                    if (msg && msg->fromLibrary && msg->type == kSysMsgConnected)
                        loggedIn = true;
@@ -185,8 +185,8 @@ struct World {
                    return kLarnixReplyNow;
                });
     }
-    // Logs the session in at VantorExchange, which serves a client only after its login (as the
-    // data set's first user, whom the exchange tells a client without a user it is).
+    // Logs the session in at VantorExchange, which serves a client only after its login. The
+    // exchange's credentials let it send as any user, ALFA@trader1 among them.
     bool LogIn()
     {
         if (!LarnixIdentify("ALFA@trader1", "alfa-demo", "ZJQ"))

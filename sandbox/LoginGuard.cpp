@@ -49,16 +49,19 @@ bool LoginGuard::ReadLimits(const std::string& folder, Limits& limits, std::stri
   return true;
 }
 
-std::chrono::milliseconds LoginGuard::Wait(const std::string& connection, const std::string& user) {
+LoginGuard::Pause LoginGuard::Wait(const std::string& connection, const std::string& user) {
   const TimePoint now = clock_();
   TimePoint until = now;
+  bool locked = false;
   for (const auto& [records, key] : {std::pair<const Records*, const std::string*>{&connections_, &connection},
                                      {&users_, &user}}) {
     const auto it = records->find(*key);
-    if (it != records->end()) until = std::max(until, it->second.until);
+    if (it == records->end() || it->second.until <= now) continue;
+    until = std::max(until, it->second.until);
+    locked = locked || it->second.locked;
   }
   // Rounded up: a wait of a fraction of a millisecond is still a wait.
-  return std::chrono::ceil<std::chrono::milliseconds>(until - now);
+  return {std::chrono::ceil<std::chrono::milliseconds>(until - now), locked};
 }
 
 unsigned LoginGuard::Failed(const std::string& connection, const std::string& user) {
@@ -78,7 +81,8 @@ unsigned LoginGuard::Count(Records& records, const std::string& key, TimePoint n
   Record& record = records[key];
   if (record.failures > 0 && now - record.last >= limits_.lockTime) record.failures = 0;
   record.last = now;
-  if (++record.failures >= limits_.failuresBeforeLock) {
+  record.locked = ++record.failures >= limits_.failuresBeforeLock;
+  if (record.locked) {
     record.failures = 0;  // the lock ends the count
     record.until = now + limits_.lockTime;
     return limits_.failuresBeforeLock;

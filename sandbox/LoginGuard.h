@@ -8,9 +8,9 @@
 
 // Limits password guessing at the exchange's login judge. Failed logins are counted per user and
 // per connection (the client's address): after each failure the next login of that user, or from
-// that connection, waits a delay that doubles with every further failure, and the failure that
-// reaches the limit makes both wait the lock time. A login asked while either waits is refused
-// without being judged, and is not counted. Failures are forgotten a lock time after the last one,
+// that connection, waits a delay that doubles with every further failure before it is judged, and
+// the failure that reaches the limit locks both for the lock time, in which a login is refused
+// without being judged (and is not counted). Failures are forgotten a lock time after the last one,
 // and when a lock ends. The clock is the owner's, so that tests move time instead of sleeping.
 // Not locked: the exchange that owns it serialises every call.
 class LoginGuard {
@@ -36,8 +36,13 @@ class LoginGuard {
   // number in its range; `limits` is then unchanged.
   static bool ReadLimits(const std::string& folder, Limits& limits, std::string* error);
 
-  // How long a login of the user from the connection must still wait; zero when it is judged now.
-  std::chrono::milliseconds Wait(const std::string& connection, const std::string& user);
+  // How long a login of the user from the connection must still wait (zero: it is judged now), and
+  // whether that is a lock.
+  struct Pause {
+    std::chrono::milliseconds wait{0};
+    bool locked = false;
+  };
+  Pause Wait(const std::string& connection, const std::string& user);
   // Counts a failed login against the connection and, when one is given, the user. Returns the
   // connection's failures, the limit when this one locked it.
   unsigned Failed(const std::string& connection, const std::string& user);
@@ -49,6 +54,7 @@ class LoginGuard {
     unsigned failures = 0;
     TimePoint last{};
     TimePoint until{};  // no login is judged before this
+    bool locked = false;  // until ends a lock
   };
   using Records = std::map<std::string, Record>;
 

@@ -5,6 +5,8 @@
 
 #include "platform/comm/Larnix.h"
 
+#include <algorithm>
+
 namespace {
 
 // What a client without a session is told for every request but its login and the scheme.
@@ -13,6 +15,13 @@ constexpr const char* kNotLoggedIn = "Not logged in";
 constexpr auto kUnheardLogGap = std::chrono::seconds(10);
 // Clients whose refusals are remembered for the gap; more are forgotten at once.
 constexpr std::size_t kUnheardKept = 4096;
+// Logins that may wait at once; more are refused.
+constexpr std::size_t kWaitingMost = 4096;
+
+void Wipe(std::string& secret) {
+  std::fill(secret.begin(), secret.end(), '\0');
+  secret.clear();
+}
 
 std::string FirstNode(const std::string& address) { return address.substr(0, address.find('.')); }
 
@@ -278,9 +287,8 @@ bool SandboxExchange::CheckPassword(const std::string& user, const std::string& 
 std::string SandboxExchange::ConnectionUser(const std::string& client) const {
   std::lock_guard lock(mutex_);
   if (client.empty() || client.front() == '.') return std::string();
-  if (client.find('.') != std::string::npos) return FirstNode(client);
   const auto told = told_.find(client);
-  return told != told_.end() ? told->second : LocalUser();
+  return told != told_.end() ? told->second : FirstNode(client);
 }
 
 std::optional<SandboxSession> SandboxExchange::SessionOf(const std::string& client) const {
@@ -293,20 +301,65 @@ std::optional<SandboxSession> SandboxExchange::SessionOf(const std::string& clie
 SandboxExchange::LoginVerdict SandboxExchange::Login(const std::string& client, const std::string& user,
                                                      const std::string& password) {
   std::lock_guard lock(mutex_);
+  const auto older = waiting_.find(client);
+  if (older != waiting_.end()) {
+    Wipe(older->second.password);
+    waiting_.erase(older);
+  }
+  // A user asked from a connection that is not its own never counts against that user.
+  const LoginGuard::Pause pause = guard_.Wait(client, user == ConnectionUser(client) ? user : std::string());
+  if (pause.wait.count() > 0 && !pause.locked && waiting_.size() < kWaitingMost) {
+    waiting_[client] = {user, password, clock_() + pause.wait};
+    return {false, true, {}};
+  }
+  if (pause.wait.count() > 0) {
+    const long long seconds = (pause.wait.count() + 999) / 1000;
+    Log("login of '" + user + "' from '" + client + "' refused: too many failed logins, " +
+        std::to_string(pause.wait.count()) + " ms to wait");
+    EndSession(client);
+    return {false, false, "Too many failed logins: try again in " + std::to_string(seconds) + " s"};
+  }
+  return Judge(client, user, password);
+}
+
+void SandboxExchange::JudgeDueLogins() {
+  std::lock_guard lock(mutex_);
+  if (waiting_.empty()) return;
+  const LoginGuard::TimePoint now = clock_();
+  std::vector<std::pair<std::string, WaitingLogin>> due;
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->second.due > now) {
+      ++it;
+      continue;
+    }
+    due.emplace_back(it->first, std::move(it->second));
+    it = waiting_.erase(it);
+  }
+  for (auto& [client, login] : due) {
+    // Another failure meanwhile may make it wait again.
+    const LoginVerdict verdict = Login(client, login.user, login.password);
+    Wipe(login.password);
+    if (!verdict.waiting) Tell(client, login.user, verdict);
+  }
+}
+
+void SandboxExchange::Tell(const std::string& client, const std::string& user, const LoginVerdict& verdict) {
+  if (verdict.accepted) SendLoginAccepted(client);
+  if (outbox_.ApplyLogin(client, user, verdict.accepted, verdict.text)) return;
+  BodyWriter body;
+  body.PutText(verdict.text);
+  outbox_.Post({client, addresses_.ds, kClassSystem, verdict.accepted ? kSysConnected : kSysRefused, 0, body.Take()});
+}
+
+SandboxExchange::LoginVerdict SandboxExchange::Judge(const std::string& client, const std::string& user,
+                                                     const std::string& password) {
   const std::string what = "login of '" + user + "' from '" + client + "'";
   const std::string own = ConnectionUser(client);
   const auto refuse = [&](const std::string& why, const std::string& told) {
     Log(what + " refused: " + why);
     EndSession(client);
-    return LoginVerdict{false, told};
+    return LoginVerdict{false, false, told};
   };
-  // A user asked from a connection that is not its own never counts against that user.
-  const std::chrono::milliseconds wait = guard_.Wait(client, user == own ? user : std::string());
-  if (wait.count() > 0) {
-    const long long seconds = (wait.count() + 999) / 1000;
-    return refuse("too many failed logins, " + std::to_string(wait.count()) + " ms to wait",
-                  "Too many failed logins: try again in " + std::to_string(seconds) + " s");
-  }
   if (own.empty() || user != own) {
     const unsigned failures = guard_.Failed(client, std::string());
     return refuse("not the connection's own user" + (own.empty() ? std::string() : " '" + own + "'") + " (failure " +
@@ -326,7 +379,7 @@ SandboxExchange::LoginVerdict SandboxExchange::Login(const std::string& client, 
   if (client.find('.') == std::string::npos && clients_.count(user + "." + client) == 0) at = user + "." + client;
   sessions_[at] = std::move(session);
   Log(what + " accepted");
-  return {true, "msgcurver=88 msgprevver=88"};
+  return {true, false, "msgcurver=88 msgprevver=88"};
 }
 
 void SandboxExchange::Logout(const std::string& client) {
@@ -362,12 +415,7 @@ void SandboxExchange::HandleLoginText(const SandboxMessage& message) {
   const std::string password(text.substr(pwd + 4, epwd - pwd - 4));
   const std::string user(text.substr(name + 6));
   const LoginVerdict verdict = Login(message.from, user, password);
-  const bool accepted = verdict.accepted;
-  if (accepted) SendLoginAccepted(message.from);
-  if (outbox_.ApplyLogin(message.from, user, accepted, verdict.text)) return;
-  BodyWriter body;
-  body.PutText(verdict.text);
-  outbox_.Post({message.from, addresses_.ds, kClassSystem, accepted ? kSysConnected : kSysRefused, 0, body.Take()});
+  if (!verdict.waiting) Tell(message.from, user, verdict);
 }
 
 void SandboxExchange::ClientArrived(const std::string& address, const std::string& name) {
@@ -398,6 +446,11 @@ void SandboxExchange::ClientGone(const std::string& client) {
   told_.erase(client);
   unheard_.erase(client);
   sessions_.erase(client);
+  const auto waiting = waiting_.find(client);
+  if (waiting != waiting_.end()) {
+    Wipe(waiting->second.password);
+    waiting_.erase(waiting);
+  }
   dataServer_.DropClient(client);
 }
 

@@ -77,20 +77,25 @@ class SandboxExchange {
   // What the judge said of a login.
   struct LoginVerdict {
     bool accepted = false;
-    std::string text;  // accepted: the server information; refused: the reason
+    bool waiting = false;  // it is judged when its wait ends (JudgeDueLogins tells the client)
+    std::string text;      // accepted: the server information; refused: the reason
   };
-  // Judges a login of `user` with `password` from the client at the address `client`. Refused
-  // while the guessing limits make the client or the user wait, when `user` is not the client's own
-  // user, and for a wrong (or empty) password; accepted, the client's session starts as that user.
-  // A refusal ends the session the client had. Every verdict is logged with the user and the
-  // address, never with the password.
+  // Judges a login of `user` with `password` from the client at the address `client`. While the
+  // guessing limits make the client or the user wait after a failure, the login waits (one per
+  // client: a newer one takes its place); while they lock them, it is refused. Refused when `user`
+  // is not the client's own user and for a wrong (or empty) password; accepted, the client's session
+  // starts as that user. A refusal ends the session the client had. Every verdict is logged with
+  // the user and the address, never with the password.
   LoginVerdict Login(const std::string& client, const std::string& user, const std::string& password);
+  // Judges the logins whose wait has ended and tells each client its verdict; the transport calls it
+  // on every tick of its clock.
+  void JudgeDueLogins();
   // The client logged out: its session ends.
   void Logout(const std::string& client);
   // The user a client speaks for, as the bus proves it: the part of its address before the first
   // '.' (the node the NATS server lets its credentials send under; in-process, the user it
-  // registered as). A client under its bare name (a local login) speaks for the user the exchange
-  // told it it is. Empty for the exchange's own addresses (".ds", none with an empty node).
+  // registered as). A client under its bare name that the exchange told who it is (a local login)
+  // speaks for that user. Empty for the exchange's own addresses (".ds", none with an empty node).
   std::string ConnectionUser(const std::string& client) const;
   // The session of the client at this address; nullopt before its login is accepted.
   std::optional<SandboxSession> SessionOf(const std::string& client) const;
@@ -168,6 +173,12 @@ class SandboxExchange {
   void SendLoginAccepted(const std::string& client);
 
  private:
+  // A login that waits for the end of the wait its failures set.
+  struct WaitingLogin {
+    std::string user;
+    std::string password;
+    LoginGuard::TimePoint due;
+  };
   // Refusals of a client without a session, logged at most once per gap with a count of the rest.
   struct Unheard {
     LoginGuard::TimePoint logged{};
@@ -178,6 +189,11 @@ class SandboxExchange {
                         SandboxReply& reply);
   bool HandleChat(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
   void HandleLoginText(const SandboxMessage& message);
+  // The login judged now, whatever the guessing limits say.
+  LoginVerdict Judge(const std::string& client, const std::string& user, const std::string& password);
+  // Tells a client the verdict on its login: accepted, the exchange's time and replication complete,
+  // then connected under its user's address; refused, the reason.
+  void Tell(const std::string& client, const std::string& user, const LoginVerdict& verdict);
   // Answers a request of a client without a session: refused, and logged.
   bool RefuseWithoutSession(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
   // The session's workstation row for the user; false with the reason when the password is wrong.
@@ -202,6 +218,7 @@ class SandboxExchange {
   std::set<std::string> clients_;                    // the addresses of the clients on the bus
   std::map<std::string, std::string> told_;          // bare client address -> the user it was told
   std::map<std::string, Unheard> unheard_;           // by client address
+  std::map<std::string, WaitingLogin> waiting_;      // by client address
   int batchDepth_ = 0;
   std::vector<RowChange> batch_;
   std::uint32_t nextCallId_ = 1;

@@ -8,6 +8,9 @@
 
 namespace {
 
+// How often the data server looks for logins whose wait has ended.
+constexpr std::uint32_t kLoginTickMs = 50;
+
 std::string ReadKey(const std::string& iniPath, const char* section, const char* key, const std::string& fallback) {
   char value[256] = "";
   GetPrivateProfileStringA(section, key, fallback.c_str(), value, sizeof value, iniPath.c_str());
@@ -49,7 +52,8 @@ SandboxPeer::SandboxPeer(SandboxAddresses addresses) : addresses_(addresses), ex
   for (const std::string& address : addresses_.All()) {
     if (peers_.count(address) != 0) continue;  // two roles on one address share its peer
     peers_[address] = std::make_unique<LarnixPeer>(
-        [this, address](LarnixMsg* msg, LarnixMsg* reply) { return OnMessage(address, msg, reply); });
+        [this, address](LarnixMsg* msg, LarnixMsg* reply) { return OnMessage(address, msg, reply); },
+        address == addresses_.ds ? kLoginTickMs : 0);
     openDelays_[address] = 0;
   }
   // `client` is the sender's address as the transport proves it.
@@ -61,6 +65,7 @@ SandboxPeer::SandboxPeer(SandboxAddresses addresses) : addresses_(addresses), ex
       return;
     }
     const SandboxExchange::LoginVerdict judged = exchange_.Login(client, user, password);
+    if (judged.waiting) return;  // the verdict comes when the wait ends
     if (judged.accepted) exchange_.SendLoginAccepted(client);  // arrives before the library's "connected"
     verdict.kind = judged.accepted ? LarnixPeer::LoginVerdict::Connected : LarnixPeer::LoginVerdict::Refused;
     verdict.text = judged.text;
@@ -123,7 +128,11 @@ LarnixPeer* SandboxPeer::PeerOf(const std::string& address) {
 }
 
 std::uint32_t SandboxPeer::OnMessage(const std::string& address, LarnixMsg* msg, LarnixMsg* reply) {
-  if (msg == nullptr) return kLarnixReplyNow;
+  if (msg == nullptr) {
+    // The data server's tick: logins whose wait has ended are judged.
+    if (address == addresses_.ds) exchange_.JudgeDueLogins();
+    return kLarnixReplyNow;
+  }
   SandboxMessage in;
   in.to = address;
   in.from = msg->sender ? msg->sender : "";

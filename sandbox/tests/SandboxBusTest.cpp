@@ -803,6 +803,24 @@ TEST_F(SandboxSessionBusTest, LoginForAnotherUserFromThisConnectionIsRefused) {
   }
 }
 
+// After a failure the next login waits before it is judged; the verdict comes by itself once the
+// exchange's clock has passed the wait.
+TEST_F(SandboxSessionBusTest, LoginAfterAFailureIsJudgedWhenItsWaitEnds) {
+  Reconnect(kUser);
+  EXPECT_EQ(LogIn(kUser, "not-the-password"), "Invalid user name or password");
+  Inbox::Instance().Clear();
+  ASSERT_TRUE(LarnixIdentify(kUser, "alfa-demo", "ZJQ"));
+  ASSERT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent);  // the data server has taken the login
+  EXPECT_FALSE(sandbox_.Exchange().SessionOf(kClient)) << "it waits";
+  clockMs_ += 250;
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    for (const Received& r : all)
+      if (r.msgClass == kClassSystem && r.type == kSysConnected) return true;
+    return false;
+  }));
+  EXPECT_TRUE(sandbox_.Exchange().SessionOf(kClient));
+}
+
 TEST_F(SandboxSessionBusTest, AfterTheLimitTheRightPasswordIsRefusedUntilTheWaitEnds) {
   Reconnect(kUser);
   for (int i = 0; i < 5; ++i) {

@@ -161,8 +161,9 @@ TEST_F(SessionTest, LoginIsAcceptedOnlyForTheClientsOwnUserWithItsPassword) {
       {kAlfa, nullptr, "BETA@trader2", "beta-demo", "This connection logs in only as ALFA@trader1", ""},
       {kAlfa, nullptr, "ALFA@trader1", "guess-1", "Invalid user name or password", ""},
       {kAlfa, nullptr, "ALFA@trader1", "", "Invalid user name or password", ""},
-      {"GUI3", nullptr, "ALFA@trader1", "alfa-demo", "", kAlfa},  // the data set's first user, by default
+      {"GUI3", "ALFA@trader1", "ALFA@trader1", "alfa-demo", "", kAlfa},
       {"GUI3", "BETA@trader2", "BETA@trader2", "beta-demo", "", kBeta},
+      {"GUI3", nullptr, "ALFA@trader1", "alfa-demo", "This connection logs in only as GUI3", ""},  // told nothing
       {"GUI3", "BETA@trader2", "ALFA@trader1", "alfa-demo", "This connection logs in only as BETA@trader2", ""},
       {".ds", nullptr, "ALFA@trader1", "alfa-demo", "This connection cannot log in", ""},
       {"ROOT.BackServ", nullptr, "ALFA@trader1", "alfa-demo", "This connection logs in only as ROOT", ""},
@@ -195,22 +196,32 @@ TEST_F(SessionTest, LoginIsAcceptedOnlyForTheClientsOwnUserWithItsPassword) {
   }
 }
 
-// Guessing: each failure makes the next login wait twice as long as the last, the fifth locks the
-// user for a minute, and a login asked while it waits is refused without being judged: the right
-// password is refused until the wait ends. One log line per refused login, no password in any.
+// Guessing: each failure makes the next login wait twice as long as the last before it is judged,
+// the fifth locks the user for a minute, and a login asked in the lock is refused without being
+// judged: the right password is refused until the wait ends. One log line per refused login, no
+// password in any.
 TEST_F(SessionTest, FailedLoginsWaitLongerEachTimeThenLockTheUserUntilTheWaitEnds) {
+  const auto verdicts = [this] {
+    std::vector<std::string> told;
+    for (const SandboxMessage& message : outbox_.Take())
+      if (message.msgClass == kClassSystem && (message.type == kSysRefused || message.type == kSysConnected))
+        told.push_back(message.type == kSysConnected ? "accepted" : message.body.substr(0, message.body.find('\0')));
+    return told;
+  };
+  EXPECT_EQ(LogIn(kAlfa, "ALFA@trader1", "guess-0").text, "Invalid user name or password");
   const std::chrono::milliseconds delays[] = {250ms, 500ms, 1000ms, 2000ms};
   for (std::size_t i = 0; i < 4; ++i) {
-    const SandboxExchange::LoginVerdict wrong = LogIn(kAlfa, "ALFA@trader1", "guess-" + std::to_string(i));
-    EXPECT_EQ(wrong.text, "Invalid user name or password");
+    SCOPED_TRACE(i + 1);
+    EXPECT_TRUE(LogIn(kAlfa, "ALFA@trader1", "guess-" + std::to_string(i + 1)).waiting);
     Advance(delays[i] - 1ms);
-    const SandboxExchange::LoginVerdict early = LogIn(kAlfa, "ALFA@trader1", "alfa-demo");
-    EXPECT_FALSE(early.accepted) << "failure " << i + 1;
-    EXPECT_EQ(early.text, "Too many failed logins: try again in 1 s");
+    exchange_.JudgeDueLogins();
+    EXPECT_TRUE(verdicts().empty()) << "still waiting";
     Advance(1ms);
+    exchange_.JudgeDueLogins();
+    EXPECT_EQ(verdicts(), std::vector<std::string>{"Invalid user name or password"});
   }
-  EXPECT_FALSE(LogIn(kAlfa, "ALFA@trader1", "guess-4").accepted);
-  // Locked: from this client and from another client of the same user alike.
+  // Locked: from this client and from another client of the same user alike, refused at once.
+  EXPECT_EQ(LogIn(kAlfa, "ALFA@trader1", "alfa-demo").text, "Too many failed logins: try again in 60 s");
   Advance(59s);
   EXPECT_EQ(LogIn(kAlfa, "ALFA@trader1", "alfa-demo").text, "Too many failed logins: try again in 1 s");
   EXPECT_EQ(LogIn("ALFA@trader1.Other", "ALFA@trader1", "alfa-demo").text, "Too many failed logins: try again in 1 s");
@@ -219,12 +230,25 @@ TEST_F(SessionTest, FailedLoginsWaitLongerEachTimeThenLockTheUserUntilTheWaitEnd
   Advance(1ms);
   EXPECT_TRUE(LogIn(kAlfa, "ALFA@trader1", "alfa-demo").accepted) << "the wait has ended";
 
-  const auto refused = log_.Matching({"login of 'ALFA@trader1' from '", "' refused: "});
-  EXPECT_EQ(refused.size(), 5u + 4u + 3u);
+  EXPECT_EQ(log_.Matching({"login of 'ALFA@trader1' from '", "' refused: "}).size(), 5u + 4u);
   EXPECT_EQ(log_.Matching({"refused: wrong user name or password (failure 5)"}).size(), 1u);
-  EXPECT_EQ(log_.Matching({"refused: too many failed logins"}).size(), 7u);
+  EXPECT_EQ(log_.Matching({"refused: too many failed logins"}).size(), 4u);
   ExpectNeverLogged({"guess-", "alfa-demo"});
   EXPECT_TRUE(LogIn(kAlfa, "ALFA@trader1", "alfa-demo").accepted) << "a success clears the count";
+}
+
+// A client's newer login takes the place of one still waiting; a client that goes takes its
+// waiting login with it.
+TEST_F(SessionTest, OnlyTheLatestWaitingLoginOfAClientIsJudged) {
+  EXPECT_FALSE(LogIn(kAlfa, "ALFA@trader1", "guess-0").accepted);
+  EXPECT_TRUE(LogIn(kAlfa, "ALFA@trader1", "guess-1").waiting);
+  EXPECT_TRUE(LogIn(kAlfa, "ALFA@trader1", "alfa-demo").waiting);
+  EXPECT_TRUE(LogIn("ALFA@trader1.Other", "ALFA@trader1", "guess-2").waiting) << "the user waits too";
+  exchange_.ClientGone("ALFA@trader1.Other");
+  Advance(250ms);
+  exchange_.JudgeDueLogins();
+  EXPECT_TRUE(exchange_.SessionOf(kAlfa));
+  EXPECT_EQ(log_.Matching({"refused"}).size(), 1u) << "guess-1 was never judged, nor guess-2";
 }
 
 // A client that asks for users not its own is slowed and locked as a guesser, without locking the

@@ -475,6 +475,9 @@ TEST_F(TransactionServerTest, TransactionNamingOrTouchingAnotherFirmIsRefusedAnd
 }
 
 TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePasswordNeverTravelsBack) {
+  LoginGuard::Limits noWait;
+  noWait.firstDelay = std::chrono::milliseconds(0);
+  exchange_.SetLoginLimits(noWait);  // the refusals come one after another, each judged at once
   auto login = [this](const std::string& text) {
     BodyWriter b;
     b.PutText(text);

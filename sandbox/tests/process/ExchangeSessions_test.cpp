@@ -15,12 +15,13 @@ protected:
         ::signal(SIGPIPE, SIG_IGN);
         if (nats_test::ServerProgram().empty())
             GTEST_SKIP() << nats_test::kNotInstalled;
-        // The demo data set with short guessing limits: three failures lock a user for three seconds.
+        // The demo data set with short guessing limits: a first wait of 100 ms, and three failures lock a
+        // user for three seconds.
         const fs::path data = run_.Dir() / "data";
         fs::create_directories(data);
         for (const auto& file : fs::directory_iterator(VANTOR_TESTDATA_DIR "/sandbox"))
             fs::copy_file(file.path(), data / file.path().filename(), fs::copy_options::overwrite_existing);
-        std::ofstream(data / "Logins.ini") << "[Logins]\nFailuresBeforeLock=3\nFirstDelayMs=0\nLockSeconds=3\n";
+        std::ofstream(data / "Logins.ini") << "[Logins]\nFailuresBeforeLock=3\nFirstDelayMs=100\nLockSeconds=3\n";
         std::string why;
         ASSERT_TRUE(run_.Prepare(data.string(), 4, why)) << why;
         ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
