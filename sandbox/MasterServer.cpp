@@ -129,10 +129,10 @@ SandboxReply MasterServer::Handle(const SandboxMessage& message, const SandboxSe
   }
   const Verdict verdict = readable ? Judge(text, session) : Verdict{false, "Malformed command", ""};
   if (log_) {
-    const std::string what = readable ? "'" + std::string(text) + "'" : std::string("(unreadable)");
+    const std::string what = readable ? Quoted(text) : std::string("(unreadable)");
     const std::string who =
-        "'" + message.from + "' (" + (session ? "user " + session->user : std::string("not logged in")) + ")";
-    log_("core command " + what + " from " + who + (verdict.obeyed ? " obeyed" : " refused: " + verdict.text1));
+        Quoted(message.from) + " (" + (session ? "user " + session->user : std::string("not logged in")) + ")";
+    log_("core command " + what + " from " + who + (verdict.obeyed ? " obeyed" : " refused: " + Quoted(verdict.text1)));
   }
   return Answer(verdict.obeyed ? 0 : 1, verdict.text1, verdict.text2);
 }

@@ -132,8 +132,8 @@ bool SandboxExchange::RefuseWithoutSession(const SandboxMessage& message, bool w
   const auto [it, first] = unheard_.try_emplace(message.from);
   Unheard& unheard = it->second;
   if (first || now - unheard.logged >= kUnheardLogGap) {
-    std::string line = "request " + std::to_string(message.type) + " to '" + message.to + "' from '" + message.from +
-                       "' refused: not logged in";
+    std::string line = "request " + std::to_string(message.type) + " to " + Quoted(message.to) + " from " +
+                       Quoted(message.from) + " refused: not logged in";
     if (unheard.more > 0) line += " (and " + std::to_string(unheard.more) + " more since the last line)";
     Log(line);
     unheard.logged = now;
@@ -314,7 +314,7 @@ SandboxExchange::LoginVerdict SandboxExchange::Login(const std::string& client, 
   }
   if (pause.wait.count() > 0) {
     const long long seconds = (pause.wait.count() + 999) / 1000;
-    Log("login of '" + user + "' from '" + client + "' refused: too many failed logins, " +
+    Log("login of " + Quoted(user) + " from " + Quoted(client) + " refused: too many failed logins, " +
         std::to_string(pause.wait.count()) + " ms to wait");
     EndSession(client);
     return {false, false, "Too many failed logins: try again in " + std::to_string(seconds) + " s"};
@@ -353,7 +353,7 @@ void SandboxExchange::Tell(const std::string& client, const std::string& user, c
 
 SandboxExchange::LoginVerdict SandboxExchange::Judge(const std::string& client, const std::string& user,
                                                      const std::string& password) {
-  const std::string what = "login of '" + user + "' from '" + client + "'";
+  const std::string what = "login of " + Quoted(user) + " from " + Quoted(client);
   const std::string own = ConnectionUser(client);
   const auto refuse = [&](const std::string& why, const std::string& told) {
     Log(what + " refused: " + why);
@@ -362,7 +362,7 @@ SandboxExchange::LoginVerdict SandboxExchange::Judge(const std::string& client, 
   };
   if (own.empty() || user != own) {
     const unsigned failures = guard_.Failed(client, std::string());
-    return refuse("not the connection's own user" + (own.empty() ? std::string() : " '" + own + "'") + " (failure " +
+    return refuse("not the connection's own user" + (own.empty() ? std::string() : " " + Quoted(own)) + " (failure " +
                       std::to_string(failures) + ")",
                   own.empty() ? "This connection cannot log in" : "This connection logs in only as " + own);
   }
@@ -386,7 +386,7 @@ void SandboxExchange::Logout(const std::string& client) {
   std::lock_guard lock(mutex_);
   const auto it = sessions_.find(client);
   if (it == sessions_.end()) return;
-  Log("logout of '" + it->second.user + "' from '" + client + "'");
+  Log("logout of " + Quoted(it->second.user) + " from " + Quoted(client));
   EndSession(client);
 }
 

@@ -293,8 +293,8 @@ SandboxReply TransactionServer::Handle(const SandboxMessage& message, const Sand
   } else {
     reply.body = ReplyBody(1, outcome.id, outcome.text, outcome.text, kReplyCodePage);
     if (outcome.foreign && log_)
-      log_("transaction " + std::to_string(message.type) + " from '" + message.from + "' (user " + session.user +
-           ") refused: " + outcome.text);
+      log_("transaction " + std::to_string(message.type) + " from " + Quoted(message.from) + " (user " + session.user +
+           ") refused: " + Quoted(outcome.text));
   }
   return reply;
 }

@@ -186,13 +186,19 @@ TEST(MasterServer, KeepsAndLogsEveryTextItReceivedWithItsSender) {
   master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core exit")}, nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{
                      "core command 'core refresh 1' from 'ALFA@admin.GUI3' (user ALFA@admin) obeyed",
-                     "core command 'core exit' from 'ALFA@trader1.GUI3' (user ALFA@trader1) refused: Not allowed: the "
-                     "sender is not an administrator",
-                     "core command (unreadable) from 'ALFA@admin.GUI3' (user ALFA@admin) refused: Malformed command",
-                     "core command 'core exit' from 'ALFA@admin.GUI3' (not logged in) refused: Not allowed: the sender "
-                     "has not logged in",
+                     "core command 'core exit' from 'ALFA@trader1.GUI3' (user ALFA@trader1) refused: 'Not allowed: the "
+                     "sender is not an administrator'",
+                     "core command (unreadable) from 'ALFA@admin.GUI3' (user ALFA@admin) refused: 'Malformed command'",
+                     "core command 'core exit' from 'ALFA@admin.GUI3' (not logged in) refused: 'Not allowed: the sender "
+                     "has not logged in'",
                  }));
-  ASSERT_EQ(master.Received().size(), 3u);
+  // A text of any length makes a line of bounded length.
+  log.clear();
+  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core " + std::string(5000, 'x'))}, &admin);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_LT(log[0].size(), 400u);
+  EXPECT_NE(log[0].find("xxx...' from 'ALFA@admin.GUI3'"), std::string::npos) << log[0];
+  ASSERT_EQ(master.Received().size(), 4u);
   EXPECT_EQ(master.Received()[0].text, "core refresh 1");
   EXPECT_EQ(master.Received()[1].from, "ALFA@trader1.GUI3");
   EXPECT_EQ(master.Received()[1].text, "core exit");

@@ -411,7 +411,7 @@ TEST_F(SessionTest, OrderNamingAnotherFirmIsRefusedAndNothingReachesTheBook) {
   EXPECT_EQ(refused.text1, "Refused: the transaction names firm ALFA, not the logged-in firm BETA");
   EXPECT_EQ(exchange_.RowCount("Quote"), quotes);
   EXPECT_EQ(CountOf(outbox_.Take(), kMsgDsInsert), 0u);
-  EXPECT_EQ(log_.Matching({"transaction 22 from 'BETA@trader2.GUI3' (user BETA@trader2) refused: Refused: the "
+  EXPECT_EQ(log_.Matching({"transaction 22 from 'BETA@trader2.GUI3' (user BETA@trader2) refused: 'Refused: the "
                            "transaction names firm ALFA"})
                 .size(),
             1u);
