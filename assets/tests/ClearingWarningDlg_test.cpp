@@ -16,6 +16,7 @@
 #include "platform/ui/post/PostTarget.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/AssetsHistory.h"
 #include "tables/TableServices.h"
 #include "tables/WholeTable.h"
@@ -66,7 +67,8 @@ protected:
         SetTableServices(&services);
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         g_strLoginName1.Set(QStringLiteral("ALFA"));
         g_bLinkConnected = 1;
         InstallClearingWarningDialog();

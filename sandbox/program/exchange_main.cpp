@@ -169,6 +169,9 @@ int Serve(const std::string& config, const std::string& dataFolder, std::size_t 
         return 1;
     }
     SandboxPeer exchange(SandboxPeer::ReadAddresses(config));
+    // No local login on the network: a client's user is the one its credentials let it send as, and
+    // nobody is told otherwise.
+    exchange.Exchange().SetLocalUser(std::string());
     std::string error;
     if (!exchange.Start(dataFolder, &error)) {
         std::fprintf(stderr, "VantorExchange: %s\n", error.c_str());

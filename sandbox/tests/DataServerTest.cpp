@@ -15,6 +15,8 @@ class DataServerTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    exchange_.SetLog(log_.Sink());
+    LogInDemoClients(exchange_);
   }
 
   // Sends a request to the data server as the client would and returns the reply.
@@ -58,6 +60,7 @@ class DataServerTest : public ::testing::Test {
 
   RecordingOutbox outbox_;
   SandboxExchange exchange_{outbox_};
+  LogRecorder log_;
 };
 
 TEST_F(DataServerTest, SchemeListsEveryCatalogueTableWithItsColumnsAndLayoutLetters) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/post/Post.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QString>
 
@@ -22,7 +23,8 @@ protected:
         LanguageFileTest::SetUp();
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@admin")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@admin"));
     }
     void TearDown() override
     {

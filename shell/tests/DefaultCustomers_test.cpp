@@ -15,6 +15,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/DataFilter.h"
 #include "tables/IssuesWideDataObject.h"
 
@@ -33,7 +34,8 @@ protected:
         SetTableServices(&services);
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         // Two depo accounts of the group: A (the sandbox's pairs and instruments) and E (one pair, no
         // instruments), and the blank account.
         Insert("Registry", {{"section", "bl_group_accounts_D"}, {"item_name", "A"}, {"item_value", "Main depo"}, {"area", " "}});

@@ -23,6 +23,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/FEDataObject.h"
 #include "tables/SettlPair.h"
@@ -596,6 +597,7 @@ protected:
         ASSERT_TRUE(LarnixOpenPath(ini.toUtf8().constData())) << LarnixGetLastError();
         ASSERT_TRUE(LarnixIdentify("ALFA@trader1", nullptr, nullptr));
         ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Quiet)) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
     }
     QString Run()
     {

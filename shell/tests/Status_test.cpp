@@ -17,6 +17,7 @@
 #include "platform/ui/SysColors.h"
 #include "platform/ui/post/Post.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -361,7 +362,8 @@ protected:
         StatusBarWindow::SetUp();
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         info = std::make_unique<WholeTable<CInfoDataObject>>(registry);
         ASSERT_TRUE(WaitUntil([&] { return info->Rows().size() > 20; }));
         frame.status.SetInfoSource(info.get());

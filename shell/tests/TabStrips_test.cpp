@@ -24,6 +24,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/DataDriver.h"
 #include "tables/WholeTable.h"
 
@@ -111,7 +112,8 @@ protected:
         GetProfileWriter().Reset(app_->m_pszProfileName);
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         // The scheme's currency folder reads the process's stream registry, which the session serves.
         colors = std::make_unique<CAppColorTable>();
         g_pAppColorTable = colors.get();

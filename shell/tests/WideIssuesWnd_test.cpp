@@ -19,6 +19,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/DataDriver.h"
 #include "tables/WholeTable.h"
 
@@ -75,7 +76,8 @@ protected:
         LanguageFileTest::SetUp();
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         global = std::make_unique<WholeTable<GlobalIssues>>(registry);
         g_pIssuesWideDataObject = global.get();
         ASSERT_TRUE(main.Create(QStringLiteral("MainStandIn"), QStringLiteral("main"), WS_OVERLAPPEDWINDOW,
