@@ -5,6 +5,7 @@
 #include "link/LocalLogin.h"
 #include "link/MsgRecord.h"
 #include "link/SignTransaction.h"
+#include "platform/comm/LogLimiter.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/post/HandleTable.h"
@@ -64,6 +65,9 @@ struct LinkState {
     bool open = false;
     std::atomic<bool> profileWriteFailed{false};
     std::atomic<bool> watchingChat{false};
+    // Messages not obeyed are logged twenty a second per sending node at most: a peer's different
+    // faults each show, a flood of them is counted.
+    larnix::LogLimiter dropLog{"Link: ", "messages dropped from", 20};
 };
 
 LinkState& State()
@@ -131,6 +135,9 @@ bool ParseText(LarnixMsg* msg, std::string& text)
 
 void Drop(const LarnixMsg* msg, const char* why)
 {
+    const std::string sender = SenderOf(msg);
+    if (!State().dropLog.Allow(sender.substr(0, sender.find('.'))))
+        return;
     LarnixPrint("Link: message class %u type 0x%04X from '%s' dropped: %s\n", static_cast<unsigned>(msg->msgClass),
                 static_cast<unsigned>(msg->type), SenderOf(msg), why);
 }
@@ -620,8 +627,10 @@ std::uint32_t OnLinkMessage(LarnixMsg* msg, LarnixMsg* reply)
     StreamRegistry& registry = TheStreamRegistry();
     if (const std::uint32_t result = registry.Dispatch(msg, reply))
         return result;
-    if (!msg)
+    if (!msg) {
+        State().dropLog.Flush();
         return kLarnixReplyNow;
+    }
     if (msg->msgClass == kLarnixClassSystem || msg->msgClass == kLarnixClassControl) {
         if (!IsFromLibraryOrDataServer(msg)) {
             Drop(msg, "system and control messages come only from the library or the data server");
