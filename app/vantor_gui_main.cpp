@@ -1,6 +1,7 @@
-// The workstation program: the crash handler first, then the embedded sandbox exchange (unless the
-// messaging configuration reaches another exchange), then the application object. Its settings files
-// (VAZUZO.ini, USER.ini) are those of the current directory.
+// The workstation program: the crash handler first (its reports in a file of their own beside the
+// log), then the embedded sandbox exchange (unless the messaging configuration reaches another
+// exchange), then the application object. Its settings files (VAZUZO.ini, USER.ini) are those of
+// the current directory.
 #include "app/EmbeddedExchange.h"
 
 #include "shell/SDITestApp.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv)
 {
     const std::string libraryIni = QDir::current().filePath(QStringLiteral("VAZUZO.ini")).toStdString();
-    InstallCrashHandler(GetPrivateProfileString("LARNIX", "LOGFILE", "", libraryIni));
+    InstallCrashHandler(CrashReportFile(GetPrivateProfileString("LARNIX", "LOGFILE", "", libraryIni)));
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VantorGui"));
     QApplication::setQuitOnLastWindowClosed(false);
