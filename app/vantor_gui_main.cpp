@@ -7,6 +7,7 @@
 #include "shell/SDITestApp.h"
 
 #include "platform/os/CrashHandler.h"
+#include "platform/os/LocalSocket.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/MessageBox.h"
 
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv)
 {
+    // Its run folder scopes the single instance and the names the launcher finds it by.
+    SetRuntimeScope(QDir::current().canonicalPath().toStdString());
     const std::string libraryIni = QDir::current().filePath(QStringLiteral("VAZUZO.ini")).toStdString();
     InstallCrashHandler(CrashReportFile(GetPrivateProfileString("LARNIX", "LOGFILE", "", libraryIni)));
     QApplication qt(argc, argv);

@@ -3,6 +3,7 @@
 #include "platform/comm/Bus.h"
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LogLimiter.h"
+#include "platform/comm/NatsServerConfig.h"
 #include "platform/comm/NatsWire.h"
 
 #include <nats/nats.h>
@@ -40,45 +41,6 @@ constexpr auto kLongestRebuildWait = 15s;
 // A login renewed after a loss that no verdict answered is sent again after a wait that doubles.
 constexpr auto kFirstRenewWait = 2s;
 constexpr auto kLongestRenewWait = 30s;
-
-struct Credentials {
-    std::string user;
-    std::string password;
-};
-
-// "user=" and "password=" lines; blank lines and lines starting with '#' or ';' are skipped.
-bool ReadCredentials(const std::string& path, Credentials& credentials)
-{
-    std::ifstream in(path);
-    if (!in) {
-        SetThreadError("The credentials file " + path + " cannot be read");
-        return false;
-    }
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#' || line[start] == ';')
-            continue;
-        const std::size_t eq = line.find('=', start);
-        if (eq == std::string::npos)
-            continue;
-        std::string key = line.substr(start, eq - start);
-        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
-            key.pop_back();
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-        const std::string value = line.substr(eq + 1);
-        if (key == "user")
-            credentials.user = value;
-        else if (key == "password")
-            credentials.password = value;
-    }
-    if (credentials.user.empty()) {
-        SetThreadError("The credentials file " + path + " names no user");
-        return false;
-    }
-    return true;
-}
 
 const std::string kUnreadable = "(unreadable)";
 
@@ -318,11 +280,13 @@ private:
 natsStatus NatsTransport::OpenConnection(natsConnection** nc, std::string& reason, bool inBackground)
 {
     *nc = nullptr;
-    Credentials credentials;
-    if (!config_.credentialsFile.empty() && !ReadCredentials(config_.credentialsFile, credentials)) {
-        reason = LarnixGetLastError();
+    struct {
+        std::string user;
+        std::string password;
+    } credentials;
+    if (!config_.credentialsFile.empty() &&
+        !ReadNatsCredentials(config_.credentialsFile, credentials.user, credentials.password, reason))
         return NATS_ERR;
-    }
     std::vector<std::string> servers = config_.servers;
     if (servers.empty())
         servers.push_back("nats://127.0.0.1:4222");
