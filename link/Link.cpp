@@ -65,6 +65,9 @@ struct LinkState {
     bool open = false;
     std::atomic<bool> profileWriteFailed{false};
     std::atomic<bool> watchingChat{false};
+    // A pending status was taken by one status update: the next one reopens the login dialog, so
+    // that the pane shows the link's state (never "ON LINE" from before the loss) while it is open.
+    std::atomic<bool> reopenDue{false};
     // Messages not obeyed are logged twenty a second per sending node at most: a peer's different
     // faults each show, a flood of them is counted.
     larnix::LogLimiter dropLog{"Link: ", "messages dropped from", 20};
@@ -563,6 +566,7 @@ void OpenLink(const LinkFiles& files)
     g_bLinkReplicated.store(0);
     g_bVersionCompatible.store(0);
     g_bIdentityReceived.store(0);
+    s.reopenDue.store(false);
     const std::string ini = InCurrentDirectory(files.libraryIni, "VAZUZO.ini");
     s.profilePath = InCurrentDirectory(files.profile, "USER.ini");
     s.profileWriteFailed.store(false);
@@ -664,12 +668,15 @@ int UpdateConnectionStatus()
     if (connected && replicated && !g_bVersionCompatible.exchange(1) && hooks.showVersionDialog)
         hooks.showVersionDialog();
     const int text = connected && replicated ? kStrOnLine : connected ? kStrConnected : kStrNotConnected;
-    if (g_LoginDlgLink.pending.exchange(0) && !OnScreen(g_LoginDlgLink.hwnd.load())) {
+    LinkState& s = State();
+    if (s.reopenDue.exchange(false) && !connected && !OnScreen(g_LoginDlgLink.hwnd.load())) {
         g_LoginDlgLink.reconnect.store(1);
         if (g_bLocalLogin.load())
             g_LoginDlgLink.statusText.Clear();
         if (hooks.runLoginDialog)
             hooks.runLoginDialog();
+    } else if (g_LoginDlgLink.pending.exchange(0) && !OnScreen(g_LoginDlgLink.hwnd.load())) {
+        s.reopenDue.store(true);
     }
     return text;
 }
