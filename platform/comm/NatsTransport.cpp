@@ -720,7 +720,7 @@ void NatsTransport::RenewLoginsLocked(Clock::time_point now)
         LarnixMsgCompose(&body, "ccc", local.accepted.user.c_str(), local.accepted.password.c_str(),
                          local.accepted.extra.c_str());
         Publish("lx." + AddressTokens(authority_) + ".l." + AddressTokens(local.addresses.front()),
-                WriteFrame(kLarnixClassControl, 0, 0, nullptr, body.body, body.length), nullptr, true);
+                WriteFrame(kLarnixClassControl, 0, 0, nullptr, body.body, body.length));
         if (body.body)
             std::fill(body.body, body.body + body.length, 0);
         local.asked = local.accepted;
