@@ -10,11 +10,11 @@
 
 int main(int argc, char** argv)
 {
-  // One launcher and one workstation per run folder (the current directory): another folder, another
-  // user's workstation on the same machine, has its own.
+  // One launcher and one workstation per run folder (the current directory, handed down to the
+  // workstation): another folder, another user's workstation on the same machine, has its own.
   char folder[PATH_MAX];
   if (::realpath(".", folder))
-    SetRuntimeScope(folder);
+    UseRunFolderScope(folder);
   const std::string commandLine = JoinCommandLine(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Launcher"));

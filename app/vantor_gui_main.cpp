@@ -16,8 +16,8 @@
 
 int main(int argc, char** argv)
 {
-    // Its run folder scopes the single instance and the names the launcher finds it by.
-    SetRuntimeScope(QDir::current().canonicalPath().toStdString());
+    // Its run folder (its launcher's, else its own) scopes the names the launcher finds it by.
+    UseRunFolderScope(QDir::current().canonicalPath().toStdString());
     const std::string libraryIni = QDir::current().filePath(QStringLiteral("VAZUZO.ini")).toStdString();
     InstallCrashHandler(CrashReportFile(GetPrivateProfileString("LARNIX", "LOGFILE", "", libraryIni)));
     QApplication qt(argc, argv);

@@ -23,16 +23,8 @@ bool LogLimiter::Allow(const std::string& sender, Clock::time_point now)
     auto it = windows_.find(sender);
     if (it == windows_.end()) {
         // Windows that are over make room before a sender is counted among the others.
-        if (windows_.size() >= kMaxSenders) {
-            for (auto w = windows_.begin(); w != windows_.end();) {
-                if (now - w->second.start < kWindow) {
-                    ++w;
-                    continue;
-                }
-                SummaryLocked(w->first, w->second);
-                w = windows_.erase(w);
-            }
-        }
+        if (windows_.size() >= kMaxSenders)
+            FlushLocked(now);
         const std::string& key = windows_.size() >= kMaxSenders ? kOtherSenders : sender;
         it = windows_.find(key);
         if (it == windows_.end()) {
@@ -57,6 +49,11 @@ bool LogLimiter::Allow(const std::string& sender, Clock::time_point now)
 void LogLimiter::Flush(Clock::time_point now)
 {
     std::lock_guard lock(mutex_);
+    FlushLocked(now);
+}
+
+void LogLimiter::FlushLocked(Clock::time_point now)
+{
     for (auto it = windows_.begin(); it != windows_.end();) {
         if (now - it->second.start < kWindow) {
             ++it;

@@ -34,6 +34,7 @@ private:
         std::uint32_t written = 1;
         std::uint64_t more = 0;
     };
+    void FlushLocked(Clock::time_point now);
     void SummaryLocked(const std::string& sender, const Window& window) const;
 
     std::mutex mutex_;

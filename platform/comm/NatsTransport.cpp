@@ -219,6 +219,8 @@ private:
     static void ForgetLoginLocked(Local& client);
     bool RenameLocked(Local& local, const std::string& to, Actions& later);
     void FailOutgoingLocked(Actions& later);
+    // Every address of another process is gone, and every request waiting for one fails.
+    void ConnectionLostLocked(Actions& later);
 
     bool SendVerdict(const std::string& from, const std::string& to, const std::string& user,
                      const LarnixPeer::LoginVerdict& verdict);
@@ -770,12 +772,7 @@ void NatsTransport::OnDisconnected(natsConnection* nc, void* closure)
         self->online_ = false;
         if (!self->stopping_)
             LarnixPrint("Larnix: the connection to the NATS server is lost; reconnecting\n");
-        std::vector<std::string> gone;
-        for (auto& [address, entry] : self->directory_)
-            if (entry.instance != self->instance_)
-                gone.push_back(address);
-        self->GoneLocked(gone, later);
-        self->FailOutgoingLocked(later);
+        self->ConnectionLostLocked(later);
     }
     for (auto& action : later)
         action();
@@ -815,14 +812,8 @@ void NatsTransport::OnClosed(natsConnection* nc, void* closure)
             natsConnection_GetLastError(nc, &text);
             LarnixPrint("Larnix: the NATS server closed the connection (%s); connecting again\n",
                         text && *text ? text : "no reason given");
-            if (self->online_) {
-                std::vector<std::string> gone;
-                for (auto& [address, entry] : self->directory_)
-                    if (entry.instance != self->instance_)
-                        gone.push_back(address);
-                self->GoneLocked(gone, later);
-                self->FailOutgoingLocked(later);
-            }
+            if (self->online_)
+                self->ConnectionLostLocked(later);
             self->rebuildDue_ = true;
             self->rebuildWait_ = kFirstRebuildWait;
             self->rebuildAt_ = Clock::now() + self->rebuildWait_;
@@ -1375,6 +1366,16 @@ void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Action
         if (disconnect)
             EnqueueSystemLocked(local, kSysMsgDisconnected, {});
     }
+}
+
+void NatsTransport::ConnectionLostLocked(Actions& later)
+{
+    std::vector<std::string> gone;
+    for (auto& [address, entry] : directory_)
+        if (entry.instance != instance_)
+            gone.push_back(address);
+    GoneLocked(gone, later);
+    FailOutgoingLocked(later);
 }
 
 void NatsTransport::FailOutgoingLocked(Actions& later)

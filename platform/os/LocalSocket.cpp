@@ -80,16 +80,29 @@ void SetRuntimeScope(const std::string& folder)
     g_scope = folder;
 }
 
+void UseRunFolderScope(const std::string& folder)
+{
+    const char* inherited = std::getenv(kRunFolderVariable);
+    const std::string scope = inherited && *inherited ? std::string(inherited) : folder;
+    ::setenv(kRunFolderVariable, scope.c_str(), 1);
+    SetRuntimeScope(scope);
+}
+
 std::string UserRuntimePath(const std::string& name, const std::string& suffix)
 {
     std::string dir = RuntimeDirectory();
     if (dir.empty())
         return {};
-    std::string scoped;
+    std::string scope;
     {
         std::lock_guard lock(g_scopeMutex);
-        scoped = g_scope.empty() ? name : g_scope + '\n' + name;
+        scope = g_scope;
     }
+    if (scope.empty()) {
+        const char* inherited = std::getenv(kRunFolderVariable);
+        scope = inherited ? inherited : "";
+    }
+    const std::string scoped = scope.empty() ? name : scope + '\n' + name;
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : scoped)
         hash = (hash ^ c) * 16777619u;

@@ -13,11 +13,16 @@
 // file name with a hash of the whole text and the scope), with the suffix. Empty when no private
 // directory can be had.
 std::string UserRuntimePath(const std::string& name, const std::string& suffix);
-// Names are taken within this folder from now on (empty: the user's whole desktop): the programs
-// set their run folder, so that the workstation and launcher of one run folder find each other and
-// hold their single instance there, and a second run folder (another user's workstation on the same
-// machine) has its own.
+// Names are taken within this folder from now on (empty: the run folder handed down in the
+// environment, else the user's whole desktop): the programs set their run folder, so that the
+// workstation and launcher of one run folder find each other and hold their single instance there,
+// and a second run folder (another user's workstation on the same machine) has its own.
 void SetRuntimeScope(const std::string& folder);
+// The environment variable that hands the run folder down to the programs a program starts (the
+// launcher may start the workstation in another current folder).
+inline constexpr const char* kRunFolderVariable = "VANTOR_RUN_FOLDER";
+// Scopes the names by the run folder handed down, else by this folder, and hands it down in turn.
+void UseRunFolderScope(const std::string& folder);
 
 class LocalSocketListener {
 public:

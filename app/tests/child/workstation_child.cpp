@@ -25,11 +25,7 @@
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "link/Link.h"
-#include "link/MsgRecord.h"
-#include "link/SignTransaction.h"
-#include "link/Transactions.h"
-#include "link/tests/TransactionFixtures.h"
-#include "link/tests/streams/StreamTestSupport.h"
+#include "link/tests/ExchangeClientSupport.h"
 #include "platform/os/LocalSocket.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
@@ -50,7 +46,8 @@
 
 namespace {
 
-using stream_test::TestTable;
+using exchange_client::Replica;
+using exchange_client::SendOrder;
 
 constexpr UINT kConnectionPane = 1082;
 constexpr UINT kTimePane = 1083;
@@ -59,72 +56,6 @@ void Say(const std::string& line)
 {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
-}
-
-// A replica that follows one table of the exchange through the workstation's own link: live (mode 1)
-// or a snapshot (mode 2).
-struct Replica {
-    Replica(const DsScheme& scheme, const std::string& table, int mode) : name(table)
-    {
-        for (const DsSchemeTable* t : scheme.tables)
-            if (strcasecmp(t->name, table.c_str()) == 0)
-                for (const DsSchemeColumn& c : t->columns)
-                    if (strcasecmp(c.name, "id") != 0)
-                        columns += (columns.empty() ? "" : ",") + std::string(c.name);
-        rows.SetReaders(stream_test::ReadersFromScheme(scheme, table, stream_test::SplitColumns(columns)));
-        rows.Open(g_szDsAddress, mode, table.c_str(), columns.c_str(), "id", nullptr, nullptr, 0, 0, "");
-    }
-    // The last of its events that tells whether its rows are whole.
-    bool Synchronized() const
-    {
-        const auto events = rows.Events();
-        for (auto it = events.rbegin(); it != events.rend(); ++it) {
-            if (*it == "synchronized")
-                return true;
-            if (*it == "restart" || *it == "lost" || it->rfind("error:", 0) == 0)
-                return false;
-        }
-        return false;
-    }
-
-    std::string name;
-    std::string columns;
-    TestTable rows{TheStreamRegistry()};
-};
-
-bool Holds(const TestTable::Row& row, const std::string& text)
-{
-    for (const std::string& cell : row)
-        if (cell == text + '\0')
-            return true;
-    return false;
-}
-
-std::string SendOrder(const std::string& memo, const std::string& price, const std::string& qty)
-{
-    MsgOrder order = FilledOrder();
-    SetText(order.firm_name, GetLoginFirstName().toStdString().c_str());
-    SetText(order.memo, memo.c_str());
-    SetDecimal(order.price, kBcdPrice, price.c_str());
-    SetDecimal(order.qty, kBcdQuantity, qty.c_str());
-    SetDecimal(order.res_qty, kBcdQuantity, "0");
-    Record record;
-    if (ComposeMsgOrder(order, record.r) != kResultOk)
-        return "not composed";
-    record.r.type = kMsgTypeOrderSigned;
-    record.r.flags = kTransactionFlags;
-    LarnixMsg request, answer;
-    CopyRecordToMessage(&request, record.r);
-    QString error;
-    if (!SignTransaction(&request, &order, error, kMsgTypeOrderSigned))
-        return "not signed: " + error.toStdString();
-    if (!LarnixSendMsg(&request, &answer) || LarnixGetReplyError(&answer))
-        return std::string("not sent: ") + (LarnixGetReplyError(&answer) ? LarnixGetReplyError(&answer) : "");
-    Record replied;
-    MsgTransactionReply reply{};
-    if (CopyMessageToRecord(replied.r, &answer) != kResultOk || ParseMsgTransactionReply(reply, replied.r) != kResultOk)
-        return "unreadable reply";
-    return reply.text1;
 }
 
 QString PaneText(UINT id)
@@ -221,16 +152,12 @@ private:
                 return false;
             std::string verdict = "equal";
             for (Replica* live : {quotes_.get(), trades_.get()}) {
-                Replica snapshot(*scheme_, live->name, 2);
-                const bool complete = snapshot.rows.WaitFor("synchronized");
-                const auto mine = live->rows.Rows();
-                const auto theirs = snapshot.rows.Rows();
-                if (!complete || mine != theirs) {
-                    verdict = "differ " + live->name + " " + std::to_string(mine.size()) + "/" +
-                              std::to_string(theirs.size());
+                const std::string compared = live->CompareWithSnapshot(*scheme_);
+                if (compared != "equal") {
+                    verdict = compared;
                     break;
                 }
-                verdict += " " + live->name + "=" + std::to_string(mine.size());
+                verdict += " " + live->name + "=" + std::to_string(live->rows.Rows().size());
             }
             Say(verdict);
             return true;
@@ -244,14 +171,10 @@ private:
         if (command == "quote") {
             std::string memo;
             words >> memo;
-            if (!quotes_)
+            if (!quotes_ || !quotes_->HoldsText(memo))
                 return false;
-            for (const auto& [id, row] : quotes_->rows.Rows())
-                if (Holds(row, memo)) {
-                    Say("quote " + memo);
-                    return true;
-                }
-            return false;
+            Say("quote " + memo);
+            return true;
         }
         Say("unknown " + line);
         return true;
@@ -278,7 +201,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString password = QString::fromLocal8Bit(argv[2]);
-    SetRuntimeScope(QDir::current().canonicalPath().toStdString());
+    UseRunFolderScope(QDir::current().canonicalPath().toStdString());
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VantorGui"));
     QApplication::setQuitOnLastWindowClosed(false);

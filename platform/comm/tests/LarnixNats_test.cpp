@@ -188,6 +188,17 @@ protected:
         return path;
     }
     std::string Log() const { return server_.Dir() + "/larnix.log"; }
+    // Waits until the log holds the text.
+    bool WaitForLog(const std::string& text) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (ReadLog().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
     std::string ReadLog() const
     {
         std::ifstream in(Log());
@@ -332,9 +343,7 @@ TEST_F(LarnixOverNats, ABurstOfNewAddressesGivesAWaitingClientOneListNotOneEach)
         holder.Publish("lxp." + wire::AddressTokens("ROOT.N" + std::to_string(i)), wire::WritePresence(here), false);
     // Sent after the burst: once it is logged, the client has taken the whole burst.
     holder.Publish(Subject("m", client_address_, "SYNC.Point"), "x");
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (ReadLog().find("from 'SYNC.Point'") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(WaitForLog("from 'SYNC.Point'")) << ReadLog();
     hold = false;
     Marker(5);
     const auto all = client_.All();
@@ -463,9 +472,7 @@ TEST_F(LarnixOverNats, ASenderThatFloodsAClientIsCutOffAtItsQueueBoundAndOthersS
     note.type = 4;
     LarnixSetMsgToAddress(&note, client_address_.c_str());
     ASSERT_TRUE(other.Post(&note));
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (ReadLog().find("dropping what it sends") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(WaitForLog("dropping what they send")) << ReadLog();
     hold = false;
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 4); }));
     Marker(5);
@@ -503,9 +510,7 @@ TEST_F(LarnixOverNats, FortyAddressesOfOneSenderShareOneQueueBound)
     // once its line is in the log, the client has taken or dropped the whole flood.
     RawClient exchange(server_, *server_.User("exchange"));
     exchange.Publish(Subject("m", client_address_, "SYNC.Point"), "x");
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (ReadLog().find("from 'SYNC.Point'") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(WaitForLog("from 'SYNC.Point'")) << ReadLog();
     hold = false;
     Marker(5);
     int flooded = 0;
@@ -606,6 +611,7 @@ TEST_F(LarnixOverNats, TheServerGoingAwayIsALossAndItsReturnBringsTheAddressesBa
     server_.Stop();
     ASSERT_TRUE(server_.Start());
     ASSERT_TRUE(client_.WaitFor([&](const auto& seen) { return Lists(seen, "ROOT.BackServ", out); }));
+    ASSERT_TRUE(PeersHear(client_address_));
     Marker(6);
     for (std::size_t i = out; i < client_.All().size(); ++i)
         EXPECT_NE(client_.All()[i].type, kSysMsgConnected);
@@ -621,14 +627,9 @@ TEST_F(LarnixOverNats, ClientReadsItsCredentialsAgainWhenTheServerRefusesThemAnd
     server_.SetPassword("BETA@trader2", "beta-new");
     const std::string credentials = server_.CredentialsFile("BETA@trader2");
     ASSERT_TRUE(server_.Start());
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (ReadLog().find("the NATS server closed the connection") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_NE(ReadLog().find("the NATS server closed the connection"), std::string::npos) << ReadLog();
+    ASSERT_TRUE(WaitForLog("the NATS server closed the connection")) << ReadLog();
     // A new connection with the old credentials is refused as well, and tried again later.
-    while (ReadLog().find("trying again in") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(WaitForLog("trying again in")) << ReadLog();
     const std::size_t refused = client_.All().size();
     std::ofstream(credentials) << "user=BETA@trader2\npassword=beta-new\n";
     ASSERT_TRUE(client_.WaitFor([&](const auto& seen) {
