@@ -289,7 +289,7 @@ TEST_F(LarnixOverNats, AnAddressWhoseHolderStopsAnnouncingItselfIsGoneWithinItsL
     const struct {
         std::uint32_t leaseMs;
         const char* address;
-    } cases[] = {{300, "ROOT.Ghost"}, {46u * 24 * 3600 * 1000, "ROOT.Squatter"}};
+    } cases[] = {{300, "GHOST.Short"}, {46u * 24 * 3600 * 1000, "SQUATTER.Long"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         wire::Presence here;
