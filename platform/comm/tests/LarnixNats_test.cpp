@@ -238,6 +238,15 @@ protected:
         }
         return false;
     }
+    // Holds the client's callback inside a message (type 2) from the peer while `hold` is true.
+    void HoldClient(std::atomic<bool>& hold)
+    {
+        g_hold = &hold;
+        LarnixMsg first;
+        first.type = 2;
+        LarnixSetMsgToAddress(&first, client_address_.c_str());
+        ASSERT_TRUE(peer_->Post(&first));
+    }
     // Sends a marker from the peer and waits for it: whatever the client was sent before it has
     // arrived by then.
     void Marker(std::uint16_t type)
@@ -329,11 +338,7 @@ TEST_F(LarnixOverNats, ABurstOfNewAddressesGivesAWaitingClientOneListNotOneEach)
     OpenClient("BETA@trader2");
     ASSERT_TRUE(PeersHear(client_address_));
     std::atomic<bool> hold{true};
-    g_hold = &hold;
-    LarnixMsg first;
-    first.type = 2;
-    LarnixSetMsgToAddress(&first, client_address_.c_str());
-    ASSERT_TRUE(peer_->Post(&first));
+    HoldClient(hold);
     RawClient holder(server_, *server_.User("exchange"));
     constexpr int kAddresses = 300;
     wire::Presence here;
@@ -451,11 +456,7 @@ TEST_F(LarnixOverNats, ASenderThatFloodsAClientIsCutOffAtItsQueueBoundAndOthersS
     ASSERT_TRUE(PeersHear(client_address_));
     // The client's callback waits inside the first message while the rest queue up.
     std::atomic<bool> hold{true};
-    g_hold = &hold;
-    LarnixMsg first;
-    first.type = 2;
-    LarnixSetMsgToAddress(&first, client_address_.c_str());
-    ASSERT_TRUE(peer_->Post(&first));
+    HoldClient(hold);
     constexpr int kSent = 200;
     const std::string filler(1000, 'f');
     for (int i = 0; i < kSent; ++i) {
