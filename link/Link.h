@@ -176,7 +176,9 @@ std::uint32_t OnLinkMessage(LarnixMsg* msg, LarnixMsg* reply);
 // Sets the login-on-OK flag (and with local login empties the status text), then runs the dialog.
 bool RunLoginDialog();
 // The status pane's update: offers the version notice once per connection, reopens the login
-// dialog after a refusal, drop or loss, and returns the pane's string id (kStrOnLine, ...).
+// dialog after a refusal, drop or loss (at the update after the one that found it, so that the pane
+// shows the state first; not when the link is connected again by then), and returns the pane's
+// string id (kStrOnLine, ...).
 int UpdateConnectionStatus();
 
 // Logs in: with local login by the control text to ".ds", else through the library. Nonzero when

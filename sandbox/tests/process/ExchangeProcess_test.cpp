@@ -76,8 +76,9 @@ TEST_F(ExchangeProcess, TwoWorkstationsReplicateTradeChatAndLiveThroughTheServer
     ASSERT_GE(beta_->WaitFor("incoming-text " + id + " good morning"), 0) << Diagnostics();
     ASSERT_GE(alfa_->WaitFor("text-answered 0"), 0) << Diagnostics();
 
-    // The server stops and comes back: both report the loss, log in again, reopen their streams
-    // and end equal to the exchange's tables, the order among them.
+    // The server stops and comes back: both report the loss, are logged in again (by the library, or
+    // by their own login when it comes first), reopen their streams and end equal to the exchange's
+    // tables, the order among them.
     const std::size_t alfaMark = alfa_->Lines().size();
     const std::size_t betaMark = beta_->Lines().size();
     run_.Server().Stop();
@@ -86,7 +87,6 @@ TEST_F(ExchangeProcess, TwoWorkstationsReplicateTradeChatAndLiveThroughTheServer
     ASSERT_TRUE(run_.Server().Start());
     for (Child* client : {alfa_.get(), beta_.get()}) {
         const std::size_t mark = client == alfa_.get() ? alfaMark : betaMark;
-        ASSERT_GE(client->WaitFor("relogin", mark), 0) << Diagnostics();
         client->Say("online");
         ASSERT_GE(client->WaitFor("online", mark), 0) << Diagnostics();
         client->Say("compare");
