@@ -1,11 +1,13 @@
-// The workstation program: the crash handler first, then the embedded sandbox exchange (unless the
-// messaging configuration reaches another exchange), then the application object. Its settings files
-// (VAZUZO.ini, USER.ini) are those of the current directory.
+// The workstation program: the crash handler first (its reports in a file of their own beside the
+// log), then the embedded sandbox exchange (unless the messaging configuration reaches another
+// exchange), then the application object. Its settings files (VAZUZO.ini, USER.ini) are those of
+// the current directory.
 #include "app/EmbeddedExchange.h"
 
 #include "shell/SDITestApp.h"
 
 #include "platform/os/CrashHandler.h"
+#include "platform/os/LocalSocket.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/MessageBox.h"
 
@@ -14,8 +16,10 @@
 
 int main(int argc, char** argv)
 {
+    // Its run folder (its launcher's, else its own) scopes the names the launcher finds it by.
+    UseRunFolderScope(QDir::current().canonicalPath().toStdString());
     const std::string libraryIni = QDir::current().filePath(QStringLiteral("VAZUZO.ini")).toStdString();
-    InstallCrashHandler(GetPrivateProfileString("LARNIX", "LOGFILE", "", libraryIni));
+    InstallCrashHandler(CrashReportFile(GetPrivateProfileString("LARNIX", "LOGFILE", "", libraryIni)));
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VantorGui"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,6 +3,7 @@
 #include "link/DSDataSource.h"
 #include "platform/comm/Larnix.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QTemporaryDir>
 
@@ -25,7 +26,8 @@ public:
                            << dir_.filePath("larnix.log").toStdString() << "\n";
         std::string error;
         if (!sandbox_.Start(VANTOR_SOURCE_DIR "/testdata/sandbox", &error) || !LarnixOpenPath(ini.c_str()) ||
-            !LarnixRegisterCallback("GUI3", &Dispatch))
+            !LarnixIdentify("ALFA@trader1", nullptr, nullptr) || !LarnixRegisterCallback("GUI3", &Dispatch) ||
+            !LogInToSandbox(sandbox_.Exchange(), "ALFA@trader1"))
             std::abort();
         auto& exchange = sandbox_.Exchange();
         exchange.BeginBatch();

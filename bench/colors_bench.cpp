@@ -8,6 +8,7 @@
 #include "platform/comm/Larnix.h"
 #include "platform/ui/WinApp.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QApplication>
 #include <QHash>
@@ -53,9 +54,12 @@ struct Fixture {
         if (!sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error))
             std::fprintf(stderr, "sandbox: %s\n", error.c_str());
         LarnixOpenPath(ini.c_str());
+        LarnixIdentify("ALFA@trader1", nullptr, nullptr);
         LarnixRegisterCallback("GUI3", [](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
             return TheStreamRegistry().DispatchLinkMessage(msg, reply);
         });
+        if (!LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"))
+            std::fprintf(stderr, "sandbox: the login was refused\n");
         g_pAppColorTable = new CAppColorTable;  // lives to the end of the program, as the bus does
 
         for (std::size_t f = 0; f < g_pAppColorTable->m_CurrentFolders.Size(); ++f) {

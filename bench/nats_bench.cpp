@@ -12,6 +12,7 @@
 #include "platform/comm/NatsWire.h"
 #include "platform/comm/tests/NatsTestServer.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "link/Link.h"
 #include "tables/WholeTable.h"
 #include "tables/AllOrders.h"
@@ -27,12 +28,14 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -174,12 +177,25 @@ struct World {
     }
     bool OpenSession()
     {
-        return LarnixOpenPath(ini.c_str()) && LarnixSetPing(0) &&
+        return LarnixOpenPath(ini.c_str()) && LarnixSetPing(0) && LarnixIdentify("ALFA@trader1", nullptr, nullptr) &&
                LarnixRegisterCallback("GUI3", [](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+                   if (msg && msg->fromLibrary && msg->type == kSysMsgConnected)
+                       loggedIn = true;
                    TheStreamRegistry().DispatchLinkMessage(msg, reply);
                    return kLarnixReplyNow;
                });
     }
+    // Logs the session in at VantorExchange, which serves a client only after its login. The
+    // exchange's credentials let it send as any user, ALFA@trader1 among them.
+    bool LogIn()
+    {
+        if (!LarnixIdentify("ALFA@trader1", "alfa-demo", "ZJQ"))
+            return false;
+        for (int i = 0; i < 3000 && !loggedIn; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return loggedIn;
+    }
+    static inline std::atomic<bool> loggedIn{false};
     ~World()
     {
         LarnixClose();
@@ -299,10 +315,12 @@ void BM_QuoteRowsFromTheSandboxInThisProcess(benchmark::State& state)
     std::string error;
     const std::string ini = WriteIni(g_world->server.Dir() + "/inproc.ini", "", "", "inproc");
     if (!sandbox.Start(VANTOR_SOURCE_DIR "/testdata/sandbox", &error) || !LarnixOpenPath(ini.c_str()) ||
+        !LarnixIdentify("ALFA@trader1", nullptr, nullptr) ||
         !LarnixRegisterCallback("GUI3", [](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
             TheStreamRegistry().DispatchLinkMessage(msg, reply);
             return kLarnixReplyNow;
-        })) {
+        }) ||
+        !LogInToSandbox(sandbox.Exchange(), "ALFA@trader1")) {
         state.SkipWithError("no sandbox");
         return;
     }
@@ -408,6 +426,10 @@ int main(int argc, char** argv)
     char line[128] = {};
     if (::poll(&serving, 1, 120000) <= 0 || ::read(out[0], line, sizeof line - 1) <= 0) {
         std::fprintf(stderr, "bench_nats: VantorExchange did not start\n");
+        return 1;
+    }
+    if (!world.LogIn()) {
+        std::fprintf(stderr, "bench_nats: VantorExchange did not accept the login\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -2,6 +2,7 @@
 // the client session's callback: the initial load of 100,000 Quote rows, and live changes, one per
 // replication batch and a thousand per batch.
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "sandbox/WireBody.h"
 
 #include "platform/comm/Larnix.h"
@@ -120,9 +121,13 @@ struct Market {
                          nullptr, &error);
     }
     exchange.EndBatch();
+    // The workstation whose session reads the quotes.
+    exchange.InsertRow("Workstation", {{"firmID", "1"}, {"firm_name", "ALFA"}, {"name", "trader1"}, {"password", "alfa-demo"}},
+                       nullptr, &error);
     LarnixOpenPath(ini.c_str());
     LarnixIdentify("ALFA@trader1", nullptr, nullptr);
     LarnixRegisterCallback("GUI3", OnMessage);
+    if (!LogInToSandbox(sandbox.Exchange(), "ALFA@trader1")) std::fprintf(stderr, "sandbox: the login was refused\n");
   }
   ~Market() {
     LarnixClose();

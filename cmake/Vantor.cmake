@@ -142,6 +142,16 @@ function(_vantor_threaded_test_properties name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_threaded.cmake)
 endfunction()
 
+# Every test runs in a process of its own, and a sanitized program at a position-independent address
+# spent most of its start-up relocating the sanitizers' metadata (some four million pointers a
+# program). Test programs are therefore linked at a fixed address; the code stays position-independent
+# (-fPIC, as Qt asks), so nothing else changes. ThreadSanitizer needs position-independent programs.
+function(_vantor_fixed_address target)
+  if(VANTOR_SANITIZE AND NOT VANTOR_TSAN AND NOT VANTOR_FUZZ)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # vantor_test(NAME SOURCES t1.cpp ... LINK dep ... [QT] [TIMEOUT s])
 # One GoogleTest executable per folder, each test registered with CTest, run headless.
 function(vantor_test name)
@@ -156,6 +166,7 @@ function(vantor_test name)
   vantor_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   _vantor_build_speed(${name} test)
+  _vantor_fixed_address(${name})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
@@ -199,6 +210,7 @@ function(vantor_fuzz name)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   elseif(VANTOR_TESTS)
     add_executable(fuzz_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    _vantor_fixed_address(fuzz_${name})
     add_test(NAME fuzz_${name}_replay COMMAND fuzz_${name} ${corpus})
     set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")

@@ -24,5 +24,14 @@ struct FuzzApplication {
         app = std::make_unique<WinApp>(QStringLiteral("Fuzz"));
         app->m_pszProfileName = Profile();
     }
+    // Qt cannot be torn down once main has returned (its thread storage is gone, and removing the
+    // application's fonts then crashes): the application objects stay, reachable, for the process.
+    ~FuzzApplication()
+    {
+        static std::unique_ptr<QApplication>* keptApplication = new std::unique_ptr<QApplication>(std::move(application));
+        static std::unique_ptr<WinApp>* keptApp = new std::unique_ptr<WinApp>(std::move(app));
+        (void)keptApplication;
+        (void)keptApp;
+    }
     QString Profile() const { return dir.filePath(QStringLiteral("USER.ini")); }
 };

@@ -6,3 +6,7 @@ endif()
 if(TARGET vantor_comm)
   vantor_fuzz(larnix_config SOURCE ${CMAKE_CURRENT_LIST_DIR}/larnix_config_fuzz.cpp LINK vantor_comm)
 endif()
+# The network transport's wire: frames, presence announcements, subject tokens and addresses.
+if(TARGET vantor_comm)
+  vantor_fuzz(nats_wire SOURCE ${CMAKE_CURRENT_LIST_DIR}/nats_wire_fuzz.cpp LINK vantor_comm)
+endif()

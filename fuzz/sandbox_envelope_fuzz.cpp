@@ -57,8 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5: message.type = kMsgAssetOut; message.body = rest; break;
     default: message.type = kMsgSignedEnvelopeTest; message.body = rest; break;
     }
+    // BETA's session, as the exchange makes it at BETA's login.
+    SandboxSession beta;
+    beta.user = "BETA@trader2";
+    beta.firm = "BETA";
+    beta.firmId = 2;
+    beta.workstation = "trader2";
+    beta.workstationId = 3;
     std::vector<RowChange> changes;
-    const SandboxReply reply = server.Handle(message, changes);
+    const SandboxReply reply = server.Handle(message, beta, changes);
     Check(!reply.error);
 
     MsgRecord record;

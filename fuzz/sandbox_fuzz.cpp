@@ -13,16 +13,23 @@ class NullOutbox : public SandboxOutbox {
   bool Post(const SandboxMessage&) override { return true; }
 };
 
+// The client whose session sends the requests; login texts come from another client, so that
+// they cannot end that session.
+constexpr const char* kClient = "ALFA@trader1.GUI3";
+constexpr const char* kLoginClient = "F@uzz.GUI3";
+
 SandboxExchange& Exchange() {
   static NullOutbox outbox;
   static SandboxExchange* exchange = [] {
     auto* made = new SandboxExchange(outbox);
+    made->SetLog({});
     std::string error;
     made->LoadDataSet(VANTOR_FUZZ_DATASET, &error);
+    made->Login(kClient, "ALFA@trader1", "alfa-demo");
     // A stream over every quote, so that transactions also run the replication path.
     SandboxReply reply;
     std::string open("\x01\x00\x00\x00\x01" "Quote\0issue_name,price,qty,memo\0id\0\0\0\0\0\0\0", 47);  // the literal's own NUL ends the extra text
-    made->Handle({".ds", "F@uzz.GUI3", 0, kMsgDsOpen, 8, open}, true, reply);
+    made->Handle({".ds", kClient, 0, kMsgDsOpen, 8, open}, true, reply);
     made->AfterReply();
     return made;
   }();
@@ -47,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 6:
-      exchange.Handle({to.ds, "F@uzz.GUI3", kClassControl, 0, 12, body}, false, reply);
+      exchange.Handle({to.ds, kLoginClient, kClassControl, 0, 12, body}, false, reply);
       break;
     default:
-      exchange.Handle({addresses[data[0] % 7], "F@uzz.GUI3", data[0] & 0x80 ? kChatClass : std::uint8_t{0}, type, 8, body},
+      exchange.Handle({addresses[data[0] % 7], kClient, data[0] & 0x80 ? kChatClass : std::uint8_t{0}, type, 8, body},
                       true, reply);
       exchange.AfterReply();
       break;

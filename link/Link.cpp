@@ -5,6 +5,7 @@
 #include "link/LocalLogin.h"
 #include "link/MsgRecord.h"
 #include "link/SignTransaction.h"
+#include "platform/comm/LogLimiter.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/post/HandleTable.h"
@@ -56,6 +57,7 @@ struct LinkState {
     AtomicHwnd mainWindow;
     AtomicHwnd replProgressWindow;
     AtomicHwnd marketMakingWindow;
+    std::atomic<void (*)()> replicationGap{nullptr};
     std::mutex hookMutex;
     LinkUiHooks hooks;
     // Written by OpenLink before the callback is registered; read-only while the link is open.
@@ -64,6 +66,12 @@ struct LinkState {
     bool open = false;
     std::atomic<bool> profileWriteFailed{false};
     std::atomic<bool> watchingChat{false};
+    // A pending status was taken by one status update: the next one reopens the login dialog, so
+    // that the pane shows the link's state (never "ON LINE" from before the loss) while it is open.
+    std::atomic<bool> reopenDue{false};
+    // Messages not obeyed are logged twenty a second per sending node at most: a peer's different
+    // faults each show, a flood of them is counted.
+    larnix::LogLimiter dropLog{"Link: ", "messages dropped from", 20};
 };
 
 LinkState& State()
@@ -131,6 +139,9 @@ bool ParseText(LarnixMsg* msg, std::string& text)
 
 void Drop(const LarnixMsg* msg, const char* why)
 {
+    const std::string sender = SenderOf(msg);
+    if (!State().dropLog.Allow(sender.substr(0, sender.find('.'))))
+        return;
     LarnixPrint("Link: message class %u type 0x%04X from '%s' dropped: %s\n", static_cast<unsigned>(msg->msgClass),
                 static_cast<unsigned>(msg->type), SenderOf(msg), why);
 }
@@ -348,16 +359,21 @@ void OnReplicationProgress(LarnixMsg* msg)
     if (!ParseText(msg, text))
         return Drop(msg, "a replication progress without a text");
     LinkState& s = State();
-    const Hwnd dialog = s.replProgressWindow.load();
     WPARAM percent = kReplicationComplete;
     if (!text.empty()) {
         percent = static_cast<WPARAM>(std::max(0L, std::strtol(text.c_str(), nullptr, 10)));
+        const Hwnd dialog = s.replProgressWindow.load();
         if (OnScreen(dialog))
             PostMessage(dialog, WM_MAIN_PROGRESS, percent, 0);
     } else {
+        // The flag before the window: the dialog registers its window before it reads the flag, so
+        // whichever comes second sees the other, and the dialog always ends (at worst it is told twice).
+        g_bLinkReplicated.store(1);
+        if (const auto gap = s.replicationGap.load())
+            gap();
+        const Hwnd dialog = s.replProgressWindow.load();
         if (OnScreen(dialog))
             PostMessage(dialog, WM_COMMAND, 1 /* IDOK */, 0);
-        g_bLinkReplicated.store(1);
     }
     const Hwnd main = s.mainWindow.load();
     if (OnScreen(main))
@@ -539,6 +555,7 @@ void SetLinkUiHooks(const LinkUiHooks& hooks)
 
 void SetLinkMainWindow(Hwnd hwnd) { State().mainWindow.store(hwnd); }
 void SetReplProgressWindow(Hwnd hwnd) { State().replProgressWindow.store(hwnd); }
+void SetReplicationGapHook(void (*hook)()) { State().replicationGap.store(hook); }
 void SetMarketMakingWindow(Hwnd hwnd) { State().marketMakingWindow.store(hwnd); }
 void AddChatWindow(Hwnd hwnd) { AddTo(&LinkState::chatWindows, hwnd); }
 void RemoveChatWindow(Hwnd hwnd) { RemoveFrom(&LinkState::chatWindows, hwnd); }
@@ -556,6 +573,7 @@ void OpenLink(const LinkFiles& files)
     g_bLinkReplicated.store(0);
     g_bVersionCompatible.store(0);
     g_bIdentityReceived.store(0);
+    s.reopenDue.store(false);
     const std::string ini = InCurrentDirectory(files.libraryIni, "VAZUZO.ini");
     s.profilePath = InCurrentDirectory(files.profile, "USER.ini");
     s.profileWriteFailed.store(false);
@@ -620,8 +638,10 @@ std::uint32_t OnLinkMessage(LarnixMsg* msg, LarnixMsg* reply)
     StreamRegistry& registry = TheStreamRegistry();
     if (const std::uint32_t result = registry.Dispatch(msg, reply))
         return result;
-    if (!msg)
+    if (!msg) {
+        State().dropLog.Flush();
         return kLarnixReplyNow;
+    }
     if (msg->msgClass == kLarnixClassSystem || msg->msgClass == kLarnixClassControl) {
         if (!IsFromLibraryOrDataServer(msg)) {
             Drop(msg, "system and control messages come only from the library or the data server");
@@ -655,12 +675,15 @@ int UpdateConnectionStatus()
     if (connected && replicated && !g_bVersionCompatible.exchange(1) && hooks.showVersionDialog)
         hooks.showVersionDialog();
     const int text = connected && replicated ? kStrOnLine : connected ? kStrConnected : kStrNotConnected;
-    if (g_LoginDlgLink.pending.exchange(0) && !OnScreen(g_LoginDlgLink.hwnd.load())) {
+    LinkState& s = State();
+    if (s.reopenDue.exchange(false) && !connected && !OnScreen(g_LoginDlgLink.hwnd.load())) {
         g_LoginDlgLink.reconnect.store(1);
         if (g_bLocalLogin.load())
             g_LoginDlgLink.statusText.Clear();
         if (hooks.runLoginDialog)
             hooks.runLoginDialog();
+    } else if (g_LoginDlgLink.pending.exchange(0) && !OnScreen(g_LoginDlgLink.hwnd.load())) {
+        s.reopenDue.store(true);
     }
     return text;
 }

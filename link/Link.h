@@ -147,6 +147,9 @@ void SetLinkUiHooks(const LinkUiHooks& hooks);
 // Windows the link posts to. Null handles mean "none".
 void SetLinkMainWindow(Hwnd hwnd);
 void SetReplProgressWindow(Hwnd hwnd);  // the replication progress dialog while it is shown
+// Tests: runs on the library's thread between the two steps of completing replication (the replicated
+// flag set, the progress dialog's window read), to widen that gap. Null: none.
+void SetReplicationGapHook(void (*hook)());
 void SetMarketMakingWindow(Hwnd hwnd);  // the market-making page while it exists
 void AddChatWindow(Hwnd hwnd);
 void RemoveChatWindow(Hwnd hwnd);
@@ -173,7 +176,9 @@ std::uint32_t OnLinkMessage(LarnixMsg* msg, LarnixMsg* reply);
 // Sets the login-on-OK flag (and with local login empties the status text), then runs the dialog.
 bool RunLoginDialog();
 // The status pane's update: offers the version notice once per connection, reopens the login
-// dialog after a refusal, drop or loss, and returns the pane's string id (kStrOnLine, ...).
+// dialog after a refusal, drop or loss (at the update after the one that found it, so that the pane
+// shows the state first; not when the link is connected again by then), and returns the pane's
+// string id (kStrOnLine, ...).
 int UpdateConnectionStatus();
 
 // Logs in: with local login by the control text to ".ds", else through the library. Nonzero when

@@ -54,8 +54,6 @@ SandboxReply Answer(std::uint8_t status, const std::string& text1, const std::st
   return reply;
 }
 
-SandboxReply Refuse(const std::string& reason) { return Answer(1, reason, ""); }
-
 // A decimal position of at most five digits; false for anything else.
 bool ReadPosition(std::string_view text, std::size_t& position) {
   if (text.empty() || text.size() > 5) return false;
@@ -117,32 +115,43 @@ bool MasterServer::LoadAdministrators(const std::string& folder, std::string* er
   return true;
 }
 
-bool MasterServer::IsAdministrator(std::string_view sender) const {
-  // The library names a user's client "<user>.<client>"; a client without a user has no dot.
-  const std::size_t dot = sender.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string_view user = sender.substr(0, dot);
-  return std::find(administrators_.begin(), administrators_.end(), user) != administrators_.end();
+bool MasterServer::IsAdministrator(std::string_view user) const {
+  return !user.empty() && std::find(administrators_.begin(), administrators_.end(), user) != administrators_.end();
 }
 
-SandboxReply MasterServer::Handle(const SandboxMessage& message) {
+SandboxReply MasterServer::Handle(const SandboxMessage& message, const SandboxSession* session) {
   BodyReader reader(message.body);
   std::string_view text;
-  if (!reader.GetText(text)) return Refuse("Malformed command");
-  if (received_.size() >= kKeptCommands) received_.erase(received_.begin());
-  received_.push_back({message.from, std::string(text)});
+  const bool readable = reader.GetText(text);
+  if (readable) {
+    if (received_.size() >= kKeptCommands) received_.erase(received_.begin());
+    received_.push_back({message.from, std::string(text)});
+  }
+  const Verdict verdict = readable ? Judge(text, session) : Verdict{false, "Malformed command", ""};
+  if (log_) {
+    const std::string what = readable ? Quoted(text) : std::string("(unreadable)");
+    const std::string who =
+        Quoted(message.from) + " (" + (session ? "user " + session->user : std::string("not logged in")) + ")";
+    log_("core command " + what + " from " + who + (verdict.obeyed ? " obeyed" : " refused: " + Quoted(verdict.text1)));
+  }
+  return Answer(verdict.obeyed ? 0 : 1, verdict.text1, verdict.text2);
+}
+
+MasterServer::Verdict MasterServer::Judge(std::string_view text, const SandboxSession* session) const {
+  const auto refuse = [](std::string reason) { return Verdict{false, std::move(reason), ""}; };
   constexpr std::string_view kCore = "core ";
-  if (text.substr(0, kCore.size()) != kCore) return Refuse("Not a core command");
+  if (text.substr(0, kCore.size()) != kCore) return refuse("Not a core command");
   const std::string_view rest = text.substr(kCore.size());
   const std::string_view word = rest.substr(0, rest.find(' '));
-  if (word.empty()) return Refuse("Not a core command");
-  if (!IsAdministrator(message.from)) return Refuse("Not allowed: the sender is not an administrator");
-  if (!IsCoreWord(word)) return Refuse("Unknown command " + std::string(word));
+  if (word.empty()) return refuse("Not a core command");
+  if (session == nullptr) return refuse("Not allowed: the sender has not logged in");
+  if (!IsAdministrator(session->user)) return refuse("Not allowed: the sender is not an administrator");
+  if (!IsCoreWord(word)) return refuse("Unknown command " + std::string(word));
   if (word == "help") {
     const std::string_view argument = word.size() < rest.size() ? rest.substr(word.size() + 1) : std::string_view("0");
     std::size_t position = 0;
-    if (!ReadPosition(argument, position) || position > HelpList().size()) return Refuse("Bad help position");
-    return Answer(0, HelpPage(position), "");
+    if (!ReadPosition(argument, position) || position > HelpList().size()) return refuse("Bad help position");
+    return {true, HelpPage(position), ""};
   }
-  return Answer(0, "OK", std::string(word) + ": ");
+  return {true, "OK", std::string(word) + ": "};
 }

@@ -3,6 +3,30 @@
 #include "sandbox/CellValues.h"
 #include "sandbox/WireBody.h"
 
+#include "platform/comm/Larnix.h"
+
+#include <algorithm>
+
+namespace {
+
+// What a client without a session is told for every request but its login and the scheme.
+constexpr const char* kNotLoggedIn = "Not logged in";
+// Refusals of one client without a session are logged at most once in this time.
+constexpr auto kUnheardLogGap = std::chrono::seconds(10);
+// Clients whose refusals are remembered for the gap; more are forgotten at once.
+constexpr std::size_t kUnheardKept = 4096;
+// Logins that may wait at once; more are refused.
+constexpr std::size_t kWaitingMost = 4096;
+
+void Wipe(std::string& secret) {
+  std::fill(secret.begin(), secret.end(), '\0');
+  secret.clear();
+}
+
+std::string FirstNode(const std::string& address) { return address.substr(0, address.find('.')); }
+
+}  // namespace
+
 std::vector<std::string> SandboxAddresses::All() const {
   return {ds, backServ, checkServSend, checkServSign, yieldServ, chatServ, voice, commanders};
 }
@@ -11,11 +35,42 @@ SandboxExchange::SandboxExchange(SandboxOutbox& outbox, SandboxAddresses address
     : outbox_(outbox),
       addresses_(std::move(addresses)),
       dataServer_(data_, outbox, addresses_.ds),
-      transactions_(data_) {}
+      transactions_(data_) {
+  SetLog([](const std::string& line) { LarnixPrint("Sandbox: %s\n", line.c_str()); });
+}
 
 bool SandboxExchange::LoadDataSet(const std::string& folder, std::string* error) {
   std::lock_guard lock(mutex_);
-  return data_.LoadFolder(folder, error) && master_.LoadAdministrators(folder, error);
+  LoginGuard::Limits limits = guard_.CurrentLimits();
+  if (!data_.LoadFolder(folder, error) || !master_.LoadAdministrators(folder, error) ||
+      !LoginGuard::ReadLimits(folder, limits, error))
+    return false;
+  guard_.SetLimits(limits);
+  return true;
+}
+
+void SandboxExchange::SetLoginLimits(const LoginGuard::Limits& limits) {
+  std::lock_guard lock(mutex_);
+  guard_.SetLimits(limits);
+}
+
+void SandboxExchange::SetClock(LoginGuard::Clock clock) {
+  std::lock_guard lock(mutex_);
+  clock_ = clock;
+  guard_.SetClock(std::move(clock));
+}
+
+void SandboxExchange::SetLog(SandboxLog log) {
+  std::lock_guard lock(mutex_);
+  log_ = std::move(log);
+  // The servers log through the exchange, so that they follow a later change of both.
+  const auto relay = [this](const std::string& line) { Log(line); };
+  transactions_.SetLog(relay);
+  master_.SetLog(relay);
+}
+
+void SandboxExchange::Log(const std::string& line) const {
+  if (log_) log_(line);
 }
 
 void SandboxExchange::SetAdministrators(std::vector<std::string> users) {
@@ -40,20 +95,24 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
     if (message.type == kSysAddressGone) {
       BodyReader reader(message.body);
       std::string_view gone;
-      while (reader.GetText(gone) && !gone.empty()) dataServer_.DropClient(std::string(gone));
+      while (reader.GetText(gone) && !gone.empty()) ClientGone(std::string(gone));
     }
     return false;
   }
-  if (message.to == addresses_.ds) return HandleDataServer(message, wantsReply, reply);
+  const auto found = sessions_.find(message.from);
+  const SandboxSession* session = found == sessions_.end() ? nullptr : &found->second;
+  if (message.to == addresses_.ds) return HandleDataServer(message, session, wantsReply, reply);
   if (message.to == addresses_.checkServSend && message.msgClass == kClassControl && message.type == 0) {
-    if (wantsReply) reply = master_.Handle(message);
+    // The master answers every command itself, and logs it.
+    if (wantsReply) reply = master_.Handle(message, session);
     return wantsReply;
   }
+  if (session == nullptr) return RefuseWithoutSession(message, wantsReply, reply);
   if (message.to == addresses_.backServ || message.to == addresses_.checkServSend ||
       message.to == addresses_.checkServSign) {
     if (!wantsReply) return false;  // a transaction nobody waits for changes nothing
     std::vector<RowChange> changes;
-    reply = transactions_.Handle(message, changes);
+    reply = transactions_.Handle(message, *session, changes);
     Publish(std::move(changes));
     return true;
   }
@@ -63,23 +122,59 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
   return wantsReply;
 }
 
+bool SandboxExchange::RefuseWithoutSession(const SandboxMessage& message, bool wantsReply, SandboxReply& reply) {
+  const LoginGuard::TimePoint now = clock_();
+  if (unheard_.size() >= kUnheardKept && unheard_.count(message.from) == 0) {
+    for (auto it = unheard_.begin(); it != unheard_.end();)
+      it = now - it->second.logged >= kUnheardLogGap ? unheard_.erase(it) : std::next(it);
+    if (unheard_.size() >= kUnheardKept) unheard_.clear();
+  }
+  const auto [it, first] = unheard_.try_emplace(message.from);
+  Unheard& unheard = it->second;
+  if (first || now - unheard.logged >= kUnheardLogGap) {
+    std::string line = "request " + std::to_string(message.type) + " to " + Quoted(message.to) + " from " +
+                       Quoted(message.from) + " refused: not logged in";
+    if (unheard.more > 0) line += " (and " + std::to_string(unheard.more) + " more since the last line)";
+    Log(line);
+    unheard.logged = now;
+    unheard.more = 0;
+  } else {
+    ++unheard.more;
+  }
+  if (!wantsReply) return false;
+  const bool transaction = message.to == addresses_.backServ || message.to == addresses_.checkServSend ||
+                           message.to == addresses_.checkServSign;
+  if (transaction) {
+    // The workstation's transaction dialogs show the reply record's texts.
+    reply.body = TransactionServer::ReplyBody(1, 0, kNotLoggedIn, kNotLoggedIn, 0);
+  } else {
+    reply.error = true;
+    reply.errorText = kNotLoggedIn;
+  }
+  return true;
+}
+
 void SandboxExchange::AfterReply() {
   std::lock_guard lock(mutex_);
   dataServer_.SendPendingLoads();
 }
 
-bool SandboxExchange::HandleDataServer(const SandboxMessage& message, bool wantsReply, SandboxReply& reply) {
+bool SandboxExchange::HandleDataServer(const SandboxMessage& message, const SandboxSession* session, bool wantsReply,
+                                       SandboxReply& reply) {
   if (message.msgClass == kClassControl) {
     HandleLoginText(message);
     return false;
   }
+  if (message.type == kMsgDsScheme) {
+    // The catalogue of tables holds no row, and a local login asks for it before it logs in.
+    reply = dataServer_.Scheme();
+    // A client that asks for the scheme is starting up: tell it the time and how replication goes.
+    dataServer_.SendServerTime(message.from);
+    dataServer_.SendReplicationProgress(message.from);
+    return wantsReply;
+  }
+  if (session == nullptr) return RefuseWithoutSession(message, wantsReply, reply);
   switch (message.type) {
-    case kMsgDsScheme:
-      reply = dataServer_.Scheme();
-      // A client that asks for the scheme is starting up: tell it the time and how replication goes.
-      dataServer_.SendServerTime(message.from);
-      dataServer_.SendReplicationProgress(message.from);
-      return wantsReply;
     case kMsgDsOpen:
       reply = dataServer_.Open(message.from, message.body);
       if (!wantsReply) dataServer_.SendPendingLoads();
@@ -169,19 +264,138 @@ bool SandboxExchange::HandleChat(const SandboxMessage& message, bool wantsReply,
   return wantsReply;
 }
 
-bool SandboxExchange::JudgeLogin(const std::string& user, const std::string& password, std::string& reason) const {
-  std::lock_guard lock(mutex_);
+bool SandboxExchange::CheckPassword(const std::string& user, const std::string& password,
+                                    SandboxSession& session) const {
   const std::size_t at = user.find('@');
-  const std::string firm = at == std::string::npos ? std::string() : user.substr(0, at);
-  const std::string name = at == std::string::npos ? user : user.substr(at + 1);
+  if (at == std::string::npos) return false;
+  const std::string firm = user.substr(0, at);
+  const std::string name = user.substr(at + 1);
   const SandboxTable& stations = *data_.Table("Workstation");
   for (const auto& [id, row] : stations.Rows()) {
     if (::CellText(stations.Cell(row, "name")) != name || ::CellText(stations.Cell(row, "firm_name")) != firm) continue;
-    if (::CellText(stations.Cell(row, "password")) == password) return true;
-    break;
+    if (password.empty() || ::CellText(stations.Cell(row, "password")) != password) return false;
+    session.user = user;
+    session.firm = firm;
+    session.firmId = CellNumber(stations.Cell(row, "firmID"));
+    session.workstation = name;
+    session.workstationId = id;
+    return true;
   }
-  reason = "Invalid user name or password";
   return false;
+}
+
+std::string SandboxExchange::ConnectionUser(const std::string& client) const {
+  std::lock_guard lock(mutex_);
+  if (client.empty() || client.front() == '.') return std::string();
+  const auto told = told_.find(client);
+  return told != told_.end() ? told->second : FirstNode(client);
+}
+
+std::optional<SandboxSession> SandboxExchange::SessionOf(const std::string& client) const {
+  std::lock_guard lock(mutex_);
+  const auto it = sessions_.find(client);
+  if (it == sessions_.end()) return std::nullopt;
+  return it->second;
+}
+
+SandboxExchange::LoginVerdict SandboxExchange::Login(const std::string& client, const std::string& user,
+                                                     const std::string& password) {
+  std::lock_guard lock(mutex_);
+  const auto older = waiting_.find(client);
+  if (older != waiting_.end()) {
+    Wipe(older->second.password);
+    waiting_.erase(older);
+  }
+  // A user asked from a connection that is not its own never counts against that user.
+  const LoginGuard::Pause pause = guard_.Wait(client, user == ConnectionUser(client) ? user : std::string());
+  if (pause.wait.count() > 0 && !pause.locked && waiting_.size() < kWaitingMost) {
+    waiting_[client] = {user, password, clock_() + pause.wait};
+    return {false, true, {}};
+  }
+  if (pause.wait.count() > 0) {
+    const long long seconds = (pause.wait.count() + 999) / 1000;
+    Log("login of " + Quoted(user) + " from " + Quoted(client) + " refused: too many failed logins, " +
+        std::to_string(pause.wait.count()) + " ms to wait");
+    EndSession(client);
+    return {false, false, "Too many failed logins: try again in " + std::to_string(seconds) + " s"};
+  }
+  return Judge(client, user, password);
+}
+
+void SandboxExchange::JudgeDueLogins() {
+  std::lock_guard lock(mutex_);
+  if (waiting_.empty()) return;
+  const LoginGuard::TimePoint now = clock_();
+  std::vector<std::pair<std::string, WaitingLogin>> due;
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->second.due > now) {
+      ++it;
+      continue;
+    }
+    due.emplace_back(it->first, std::move(it->second));
+    it = waiting_.erase(it);
+  }
+  for (auto& [client, login] : due) {
+    // Another failure meanwhile may make it wait again.
+    const LoginVerdict verdict = Login(client, login.user, login.password);
+    Wipe(login.password);
+    if (!verdict.waiting) Tell(client, login.user, verdict);
+  }
+}
+
+void SandboxExchange::Tell(const std::string& client, const std::string& user, const LoginVerdict& verdict) {
+  if (verdict.accepted) SendLoginAccepted(client);
+  if (outbox_.ApplyLogin(client, user, verdict.accepted, verdict.text)) return;
+  BodyWriter body;
+  body.PutText(verdict.text);
+  outbox_.Post({client, addresses_.ds, kClassSystem, verdict.accepted ? kSysConnected : kSysRefused, 0, body.Take()});
+}
+
+SandboxExchange::LoginVerdict SandboxExchange::Judge(const std::string& client, const std::string& user,
+                                                     const std::string& password) {
+  const std::string what = "login of " + Quoted(user) + " from " + Quoted(client);
+  const std::string own = ConnectionUser(client);
+  const auto refuse = [&](const std::string& why, const std::string& told) {
+    Log(what + " refused: " + why);
+    EndSession(client);
+    return LoginVerdict{false, false, told};
+  };
+  if (own.empty() || user != own) {
+    const unsigned failures = guard_.Failed(client, std::string());
+    return refuse("not the connection's own user" + (own.empty() ? std::string() : " " + Quoted(own)) + " (failure " +
+                      std::to_string(failures) + ")",
+                  own.empty() ? "This connection cannot log in" : "This connection logs in only as " + own);
+  }
+  SandboxSession session;
+  if (!CheckPassword(user, password, session)) {
+    const unsigned failures = guard_.Failed(client, user);
+    return refuse("wrong user name or password (failure " + std::to_string(failures) + ")",
+                  "Invalid user name or password");
+  }
+  guard_.Succeeded(client, user);
+  // A session that logs in again keeps its streams. A client under its bare name takes its user's
+  // address on the login, unless another client holds it.
+  std::string at = client;
+  if (client.find('.') == std::string::npos && clients_.count(user + "." + client) == 0) at = user + "." + client;
+  sessions_[at] = std::move(session);
+  Log(what + " accepted");
+  return {true, false, "msgcurver=88 msgprevver=88"};
+}
+
+void SandboxExchange::Logout(const std::string& client) {
+  std::lock_guard lock(mutex_);
+  const auto it = sessions_.find(client);
+  if (it == sessions_.end()) return;
+  Log("logout of " + Quoted(it->second.user) + " from " + Quoted(client));
+  EndSession(client);
+}
+
+void SandboxExchange::EndSession(const std::string& client) {
+  if (sessions_.erase(client) == 0) return;
+  dataServer_.DropClient(client);
+  BodyWriter body;
+  body.PutText(addresses_.ds);
+  outbox_.Post({client, addresses_.ds, kClassSystem, kSysAddressGone, 0, body.Take()});
 }
 
 void SandboxExchange::HandleLoginText(const SandboxMessage& message) {
@@ -190,6 +404,7 @@ void SandboxExchange::HandleLoginText(const SandboxMessage& message) {
   std::string_view text;
   if (!reader.GetText(text) || text.substr(0, 8) != "RELOGIN ") return;
   if (text.substr(8, 5) == "NAME=") {
+    Logout(message.from);
     outbox_.ApplyLogout(message.from);
     return;
   }
@@ -199,24 +414,43 @@ void SandboxExchange::HandleLoginText(const SandboxMessage& message) {
   if (pwd != 8 || epwd == std::string_view::npos || name == std::string_view::npos || name < epwd) return;
   const std::string password(text.substr(pwd + 4, epwd - pwd - 4));
   const std::string user(text.substr(name + 6));
-  std::string reason;
-  const bool accepted = JudgeLogin(user, password, reason);
-  if (accepted) SendLoginAccepted(message.from);
-  const std::string said = accepted ? "msgcurver=88 msgprevver=88" : reason;
-  if (outbox_.ApplyLogin(message.from, user, accepted, said)) return;
-  BodyWriter body;
-  body.PutText(said);
-  outbox_.Post({message.from, addresses_.ds, kClassSystem, accepted ? kSysConnected : kSysRefused, 0, body.Take()});
+  const LoginVerdict verdict = Login(message.from, user, password);
+  if (!verdict.waiting) Tell(message.from, user, verdict);
 }
 
 void SandboxExchange::ClientArrived(const std::string& address, const std::string& name) {
+  {
+    std::lock_guard lock(mutex_);
+    clients_.insert(address);
+  }
   if (address != name) return;
   const std::string user = LocalUser();
   if (!user.empty()) SendIdentity(address, user);
 }
 
+void SandboxExchange::ClientRenamed(const std::string& previous, const std::string& address) {
+  std::lock_guard lock(mutex_);
+  clients_.erase(previous);
+  clients_.insert(address);
+  told_.erase(previous);
+  dataServer_.DropClient(previous);  // nothing sent to the old address arrives any more
+  const auto it = sessions_.find(previous);
+  if (it == sessions_.end()) return;
+  sessions_[address] = std::move(it->second);
+  sessions_.erase(previous);
+}
+
 void SandboxExchange::ClientGone(const std::string& client) {
   std::lock_guard lock(mutex_);
+  clients_.erase(client);
+  told_.erase(client);
+  unheard_.erase(client);
+  sessions_.erase(client);
+  const auto waiting = waiting_.find(client);
+  if (waiting != waiting_.end()) {
+    Wipe(waiting->second.password);
+    waiting_.erase(waiting);
+  }
   dataServer_.DropClient(client);
 }
 
@@ -379,6 +613,7 @@ void SandboxExchange::SendCommandersNotice(const std::string& client, const std:
 
 void SandboxExchange::SendIdentity(const std::string& client, const std::string& user) {
   std::lock_guard lock(mutex_);
+  if (client.find('.') == std::string::npos) told_[client] = user;
   BodyWriter body;
   body.PutText(user);
   outbox_.Post({client, addresses_.ds, kClassSystem, kSysIdentity, 0, body.Take()});

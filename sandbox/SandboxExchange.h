@@ -1,14 +1,19 @@
 #pragma once
 
 #include "sandbox/DataServer.h"
+#include "sandbox/LoginGuard.h"
 #include "sandbox/MasterServer.h"
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
+#include "sandbox/SandboxSession.h"
 #include "sandbox/TransactionServer.h"
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,17 +47,25 @@ inline constexpr std::uint16_t kSysRefused = 0xFF11;
 inline constexpr std::uint16_t kSysAddressGone = 0xFF18;
 
 // The sandbox exchange, independent of the transport: the data server, the transaction servers,
-// the chat and voice services and the local login over one data set, with the control operations
+// the chat and voice services and the logins over one data set, with the control operations
 // tests use to change the market while streams are open. Every operation takes the exchange's one
 // lock, so calls may come from the messaging library's threads and from tests at the same time.
+//
+// It judges by the session, as a real exchange does: a client is served only once its login was
+// accepted, and a login is accepted only for the client's own user (ConnectionUser), with the
+// data set's password, within the guessing limits. Before that a client gets the scheme and its
+// login, nothing else: no stream, no transaction, no chat, no core command. A transaction is the
+// session's firm's: one that names another firm is refused. The core's master obeys only the
+// sessions of the data set's administrators. Refusals are logged (those of clients without a
+// session at most one line per client every ten seconds, with a count of the rest).
 class SandboxExchange {
  public:
   SandboxExchange(SandboxOutbox& outbox, SandboxAddresses addresses = {});
 
   const SandboxAddresses& Addresses() const { return addresses_; }
 
-  // Loads the data set folder (one "<Table>.txt" per table, and the master's "Administrators.txt");
-  // false with the first reason.
+  // Loads the data set folder (one "<Table>.txt" per table, the master's "Administrators.txt" and
+  // the guessing limits of "Logins.ini"); false with the first reason.
   bool LoadDataSet(const std::string& folder, std::string* error);
 
   // One incoming message for one of the exchange's addresses. Returns true when it answers: the
@@ -61,13 +74,43 @@ class SandboxExchange {
   bool Handle(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
   void AfterReply();
 
-  // Judges a login: the user "firm@workstation" with the workstation's password of the data set.
-  // The password is never logged. True when accepted; the reason otherwise.
-  bool JudgeLogin(const std::string& user, const std::string& password, std::string& reason) const;
+  // What the judge said of a login.
+  struct LoginVerdict {
+    bool accepted = false;
+    bool waiting = false;  // it is judged when its wait ends (JudgeDueLogins tells the client)
+    std::string text;      // accepted: the server information; refused: the reason
+  };
+  // Judges a login of `user` with `password` from the client at the address `client`. While the
+  // guessing limits make the client or the user wait after a failure, the login waits (one per
+  // client: a newer one takes its place); while they lock them, it is refused. Refused when `user`
+  // is not the client's own user and for a wrong (or empty) password; accepted, the client's session
+  // starts as that user. A refusal ends the session the client had. Every verdict is logged with
+  // the user and the address, never with the password.
+  LoginVerdict Login(const std::string& client, const std::string& user, const std::string& password);
+  // Judges the logins whose wait has ended and tells each client its verdict; the transport calls it
+  // on every tick of its clock.
+  void JudgeDueLogins();
+  // The client logged out: its session ends.
+  void Logout(const std::string& client);
+  // The user a client speaks for, as the bus proves it: the part of its address before the first
+  // '.' (the node the NATS server lets its credentials send under; in-process, the user it
+  // registered as). A client under its bare name that the exchange told who it is (a local login)
+  // speaks for that user. Empty for the exchange's own addresses (".ds", none with an empty node).
+  std::string ConnectionUser(const std::string& client) const;
+  // The session of the client at this address; nullopt before its login is accepted.
+  std::optional<SandboxSession> SessionOf(const std::string& client) const;
+  // The guessing limits (the data set's "Logins.ini" sets them when it loads), the clock they run
+  // on, and where the log lines go.
+  void SetLoginLimits(const LoginGuard::Limits& limits);
+  void SetClock(LoginGuard::Clock clock);
+  void SetLog(SandboxLog log);
+
   // A client arrived on the bus under `address`, registered as `name`. One that did not say which
   // user it speaks for (its address is its bare name) is a local login: it is told its user.
   void ClientArrived(const std::string& address, const std::string& name);
-  // A client's address went away (it left, or took its user's address on a login): it loses its streams.
+  // A client took its user's address on a login: its session follows it; its streams do not.
+  void ClientRenamed(const std::string& previous, const std::string& address);
+  // A client's address went away: it loses its session and its streams.
   void ClientGone(const std::string& client);
   // The user ("firm@workstation") a local-login client is told it is; the data set's first
   // workstation unless set. Empty: nobody is told.
@@ -106,7 +149,7 @@ class SandboxExchange {
                                       const std::string& text) const;
   std::size_t RowCount(const std::string& table) const;
   std::size_t StreamCount() const;
-  // The users ("firm@workstation") whose clients the core's master hears, in place of the data set's.
+  // The users ("firm@workstation") whose sessions the core's master obeys, in place of the data set's.
   void SetAdministrators(std::vector<std::string> users);
   // The control texts the core's master received, in order, and forgetting them.
   std::vector<MasterCommandReceived> MasterCommands() const;
@@ -122,16 +165,43 @@ class SandboxExchange {
   // A control text from the data server: "exit" closes the workstation; type 0xFFFE carries a status
   // word and its reason ("LOGINFAILED Password expired").
   void SendControlText(const std::string& client, std::uint16_t type, const std::string& text);
-  // Tells a client that registered without identifying itself who its user is ("firm@workstation").
+  // Tells a client that registered without identifying itself who its user is ("firm@workstation");
+  // that user is the client's own from then on.
   void SendIdentity(const std::string& client, const std::string& user);
   // What a client hears once its login is accepted: the exchange's time and replication complete
   // (a login clears the workstation's replicated state, so every login needs it again).
   void SendLoginAccepted(const std::string& client);
 
  private:
-  bool HandleDataServer(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
+  // A login that waits for the end of the wait its failures set.
+  struct WaitingLogin {
+    std::string user;
+    std::string password;
+    LoginGuard::TimePoint due;
+  };
+  // Refusals of a client without a session, logged at most once per gap with a count of the rest.
+  struct Unheard {
+    LoginGuard::TimePoint logged{};
+    unsigned more = 0;
+  };
+
+  bool HandleDataServer(const SandboxMessage& message, const SandboxSession* session, bool wantsReply,
+                        SandboxReply& reply);
   bool HandleChat(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
   void HandleLoginText(const SandboxMessage& message);
+  // The login judged now, whatever the guessing limits say.
+  LoginVerdict Judge(const std::string& client, const std::string& user, const std::string& password);
+  // Tells a client the verdict on its login: accepted, the exchange's time and replication complete,
+  // then connected under its user's address; refused, the reason.
+  void Tell(const std::string& client, const std::string& user, const LoginVerdict& verdict);
+  // Answers a request of a client without a session: refused, and logged.
+  bool RefuseWithoutSession(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
+  // The session's workstation row for the user; false with the reason when the password is wrong.
+  bool CheckPassword(const std::string& user, const std::string& password, SandboxSession& session) const;
+  // Ends the client's session: it loses its streams, and is told that the data server's address is
+  // gone for it, so that they open again after its next login.
+  void EndSession(const std::string& client);
+  void Log(const std::string& line) const;
   void Publish(std::vector<RowChange> changes);
 
   SandboxOutbox& outbox_;
@@ -141,6 +211,14 @@ class SandboxExchange {
   DataServer dataServer_;
   TransactionServer transactions_;
   MasterServer master_;
+  LoginGuard guard_;
+  LoginGuard::Clock clock_ = &std::chrono::steady_clock::now;
+  SandboxLog log_;
+  std::map<std::string, SandboxSession> sessions_;  // by client address
+  std::set<std::string> clients_;                    // the addresses of the clients on the bus
+  std::map<std::string, std::string> told_;          // bare client address -> the user it was told
+  std::map<std::string, Unheard> unheard_;           // by client address
+  std::map<std::string, WaitingLogin> waiting_;      // by client address
   int batchDepth_ = 0;
   std::vector<RowChange> batch_;
   std::uint32_t nextCallId_ = 1;

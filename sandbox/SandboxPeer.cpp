@@ -8,6 +8,9 @@
 
 namespace {
 
+// How often the data server looks for logins whose wait has ended.
+constexpr std::uint32_t kLoginTickMs = 50;
+
 std::string ReadKey(const std::string& iniPath, const char* section, const char* key, const std::string& fallback) {
   char value[256] = "";
   GetPrivateProfileStringA(section, key, fallback.c_str(), value, sizeof value, iniPath.c_str());
@@ -49,22 +52,23 @@ SandboxPeer::SandboxPeer(SandboxAddresses addresses) : addresses_(addresses), ex
   for (const std::string& address : addresses_.All()) {
     if (peers_.count(address) != 0) continue;  // two roles on one address share its peer
     peers_[address] = std::make_unique<LarnixPeer>(
-        [this, address](LarnixMsg* msg, LarnixMsg* reply) { return OnMessage(address, msg, reply); });
+        [this, address](LarnixMsg* msg, LarnixMsg* reply) { return OnMessage(address, msg, reply); },
+        address == addresses_.ds ? kLoginTickMs : 0);
     openDelays_[address] = 0;
   }
+  // `client` is the sender's address as the transport proves it.
   peers_[addresses_.ds]->SetLoginHandler([this](const std::string& user, const std::string& password,
                                                 const std::string&, const std::string& client,
                                                 LarnixPeer::LoginVerdict& verdict) {
-    if (password.empty()) return;  // a logout asks nothing of the exchange
-    std::string reason;
-    if (exchange_.JudgeLogin(user, password, reason)) {
-      exchange_.SendLoginAccepted(client);  // arrives before the library's "connected"
-      verdict.kind = LarnixPeer::LoginVerdict::Connected;
-      verdict.text = "msgcurver=88 msgprevver=88";
-    } else {
-      verdict.kind = LarnixPeer::LoginVerdict::Refused;
-      verdict.text = reason;
+    if (password.empty()) {
+      exchange_.Logout(client);  // the library has told the client already
+      return;
     }
+    const SandboxExchange::LoginVerdict judged = exchange_.Login(client, user, password);
+    if (judged.waiting) return;  // the verdict comes when the wait ends
+    if (judged.accepted) exchange_.SendLoginAccepted(client);  // arrives before the library's "connected"
+    verdict.kind = judged.accepted ? LarnixPeer::LoginVerdict::Connected : LarnixPeer::LoginVerdict::Refused;
+    verdict.text = judged.text;
   });
 }
 
@@ -91,7 +95,7 @@ void SandboxPeer::OnClient(const LarnixPeer::ClientEvent& event) {
       exchange_.ClientArrived(event.address, event.name);
       break;
     case LarnixPeer::ClientEvent::Renamed:
-      exchange_.ClientGone(event.previous);  // nothing sent to the old address arrives any more
+      exchange_.ClientRenamed(event.previous, event.address);
       break;
     case LarnixPeer::ClientEvent::Left:
       exchange_.ClientGone(event.address);
@@ -124,7 +128,11 @@ LarnixPeer* SandboxPeer::PeerOf(const std::string& address) {
 }
 
 std::uint32_t SandboxPeer::OnMessage(const std::string& address, LarnixMsg* msg, LarnixMsg* reply) {
-  if (msg == nullptr) return kLarnixReplyNow;
+  if (msg == nullptr) {
+    // The data server's tick: logins whose wait has ended are judged.
+    if (address == addresses_.ds) exchange_.JudgeDueLogins();
+    return kLarnixReplyNow;
+  }
   SandboxMessage in;
   in.to = address;
   in.from = msg->sender ? msg->sender : "";

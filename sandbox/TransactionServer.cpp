@@ -206,13 +206,6 @@ bool BodyFromXml(const std::map<std::string, std::string>& xml, const XmlField (
 
 }  // namespace
 
-std::string WorkstationOfAddress(const std::string& address) {
-  const std::size_t at = address.find('@');
-  const std::size_t start = at == std::string::npos ? 0 : at + 1;
-  const std::size_t dot = address.find('.', start);
-  return address.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-}
-
 std::string TransactionServer::ReplyBody(std::uint8_t status, std::uint32_t id, const std::string& text1,
                                          const std::string& text2, std::uint32_t code) {
   MsgRecord record;
@@ -230,39 +223,60 @@ std::string TransactionServer::ReplyBody(std::uint8_t status, std::uint32_t id, 
   return body;
 }
 
-SandboxReply TransactionServer::Handle(const SandboxMessage& message, std::vector<RowChange>& changes) {
+std::optional<TransactionServer::Outcome> TransactionServer::OtherFirm(const Who& who, std::uint32_t firmId,
+                                                                       std::string_view firmName,
+                                                                       std::uint32_t id) const {
+  if ((firmId == 0 || firmId == who.firmId) && (firmName.empty() || firmName == who.firm)) return std::nullopt;
+  std::string named(firmName);
+  if (firmId != 0 && firmId != who.firmId) {
+    const SandboxTable& firms = *data_.Table("Firm");
+    const SandboxRow* firm = firms.Find(firmId);
+    named = firm ? CellText(firms.Cell(*firm, "name")) : "#" + std::to_string(firmId);
+  }
+  return Outcome{false, id, "Refused: the transaction names firm " + named + ", not the logged-in firm " + who.firm, true};
+}
+
+std::optional<TransactionServer::Outcome> TransactionServer::NotOwnRow(const SandboxTable& table, const SandboxRow& row,
+                                                                       std::string_view column, const Who& who,
+                                                                       std::string what) {
+  if (CellNumber(table.Cell(row, column)) == who.firmId) return std::nullopt;
+  return Outcome{false, row.id, "Refused: " + what + " " + std::to_string(row.id) + " is not the logged-in firm's", true};
+}
+
+SandboxReply TransactionServer::Handle(const SandboxMessage& message, const SandboxSession& session,
+                                       std::vector<RowChange>& changes) {
   Outcome outcome;
   std::vector<RowChange> made;
   switch (message.type) {
     case kMsgOrder:
     case kMsgOrderSigned:  // plain when signing is off
-      outcome = Order(message.body, message.from, made);
+      outcome = Order(message.body, session, made);
       break;
     case kMsgQuoteOrder:
-      outcome = QuoteOrder(message.body, message.from, made);
+      outcome = QuoteOrder(message.body, session, made);
       break;
     case kMsgTrade:
     case kMsgTradeSigned:
-      outcome = Trade(message.body, message.from, made);
+      outcome = Trade(message.body, session, made);
       break;
     case kMsgSetLimit:
-      outcome = SetLimit(message.body, made);
+      outcome = SetLimit(message.body, session, made);
       break;
     case kMsgRepoOrder:
-      outcome = RepoOrder(message.body, message.from, made);
+      outcome = RepoOrder(message.body, session, made);
       break;
     case kMsgWorkstation:
-      outcome = Workstation(message.body, made);
+      outcome = Workstation(message.body, session, made);
       break;
     case kMsgAssetOut:
-      outcome = AssetOut(message.body, made);
+      outcome = AssetOut(message.body, session, made);
       break;
     case kMsgRightSale:
-      outcome = RightSale(message.body, made);
+      outcome = RightSale(message.body, session, made);
       break;
     case kMsgSignedEnvelope:
     case kMsgSignedEnvelopeTest:
-      outcome = Envelope(message.body, message.type == kMsgSignedEnvelopeTest, message.from, made);
+      outcome = Envelope(message.body, message.type == kMsgSignedEnvelopeTest, session, made);
       break;
     case kMsgCryptoTest:
       outcome.text = "OK";
@@ -278,11 +292,14 @@ SandboxReply TransactionServer::Handle(const SandboxMessage& message, std::vecto
     for (RowChange& change : made) changes.push_back(std::move(change));
   } else {
     reply.body = ReplyBody(1, outcome.id, outcome.text, outcome.text, kReplyCodePage);
+    if (outcome.foreign && log_)
+      log_("transaction " + std::to_string(message.type) + " from " + Quoted(message.from) + " (user " + session.user +
+           ") refused: " + Quoted(outcome.text));
   }
   return reply;
 }
 
-TransactionServer::Outcome TransactionServer::Order(std::string_view body, const std::string& sender,
+TransactionServer::Outcome TransactionServer::Order(std::string_view body, const Who& who,
                                                     std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "1414cc4c1%%%1c4c1111%%1211", {8, 8, 8, 8, 13}, f))
@@ -292,15 +309,14 @@ TransactionServer::Outcome TransactionServer::Order(std::string_view body, const
   if (!ValidBlock(f[9].bytes, 16, false) || !ValidBlock(f[10].bytes, 16, false) || !ValidBlock(f[11].bytes, 16, false) ||
       !ValidBlock(f[20].bytes, 16, false) || !ValidBlock(f[21].bytes, 26, true))
     return {false, id, "Malformed order body: bad decimal"};
+  if (auto refused = OtherFirm(who, f[6].number, f[7].bytes, id)) return *refused;
   const SandboxTable& quote = *data_.Table("Quote");
   Cells cells = {
       {"type", CharCell(static_cast<char>(f[2].number) == 'S' ? 'A' : static_cast<char>(f[2].number))},
       {"issueID", NumberCell(quote, "issueID", f[3].number)},
       {"issue_name", TextCell(quote, "issue_name", f[4].bytes)},
       {"i_code", TextCell(quote, "i_code", f[5].bytes)},
-      {"firmID", NumberCell(quote, "firmID", f[6].number)},
-      {"firm_name", TextCell(quote, "firm_name", f[7].bytes)},
-      {"wks", TextCell(quote, "wks", WorkstationOfAddress(sender))},
+      {"wks", TextCell(quote, "wks", who.workstation)},
       {"type_wks", NumberCell(quote, "type_wks", f[8].number)},
       {"price", f[9].bytes},
       {"qty", f[10].bytes},
@@ -320,23 +336,23 @@ TransactionServer::Outcome TransactionServer::Order(std::string_view body, const
       {"visible", NumberCell(quote, "visible", f[24].number)},
       {"e_s", NumberCell(quote, "e_s", f[25].number)},
   };
-  return ApplyOrderAction(action, id, cells, changes);
+  return ApplyOrderAction(action, id, cells, who, changes);
 }
 
-TransactionServer::Outcome TransactionServer::QuoteOrder(std::string_view body, const std::string& sender,
+TransactionServer::Outcome TransactionServer::QuoteOrder(std::string_view body, const Who& who,
                                                          std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "14414c41%%%1c1c4c11211", {8, 8, 8}, f)) return {false, 0, "Malformed quote order body"};
   const std::uint32_t id = f[2].number;
   if (!ValidBlock(f[8].bytes, 16, false) || !ValidBlock(f[9].bytes, 16, false) || !ValidBlock(f[10].bytes, 16, false))
     return {false, id, "Malformed quote order body: bad decimal"};
+  if (auto refused = OtherFirm(who, f[6].number, {}, id)) return *refused;
   const SandboxTable& quote = *data_.Table("Quote");
   Cells cells = {
       {"type", CharCell(static_cast<char>(f[3].number))},
       {"issueID", NumberCell(quote, "issueID", f[4].number)},
       {"issue_name", TextCell(quote, "issue_name", f[5].bytes)},
-      {"firmID", NumberCell(quote, "firmID", f[6].number)},
-      {"wks", TextCell(quote, "wks", WorkstationOfAddress(sender))},
+      {"wks", TextCell(quote, "wks", who.workstation)},
       {"type_wks", NumberCell(quote, "type_wks", f[7].number)},
       {"price", f[8].bytes},
       {"qty", f[9].bytes},
@@ -353,11 +369,11 @@ TransactionServer::Outcome TransactionServer::QuoteOrder(std::string_view body, 
       {"visible", NumberCell(quote, "visible", f[20].number)},
       {"e_s", NumberCell(quote, "e_s", f[21].number)},
   };
-  return ApplyOrderAction(static_cast<char>(f[0].number), id, cells, changes);
+  return ApplyOrderAction(static_cast<char>(f[0].number), id, cells, who, changes);
 }
 
 TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std::uint32_t id, const Cells& cells,
-                                                               std::vector<RowChange>& changes) {
+                                                               const Who& who, std::vector<RowChange>& changes) {
   SandboxTable& quote = *data_.Table("Quote");
   SandboxTable& saved = *data_.Table("SaveOrder");
   const SandboxTable& issues = *data_.Table("Issue");
@@ -373,14 +389,12 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
 
   switch (action) {
     case 'N': {
-      // The instrument by id, else by name; the firm by id, else by name.
+      // The instrument by id, else by name; the firm is the session's.
       const SandboxRow* issue = issues.Find(CellNumber(cellOf("issueID")));
       if (issue == nullptr) issue = FindByText(issues, "name", CellText(cellOf("issue_name")));
       if (issue == nullptr) return {false, 0, "Unknown instrument " + CellText(cellOf("issue_name"))};
-      const SandboxRow* firm = firms.Find(CellNumber(cellOf("firmID")));
-      const std::string firmName = CellText(cellOf("firm_name"));
-      if (firm == nullptr && !firmName.empty()) firm = FindByText(firms, "name", firmName);
-      if (firm == nullptr) return {false, 0, "Unknown firm " + firmName};
+      const SandboxRow* firm = firms.Find(who.firmId);
+      if (firm == nullptr) return {false, 0, "Unknown firm " + who.firm};
       const char side = cellOf("type").empty() ? ' ' : cellOf("type")[0];
       if (side != 'A' && side != 'B') return {false, 0, "Unknown order side"};
 
@@ -406,6 +420,7 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
     case 'U': {
       const SandboxRow* old = quote.Find(id);
       if (old == nullptr) return {false, id, "Order not found"};
+      if (auto refused = NotOwnRow(quote, *old, "firmID", who, "order")) return *refused;
       SandboxRow row = *old;
       for (const char* column : {"price", "qty", "res_qty", "paycond", "memo", "act_price", "max_asset", "leave",
                                  "visible", "order_type", "all_non", "catalyst", "settl_pair", "dcc"}) {
@@ -418,14 +433,18 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
       return {true, id, "Order replaced"};
     }
     case 'D': {
+      const SandboxRow* old = quote.Find(id);
+      if (old == nullptr) return {false, id, "Order not found"};
+      if (auto refused = NotOwnRow(quote, *old, "firmID", who, "order")) return *refused;
       RowChange change;
-      if (!quote.Erase(id, change)) return {false, id, "Order not found"};
+      quote.Erase(id, change);
       changes.push_back(std::move(change));
       return {true, id, "Order deleted"};
     }
     case 'S': {
       const SandboxRow* old = quote.Find(id);
       if (old == nullptr) return {false, id, "Order not found"};
+      if (auto refused = NotOwnRow(quote, *old, "firmID", who, "order")) return *refused;
       SandboxRow keep;
       saved.MakeRow(saved.NextId(), {}, keep, nullptr);
       for (std::size_t i = 2; i < saved.Shape().columns.size(); ++i) {
@@ -450,6 +469,7 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
         }
       }
       if (kept == nullptr) return {false, id, "Deactivated order not found"};
+      if (auto refused = NotOwnRow(saved, *kept, "firmID", who, "deactivated order")) return *refused;
       SandboxRow row;
       quote.MakeRow(quote.NextId(), {}, row, nullptr);
       for (std::size_t i = 2; i < quote.Shape().columns.size(); ++i) {
@@ -469,7 +489,7 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
   }
 }
 
-TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const std::string& sender,
+TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const Who& who,
                                                     std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "141114cc44%%%1t1%%%1cc44c14ctc4c", {8, 8, 13, 8, 8, 8}, f))
@@ -486,13 +506,16 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   SandboxTable& trades = *data_.Table("Trade");
   const char action = static_cast<char>(f[0].number);
   if (action != 'N') {
-    // Any other action answers a reported trade: it takes the confirming side's status.
+    // Any other action answers a reported trade: it takes the confirming side's status. Only the
+    // trade's two firms may answer it.
     const SandboxRow* old = trades.Find(id);
     if (old == nullptr) return {false, id, "Trade not found"};
+    if (NotOwnRow(trades, *old, "init_ID", who, "trade"))
+      if (auto refused = NotOwnRow(trades, *old, "conf_ID", who, "trade")) return *refused;
     SandboxRow row = *old;
     PutCell(trades, row, "status", NumberCell(trades, "status", f[4].number));
     PutCell(trades, row, "conf_action", CharCell(static_cast<char>(f[19].number)));
-    PutCell(trades, row, "conf_wks", TextCell(trades, "conf_wks", WorkstationOfAddress(sender)));
+    PutCell(trades, row, "conf_wks", TextCell(trades, "conf_wks", who.workstation));
     PutCell(trades, row, "conf_memo", TextCell(trades, "conf_memo", f[29].bytes));
     PutCell(trades, row, "conf_ext_id", NumberCell(trades, "conf_ext_id", f[30].number));
     PutCell(trades, row, "conf_pair", TextCell(trades, "conf_pair", f[31].bytes));
@@ -500,6 +523,7 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
     changes.push_back(trades.Put(std::move(row)));
     return {true, id, "Trade answered"};
   }
+  if (auto refused = OtherFirm(who, f[23].number, f[24].bytes, id)) return *refused;
   const SandboxTable& issues = *data_.Table("Issue");
   const SandboxTable& firms = *data_.Table("Firm");
   const SandboxRow* issue = issues.Find(f[5].number);
@@ -533,9 +557,9 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   PutCell(trades, row, "dcc", TextCell(trades, "dcc", f[27].bytes));
   PutCell(trades, row, "delivery_date", f[28].bytes);
   PutCell(trades, row, "init_quoteID", NumberCell(trades, "init_quoteID", f[8].number));
-  PutCell(trades, row, "init_ID", NumberCell(trades, "init_ID", f[23].number));
-  PutCell(trades, row, "init_name", TextCell(trades, "init_name", f[24].bytes));
-  PutCell(trades, row, "init_wks", TextCell(trades, "init_wks", WorkstationOfAddress(sender)));
+  PutCell(trades, row, "init_ID", NumberCell(trades, "init_ID", who.firmId));
+  PutCell(trades, row, "init_name", TextCell(trades, "init_name", who.firm));
+  PutCell(trades, row, "init_wks", TextCell(trades, "init_wks", who.workstation));
   PutCell(trades, row, "init_action", CharCell(static_cast<char>(f[19].number)));
   PutCell(trades, row, "init_memo", TextCell(trades, "init_memo", f[29].bytes));
   PutCell(trades, row, "init_ext_id", NumberCell(trades, "init_ext_id", f[30].number));
@@ -550,13 +574,15 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   return {true, newId, "Trade reported"};
 }
 
-TransactionServer::Outcome TransactionServer::SetLimit(std::string_view body, std::vector<RowChange>& changes) {
+TransactionServer::Outcome TransactionServer::SetLimit(std::string_view body, const Who& who,
+                                                       std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "cc1%1%1111%1%11", {13, 13, 13, 13}, f)) return {false, 0, "Malformed limit body"};
   for (int i : {3, 5, 10, 12}) {
     if (!ValidBlock(f[static_cast<std::size_t>(i)].bytes, 26, true)) return {false, 0, "Malformed limit body: bad decimal"};
   }
   if (f[0].bytes.empty() || f[1].bytes.empty()) return {false, 0, "Limit without its two firms"};
+  if (auto refused = OtherFirm(who, 0, f[0].bytes, 0)) return *refused;
   SandboxTable& limits = *data_.Table("Limit");
   SandboxRow row;
   const SandboxRow* existing = nullptr;
@@ -587,7 +613,7 @@ TransactionServer::Outcome TransactionServer::SetLimit(std::string_view body, st
   return {true, id, "Limit set"};
 }
 
-TransactionServer::Outcome TransactionServer::RepoOrder(std::string_view body, const std::string& sender,
+TransactionServer::Outcome TransactionServer::RepoOrder(std::string_view body, const Who& who,
                                                         std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "144cc1cc%%c%%2cc1c421", {8, 13, 4, 4}, f)) return {false, 0, "Malformed repo order body"};
@@ -595,11 +621,18 @@ TransactionServer::Outcome TransactionServer::RepoOrder(std::string_view body, c
   if (!ValidBlock(f[8].bytes, 16, false) || !ValidBlock(f[9].bytes, 26, true) || !ValidBlock(f[11].bytes, 8, false) ||
       !ValidBlock(f[12].bytes, 8, false))
     return {false, id, "Malformed repo order body: bad decimal"};
+  if (auto refused = OtherFirm(who, f[2].number, f[3].bytes, id)) return *refused;
+  if (!f[4].bytes.empty() && f[4].bytes != who.workstation)
+    return {false, id, "Refused: the transaction names workstation " + f[4].bytes + ", not the logged-in " + who.workstation,
+            true};
   SandboxTable& repo = *data_.Table("RepoQuotes");
   const char action = static_cast<char>(f[0].number);
   if (action == 'D') {
+    const SandboxRow* old = repo.Find(id);
+    if (old == nullptr) return {false, id, "Repo order not found"};
+    if (auto refused = NotOwnRow(repo, *old, "firmID", who, "repo order")) return *refused;
     RowChange change;
-    if (!repo.Erase(id, change)) return {false, id, "Repo order not found"};
+    repo.Erase(id, change);
     changes.push_back(std::move(change));
     return {true, id, "Repo order deleted"};
   }
@@ -607,6 +640,7 @@ TransactionServer::Outcome TransactionServer::RepoOrder(std::string_view body, c
   if (action == 'U') {
     const SandboxRow* old = repo.Find(id);
     if (old == nullptr) return {false, id, "Repo order not found"};
+    if (auto refused = NotOwnRow(repo, *old, "firmID", who, "repo order")) return *refused;
     row = *old;
   } else if (action == 'N') {
     repo.MakeRow(repo.NextId(), {}, row, nullptr);
@@ -614,9 +648,9 @@ TransactionServer::Outcome TransactionServer::RepoOrder(std::string_view body, c
     return {false, id, std::string("Unknown repo order action '") + action + "'"};
   }
   PutCell(repo, row, "moment", MomentCell(MomentNow()));
-  PutCell(repo, row, "firmID", NumberCell(repo, "firmID", f[2].number));
-  PutCell(repo, row, "firm_name", TextCell(repo, "firm_name", f[3].bytes));
-  PutCell(repo, row, "wks", TextCell(repo, "wks", f[4].bytes.empty() ? WorkstationOfAddress(sender) : f[4].bytes));
+  PutCell(repo, row, "firmID", NumberCell(repo, "firmID", who.firmId));
+  PutCell(repo, row, "firm_name", TextCell(repo, "firm_name", who.firm));
+  PutCell(repo, row, "wks", TextCell(repo, "wks", who.workstation));
   PutCell(repo, row, "repo_action", CharCell(static_cast<char>(f[5].number)));
   PutCell(repo, row, "issue_name", TextCell(repo, "issue_name", f[6].bytes));
   PutCell(repo, row, "list_issues", TextCell(repo, "list_issues", f[7].bytes));
@@ -637,9 +671,13 @@ TransactionServer::Outcome TransactionServer::RepoOrder(std::string_view body, c
   return {true, newId, "Repo order accepted"};
 }
 
-TransactionServer::Outcome TransactionServer::Workstation(std::string_view body, std::vector<RowChange>& changes) {
+TransactionServer::Outcome TransactionServer::Workstation(std::string_view body, const Who& who,
+                                                          std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "144cccccc1", {}, f)) return {false, 0, "Malformed workstation body"};
+  if (auto refused = OtherFirm(who, f[2].number, f[3].bytes, f[1].number)) return *refused;
+  if (f[1].number != who.workstationId || (!f[4].bytes.empty() && f[4].bytes != who.workstation))
+    return {false, f[1].number, "Refused: a workstation changes only its own record", true};
   SandboxTable& stations = *data_.Table("Workstation");
   const SandboxRow* old = stations.Find(f[1].number);
   if (old == nullptr) return {false, f[1].number, "Workstation not found"};
@@ -649,15 +687,17 @@ TransactionServer::Outcome TransactionServer::Workstation(std::string_view body,
   return {true, f[1].number, "Workstation changed"};
 }
 
-TransactionServer::Outcome TransactionServer::AssetOut(std::string_view body, std::vector<RowChange>& changes) {
+TransactionServer::Outcome TransactionServer::AssetOut(std::string_view body, const Who& who,
+                                                       std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "1ccccc1%4", {13}, f)) return {false, 0, "Malformed asset withdrawal body"};
   if (!ValidBlock(f[7].bytes, 26, true)) return {false, 0, "Malformed asset withdrawal body: bad decimal"};
+  if (auto refused = OtherFirm(who, 0, f[1].bytes, 0)) return *refused;
   SandboxTable& journal = *data_.Table("AssetIO");
   SandboxRow row;
   journal.MakeRow(journal.NextId(), {}, row, nullptr);
   PutCell(journal, row, "moment", MomentCell(MomentNow()));
-  PutCell(journal, row, "firm_name", TextCell(journal, "firm_name", f[1].bytes));
+  PutCell(journal, row, "firm_name", TextCell(journal, "firm_name", who.firm));
   PutCell(journal, row, "settl_pair", TextCell(journal, "settl_pair", f[2].bytes));
   PutCell(journal, row, "depo_accounts", TextCell(journal, "depo_accounts", f[3].bytes));
   PutCell(journal, row, "name", TextCell(journal, "name", f[4].bytes));
@@ -671,27 +711,30 @@ TransactionServer::Outcome TransactionServer::AssetOut(std::string_view body, st
   return {true, newId, "Withdrawal accepted"};
 }
 
-TransactionServer::Outcome TransactionServer::RightSale(std::string_view body, std::vector<RowChange>& changes) {
+TransactionServer::Outcome TransactionServer::RightSale(std::string_view body, const Who& who,
+                                                        std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "144c4c11", {}, f)) return {false, 0, "Malformed rights body"};
   const char action = static_cast<char>(f[0].number);
   const char sale = static_cast<char>(f[6].number);
   const char purchase = static_cast<char>(f[7].number);
   if ((sale != 'Y' && sale != 'N') || (purchase != 'Y' && purchase != 'N')) return {false, f[1].number, "Rights must be Y or N"};
+  if (auto refused = OtherFirm(who, f[4].number, f[5].bytes, f[1].number)) return *refused;
   SandboxTable& rights = *data_.Table("RightSale");
   SandboxRow row;
   if (action == 'U') {
     const SandboxRow* old = rights.Find(f[1].number);
     if (old == nullptr) return {false, f[1].number, "Rights record not found"};
+    if (auto refused = NotOwnRow(rights, *old, "firmID", who, "rights record")) return *refused;
     row = *old;
   } else if (action == 'N') {
     if (data_.Table("Issue")->Find(f[2].number) == nullptr) return {false, 0, "Unknown instrument " + f[3].bytes};
-    if (data_.Table("Firm")->Find(f[4].number) == nullptr) return {false, 0, "Unknown firm " + f[5].bytes};
+    if (data_.Table("Firm")->Find(who.firmId) == nullptr) return {false, 0, "Unknown firm " + who.firm};
     rights.MakeRow(rights.NextId(), {}, row, nullptr);
     PutCell(rights, row, "issueID", NumberCell(rights, "issueID", f[2].number));
     PutCell(rights, row, "issue_name", TextCell(rights, "issue_name", f[3].bytes));
-    PutCell(rights, row, "firmID", NumberCell(rights, "firmID", f[4].number));
-    PutCell(rights, row, "firm_name", TextCell(rights, "firm_name", f[5].bytes));
+    PutCell(rights, row, "firmID", NumberCell(rights, "firmID", who.firmId));
+    PutCell(rights, row, "firm_name", TextCell(rights, "firm_name", who.firm));
   } else {
     return {false, f[1].number, std::string("Unknown rights action '") + action + "'"};
   }
@@ -702,7 +745,7 @@ TransactionServer::Outcome TransactionServer::RightSale(std::string_view body, s
   return {true, id, "Rights changed"};
 }
 
-TransactionServer::Outcome TransactionServer::Envelope(std::string_view body, bool test, const std::string& sender,
+TransactionServer::Outcome TransactionServer::Envelope(std::string_view body, bool test, const Who& who,
                                                        std::vector<RowChange>& changes) {
   // Header lines "TAG~value~" up to the line of two '~', then the signed text and its zero byte.
   const std::size_t separator = body.find("~~\r\n");
@@ -726,13 +769,13 @@ TransactionServer::Outcome TransactionServer::Envelope(std::string_view body, bo
   switch (type) {
     case kMsgOrderSigned:
       if (!BodyFromXml(xml, kOrderXml, binary)) return {false, 0, "Malformed signed order"};
-      return Order(binary, sender, changes);
+      return Order(binary, who, changes);
     case kMsgTradeSigned:
       if (!BodyFromXml(xml, kTradeXml, binary)) return {false, 0, "Malformed signed trade"};
-      return Trade(binary, sender, changes);
+      return Trade(binary, who, changes);
     case kMsgAssetOut:
       if (!BodyFromXml(xml, kAssetOutXml, binary)) return {false, 0, "Malformed signed withdrawal"};
-      return AssetOut(binary, changes);
+      return AssetOut(binary, who, changes);
     case kMsgCryptoTest:
       return {true, 0, "OK"};
     default:

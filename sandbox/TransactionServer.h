@@ -2,9 +2,11 @@
 
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
+#include "sandbox/SandboxSession.h"
 #include "sandbox/WireBody.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,17 +29,22 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // The exchange's transaction servers: every transaction is answered with the reply record
 // (status, id, moment, two texts, code, value); orders, quotes, trade reports, repo orders, limit
 // changes, workstation changes, IPO rights and asset withdrawals are applied to the sandbox's own tables.
-// A body that does not parse, names an unknown instrument, firm or row, or holds a bad value gets a
-// reply with status 1 and the reason in its first text, and changes nothing. The second text, which the
-// workstation's dialogs show as their status, repeats the first (code page 0: the workstation's own).
-// Signatures are not checked. Not a matching engine: orders rest in the Quote table as they were sent.
+// A transaction is the sending session's: its firm and workstation are the session's, whatever the
+// body says. A body that names another firm (a firm id other than 0 and the session's, a firm name
+// other than empty and the session's) or another workstation, or that acts on another firm's order,
+// trade or record, is refused and logged. A body that does not parse, names an unknown instrument,
+// firm or row, or holds a bad value gets a reply with status 1 and the reason in its first text, and
+// changes nothing. The second text, which the workstation's dialogs show as their status, repeats
+// the first (code page 0: the workstation's own). Signatures are not checked. Not a matching engine:
+// orders rest in the Quote table as they were sent.
 // Not locked: the exchange that owns it serialises every call.
 class TransactionServer {
  public:
   explicit TransactionServer(SandboxDataSet& data) : data_(data) {}
 
-  // Handles one transaction (sender's address for the workstation name); changes made are appended.
-  SandboxReply Handle(const SandboxMessage& message, std::vector<RowChange>& changes);
+  // Handles one transaction of the session's client; changes made are appended.
+  SandboxReply Handle(const SandboxMessage& message, const SandboxSession& session, std::vector<RowChange>& changes);
+  void SetLog(SandboxLog log) { log_ = std::move(log); }
 
   // The reply record.
   static std::string ReplyBody(std::uint8_t status, std::uint32_t id, const std::string& text1,
@@ -48,25 +55,33 @@ class TransactionServer {
     bool ok = true;
     std::uint32_t id = 0;
     std::string text;
+    bool foreign = false;  // refused for naming or touching what is not the session's
   };
+  using Who = SandboxSession;
 
-  Outcome Order(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
-  Outcome QuoteOrder(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
-  Outcome Trade(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
-  Outcome SetLimit(std::string_view body, std::vector<RowChange>& changes);
-  Outcome RepoOrder(std::string_view body, const std::string& sender, std::vector<RowChange>& changes);
-  Outcome Workstation(std::string_view body, std::vector<RowChange>& changes);
-  Outcome AssetOut(std::string_view body, std::vector<RowChange>& changes);
-  Outcome RightSale(std::string_view body, std::vector<RowChange>& changes);
-  Outcome Envelope(std::string_view body, bool test, const std::string& sender, std::vector<RowChange>& changes);
+  Outcome Order(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome QuoteOrder(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome Trade(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome SetLimit(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome RepoOrder(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome Workstation(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome AssetOut(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome RightSale(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome Envelope(std::string_view body, bool test, const Who& who, std::vector<RowChange>& changes);
 
   // The order actions shared by orders and quote orders.
   // cells: the order's Quote cells by column name, already in wire form.
   Outcome ApplyOrderAction(char action, std::uint32_t id, const std::vector<std::pair<std::string, std::string>>& cells,
-                           std::vector<RowChange>& changes);
+                           const Who& who, std::vector<RowChange>& changes);
+
+  // A refusal when a body's firm fields name another firm than the session's (an id of 0 and an
+  // empty name name none); nothing when they do not.
+  std::optional<Outcome> OtherFirm(const Who& who, std::uint32_t firmId, std::string_view firmName,
+                                   std::uint32_t id) const;
+  // A refusal when the row's firm (its column `column`) is not the session's.
+  static std::optional<Outcome> NotOwnRow(const SandboxTable& table, const SandboxRow& row, std::string_view column,
+                                          const Who& who, std::string what);
 
   SandboxDataSet& data_;
+  SandboxLog log_;
 };
-
-// "firm@user.GUI3" -> "user": the workstation part of a workstation's bus address.
-std::string WorkstationOfAddress(const std::string& address);

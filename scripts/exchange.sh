@@ -10,7 +10,11 @@
 # --data    the data set (testdata/sandbox)
 # --dir     where the generated files go (build/exchange): the server's configuration, the
 #           exchange's settings and, per workstation, a VAZUZO.ini and credentials file under
-#           workstations/<firm@workstation>/. New passwords on every start; the files are private.
+#           workstations/<firm@workstation>/. The files are private. A workstation keeps its password
+#           from one start to the next (only a new one gets a password); the folder is marked as the
+#           exchange's (.vantor-exchange), and a folder that holds anything else is refused.
+#
+# VANTOR_EXCHANGE_PROGRAM names a VantorExchange built elsewhere (tests); else build/release's is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,6 +32,16 @@ while [ $# -gt 0 ]; do
 done
 case "$data" in /*) ;; *) data=$root/$data ;; esac
 case "$dir" in /*) ;; *) dir=$root/$dir ;; esac
+
+# Only a folder of its own: new, empty, or marked by an earlier start. Nothing in it is ever deleted.
+marker=$dir/.vantor-exchange
+if [ -e "$dir" ] && [ ! -e "$marker" ]; then
+  if [ ! -d "$dir" ] || [ -n "$(ls -A "$dir")" ]; then
+    echo "exchange: $dir is not the exchange's folder (it holds other files, and no $(basename "$marker"));" \
+         "give --dir a new or empty folder" >&2
+    exit 2
+  fi
+fi
 case "${listen%:*}" in
   127.*|localhost|::1|\[::1\]) ;;
   *) echo "exchange: listening on $listen: every machine that reaches it may try the passwords;" \
@@ -35,14 +49,17 @@ case "${listen%:*}" in
 esac
 
 scripts/setup.sh
-build=build/release
-cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF -DVANTOR_WERROR=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target VantorExchange
-exchange=$root/$build/sandbox/VantorExchange
+exchange=${VANTOR_EXCHANGE_PROGRAM:-}
+if [ -z "$exchange" ]; then
+  build=build/release
+  cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF -DVANTOR_WERROR=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target VantorExchange
+  exchange=$root/$build/sandbox/VantorExchange
+fi
 
 umask 077
-rm -rf "$dir"
 mkdir -p "$dir"
+echo "This folder belongs to scripts/exchange.sh, which writes the exchange's files here." >"$marker"
 "$exchange" --server-config "$dir" --data "$data" --listen "$listen"
 
 pids=()

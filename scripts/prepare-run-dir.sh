@@ -2,26 +2,71 @@
 # Prepares the folder the workstation runs in: its settings files, written only when missing, so that a
 # trader's own settings survive every later run.
 #
-#   scripts/prepare-run-dir.sh DIR [DATASET]
+#   scripts/prepare-run-dir.sh DIR [DATASET] [--user FIRM@WORKSTATION] [--exchange EXCHANGE_DIR]
 #
-# DIR      the run folder (made when missing)
-# DATASET  the sandbox exchange's data set named in VAZUZO.ini (the repository's testdata/sandbox)
+# DIR        the run folder (made when missing)
+# DATASET    the sandbox exchange's data set named in VAZUZO.ini (the repository's testdata/sandbox)
+# --user     the user the folder is for: its firm and workstation (ALFA@trader1, the demo user)
+# --exchange the folder of scripts/exchange.sh: the workstation then reaches that exchange over the
+#            network as the user, with the user's credentials file there (else the sandbox runs
+#            inside the workstation)
 #
 # Writes, each only when it is not there yet:
-#   VAZUZO.ini    the exchange's addresses, signing off, the log file, [SANDBOX] DataSet
+#   VAZUZO.ini    the exchange's addresses, signing off, the log file, and [SANDBOX] DataSet, or with
+#                 --exchange the network settings the exchange wrote for the user
 #   Launcher.ini  [RUN] starts VantorGui (found beside the launcher)
-#   USER.ini      the demo user's login names and the upper strip's tabs, Instruments first
+#   USER.ini      the user's login names and the upper strip's tabs, Instruments first
+#
+# Two workstations on one machine run from two folders, one per user (see the README).
 set -euo pipefail
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  sed -n '2,15p' "$0" >&2
+usage() {
+  sed -n '2,20p' "$0" >&2
+  exit 2
+}
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=
+dataset=
+user=ALFA@trader1
+exchange=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --user) [ $# -ge 2 ] || usage; user=$2; shift 2 ;;
+    --exchange) [ $# -ge 2 ] || usage; exchange=$2; shift 2 ;;
+    --*) usage ;;
+    *)
+      if [ -z "$dir" ]; then dir=$1
+      elif [ -z "$dataset" ]; then dataset=$1
+      else usage
+      fi
+      shift ;;
+  esac
+done
+[ -n "$dir" ] || usage
+# A user is a firm and a workstation; it becomes the node of the workstation's address, so it holds
+# neither a dot nor a blank nor a control character.
+if ! [[ "$user" =~ ^[^@.[:space:][:cntrl:]]+@[^@.[:space:][:cntrl:]]+$ ]]; then
+  echo "prepare-run-dir: --user takes FIRM@WORKSTATION (no dot, blank or second @): '$user'" >&2
   exit 2
 fi
-root=$(cd "$(dirname "$0")/.." && pwd)
-dir=$1
-dataset=${2:-$root/testdata/sandbox}
+firm=${user%@*}
+workstation=${user#*@}
+dataset=${dataset:-$root/testdata/sandbox}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 case "$dataset" in /*) ;; *) dataset=$(cd "$dataset" && pwd) ;; esac
+if [ -n "$exchange" ]; then
+  if [ ! -d "$exchange" ]; then
+    echo "prepare-run-dir: --exchange $exchange is no folder (the --dir of scripts/exchange.sh)" >&2
+    exit 2
+  fi
+  exchange=$(cd "$exchange" && pwd)
+  network=$exchange/workstations/$user
+  if [ ! -f "$network/VAZUZO.ini" ] || [ ! -f "$network/workstation.creds" ]; then
+    echo "prepare-run-dir: $network holds no VAZUZO.ini and workstation.creds: is $user a workstation of" \
+         "the exchange's data set, and has scripts/exchange.sh run with --dir $exchange?" >&2
+    exit 2
+  fi
+fi
 
 # Writes the file from standard input unless it exists.
 write_missing() {
@@ -36,7 +81,13 @@ write_missing() {
   echo "prepare-run-dir: $file written"
 }
 
-write_missing VAZUZO.ini <<INI
+if [ -n "$exchange" ]; then
+  # The exchange's settings for the user, its credentials file named where the exchange keeps it
+  # (read again whenever the server refuses the ones read before), the log in this folder.
+  sed -e "s|^CredentialsFile=.*|CredentialsFile=$network/workstation.creds|" \
+      -e "s|^LOGFILE=.*|LOGFILE=$dir/vantor.log|" "$network/VAZUZO.ini" | write_missing VAZUZO.ini
+else
+  write_missing VAZUZO.ini <<INI
 ; The messaging library's configuration (see the README's configuration tables).
 [ROOT]
 DS=.ds
@@ -61,6 +112,7 @@ LOGFILE=$dir/vantor.log
 ; The data set of the embedded sandbox exchange.
 DataSet=$dataset
 INI
+fi
 
 write_missing Launcher.ini <<'INI'
 ; Settings of the launcher. It reads this file from its current directory.
@@ -78,10 +130,10 @@ COMMANDLINE=VantorGui
 PublicKey=
 INI
 
-write_missing USER.ini <<'INI'
+write_missing USER.ini <<INI
 [Login]
-Name1=ALFA
-Name3=trader1
+Name1=$firm
+Name3=$workstation
 
 [TabUpWnd]
 VisibleTabs='Instruments,Quote Retrieval,Aggregated Orders,Orders,Market View,Firms,Trades,Reports,Assets,News,Alert Log,Info,Guarantee,Money Repo,Securities Repo'

@@ -8,12 +8,12 @@ CAlertsList* g_pAlertsList = nullptr;
 
 namespace {
 
-const StandInSpec kAlertBoxSpec{u"CAlertsListWnd", 9, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
-const StandInSpec kAlertManagerSpec{u"CAlertManager", 9, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
+const StandInPage kAlertBoxStandIn{u"The alert box", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
+const StandInPage kAlertManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 
 }  // namespace
 
-CAlertsListWnd::CAlertsListWnd() : CStandInWnd(kAlertBoxSpec), m_nRowHeight(ListFontRowHeight()) {}
+CAlertsListWnd::CAlertsListWnd() : CStandInWnd(kAlertBoxStandIn), m_nRowHeight(ListFontRowHeight()) {}
 
 BOOL CAlertsListWnd::CreateBox(UINT id, Window* parent, const RECT& rect)
 {
@@ -68,5 +68,5 @@ BOOL CAlertsList::CreateBox(UINT id, Window* parent, const RECT& rect)
 
 void CAlertsList::RunAlertManager(Window* owner)
 {
-    ShowStandInBox(owner, QStringLiteral("Alerts"), kAlertManagerSpec);
+    ShowStandInBox(owner, QStringLiteral("Alerts"), kAlertManagerStandIn);
 }

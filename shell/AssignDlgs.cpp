@@ -5,18 +5,12 @@
 #include "toolkit/Localization.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 
-namespace {
-
-constexpr int kAssetsSubsystem = 8;
-
-}  // namespace
-
-CAssignTextDlg::CAssignTextDlg(UINT templateId, int fieldId, const char16_t* className, QString caption,
+CAssignTextDlg::CAssignTextDlg(UINT templateId, int fieldId, const char16_t* missing, QString caption,
                                Window* parent)
     : CLocalizedDialog(templateId, parent),
       m_nTemplate(templateId),
       m_nField(fieldId),
-      m_className(className),
+      m_missing(missing),
       m_strCaption(std::move(caption))
 {
 }
@@ -26,10 +20,9 @@ BOOL CAssignTextDlg::OnInitDialog()
     CLocalizedDialog::OnInitDialog();
     LocalizeDialog(m_nTemplate, this);
     SetWindowText(m_strCaption);
-    StandInSpec spec;
-    spec.className = m_className;
-    spec.subsystem = kAssetsSubsystem;
-    SetDlgItemText(IDC_ASSIGN_FULLNAME, StandInText(QString(), spec));
+    StandInPage standIn;
+    standIn.missing = m_missing;
+    SetDlgItemText(IDC_ASSIGN_FULLNAME, StandInText(QString(), standIn));
     return TRUE;
 }
 
@@ -40,11 +33,13 @@ void CAssignTextDlg::OnOK()
 }
 
 CAssignInstrDlg::CAssignInstrDlg(QString caption, Window* parent)
-    : CAssignTextDlg(IDD_ASSIGN_INSTR, IDC_ASSIGN_INSTR, u"CAssignInstrDlg", std::move(caption), parent)
+    : CAssignTextDlg(IDD_ASSIGN_INSTR, IDC_ASSIGN_INSTR, u"Choosing an instrument from the exchange's list",
+                     std::move(caption), parent)
 {
 }
 
 CAssignCustomerDlg::CAssignCustomerDlg(QString caption, Window* parent)
-    : CAssignTextDlg(IDD_ASSIGN_CUSTOMER, IDC_CUSTOMER, u"CAssignCustomerDlg", std::move(caption), parent)
+    : CAssignTextDlg(IDD_ASSIGN_CUSTOMER, IDC_CUSTOMER, u"Choosing a customer from the exchange's list",
+                     std::move(caption), parent)
 {
 }

@@ -15,12 +15,12 @@ public:
     void OnOK() override;
 
 protected:
-    CAssignTextDlg(UINT templateId, int fieldId, const char16_t* className, QString caption, Window* parent);
+    CAssignTextDlg(UINT templateId, int fieldId, const char16_t* missing, QString caption, Window* parent);
 
 private:
     UINT m_nTemplate;
     int m_nField;
-    const char16_t* m_className;
+    const char16_t* m_missing;  // what the line under the text names as not built yet
     QString m_strCaption;
     QString m_strResult;
 };

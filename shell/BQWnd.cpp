@@ -14,18 +14,16 @@ constexpr const char* kSection = "CBQWnd";
 constexpr const char* kColorTime = "ColorTime";
 constexpr const char* kRemoveTime = "RemoveTime";
 
-StandInSpec BQSpec()
+StandInPage BQStandIn()
 {
-    StandInSpec spec;
-    spec.className = u"CBQWnd";
-    spec.subsystem = 7;
-    spec.minSize = HeaderMinSize(2);  // "Act", "Instr"
-    return spec;
+    StandInPage standIn;
+    standIn.minSize = HeaderMinSize(2);  // "Act", "Instr"
+    return standIn;
 }
 
 }  // namespace
 
-CBQWnd::CBQWnd() : CStandInWnd(BQSpec()) {}
+CBQWnd::CBQWnd() : CStandInWnd(BQStandIn()) {}
 
 CBQWnd::~CBQWnd()
 {

@@ -73,8 +73,8 @@ BOOL CBuySellPropPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CBuySellPropPage::OnOrderCheck()
 {
-    static const StandInSpec spec{u"COrderCheckDlg", 6};
-    ShowStandInBox(this, QStringLiteral("Order Check Settings"), spec);
+    static const StandInPage standIn{};
+    ShowStandInBox(this, QStringLiteral("Order Check Settings"), standIn);
 }
 
 BOOL CBuySellPropPage::OnApply()

@@ -32,7 +32,7 @@ CDeafCustomersPropPage::CDeafCustomersPropPage(StreamRegistry& registry)
     });
     MapCommand(IDC_SET_AS_DEFAULT, [this] { OnSetAsDefault(); });
     MapCommand(IDC_MM, [this] {
-        if (m_nSelected < 0 || m_checkList.GetCurSel() < 0)
+        if (m_strSelected.isEmpty() || m_checkList.GetCurSel() < 0)
             return;
         m_checkList.OnSetAsMM();
         Changed();
@@ -71,18 +71,18 @@ QString CDeafCustomersPropPage::SelectedDepo() const
 
 void CDeafCustomersPropPage::StoreCurrentDepo()
 {
-    if (!m_checkList.IsModified() || m_nSelected < 0)
+    if (!m_checkList.IsModified() || m_strSelected.isEmpty())
         return;
-    m_choices.Store(m_depoList.GetText(m_nSelected), m_checkList, true);
+    m_choices.Store(m_strSelected, m_checkList, true);
 }
 
 void CDeafCustomersPropPage::OnDepoChanged()
 {
     StoreCurrentDepo();
-    m_nSelected = m_depoList.GetCurSel();
-    if (m_nSelected < 0)
+    m_strSelected = SelectedDepo();
+    if (m_strSelected.isEmpty())
         return;
-    const QString depo = m_depoList.GetText(m_nSelected);
+    const QString depo = m_strSelected;
     m_choices.Load(depo, depo, QString(), m_checkList, true);
     m_checkList.SetModified(false);
     if (m_customers.AccountsFilter() != depo) {
@@ -95,7 +95,7 @@ void CDeafCustomersPropPage::OnDepoChanged()
 void CDeafCustomersPropPage::OnSetAsDefault()
 {
     const int item = m_checkList.GetCurSel();
-    if (m_nSelected < 0 || item < 0)
+    if (m_strSelected.isEmpty() || item < 0)
         return;
     const QString customer = m_checkList.GetText(item);
     if (customer == m_checkList.GetDefaultText())
@@ -109,7 +109,7 @@ void CDeafCustomersPropPage::OnSetAsDefault()
 
 void CDeafCustomersPropPage::OnCheckListCommand(void (CDataCheckList::*command)())
 {
-    if (m_nSelected < 0)
+    if (m_strSelected.isEmpty())
         return;
     (m_checkList.*command)();
     Changed();
@@ -128,7 +128,7 @@ void CDeafCustomersPropPage::Changed()
 
 BOOL CDeafCustomersPropPage::OnApply()
 {
-    m_nSelected = m_depoList.GetCurSel();
+    // The choices shown belong to the account they were loaded for, wherever the refilled list put it.
     StoreCurrentDepo();
     m_choices.Apply();
     if (Window* main = AfxGetMainWnd())

@@ -45,6 +45,8 @@ private:
     CRefillListener m_depoListener;
     CRefillListener m_customersListener;
     CCustomerChoices m_choices;
-    int m_nSelected = -1;
+    // The depo account whose choices the check list holds, by name: the live list refills and its
+    // indexes move. Empty: none.
+    QString m_strSelected;
     StreamRegistry& m_registry;
 };

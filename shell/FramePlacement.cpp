@@ -91,7 +91,7 @@ QString PaneSizeSection(int screenWidth)
     return QStringLiteral("Res%1-NEW").arg(screenWidth);
 }
 
-std::vector<int> ReadPaneWidths(const std::vector<int>& minimums, int screenWidth)
+std::vector<int> ReadPaneWidths(const std::vector<int>& minimums, int screenWidth, const std::vector<int>& firstRun)
 {
     std::vector<int> widths = minimums;
     const QString section = PaneSizeSection(screenWidth);
@@ -99,13 +99,17 @@ std::vector<int> ReadPaneWidths(const std::vector<int>& minimums, int screenWidt
     if (count == 0)
         return widths;
     if (ReadProfileInt(section, kCountKey, -1) != count) {
-        // Nothing kept for this screen: the side panes at their minimum widths, the middle one (the tab strips
-        // a trader works in) given the rest of the screen.
+        // Nothing kept for this screen: the side panes as wide as their rows need, the middle one (the tab
+        // strips a trader works in) given the rest of the screen.
         const std::size_t middle = minimums.size() / 2;
         int rest = screenWidth - kSplitterAllowance * (count - 1);
-        for (std::size_t i = 0; i < minimums.size(); ++i)
-            if (i != middle)
-                rest -= minimums[i];
+        for (std::size_t i = 0; i < minimums.size(); ++i) {
+            if (i == middle)
+                continue;
+            if (i < firstRun.size())
+                widths[i] = std::max(minimums[i], firstRun[i]);
+            rest -= widths[i];
+        }
         widths[middle] = std::max(minimums[middle], rest);
         return widths;
     }

@@ -37,8 +37,10 @@ int ReadProfileInt(const QString& section, const QString& key, int defaultValue)
 // "Res<width>-NEW".
 QString PaneSizeSection(int screenWidth);
 // The widths the panes start at: what [Res<width>-NEW] keeps when it kept as many panes ("MainFrameWinNum"),
-// a stored width below a pane's minimum (or negative) giving the minimum; with nothing kept, the side panes'
-// minimums and the rest of the screen for the middle one.
-std::vector<int> ReadPaneWidths(const std::vector<int>& minimums, int screenWidth);
+// a stored width below a pane's minimum (or negative) giving the minimum; with nothing kept, the side panes
+// at the widths their rows need (firstRun, never below the minimum; missing: the minimum) and the rest of the
+// screen for the middle one.
+std::vector<int> ReadPaneWidths(const std::vector<int>& minimums, int screenWidth,
+                                const std::vector<int>& firstRun = {});
 // Writes the count and each width under the section of the screen width.
 void WritePaneWidths(const std::vector<int>& widths, int screenWidth);

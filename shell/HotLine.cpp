@@ -8,11 +8,11 @@
 
 namespace {
 
-const StandInSpec kHotLineSpec{u"CHotLine", 10, CHotLine::kHelpContext, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
+const StandInPage kHotLineStandIn{u"", CHotLine::kHelpContext, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 
 }  // namespace
 
-CHotLine::CHotLine() : CStandInWnd(kHotLineSpec), m_nHeight(ListFontRowHeight()) {}
+CHotLine::CHotLine() : CStandInWnd(kHotLineStandIn), m_nHeight(ListFontRowHeight()) {}
 
 BOOL CHotLine::CreateLine(const RECT& rect, Window* parent)
 {

@@ -2,7 +2,7 @@
 
 #include "shell/StandIn.h"
 
-// The hot news line at the foot of the upper tab strip, one list-font row high. Until news (subsystem 10)
+// The hot news line at the foot of the upper tab strip, one list-font row high. Until the news window
 // is built it shows only that it is missing; the strip already lays it out, sizes itself by it and
 // gives it its help context.
 class CHotLine : public CStandInWnd {

@@ -4,12 +4,16 @@
 #include "toolkit/resources/OptionsSymbols.h"
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DesktopServices.h"
 
 #include <QStringList>
 
+#include <algorithm>
+
 CMMPropPage::CMMPropPage() : COptionsPage(IDD_OPTIONS_MM)
 {
-    const int tabs = ReadOptionInt("MMinder", "NumTabs", 4);
+    // A stored count is read no further than the page can hold: a huge one would make the sheet hang.
+    const int tabs = std::clamp(ReadOptionInt("MMinder", "NumTabs", 4), 0, kMaxPages);
     for (int i = 0; i < tabs; ++i) {
         const QString name = ReadProfileString(QStringLiteral("MM%1").arg(i), QStringLiteral("Name"));
         m_strPages += (name.isEmpty() ? QString::number(i + 1) : name) + QStringLiteral("\r\n");
@@ -42,8 +46,13 @@ BOOL CMMPropPage::OnApply()
 {
     if (!m_bModified)
         return TRUE;
-    CProfileWriter& writer = GetProfileWriter();
     const QStringList pages = SplitPages(m_strPages);
+    // More names than the Market Minder keeps would not be read back.
+    if (pages.size() > kMaxPages) {
+        MessageBeep(MB_ICONERROR);
+        return FALSE;
+    }
+    CProfileWriter& writer = GetProfileWriter();
     for (int i = 0; i < pages.size(); ++i)
         writer.WriteProfileString(QStringLiteral("MM%1").arg(i), QStringLiteral("Name"), pages[i]);
     writer.WriteProfileInt(QStringLiteral("MMinder"), QStringLiteral("NumTabs"), static_cast<int>(pages.size()));

@@ -10,6 +10,7 @@
 #include "shell/Status.h"
 
 #include "assets/ClearingWarningDlg.h"
+#include "toolkit/AppHelp.h"
 #include "toolkit/Localization.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ViewCurrencyMenu.h"
@@ -22,6 +23,7 @@
 #include "link/SignTransaction.h"
 #include "link/Transactions.h"
 #include "platform/comm/Larnix.h"
+#include "platform/os/CodePage.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WaitCursor.h"
@@ -68,6 +70,23 @@ void OnBaseCurrencyReset(void* context)
 void Ignore(void*, int) {}
 void Ignore(void*, int, int) {}
 const ListenerRoutines kBaseCurrencyListener = {&OnBaseCurrencyReset, &Ignore, &Ignore, &Ignore, &Ignore};
+
+// "Test failed" and, when the exchange answered, its own words why (its second text when it says more).
+QString FailedTestText(const MsgTransactionReply* reply)
+{
+    QString text = MakeLocalizedString(kStrTestFailed);
+    if (!reply)
+        return text;
+    const auto wire = [](const char (&field)[256]) {
+        const std::string_view bytes(field, strnlen(field, sizeof field));
+        return QString::fromStdU16String(CodePageToUtf16(bytes)).trimmed();
+    };
+    QStringList reasons;
+    for (const QString& reason : {wire(reply->text1), wire(reply->text2)})
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons << reason;
+    return reasons.isEmpty() ? text : text + QStringLiteral(": ") + reasons.join(QStringLiteral("; "));
+}
 
 bool SameOrEarlierDay(const Moment& a, const Moment& b)
 {
@@ -130,16 +149,11 @@ CMainFrame::CMainFrame()
         SendMessageToDescendants(WM_FE_SETVIEWRATEIFSET, reinterpret_cast<WPARAM>(&usd), 0, TRUE);
     });
     // Dialogs of parts not built yet.
-    const auto standIn = [this](UINT id, const char16_t* className, int subsystem, const char* caption) {
-        MapCommand(id, [this, className, subsystem, caption] {
-            StandInSpec spec;
-            spec.className = className;
-            spec.subsystem = subsystem;
-            ShowStandInBox(this, QString::fromLatin1(caption), spec);
-        });
+    const auto standIn = [this](UINT id, const char* caption) {
+        MapCommand(id, [this, caption] { ShowStandInBox(this, QString::fromLatin1(caption), StandInPage{}); });
     };
-    standIn(ID_VIEW_IPO, u"CIPODlg", 11, "IPO");
-    standIn(ID_VIEW_IPO_PARTICIP, u"CIPOParticipDlg", 11, "IPO Participants");
+    standIn(ID_VIEW_IPO, "IPO");
+    standIn(ID_VIEW_IPO_PARTICIP, "IPO Participants");
     MapCommand(ID_OPTIONS, [this] {
         COptionsSheet sheet(m_status.get());
         sheet.DoModal();
@@ -150,6 +164,9 @@ CMainFrame::CMainFrame()
     });
     MapUpdateCommand(ID_LANGUAGE, [](CmdUI* ui) { ui->Enable(IsLanguageChoiceOffered()); });
     MapCommand(ID_TEST_CONNECTION, [this] { TestConnection(); });
+    // File > Exit closes as the window's close box does (with the exit question).
+    MapCommand(ID_APP_EXIT, [this] { SendMessage(WM_CLOSE, 0, 0); });
+    MapCommand(ID_HELP, [this] { OnContextHelp(); });
     MapCommand(IDC_USERCURR, [this] { OpenUserCurrencyDialog(this); });
     MapUpdateCommandRange(CStatus::kConnectionPane, CStatus::kLastItemPane, [this](CmdUI* ui) { UpdateStatusPane(ui); });
 }
@@ -359,6 +376,7 @@ void CMainFrame::RecalcPaneLayout()
     if (!m_wndSplitter.GetSafeHwnd())
         return;
     std::vector<int> minimums;
+    std::vector<int> firstRun;
     SIZE track{64, 0};
     for (const MainFramePane& pane : m_panes) {
         if (!pane.window)
@@ -366,10 +384,11 @@ void CMainFrame::RecalcPaneLayout()
         SIZE size{};
         pane.window->GetMinSize(&size);
         minimums.push_back(size.cx);
+        firstRun.push_back(pane.firstRunWidth ? pane.firstRunWidth() : 0);
         track.cx += size.cx;
         track.cy += size.cy;
     }
-    const std::vector<int> widths = ReadPaneWidths(minimums, GetSystemMetrics(SM_CXSCREEN));
+    const std::vector<int> widths = ReadPaneWidths(minimums, GetSystemMetrics(SM_CXSCREEN), firstRun);
     for (std::size_t i = 0; i < widths.size(); ++i)
         m_wndSplitter.SetColumnInfo(static_cast<int>(i), widths[i], minimums[i]);
     m_wndSplitter.RecalcLayout();
@@ -511,17 +530,32 @@ void CMainFrame::TestConnection()
             MsgRecord answer;
             ClearMsgRecord(answer);
             MsgTransactionReply parsed{};
-            const bool ok = CopyMessageToRecord(answer, &reply) == kResultOk &&
-                            ParseMsgTransactionReply(parsed, answer) == kResultOk && std::strcmp(parsed.text1, "OK") == 0;
+            const bool read = CopyMessageToRecord(answer, &reply) == kResultOk &&
+                              ParseMsgTransactionReply(parsed, answer) == kResultOk;
             FreeMsgRecord(answer);
-            if (!ok)
-                result = MakeLocalizedString(kStrTestFailed);
+            if (!read || std::strcmp(parsed.text1, "OK") != 0)
+                result = FailedTestText(read ? &parsed : nullptr);
         }
     }
     LarnixDestructMsg(&request);
     LarnixDestructMsg(&reply);
     FreeMsgRecord(record);
     MessageBox(result, MakeLocalizedString(kStrTestCaption), MB_OK);
+}
+
+// F1: the help of the window that has the focus, by its help context (WM_HELP goes up from it to the first
+// window that knows one); the contents when none takes it.
+void CMainFrame::OnContextHelp()
+{
+    Window* focus = GetFocus();
+    if (focus && (focus == this || IsChild(focus))) {
+        HELPINFO info;
+        info.iCtrlId = focus->GetDlgCtrlID();
+        info.hItemHandle = focus->m_hWnd;
+        if (focus->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)))
+            return;
+    }
+    AppWinHelp(0, HELP_FINDER);
 }
 
 void CMainFrame::CheckUserCurrencyReminder()

@@ -82,6 +82,7 @@ private:
     Menu Popup(int indexIn5255) const;
     void Arrange();
     void TestConnection();
+    void OnContextHelp();
     void CloseNow();
     void ListenForLauncher();
     void OnLocalMessage();

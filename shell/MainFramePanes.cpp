@@ -31,6 +31,8 @@ MainFramePanes MakeMainFramePanes()
     panes[1].appendWindowMenu = [pane2](Menu& menu) { pane2->AppendWindowMenu(menu); };
     panes[1].setWindowMenuHandler = [pane2](std::function<void()> rebuild) { pane2->SetWindowMenuHandler(std::move(rebuild)); };
     panes[2].arrange = [pane3] { pane3->Arrange(); };
+    panes[0].firstRunWidth = [pane1] { return pane1->GetFirstRunWidth(); };
+    panes[2].firstRunWidth = [pane3] { return pane3->GetFirstRunWidth(); };
     panes[0].window = std::move(left);
     panes[1].window = std::move(middle);
     panes[2].window = std::move(right);

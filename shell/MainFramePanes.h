@@ -17,6 +17,8 @@ struct MainFramePane {
     std::function<void(Menu& windowMenu)> appendWindowMenu;  // null: adds no items
     // Given the frame's rebuild of its Window menu, for a pane whose items change while it lives.
     std::function<void(std::function<void()> rebuild)> setWindowMenuHandler;
+    // The width the pane's rows need, which a side pane starts at when no width is kept (null: its minimum).
+    std::function<int()> firstRunWidth;
 };
 using MainFramePanes = std::array<MainFramePane, 3>;
 

@@ -39,9 +39,16 @@ void CMarketMakingPage::SetAll(int mode)
 
 BOOL CMarketMakingPage::OnApply()
 {
+    // Written only when the trader changed a mark here, and then only the marks of the instruments this
+    // page lists: a hidden name it does not list (not met in this run) stays hidden.
+    if (!IsModified())
+        return PropertyPage::OnApply();
     if (!g_pHiddenIssues)
         LoadHiddenIssues();
     QStringList hidden;
+    for (const QString& name : g_pHiddenIssues->Names())
+        if (!m_issues.contains(name))
+            hidden << name;
     for (int i = 0; i < m_list.GetCount(); ++i)
         if (!m_list.GetCheck(i))
             hidden << m_list.GetText(i);
@@ -51,5 +58,6 @@ BOOL CMarketMakingPage::OnApply()
     const Hwnd window = g_pHiddenIssues->Window();
     if (IsWindow(window))
         ::SendMessage(window, WM_COMMAND, 2002, 0);
+    SetModified(FALSE);
     return PropertyPage::OnApply();
 }

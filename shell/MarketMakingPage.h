@@ -6,8 +6,10 @@
 #include <QStringList>
 
 // The options sheet's "Market Making" page (5832): every instrument the market-making page has met this
-// run, ticked unless hidden. Every apply makes the unticked ones the hidden list, writes it to
-// [MarketMakingFilter] "HiddenIssues" and tells the market-making page's window (WM_COMMAND 2002).
+// run, ticked unless hidden. An apply after a change of the marks hides the unticked ones and shows the
+// ticked ones again, keeps hidden what the page does not list, writes the list to [MarketMakingFilter]
+// "HiddenIssues" and tells the market-making page's window (WM_COMMAND 2002); an apply with nothing
+// changed writes nothing.
 class CMarketMakingPage : public PropertyPage {
 public:
     CMarketMakingPage();

@@ -20,6 +20,10 @@ class COptionsPage : public COpPropPage {
 public:
     using COpPropPage::COpPropPage;
 
+    // A page shown again keeps its controls as the trader left them: its values were taken from them when
+    // it was left, so filling them again would only lose his selection and mark the page changed.
+    BOOL OnSetActive() override { return TRUE; }
+
 protected:
     BOOL OnInitDialog() override;
     void WatchEdits(std::initializer_list<UINT> ids);

@@ -3,24 +3,36 @@
 #include "toolkit/AppHelp.h"
 #include "toolkit/Localization.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/resources/CustomerChoiceSymbols.h"
+#include "toolkit/resources/FontsPageSymbols.h"
 #include "toolkit/resources/OptionsSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/post/PrivateMessages.h"
 
 namespace {
 
-constexpr int kSheetHelpContext = 31;
-const StandInSpec kTradeReportSpec{u"CTradeRptPg", 7};
-const StandInSpec kRepoSpec{u"CRepoOrderPage", 6};
+const StandInPage kTradeReportStandIn{};
+const StandInPage kRepoStandIn{};
 
 }  // namespace
 
 int IsNamedByDefault() { return ReadOptionInt("UseNamed", "Value", 0); }
 
+const std::vector<UINT>& COptionsSheet::PageTemplates()
+{
+    static const std::vector<UINT> templates = {
+        IDD_OPTIONS_MM,   IDD_OPTIONS_OQ,      IDD_OPTIONS_QR,      IDD_OPTIONS_COLORS,
+        IDD_PRINTPAGE,    IDD_SLINE_PAGE,      IDD_OPTIONS_TA,      IDD_OPTIONS_WARNING,
+        IDD_OPTIONS_BUYSELL, IDD_DEFCUSTOMERS, IDD_FONTS_PAGE,      IDD_OPTIONS_MARKETMAKING,
+        IDD_OPTIONS_TRADERPT, IDD_OPTIONS_REPO};
+    return templates;
+}
+
 COptionsSheet::COptionsSheet(CStatus* bar, CInfoDataObject* info)
     : PropertySheet(MakeLocalizedString(102), nullptr, 0), m_slinePage(bar, info),
-      m_tradeReportPage(IDD_OPTIONS_TRADERPT, kTradeReportSpec),
-      m_repoPage(IDD_OPTIONS_REPO, kRepoSpec)
+      m_tradeReportPage(IDD_OPTIONS_TRADERPT, kTradeReportStandIn),
+      m_repoPage(IDD_OPTIONS_REPO, kRepoStandIn)
 {
     for (PropertyPage* page : std::initializer_list<PropertyPage*>{
              &m_mmPage, &m_oqPage, &m_qrPage, &m_colorPage, &m_printPage, &m_slinePage, &m_taPage, &m_warningPage,
@@ -45,7 +57,7 @@ BOOL COptionsSheet::OnInitDialog()
     const int active = ReadOptionInt("Options", "ActivePage", 0);
     if (active >= 0 && active < GetPageCount())
         SetActivePage(active);
-    SendMessage(WM_FE_SETHELPCONTEXT, kSheetHelpContext);
+    SendMessage(WM_FE_SETHELPCONTEXT, kHelpContext);
     return TRUE;
 }
 

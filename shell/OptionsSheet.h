@@ -25,6 +25,11 @@ public:
     explicit COptionsSheet(CStatus* bar = g_pStatus, CInfoDataObject* info = nullptr);
     ~COptionsSheet() override;
 
+    // The sheet's help context, which it gives every page.
+    static constexpr int kHelpContext = 31;
+    // The pages' templates in tab order, without making the pages (the generated help lists them).
+    static const std::vector<UINT>& PageTemplates();
+
     int m_nHelpContext = 0;
 
     CMMPropPage m_mmPage;

@@ -16,6 +16,7 @@
 #include "toolkit/FECurWnd.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
+#include "toolkit/resources/FilterSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/os/Profile.h"
@@ -54,49 +55,49 @@ std::unique_ptr<Window> MakeOrderPage(const PageContext&, Window* strip, UINT, c
     return page;
 }
 
-// --- stand-ins of the upper strip's pages: class, subsystem, help context, new-window command and text
-// (literal, or the string id last), accepted drops, minimum size, settings key (none: a stand-in keeps no
-// settings that the real page would find)
+// --- stand-ins of the upper strip's pages: what is missing (empty: the tab's caption), help context,
+// new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
+// (none: a stand-in keeps no settings that the real page would find)
 
-const StandInSpec kQuoteContainer{u"CQuoteContainer", 5, 1, ID_WINDOW_QUOTES, u"", kIssueTradeQuoteDrops,
+const StandInPage kQuoteContainer{u"", 1, ID_WINDOW_QUOTES, u"", kIssueTradeQuoteDrops,
                                   kStandInMinSize, u"", 137};
-const StandInSpec kAggContainer{u"CAggContainer", 5, 1, ID_WINDOW_AGGREGATES, u"", kIssueTradeQuoteDrops,
+const StandInPage kAggContainer{u"", 1, ID_WINDOW_AGGREGATES, u"", kIssueTradeQuoteDrops,
                                 kStandInMinSize, u"", 112};
-const StandInSpec kAllQuotesWnd{u"CAllQuotesWnd", 7, 1, ID_WINDOW_ORDERS, u"", kIssueTradeQuoteDrops,
+const StandInPage kAllQuotesWnd{u"", 1, ID_WINDOW_ORDERS, u"", kIssueTradeQuoteDrops,
                                 kStandInMinSize, u"", 157};
-const StandInSpec kMarketViewWnd{u"CMarketViewWnd", 5, 4, ID_WINDOW_MVIEW, u"Market View", kIssueTradeQuoteDrops,
+const StandInPage kMarketViewWnd{u"", 4, ID_WINDOW_MVIEW, u"Market View", kIssueTradeQuoteDrops,
                                  kStandInMinSize, u""};
-const StandInSpec kParticipantsWnd{u"CParticipantsWnd", 8, 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
+const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
                                    kStandInMinSize, u"", 144};
-const StandInSpec kTradesWnd{u"CTradesWnd", 7, 5, ID_WINDOW_TRADES, u"", kIssueTradeQuoteDrops, kStandInMinSize,
+const StandInPage kTradesWnd{u"", 5, ID_WINDOW_TRADES, u"", kIssueTradeQuoteDrops, kStandInMinSize,
                              u"", 155};
-const StandInSpec kReportsWnd{u"CReportsWnd", 7, 6, ID_WINDOW_REPORTS, u"", kReportsPageDrops, kStandInMinSize, u"",
+const StandInPage kReportsWnd{u"", 6, ID_WINDOW_REPORTS, u"", kReportsPageDrops, kStandInMinSize, u"",
                               156};
-const StandInSpec kAssetViewWnd{u"CAssetViewWnd", 8, -1, ID_WINDOW_ASSETUP, u"", kNoDrops, kStandInMinSize, u"",
+const StandInPage kAssetViewWnd{u"", -1, ID_WINDOW_ASSETUP, u"", kNoDrops, kStandInMinSize, u"",
                                 119};
-const StandInSpec kNewsWnd{u"CNewsWnd", 10, 8, ID_WINDOW_NEWS, u"", kNewsWindowDrops, kStandInMinSize, u"", 132};
-const StandInSpec kAlertLogWnd{u"CAlertLogWnd", 9, -1, ID_WINDOW_ALERTLOG, u"", kNoDrops, kStandInMinSize, u"",
+const StandInPage kNewsWnd{u"", 8, ID_WINDOW_NEWS, u"", kNewsWindowDrops, kStandInMinSize, u"", 132};
+const StandInPage kAlertLogWnd{u"", -1, ID_WINDOW_ALERTLOG, u"", kNoDrops, kStandInMinSize, u"",
                                104};
-const StandInSpec kMoneyRepoWnd{u"CRepoOrdersWnd", 6, 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
+const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
                                 kStandInMinSize, u"", 101};
-const StandInSpec kSecurRepoWnd{u"CRepoOrdersWnd", 6, 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrops,
+const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrops,
                                 kStandInMinSize, u"", 103};
-const StandInSpec kEventWnd{u"CEventWnd", 10, -1, ID_WINDOW_EVENTUP, u"", kNoDrops, kStandInMinSize, u"", 125};
+const StandInPage kEventWnd{u"", -1, ID_WINDOW_EVENTUP, u"", kNoDrops, kStandInMinSize, u"", 125};
 
 // --- stand-ins of the lower strip's entry pages
 constexpr SIZE kEntryMinSize{220, 60};
 
-const StandInSpec kStockUpdateDlg{u"CStockUpdateDlg", 6, 15, ID_WINDOW_STOCK_UPDATE, u"", kIssueTradeQuoteDrops,
+const StandInPage kStockUpdateDlg{u"", 15, ID_WINDOW_STOCK_UPDATE, u"", kIssueTradeQuoteDrops,
                                   kEntryMinSize, u"", 138};
-const StandInSpec kTradeDlg{u"CTradeDlg", 7, 16, ID_WINDOW_TRADE, u"", kTradeReportDrops, kEntryMinSize, u"", 154};
-const StandInSpec kRepoReportDlg{u"CRepoReportDlg", 7, 16, ID_WINDOW_REPO, u"", kRepoReportDrops, kEntryMinSize, u"",
+const StandInPage kTradeDlg{u"", 16, ID_WINDOW_TRADE, u"", kTradeReportDrops, kEntryMinSize, u"", 154};
+const StandInPage kRepoReportDlg{u"", 16, ID_WINDOW_REPO, u"", kRepoReportDrops, kEntryMinSize, u"",
                                  140};
-const StandInSpec kMarketMakingDlg{u"CMarketMakingDlg", 11, 16, ID_WINDOW_MARKETMAKING, u"", kMarketMakingDrops,
+const StandInPage kMarketMakingDlg{u"", 16, ID_WINDOW_MARKETMAKING, u"", kMarketMakingDrops,
                                    kEntryMinSize, u"", 128};
-const StandInSpec kAssetWithDrawDlg{u"CAssetWithDrawDlg", 8, -1, ID_WINDOW_ASSET_WITHDRAW, u"",
+const StandInPage kAssetWithDrawDlg{u"", -1, ID_WINDOW_ASSET_WITHDRAW, u"",
                                     kAssetWithdrawalDrops, kEntryMinSize, u"", 120};
-const StandInSpec kChatDlg{u"CChatDlg", 10, 17, ID_WINDOW_COMMUNICATIONS, u"", kChatDrops, kEntryMinSize, u"", 122};
-const StandInSpec kRepoOrderDlg{u"CRepoOrderDlg", 6, -1, ID_WINDOW_REPOORDER_DLG, u"", kRepoOrderDrops,
+const StandInPage kChatDlg{u"", 17, ID_WINDOW_COMMUNICATIONS, u"", kChatDrops, kEntryMinSize, u"", 122};
+const StandInPage kRepoOrderDlg{u"", -1, ID_WINDOW_REPOORDER_DLG, u"", kRepoOrderDrops,
                                 kEntryMinSize, u"", 139};
 
 template <class Row>
@@ -119,7 +120,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Aggregated Orders", ID_WINDOW_AGGREGATES, nullptr, &kAggContainer, 1, 70, false, true},
         {u"Orders", ID_WINDOW_ORDERS, nullptr, &kAllQuotesWnd, 1, 71, true, true},
         {u"Market View", ID_WINDOW_MVIEW, nullptr, &kMarketViewWnd, 4, 53, true, true},
-        {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true},
+        {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true, IDD_ISSUEFILTER},
         {u"Firms", ID_WINDOW_PARTICIPANTS, nullptr, &kParticipantsWnd, 4, 46, true, true},
         {u"Trades", ID_WINDOW_TRADES, nullptr, &kTradesWnd, 5, 43, true, true},
         {u"Reports", ID_WINDOW_REPORTS, nullptr, &kReportsWnd, 6, 49, true, true},

@@ -35,18 +35,19 @@ struct UpperPageRow {
     const char16_t* name;       // the internal tab name
     UINT command;               // the command that selects the page
     PageMaker make;             // null: the stand-in below
-    const StandInSpec* standIn;
+    const StandInPage* standIn;
     int helpContext;            // sent right after creation; kNoHelpContext: none
     int colorFolder;            // whose "Stripe" and "Text" paint the tab
     bool fontRegistry;          // entered in the font registry under its name
     bool offered;               // shown by the strip (the others are never offered)
+    UINT panelTemplate = 0;     // the dialog of the page's filter strip (0: none), which the help lists
 };
 
 struct LowerPageRow {
     const char16_t* name;
     UINT command;
     PageMaker make;             // null: the stand-in below
-    const StandInSpec* standIn;
+    const StandInPage* standIn;
     int helpContext;
     int entryKind;              // the kind by which other windows open it prefilled (0: none)
     int windowId;               // the page's window id after creation (0: as created)

@@ -19,33 +19,29 @@ const QString kMarketMinder = QStringLiteral("Market Minder");
 const QString kFirmMinder = QStringLiteral("Firm Minder");
 const QString kPane1Prefix = QStringLiteral("Pane1");
 
-StandInSpec MarketMinderSpec()
+StandInPage MarketMinderStandIn()
 {
-    StandInSpec spec;
-    spec.className = u"CMarketMinder";
-    spec.subsystem = 5;
-    spec.helpContext = 25;
-    spec.newWindowCommand = 5299;
-    spec.newWindowTextId = 129;   // "Market Minder"
-    spec.minSize = HeaderMinSize(31);  // the first tab's 31 market columns
-    return spec;
+    StandInPage standIn;
+    standIn.helpContext = CPane1::kMarketMinderHelpContext;
+    standIn.newWindowCommand = 5299;
+    standIn.newWindowTextId = 129;   // "Market Minder"
+    standIn.minSize = HeaderMinSize(31);  // the first tab's 31 market columns
+    return standIn;
 }
 
-StandInSpec FirmMinderSpec()
+StandInPage FirmMinderStandIn()
 {
-    StandInSpec spec;
-    spec.className = u"COwnQuotes";
-    spec.subsystem = 5;
-    spec.helpContext = 26;
-    spec.newWindowCommand = ID_WINDOW_OWNQUOTES;
-    spec.newWindowTextId = 133;  // "Firm Minder"
-    spec.minSize = HeaderMinSize(4);  // "Instr", "BID", "ASK", "Workstation"
-    return spec;
+    StandInPage standIn;
+    standIn.helpContext = CPane1::kFirmMinderHelpContext;
+    standIn.newWindowCommand = ID_WINDOW_OWNQUOTES;
+    standIn.newWindowTextId = 133;  // "Firm Minder"
+    standIn.minSize = HeaderMinSize(4);  // "Instr", "BID", "ASK", "Workstation"
+    return standIn;
 }
 
 }  // namespace
 
-CPane1::CPane1() : CFECurWnd(0), m_marketMinder(MarketMinderSpec()), m_firmMinder(FirmMinderSpec()) {}
+CPane1::CPane1() : CFECurWnd(0), m_marketMinder(MarketMinderStandIn()), m_firmMinder(FirmMinderStandIn()) {}
 
 CPane1::~CPane1()
 {
@@ -69,8 +65,8 @@ BOOL CPane1::Create(const QString& className, const QString& windowName, DWORD s
         GetFontRegistryEntry(kFirmMinder) = m_firmMinder.GetSafeHwnd();
     m_splitter.SetRowInfo(0, 200, 0);
     m_splitter.RecalcLayout();
-    m_marketMinder.SendMessage(WM_FE_SETHELPCONTEXT, 25);
-    m_firmMinder.SendMessage(WM_FE_SETHELPCONTEXT, 26);
+    m_marketMinder.SendMessage(WM_FE_SETHELPCONTEXT, kMarketMinderHelpContext);
+    m_firmMinder.SendMessage(WM_FE_SETHELPCONTEXT, kFirmMinderHelpContext);
     return TRUE;
 }
 
@@ -88,6 +84,11 @@ void CPane1::GetMinSize(SIZE* size)
 {
     if (size)
         *size = LargestMinSize(Rows());
+}
+
+int CPane1::GetFirstRunWidth()
+{
+    return RowsWidth(Rows());
 }
 
 BOOL CPane1::OnCmdMsg(UINT id, int code, CmdUI* ui)

@@ -16,6 +16,9 @@ class Menu;
 // contexts 25 and 26, new-window commands 5299 and 5304, a header window's minimum size).
 class CPane1 : public CFECurWnd {
 public:
+    static constexpr int kMarketMinderHelpContext = 25;
+    static constexpr int kFirmMinderHelpContext = 26;
+
     CPane1();
     ~CPane1() override;
 
@@ -28,6 +31,8 @@ public:
     Window* GetListWnd() override;
     // The larger width and height of the two rows' minimum sizes.
     void GetMinSize(SIZE* size) override;
+    // The width its rows need to show themselves whole: where the frame starts it when no width is kept.
+    int GetFirstRunWidth();
     // The Market Minder first, then the Firm Minder, then the pane.
     BOOL OnCmdMsg(UINT id, int code, CmdUI* ui) override;
 

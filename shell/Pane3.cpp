@@ -13,27 +13,23 @@ const QString kPane3Prefix = QStringLiteral("Pane3");
 const std::array<QString, 3> kRowNames = {QStringLiteral("Pending Trades"), QStringLiteral("Confirmed Trades"),
                                           QStringLiteral("Calls")};
 
-StandInSpec GlassSpec()
+StandInPage GlassStandIn()
 {
-    StandInSpec spec;
-    spec.className = u"CGlassWnd";
-    spec.subsystem = 7;
-    spec.minSize = HeaderMinSize(2);  // "Act", "Instr"
-    return spec;
+    StandInPage standIn;
+    standIn.minSize = HeaderMinSize(2);  // "Act", "Instr"
+    return standIn;
 }
 
-StandInSpec CallsSpec()
+StandInPage CallsStandIn()
 {
-    StandInSpec spec;
-    spec.className = u"CCallsHeaderWnd";
-    spec.subsystem = 7;
-    spec.minSize = HeaderMinSize(1);  // "Calls"
-    return spec;
+    StandInPage standIn;
+    standIn.minSize = HeaderMinSize(1);  // "Calls"
+    return standIn;
 }
 
 }  // namespace
 
-CPane3::CPane3() : CFECurWnd(0), m_glass(GlassSpec()), m_calls(CallsSpec())
+CPane3::CPane3() : CFECurWnd(0), m_glass(GlassStandIn()), m_calls(CallsStandIn())
 {
     m_bq.ReadSettings();
 }
@@ -72,6 +68,11 @@ std::vector<CFECurWnd*> CPane3::Rows()
 Window* CPane3::GetListWnd()
 {
     return this;
+}
+
+int CPane3::GetFirstRunWidth()
+{
+    return RowsWidth(Rows());
 }
 
 void CPane3::GetMinSize(SIZE* size)

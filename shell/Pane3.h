@@ -27,6 +27,8 @@ public:
     Window* GetListWnd() override;
     // The larger width and height of the three rows' minimum sizes.
     void GetMinSize(SIZE* size) override;
+    // The width its rows need to show themselves whole: where the frame starts it when no width is kept.
+    int GetFirstRunWidth();
     // The rows laid out from the stored heights (the frame's Arrange command).
     void Arrange();
 

@@ -1,6 +1,7 @@
 #include "shell/PaneLayout.h"
 
 #include "shell/PageFactory.h"
+#include "shell/StandIn.h"
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/ProfileWriter.h"
@@ -51,6 +52,20 @@ SIZE LargestMinSize(const std::vector<CFECurWnd*>& rows)
         largest.cy = std::max(largest.cy, size.cy);
     }
     return largest;
+}
+
+int RowsWidth(const std::vector<CFECurWnd*>& rows)
+{
+    int widest = 0;
+    for (CFECurWnd* row : rows) {
+        SIZE size{0, 0};
+        row->GetMinSize(&size);
+        int width = size.cx;
+        if (const auto* standIn = dynamic_cast<const CStandInWnd*>(row); standIn && standIn->GetSafeHwnd())
+            width = std::max(width, standIn->GetTextWidth());
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 void PlacePaneRows(SplitterWnd& splitter, const std::vector<CFECurWnd*>& rows, int cx, int cy)

@@ -31,6 +31,8 @@ void ArrangePaneRows(SplitterWnd& splitter, const QString& prefix, const std::ve
 std::vector<int> ShowPaneRows(const std::vector<CFECurWnd*>& rows);
 // The larger width and height of the rows' minimum sizes.
 SIZE LargestMinSize(const std::vector<CFECurWnd*>& rows);
+// The width the widest row needs to show itself whole: a stand-in's line, else the row's minimum width.
+int RowsWidth(const std::vector<CFECurWnd*>& rows);
 // WM_SIZE of the left and right panes: the splitter at (-2, -2), 4 pixels larger, so that its outer border
 // lies outside the pane; without a splitter every row takes the whole client area.
 void PlacePaneRows(SplitterWnd& splitter, const std::vector<CFECurWnd*>& rows, int cx, int cy);

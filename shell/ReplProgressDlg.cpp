@@ -25,8 +25,9 @@ BOOL CReplProgressDlg::OnInitDialog()
 {
     CLocalizedDialog::OnInitDialog();
     LocalizeDialog(IDD_REPL_PROGRESS, this);
+    // The window before the flag: the link sets the flag before it reads the window, so when replication
+    // completes meanwhile one of the two sees the other and the OK comes.
     SetReplProgressWindow(GetSafeHwnd());
-    // Completed before the link knew this window: its OK would never come.
     if (g_bLinkReplicated.load())
         ::PostMessage(GetSafeHwnd(), WM_COMMAND, IDOK, 0);
     return TRUE;

@@ -3,6 +3,7 @@
 #include "shell/CommandLineParser.h"
 #include "shell/GlobalObjects.h"
 #include "shell/Status.h"
+#include "shell/HelpPages.h"
 #include "shell/StartupWiring.h"
 #include "shell/XHandleText.h"
 
@@ -43,7 +44,10 @@
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 CReplProgressDlg* g_pReplProgressDlg = nullptr;
 std::optional<InheritedEvent> g_hExitEvent;
@@ -189,14 +193,16 @@ BOOL CSDITestApp::Startup()
 
     Step(5, "profile");
     m_pszProfileName = QDir::current().filePath(QStringLiteral("USER.ini"));
-    GetProfileWriter().Init();
+    // The writer tests the file on its first use, which is this one in the program; only a writer made
+    // before the name was set (it then has no file) tests again, on the name.
+    if (CProfileWriter& writer = GetProfileWriter(); writer.Path() != m_pszProfileName)
+        writer.Init();
     // The tables read and write the same file through the same writer from here on.
     SetTableServices(&ToolkitServices());
     SetRecordTransfer(&ToolkitTransfer());
 
     Step(6, "help file");
-    m_pszHelpFilePath = QDir::current().filePath(QStringLiteral("vantor.chm"));
-    SetAppHelpRoutine([this](std::uintptr_t data, UINT command) { WinHelp(data, command); });
+    UseHelpFile(DefaultHelpFilePath());
 
     Step(7, "language");
     if (!english)
@@ -376,12 +382,32 @@ bool CSDITestApp::OnLoopException(std::exception_ptr error)
     return WinApp::OnLoopException(error);
 }
 
-void CSDITestApp::WinHelp(std::uintptr_t, UINT command)
+QString CSDITestApp::DefaultHelpFilePath()
 {
-    const QString target = command == HELP_HELPONHELP ? QString::fromLatin1(kMakerWebPage) : m_pszHelpFilePath;
-    if (OpenWithDesktop(target))
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/vantor.html"));
+}
+
+void CSDITestApp::UseHelpFile(const QString& path)
+{
+    m_pszHelpFilePath = path;
+    SetAppHelpRoutine([this](std::uintptr_t data, UINT command) { WinHelp(data, command); });
+}
+
+void CSDITestApp::WinHelp(std::uintptr_t data, UINT command)
+{
+    QString target;
+    if (command == HELP_HELPONHELP) {
+        target = QString::fromLatin1(kMakerWebPage);
+    } else if (QFileInfo(m_pszHelpFilePath).isFile()) {
+        QUrl page = QUrl::fromLocalFile(QFileInfo(m_pszHelpFilePath).absoluteFilePath());
+        // The generated help has one anchor per help context; contents and index are its top.
+        if (command == HELP_CONTEXT)
+            page.setFragment(HelpAnchor(static_cast<int>(data)));
+        target = page.toString();
+    }
+    if (!target.isEmpty() && OpenWithDesktop(target))
         return;
-    const QString text = QStringLiteral("%1 could not be opened.").arg(target);
+    const QString text = QStringLiteral("%1 could not be opened.").arg(target.isEmpty() ? m_pszHelpFilePath : target);
     ShowMessageBox(m_pMainWnd, text, MakeLocalizedString(kStrHelpError), MB_OK);
 }
 

@@ -8,8 +8,9 @@
 // What start-up cannot do by itself in a test (the pause after the login, the link's dialogs, the
 // main frame) comes through StartupHooks; every step can be traced.
 //
-// Not here: OLE and the HTML Help library (nothing to initialise on this platform; help goes to the
-// desktop's handler), the group lists (nothing loads or saves them until the alerts subsystem does).
+// Not here: OLE and the HTML Help library (nothing to initialise on this platform; the help generated
+// from the program's own resources goes to the desktop's handler), the group lists (nothing loads or
+// saves them until the alerts part does).
 #include "shell/ReplProgressDlg.h"
 
 #include "link/DSDataSource.h"
@@ -53,8 +54,14 @@ public:
     BOOL OnIdle(LONG count) override;
     bool OnLoopException(std::exception_ptr error) override;
 
-    // The help routine every help request reaches (HELP_CONTEXT, HELP_FINDER, HELP_HELPONHELP).
+    // The help routine every help request reaches: the generated help file opened by the desktop, at the
+    // anchor of the context for HELP_CONTEXT, at its top for the contents (HELP_FINDER); the maker's web
+    // page for HELP_HELPONHELP. "Help Error" when the file is missing or the desktop does not open it.
     void WinHelp(std::uintptr_t data, UINT command);
+    // The help file beside the program (help/vantor.html), which the build generates.
+    static QString DefaultHelpFilePath();
+    // Start-up step 6: the help file, and this application's help routine installed for every window.
+    void UseHelpFile(const QString& path);
 
     // InitInstance, then the loop while there is a main window, then ExitInstance (also after a failed
     // start-up, once the main window is gone): the program's exit code.

@@ -20,9 +20,9 @@ QString Text(const char16_t* text)
     return QString::fromUtf16(text);
 }
 
-QString NewWindowText(const StandInSpec& spec)
+QString NewWindowText(const StandInPage& standIn)
 {
-    return spec.newWindowTextId ? MakeLocalizedString(spec.newWindowTextId) : Text(spec.newWindowText);
+    return standIn.newWindowTextId ? MakeLocalizedString(standIn.newWindowTextId) : Text(standIn.newWindowText);
 }
 
 void RegisterStandInTemplate()
@@ -41,12 +41,14 @@ void RegisterStandInTemplate()
 
 }  // namespace
 
-QString StandInText(const QString& caption, const StandInSpec& spec)
+QString StandInText(const QString& caption, const StandInPage& standIn)
 {
-    const QString what = QStringLiteral("not built yet: %1 (subsystem %2)").arg(Text(spec.className)).arg(spec.subsystem);
-    if (caption.isEmpty())
-        return what;
-    return caption + QStringLiteral(" \u2014 ") + what;
+    QString what = Text(standIn.missing);
+    if (what.isEmpty())
+        what = caption;
+    if (what.isEmpty())
+        return QStringLiteral("Not built yet");
+    return QStringLiteral("%1 is not built yet").arg(what);
 }
 
 void StandInDrops::Take(const CDataDriver* records)
@@ -56,33 +58,33 @@ void StandInDrops::Take(const CDataDriver* records)
     rows = records ? records->GetRowCount() : 0;
 }
 
-void ShowStandInBox(Window* owner, const QString& caption, const StandInSpec& spec)
+void ShowStandInBox(Window* owner, const QString& caption, const StandInPage& standIn)
 {
-    ShowMessageBox(owner, StandInText(caption, spec), QString(), MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(owner, StandInText(caption, standIn), QString(), MB_OK | MB_ICONINFORMATION);
 }
 
 template <class Base>
 void TStandIn<Base>::GetMinSize(SIZE* size)
 {
-    *size = m_spec.minSize;
+    *size = m_standIn.minSize;
 }
 
 template <class Base>
 UINT TStandIn<Base>::GetNewWindowCommand()
 {
-    return m_spec.newWindowCommand;
+    return m_standIn.newWindowCommand;
 }
 
 template <class Base>
 QString TStandIn<Base>::GetNewWindowText()
 {
-    return NewWindowText(m_spec);
+    return NewWindowText(m_standIn);
 }
 
 template <class Base>
 const AcceptedDrop* TStandIn<Base>::GetAcceptedDrops()
 {
-    return m_spec.drops;
+    return m_standIn.drops;
 }
 
 template <class Base>
@@ -95,13 +97,13 @@ int TStandIn<Base>::OnDataDropped(CDataDriver* records, int, int)
 template <class Base>
 QString TStandIn<Base>::QuerySettingsKey()
 {
-    return Text(m_spec.settingsKey);
+    return Text(m_standIn.settingsKey);
 }
 
 template class TStandIn<CFECurWnd>;
 template class TStandIn<CFECurDlg>;
 
-CStandInWnd::CStandInWnd(const StandInSpec& spec, int flags) : TStandIn(spec, flags) {}
+CStandInWnd::CStandInWnd(const StandInPage& standIn, int flags) : TStandIn(standIn, flags) {}
 
 CStandInWnd::~CStandInWnd()
 {
@@ -111,13 +113,22 @@ CStandInWnd::~CStandInWnd()
 
 int CStandInWnd::OnCreate(CREATESTRUCT* cs)
 {
-    m_nHelpContext = m_spec.helpContext;
+    m_nHelpContext = m_standIn.helpContext;
     return CFECurWnd::OnCreate(cs);
 }
 
 QString CStandInWnd::GetText() const
 {
-    return StandInText(GetWindowText(), m_spec);
+    return StandInText(GetWindowText(), m_standIn);
+}
+
+int CStandInWnd::GetTextWidth() const
+{
+    Dc measure;
+    ::Font font;
+    font.CreateFontIndirect(m_logFont);
+    measure.SelectObject(font);
+    return measure.GetTextExtent(GetText()).cx + 2 * kTextMargin;
 }
 
 BOOL CStandInWnd::PaintWindow()
@@ -136,7 +147,7 @@ BOOL CStandInWnd::PaintWindow()
     return TRUE;
 }
 
-CStandInDlg::CStandInDlg(const StandInSpec& spec, int flags) : TStandIn(spec, flags, kTemplateId) {}
+CStandInDlg::CStandInDlg(const StandInPage& standIn, int flags) : TStandIn(standIn, flags, kTemplateId) {}
 
 BOOL CStandInDlg::Create(Window* parent, const QString& caption)
 {
@@ -162,5 +173,5 @@ void CStandInDlg::OnSize(UINT type, int cx, int cy)
 
 QString CStandInDlg::GetText() const
 {
-    return StandInText(m_caption, m_spec);
+    return StandInText(m_caption, m_standIn);
 }

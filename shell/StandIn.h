@@ -13,10 +13,10 @@
 class Window;
 
 // What the shell knows of a page, pane row or dialog whose part of the workstation is not built yet: enough
-// for the tabs, the new-window menu, the help and drops to behave as they will when the real window comes.
-struct StandInSpec {
-    const char16_t* className = u"";  // the real window's class, e.g. u"CQuoteRetrievalWnd"
-    int subsystem = 0;                // the part of the workstation that brings it
+// for the tabs, the new-window menu, the help and drops to behave as they will when the real window comes,
+// and for the trader to read what is missing.
+struct StandInPage {
+    const char16_t* missing = u"";  // what is not built yet, in the workstation's words; empty: the caption
     int helpContext = 0;
     UINT newWindowCommand = 0xFFFF;   // 0xFFFF: none
     const char16_t* newWindowText = u"";
@@ -34,18 +34,18 @@ struct StandInDrops {
     void Take(const CDataDriver* records);
 };
 
-// The one line a stand-in shows: "<caption> — not built yet: <class> (subsystem N)".
-QString StandInText(const QString& caption, const StandInSpec& spec);
+// The one line a stand-in shows: "Market View is not built yet" (what is missing, else the caption).
+QString StandInText(const QString& caption, const StandInPage& standIn);
 
 // The box shown in place of a modal dialog that is not built yet.
-void ShowStandInBox(Window* owner, const QString& caption, const StandInSpec& spec);
+void ShowStandInBox(Window* owner, const QString& caption, const StandInPage& standIn);
 
 // What a stand-in window and a stand-in dialog share (Base: the toolkit class each extends): the answers to
-// the toolkit's questions, taken from its StandInSpec, and the records dropped on it, counted and otherwise ignored.
+// the toolkit's questions, taken from its StandInPage, and the records dropped on it, counted and otherwise ignored.
 template <class Base>
 class TStandIn : public Base {
 public:
-    const StandInSpec& GetSpec() const { return m_spec; }
+    const StandInPage& GetStandIn() const { return m_standIn; }
     int GetDroppedCount() const { return m_drops.count; }
     const StandInDrops& GetDrops() const { return m_drops; }
 
@@ -59,12 +59,13 @@ public:
 protected:
     // baseArgs: what Base is made with.
     template <class... Args>
-    explicit TStandIn(const StandInSpec& spec, Args&&... baseArgs) : Base(std::forward<Args>(baseArgs)...), m_spec(spec)
+    explicit TStandIn(const StandInPage& standIn, Args&&... baseArgs)
+        : Base(std::forward<Args>(baseArgs)...), m_standIn(standIn)
     {
-        this->m_nHelpContext = spec.helpContext;
+        this->m_nHelpContext = standIn.helpContext;
     }
 
-    StandInSpec m_spec;
+    StandInPage m_standIn;
 
 private:
     StandInDrops m_drops;
@@ -76,10 +77,14 @@ extern template class TStandIn<CFECurDlg>;
 // A toolkit window standing in for a window not built yet: it paints its one line centred.
 class CStandInWnd : public TStandIn<CFECurWnd> {
 public:
-    explicit CStandInWnd(const StandInSpec& spec, int flags = 0);
+    static constexpr int kTextMargin = 12;
+
+    explicit CStandInWnd(const StandInPage& standIn, int flags = 0);
     ~CStandInWnd() override;
 
     QString GetText() const;
+    // The width the line needs in the window's font, with its margins: what shows it whole.
+    int GetTextWidth() const;
 
     BOOL PaintWindow() override;
 
@@ -95,7 +100,7 @@ public:
     static constexpr UINT kTemplateId = 29901;
     static constexpr int kTextId = 29902;
 
-    explicit CStandInDlg(const StandInSpec& spec, int flags = 0);
+    explicit CStandInDlg(const StandInPage& standIn, int flags = 0);
 
     // A child of parent, captioned with the page's name.
     BOOL Create(Window* parent, const QString& caption);

@@ -2,9 +2,12 @@
 
 #include "toolkit/resources/OptionsSymbols.h"
 
-CStandInPropPage::CStandInPropPage(UINT templateId, const StandInSpec& spec) : COpPropPage(templateId), m_spec(spec) {}
+CStandInPropPage::CStandInPropPage(UINT templateId, const StandInPage& standIn)
+    : COpPropPage(templateId), m_standIn(standIn)
+{
+}
 
-QString CStandInPropPage::GetText() const { return StandInText(GetCaption(), m_spec); }
+QString CStandInPropPage::GetText() const { return StandInText(GetCaption(), m_standIn); }
 
 BOOL CStandInPropPage::OnInitDialog()
 {

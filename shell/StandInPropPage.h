@@ -7,7 +7,7 @@
 // naming the missing page. Nothing is read or written.
 class CStandInPropPage : public COpPropPage {
 public:
-    CStandInPropPage(UINT templateId, const StandInSpec& spec);
+    CStandInPropPage(UINT templateId, const StandInPage& standIn);
 
     QString GetText() const;
 
@@ -15,5 +15,5 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    StandInSpec m_spec;
+    StandInPage m_standIn;
 };

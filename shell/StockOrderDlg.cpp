@@ -5,14 +5,14 @@
 
 namespace {
 
-const StandInSpec kBuySpec{u"CStockOrderDlg", 6, -1, ID_WINDOW_LO_STOCK_BUY_ORDER, u"", kIssueTradeQuoteDrops,
+const StandInPage kBuyStandIn{u"", -1, ID_WINDOW_LO_STOCK_BUY_ORDER, u"", kIssueTradeQuoteDrops,
                            SIZE{220, 60}, u"", 121};
-const StandInSpec kSellSpec{u"CStockOrderDlg", 6, -1, ID_WINDOW_LO_STOCK_SELL_ORDER, u"", kIssueTradeQuoteDrops,
+const StandInPage kSellStandIn{u"", -1, ID_WINDOW_LO_STOCK_SELL_ORDER, u"", kIssueTradeQuoteDrops,
                             SIZE{220, 60}, u"", 142};
 
 }  // namespace
 
 CStockOrderDlg::CStockOrderDlg(int side, bool showGateOrders)
-    : CStandInDlg(side == 0 ? kBuySpec : kSellSpec), m_nSide(side), m_bShowGateOrders(showGateOrders)
+    : CStandInDlg(side == 0 ? kBuyStandIn : kSellStandIn), m_nSide(side), m_bShowGateOrders(showGateOrders)
 {
 }

@@ -33,9 +33,9 @@ UINT NextPageId()
 }
 
 // The dialogs of parts not built yet that the strip's menu commands open.
-const StandInSpec kSaveOrdersSpec{u"CSaveOrdersDlg", 6, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
-const StandInSpec kRestoreOrdersSpec{u"CRestoreOrdersDlg", 6, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
-const StandInSpec kAssetsHistorySpec{u"CAssetsHistoryDlg", 8, 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
+const StandInPage kSaveOrdersStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
+const StandInPage kRestoreOrdersStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
+const StandInPage kAssetsHistoryStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 
 }  // namespace
 
@@ -285,13 +285,13 @@ void CTabUpWnd::OnStandInDialog(UINT id)
 {
     switch (id) {
     case IDC_SAVE_ORDERS:
-        ShowStandInBox(this, QStringLiteral("Deactivate Orders"), kSaveOrdersSpec);
+        ShowStandInBox(this, QStringLiteral("Deactivate Orders"), kSaveOrdersStandIn);
         break;
     case IDC_RESTORE_ORDERS:
-        ShowStandInBox(this, QStringLiteral("Restore Orders"), kRestoreOrdersSpec);
+        ShowStandInBox(this, QStringLiteral("Restore Orders"), kRestoreOrdersStandIn);
         break;
     default:
-        ShowStandInBox(this, QStringLiteral("I/O History"), kAssetsHistorySpec);
+        ShowStandInBox(this, QStringLiteral("I/O History"), kAssetsHistoryStandIn);
         break;
     }
 }

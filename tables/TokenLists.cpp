@@ -4,6 +4,13 @@ namespace {
 
 bool IsListSeparator(QChar c)
 {
+    return c == u',' || c == u';';
+}
+
+// After a token the separator is recognised by its low byte alone, as the exchange's 8-bit lists
+// are read.
+bool EndsToken(QChar c)
+{
     const auto low = static_cast<char>(c.unicode() & 0xFF);
     return low == ',' || low == ';';
 }
@@ -16,7 +23,7 @@ bool IsTokenInList(const QString& list, const QString& token)
         return false;
     for (qsizetype at = list.indexOf(token); at >= 0; at = list.indexOf(token, at + 1)) {
         const qsizetype end = at + token.size();
-        if (end < list.size() && !IsListSeparator(list[end]))
+        if (end < list.size() && !EndsToken(list[end]))
             continue;
         qsizetype before = at - 1;
         while (before >= 0 && (list[before] == u' ' || list[before] == u'\t'))

@@ -8,6 +8,7 @@
 #include "toolkit/SizeInfoEx.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/SystemMetrics.h"
@@ -79,6 +80,7 @@ CDragHeaderWnd::CDragHeaderWnd(int flags, CSizeInfoEx* layout)
     m_nArrowWidth = m_arrow.GetWidth();
     m_nArrowHeight = m_arrow.GetHeight();
     MapCommandRange(kFirstColumnCommand, kLastColumnCommand, [this](UINT id) { OnColumnCommand(id); });
+    MapUpdateCommandRange(kFirstColumnCommand, kLastColumnCommand, [this](CmdUI* ui) { OnUpdateColumnCommand(ui); });
     MapCommand(IDM_MORE, [this] { OnMore(); });
 }
 
@@ -387,18 +389,10 @@ void CDragHeaderWnd::OnContextMenu(Window*, POINT point)
         return;
     Menu menu;
     menu.CreatePopupMenu();
-    const auto& shown = m_pSizeInfo->GetShownColumns();
     const int definitions = std::min<int>(m_pSizeInfo->GetDefinitionCount(),
                                           static_cast<int>(kLastColumnCommand - kFirstColumnCommand + 1));
-    for (int d = 0; d < definitions; ++d) {
-        UINT itemFlags = MF_STRING;
-        const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& c) { return c.id == d; });
-        if (it != shown.end())
-            itemFlags |= MF_CHECKED;
-        if (it == shown.begin() && m_pSizeInfo->GetLeftMargin() > 0)
-            itemFlags |= MF_GRAYED;
-        menu.AppendMenu(itemFlags, kFirstColumnCommand + static_cast<UINT>(d), m_pSizeInfo->GetDefinitionCaption(d));
-    }
+    for (int d = 0; d < definitions; ++d)
+        menu.AppendMenu(ColumnItemFlags(d), kFirstColumnCommand + static_cast<UINT>(d), m_pSizeInfo->GetDefinitionCaption(d));
     menu.AppendMenu(MF_SEPARATOR);
     QString more;
     LoadLocalizedString(246, more);
@@ -411,6 +405,26 @@ void CDragHeaderWnd::OnContextMenu(Window*, POINT point)
         static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTBUTTON | TPM_RETURNCMD, point.x, point.y, this));
     if (command)
         SendMessage(WM_COMMAND, command, 0);
+}
+
+UINT CDragHeaderWnd::ColumnItemFlags(int definition) const
+{
+    const auto& shown = m_pSizeInfo->GetShownColumns();
+    const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& c) { return c.id == definition; });
+    if (it == shown.end())
+        return MF_STRING;
+    const bool fixed = it == shown.begin() && m_pSizeInfo->GetLeftMargin() > 0;
+    return MF_STRING | MF_CHECKED | (fixed ? MF_GRAYED : 0);
+}
+
+void CDragHeaderWnd::OnUpdateColumnCommand(CmdUI* ui)
+{
+    const int definition = static_cast<int>(ui->m_nID - kFirstColumnCommand);
+    if (!m_pSizeInfo || definition >= m_pSizeInfo->GetDefinitionCount())
+        return;
+    const UINT flags = ColumnItemFlags(definition);
+    ui->SetCheck((flags & MF_CHECKED) ? 1 : 0);
+    ui->Enable((flags & MF_GRAYED) ? FALSE : TRUE);
 }
 
 void CDragHeaderWnd::OnColumnCommand(UINT id)

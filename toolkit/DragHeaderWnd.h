@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+class CmdUI;
 class DropMarkerOverlay;
 
 // The scroll timers of a drag held left (100) or right (101) of the band.
@@ -83,7 +84,13 @@ private:
     // The sort column follows its definition through a change of the shown columns; when it is no
     // longer shown the first column becomes the sort column and the owner sorts again.
     void FollowSortColumn(int sortedDefinition);
+    // A definition's item in the column menu: checked while shown, greyed while it is the fixed first
+    // column.
+    UINT ColumnItemFlags(int definition) const;
     void OnColumnCommand(UINT id);
+    // The column items answer their own update: the commands 115..179 are also the window commands of
+    // the windows around the header, whose update would otherwise mark them.
+    void OnUpdateColumnCommand(CmdUI* ui);
     void OnMore();
     // After a menu or chooser change: the owner told, the scroll bar reset, band and list repainted.
     void ColumnsChanged();

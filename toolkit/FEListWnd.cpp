@@ -73,6 +73,7 @@ CFEListWnd::CFEListWnd(int flags) : CFECurWnd(flags)
     MapMessage(WM_SYSCOLORCHANGE, [](WPARAM, LPARAM) -> LRESULT { return 0; });
     MapMessage(WM_FE_SETTINGSCHANGED, &CFEListWnd::OnSettingsChangedMessage);
     MapMessage(WM_FE_UPDATESCROLL, &CFEListWnd::OnUpdateScrollMessage);
+    MapMessage(WM_MOUSEACTIVATE, &CFEListWnd::OnMouseActivateMessage);
 
     MapCommand(ID_EDIT_COPY, &CFEListWnd::OnEditCopy);
     MapUpdateCommand(ID_EDIT_COPY, [this](CmdUI* ui) { ui->Enable(m_bHasFocus && HasRows()); });
@@ -582,6 +583,18 @@ void CFEListWnd::UpdateHScroll()
     SetScrollInfo(SB_HORZ, &si, TRUE);
 }
 
+// A dialog around the list makes itself the active toolkit window when it is clicked into; the list
+// clicked takes it back, also when it has the focus already (no WM_SETFOCUS then), so that the commands of
+// its context menu and of the main menu reach it as they do after the keyboard.
+LRESULT CFEListWnd::OnMouseActivateMessage(WPARAM wParam, LPARAM lParam)
+{
+    const Hwnd self = GetSafeHwnd();
+    const LRESULT answer = DefWindowProc(WM_MOUSEACTIVATE, wParam, lParam);
+    if (FromHandle(self) == this)
+        SetActiveToolkitWindow(this);
+    return answer;
+}
+
 LRESULT CFEListWnd::OnUpdateScrollMessage(WPARAM, LPARAM)
 {
     {
@@ -703,6 +716,9 @@ void CFEListWnd::ScrollHorizontally(UINT code, int pos)
         ListScrollTip(SB_HORZ).Destroy();
         break;
     case SB_THUMBTRACK: {
+        // A list with no width yet has no pages to count.
+        if (w <= 0)
+            break;
         const int page = pos / w + 1 + (pos % w != 0 ? 1 : 0);
         const int pages = t / w + (t % w > 0 ? 1 : 0);
         const int height = GetRowHeight();

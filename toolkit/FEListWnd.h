@@ -249,8 +249,6 @@ private:
 
     void DeliverInvalidate() override;
 
-    void ShiftSelection(int row, int kind);
-
     // User-interface thread: the marked rows invalidated (paced to a frame).
     void FlushDirtyRows();
     void UpdateVScroll();
@@ -259,6 +257,7 @@ private:
     LRESULT OnSetFontMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnSettingsChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnUpdateScrollMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);
 
     static void ListReset(void* context);
     static void ListRowsMoved(void* context, int lower, int higher);

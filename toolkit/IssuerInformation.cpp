@@ -37,12 +37,17 @@ QString IssuerInformationBase()
 
 QUrl IssuerInformationUrl(const QString& instrument)
 {
-    const QString base = IssuerInformationBase().trimmed();
-    if (!IsWebAddress(QUrl(base, QUrl::StrictMode)))
+    QUrl base(IssuerInformationBase().trimmed(), QUrl::StrictMode);
+    if (!IsWebAddress(base))
         return {};
+    // The name goes after the path, never into the host: a base without a path gets "/".
+    if (base.path().isEmpty())
+        base.setPath(QStringLiteral("/"));
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(instrument));
-    QUrl url(base + encoded, QUrl::StrictMode);
-    return IsWebAddress(url) ? url : QUrl();
+    QUrl url(base.toString(QUrl::FullyEncoded) + encoded, QUrl::StrictMode);
+    const bool sameSite = url.scheme() == base.scheme() && url.host() == base.host() && url.port() == base.port() &&
+                          url.userInfo() == base.userInfo();
+    return IsWebAddress(url) && sameSite ? url : QUrl();
 }
 
 bool OpenIssuerInformation(const QString& instrument)

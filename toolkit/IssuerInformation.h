@@ -16,7 +16,9 @@ inline constexpr UINT ID_ISSUERINFO = 588;
 
 // The configured address (at most 255 characters), or the built-in one when the file has none.
 QString IssuerInformationBase();
-// The address for the instrument; invalid when the configured one is not an http or https address.
+// The address for the instrument: the configured one with the name appended after its path ("/"
+// when it has none), on the configured host. Invalid when the configured address is not an http or
+// https address, or when the result would reach another host.
 QUrl IssuerInformationUrl(const QString& instrument);
 // Opens the page; false (after a box when the address was refused) when nothing was opened.
 bool OpenIssuerInformation(const QString& instrument);

@@ -32,9 +32,9 @@ bool ReadLanguageFileVersion(QString& out)
 void GetLanguageList(QStringList& out)
 {
     out.clear();
-    QString list = ReadLanguageFileValue(kFileInfo, QStringLiteral("LOCALSET"), kLanguageListBuffer);
-    if (list.isEmpty())
-        list = QStringLiteral("ENG");
+    // English when the file names no languages; a LOCALSET written empty offers none.
+    const QString list =
+        ReadLanguageFileValue(kFileInfo, QStringLiteral("LOCALSET"), kLanguageListBuffer, QStringLiteral("ENG"));
     std::vector<QString> codes;
     SplitString(codes, list, QStringLiteral(";"));
     for (const QString& code : codes)

@@ -29,10 +29,12 @@ bool IsBlank(QChar c)
 
 }  // namespace
 
-QString ReadLanguageFileValue(const QString& section, const QString& key, std::uint32_t buffer)
+QString ReadLanguageFileValue(const QString& section, const QString& key, std::uint32_t buffer,
+                              const QString& defaultValue)
 {
     const QString file = GetLanguageFilePath();
-    QString value = QString::fromStdU16String(GetPrivateProfileString(U16(section), U16(key), u"", U16(file)));
+    QString value =
+        QString::fromStdU16String(GetPrivateProfileString(U16(section), U16(key), U16(defaultValue), U16(file)));
     if (buffer > 0 && static_cast<std::uint32_t>(value.size()) > buffer - 1)
         value.truncate(static_cast<qsizetype>(buffer - 1));
     return value;

@@ -20,8 +20,9 @@ inline constexpr std::uint32_t kVersionBuffer = 32;
 inline constexpr std::uint32_t kLanguageListBuffer = 256;
 
 // [section] key of the language file (blanks around it trimmed, one pair of matching quotes
-// removed), cut to fit the buffer; empty when absent or when there is no language file.
-QString ReadLanguageFileValue(const QString& section, const QString& key, std::uint32_t buffer);
+// removed), cut to fit the buffer; the default when absent or when there is no language file.
+QString ReadLanguageFileValue(const QString& section, const QString& key, std::uint32_t buffer,
+                              const QString& defaultValue = QString());
 // Every key and value of a section in file order, values read as above.
 std::vector<std::pair<QString, QString>> ReadLanguageFileSection(const QString& section);
 // A value as the export writes it: quoted when blanks at either end or quotes around it would

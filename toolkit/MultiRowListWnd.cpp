@@ -149,7 +149,7 @@ BOOL CMultiRowListWnd::PaintWindow()
             dc.FillSolidRect(RECT{tree, 0, width, height}, GetAppColor(folder, group ? kBk : kStripe));
         }
         if (m_pDataObject->SelectItem(row))
-            DrawGroupRow(dc, group, collapsed, nextGroup, m_bHasFocus && picked);
+            DrawGroupRow(dc, row, group, collapsed, nextGroup, m_bHasFocus && picked);
         group = nextGroup;
         collapsed = nextCollapsed;
     }
@@ -159,7 +159,8 @@ BOOL CMultiRowListWnd::PaintWindow()
     return TRUE;
 }
 
-void CMultiRowListWnd::DrawGroupRow(Dc& dc, bool group, bool collapsed, bool nextIsGroup, bool highlighted)
+// The table object colours by row: the row drawn is its current item.
+void CMultiRowListWnd::DrawGroupRow(Dc& dc, int row, bool group, bool collapsed, bool nextIsGroup, bool highlighted)
 {
     using namespace list_colors;
     const int folder = m_pDataObject->GetColorFolder();
@@ -210,12 +211,12 @@ void CMultiRowListWnd::DrawGroupRow(Dc& dc, bool group, bool collapsed, bool nex
         dc.LineTo(tree, h);
     }
     const unsigned flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING;
-    const COLORREF highlightText = GetAppColor(folder, kHighlightText);
+    const COLORREF ink = highlighted ? GetAppColor(folder, kHighlightText) : m_pDataObject->GetRowTextColor(row);
     if (group) {
         QString text;
         m_pDataObject->GetDisplayText(0, text, &m_rate);
         RECT area{tree + 3, 0, total - 3, h};
-        dc.SetTextColor(highlighted ? highlightText : m_pDataObject->GetRowTextColor(m_pSizeInfo->GetColumnId(0)));
+        dc.SetTextColor(ink);
         dc.DrawTextEx(&text, &area, (m_pSizeInfo->GetColumnFormat(0) & 3) | flags);
         return;
     }
@@ -228,7 +229,7 @@ void CMultiRowListWnd::DrawGroupRow(Dc& dc, bool group, bool collapsed, bool nex
         QString text;
         m_pDataObject->GetDisplayText(m_pSizeInfo->GetColumnId(i), text, &m_rate);
         RECT area{x + 3, 0, x + width - 3, h};
-        dc.SetTextColor(highlighted ? highlightText : m_pDataObject->GetRowTextColor(m_pSizeInfo->GetColumnId(i)));
+        dc.SetTextColor(ink);
         dc.DrawTextEx(&text, &area, (m_pSizeInfo->GetColumnFormat(i) & 3) | flags);
         x += width;
     }

@@ -25,7 +25,7 @@ protected:
     void OnLButtonDown(UINT flags, POINT point) override;
 
     // One row into the buffer (the state lock held); next: whether the row after it is a group row.
-    void DrawGroupRow(Dc& dc, bool group, bool collapsed, bool nextIsGroup, bool highlighted);
+    void DrawGroupRow(Dc& dc, int row, bool group, bool collapsed, bool nextIsGroup, bool highlighted);
     int TreeWidth() const;
 
 private:

@@ -16,6 +16,7 @@
 #include "platform/ui/post/PostTarget.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/AssetsHistory.h"
 #include "tables/TableServices.h"
 #include "tables/WholeTable.h"
@@ -66,7 +67,8 @@ protected:
         SetTableServices(&services);
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         g_strLoginName1.Set(QStringLiteral("ALFA"));
         g_bLinkConnected = 1;
         InstallClearingWarningDialog();
@@ -162,9 +164,9 @@ TEST_F(ClearingWarningTest, OnlyTheOwnFirmsClearingMovementOfTodayRaisesOneWarni
         InsertAndSettle(c.moment, c.firm, "D-0101", "BOND26", c.status);
         EXPECT_TRUE(shown.empty()) << c.what;
     }
-    InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GLDX", 3);
+    InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GULD28", 3);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("for the account D-0007, asset GLDX!"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("for the account D-0007, asset GULD28!"))) << shown[0].toStdString();
     EXPECT_FALSE(shown[0].contains(QStringLiteral("-ACCOUNT-")));
     EXPECT_FALSE(shown[0].contains(QStringLiteral("-ACTIVE-")));
 }
@@ -186,7 +188,7 @@ TEST_F(ClearingWarningTest, TickingDoNotShowAgainTurnsTheWarningsOff)
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         return std::nullopt;
     });
-    InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GLDX", 3);
+    InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GULD28", 3);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(ReadProfileString(QStringLiteral("ClearingWarning"), QStringLiteral("ShowWarning")), QStringLiteral("0"));
     InsertAndSettle(DaysAgo(0), "ALFA", "D-0008", "NWND", 3);

@@ -12,7 +12,9 @@
 #include "TestSupport.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/eventfd.h>
@@ -262,9 +264,17 @@ TEST_F(LauncherTest, QzpackWritesAndSignsArchivesTheLauncherAccepts)
   EXPECT_EQ(script.Bytes(), EncodeIniScript({{0x81, "RUN", "COMMANDLINE", "VantorGui"}, {0x83, "Old", "", ""}}));
 }
 
-// The launcher program itself, as the user starts it.
+// The launcher program itself, as the user starts it. Its names are those of its folder, which it
+// hands down to the workstation it starts: the test speaks within that folder too.
 class LauncherProgramTest : public LauncherTest {
  protected:
+  void SetUp() override
+  {
+    LauncherTest::SetUp();
+    char folder[PATH_MAX];
+    ASSERT_NE(::realpath(dir.Path().c_str(), folder), nullptr);
+    SetRuntimeScope(folder);
+  }
   pid_t StartLauncher(std::vector<std::string> environment = CurrentEnvironment(), std::vector<int> fds = {})
   {
     SpawnRequest request;
@@ -285,6 +295,7 @@ class LauncherProgramTest : public LauncherTest {
     for (pid_t pid : started)
       if (ProcessExists(pid))
         KillProcessTree(pid);
+    SetRuntimeScope({});
     LauncherTest::TearDown();
   }
   std::vector<pid_t> started;

@@ -2,6 +2,8 @@
 
 #include "platform/comm/Larnix.h"
 
+#include "platform/os/CodePage.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +25,19 @@ bool IsValidAddress(std::string_view address)
 {
     if (address.empty())
         return false;
-    for (const char c : address)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+    bool high = false;
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+        high = high || byte >= 0x80;
+    }
+    if (!high)
+        return true;
+    // What the code page makes of the bytes: C1 controls (the undefined bytes of CP1252 among
+    // them) and the line and paragraph separators break lines as surely as a line feed does.
+    for (const char16_t unit : CodePageToUtf16(address))
+        if ((unit >= 0x80 && unit <= 0x9F) || unit == 0x2028 || unit == 0x2029)
             return false;
     return true;
 }

@@ -79,8 +79,9 @@ private:
     std::vector<Watcher> watchers_;
 };
 
-// An address a peer or client may hold: not empty, and no control character (a line break in an
-// address would forge lines in every log that names it).
+// An address a peer or client may hold, and a sender from the network must have: not empty, and no
+// control character (C0, DEL, and what the code page makes a C1 control, U+2028 or U+2029: a line
+// break in an address would forge lines in every log that names it).
 bool IsValidAddress(std::string_view address);
 inline constexpr const char* kErrBadAddress = "An address may not be empty or hold a control character";
 

@@ -48,7 +48,10 @@ int LarnixSetPing(std::uint32_t milliseconds);
 // Full path of the configuration file given to LarnixOpenPath ("" before it).
 const char* LarnixGetIniPath();
 // Without a password: names the user this client speaks for. With one (empty: log out): asks the
-// exchange to log the user in; the verdict comes later as a system message.
+// exchange to log the user in; the verdict comes later as a system message. Over nats the library
+// keeps the login the exchange accepted (in memory only) and sends it again by itself when the
+// connection or the exchange comes back after a loss, so that the client is told "connected"
+// again without a new login; a refusal, a drop, a logout or LarnixClose forgets it.
 int LarnixIdentify(const char* user, const char* password, const char* extra);
 int LarnixRegisterCallback(const char* clientName, LarnixCallback callback);
 const char* LarnixGetLastError();
@@ -62,6 +65,10 @@ int LarnixSendMsg(LarnixMsg* request, LarnixMsg* reply);
 // Null when the reply is good, else its error text.
 const char* LarnixGetReplyError(const LarnixMsg* reply);
 int LarnixAsynchSendMsg(LarnixMsg* request, LarnixCompletion completion, std::uint64_t user);
+// Sends without a reply: best effort. Nonzero when the message went out towards its address, which
+// is not its delivery: nothing confirms a post, and over nats one sent just before a loss of the
+// connection that was not noticed yet is lost. 0 when the address is not reachable or the
+// connection is known to be down. What must arrive is sent as a request, whose reply tells.
 int LarnixPostMsg(LarnixMsg* msg);
 // Answers a request kept by a callback (its copy made with LarnixConstructMsgCopy). 0 when the
 // message expects no reply, or when it was answered or timed out already.

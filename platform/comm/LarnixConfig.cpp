@@ -23,8 +23,10 @@ namespace larnix {
 //   TLSCertificate=ws.pem       this side's certificate and key, when the server asks for one
 //   TLSKey=ws.key
 //   Heartbeat=1000              ms between presence announcements; an address whose holder missed
-//                               three is gone
-//   PeerQueueBytes=67108864     what may wait for delivery from one sender; more is dropped
+//                               three is gone (a holder's own word on how long it stays is taken up
+//                               to three of this side's heartbeats: one network shares one value)
+//   PeerQueueBytes=67108864     what may wait for delivery from one sender node (every address of
+//                               one user of the server together); more is dropped
 //   MaxMessageBytes=1048576     a bigger message is neither sent nor taken (nor more than the
 //                               server's own limit)
 //

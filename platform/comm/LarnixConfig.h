@@ -18,7 +18,7 @@ struct LarnixConfig {
     std::string tlsCertificate;           // this side's certificate and key, when the server asks
     std::string tlsKey;
     std::uint32_t heartbeatMs = 1000;     // presence announced this often; gone after three missed
-    std::uint32_t peerQueueBytes = 64u << 20; // bytes queued for delivery from one sender at most
+    std::uint32_t peerQueueBytes = 64u << 20; // bytes queued for delivery from one sender node at most
     std::uint32_t maxMessageBytes = 1u << 20; // a bigger message is neither sent nor taken
 };
 

@@ -111,6 +111,11 @@ std::string EscapeControls(std::string_view utf8)
             out += "\\u00";
             out += kHex[code >> 4];
             out += kHex[code & 15];
+        } else if (c == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(utf8[i + 2]) == 0xA8 || static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
+            // U+2028 and U+2029, the line and paragraph separators.
+            out += static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
         } else {
             out += static_cast<char>(c);
         }

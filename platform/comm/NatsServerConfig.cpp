@@ -2,6 +2,10 @@
 
 #include "platform/comm/NatsWire.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
 namespace larnix {
 
 namespace {
@@ -51,6 +55,40 @@ std::string NatsCredentials(const NatsUser& user)
 {
     return "# Credentials of " + user.name + " on the exchange's NATS server; keep this file private.\nuser=" +
            user.name + "\npassword=" + user.password + "\n";
+}
+
+bool ReadNatsCredentials(const std::string& path, std::string& user, std::string& password, std::string& reason)
+{
+    std::ifstream in(path);
+    if (!in) {
+        reason = "The credentials file " + path + " cannot be read";
+        return false;
+    }
+    user.clear();
+    password.clear();
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#' || line[start] == ';')
+            continue;
+        const std::size_t eq = line.find('=', start);
+        if (eq == std::string::npos)
+            continue;
+        std::string key = line.substr(start, eq - start);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
+            key.pop_back();
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (key == "user")
+            user = line.substr(eq + 1);
+        else if (key == "password")
+            password = line.substr(eq + 1);
+    }
+    if (user.empty()) {
+        reason = "The credentials file " + path + " names no user";
+        return false;
+    }
+    return true;
 }
 
 } // namespace larnix

@@ -20,5 +20,9 @@ struct NatsUser {
 std::string NatsAuthorization(const std::vector<NatsUser>& users);
 // The text of a credentials file ([LARNIX] CredentialsFile) for the user.
 std::string NatsCredentials(const NatsUser& user);
+// Reads a credentials file: "user=" and "password=" lines; blank lines and lines starting with '#'
+// or ';' are skipped. False with the reason (which never holds the password) when the file cannot
+// be read or names no user.
+bool ReadNatsCredentials(const std::string& path, std::string& user, std::string& password, std::string& reason);
 
 } // namespace larnix

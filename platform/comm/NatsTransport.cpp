@@ -2,6 +2,8 @@
 
 #include "platform/comm/Bus.h"
 #include "platform/comm/Larnix.h"
+#include "platform/comm/LogLimiter.h"
+#include "platform/comm/NatsServerConfig.h"
 #include "platform/comm/NatsWire.h"
 
 #include <nats/nats.h>
@@ -32,45 +34,13 @@ using namespace nats_wire;
 // has announced itself once more by its heartbeat.
 constexpr auto kSettleQuiet = 200ms;
 constexpr auto kAnswerGap = 50ms;
-
-struct Credentials {
-    std::string user;
-    std::string password;
-};
-
-// "user=" and "password=" lines; blank lines and lines starting with '#' or ';' are skipped.
-bool ReadCredentials(const std::string& path, Credentials& credentials)
-{
-    std::ifstream in(path);
-    if (!in) {
-        SetThreadError("The credentials file " + path + " cannot be read");
-        return false;
-    }
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#' || line[start] == ';')
-            continue;
-        const std::size_t eq = line.find('=', start);
-        if (eq == std::string::npos)
-            continue;
-        std::string key = line.substr(start, eq - start);
-        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
-            key.pop_back();
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-        const std::string value = line.substr(eq + 1);
-        if (key == "user")
-            credentials.user = value;
-        else if (key == "password")
-            credentials.password = value;
-    }
-    if (credentials.user.empty()) {
-        SetThreadError("The credentials file " + path + " names no user");
-        return false;
-    }
-    return true;
-}
+// A connection the server refused for good (its credentials changed) is made anew with the
+// credentials read again, after a wait that doubles from the first to the longest.
+constexpr auto kFirstRebuildWait = 500ms;
+constexpr auto kLongestRebuildWait = 15s;
+// A login renewed after a loss that no verdict answered is sent again after a wait that doubles.
+constexpr auto kFirstRenewWait = 2s;
+constexpr auto kLongestRenewWait = 30s;
 
 const std::string kUnreadable = "(unreadable)";
 
@@ -78,6 +48,44 @@ std::string Text(const std::string_view view)
 {
     return std::string(view);
 }
+
+// The node of an address (the part before its first '.'): what one user of the server may send
+// under, so what the bounds on a sender count by.
+std::string NodeOf(const std::string& address)
+{
+    return address.substr(0, address.find('.'));
+}
+
+// An address read from the network: its two tokens decoded, and nothing in it that the library's
+// own addresses may not hold. `shown` names it for the log either way.
+std::optional<std::string> NetworkAddress(std::string_view node, std::string_view rest, std::string& shown)
+{
+    auto address = AddressFromTokens(node, rest);
+    if (!address) {
+        shown = kUnreadable;
+        return std::nullopt;
+    }
+    shown = *address;
+    if (!IsValidAddress(*address))
+        return std::nullopt;
+    return address;
+}
+
+// A login as it was asked; the password is wiped when it is let go.
+struct LoginRequest {
+    std::string user;
+    std::string password;
+    std::string extra;
+
+    bool Empty() const { return password.empty(); }
+    void Wipe()
+    {
+        std::fill(password.begin(), password.end(), '\0');
+        password.clear();
+        user.clear();
+        extra.clear();
+    }
+};
 
 class NatsTransport final : public Transport, public std::enable_shared_from_this<NatsTransport> {
 public:
@@ -124,12 +132,22 @@ private:
         bool client = false;
         std::string clientName;
         bool connected = false; // client: the exchange accepted its login
+        // Client: the login last asked, and the one the exchange accepted, which the library
+        // renews by itself when the connection or the exchange comes back after a loss.
+        LoginRequest asked;
+        LoginRequest accepted;
+        bool renewDue = false;
+        Clock::time_point renewAt;
+        Clock::duration renewWait = kFirstRenewWait;
+        // Client: a list of the reachable addresses waits in its queue (made when it is handed over).
+        bool listDue = false;
         LarnixPeer::LoginHandler judge;
         std::shared_ptr<const LarnixPeer::ClientWatch> watch;
-        // Bytes waiting for delivery, by sender (guarded by the transport's lock); each waiting
-        // message holds its sender's count.
+        // Bytes waiting for delivery, by sender node (one user of the server, whatever addresses
+        // of its node it sends under; guarded by the transport's lock); each waiting message holds
+        // its node's count.
         std::map<std::string, std::shared_ptr<std::uint64_t>> queued;
-        std::set<std::string> dropping;              // senders whose messages are being dropped
+        std::set<std::string> dropping;              // sender nodes whose messages are being dropped
         // What waits for its delivery thread, in the order it came: drained in batches by a task
         // on the thread, so that a burst costs one wake-up rather than one a message.
         std::deque<Inbound> inbound;
@@ -160,7 +178,14 @@ private:
     static void OnError(natsConnection* nc, natsSubscription*, natsStatus status, void* closure);
 
     void Shutdown();
+    // A new connection with the settings and the credentials file as they are now; the reason
+    // when it cannot be had. inBackground: a server not reachable yet is tried again by the client
+    // library (NATS_NOT_YET_CONNECTED); else the first refusal is the answer.
+    natsStatus OpenConnection(natsConnection** nc, std::string& reason, bool inBackground);
+    // Replaces a connection the server closed for good (credentials refused) by a new one.
+    void Rebuild();
     void Beat();
+    void RenewLoginsLocked(Clock::time_point now);
     void WaitSettled();
     bool Subscribe(const std::string& subject, natsSubscription** sub);
     bool SubscribeAddress(const std::string& address);
@@ -182,17 +207,28 @@ private:
     void TellWatchersLocked(const LarnixPeer::ClientEvent& event, Actions& later);
     void EnqueueLocked(Local& local, Inbound item);
     void EnqueueSystemLocked(Local& local, std::uint16_t type, const std::vector<std::string>& texts);
+    // Makes one list of the reachable addresses due for a client that is not connected yet.
+    void AddressListDueLocked(Local& local);
+    void DeliverAddressList(Endpoint* key);
     void Drain(Endpoint* key);
     std::vector<std::string> AddressesLocked() const;
     Local* FindLocked(const std::shared_ptr<Endpoint>& endpoint);
     Local* OwnerLocked(const std::string& address);
     void ApplyVerdictLocked(Local& client, const std::string& user, LarnixPeer::LoginVerdict::Kind kind,
                             const std::string& text, Actions& later);
+    static void ForgetLoginLocked(Local& client);
     bool RenameLocked(Local& local, const std::string& to, Actions& later);
     void FailOutgoingLocked(Actions& later);
+    // Every address of another process is gone, and every request waiting for one fails.
+    void ConnectionLostLocked(Actions& later);
 
     bool SendVerdict(const std::string& from, const std::string& to, const std::string& user,
                      const LarnixPeer::LoginVerdict& verdict);
+    bool ConnectedNow() const
+    {
+        natsConnection* const conn = conn_.load();
+        return conn && natsConnection_Status(conn) == NATS_CONN_STATUS_CONNECTED;
+    }
     // True (with the thread's error) when another holder has the address.
     bool HeldLocked(const std::string& address, bool evenByThisProcess);
     // Checks a send; the sender's address, or empty with the reason.
@@ -202,8 +238,13 @@ private:
 
     LarnixConfig config_;
     std::uint64_t instance_ = 0;
-    natsConnection* conn_ = nullptr;
+    // The connection; replaced only when the server closed it for good. The connections it
+    // replaced are destroyed at the end, after their subscriptions.
+    std::atomic<natsConnection*> conn_{nullptr};
+    std::vector<natsConnection*> retiredConns_;
     std::atomic<std::int64_t> maxPayload_{1 << 20};
+    LogLimiter dropLog_{"Larnix: ", "dropped from"};
+    LogLimiter goneLog_{"Larnix: ", "stopped announcing themselves at"};
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -213,8 +254,12 @@ private:
     std::vector<natsSubscription*> retired_;
     std::vector<natsSubscription*> fixedSubs_;
     int activeSubs_ = 0;
-    bool closed_ = false;
+    bool closed_ = false;    // the current connection is closed
+    bool rebuildDue_ = false;
+    Clock::time_point rebuildAt_;
+    Clock::duration rebuildWait_ = kFirstRebuildWait;
     std::map<std::string, Entry> directory_;
+    std::string credentialsUser_;               // the server's user this side connects as
     std::string authority_;                     // the address of the exchange's login judge
     std::map<std::uint64_t, std::string> renaming_; // holder -> the address it gave up for another
     std::map<std::uint64_t, Outgoing> outgoing_;
@@ -234,27 +279,22 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Connection
 
-bool NatsTransport::Connect()
+natsStatus NatsTransport::OpenConnection(natsConnection** nc, std::string& reason, bool inBackground)
 {
-    Credentials credentials;
-    if (!config_.credentialsFile.empty() && !ReadCredentials(config_.credentialsFile, credentials))
-        return false;
-    for (const char* file : {config_.tlsCa.c_str(), config_.tlsCertificate.c_str(), config_.tlsKey.c_str()}) {
-        if (*file && !std::ifstream(file)) {
-            SetThreadError(std::string("The TLS file ") + file + " cannot be read");
-            return false;
-        }
-    }
-    if (config_.tlsCertificate.empty() != config_.tlsKey.empty()) {
-        SetThreadError("A TLS certificate needs its key, and a key its certificate");
-        return false;
-    }
+    *nc = nullptr;
+    struct {
+        std::string user;
+        std::string password;
+    } credentials;
+    if (!config_.credentialsFile.empty() &&
+        !ReadNatsCredentials(config_.credentialsFile, credentials.user, credentials.password, reason))
+        return NATS_ERR;
     std::vector<std::string> servers = config_.servers;
     if (servers.empty())
         servers.push_back("nats://127.0.0.1:4222");
     std::vector<const char*> urls;
-    for (const auto& s : servers)
-        urls.push_back(s.c_str());
+    for (const auto& server : servers)
+        urls.push_back(server.c_str());
 
     natsOptions* opts = nullptr;
     natsStatus s = natsOptions_Create(&opts);
@@ -262,6 +302,11 @@ bool NatsTransport::Connect()
         s = natsOptions_SetServers(opts, urls.data(), static_cast<int>(urls.size()));
     if (s == NATS_OK && !credentials.user.empty())
         s = natsOptions_SetUserInfo(opts, credentials.user.c_str(), credentials.password.c_str());
+    {
+        std::lock_guard lock(mutex_);
+        credentialsUser_ = credentials.user;
+    }
+    std::fill(credentials.password.begin(), credentials.password.end(), '\0');
     if (s == NATS_OK && !config_.tlsCa.empty()) {
         s = natsOptions_SetSecure(opts, true);
         if (s == NATS_OK)
@@ -294,29 +339,56 @@ bool NatsTransport::Connect()
     if (s == NATS_OK)
         s = natsOptions_SetErrorHandler(opts, &OnError, this);
     // A server not reachable yet is retried in the background, as a lost one is.
-    if (s == NATS_OK)
+    if (s == NATS_OK && inBackground)
         s = natsOptions_SetRetryOnFailedConnect(opts, true, &OnReconnected, this);
     if (s != NATS_OK) {
-        SetThreadError(std::string("The NATS settings are refused: ") + natsStatus_GetText(s));
+        reason = std::string("The NATS settings are refused: ") + natsStatus_GetText(s);
         natsOptions_Destroy(opts);
-        return false;
+        return s;
     }
-    s = natsConnection_Connect(&conn_, opts);
+    s = natsConnection_Connect(nc, opts);
     natsOptions_Destroy(opts);
     if (s != NATS_OK && s != NATS_NOT_YET_CONNECTED) {
-        SetThreadError(std::string("The NATS server cannot be reached: ") + natsStatus_GetText(s));
-        if (conn_)
-            natsConnection_Destroy(conn_);
-        conn_ = nullptr;
-        return false;
+        natsStatus last = NATS_OK;
+        const char* text = nats_GetLastError(&last);
+        reason = std::string("The NATS server cannot be reached: ") + (text && *text ? text : natsStatus_GetText(s));
+        if (*nc)
+            natsConnection_Destroy(*nc);
+        *nc = nullptr;
+        return s;
     }
-    if (s == NATS_NOT_YET_CONNECTED && natsConnection_IsClosed(conn_)) {
+    if (s == NATS_NOT_YET_CONNECTED && natsConnection_IsClosed(*nc)) {
         // Refused for good (a certificate not trusted, credentials refused): retrying cannot help.
         const char* text = nullptr;
-        natsConnection_GetLastError(conn_, &text);
-        SetThreadError(std::string("The NATS server cannot be reached: ") + (text && *text ? text : "refused"));
+        natsConnection_GetLastError(*nc, &text);
+        reason = std::string("The NATS server cannot be reached: ") + (text && *text ? text : "refused");
+        natsConnection_Destroy(*nc);
+        *nc = nullptr;
+        return NATS_CONNECTION_CLOSED;
+    }
+    return s;
+}
+
+bool NatsTransport::Connect()
+{
+    for (const char* file : {config_.tlsCa.c_str(), config_.tlsCertificate.c_str(), config_.tlsKey.c_str()}) {
+        if (*file && !std::ifstream(file)) {
+            SetThreadError(std::string("The TLS file ") + file + " cannot be read");
+            return false;
+        }
+    }
+    if (config_.tlsCertificate.empty() != config_.tlsKey.empty()) {
+        SetThreadError("A TLS certificate needs its key, and a key its certificate");
         return false;
     }
+    natsConnection* nc = nullptr;
+    std::string reason;
+    const natsStatus s = OpenConnection(&nc, reason, true);
+    if (!nc) {
+        SetThreadError(reason);
+        return false;
+    }
+    conn_ = nc;
     if (s == NATS_NOT_YET_CONNECTED)
         LarnixPrint("Larnix: the NATS server is not reachable yet; connecting in the background\n");
     for (const char* subject : {"lxp.>", "lxa.>", "lxroll"}) {
@@ -331,7 +403,7 @@ bool NatsTransport::Connect()
         online_ = s == NATS_OK;
         rollAt_ = Clock::now();
         if (online_)
-            maxPayload_ = std::min<std::int64_t>(config_.maxMessageBytes, natsConnection_GetMaxPayload(conn_));
+            maxPayload_ = std::min<std::int64_t>(config_.maxMessageBytes, natsConnection_GetMaxPayload(nc));
         else
             maxPayload_ = config_.maxMessageBytes;
     }
@@ -343,18 +415,99 @@ bool NatsTransport::Connect()
             // A roll call is answered at once, unless an announcement has just gone out: then a
             // moment later, so that calling the roll again and again makes nobody announce more
             // often than every kAnswerGap.
-            const auto wake = answerDue_ ? std::min(nextBeat_, lastAnnounce_ + kAnswerGap) : nextBeat_;
+            auto wake = answerDue_ ? std::min(nextBeat_, lastAnnounce_ + kAnswerGap) : nextBeat_;
+            if (rebuildDue_)
+                wake = std::min(wake, rebuildAt_);
             changed_.wait_until(lock, wake, [this] {
-                return stopping_ || rollDue_ || (answerDue_ && Clock::now() >= lastAnnounce_ + kAnswerGap);
+                const auto now = Clock::now();
+                return stopping_ || rollDue_ || (answerDue_ && now >= lastAnnounce_ + kAnswerGap) ||
+                       (rebuildDue_ && now >= rebuildAt_);
             });
             if (stopping_)
                 break;
+            const bool rebuild = rebuildDue_ && Clock::now() >= rebuildAt_;
             lock.unlock();
+            if (rebuild)
+                Rebuild();
             Beat();
             lock.lock();
         }
     });
     return true;
+}
+
+void NatsTransport::Rebuild()
+{
+    {
+        std::lock_guard lock(mutex_);
+        rebuildDue_ = false;
+    }
+    natsConnection* nc = nullptr;
+    std::string reason;
+    OpenConnection(&nc, reason, false);
+    std::vector<std::string> addresses;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            if (nc)
+                retiredConns_.push_back(nc);
+            return;
+        }
+        if (!nc) {
+            rebuildWait_ = std::min<Clock::duration>(2 * rebuildWait_, kLongestRebuildWait);
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(rebuildWait_);
+            LarnixPrint("Larnix: %s; trying again in %lld ms\n", reason.c_str(), static_cast<long long>(wait.count()));
+            rebuildAt_ = Clock::now() + rebuildWait_;
+            rebuildDue_ = true;
+            return;
+        }
+        retiredConns_.push_back(conn_.exchange(nc));
+        closed_ = false;
+        rebuildWait_ = kFirstRebuildWait;
+        for (const auto& [address, pair] : subs_)
+            addresses.push_back(address);
+        for (auto* sub : fixedSubs_)
+            retired_.push_back(sub);
+        fixedSubs_.clear();
+    }
+    LarnixPrint("Larnix: a new connection to the NATS server is made with the credentials read again\n");
+    for (const char* subject : {"lxp.>", "lxa.>", "lxroll"}) {
+        natsSubscription* sub = nullptr;
+        if (!Subscribe(subject, &sub)) {
+            LarnixPrint("Larnix: %s\n", LarnixGetLastError());
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        fixedSubs_.push_back(sub);
+    }
+    for (const auto& address : addresses) {
+        const std::string tokens = AddressTokens(address);
+        natsSubscription* messages = nullptr;
+        natsSubscription* verdicts = nullptr;
+        if (!Subscribe("lx." + tokens + ".>", &messages) || !Subscribe("lxv." + tokens + ".>", &verdicts)) {
+            LarnixPrint("Larnix: %s\n", LarnixGetLastError());
+            if (messages) {
+                natsSubscription_Unsubscribe(messages);
+                std::lock_guard lock(mutex_);
+                retired_.push_back(messages);
+            }
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        auto it = subs_.find(address);
+        if (it == subs_.end()) {
+            // Dropped meanwhile.
+            natsSubscription_Unsubscribe(messages);
+            natsSubscription_Unsubscribe(verdicts);
+            retired_.push_back(messages);
+            retired_.push_back(verdicts);
+            continue;
+        }
+        retired_.push_back(it->second.first);
+        retired_.push_back(it->second.second);
+        it->second = {messages, verdicts};
+    }
+    OnReconnected(nc, this);
 }
 
 void NatsTransport::Shutdown()
@@ -366,11 +519,12 @@ void NatsTransport::Shutdown()
     changed_.notify_all();
     if (heart_.joinable())
         heart_.join();
-    if (!conn_)
+    natsConnection* const conn = conn_.load();
+    if (!conn)
         return;
-    if (natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
-        natsConnection_FlushTimeout(conn_, 1000);
-    natsConnection_Close(conn_);
+    if (natsConnection_Status(conn) == NATS_CONN_STATUS_CONNECTED)
+        natsConnection_FlushTimeout(conn, 1000);
+    natsConnection_Close(conn);
     std::unique_lock lock(mutex_);
     // No callback may run once this object is gone: wait until the library has finished with
     // every subscription and the connection.
@@ -389,13 +543,16 @@ void NatsTransport::Shutdown()
         natsSubscription_Destroy(sub);
     for (auto* sub : fixedSubs_)
         natsSubscription_Destroy(sub);
-    natsConnection_Destroy(conn_);
+    natsConnection_Destroy(conn);
+    for (auto* old : retiredConns_)
+        natsConnection_Destroy(old);
     conn_ = nullptr;
 }
 
 bool NatsTransport::Subscribe(const std::string& subject, natsSubscription** sub)
 {
-    natsStatus s = natsConnection_Subscribe(sub, conn_, subject.c_str(), &OnMessage, this);
+    natsConnection* const conn = conn_.load();
+    natsStatus s = natsConnection_Subscribe(sub, conn, subject.c_str(), &OnMessage, this);
     if (s == NATS_OK) {
         s = natsSubscription_SetPendingLimits(*sub, -1, -1);
         if (s == NATS_OK)
@@ -403,9 +560,9 @@ bool NatsTransport::Subscribe(const std::string& subject, natsSubscription** sub
         std::lock_guard lock(mutex_);
         ++activeSubs_;
     }
-    if (s != NATS_OK && natsConnection_IsClosed(conn_)) {
+    if (s != NATS_OK && natsConnection_IsClosed(conn)) {
         const char* text = nullptr;
-        natsConnection_GetLastError(conn_, &text);
+        natsConnection_GetLastError(conn, &text);
         SetThreadError(std::string("The NATS server cannot be reached: ") + (text && *text ? text : "refused"));
         return false;
     }
@@ -453,16 +610,17 @@ void NatsTransport::UnsubscribeAddress(const std::string& address)
 
 void NatsTransport::Publish(const std::string& subject, const std::string& data, const char* reply, bool now)
 {
-    const natsStatus s = reply ? natsConnection_PublishRequest(conn_, subject.c_str(), reply, data.data(),
+    natsConnection* const conn = conn_.load();
+    const natsStatus s = reply ? natsConnection_PublishRequest(conn, subject.c_str(), reply, data.data(),
                                                                static_cast<int>(data.size()))
-                               : natsConnection_Publish(conn_, subject.c_str(), data.data(),
+                               : natsConnection_Publish(conn, subject.c_str(), data.data(),
                                                         static_cast<int>(data.size()));
     if (s != NATS_OK)
         SetThreadError(std::string("Not sent: ") + natsStatus_GetText(s));
     // What is sent is buffered for throughput; a request or a reply, which somebody waits for,
     // goes out at once (with everything sent before it).
-    if (s == NATS_OK && now && natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
-        natsConnection_FlushTimeout(conn_, 1000);
+    if (s == NATS_OK && now && natsConnection_Status(conn) == NATS_CONN_STATUS_CONNECTED)
+        natsConnection_FlushTimeout(conn, 1000);
 }
 
 void NatsTransport::Announce(const std::string& address, const Local& local, const std::string& previous,
@@ -502,6 +660,8 @@ void NatsTransport::Beat()
 {
     Actions later;
     bool roll = false;
+    dropLog_.Flush();
+    goneLog_.Flush();
     {
         std::lock_guard lock(mutex_);
         const auto now = Clock::now();
@@ -527,9 +687,12 @@ void NatsTransport::Beat()
             if (entry.instance != instance_ && entry.expires < now)
                 expired.push_back(address);
         for (const auto& address : expired)
-            LarnixPrint("Larnix: '%s' stopped announcing itself: it is gone\n", address.c_str());
+            if (goneLog_.Allow(NodeOf(address)))
+                LarnixPrint("Larnix: '%s' stopped announcing itself: it is gone\n", address.c_str());
         if (!expired.empty())
             GoneLocked(expired, later);
+        // After the announcements: the exchange hears of the client before its login.
+        RenewLoginsLocked(now);
         // Requests that timed out at their sender are forgotten.
         for (auto o = outgoing_.begin(); o != outgoing_.end();) {
             bool finished;
@@ -544,6 +707,28 @@ void NatsTransport::Beat()
         Publish("lxroll", {});
     for (auto& action : later)
         action();
+}
+
+void NatsTransport::RenewLoginsLocked(Clock::time_point now)
+{
+    if (authority_.empty())
+        return;
+    for (auto& [endpoint, local] : locals_) {
+        if (!local.client || local.connected || !local.renewDue || local.accepted.Empty() ||
+            local.addresses.empty() || now < local.renewAt)
+            continue;
+        LarnixPrint("Larnix: logging '%s' in again at the exchange\n", local.accepted.user.c_str());
+        LarnixMsg body;
+        LarnixMsgCompose(&body, "ccc", local.accepted.user.c_str(), local.accepted.password.c_str(),
+                         local.accepted.extra.c_str());
+        Publish("lx." + AddressTokens(authority_) + ".l." + AddressTokens(local.addresses.front()),
+                WriteFrame(kLarnixClassControl, 0, 0, nullptr, body.body, body.length));
+        if (body.body)
+            std::fill(body.body, body.body + body.length, 0);
+        local.asked = local.accepted;
+        local.renewAt = now + local.renewWait;
+        local.renewWait = std::min<Clock::duration>(2 * local.renewWait, kLongestRenewWait);
+    }
 }
 
 void NatsTransport::WaitSettled()
@@ -576,23 +761,18 @@ void NatsTransport::OnSubscriptionDone(void* closure)
     self->changed_.notify_all();
 }
 
-void NatsTransport::OnDisconnected(natsConnection*, void* closure)
+void NatsTransport::OnDisconnected(natsConnection* nc, void* closure)
 {
     auto* self = static_cast<NatsTransport*>(closure);
     Actions later;
     {
         std::lock_guard lock(self->mutex_);
-        if (!self->online_)
+        if (!self->online_ || nc != self->conn_.load())
             return;
         self->online_ = false;
         if (!self->stopping_)
             LarnixPrint("Larnix: the connection to the NATS server is lost; reconnecting\n");
-        std::vector<std::string> gone;
-        for (auto& [address, entry] : self->directory_)
-            if (entry.instance != self->instance_)
-                gone.push_back(address);
-        self->GoneLocked(gone, later);
-        self->FailOutgoingLocked(later);
+        self->ConnectionLostLocked(later);
     }
     for (auto& action : later)
         action();
@@ -603,7 +783,7 @@ void NatsTransport::OnReconnected(natsConnection* nc, void* closure)
     auto* self = static_cast<NatsTransport*>(closure);
     {
         std::lock_guard lock(self->mutex_);
-        if (self->stopping_)
+        if (self->stopping_ || nc != self->conn_.load())
             return;
         LarnixPrint("Larnix: connected to the NATS server\n");
         self->online_ = true;
@@ -615,13 +795,34 @@ void NatsTransport::OnReconnected(natsConnection* nc, void* closure)
     self->changed_.notify_all();
 }
 
-void NatsTransport::OnClosed(natsConnection*, void* closure)
+void NatsTransport::OnClosed(natsConnection* nc, void* closure)
 {
     auto* self = static_cast<NatsTransport*>(closure);
-    std::lock_guard lock(self->mutex_);
-    self->closed_ = true;
-    self->online_ = false;
-    self->changed_.notify_all();
+    Actions later;
+    {
+        std::lock_guard lock(self->mutex_);
+        if (nc != self->conn_.load())
+            return;
+        self->closed_ = true;
+        if (!self->stopping_) {
+            // The client library gave up (the server refused the credentials again and again):
+            // what was reachable is gone, and a new connection is tried with the credentials read
+            // again.
+            const char* text = nullptr;
+            natsConnection_GetLastError(nc, &text);
+            LarnixPrint("Larnix: the NATS server closed the connection (%s); connecting again\n",
+                        text && *text ? text : "no reason given");
+            if (self->online_)
+                self->ConnectionLostLocked(later);
+            self->rebuildDue_ = true;
+            self->rebuildWait_ = kFirstRebuildWait;
+            self->rebuildAt_ = Clock::now() + self->rebuildWait_;
+        }
+        self->online_ = false;
+        self->changed_.notify_all();
+    }
+    for (auto& action : later)
+        action();
 }
 
 void NatsTransport::OnError(natsConnection* nc, natsSubscription*, natsStatus status, void*)
@@ -636,7 +837,8 @@ void NatsTransport::OnError(natsConnection* nc, natsSubscription*, natsStatus st
 
 void NatsTransport::LogDropped(const char* what, const std::string& sender, std::size_t bytes)
 {
-    LarnixPrint("Larnix: dropped %s from '%s' (%zu bytes)\n", what, sender.c_str(), bytes);
+    if (dropLog_.Allow(NodeOf(sender)))
+        LarnixPrint("Larnix: dropped %s from '%s' (%zu bytes)\n", what, sender.c_str(), bytes);
 }
 
 void NatsTransport::Receive(natsMsg* msg)
@@ -653,19 +855,21 @@ void NatsTransport::Receive(natsMsg* msg)
         return;
     }
     if ((tokens[0] == "lxp" || tokens[0] == "lxa") && tokens.size() == 3) {
-        const auto address = AddressFromTokens(tokens[1], tokens[2]);
+        std::string shown;
+        const auto address = NetworkAddress(tokens[1], tokens[2], shown);
         if (!address) {
-            LogDropped("a presence announcement", "(unreadable)", data.size());
+            LogDropped("a presence announcement of an address that cannot be held", shown, data.size());
             return;
         }
         ReceivePresence(*address, tokens[0] == "lxa", data);
         return;
     }
     if (tokens[0] == "lxv" && tokens.size() == 5) {
-        const auto to = AddressFromTokens(tokens[1], tokens[2]);
-        const auto from = AddressFromTokens(tokens[3], tokens[4]);
+        std::string shownTo, shownFrom;
+        const auto to = NetworkAddress(tokens[1], tokens[2], shownTo);
+        const auto from = NetworkAddress(tokens[3], tokens[4], shownFrom);
         if (!to || !from) {
-            LogDropped("a login verdict", "(unreadable)", data.size());
+            LogDropped("a login verdict", shownFrom, data.size());
             return;
         }
         ReceiveVerdict(*to, *from, data);
@@ -685,18 +889,19 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
     struct Decoded {
         std::string tokens;
         std::optional<std::string> to, from;
+        std::string shownTo, shownFrom;
     };
     thread_local Decoded last;
     const std::string_view pair(tokens[1].data(), static_cast<std::size_t>(tokens[5].end() - tokens[1].begin()));
     if (last.tokens != pair) {
         last.tokens.assign(pair);
-        last.to = AddressFromTokens(tokens[1], tokens[2]);
-        last.from = AddressFromTokens(tokens[4], tokens[5]);
+        last.to = NetworkAddress(tokens[1], tokens[2], last.shownTo);
+        last.from = NetworkAddress(tokens[4], tokens[5], last.shownFrom);
     }
     const std::optional<std::string>& to = last.to;
     const std::optional<std::string>& from = last.from;
     const std::string_view kind = tokens[3];
-    const std::string& sender = from ? *from : kUnreadable;
+    const std::string& sender = last.shownFrom;
     std::uint64_t seq = 0;
     if (tokens.size() == 7) {
         const std::string digits = Text(tokens[6]);
@@ -789,15 +994,17 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
             EnqueueLocked(*local, std::move(login));
             return;
         }
-        auto& counter = local->queued[*from];
+        const std::string node = NodeOf(*from);
+        auto& counter = local->queued[node];
         if (!counter)
             counter = std::make_shared<std::uint64_t>(0);
         std::uint64_t& queued = *counter;
         if (queued + data.size() > config_.peerQueueBytes) {
-            if (local->dropping.insert(*from).second)
-                LarnixPrint("Larnix: '%s' holds %llu bytes from '%s' not yet handled: dropping what it sends "
-                            "(a message of %zu bytes first)\n",
-                            to->c_str(), static_cast<unsigned long long>(queued), from->c_str(), data.size());
+            if (local->dropping.insert(node).second && dropLog_.Allow(node))
+                LarnixPrint("Larnix: '%s' holds %llu bytes from the addresses of '%s' not yet handled: dropping what "
+                            "they send (first a message of %zu bytes from '%s')\n",
+                            to->c_str(), static_cast<unsigned long long>(queued), node.c_str(), data.size(),
+                            from->c_str());
             if (kind == "q") {
                 // The sender learns it at once rather than at its time-out.
                 Publish("lx." + AddressTokens(*from) + ".r." + AddressTokens(*to) + "." + std::to_string(seq),
@@ -805,7 +1012,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
             }
             return;
         }
-        local->dropping.erase(*from);
+        local->dropping.erase(node);
         queued += data.size();
         // The exchange speaking for itself keeps the client's link state in step with what it says.
         if (local->client && frame->msgClass == kLarnixClassSystem && *from == authority_) {
@@ -824,7 +1031,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
     item.msg->address = DupText(to->c_str());
     item.msg->sender = DupText(from->c_str());
     LarnixSetMsgBody(item.msg.get(), frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
-    item.queued = local->queued[*from];
+    item.queued = local->queued[NodeOf(*from)];
     item.bytes = data.size();
     if (kind == "q") {
         item.pending = std::make_shared<Pending>();
@@ -899,7 +1106,17 @@ void NatsTransport::ReceivePresence(const std::string& address, bool authority, 
                 authority_.clear();
             return;
         }
+        // The holder's word on how long its announcement holds is taken up to three of this
+        // side's heartbeats.
+        const auto lease = std::chrono::milliseconds(std::min<std::uint64_t>(presence->leaseMs, 3ull * config_.heartbeatMs));
         auto it = directory_.find(address);
+        if (presence->op == Presence::Here && it != directory_.end() && it->second.instance != presence->instance &&
+            it->second.instance != instance_) {
+            // Another process holds the address now (its holder started again): the old one is
+            // gone, and what was opened at it with it.
+            GoneLocked({address}, later);
+            it = directory_.end();
+        }
         if (presence->op == Presence::Gone) {
             if (it == directory_.end() || it->second.instance != presence->instance)
                 return;
@@ -911,15 +1128,14 @@ void NatsTransport::ReceivePresence(const std::string& address, bool authority, 
             }
             GoneLocked({address}, later);
         } else if (it != directory_.end()) {
-            it->second.instance = presence->instance;
-            it->second.expires = now + std::chrono::milliseconds(presence->leaseMs);
+            it->second.expires = now + lease;
             it->second.seen = now;
         } else {
             Entry entry;
             entry.instance = presence->instance;
             entry.client = presence->client;
             entry.clientName = presence->clientName;
-            entry.expires = now + std::chrono::milliseconds(presence->leaseMs);
+            entry.expires = now + lease;
             entry.seen = now;
             std::string previous;
             auto r = renaming_.find(presence->instance);
@@ -1068,15 +1284,43 @@ void NatsTransport::ArrivedLocked(const std::string& address, const Entry& entry
         return; // a rename tells no one but the watchers
     // A client that is not connected yet learns every new address; a connected one would take a
     // list for a lost connection.
-    std::vector<std::shared_ptr<Endpoint>> tell;
     for (auto& [endpoint, local] : locals_)
         if (local.client && !local.connected && !local.addresses.empty() && local.addresses.front() != address)
-            tell.push_back(local.endpoint);
-    if (tell.empty())
+            AddressListDueLocked(local);
+}
+
+void NatsTransport::AddressListDueLocked(Local& local)
+{
+    // One list waits at a time, made when it is handed over: a burst of arrivals costs one list,
+    // not a list per arrival.
+    if (local.listDue)
         return;
-    const auto all = AddressesLocked();
-    for (auto& client : tell)
-        EnqueueSystemLocked(locals_[client.get()], kSysMsgAddressList, all);
+    local.listDue = true;
+    Inbound item;
+    item.task = [weak = weak_from_this(), key = local.endpoint.get()] {
+        if (auto self = weak.lock())
+            self->DeliverAddressList(key);
+    };
+    EnqueueLocked(local, std::move(item));
+}
+
+void NatsTransport::DeliverAddressList(Endpoint* key)
+{
+    MsgPtr list;
+    std::shared_ptr<Endpoint> endpoint;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = locals_.find(key);
+        if (it == locals_.end())
+            return;
+        Local& local = it->second;
+        local.listDue = false;
+        if (local.connected)
+            return; // it has had its list before "connected"
+        endpoint = local.endpoint;
+        list = Bus::MakeSystem(kSysMsgAddressList, AddressesLocked());
+    }
+    endpoint->HandleMessage(std::move(list), nullptr);
 }
 
 void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Actions& later)
@@ -1111,12 +1355,27 @@ void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Action
         if (!local.client)
             continue;
         const bool disconnect = authorityGone && local.connected;
-        if (disconnect)
+        if (disconnect) {
             local.connected = false;
+            // The login the exchange accepted is renewed once it is back.
+            local.renewDue = !local.accepted.Empty();
+            local.renewAt = Clock::now();
+            local.renewWait = kFirstRenewWait;
+        }
         EnqueueSystemLocked(local, kSysMsgAddressGone, addresses);
         if (disconnect)
             EnqueueSystemLocked(local, kSysMsgDisconnected, {});
     }
+}
+
+void NatsTransport::ConnectionLostLocked(Actions& later)
+{
+    std::vector<std::string> gone;
+    for (auto& [address, entry] : directory_)
+        if (entry.instance != instance_)
+            gone.push_back(address);
+    GoneLocked(gone, later);
+    FailOutgoingLocked(later);
 }
 
 void NatsTransport::FailOutgoingLocked(Actions& later)
@@ -1141,12 +1400,13 @@ bool NatsTransport::RenameLocked(Local& local, const std::string& to, Actions& l
     const std::string tokens = AddressTokens(to);
     natsSubscription* messages = nullptr;
     natsSubscription* verdicts = nullptr;
-    if (natsConnection_Subscribe(&messages, conn_, ("lx." + tokens + ".>").c_str(), &OnMessage, this) != NATS_OK)
+    natsConnection* const conn = conn_.load();
+    if (natsConnection_Subscribe(&messages, conn, ("lx." + tokens + ".>").c_str(), &OnMessage, this) != NATS_OK)
         return false;
     natsSubscription_SetPendingLimits(messages, -1, -1);
     natsSubscription_SetOnCompleteCB(messages, &OnSubscriptionDone, this);
     ++activeSubs_;
-    if (natsConnection_Subscribe(&verdicts, conn_, ("lxv." + tokens + ".>").c_str(), &OnMessage, this) == NATS_OK) {
+    if (natsConnection_Subscribe(&verdicts, conn, ("lxv." + tokens + ".>").c_str(), &OnMessage, this) == NATS_OK) {
         natsSubscription_SetPendingLimits(verdicts, -1, -1);
         natsSubscription_SetOnCompleteCB(verdicts, &OnSubscriptionDone, this);
         ++activeSubs_;
@@ -1187,24 +1447,41 @@ void NatsTransport::ApplyVerdictLocked(Local& client, const std::string& user, L
         }
         // The reachable addresses go before "connected": once connected, a list means a lost link.
         client.connected = true;
+        client.renewDue = false;
+        if (!client.asked.Empty()) {
+            client.accepted.Wipe();
+            client.accepted = std::move(client.asked);
+            client.asked = LoginRequest();
+        }
         EnqueueSystemLocked(client, kSysMsgAddressList, AddressesLocked());
         EnqueueSystemLocked(client, kSysMsgConnected, {text});
         break;
     }
     case LarnixPeer::LoginVerdict::Refused:
+        // A refused login is never renewed, nor one the exchange dropped or the user ended.
         client.connected = false;
+        ForgetLoginLocked(client);
         EnqueueSystemLocked(client, kSysMsgRefused, {text});
         break;
     case LarnixPeer::LoginVerdict::Dropped:
         client.connected = false;
+        ForgetLoginLocked(client);
         EnqueueSystemLocked(client, kSysMsgDropped, {text});
         break;
     case LarnixPeer::LoginVerdict::LoggedOut:
         client.connected = false;
+        ForgetLoginLocked(client);
         break;
     case LarnixPeer::LoginVerdict::None:
         break;
     }
+}
+
+void NatsTransport::ForgetLoginLocked(Local& client)
+{
+    client.asked.Wipe();
+    client.accepted.Wipe();
+    client.renewDue = false;
 }
 
 bool NatsTransport::SendVerdict(const std::string& from, const std::string& to, const std::string& user,
@@ -1225,6 +1502,18 @@ bool NatsTransport::SendVerdict(const std::string& from, const std::string& to, 
 bool NatsTransport::AttachClient(const std::shared_ptr<Endpoint>& client, const std::string& clientName,
                                  const std::string& address)
 {
+    {
+        // A workstation's credentials (its user "firm@workstation") let it send only under its
+        // own node: a client set up for another user could take no address of its own.
+        std::lock_guard lock(mutex_);
+        const std::string node = NodeOf(address);
+        if (credentialsUser_.find('@') != std::string::npos && address.find('.') != std::string::npos &&
+            node != credentialsUser_) {
+            SetThreadError("The workstation is set up for the user \"" + node + "\" but its credentials (" +
+                           config_.credentialsFile + ") are those of \"" + credentialsUser_ + "\"");
+            return false;
+        }
+    }
     WaitSettled();
     {
         std::lock_guard lock(mutex_);
@@ -1270,8 +1559,10 @@ bool NatsTransport::Login(const std::shared_ptr<Endpoint>& client, const std::st
         changed_.wait_for(lock, std::chrono::milliseconds(config_.heartbeatMs) + 2 * kSettleQuiet,
                           [this] { return stopping_ || !authority_.empty(); });
         Local* local = FindLocked(client);
-        if (password.empty() && local)
+        if (password.empty() && local) {
             local->connected = false;
+            ForgetLoginLocked(*local);
+        }
         if (authority_.empty() || !online_) {
             SetThreadError("The exchange is not reachable");
             return false;
@@ -1281,6 +1572,10 @@ bool NatsTransport::Login(const std::shared_ptr<Endpoint>& client, const std::st
             return false;
         }
         subject = "lx." + AddressTokens(authority_) + ".l." + AddressTokens(local->addresses.front());
+        if (!password.empty()) {
+            local->asked.Wipe();
+            local->asked = {user, password, extra};
+        }
     }
     LarnixMsg body;
     LarnixMsgCompose(&body, "ccc", user.c_str(), password.c_str(), extra.c_str());
@@ -1360,6 +1655,7 @@ void NatsTransport::Remove(const std::shared_ptr<Endpoint>& endpoint)
         if (!local)
             return;
         addresses = local->addresses;
+        ForgetLoginLocked(*local);
         // Requests that had not reached the handler yet are not answered: their senders learn it.
         for (Inbound& item : local->inbound)
             if (item.pending)
@@ -1383,8 +1679,9 @@ void NatsTransport::Remove(const std::shared_ptr<Endpoint>& endpoint)
     for (const auto& address : addresses)
         UnsubscribeAddress(address);
     // What this endpoint announced last goes out before a closing connection is torn down.
-    if (conn_ && natsConnection_Status(conn_) == NATS_CONN_STATUS_CONNECTED)
-        natsConnection_FlushTimeout(conn_, 500);
+    natsConnection* const conn = conn_.load();
+    if (conn && natsConnection_Status(conn) == NATS_CONN_STATUS_CONNECTED)
+        natsConnection_FlushTimeout(conn, 500);
     for (auto& action : later)
         action();
 }
@@ -1453,7 +1750,11 @@ bool NatsTransport::HeldLocked(const std::string& address, bool evenByThisProces
     // A holder that stopped announcing itself (a workstation started again at once) gives way.
     if ((evenByThisProcess && held->second.instance == instance_) ||
         Clock::now() - held->second.seen < std::chrono::milliseconds(3 * config_.heartbeatMs / 2)) {
-        SetThreadError("Address \"" + address + "\" is in use");
+        const std::string who = held->second.instance == instance_ ? "this program"
+                                : held->second.client      ? "the running workstation of " + NodeOf(address)
+                                                           : "another running program";
+        SetThreadError("Address \"" + address + "\" is in use: " + who +
+                       " holds it, and an address has one holder on the exchange's server");
         return true;
     }
     return false;
@@ -1494,14 +1795,17 @@ int NatsTransport::Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* 
             SetThreadError(reason);
             return 0;
         }
+        // A connection that is down (noticed or not yet) takes nothing: the client library would
+        // keep it and send it after a reconnect, to whoever holds the address by then.
+        const bool up = online_ && ConnectedNow();
         if (std::strchr(msg->address, '$')) {
             for (const auto& [address, entry] : directory_)
                 if (AddressMatches(msg->address, address.c_str()))
                     targets.push_back(address);
-            if (!online_)
+            if (!up)
                 targets.clear();
         } else {
-            if (!online_ || !directory_.count(msg->address)) {
+            if (!up || !directory_.count(msg->address)) {
                 SetThreadError(kErrAddressNotFound);
                 return 0;
             }
@@ -1542,7 +1846,7 @@ bool NatsTransport::RouteRequest(const std::shared_ptr<Endpoint>& from, const La
         sender = SenderLocked(from, request, reason);
         if (sender.empty())
             return false;
-        if (std::strchr(request->address, '$') || !online_ || !directory_.count(request->address)) {
+        if (std::strchr(request->address, '$') || !online_ || !ConnectedNow() || !directory_.count(request->address)) {
             reason = kErrAddressNotFound;
             return false;
         }

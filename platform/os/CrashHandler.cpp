@@ -13,6 +13,7 @@
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -413,12 +414,43 @@ const void* ModuleBase(const void* address)
 
 }  // namespace
 
-bool InstallCrashHandler(const std::string& logFile)
+std::string CrashReportFile(const std::string& logFile)
+{
+    if (logFile.empty())
+        return {};
+    const std::size_t slash = logFile.rfind('/');
+    const std::size_t dot = logFile.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+        return logFile + "-crash";
+    return logFile.substr(0, dot) + "-crash" + logFile.substr(dot);
+}
+
+namespace {
+
+// The report file: appended to, never through a symbolic link, and only a regular file of this
+// user's own with no other name, which it makes readable by the user alone. -1 when refused.
+int OpenReportFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1 ||
+        ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool InstallCrashHandler(const std::string& reportFile)
 {
     RemoveCrashHandler();
     bool opened = true;
-    if (!logFile.empty()) {
-        const int fd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (!reportFile.empty()) {
+        const int fd = OpenReportFile(reportFile);
         if (fd >= 0) {
             g_state.fd = fd;
             g_state.ownFd = true;

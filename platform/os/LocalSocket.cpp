@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr std::size_t kMaxMessage = 4096;
+
+std::mutex g_scopeMutex;
+std::string g_scope;
 
 long long NowMs()
 {
@@ -70,13 +74,37 @@ bool WaitFor(int fd, short events, long long deadline)
 
 } // namespace
 
+void SetRuntimeScope(const std::string& folder)
+{
+    std::lock_guard lock(g_scopeMutex);
+    g_scope = folder;
+}
+
+void UseRunFolderScope(const std::string& folder)
+{
+    const char* inherited = std::getenv(kRunFolderVariable);
+    const std::string scope = inherited && *inherited ? std::string(inherited) : folder;
+    ::setenv(kRunFolderVariable, scope.c_str(), 1);
+    SetRuntimeScope(scope);
+}
+
 std::string UserRuntimePath(const std::string& name, const std::string& suffix)
 {
     std::string dir = RuntimeDirectory();
     if (dir.empty())
         return {};
+    std::string scope;
+    {
+        std::lock_guard lock(g_scopeMutex);
+        scope = g_scope;
+    }
+    if (scope.empty()) {
+        const char* inherited = std::getenv(kRunFolderVariable);
+        scope = inherited ? inherited : "";
+    }
+    const std::string scoped = scope.empty() ? name : scope + '\n' + name;
     std::uint32_t hash = 2166136261u;
-    for (unsigned char c : name)
+    for (unsigned char c : scoped)
         hash = (hash ^ c) * 16777619u;
     std::string safe;
     for (char c : name) {

@@ -3,15 +3,26 @@
 // title (the workstation's main window, the launcher's splash window) and a sender that finds it by
 // the same name. Sockets live in the user's private runtime directory ($XDG_RUNTIME_DIR, else
 // /tmp/vantor-<uid> made private), and a listener takes messages only from the same user.
-// One message per connection: the sender connects, writes, closes.
+// One message per connection: the sender connects, writes, closes. The names are scoped by
+// SetRuntimeScope.
 #include <optional>
 #include <string>
 #include <sys/types.h>
 
 // A file in the user's private runtime directory for the name (any text: it is reduced to a safe
-// file name with a hash of the whole text), with the suffix. Empty when no private directory can be
-// had.
+// file name with a hash of the whole text and the scope), with the suffix. Empty when no private
+// directory can be had.
 std::string UserRuntimePath(const std::string& name, const std::string& suffix);
+// Names are taken within this folder from now on (empty: the run folder handed down in the
+// environment, else the user's whole desktop): the programs set their run folder, so that the
+// workstation and launcher of one run folder find each other and hold their single instance there,
+// and a second run folder (another user's workstation on the same machine) has its own.
+void SetRuntimeScope(const std::string& folder);
+// The environment variable that hands the run folder down to the programs a program starts (the
+// launcher may start the workstation in another current folder).
+inline constexpr const char* kRunFolderVariable = "VANTOR_RUN_FOLDER";
+// Scopes the names by the run folder handed down, else by this folder, and hands it down in turn.
+void UseRunFolderScope(const std::string& folder);
 
 class LocalSocketListener {
 public:

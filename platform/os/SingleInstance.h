@@ -1,6 +1,7 @@
 #pragma once
-// One running copy per user and name: an exclusive lock on a file in the user's private runtime
-// directory, held while the object lives (and released by the system when the process ends, so a
+// One running copy per user and name (within the scope of SetRuntimeScope: per run folder in the
+// programs): an exclusive lock on a file in the user's private runtime directory, held while the
+// object lives (and released by the system when the process ends, so a
 // crashed holder never blocks the next start).
 #include <string>
 

@@ -536,6 +536,25 @@ bool ComboProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
             combo->hidePopup();
         *result = TRUE;
         return true;
+    case WM_PASTE:
+    case WM_COPY:
+    case WM_CUT:
+    case WM_CLEAR: {
+        // A combo box with an edit passes the clipboard messages to it; a drop-down list has none.
+        QLineEdit* edit = combo->lineEdit();
+        if (!edit)
+            return false;
+        if (message == WM_PASTE)
+            edit->paste();
+        else if (message == WM_COPY)
+            edit->copy();
+        else if (message == WM_CUT)
+            edit->cut();
+        else
+            edit->del();
+        *result = 0;
+        return true;
+    }
     default:
         return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/EventLoops.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/LoopException.h"
@@ -81,6 +82,7 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
     m_defId = 0;
     m_ended = false;
     m_nModalResult = -1;
+    UseDesignedFaces();
     QFont font(t.fontName);
     font.setPointSize(t.fontPointSize > 0 ? t.fontPointSize : 8);
     const RECT px = MapDialogRect(t.rect, font);

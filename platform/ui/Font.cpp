@@ -2,6 +2,7 @@
 
 #include "platform/ui/GdiTypes.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -70,8 +71,39 @@ int HeightToPointSize10(int lfHeight, int dpiY)
     return MulDiv(std::abs(lfHeight), 720, dpiY);
 }
 
+QStringList DesignedFaceFolders()
+{
+    return {QStringLiteral("/usr/share/wine/fonts"), QStringLiteral("/usr/local/share/wine/fonts")};
+}
+
+bool UseDesignedFaces()
+{
+    static bool done = false;
+    static bool found = false;
+    if (done || !qGuiApp)
+        return found;
+    done = true;
+    const QString tahoma = QStringLiteral("Tahoma");
+    found = QFontDatabase::hasFamily(tahoma);
+    for (const QString& folder : DesignedFaceFolders()) {
+        if (found)
+            break;
+        for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+            const QString path = folder + QLatin1Char('/') + QLatin1String(file);
+            if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0)
+                found = true;
+        }
+    }
+    if (found) {
+        QFont::insertSubstitution(QStringLiteral("MS Shell Dlg"), tahoma);
+        QFont::insertSubstitution(QStringLiteral("MS Shell Dlg 2"), tahoma);
+    }
+    return found;
+}
+
 QFont LogFontToQFont(const LOGFONT& lf, int dpiY)
 {
+    UseDesignedFaces();
     QFont font;
     const QString face = FaceName(lf);
     if (!face.isEmpty())

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -58,6 +59,15 @@ struct TEXTMETRIC {
     std::uint8_t tmPitchAndFamily = 0;
     std::uint8_t tmCharSet = 0;
 };
+
+// The faces the program's lists and dialogs are sized for, made available once a GUI application
+// exists: Tahoma, from Wine's font folder (Debian's fonts-wine, metric-compatible) where the system has
+// none; and the dialog face "MS Shell Dlg" drawn in it, as the Windows the layouts were drawn on does.
+// Without either, the system's nearest face stands in. Called by every font creation of the layer;
+// UI thread. True when Tahoma is there.
+bool UseDesignedFaces();
+// Where the layer looks for Tahoma when the system has none.
+QStringList DesignedFaceFolders();
 
 // The Qt font for a LOGFONT on a device of the given vertical resolution (pixels per inch).
 QFont LogFontToQFont(const LOGFONT& lf, int dpiY);

@@ -135,6 +135,32 @@ intptr_t PropertySheet::DoModal()
     return result;
 }
 
+BOOL PropertySheet::PreTranslateMessage(MSG* msg)
+{
+    const bool pageKey = msg->wParam == VK_TAB || msg->wParam == VK_NEXT || msg->wParam == VK_PRIOR;
+    if (msg->message != WM_KEYDOWN || !pageKey || GetKeyState(VK_CONTROL) >= 0)
+        return Dialog::PreTranslateMessage(msg);
+    const bool back = msg->wParam == VK_PRIOR || (msg->wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+    TurnPage(back ? -1 : 1);
+    return TRUE;
+}
+
+void PropertySheet::TurnPage(int step)
+{
+    const int count = GetPageCount();
+    if (count < 2)
+        return;
+    PropertyPage* leaving = GetActivePage();
+    if (leaving && leaving->m_hWnd && !leaving->OnKillActive())
+        return;
+    const Window* focus = GetFocus();
+    const bool focusLeaves = focus && leaving && leaving->m_hWnd && (focus == leaving || leaving->IsChild(focus));
+    SetActivePage(((m_active < 0 ? 0 : m_active) + step + count) % count);
+    // The keyboard stays in the sheet: on the tabs, as after a click on one.
+    if (focusLeaves)
+        m_tab.SetFocus();
+}
+
 BOOL PropertySheet::Create(Window* parent, DWORD style)
 {
     if (parent)

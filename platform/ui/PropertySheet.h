@@ -17,6 +17,8 @@ inline constexpr DWORD PSH_NOAPPLYNOW = 0x0080;
 // A property sheet: a tab per page above OK, Cancel and Apply. Pages are created when first shown.
 // Apply validates the current page, then applies every page that was created, and disables Apply
 // until a page is modified again; OK applies and closes; Cancel resets the created pages and closes.
+// Ctrl+Tab and Ctrl+Page Down turn to the next page, Ctrl+Shift+Tab and Ctrl+Page Up to the one
+// before, round the ends, as a click on its tab does.
 class PropertySheet : public Dialog {
 public:
     explicit PropertySheet(const QString& caption = {}, Window* parent = nullptr, UINT selectPage = 0);
@@ -38,6 +40,7 @@ public:
     BOOL Apply();
 
     intptr_t DoModal() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     // Modeless.
     BOOL Create(Window* parent = nullptr, DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
 
@@ -53,6 +56,8 @@ private:
     DialogTemplate BuildTemplate(DWORD style) const;
     void PageModified();
     bool ShowPage(int index);
+    // The page step pages on from the current one, when the current one lets go.
+    void TurnPage(int step);
 
     std::vector<PropertyPage*> m_pages;
     TabCtrl m_tab;

@@ -144,6 +144,14 @@ NONCLIENTMETRICS GetNonClientMetrics()
     m.lfSmCaptionFont = m.lfCaptionFont;
     m.lfMenuFont = QFontToLogFont(WidgetFont("QMenu"), dpi);
     m.lfStatusFont = QFontToLogFont(WidgetFont("QStatusBar"), dpi);
+    // Status lines and column captions were drawn in Tahoma 8 pt on the desktop the layouts were made on.
+    if (UseDesignedFaces()) {
+        LOGFONT status;
+        status.lfHeight = PointSize10ToHeight(80, dpi);
+        status.lfWeight = FW_NORMAL;
+        SetFaceName(status, QStringLiteral("Tahoma"));
+        m.lfStatusFont = status;
+    }
     m.lfMessageFont = QFontToLogFont(WidgetFont("QMessageBox"), dpi);
     return m;
 }

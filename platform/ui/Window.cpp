@@ -1025,6 +1025,19 @@ bool Window::HandleEvent(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         if (!onClient)
             return false;
+        // A popup menu or a drop-down list takes the keyboard while it is up, but the focus stays where it
+        // was: Windows tells the window nothing, so that it neither lets go of its state nor takes it anew.
+        // A window that was told it lost the focus is told when it comes back.
+        const bool popupReason = static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusOut) {
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* now = QApplication::focusWidget();
+            if (popupReason || (popup && (!now || now == popup || popup->isAncestorOf(now))))
+                return false;
+        } else if (popupReason && m_focusTold) {
+            return false;
+        }
+        m_focusTold = event->type() == QEvent::FocusIn;
         Window* other = nullptr;
         if (event->type() == QEvent::FocusOut)
             other = FromWidget(QApplication::focusWidget());
@@ -1756,7 +1769,10 @@ void Window::ApplyScroll(int bar)
     b->setRange(si.nMin, top);
     b->setPageStep(std::max(page, 1));
     b->setSingleStep(1);
-    b->setValue(si.nPos);
+    // While the user drags the thumb it stays under the mouse, as Windows keeps it: the window learns
+    // the track position and takes its own position when the thumb is let go.
+    if (!b->isSliderDown())
+        b->setValue(si.nPos);
     bool show = si.nMax > si.nMin && (page == 0 || si.nMax - si.nMin + 1 > page);
     if (m_barShown[bar] >= 0)
         show = m_barShown[bar] != 0;

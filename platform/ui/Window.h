@@ -285,6 +285,8 @@ private:
     bool m_updatePending = false;
     bool m_destroying = false;
     bool m_inPaint = false;
+    // The window was last told it has the focus (WM_SETFOCUS), not that it lost it.
+    bool m_focusTold = false;
 };
 
 // Free forms of the UI-thread calls, for code that holds only a handle.

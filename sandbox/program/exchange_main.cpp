@@ -5,7 +5,9 @@
 //       writes what a run needs into DIR: the server's configuration (nats-server.conf: users and
 //       permissions for the exchange and for each workstation of the data set), the exchange's
 //       own settings (exchange.ini) and, per workstation, its VAZUZO.ini and credentials file under
-//       DIR/workstations/<user>/. Passwords are new random ones; the files are private to the owner.
+//       DIR/workstations/<user>/. A user whose credentials file is in DIR already keeps its password
+//       (a workstation running against the exchange connects again after its restart); a new one
+//       gets a new random password. The files are private to the owner.
 //   VantorExchange --config FILE [--data FOLDER] [--quotes N]
 //       serves the data set on the server the settings name until SIGINT or SIGTERM. --quotes
 //       fills the Quote table up to N rows first (for load tests and benchmarks).
@@ -76,6 +78,16 @@ bool Workstations(const std::string& folder, std::vector<std::string>& users, st
     return true;
 }
 
+// The password of the user's credentials file when it is there and names that user; else a new one.
+std::string KeptOrNewPassword(const fs::path& file, const std::string& user)
+{
+    std::string named, password, reason;
+    if (fs::exists(file) && larnix::ReadNatsCredentials(file.string(), named, password, reason) && named == user &&
+        !password.empty())
+        return password;
+    return RandomPassword();
+}
+
 const char* kAddresses = "[ROOT]\nDS=.ds\nBackServ=ROOT.BackServ\nCheckServSend=ROOT.master\nCheckServSign=ROOT.check\n"
                          "YieldServ=ROOT.YieldServ\n\n[Root]\nChatServ=ROOT.ChatServ\n";
 
@@ -99,7 +111,8 @@ int WriteServerConfig(const fs::path& dir, const std::string& dataFolder, const 
         std::fprintf(stderr, "VantorExchange: cannot make %s\n", dir.c_str());
         return 1;
     }
-    std::vector<larnix::NatsUser> accounts{{larnix::NatsUser::Exchange, "exchange", RandomPassword()}};
+    std::vector<larnix::NatsUser> accounts{
+        {larnix::NatsUser::Exchange, "exchange", KeptOrNewPassword(dir / "exchange.creds", "exchange")}};
     for (const std::string& user : users) {
         // The exchange's own nodes (ROOT, and "" for ".ds") are never a workstation's.
         if (user == "ROOT" || user.empty() || user.find('.') != std::string::npos) {
@@ -107,7 +120,8 @@ int WriteServerConfig(const fs::path& dir, const std::string& dataFolder, const 
                          user.c_str());
             return 1;
         }
-        accounts.push_back({larnix::NatsUser::Workstation, user, RandomPassword()});
+        accounts.push_back({larnix::NatsUser::Workstation, user,
+                            KeptOrNewPassword(dir / "workstations" / user / "workstation.creds", user)});
     }
     const std::size_t colon = listen.rfind(':');
     const std::string host = listen.substr(0, colon);
@@ -169,6 +183,9 @@ int Serve(const std::string& config, const std::string& dataFolder, std::size_t 
         return 1;
     }
     SandboxPeer exchange(SandboxPeer::ReadAddresses(config));
+    // No local login on the network: a client's user is the one its credentials let it send as, and
+    // nobody is told otherwise.
+    exchange.Exchange().SetLocalUser(std::string());
     std::string error;
     if (!exchange.Start(dataFolder, &error)) {
         std::fprintf(stderr, "VantorExchange: %s\n", error.c_str());

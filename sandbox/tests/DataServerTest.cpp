@@ -15,6 +15,8 @@ class DataServerTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    exchange_.SetLog(log_.Sink());
+    LogInDemoClients(exchange_);
   }
 
   // Sends a request to the data server as the client would and returns the reply.
@@ -58,6 +60,7 @@ class DataServerTest : public ::testing::Test {
 
   RecordingOutbox outbox_;
   SandboxExchange exchange_{outbox_};
+  LogRecorder log_;
 };
 
 TEST_F(DataServerTest, SchemeListsEveryCatalogueTableWithItsColumnsAndLayoutLetters) {
@@ -222,7 +225,7 @@ TEST_F(DataServerTest, KeyRangesSelectRowsByEveryKeyColumn) {
       {"asks of one instrument", "Quote", "issue_name,type,catalyst,price", "ACME\x01" "A\x01" "0\x01" "0.00000",
        "ACME\x01" "A\x01" "255\x01" + maxPrice, {"ACME"}, "issue_name"},
       {"a price band compares decimals by value", "Quote", "issue_name,type,catalyst,price",
-       "NWND\x01" "B\x01" "0\x01" "100.80000", "NWND\x01" "B\x01" "0\x01" "101.10000", {"BETA"}, "firm_name"},
+       "NWND\x01" "B\x01" "1\x01" "100.80000", "NWND\x01" "B\x01" "1\x01" "101.10000", {"BETA"}, "firm_name"},
       {"own orders of one firm in one instrument", "Quote", "issue_name, firm_name", "NWND\x01" "ALFA",
        "NWND\x01" "ALFA", {"ALFA"}, "firm_name"},
       {"one registry section", "Registry", "section", "bl_base_currency", "bl_base_currency", {"base"}, "item_name"},
@@ -233,7 +236,7 @@ TEST_F(DataServerTest, KeyRangesSelectRowsByEveryKeyColumn) {
        {"USD", "NWND", "BOND26"}, "name"},
       {"a firm's rows", "Asset", "firm_name", "BETA", "BETA", {"EUR", "ACME"}, "name"},
       {"one row by id", "Trade", "id", "3", "3", {"ACME"}, "issue_name"},
-      {"ids compare as numbers", "Trade", "id", "2", "10", {"NWND", "ACME", "BOND26", "NWND", "GLDX"}, "issue_name"},
+      {"ids compare as numbers", "Trade", "id", "2", "10", {"NWND", "ACME", "BOND26", "NWND", "GULD28"}, "issue_name"},
       {"news of a source in a time window", "News", "source_id, moment", "WIRE\x01" "2026/12/14 00:00:00",
        "WIRE\x01" "2026/12/14 09:30:00", {"WIRE"}, "source_id"},
       {"events in a time window", "Event", "moment", "2026/12/14 09:15:00", "2026/12/14 23:59:59", {"BETA", "GAMMA"},

@@ -21,14 +21,25 @@ MasterServer AdminMaster() {
   return master;
 }
 
-Reply Ask(const std::string& body, const std::string& from = "ALFA@admin.GUI3") {
+// The session of a logged-in user.
+SandboxSession SessionOf(const std::string& user) {
+  SandboxSession session;
+  session.user = user;
+  session.firm = user.substr(0, user.find('@'));
+  session.workstation = user.substr(user.find('@') + 1);
+  return session;
+}
+
+// Asks the master as the session of `user` ("": a client that has not logged in).
+Reply Ask(const std::string& body, const std::string& user = "ALFA@admin") {
   SandboxMessage message;
   message.to = "ROOT.master";
-  message.from = from;
+  message.from = user + ".GUI3";
   message.msgClass = 126;
   message.body = body;
   MasterServer master = AdminMaster();
-  const SandboxReply answer = master.Handle(message);
+  const SandboxSession session = SessionOf(user);
+  const SandboxReply answer = master.Handle(message, user.empty() ? nullptr : &session);
   EXPECT_FALSE(answer.error);
   Reply reply;
   BodyReader reader(answer.body);
@@ -91,35 +102,33 @@ TEST(MasterServer, AnswersEveryAdministratorCommandWord) {
   }
 }
 
-// The core hears only the data set's administrators, by the address the library gave their client.
-TEST(MasterServer, RefusesEverySenderButAnAdministratorsClient) {
+// The core obeys only the logged-in sessions of the data set's administrators.
+TEST(MasterServer, RefusesEverySessionButAnAdministratorsAndEveryClientWithoutOne) {
   const struct {
-    const char* from;
+    const char* user;
     std::uint8_t status;
+    const char* reason;
   } cases[] = {
-      {"ALFA@admin.GUI3", 0},
-      {"ALFA@admin.Other", 0},
-      {"ALFA@trader1.GUI3", 1},
-      {"BETA@admin.GUI3", 1},  // another firm's workstation of the same name
-      {"ALFA@admin", 1},       // the bare user is no client address
-      {"GUI3", 1},             // a client that did not say which user it speaks for
-      {".GUI3", 1},
-      {"", 1},
-      {"ALFA@admin.x.GUI3", 1},
+      {"ALFA@admin", 0, ""},
+      {"ALFA@trader1", 1, "Not allowed: the sender is not an administrator"},
+      {"BETA@admin", 1, "Not allowed: the sender is not an administrator"},  // another firm's workstation of the same name
+      {"ALFA@admi", 1, "Not allowed: the sender is not an administrator"},
+      {"", 1, "Not allowed: the sender has not logged in"},
   };
   for (const auto& c : cases) {
-    const Reply refresh = Ask(Text("core refresh"), c.from);
-    EXPECT_EQ(refresh.status, c.status) << c.from;
-    const Reply help = Ask(Text("core help 0"), c.from);
-    EXPECT_EQ(help.status, c.status) << c.from << ": the word list is an administrator's too";
+    const Reply refresh = Ask(Text("core refresh"), c.user);
+    EXPECT_EQ(refresh.status, c.status) << c.user;
+    const Reply help = Ask(Text("core help 0"), c.user);
+    EXPECT_EQ(help.status, c.status) << c.user << ": the word list is an administrator's too";
     if (c.status != 0) {
-      EXPECT_EQ(refresh.text1, "Not allowed: the sender is not an administrator") << c.from;
+      EXPECT_EQ(refresh.text1, c.reason) << c.user;
     }
   }
-  // Without administrators nobody is heard.
+  // Without administrators nobody is obeyed.
   MasterServer nobody;
   SandboxMessage message{"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh")};
-  const SandboxReply refused = nobody.Handle(message);
+  const SandboxSession admin = SessionOf("ALFA@admin");
+  const SandboxReply refused = nobody.Handle(message, &admin);
   BodyReader reader(refused.body);
   std::uint8_t status = 0;
   ASSERT_TRUE(reader.Get1(status));
@@ -157,25 +166,45 @@ TEST(MasterServer, ReadsTheAdministratorsOfTheDataSet) {
   MasterServer master;
   std::string error;
   ASSERT_TRUE(master.LoadAdministrators(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-  EXPECT_TRUE(master.IsAdministrator("ALFA@admin.GUI3"));
-  EXPECT_FALSE(master.IsAdministrator("ALFA@trader1.GUI3"));
+  EXPECT_TRUE(master.IsAdministrator("ALFA@admin"));
+  EXPECT_FALSE(master.IsAdministrator("ALFA@trader1"));
   ASSERT_TRUE(master.LoadAdministrators(VANTOR_TESTDATA_DIR "/no-such-folder", &error));
-  EXPECT_FALSE(master.IsAdministrator("ALFA@admin.GUI3")) << "no file: nobody";
+  EXPECT_FALSE(master.IsAdministrator("ALFA@admin")) << "no file: nobody";
 }
 
-// What the master received is kept in order, refused texts too.
-TEST(MasterServer, KeepsEveryTextItReceivedWithItsSender) {
+// What the master received is kept in order, refused texts too, and every command is logged with
+// its sender and what became of it.
+TEST(MasterServer, KeepsAndLogsEveryTextItReceivedWithItsSender) {
   MasterServer master = AdminMaster();
-  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh 1")});
-  master.Handle({"ROOT.master", "ALFA@trader1.GUI3", 126, 0, 0, Text("core exit")});
-  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, std::string("x", 1)});
-  ASSERT_EQ(master.Received().size(), 2u);
+  std::vector<std::string> log;
+  master.SetLog([&log](const std::string& line) { log.push_back(line); });
+  const SandboxSession admin = SessionOf("ALFA@admin");
+  const SandboxSession trader = SessionOf("ALFA@trader1");
+  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh 1")}, &admin);
+  master.Handle({"ROOT.master", "ALFA@trader1.GUI3", 126, 0, 0, Text("core exit")}, &trader);
+  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, std::string("x", 1)}, &admin);
+  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core exit")}, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "core command 'core refresh 1' from 'ALFA@admin.GUI3' (user ALFA@admin) obeyed",
+                     "core command 'core exit' from 'ALFA@trader1.GUI3' (user ALFA@trader1) refused: 'Not allowed: the "
+                     "sender is not an administrator'",
+                     "core command (unreadable) from 'ALFA@admin.GUI3' (user ALFA@admin) refused: 'Malformed command'",
+                     "core command 'core exit' from 'ALFA@admin.GUI3' (not logged in) refused: 'Not allowed: the sender "
+                     "has not logged in'",
+                 }));
+  // A text of any length makes a line of bounded length.
+  log.clear();
+  master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core " + std::string(5000, 'x'))}, &admin);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_LT(log[0].size(), 400u);
+  EXPECT_NE(log[0].find("xxx...' from 'ALFA@admin.GUI3'"), std::string::npos) << log[0];
+  ASSERT_EQ(master.Received().size(), 4u);
   EXPECT_EQ(master.Received()[0].text, "core refresh 1");
   EXPECT_EQ(master.Received()[1].from, "ALFA@trader1.GUI3");
   EXPECT_EQ(master.Received()[1].text, "core exit");
   // A long-running exchange keeps only the latest.
   for (std::size_t i = 0; i < MasterServer::kKeptCommands; ++i)
-    master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh " + std::to_string(i))});
+    master.Handle({"ROOT.master", "ALFA@admin.GUI3", 126, 0, 0, Text("core refresh " + std::to_string(i))}, &admin);
   ASSERT_EQ(master.Received().size(), MasterServer::kKeptCommands);
   EXPECT_EQ(master.Received().front().text, "core refresh 0");
   EXPECT_EQ(master.Received().back().text, "core refresh " + std::to_string(MasterServer::kKeptCommands - 1));

@@ -168,9 +168,17 @@ class SandboxBusTest : public ::testing::Test {
     file.close();
     std::string error;
     ASSERT_TRUE(sandbox_.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    sandbox_.Exchange().SetClock([this] { return LoginGuard::TimePoint(std::chrono::milliseconds(clockMs_.load())); });
     ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
     ASSERT_TRUE(LarnixIdentify(kUser, nullptr, nullptr));
     ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
+    ASSERT_TRUE(LogInToSandbox(sandbox_.Exchange(), kUser));
+    // What the login brought (the exchange's time, replication complete, connected) is here.
+    ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+      for (const Received& r : all)
+        if (r.msgClass == kClassSystem && r.type == kSysConnected) return true;
+      return false;
+    }));
     Inbox::Instance().Clear();
   }
   void TearDown() override {
@@ -188,9 +196,13 @@ class SandboxBusTest : public ::testing::Test {
     return OfStream(Inbox::Instance().Take(), id);
   }
 
+  // After a failed login the next one waits; the exchange's clock moves past that wait.
+  void PassTheLoginDelay() { clockMs_ += 60000; }
+
   QTemporaryDir dir_;
   std::string ini_;
   SandboxPeer sandbox_{SandboxPeer::ReadAddresses("")};
+  std::atomic<std::int64_t> clockMs_{0};
 };
 
 TEST_F(SandboxBusTest, SchemeIsAnsweredAndStartUpHearsTheTimeAndReplicationComplete) {
@@ -291,37 +303,13 @@ TEST_F(SandboxBusTest, ChangesAfterSynchronizationArriveInReplicationBatches) {
 }
 
 std::string NewOrderBody(const std::string& issue, const std::string& price, const std::string& qty) {
-  std::string priceBytes, qtyBytes, zero, zeroPrice, zeroAmount;
-  BcdFromText(price, 16, 5, false, priceBytes);
-  BcdFromText(qty, 16, 0, false, qtyBytes);
-  BcdFromText("0", 16, 0, false, zero);
-  BcdFromText("0", 16, 5, false, zeroPrice);
-  BcdFromText("0", 26, 2, true, zeroAmount);
-  BodyWriter b;
-  b.Put1('N');
-  b.Put4(0);
-  b.Put1('A');
-  b.Put4(0);
-  b.PutText(issue);
-  b.PutText("");
-  b.Put4(1);
-  b.PutText("ALFA");
-  b.Put1(0);
-  b.PutBlock(priceBytes);
-  b.PutBlock(qtyBytes);
-  b.PutBlock(zero);
-  b.Put1('U');
-  b.PutText("");
-  b.Put4(0);
-  b.PutText("ALF01");
-  for (int i = 0; i < 4; ++i) b.Put1(0);
-  b.PutBlock(zeroPrice);
-  b.PutBlock(zeroAmount);
-  b.Put1(0);
-  b.Put2(1);
-  b.Put1(1);
-  b.Put1(0);
-  return b.Take();
+  TestOrder order;
+  order.side = 'A';
+  order.issue = issue;
+  order.firmId = 1;
+  order.price = price;
+  order.qty = qty;
+  return order.Body();
 }
 
 TEST_F(SandboxBusTest, OrderSentToTheBackServerIsAnsweredAndSeenInTheQuoteStream) {
@@ -380,6 +368,7 @@ TEST_F(SandboxBusTest, LoginIsJudgedByTheSandboxFromItsWorkstations) {
     return false;
   }));
   Inbox::Instance().Clear();
+  PassTheLoginDelay();
   ASSERT_TRUE(LarnixIdentify(kUser, "alfa-demo", "ZJQ"));
   ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
     bool replicated = false;
@@ -465,6 +454,7 @@ TEST_F(SandboxBusTest, LocalLoginLearnsTheUserAndEndsConnectedUnderTheUsersAddre
   EXPECT_EQ(address(), "GUI3") << "a refused login keeps the bare name";
 
   Inbox::Instance().Clear();
+  PassTheLoginDelay();
   relogin("alfa-demo");
   ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysConnected)));
   posts = 0;
@@ -477,21 +467,35 @@ TEST_F(SandboxBusTest, LocalLoginLearnsTheUserAndEndsConnectedUnderTheUsersAddre
   ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysAddressGone)));
   EXPECT_FALSE(systemMessage(0xFF14)(Inbox::Instance().Take()));
 
-  // A logout leaves the client unconnected: a new address comes as a list again.
+  // Streams opened under the user's address work.
+  Load(81, 1, "Firm", "name", "name");
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 1u);
+
+  // A logout leaves the client unconnected (a new address comes as a list again) and ends its
+  // session: its streams go, and it hears that the data server is gone for it, so that its streams
+  // open again after its next login.
   {
     BodyWriter body;
     body.PutText(std::string("RELOGIN NAME=") + kUser);
     PostMessage(".ds", 0, body.Take(), kClassControl, 12);
   }
   AskTheDataServer(probe);
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 0u);
+  EXPECT_FALSE(sandbox_.Exchange().SessionOf(kClient));
   LarnixPeer again;
   ASSERT_TRUE(again.Register("TEST.Again"));
   again.Close();
-  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysAddressGone)));
-  EXPECT_TRUE(systemMessage(0xFF14)(Inbox::Instance().Take()));
+  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(0xFF14)));
+  bool toldGone = false;
+  for (const Received& r : Inbox::Instance().Take())
+    toldGone = toldGone || (r.type == kSysAddressGone && r.sender == ".ds" && r.body == std::string(".ds") + '\0');
+  EXPECT_TRUE(toldGone);
+  EXPECT_NE(OpenStream(82, 1, "Firm", "name", "name"), "") << "no stream without a session";
 
-  // Streams opened under the user's address work, and go when the workstation closes.
-  Load(81, 1, "Firm", "name", "name");
+  // Logged in again, it opens streams, which go when the workstation closes.
+  relogin("alfa-demo");
+  ASSERT_TRUE(Inbox::Instance().WaitFor(systemMessage(kSysConnected)));
+  Load(83, 1, "Firm", "name", "name");
   EXPECT_EQ(sandbox_.Exchange().StreamCount(), 1u);
   LarnixClose();
   AskTheDataServer(probe);
@@ -670,6 +674,181 @@ TEST_F(SandboxBusTest, CommandersNoticeComesFromAMemberOfTheGroup) {
       EXPECT_TRUE(LarnixGroupContainsUser("Commanders", r.sender.c_str())) << r.sender;
     }
   }
+}
+
+// The embedded exchange judges by the session as VantorExchange does on the network: the same
+// cases over the in-process transport, where a client's user is the one it registered as.
+class SandboxSessionBusTest : public SandboxBusTest {
+ protected:
+  void SetUp() override {
+    SandboxBusTest::SetUp();
+    sandbox_.Exchange().SetLog(log_.Sink());
+  }
+  // The session again as a client of the user, registered but not logged in.
+  void Reconnect(const char* user) {
+    LarnixClose();
+    Inbox::Instance().Clear();
+    ASSERT_TRUE(LarnixOpenPath(ini_.c_str())) << LarnixGetLastError();
+    ASSERT_TRUE(LarnixIdentify(user, nullptr, nullptr));
+    ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Inbox::Callback)) << LarnixGetLastError();
+  }
+  // Logs in and returns the verdict: "accepted", or the reason of the refusal.
+  static std::string LogIn(const char* user, const char* password) {
+    Inbox::Instance().Clear();
+    EXPECT_TRUE(LarnixIdentify(user, password, "ZJQ"));
+    std::string verdict = "(none)";
+    EXPECT_TRUE(Inbox::Instance().WaitFor([&verdict](const auto& all) {
+      for (const Received& r : all) {
+        if (r.msgClass != kClassSystem || (r.type != kSysConnected && r.type != kSysRefused)) continue;
+        verdict = r.type == kSysConnected ? "accepted" : r.body.substr(0, r.body.find('\0'));
+        return true;
+      }
+      return false;
+    }));
+    return verdict;
+  }
+  static ReplyRecord Core(const std::string& command) {
+    BodyWriter text;
+    text.PutText(command);
+    LarnixMsg request, reply;
+    request.msgClass = kClassControl;
+    request.flags = 12;
+    LarnixSetMsgToAddress(&request, "ROOT.master");
+    const std::string body = text.Take();
+    LarnixSetMsgBody(&request, body.data(), static_cast<std::uint32_t>(body.size()));
+    EXPECT_TRUE(LarnixSendMsg(&request, &reply));
+    SandboxReply answer;
+    if (reply.body) answer.body.assign(reinterpret_cast<const char*>(reply.body), reply.length);
+    return ReadReplyRecord(answer);
+  }
+  static ReplyRecord Transaction(const std::string& to, std::uint16_t type, const std::string& body) {
+    const Answer answer = SendRequest(to, type, body, 13);
+    SandboxReply reply;
+    reply.body = answer.body;
+    reply.error = !answer.error.empty();
+    return ReadReplyRecord(reply);
+  }
+
+  LogRecorder log_;
+};
+
+TEST_F(SandboxSessionBusTest, ClientThatHasNotLoggedInGetsNoRowsAndNoTransaction) {
+  Reconnect(kUser);
+  EXPECT_EQ(OpenStream(91, 1, "Quote", "issue_name,memo", "id"), "Not logged in");
+  EXPECT_EQ(OpenStream(92, 2, "Firm", "name", "name"), "Not logged in");
+  const std::size_t quotes = sandbox_.Exchange().RowCount("Quote");
+  TestOrder unseen;
+  unseen.memo = "UNSEEN";
+  const struct {
+    const char* to;
+    std::uint16_t type;
+  } transactions[] = {{"ROOT.BackServ", kMsgOrder}, {"ROOT.master", kMsgOrder}, {"ROOT.check", kMsgOrderSigned}};
+  for (const auto& t : transactions) {
+    const ReplyRecord reply = Transaction(t.to, t.type, unseen.Body());
+    EXPECT_EQ(reply.status, 1) << t.to;
+    EXPECT_EQ(reply.text1, "Not logged in") << t.to;
+  }
+  EXPECT_EQ(Core("core exit").text1, "Not allowed: the sender has not logged in");
+  // Everything that came was the answer to nothing: no row of any stream.
+  ASSERT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent) << "the scheme is served";
+  for (const Received& r : Inbox::Instance().Take()) EXPECT_NE(r.type, kMsgDsInsert);
+  EXPECT_EQ(sandbox_.Exchange().StreamCount(), 0u);
+  EXPECT_EQ(sandbox_.Exchange().RowCount("Quote"), quotes);
+  EXPECT_FALSE(log_.Matching({"from 'ALFA@trader1.GUI3' refused: not logged in"}).empty());
+}
+
+TEST_F(SandboxSessionBusTest, LoggedInBetaOrderNamingAlfaIsRefusedAndNothingReachesTheBook) {
+  Reconnect("BETA@trader2");
+  ASSERT_EQ(LogIn("BETA@trader2", "beta-demo"), "accepted");
+  Load(93, 1, "Quote", "memo", "id");
+  TestOrder forged;
+  forged.memo = "FORGED";
+  const ReplyRecord refused = Transaction("ROOT.BackServ", kMsgOrder, forged.Body());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.text1, "Refused: the transaction names firm ALFA, not the logged-in firm BETA");
+  EXPECT_TRUE(sandbox_.Exchange().FindRows("Quote", "memo", "FORGED").empty());
+  EXPECT_EQ(log_.Matching({"transaction 22 from 'BETA@trader2.GUI3' (user BETA@trader2) refused"}).size(), 1u);
+  TestOrder own;
+  own.firm = "BETA";
+  own.memo = "OWN";
+  EXPECT_EQ(Transaction("ROOT.BackServ", kMsgOrder, own.Body()).status, 0);
+  EXPECT_EQ(sandbox_.Exchange().FindRows("Quote", "memo", "OWN").size(), 1u);
+  // The stream saw BETA's order and never ALFA's.
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) { return HasStreamMessage(all, 93, kMsgDsReplEnd); }));
+  std::size_t inserts = 0;
+  for (const Received& r : OfStream(Inbox::Instance().Take(), 93)) inserts += r.type == kMsgDsInsert ? 1 : 0;
+  EXPECT_EQ(inserts, 1u);
+}
+
+// A login is judged for the connection's own user: another user's, even with that user's password,
+// is refused; so is a wrong password.
+TEST_F(SandboxSessionBusTest, LoginForAnotherUserFromThisConnectionIsRefused) {
+  const struct {
+    const char* client;
+    const char* user;
+    const char* password;
+    const char* verdict;
+  } cases[] = {
+      {"ALFA@trader1", "ALFA@admin", "alfa-admin-demo", "This connection logs in only as ALFA@trader1"},
+      {"BETA@trader2", "ALFA@trader1", "alfa-demo", "This connection logs in only as BETA@trader2"},
+      {"ALFA@trader1", "ALFA@trader1", "not-the-password", "Invalid user name or password"},
+      {"ALFA@admin", "ALFA@admin", "alfa-admin-demo", "accepted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.client) + " as " + c.user);
+    Reconnect(c.client);
+    PassTheLoginDelay();  // the failure of an earlier case from the same address
+    EXPECT_EQ(LogIn(c.user, c.password), c.verdict);
+    EXPECT_EQ(OpenStream(94, 2, "Firm", "name", "name") == "", std::string(c.verdict) == "accepted");
+  }
+}
+
+// After a failure the next login waits before it is judged; the verdict comes by itself once the
+// exchange's clock has passed the wait.
+TEST_F(SandboxSessionBusTest, LoginAfterAFailureIsJudgedWhenItsWaitEnds) {
+  Reconnect(kUser);
+  EXPECT_EQ(LogIn(kUser, "not-the-password"), "Invalid user name or password");
+  Inbox::Instance().Clear();
+  ASSERT_TRUE(LarnixIdentify(kUser, "alfa-demo", "ZJQ"));
+  ASSERT_TRUE(SendRequest(".ds", kMsgDsScheme, "").sent);  // the data server has taken the login
+  EXPECT_FALSE(sandbox_.Exchange().SessionOf(kClient)) << "it waits";
+  clockMs_ += 250;
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    for (const Received& r : all)
+      if (r.msgClass == kClassSystem && r.type == kSysConnected) return true;
+    return false;
+  }));
+  EXPECT_TRUE(sandbox_.Exchange().SessionOf(kClient));
+}
+
+TEST_F(SandboxSessionBusTest, AfterTheLimitTheRightPasswordIsRefusedUntilTheWaitEnds) {
+  Reconnect(kUser);
+  for (int i = 0; i < 5; ++i) {
+    if (i > 0) clockMs_ += 2000;  // past the wait the failure before set, at most two seconds
+    EXPECT_EQ(LogIn(kUser, ("guess-" + std::to_string(i) + "-9c1").c_str()), "Invalid user name or password");
+  }
+  EXPECT_EQ(LogIn(kUser, "alfa-demo"), "Too many failed logins: try again in 60 s");
+  clockMs_ += 59999;
+  EXPECT_EQ(LogIn(kUser, "alfa-demo"), "Too many failed logins: try again in 1 s");
+  clockMs_ += 1;
+  EXPECT_EQ(LogIn(kUser, "alfa-demo"), "accepted");
+  EXPECT_EQ(log_.Matching({"login of 'ALFA@trader1' from 'ALFA@trader1.GUI3' refused"}).size(), 7u);
+  for (const std::string& line : log_.Lines()) {
+    EXPECT_EQ(line.find("9c1"), std::string::npos) << line;
+    EXPECT_EQ(line.find("alfa-demo"), std::string::npos) << line;
+  }
+}
+
+TEST_F(SandboxSessionBusTest, CoreExitFromAnAdministratorsClientNeedsItsLogin) {
+  Reconnect("ALFA@admin");
+  EXPECT_EQ(Core("core exit").text1, "Not allowed: the sender has not logged in");
+  EXPECT_EQ(LogIn("ALFA@admin", "not-the-password"), "Invalid user name or password");
+  EXPECT_EQ(Core("core exit").text1, "Not allowed: the sender has not logged in");
+  EXPECT_EQ(log_.Matching({"core command 'core exit' from 'ALFA@admin.GUI3' (not logged in) refused"}).size(), 2u);
+  PassTheLoginDelay();
+  ASSERT_EQ(LogIn("ALFA@admin", "alfa-admin-demo"), "accepted");
+  EXPECT_EQ(Core("core exit").status, 0);
+  EXPECT_EQ(log_.Matching({"core command 'core exit' from 'ALFA@admin.GUI3' (user ALFA@admin) obeyed"}).size(), 1u);
 }
 
 }  // namespace

@@ -1,14 +1,127 @@
 #pragma once
 
+#include "sandbox/CellValues.h"
+#include "sandbox/SandboxExchange.h"
 #include "sandbox/SandboxMessage.h"
 #include "sandbox/TableShapes.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "sandbox/WireBody.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The exchange's log lines, for tests that read what it logged.
+class LogRecorder {
+ public:
+  SandboxLog Sink() {
+    return [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(line);
+    };
+  }
+  std::vector<std::string> Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  // The lines holding every one of the texts.
+  std::vector<std::string> Matching(std::initializer_list<std::string_view> texts) const {
+    std::vector<std::string> found;
+    for (const std::string& line : Lines()) {
+      bool all = true;
+      for (std::string_view text : texts) all = all && line.find(text) != std::string::npos;
+      if (all) found.push_back(line);
+    }
+    return found;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// Starts the session of every demo workstation at its client "<user>.GUI3", as their logins would,
+// for tests that drive the exchange without a transport.
+inline void LogInDemoClients(SandboxExchange& exchange) {
+  for (const DemoUser& demo : kDemoUsers) exchange.Login(std::string(demo.user) + ".GUI3", demo.user, demo.password);
+}
+
+// A packed decimal of the given format from its text.
+inline std::string Bcd(const std::string& text, int digits, int decimals, bool isSigned = false) {
+  std::string bytes;
+  EXPECT_TRUE(BcdFromText(text, digits, decimals, isSigned, bytes)) << text;
+  return bytes;
+}
+
+// An order as the order dialogs compose it: layout "1414cc4c1%%%1c4c1111%%1211".
+struct TestOrder {
+  char action = 'N';
+  std::uint32_t id = 0;
+  char side = 'B';
+  std::uint32_t issueId = 0;
+  std::string issue = "NWND";
+  std::uint32_t firmId = 0;
+  std::string firm = "ALFA";
+  std::string price = "100.5";
+  std::string qty = "25";
+  std::string memo = "sandbox order";
+
+  std::string Body() const {
+    BodyWriter b;
+    b.Put1(static_cast<unsigned char>(action));
+    b.Put4(id);
+    b.Put1(static_cast<unsigned char>(side));
+    b.Put4(issueId);
+    b.PutText(issue);
+    b.PutText("");
+    b.Put4(firmId);
+    b.PutText(firm);
+    b.Put1(0);
+    b.PutBlock(Bcd(price, 16, 5));
+    b.PutBlock(Bcd(qty, 16, 0));
+    b.PutBlock(Bcd("0", 16, 0));
+    b.Put1('U');
+    b.PutText(memo);
+    b.Put4(77);
+    b.PutText("ALF01");
+    for (int i = 0; i < 4; ++i) b.Put1(0);
+    b.PutBlock(Bcd("0", 16, 5));
+    b.PutBlock(Bcd("0", 26, 2, true));
+    b.Put1(0);
+    b.Put2(1);
+    b.Put1(1);
+    b.Put1(0);
+    return b.Take();
+  }
+};
+
+// The transaction reply record ("14tcc42") as the workstation reads it; ok when it parses with a
+// valid moment.
+struct ReplyRecord {
+  bool ok = false;
+  std::uint8_t status = 0;
+  std::uint32_t id = 0;
+  std::string text1;
+  std::uint32_t code = 0;
+};
+
+inline ReplyRecord ReadReplyRecord(const SandboxReply& reply) {
+  ReplyRecord parsed;
+  std::vector<LayoutField> f;
+  if (reply.error || !ReadLayout(reply.body, "14tcc42", {}, f)) return parsed;
+  MomentBytes moment{};
+  std::copy(f[2].bytes.begin(), f[2].bytes.end(), moment.begin());
+  parsed.ok = MomentBytesValid(moment) && moment != MomentBytes{} && ReadLayout(reply.body, "14tcc42", {}, f);
+  parsed.status = static_cast<std::uint8_t>(f[0].number);
+  parsed.id = f[1].number;
+  parsed.text1 = f[3].bytes;
+  parsed.code = f[5].number;
+  return parsed;
+}
 
 // Records what the exchange posts, for tests that drive it without a transport.
 class RecordingOutbox : public SandboxOutbox {

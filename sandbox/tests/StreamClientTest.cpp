@@ -3,6 +3,7 @@
 #include "sandbox/CellValues.h"
 #include "sandbox/KeyRangeFilter.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include "link/DSDataSource.h"
 #include "platform/comm/Larnix.h"
@@ -149,6 +150,7 @@ class StreamClientTest : public ::testing::Test {
     LarnixSetPing(20);  // the registry retries due opens on every call of the callback
     ASSERT_TRUE(LarnixIdentify("ALFA@trader1", nullptr, nullptr));
     ASSERT_TRUE(LarnixRegisterCallback("GUI3", SessionCallback)) << LarnixGetLastError();
+    ASSERT_TRUE(LogInToSandbox(sandbox_.Exchange(), "ALFA@trader1"));
   }
   void TearDown() override {
     LarnixClose();

@@ -15,74 +15,80 @@ namespace {
 
 constexpr const char* kTxnClient = "ALFA@trader1.GUI3";
 
-std::string Bcd(const std::string& text, int digits, int decimals, bool isSigned = false) {
-  std::string bytes;
-  EXPECT_TRUE(BcdFromText(text, digits, decimals, isSigned, bytes)) << text;
-  return bytes;
+// A limit change body: layout "cc1%1%1111%1%11".
+std::string LimitBody(const std::string& mine, const std::string& contra, const std::string& total) {
+  BodyWriter b;
+  b.PutText(mine);
+  b.PutText(contra);
+  b.Put1(0);
+  b.PutBlock(Bcd(total, 26, 2, true));
+  b.Put1(1);
+  b.PutBlock(Bcd("0", 26, 2, true));
+  b.Put1(1);
+  b.Put1(1);
+  b.Put1(0);
+  b.Put1(1);
+  b.PutBlock(Bcd("0", 26, 2, true));
+  b.Put1(1);
+  b.PutBlock(Bcd("0", 26, 2, true));
+  b.Put1(0);
+  b.Put1(0);
+  return b.Take();
 }
 
-// The order body as the order dialogs compose it: layout "1414cc4c1%%%1c4c1111%%1211".
-struct Order {
-  char action = 'N';
-  std::uint32_t id = 0;
-  char side = 'B';
-  std::uint32_t issueId = 0;
-  std::string issue = "NWND";
-  std::uint32_t firmId = 0;
-  std::string firm = "ALFA";
-  std::string price = "100.5";
-  std::string qty = "25";
-  std::string memo = "sandbox order";
+// A trade report body (layout "141114cc44%%%1t1%%%1cc44c14ctc4c") of ALFA with BETA; `action` N
+// reports, any other answers the trade `id`.
+std::string TradeBody(char action, std::uint32_t id, std::uint8_t status) {
+  BodyWriter b;
+  b.Put1(static_cast<unsigned char>(action));
+  b.Put4(id);
+  b.Put1('B');
+  b.Put1(' ');
+  b.Put1(status);
+  b.Put4(1);
+  b.PutText("NWND");
+  b.PutText("US0000000017");
+  b.Put4(0);
+  b.Put4(0);
+  b.PutBlock(Bcd("101.5", 16, 5));
+  b.PutBlock(Bcd("10", 16, 0));
+  b.PutBlock(Bcd("1015", 26, 2, true));
+  b.Put1(' ');
+  b.PutMoment(MomentBytes{});
+  b.Put1(0);
+  b.PutBlock(Bcd("1", 16, 6));
+  b.PutBlock(Bcd("0", 16, 5));
+  b.PutBlock(Bcd("0", 16, 5));
+  b.Put1(action == 'N' ? 'N' : 'A');
+  b.PutText("USD");
+  b.PutText("USD");
+  b.Put4(0);
+  b.Put4(1);
+  b.PutText("ALFA");
+  b.Put1(0);
+  b.Put4(2);
+  b.PutText("");
+  MomentBytes delivery{};
+  MomentBytesFromText("2026/12/16", delivery);
+  b.PutMoment(delivery);
+  b.PutText("negotiated");
+  b.Put4(0);
+  b.PutText("ALF01");
+  return b.Take();
+}
 
-  std::string Body() const {
-    BodyWriter b;
-    b.Put1(static_cast<unsigned char>(action));
-    b.Put4(id);
-    b.Put1(static_cast<unsigned char>(side));
-    b.Put4(issueId);
-    b.PutText(issue);
-    b.PutText("");
-    b.Put4(firmId);
-    b.PutText(firm);
-    b.Put1(0);
-    b.PutBlock(Bcd(price, 16, 5));
-    b.PutBlock(Bcd(qty, 16, 0));
-    b.PutBlock(Bcd("0", 16, 0));
-    b.Put1('U');
-    b.PutText(memo);
-    b.Put4(77);
-    b.PutText("ALF01");
-    for (int i = 0; i < 4; ++i) b.Put1(0);
-    b.PutBlock(Bcd("0", 16, 5));
-    b.PutBlock(Bcd("0", 26, 2, true));
-    b.Put1(0);
-    b.Put2(1);
-    b.Put1(1);
-    b.Put1(0);
-    return b.Take();
-  }
-};
-
-struct TxnReply {
-  bool ok = false;
-  std::uint8_t status = 0;
-  std::uint32_t id = 0;
-  std::string text1;
-  std::uint32_t code = 0;
-};
-
-TxnReply ParseReply(const SandboxReply& reply) {
-  TxnReply parsed;
-  std::vector<LayoutField> f;
-  if (reply.error || !ReadLayout(reply.body, "14tcc42", {}, f)) return parsed;
-  MomentBytes moment{};
-  std::copy(f[2].bytes.begin(), f[2].bytes.end(), moment.begin());
-  parsed.ok = MomentBytesValid(moment) && moment != MomentBytes{} && ReadLayout(reply.body, "14tcc42", {}, f);
-  parsed.status = static_cast<std::uint8_t>(f[0].number);
-  parsed.id = f[1].number;
-  parsed.text1 = f[3].bytes;
-  parsed.code = f[5].number;
-  return parsed;
+// A rights change body: layout "144c4c11".
+std::string RightsBody(char action, std::uint32_t id, std::uint32_t firmId, const char* firm, char sale, char purchase) {
+  BodyWriter b;
+  b.Put1(static_cast<unsigned char>(action));
+  b.Put4(id);
+  b.Put4(5);
+  b.PutText("IPO27");
+  b.Put4(firmId);
+  b.PutText(firm);
+  b.Put1(static_cast<unsigned char>(sale));
+  b.Put1(static_cast<unsigned char>(purchase));
+  return b.Take();
 }
 
 class TransactionServerTest : public ::testing::Test {
@@ -90,13 +96,15 @@ class TransactionServerTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    exchange_.SetLog(log_.Sink());
+    LogInDemoClients(exchange_);
   }
 
-  TxnReply Send(const std::string& to, std::uint16_t type, const std::string& body, const std::string& from = kTxnClient) {
+  ReplyRecord Send(const std::string& to, std::uint16_t type, const std::string& body, const std::string& from = kTxnClient) {
     SandboxReply reply;
     EXPECT_TRUE(exchange_.Handle({to, from, 0, type, 13, body}, true, reply));
     exchange_.AfterReply();
-    return ParseReply(reply);
+    return ReadReplyRecord(reply);
   }
 
   void OpenQuotes(std::uint32_t id, const std::string& issue) {
@@ -110,11 +118,12 @@ class TransactionServerTest : public ::testing::Test {
 
   RecordingOutbox outbox_;
   SandboxExchange exchange_{outbox_};
+  LogRecorder log_;
 };
 
 TEST_F(TransactionServerTest, NewOrderIsAnsweredAndComesBackThroughTheQuoteStream) {
   OpenQuotes(5, "NWND");
-  const TxnReply reply = Send("ROOT.BackServ", kMsgOrder, Order().Body());
+  const ReplyRecord reply = Send("ROOT.BackServ", kMsgOrder, TestOrder().Body());
   ASSERT_TRUE(reply.ok);
   EXPECT_EQ(reply.status, 0);
   EXPECT_NE(reply.code, 201u);
@@ -139,11 +148,11 @@ TEST_F(TransactionServerTest, NewOrderIsAnsweredAndComesBackThroughTheQuoteStrea
 }
 
 TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroughItsLife) {
-  const TxnReply created = Send("ROOT.BackServ", kMsgOrder, Order().Body());
+  const ReplyRecord created = Send("ROOT.BackServ", kMsgOrder, TestOrder().Body());
   ASSERT_EQ(created.status, 0);
   const std::uint32_t id = created.id;
 
-  Order replace;
+  TestOrder replace;
   replace.action = 'U';
   replace.id = id;
   replace.price = "100.75";
@@ -152,7 +161,7 @@ TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroug
   EXPECT_EQ(exchange_.CellText("Quote", id, "price"), "100.75000");
   EXPECT_EQ(exchange_.CellText("Quote", id, "qty"), "30");
 
-  Order deactivate;
+  TestOrder deactivate;
   deactivate.action = 'S';
   deactivate.id = id;
   ASSERT_EQ(Send("ROOT.BackServ", kMsgOrder, deactivate.Body()).status, 0);
@@ -161,15 +170,15 @@ TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroug
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(exchange_.CellText("SaveOrder", saved[0], "price"), "100.75000");
 
-  Order restore;
+  TestOrder restore;
   restore.action = 'R';
   restore.id = id;
-  const TxnReply restored = Send("ROOT.BackServ", kMsgOrder, restore.Body());
+  const ReplyRecord restored = Send("ROOT.BackServ", kMsgOrder, restore.Body());
   ASSERT_EQ(restored.status, 0);
   EXPECT_EQ(exchange_.CellText("Quote", restored.id, "price"), "100.75000");
   EXPECT_TRUE(exchange_.FindRows("SaveOrder", "quoteID", std::to_string(id)).empty());
 
-  Order remove;
+  TestOrder remove;
   remove.action = 'D';
   remove.id = restored.id;
   ASSERT_EQ(Send("ROOT.BackServ", kMsgOrder, remove.Body()).status, 0);
@@ -178,16 +187,14 @@ TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroug
 }
 
 TEST_F(TransactionServerTest, MalformedOrWrongBodiesAreAnsweredWithAnErrorAndChangeNothing) {
-  const std::string order = Order().Body();
+  const std::string order = TestOrder().Body();
   std::string badNibble = order;
   badNibble[order.find("NWND") + 5 + 1 + 4 + 5 + 1 + 7] = static_cast<char>(0xAB);  // inside price
-  Order unknownAction;
+  TestOrder unknownAction;
   unknownAction.action = 'Z';
-  Order unknownIssue;
+  TestOrder unknownIssue;
   unknownIssue.issue = "NOPE";
-  Order unknownFirm;
-  unknownFirm.firm = "NOPE";
-  Order wrongSide;
+  TestOrder wrongSide;
   wrongSide.side = 'X';
   const struct {
     const char* name;
@@ -200,7 +207,6 @@ TEST_F(TransactionServerTest, MalformedOrWrongBodiesAreAnsweredWithAnErrorAndCha
       {"order with a bad decimal digit", kMsgOrder, badNibble, "bad decimal"},
       {"unknown order action", kMsgOrder, unknownAction.Body(), "Unknown order action"},
       {"unknown instrument", kMsgOrder, unknownIssue.Body(), "Unknown instrument NOPE"},
-      {"unknown firm", kMsgOrder, unknownFirm.Body(), "Unknown firm NOPE"},
       {"unknown side", kMsgOrder, wrongSide.Body(), "Unknown order side"},
       {"quote order of garbage", kMsgQuoteOrder, std::string("\xff\x01\x02", 3), "Malformed quote order body"},
       {"trade report cut short", kMsgTrade, std::string(20, 'N'), "Malformed trade body"},
@@ -214,7 +220,7 @@ TEST_F(TransactionServerTest, MalformedOrWrongBodiesAreAnsweredWithAnErrorAndCha
   const std::size_t quotes = exchange_.RowCount("Quote");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TxnReply reply = Send("ROOT.BackServ", c.type, c.body);
+    const ReplyRecord reply = Send("ROOT.BackServ", c.type, c.body);
     ASSERT_TRUE(reply.ok) << "the reply record itself is well formed";
     EXPECT_EQ(reply.status, 1);
     EXPECT_NE(reply.text1.find(c.reason), std::string::npos) << reply.text1;
@@ -238,14 +244,14 @@ TEST_F(TransactionServerTest, SignedOrderEnvelopeIsAppliedFromItsTextForm) {
       "<memo>signed <order></memo>\n<ext_id>0</ext_id>\n<settl_pair>BET01</settl_pair>\n<quote_order>0</quote_order>\n"
       "<order_type>0</order_type>\n<catalyst>0</catalyst>\n<all_non>0</all_non>\n<act_price>0.00000</act_price>\n"
       "<max_asset>0.00</max_asset>\n<mm>0</mm>\n<leave>1</leave>\n<visible>1</visible>\n<e_s>0</e_s>\n</MsgOrder>\n";
-  const TxnReply reply = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "BETA@trader2.GUI3");
+  const ReplyRecord reply = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "BETA@trader2.GUI3");
   ASSERT_EQ(reply.status, 0) << reply.text1;
   EXPECT_EQ(exchange_.CellText("Quote", reply.id, "price"), "55.25000");
   EXPECT_EQ(exchange_.CellText("Quote", reply.id, "type"), "A");
   EXPECT_EQ(exchange_.CellText("Quote", reply.id, "memo"), "signed <order>");
   EXPECT_EQ(exchange_.CellText("Quote", reply.id, "wks"), "trader2");
 
-  const TxnReply missingField = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, "<MsgOrder>\n</MsgOrder>\n"));
+  const ReplyRecord missingField = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, "<MsgOrder>\n</MsgOrder>\n"));
   EXPECT_EQ(missingField.status, 1);
 }
 
@@ -257,7 +263,7 @@ MsgOrder WorkstationOrder() {
   order.msg_action = 'N';
   order.type = 'B';
   order.issueID = 6;
-  CopyFixedText(order.issue_name, "GLDX", sizeof order.issue_name);
+  CopyFixedText(order.issue_name, "GULD28", sizeof order.issue_name);
   order.firmID = 3;
   CopyFixedText(order.firm_name, "GAMMA", sizeof order.firm_name);
   std::memcpy(order.price, Bcd("210.75", 16, 5).data(), sizeof order.price);
@@ -277,21 +283,21 @@ TEST_F(TransactionServerTest, OrderComposedByTheWorkstationIsAppliedPlainAndSign
   ASSERT_EQ(ComposeMsgOrder(order, record), kResultOk);
   const std::string body(reinterpret_cast<const char*>(record.body), record.length);
   FreeMsgRecord(record);
-  const TxnReply plain = Send("ROOT.BackServ", kMsgOrder, body, "GAMMA@trader3.GUI3");
+  const ReplyRecord plain = Send("ROOT.BackServ", kMsgOrder, body, "GAMMA@trader3.GUI3");
   ASSERT_EQ(plain.status, 0) << plain.text1;
   EXPECT_EQ(exchange_.CellText("Quote", plain.id, "price"), "210.75000");
   EXPECT_EQ(exchange_.CellText("Quote", plain.id, "memo"), "a<b & \"c\"");
 
   char xml[kMsgOrderXmlBuffer];
   ASSERT_GT(FormatMsgOrderXml(order, xml), 0);
-  const TxnReply signedOrder = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "GAMMA@trader3.GUI3");
+  const ReplyRecord signedOrder = Send("ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, xml), "GAMMA@trader3.GUI3");
   ASSERT_EQ(signedOrder.status, 0) << signedOrder.text1;
   for (const char* column : {"issue_name", "firm_name", "wks", "price", "qty", "memo", "type", "settl_pair", "paycond"})
     EXPECT_EQ(exchange_.CellText("Quote", signedOrder.id, column), exchange_.CellText("Quote", plain.id, column)) << column;
 }
 
 TEST_F(TransactionServerTest, EnvelopeTestAndSignatureTestAreAnsweredOk) {
-  const TxnReply test = Send("ROOT.check", kMsgSignedEnvelopeTest,
+  const ReplyRecord test = Send("ROOT.check", kMsgSignedEnvelopeTest,
                           Envelope(kMsgCryptoTest, "<MsgCryptoTest>\n<dummy> </dummy>\n</MsgCryptoTest>\n"));
   EXPECT_EQ(test.status, 0);
   EXPECT_EQ(test.text1, "OK");
@@ -299,112 +305,179 @@ TEST_F(TransactionServerTest, EnvelopeTestAndSignatureTestAreAnsweredOk) {
 }
 
 TEST_F(TransactionServerTest, LimitChangeUpdatesThePairsRowOrAddsOne) {
-  auto limit = [](const std::string& mine, const std::string& contra, const std::string& total) {
-    BodyWriter b;
-    b.PutText(mine);
-    b.PutText(contra);
-    b.Put1(0);
-    b.PutBlock(Bcd(total, 26, 2, true));
-    b.Put1(1);
-    b.PutBlock(Bcd("0", 26, 2, true));
-    b.Put1(1);
-    b.Put1(1);
-    b.Put1(0);
-    b.Put1(1);
-    b.PutBlock(Bcd("0", 26, 2, true));
-    b.Put1(1);
-    b.PutBlock(Bcd("0", 26, 2, true));
-    b.Put1(0);
-    b.Put1(0);
-    return b.Take();
-  };
   const std::size_t limits = exchange_.RowCount("Limit");
-  const TxnReply changed = Send("ROOT.BackServ", kMsgSetLimit, limit("ALFA", "BETA", "2500000.50"));
+  const ReplyRecord changed = Send("ROOT.BackServ", kMsgSetLimit, LimitBody("ALFA", "BETA", "2500000.50"));
   ASSERT_EQ(changed.status, 0);
   EXPECT_EQ(changed.id, 1u);
   EXPECT_EQ(exchange_.CellText("Limit", 1, "total_vol"), "2500000.50");
   EXPECT_EQ(exchange_.RowCount("Limit"), limits);
-  const TxnReply added = Send("ROOT.BackServ", kMsgSetLimit, limit("GAMMA", "BETA", "-10.00"));
+  const ReplyRecord added = Send("ROOT.BackServ", kMsgSetLimit, LimitBody("GAMMA", "BETA", "-10.00"), "GAMMA@trader3.GUI3");
   ASSERT_EQ(added.status, 0);
   EXPECT_EQ(exchange_.CellText("Limit", added.id, "total_vol"), "-10.00");
   EXPECT_EQ(exchange_.RowCount("Limit"), limits + 1);
 }
 
 TEST_F(TransactionServerTest, ReportedTradeIsAddedAndItsAnswerChangesItsStatus) {
-  auto trade = [](char action, std::uint32_t id, std::uint8_t status) {
-    BodyWriter b;
-    b.Put1(static_cast<unsigned char>(action));
-    b.Put4(id);
-    b.Put1('B');
-    b.Put1(' ');
-    b.Put1(status);
-    b.Put4(1);
-    b.PutText("NWND");
-    b.PutText("US0000000017");
-    b.Put4(0);
-    b.Put4(0);
-    b.PutBlock(Bcd("101.5", 16, 5));
-    b.PutBlock(Bcd("10", 16, 0));
-    b.PutBlock(Bcd("1015", 26, 2, true));
-    b.Put1(' ');
-    b.PutMoment(MomentBytes{});
-    b.Put1(0);
-    b.PutBlock(Bcd("1", 16, 6));
-    b.PutBlock(Bcd("0", 16, 5));
-    b.PutBlock(Bcd("0", 16, 5));
-    b.Put1(action == 'N' ? 'N' : 'A');
-    b.PutText("USD");
-    b.PutText("USD");
-    b.Put4(0);
-    b.Put4(1);
-    b.PutText("ALFA");
-    b.Put1(0);
-    b.Put4(2);
-    b.PutText("");
-    MomentBytes delivery{};
-    MomentBytesFromText("2026/12/16", delivery);
-    b.PutMoment(delivery);
-    b.PutText("negotiated");
-    b.Put4(0);
-    b.PutText("ALF01");
-    return b.Take();
-  };
-  const TxnReply reported = Send("ROOT.BackServ", kMsgTrade, trade('N', 0, 1));
+  const ReplyRecord reported = Send("ROOT.BackServ", kMsgTrade, TradeBody('N', 0, 1));
   ASSERT_EQ(reported.status, 0) << reported.text1;
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_name"), "BETA");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_wks"), "trader1");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "1");
-  const TxnReply answered = Send("ROOT.BackServ", kMsgTrade, trade('C', reported.id, 2), "BETA@trader2.GUI3");
+  const ReplyRecord answered = Send("ROOT.BackServ", kMsgTrade, TradeBody('C', reported.id, 2), "BETA@trader2.GUI3");
   ASSERT_EQ(answered.status, 0);
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "2");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_wks"), "trader2");
 }
 
 TEST_F(TransactionServerTest, RightsChangeAddsOrChangesTheFirmsRightsInTheIssue) {
-  auto rights = [](char action, std::uint32_t id, std::uint32_t firmId, const char* firm, char sale, char purchase) {
-    BodyWriter b;
-    b.Put1(static_cast<unsigned char>(action));
-    b.Put4(id);
-    b.Put4(5);
-    b.PutText("IPO27");
-    b.Put4(firmId);
-    b.PutText(firm);
-    b.Put1(static_cast<unsigned char>(sale));
-    b.Put1(static_cast<unsigned char>(purchase));
-    return b.Take();
-  };
-  const TxnReply changed = Send("ROOT.BackServ", kMsgRightSale, rights('U', 1, 1, "ALFA", 'Y', 'N'));
+  const ReplyRecord changed = Send("ROOT.BackServ", kMsgRightSale, RightsBody('U', 1, 1, "ALFA", 'Y', 'N'));
   ASSERT_EQ(changed.status, 0) << changed.text1;
   EXPECT_EQ(exchange_.CellText("RightSale", 1, "r_sale"), "Y");
   EXPECT_EQ(exchange_.CellText("RightSale", 1, "r_purchase"), "N");
-  const TxnReply added = Send("ROOT.BackServ", kMsgRightSale, rights('N', 0, 4, "DELTA", 'N', 'Y'));
+  const ReplyRecord added = Send("ROOT.BackServ", kMsgRightSale, RightsBody('N', 0, 3, "GAMMA", 'N', 'Y'), "GAMMA@trader3.GUI3");
   ASSERT_EQ(added.status, 0) << added.text1;
-  EXPECT_EQ(exchange_.CellText("RightSale", added.id, "firm_name"), "DELTA");
-  EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, rights('N', 0, 99, "NOPE", 'N', 'Y')).status, 1);
-  EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, rights('U', 1, 1, "ALFA", 'X', 'N')).status, 1);
+  EXPECT_EQ(exchange_.CellText("RightSale", added.id, "firm_name"), "GAMMA");
+  EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, RightsBody('U', 1, 1, "ALFA", 'X', 'N')).status, 1);
+}
+
+// A body composed by the workstation's own composer.
+template <typename Body>
+std::string Composed(ResultCode (*compose)(const Body&, MsgRecord&), const Body& body) {
+  MsgRecord record;
+  ClearMsgRecord(record);
+  EXPECT_EQ(compose(body, record), kResultOk);
+  std::string bytes(reinterpret_cast<const char*>(record.body), record.length);
+  FreeMsgRecord(record);
+  return bytes;
+}
+
+// Every cell of the tables a transaction may change, to see that nothing changed.
+std::string Snapshot(const SandboxExchange& exchange) {
+  std::string all;
+  for (const char* table : {"Quote", "SaveOrder", "Trade", "Limit", "RepoQuotes", "Workstation", "AssetIO", "RightSale"}) {
+    const TableShape* shape = FindTableShape(table);
+    for (std::uint32_t id = 1; id <= exchange.RowCount(table) + 10; ++id)
+      for (const ColumnShape& column : shape->columns) all += exchange.CellText(table, id, column.name).value_or("-") + '|';
+  }
+  return all;
+}
+
+// A transaction is its session's firm's: a body naming another firm or workstation, or one that
+// acts on another firm's order, trade or record, is refused with the reason and a log line, and
+// changes nothing.
+TEST_F(TransactionServerTest, TransactionNamingOrTouchingAnotherFirmIsRefusedAndLogged) {
+  constexpr const char* kBeta = "BETA@trader2.GUI3";
+  TestOrder namesAlfa;
+  TestOrder namesAlfasId;
+  namesAlfasId.firmId = 1;
+  namesAlfasId.firm = "";
+  const auto onAlfasOrder = [](char action, std::uint32_t id) {
+    TestOrder order;
+    order.action = action;
+    order.id = id;
+    order.firm = "";
+    return order.Body();
+  };
+  MsgQuoteOrder quote{};
+  quote.msg_action = 'N';
+  quote.type = 'B';
+  quote.issueID = 1;
+  quote.firmID = 1;
+  MsgRepoOrder repo{};
+  repo.msg_action = 'N';
+  repo.firmID = 2;
+  CopyFixedText(repo.firm_name, "BETA", sizeof repo.firm_name);
+  std::memcpy(repo.volume, Bcd("0", 26, 2, true).data(), sizeof repo.volume);
+  MsgRepoOrder repoForAlfa = repo;
+  repoForAlfa.firmID = 1;
+  CopyFixedText(repoForAlfa.firm_name, "ALFA", sizeof repoForAlfa.firm_name);
+  MsgRepoOrder repoOfAnotherWorkstation = repo;
+  CopyFixedText(repoOfAnotherWorkstation.wks, "trader9", sizeof repoOfAnotherWorkstation.wks);
+  MsgWorkstation station{};
+  station.msg_action = 'U';
+  station.id = 1;
+  station.firmID = 1;
+  CopyFixedText(station.firm_name, "ALFA", sizeof station.firm_name);
+  CopyFixedText(station.name, "trader1", sizeof station.name);
+  MsgWorkstation stationAsBeta = station;
+  stationAsBeta.firmID = 2;
+  CopyFixedText(stationAsBeta.firm_name, "BETA", sizeof stationAsBeta.firm_name);
+  CopyFixedText(stationAsBeta.name, "", sizeof stationAsBeta.name);
+  MsgAssetOut withdrawal{};
+  withdrawal.msg_action = 'O';
+  CopyFixedText(withdrawal.f_name, "ALFA", sizeof withdrawal.f_name);
+  std::memcpy(withdrawal.free, Bcd("5", 26, 2, true).data(), sizeof withdrawal.free);
+  const char* signedXml =
+      "<MsgOrder>\n<msg_action>N</msg_action>\n<id>0</id>\n<type>A</type>\n<issueID>2</issueID>\n"
+      "<issue_name>ACME</issue_name>\n<i_code></i_code>\n<firmID>1</firmID>\n<firm_name>ALFA</firm_name>\n"
+      "<type_wks>0</type_wks>\n<price>55.25000</price>\n<qty>40</qty>\n<res_qty>0</res_qty>\n<paycond>E</paycond>\n"
+      "<memo>forged</memo>\n<ext_id>0</ext_id>\n<settl_pair>ALF01</settl_pair>\n<quote_order>0</quote_order>\n"
+      "<order_type>0</order_type>\n<catalyst>0</catalyst>\n<all_non>0</all_non>\n<act_price>0.00000</act_price>\n"
+      "<max_asset>0.00</max_asset>\n<mm>0</mm>\n<leave>1</leave>\n<visible>1</visible>\n<e_s>0</e_s>\n</MsgOrder>\n";
+  const struct {
+    const char* name;
+    const char* from;
+    const char* to;
+    std::uint16_t type;
+    std::string body;
+    const char* reason;
+  } cases[] = {
+      {"an order naming ALFA", kBeta, "ROOT.BackServ", kMsgOrder, namesAlfa.Body(), "names firm ALFA"},
+      {"an order naming ALFA's id", kBeta, "ROOT.BackServ", kMsgOrder, namesAlfasId.Body(), "names firm ALFA"},
+      {"an order naming an unknown firm", kBeta, "ROOT.BackServ", kMsgOrder, [] { TestOrder o; o.firm = "NOPE"; return o.Body(); }(),
+       "names firm NOPE"},
+      {"replacing ALFA's order", kBeta, "ROOT.BackServ", kMsgOrder, onAlfasOrder('U', 1), "order 1 is not"},
+      {"deleting ALFA's order", kBeta, "ROOT.BackServ", kMsgOrder, onAlfasOrder('D', 1), "order 1 is not"},
+      {"deactivating ALFA's order", kBeta, "ROOT.BackServ", kMsgOrder, onAlfasOrder('S', 1), "order 1 is not"},
+      {"restoring ALFA's deactivated order", kBeta, "ROOT.BackServ", kMsgOrder, onAlfasOrder('R', 1),
+       "deactivated order 1 is not"},
+      {"a quote order for ALFA", kBeta, "ROOT.BackServ", kMsgQuoteOrder, Composed(ComposeMsgQuoteOrder, quote),
+       "names firm ALFA"},
+      {"a trade reported as ALFA", kBeta, "ROOT.BackServ", kMsgTrade, TradeBody('N', 0, 1), "names firm ALFA"},
+      {"answering GAMMA's trade with ALFA", kBeta, "ROOT.BackServ", kMsgTrade, TradeBody('C', 2, 2), "trade 2 is not"},
+      {"ALFA's limit", kBeta, "ROOT.BackServ", kMsgSetLimit, LimitBody("ALFA", "GAMMA", "1.00"), "names firm ALFA"},
+      {"a repo order for ALFA", kBeta, "ROOT.BackServ", kMsgRepoOrder, Composed(ComposeMsgRepoOrder, repoForAlfa),
+       "names firm ALFA"},
+      {"a repo order of another workstation", kBeta, "ROOT.BackServ", kMsgRepoOrder,
+       Composed(ComposeMsgRepoOrder, repoOfAnotherWorkstation), "names workstation trader9"},
+      {"deleting BETA's repo order", kTxnClient, "ROOT.BackServ", kMsgRepoOrder,
+       [] { MsgRepoOrder d{}; d.msg_action = 'D'; d.id = 1; std::memcpy(d.volume, Bcd("0", 26, 2, true).data(), 13);
+            return Composed(ComposeMsgRepoOrder, d); }(),
+       "repo order 1 is not"},
+      {"ALFA's workstation record", kBeta, "ROOT.BackServ", kMsgWorkstation, Composed(ComposeMsgWorkstation, station),
+       "names firm ALFA"},
+      {"another workstation's record in BETA's name", kBeta, "ROOT.BackServ", kMsgWorkstation,
+       Composed(ComposeMsgWorkstation, stationAsBeta), "changes only its own record"},
+      {"a withdrawal from ALFA's assets", kBeta, "ROOT.BackServ", kMsgAssetOut, Composed(ComposeMsgAssetOut, withdrawal),
+       "names firm ALFA"},
+      {"ALFA's rights", kBeta, "ROOT.BackServ", kMsgRightSale, RightsBody('U', 1, 2, "BETA", 'Y', 'Y'),
+       "rights record 1 is not"},
+      {"rights for ALFA", kBeta, "ROOT.BackServ", kMsgRightSale, RightsBody('N', 0, 1, "ALFA", 'Y', 'Y'), "names firm ALFA"},
+      {"a signed order naming ALFA", kBeta, "ROOT.check", kMsgSignedEnvelope, Envelope(kMsgOrderSigned, signedXml),
+       "names firm ALFA"},
+  };
+  const std::string before = Snapshot(exchange_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t logged = log_.Lines().size();
+    const ReplyRecord reply = Send(c.to, c.type, c.body, c.from);
+    ASSERT_TRUE(reply.ok);
+    EXPECT_EQ(reply.status, 1);
+    EXPECT_EQ(reply.text1.rfind("Refused: ", 0), 0u) << reply.text1;
+    EXPECT_NE(reply.text1.find(c.reason), std::string::npos) << reply.text1;
+    const std::vector<std::string> lines = log_.Lines();
+    ASSERT_EQ(lines.size(), logged + 1);
+    EXPECT_EQ(lines.back().rfind(std::string("transaction ") + std::to_string(c.type) + " from '" + c.from + "'", 0), 0u)
+        << lines.back();
+  }
+  EXPECT_EQ(Snapshot(exchange_), before) << "nothing changed";
+  EXPECT_TRUE(outbox_.Take().empty());
 }
 
 TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePasswordNeverTravelsBack) {
+  LoginGuard::Limits noWait;
+  noWait.firstDelay = std::chrono::milliseconds(0);
+  exchange_.SetLoginLimits(noWait);  // the refusals come one after another, each judged at once
   auto login = [this](const std::string& text) {
     BodyWriter b;
     b.PutText(text);

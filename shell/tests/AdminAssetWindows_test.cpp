@@ -6,11 +6,16 @@
 #include "shell/tests/AdminPageTestSupport.h"
 
 #include "toolkit/AppColorTable.h"
+#include "toolkit/LanguageFile.h"
+#include "toolkit/Localization.h"
 #include "toolkit/ResourceSymbols.h"
 #include "toolkit/resources/AdminAssetsSymbols.h"
 #include "toolkit/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "platform/os/Profile.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Resources.h"
 #include "tables/WholeTable.h"
 
 #include <QAbstractButton>
@@ -159,22 +164,46 @@ protected:
     }
 };
 
-// The language file keys a control by the first name of its id: the strips' ids that other dialogs
-// named first keep those names, the others take the strips' own.
-TEST(AdminFilterStripSymbols, KeepTheFirstNameOfEveryIdNamedBefore)
+// A translator works on the exported language file. A translation of the filter strips' labels and
+// buttons, under the keys the export wrote, reaches every one of them: the ids the strips share with
+// dialogs named before them are looked up under the names they were exported under.
+class AdminFilterStripLanguage : public LanguageFileTest {};
+
+TEST_F(AdminFilterStripLanguage, ATranslationUnderTheExportedKeysReachesEveryLabelAndButton)
 {
     AddResourceSymbolTable();
-    const struct {
-        UINT id;
-        const char* symbol;
-    } cases[] = {
-        {1000, "IDC_BUYSEL"},         {1002, "IDC_BROWSE"},       {1235, "IDC_WIDTH_SPECIFIC"},
-        {5012, "IDC_APPLY"},          {5112, "IDC_FIRM"},         {1001, "IDC_FIRM_FILTER"},
-        {5661, "IDC_ACCOUNT_FILTER"}, {6073, "IDD_AAFILTER"},
-        {6075, "IDD_ASPFILTER"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ResourceSymbolOf(c.id), QString::fromLatin1(c.symbol)) << c.id;
+    BuildResourceSymbolMap();
+    DumpLanguageFile();
+    const std::string file = LanguageFile().toStdString();
+    Window host;
+    ASSERT_TRUE(host.Create(QString(), QStringLiteral("host"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 900, 100}, nullptr));
+    for (const UINT id : {IDD_AAFILTER, IDD_ASPFILTER}) {
+        const std::string exported = "ENG:" + ResourceSymbolOf(id).toStdString();
+        const std::vector<std::string> lines = GetPrivateProfileSectionLines(exported, file);
+        ASSERT_FALSE(lines.empty()) << exported;
+        for (const std::string& line : lines) {
+            const std::size_t equals = line.find('=');
+            ASSERT_NE(equals, std::string::npos) << line;
+            WritePrivateProfileString("RUS:" + exported.substr(4), line.substr(0, equals),
+                                      "RU " + line.substr(equals + 1), file);
+        }
+    }
+    CurrentLanguageCode = QStringLiteral("RUS");
+    for (const UINT id : {IDD_AAFILTER, IDD_ASPFILTER}) {
+        Dialog strip(id);
+        ASSERT_TRUE(strip.Create(id, &host)) << id;
+        LocalizeDialog(id, &strip);
+        int texts = 0;
+        for (const DialogItemTemplate& item : Resources::FindDialog(id)->items) {
+            if (item.text.isEmpty() || item.id == IDC_STATIC)
+                continue;
+            ++texts;
+            EXPECT_EQ(strip.GetDlgItemText(item.id), QStringLiteral("RU ") + item.text) << item.symbol.toStdString();
+        }
+        EXPECT_GE(texts, 2) << id;
+        strip.DestroyWindow();
+    }
+    host.DestroyWindow();
 }
 
 // --- Admin Assets

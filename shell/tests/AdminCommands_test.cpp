@@ -25,6 +25,7 @@
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/WaitCursor.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
@@ -145,6 +146,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
         ASSERT_TRUE(session.Open(registry, User())) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), User()));
         std::strcpy(g_szDsAddress, ".ds");
         GetProfileWriter().Reset(app_->m_pszProfileName);
         SetAdminMenu(true);

@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/post/Post.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QString>
 
@@ -22,7 +23,8 @@ protected:
         LanguageFileTest::SetUp();
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@admin")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@admin"));
     }
     void TearDown() override
     {
@@ -51,11 +53,14 @@ protected:
     }
     static void PumpPosts() { WaitUntil([] { return PendingPostCount() == 0; }); }
     // docs/screenshots/<file> as the page shows it once the list has painted its rows.
-    static void Screenshot(Window& page, Window& list, const QString& file)
+    // The picture must show the page with rows in its list.
+    static void Screenshot(Window& page, CFEListWnd& list, const QString& file)
     {
         list.Invalidate();
         PumpPosts();
         QTest::qWait(50);
+        EXPECT_TRUE(page.IsWindowVisible()) << file.toStdString();
+        EXPECT_GT(list.GetRowCount(), 0) << file.toStdString() << ": rows shown";
         SaveScreenshot(page.GetWidget(), file);
     }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/DataFilter.h"
 #include "tables/IssuesWideDataObject.h"
 
@@ -33,7 +34,8 @@ protected:
         SetTableServices(&services);
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         // Two depo accounts of the group: A (the sandbox's pairs and instruments) and E (one pair, no
         // instruments), and the blank account.
         Insert("Registry", {{"section", "bl_group_accounts_D"}, {"item_name", "A"}, {"item_value", "Main depo"}, {"area", " "}});
@@ -203,6 +205,27 @@ TEST_F(DefaultCustomersPage, ApplyWritesTheFiltersTellsEveryWindowOnceAndTheNext
     EXPECT_TRUE(ReadFileBytes(Profile()).contains("A=ALF01;ALF02;BET01;GAM01;")) << ReadFileBytes(Profile()).constData();
 }
 
+// The exchange adds a depo account while the page is open: the live list refills and the account shown
+// moves down a row; the edits made to it stay its own.
+TEST_F(DefaultCustomersPage, EditsStayWithTheirAccountWhenTheListRefillsAroundIt)
+{
+    SelectDepo("E");
+    CDataCheckList& list = page->GetCheckList();
+    ASSERT_TRUE(WaitUntil([&] { return Items(list) == QStringList{"DEL01"}; })) << Items(list).join(u',').toStdString();
+    Press(*page, IDC_CHECKALL);
+    CDataKeyList<ListBox>& depos = page->GetDepoList();
+    Insert("Registry", {{"section", "bl_group_accounts_D"}, {"item_name", "B"}, {"item_value", "Branch depo"}, {"area", " "}});
+    ASSERT_TRUE(WaitUntil([&] { return IndexOf(depos, "B") >= 0; })) << Items(depos).join(u',').toStdString();
+    ASSERT_LT(IndexOf(depos, "B"), IndexOf(depos, "E")) << "the new account lies above the one shown";
+    EXPECT_EQ(depos.GetText(depos.GetCurSel()), QStringLiteral("E")) << "the list keeps the account selected";
+    SelectDepo("A");
+    ASSERT_TRUE(sheet->Apply());
+    QStringList values;
+    ASSERT_TRUE(customers->GetValues("E", "", &values));
+    EXPECT_EQ(values, QStringList{"DEL01"});
+    EXPECT_FALSE(customers->GetValues("B", "", &values)) << values.join(u',').toStdString();
+}
+
 TEST_F(DefaultCustomersPage, ScreenshotOfThePage)
 {
     customers->SetValues("A", {"ALF01", "BET01"});
@@ -212,6 +235,11 @@ TEST_F(DefaultCustomersPage, ScreenshotOfThePage)
     ASSERT_TRUE(WaitUntil([&] { return page->GetCheckList().GetCount() == 4; }));
     page->GetCheckList().SetCurSel(0);
     QTest::qWait(50);
+    // The picture: account A chosen, its four customers, two of them ticked, BET01 the default.
+    CDataKeyList<ListBox>& depos = page->GetDepoList();
+    EXPECT_EQ(depos.GetText(depos.GetCurSel()), QStringLiteral("A"));
+    EXPECT_EQ(page->GetCheckList().Checked(), (QSet<QString>{"ALF01", "BET01"}));
+    EXPECT_EQ(page->GetCheckList().GetDefaultText(), QStringLiteral("BET01"));
     SaveScreenshot(sheet->GetWidget(), QStringLiteral("default-customers.png"));
 }
 
@@ -327,6 +355,10 @@ TEST_F(Exceptions, Screenshot)
         SelectInstrument(dialog, "ACME");
         ASSERT_TRUE(WaitUntil([&] { return dialog.GetCheckList().GetCount() == 4; }));
         QTest::qWait(50);
+        // The picture: A's instruments, ACME marked as an exception and chosen, its one ticked customer.
+        EXPECT_EQ(dialog.GetWindowText(), QStringLiteral("Exceptions"));
+        EXPECT_TRUE(Rows(dialog.GetInstrumentList()).contains(QStringLiteral("#|ACME")));
+        EXPECT_EQ(dialog.GetCheckList().Checked(), QSet<QString>{"BET01"});
         SaveScreenshot(dialog.GetWidget(), QStringLiteral("exceptions.png"));
     });
 }

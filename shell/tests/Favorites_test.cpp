@@ -175,6 +175,9 @@ TEST_F(Favourites, ScreenshotOfTheKeypad)
         if (request.kind != ModalKind::Dialog)
             return std::nullopt;
         QTest::qWait(50);
+        // The picture: the instruments' keypad with the stored entries on their buttons.
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_FAVORITE0 + 1), QStringLiteral("NWND"));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_FAVORITE0 + 7), QStringLiteral("BOND26"));
         SaveScreenshot(request.widget, QStringLiteral("favourites.png"));
         return IDCANCEL;
     });

@@ -12,6 +12,7 @@
 #include "link/tests/streams/StreamTestSupport.h"
 #include "platform/ui/ListBox.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/WholeTable.h"
 #include "tables/Workstation.h"
 
@@ -40,6 +41,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
         ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         SetLoginNames(QStringLiteral("ALFA"), QStringLiteral("trader1"));
         stations = std::make_unique<WholeTable<Workstations>>(registry);
         ASSERT_TRUE(stations->WaitSynchronized(20000));

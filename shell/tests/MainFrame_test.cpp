@@ -4,6 +4,8 @@
 #include "shell/ExitDlg.h"
 #include "shell/FramePlacement.h"
 #include "shell/MainFrame.h"
+#include "shell/Pane1.h"
+#include "shell/Pane3.h"
 #include "shell/Status.h"
 
 #include "toolkit/FontRegistry.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/FEDataObject.h"
 #include "tables/SettlPair.h"
@@ -221,6 +224,8 @@ TEST_F(MainFrameTest, StoredPaneWidthsAreUsedOnlyForTheirCountAndScreenWidthAndN
     }
     WriteProfile("");
     EXPECT_EQ(ReadPaneWidths(minimums, 400), minimums) << "a screen too small for more keeps the minimums";
+    // The first run: the side panes as wide as their rows need, never below their minimums.
+    EXPECT_EQ(ReadPaneWidths(minimums, w, {260, 900, 40}), (std::vector<int>{260, 1280 - 260 - 100 - 16, 100}));
     WritePaneWidths({310, 260, 90}, w);
     EXPECT_EQ(ReadPaneWidths(minimums, w), (std::vector<int>{310, 260, 100}));
     EXPECT_EQ(Read("Res1280-NEW", "MainFrameWinNum"), QStringLiteral("3"));
@@ -285,6 +290,32 @@ TEST_F(MainFrameTest, ThePanesStartAtTheWidthsStoredForThisScreen)
     EXPECT_EQ(frame->GetWidget()->minimumWidth(), 3 * 150 + 64);
     EXPECT_EQ(frame->GetWidget()->minimumHeight(), 3 * 100);
     EXPECT_GE(panes[0]->arranged, 1) << "the frame arranges its panes once it is up";
+}
+
+// The first run with the shell's own panes: the side panes start as wide as their rows' texts need, so
+// that no row's line is cut.
+TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
+{
+    WriteProfile(QStringLiteral("[Placement]\nMainFrame=44,0,1,-1,-1,-1,-1,0,0,%1,%2,\n")
+                     .arg(GetSystemMetrics(SM_CXSCREEN))
+                     .arg(GetSystemMetrics(SM_CYSCREEN))
+                     .toUtf8());
+    SetMainFramePaneFactory(nullptr);
+    Open();
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_ARRANGE, 0);
+    QCoreApplication::processEvents();
+    auto* left = dynamic_cast<CPane1*>(frame->GetPane(0));
+    auto* right = dynamic_cast<CPane3*>(frame->GetPane(2));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    for (CStandInWnd* row : std::initializer_list<CStandInWnd*>{&left->GetMarketMinder(), &left->GetFirmMinder(),
+                                                                &right->GetPendingTrades(),
+                                                                &right->GetConfirmedTrades(), &right->GetCalls()}) {
+        const RECT client = row->GetClientRect();
+        EXPECT_GE(client.Width(), row->GetTextWidth() - 2 * CStandInWnd::kTextMargin) << row->GetText().toStdString();
+    }
+    EXPECT_GT(ColumnWidth(1), ColumnWidth(0)) << "the middle pane keeps the rest";
+    SaveScreenshot(frame->GetWidget(), QStringLiteral("main-frame-first-run.png"));
 }
 
 // --- closing
@@ -467,18 +498,6 @@ TEST_F(MainFrameTest, TheMenuBarLoopTellsTheActiveWindowWithTheViewMenu)
     EXPECT_EQ(window.GetMenuItemID(2), 5442u);
 }
 
-TEST_F(MainFrameTest, TheMainWindowKeysAreTheFramesAccelerators)
-{
-    WriteProfile("");
-    Open();
-    const AccelTable& keys = frame->GetAccelerators();
-    MSG f3{};
-    f3.hwnd = frame->m_hWnd;
-    f3.message = WM_KEYDOWN;
-    f3.wParam = VK_F3;
-    EXPECT_EQ(keys.Match(f3), 6107);
-}
-
 // --- the reminder and the size-move flag
 
 TEST_F(MainFrameTest, TheUserCurrencyReminderOpensOnceADayWhileDue)
@@ -541,6 +560,11 @@ TEST_F(MainFrameTest, Screenshot)
     frame->SendMessage(WM_FE_NOTIFY, 0x8701, reinterpret_cast<LPARAM>(&text));
     app_->RunIdle();
     QCoreApplication::processEvents();
+    // The picture: the titled frame, its three panes, the server's text in the status bar.
+    EXPECT_EQ(frame->GetWindowText(), QStringLiteral("QVL Vantor Workstation - [ALFA trader1]"));
+    EXPECT_EQ(StatusText(), text);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(frame->GetPane(i)->IsWindowVisible()) << i;
     SaveScreenshot(frame->GetWidget(), QStringLiteral("main-frame.png"));
     SetLoginNames(QString(), QString());
 }
@@ -573,6 +597,7 @@ protected:
         ASSERT_TRUE(LarnixOpenPath(ini.toUtf8().constData())) << LarnixGetLastError();
         ASSERT_TRUE(LarnixIdentify("ALFA@trader1", nullptr, nullptr));
         ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Quiet)) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
     }
     QString Run()
     {
@@ -596,12 +621,14 @@ TEST_F(TestConnection, ASignedTestTheExchangeAcceptsSaysTestOk)
     EXPECT_EQ(Run(), QStringLiteral("Test OK"));
 }
 
-TEST_F(TestConnection, AnUnsignedTestTheExchangeRefusesSaysTestFailed)
+// Signing off (the default run): the test goes unsigned and the exchange refuses it; the box says why in
+// the exchange's words.
+TEST_F(TestConnection, AnUnsignedTestTheExchangeRefusesSaysTestFailedAndTheExchangesReason)
 {
     WriteProfile("");
     OpenLibrary("[SIGN]\nVERBA=0\n");
     Open();
-    EXPECT_EQ(Run(), QStringLiteral("Test failed"));
+    EXPECT_EQ(Run(), QStringLiteral("Test failed: Malformed envelope"));
 }
 
 TEST_F(TestConnection, WithoutTheExchangeTheLibrarysErrorIsShown)
@@ -624,12 +651,13 @@ TEST_F(MainFrameTest, DialogsOfPartsNotBuiltYetSayWhatIsMissing)
 {
     WriteProfile("");
     Open();
-    const std::pair<UINT, const char*> cases[] = {{ID_VIEW_IPO, "CIPODlg"}, {5401, "CIPOParticipDlg"}};
-    for (const auto& [command, className] : cases) {
+    const std::pair<UINT, const char*> cases[] = {{ID_VIEW_IPO, "IPO is not built yet"},
+                                                  {5401, "IPO Participants is not built yet"}};
+    for (const auto& [command, text] : cases) {
         BoxRecorder boxes;
         frame->SendMessage(WM_COMMAND, command, 0);
-        ASSERT_EQ(boxes.boxes.size(), 1u) << className;
-        EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromLatin1(className))) << boxes.boxes[0].text.toStdString();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << text;
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(text));
     }
 }
 

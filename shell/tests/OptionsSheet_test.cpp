@@ -28,6 +28,8 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -121,7 +123,7 @@ TEST_F(OptionsSheetTest, HoldsItsFourteenPagesInOrderAndOpensThePageLastActive)
         EXPECT_EQ(sheet.m_nHelpContext, 31);
         Show(sheet, sheet.m_repoPage);
         EXPECT_EQ(sheet.m_repoPage.GetDlgItemText(IDC_STANDIN_PAGE_TEXT),
-                  QStringLiteral("Repo — not built yet: CRepoOrderPage (subsystem 6)"));
+                  QStringLiteral("Repo is not built yet"));
         sheet.SetActivePage(6);
     });
     EXPECT_EQ(Get("Options", "ActivePage"), QStringLiteral("6"));
@@ -143,8 +145,15 @@ TEST_F(OptionsSheetTest, ScreenshotsOfTheShellsPages)
         for (const auto& [index, file] : shots) {
             sheet.SetActivePage(index);
             sheet.GetWidget()->grab();
+            // The picture shows the sheet with this page in front.
+            EXPECT_EQ(sheet.GetWindowText(), QStringLiteral("Options")) << file;
+            EXPECT_EQ(sheet.GetActiveIndex(), index) << file;
+            EXPECT_TRUE(sheet.GetPage(index)->IsWindowVisible()) << file;
             SaveScreenshot(sheet.GetWidget(), QString::fromLatin1(file));
         }
+        auto* instruments = static_cast<CheckListBox*>(sheet.m_marketMakingPage.GetDlgItem(IDC_MMISSUES));
+        ASSERT_EQ(instruments->GetCount(), 2);
+        EXPECT_EQ(instruments->GetText(0), QStringLiteral("ALFA1")) << "the market-making page's instruments";
     });
     g_MMStatIssues.clear();
 }
@@ -196,6 +205,65 @@ TEST_F(OptionsSheetTest, MarketMinderWritesOneNamePerLineAndAnEmptyListAsNoTabs)
             EXPECT_EQ(Get(QStringLiteral("MM%1").arg(i), "Name"), QString::fromLatin1(c.names[i])) << c.typed;
         EXPECT_EQ(listener.codes, std::vector<int>{5299}) << c.typed;
     }
+}
+
+// A stored page count is read no further than the Market Minder's limit (a huge one once made the sheet
+// hang), and more pages than that are refused with the error beep.
+TEST_F(OptionsSheetTest, MarketMinderReadsAndWritesNoMorePagesThanItsLimit)
+{
+    Set("MMinder", "NumTabs", "2000000000");
+    Set("MM7", "Name", "Banks");
+    CMMPropPage page;
+    const QStringList pages = CMMPropPage::SplitPages(page.m_strPages);
+    ASSERT_EQ(pages.size(), CMMPropPage::kMaxPages);
+    EXPECT_EQ(pages[7], QStringLiteral("Banks"));
+    EXPECT_EQ(pages.last(), QString::number(CMMPropPage::kMaxPages));
+    Set("MMinder", "NumTabs", "-3");
+    EXPECT_TRUE(CMMPropPage().m_strPages.isEmpty());
+
+    std::vector<UINT> beeps;
+    ScopedDesktopHook desktop({{}, [&](UINT type) { beeps.push_back(type); }});
+    COptionsSheet sheet(nullptr);
+    Run(sheet, [&] {
+        QStringList many;
+        for (int i = 0; i <= CMMPropPage::kMaxPages; ++i)
+            many << QStringLiteral("P%1").arg(i);
+        Type(Show(sheet, sheet.m_mmPage), IDC_MMPAGES, many.join(QStringLiteral("\r\n")));
+        EXPECT_FALSE(sheet.Apply());
+        EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONERROR});
+    });
+    EXPECT_EQ(Get("MMinder", "NumTabs"), QStringLiteral("-3")) << "nothing written";
+}
+
+// The trader selects a page name, looks at another page and comes back: his selection is there and Apply
+// stays off, nothing having changed.
+TEST_F(OptionsSheetTest, ComingBackToTheMarketMinderPageKeepsItsSelectionAndChangesNothing)
+{
+    Set("MMinder", "NumTabs", "2");
+    Set("MM0", "Name", "Banks");
+    Set("MM1", "Name", "Bonds");
+    Set("Options", "ActivePage", "0");
+    COptionsSheet sheet(nullptr);
+    Run(sheet, [&] {
+        auto* edit = qobject_cast<QPlainTextEdit*>(sheet.m_mmPage.GetDlgItem(IDC_MMPAGES)->GetWidget());
+        ASSERT_NE(edit, nullptr);
+        QTextCursor selection = edit->textCursor();
+        selection.setPosition(0);
+        selection.setPosition(5, QTextCursor::KeepAnchor);
+        edit->setTextCursor(selection);
+        ASSERT_EQ(edit->textCursor().selectedText(), QStringLiteral("Banks"));
+        auto* tabs = qobject_cast<QTabBar*>(sheet.GetTabControl()->GetWidget());
+        if (!tabs)
+            tabs = sheet.GetTabControl()->GetWidget()->findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        ASSERT_EQ(sheet.GetActiveIndex(), 1);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ASSERT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("Banks"));
+        EXPECT_FALSE(sheet.m_mmPage.m_bModified);
+        EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled()) << "Apply stays off";
+    });
 }
 
 TEST_F(OptionsSheetTest, FirmMinderRefusesNoTabsOrMoreThanAHundredWithTheErrorBeep)
@@ -385,7 +453,7 @@ TEST_F(BuySellPage, OrderCheckSettingsStandsInWithABox)
                 shown = r.text;
             return IDOK;
         });
-    EXPECT_TRUE(shown.contains(QStringLiteral("COrderCheckDlg"))) << shown.toStdString();
+    EXPECT_EQ(shown, QStringLiteral("Order Check Settings is not built yet"));
 }
 
 class MarketMakingOptions : public OptionsSheetTest {
@@ -431,9 +499,32 @@ TEST_F(MarketMakingOptions, HidesTheUntickedInstrumentsAndTellsTheRegisteredWind
         list->SetCheck(1, 1);
         sheet.PressButton(PSBTN_OK);
     });
-    EXPECT_EQ(Get("MarketMakingFilter", "HiddenIssues"), QStringLiteral("ALFA1,GAMA3,"));
-    EXPECT_EQ(g_pHiddenIssues->Names(), (QStringList{"ALFA1", "GAMA3"}));
+    EXPECT_EQ(Get("MarketMakingFilter", "HiddenIssues"), QStringLiteral("OLD9,ALFA1,GAMA3,"))
+        << "OLD9, not met in this run, stays hidden";
+    EXPECT_EQ(g_pHiddenIssues->Names(), (QStringList{"OLD9", "ALFA1", "GAMA3"}));
     EXPECT_EQ(listener.commands, std::vector<int>{2002});
+}
+
+// The page lists only what the market-making page met in this run (nothing until that page exists): an
+// apply that changed no mark leaves the stored list as it is.
+TEST_F(MarketMakingOptions, AnApplyWithNoMarkChangedKeepsTheStoredList)
+{
+    g_pHiddenIssues->SetWindow(listener.GetSafeHwnd());
+    for (const bool metAny : {false, true}) {
+        if (!metAny)
+            g_MMStatIssues.clear();
+        else
+            g_MMStatIssues = {QStringLiteral("ALFA1"), QStringLiteral("BETA2")};
+        COptionsSheet sheet(nullptr);
+        Run(sheet, [&] {
+            Type(Show(sheet, sheet.m_mmPage), IDC_COLORTIME, QStringLiteral("200"));  // another page changed
+            Show(sheet, sheet.m_marketMakingPage);
+            sheet.PressButton(PSBTN_OK);
+        });
+        EXPECT_EQ(Get("MarketMakingFilter", "HiddenIssues"), QStringLiteral("BETA2,OLD9,partial")) << metAny;
+        EXPECT_EQ(g_pHiddenIssues->Names(), (QStringList{"BETA2", "OLD9"})) << metAny;
+        EXPECT_TRUE(listener.commands.empty()) << metAny;
+    }
 }
 
 TEST_F(MarketMakingOptions, ALongHiddenListIsReadWhole)

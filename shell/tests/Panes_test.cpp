@@ -494,6 +494,10 @@ TEST_F(Panes, ThreePanesSideBySide)
     middle.Arrange();
     right.Arrange();
     EXPECT_TRUE(left.GetMarketMinder().IsWindowVisible());
+    EXPECT_EQ(left.GetMarketMinder().GetText(), QStringLiteral("Market Minder is not built yet"));
+    EXPECT_TRUE(middle.GetUpperStrip().IsWindowVisible());
+    EXPECT_TRUE(middle.GetLowerStrip().IsWindowVisible());
+    EXPECT_GT(middle.GetUpperStrip().GetItemCount(), 0) << "the upper row's tabs";
     SaveScreenshot(host.GetWidget(), QStringLiteral("panes.png"));
 }
 

@@ -13,19 +13,30 @@ namespace {
 
 constexpr AcceptedDrop kQuoteDrops[] = {{4, "Quote", nullptr}, {0, nullptr, nullptr}};
 
-const StandInSpec kSpec{u"CQuoteRetrievalWnd", 5, 11, 5300, u"Quote Retrieval", kQuoteDrops, SIZE{120, 30},
-                        u"CQuoteRetrievalWnd"};
+const StandInPage kQuotesPage{u"", 11, 5300, u"Quote Retrieval", kQuoteDrops, SIZE{120, 30}, u"CQuoteRetrievalWnd"};
 
-TEST(StandIn, NamesTheMissingClassAndItsSubsystem)
+TEST(StandIn, NamesWhatIsMissingInTheWorkstationsWords)
 {
-    EXPECT_EQ(StandInText(QStringLiteral("Quote Retrieval"), kSpec),
-              QStringLiteral("Quote Retrieval \u2014 not built yet: CQuoteRetrievalWnd (subsystem 5)"));
-    EXPECT_EQ(StandInText(QString(), kSpec), QStringLiteral("not built yet: CQuoteRetrievalWnd (subsystem 5)"));
+    struct Case {
+        const char16_t* missing;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {u"", "Quote Retrieval", "Quote Retrieval is not built yet"},
+        {u"The alert box", "AlertList", "The alert box is not built yet"},
+        {u"", "", "Not built yet"},
+    };
+    for (const Case& c : cases) {
+        StandInPage page;
+        page.missing = c.missing;
+        EXPECT_EQ(StandInText(QString::fromLatin1(c.caption), page), QString::fromLatin1(c.text)) << c.caption;
+    }
 }
 
 TEST(StandIn, WindowAnswersFromItsSpecAndPaintsItsLine)
 {
-    CStandInWnd page(kSpec);
+    CStandInWnd page(kQuotesPage);
     ASSERT_TRUE(page.Create(QString(), QStringLiteral("Quote Retrieval"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 500, 80},
                             nullptr));
     page.ShowWindow(SW_SHOW);
@@ -57,12 +68,12 @@ TEST(StandIn, WindowAnswersFromItsSpecAndPaintsItsLine)
 
 TEST(StandIn, DialogShowsItsLineInAChildDialog)
 {
-    CStandInWnd parent(StandInSpec{});
+    CStandInWnd parent(StandInPage{});
     ASSERT_TRUE(parent.Create(QString(), QStringLiteral("host"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 500, 200}, nullptr));
-    CStandInDlg page(kSpec);
+    CStandInDlg page(kQuotesPage);
     ASSERT_TRUE(page.Create(&parent, QStringLiteral("Buy Order")));
     EXPECT_EQ(page.GetWindowText(), QStringLiteral("Buy Order"));
-    EXPECT_EQ(page.GetDlgItemText(CStandInDlg::kTextId), StandInText(QStringLiteral("Buy Order"), kSpec));
+    EXPECT_EQ(page.GetDlgItemText(CStandInDlg::kTextId), StandInText(QStringLiteral("Buy Order"), kQuotesPage));
     EXPECT_EQ(page.GetNewWindowCommand(), 5300u);
     page.DestroyWindow();
     parent.DestroyWindow();
@@ -75,8 +86,8 @@ TEST(StandIn, BoxCarriesTheSameLine)
         shown = request.text;
         return IDOK;
     });
-    ShowStandInBox(nullptr, QStringLiteral("Trade Report"), kSpec);
-    EXPECT_EQ(shown, StandInText(QStringLiteral("Trade Report"), kSpec));
+    ShowStandInBox(nullptr, QStringLiteral("Trade Report"), kQuotesPage);
+    EXPECT_EQ(shown, StandInText(QStringLiteral("Trade Report"), kQuotesPage));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "link/Link.h"
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
+#include "platform/comm/LarnixPeer.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/InheritedEvent.h"
 #include "platform/ui/Clipboard.h"
@@ -36,9 +37,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -476,6 +483,33 @@ TEST_F(Startup, AWriteFailingDuringShutdownIsReportedOnceAndLogged)
     EXPECT_TRUE(ReadFile("larnix.log").contains("Cannot write to Vantor configuration files."));
 }
 
+// The settings file is tested for writing once, at start-up: in a program of its own, where start-up makes
+// the profile writer as the workstation does, an unwritable USER.ini gives one box.
+TEST_F(Startup, AnUnwritableProfileIsReportedOnceAtStartup)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QFile::remove(dir.filePath(QStringLiteral("USER.ini")));
+            QDir(dir.path()).mkdir(QStringLiteral("USER.ini"));
+            hooks.installLinkHooks = [] {
+                LinkUiHooks link;
+                link.runLoginDialog = [] { return false; };
+                SetLinkUiHooks(link);
+            };
+            BoxRecorder boxes;
+            MakeApp().InitInstance();
+            const QString unwritable = MakeLocalizedString(279) + u' ' + MakeLocalizedString(281);
+            int reported = 0;
+            for (const auto& box : boxes.boxes)
+                reported += box.text == unwritable;
+            const bool onTheProfile = GetProfileWriter().Path() == app->m_pszProfileName && GetProfileWriter().IsFailed();
+            std::fprintf(stderr, "reported %d\n", reported);
+            ::_exit(reported == 1 && onTheProfile ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Startup, TheLoopShowsAnXHandleAndAWideStringAndGoesOn)
 {
     MakeApp();
@@ -561,6 +595,71 @@ TEST(ReplicationDialog, ShowsTheServerTextAndThePercentAndStopCancels)
     EXPECT_EQ(afterOtherNotice, shown);
     EXPECT_EQ(position, 57);
     EXPECT_EQ(dialog.StatusText(), shown);
+}
+
+// Replication completing while the dialog comes up: the link is held between its two steps (the flag set,
+// the dialog's window read) until the dialog has registered its window and read the flag. Whatever the
+// interleaving, the dialog ends with OK by itself.
+std::atomic<bool> g_replicationHeld{false};
+std::atomic<bool> g_dialogUp{false};
+
+void HoldReplicationUntilTheDialogIsUp()
+{
+    g_replicationHeld = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!g_dialogUp && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+class WatchedReplDlg : public CReplProgressDlg {
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CReplProgressDlg::OnInitDialog();
+        g_dialogUp = true;  // its window registered and the flag read
+        return result;
+    }
+};
+
+TEST(ReplicationDialog, CompletionWhileTheDialogComesUpStillEndsItWithOk)
+{
+    WinApp app(QStringLiteral("Karvel Vantor"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("VAZUZO.ini"));
+    std::ofstream(ini.toStdString()) << "[ROOT]\nDS=.ds\n[LARNIX]\nTransport=inproc\n";
+    std::ofstream(dir.filePath(QStringLiteral("USER.ini")).toStdString()) << "[Login]\nName1=ALFA\nName3=trader1\n";
+    LarnixPeer dataServer([](LarnixMsg*, LarnixMsg*) { return kLarnixReplyNow; });
+    ASSERT_TRUE(dataServer.Register(".ds")) << LarnixGetLastError();
+    LinkFiles files;
+    files.libraryIni = ini.toStdString();
+    files.profile = dir.filePath(QStringLiteral("USER.ini")).toStdString();
+    OpenLink(files);
+    ASSERT_TRUE(RegisterLinkClient("ALFA@trader1")) << LarnixGetLastError();
+    g_replicationHeld = false;
+    g_dialogUp = false;
+    SetReplicationGapHook(&HoldReplicationUntilTheDialogIsUp);
+
+    LarnixMsg complete;
+    complete.type = 0x8702;
+    LarnixSetMsgToAddress(&complete, "ALFA@trader1.GUI3");
+    LarnixMsgCompose(&complete, "c", "");
+    ASSERT_TRUE(dataServer.Post(&complete));
+    ASSERT_TRUE(WaitUntil([] { return g_replicationHeld.load(); })) << "the link is inside its gap";
+
+    WatchedReplDlg dialog;
+    // Bounded: a dialog that never hears of the completion is stopped after a while (and the test fails).
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] { ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0); });
+    bound.start(15000);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(g_dialogUp);
+
+    SetReplicationGapHook(nullptr);
+    CloseLink();
+    dataServer.Close();
+    g_bLinkReplicated.store(0);
 }
 
 // Replication that completed before the window could be told ends the dialog at once with OK.

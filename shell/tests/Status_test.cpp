@@ -17,6 +17,7 @@
 #include "platform/ui/SysColors.h"
 #include "platform/ui/post/Post.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -173,10 +174,48 @@ TEST_F(StatusItems, AStatisticsValueColoursItsChangeAndItsValueForThreeHundredSe
     }
 }
 
+// The settings keep an item's fields apart with ";": the edit dialog refuses one in the prompt or the hint
+// (with a message, the dialog staying open) instead of saving an item that comes back split.
+TEST_F(StatusItems, TheEditDialogRefusesTheSeparatorInThePromptAndTheHint)
+{
+    const StatusLineItem item{"statistics", "IDX1", 0, "Idx: ", "Composite", 1085, 1};
+    struct Typed {
+        const char* prompt;
+        const char* hint;
+        bool refused;
+    };
+    const Typed typed[] = {{"a;b", "Composite", true}, {"a b", "x;y", true}, {"a b", "x y", false}};
+    CSLineEditDlg dialog(item);
+    QStringList messages;
+    std::size_t step = 0;
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind == ModalKind::MessageBox) {
+            messages << r.text;
+            return IDOK;
+        }
+        if (r.kind != ModalKind::Dialog)
+            return IDCANCEL;
+        for (step = 0; step < std::size(typed); ++step) {
+            dialog.SetDlgItemText(IDC_SLINE_PROMPT, QString::fromLatin1(typed[step].prompt));
+            dialog.SetDlgItemText(IDC_SLINE_HINT, QString::fromLatin1(typed[step].hint));
+            const qsizetype before = messages.size();
+            qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDOK)->GetWidget())->click();
+            EXPECT_EQ(messages.size() > before, typed[step].refused) << step;
+        }
+        return std::nullopt;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("The prompt and the tool hint cannot contain \";\"."));
+    EXPECT_EQ(dialog.m_item.prompt, QStringLiteral("a b"));
+    EXPECT_EQ(dialog.m_item.hint, QStringLiteral("x y"));
+    EXPECT_EQ(dialog.m_item.flags, 1);
+}
+
 // The pane's text without a Registry row: the user-defined currency for bit-1 items while a code is set.
 TEST_F(StatusItems, ACurrencyItemWithoutItsRowFallsBackToTheUserDefinedCurrency)
 {
-    Store({{0, "currency rate;XYZ;Rate: ;XYZ;3"}, {1, "currency rate;QQQ;Q: ;QQQ"}});
+    Store({{0, "currency rate;XYZ;Rate: ;XYZ;3"}, {1, "currency rate;XQZ;Q: ;XQZ"}});
     CStatus bar;
     EXPECT_EQ(bar.GetItemText(1085), QString()) << "no code set";
     SetUserCurrency(QStringLiteral("XYZ"), QStringLiteral("0.25"), QStringLiteral("EUR"));
@@ -323,7 +362,8 @@ protected:
         StatusBarWindow::SetUp();
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         info = std::make_unique<WholeTable<CInfoDataObject>>(registry);
         ASSERT_TRUE(WaitUntil([&] { return info->Rows().size() > 20; }));
         frame.status.SetInfoSource(info.get());

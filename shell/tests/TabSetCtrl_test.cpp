@@ -262,6 +262,10 @@ TEST_F(TabSet, Screenshot)
     SetVisibleTabs(QStringLiteral("'Sell Order,Buy Order,Quote Update'"));
     TestStrip strip;
     ASSERT_TRUE(strip.CreateStrip(&host));
+    const std::vector<QString> tabs = strip.TabTexts();
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(tabs[0].trimmed(), QStringLiteral("Sell Order")) << "the tabs in the stored order";
+    EXPECT_EQ(tabs[2].trimmed(), QStringLiteral("Quote Update"));
     SaveScreenshot(host.GetWidget(), QStringLiteral("tab-set.png"));
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/DataDriver.h"
 #include "tables/WholeTable.h"
 
@@ -111,7 +112,8 @@ protected:
         GetProfileWriter().Reset(app_->m_pszProfileName);
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         // The scheme's currency folder reads the process's stream registry, which the session serves.
         colors = std::make_unique<CAppColorTable>();
         g_pAppColorTable = colors.get();
@@ -228,12 +230,12 @@ TEST_F(TabStrips, WithoutAStoredListEveryOfferedTabIsShownInOfferedOrder)
     EXPECT_NE(dynamic_cast<CWideIssuesWnd*>(upper->GetPageByName(QStringLiteral("Instruments"))), nullptr);
     auto* trades = dynamic_cast<CStandInWnd*>(upper->GetPageByName(QStringLiteral("Trades")));
     ASSERT_NE(trades, nullptr);
-    EXPECT_EQ(trades->GetText(), QStringLiteral("Trades \u2014 not built yet: CTradesWnd (subsystem 7)"));
+    EXPECT_EQ(trades->GetText(), QStringLiteral("Trades is not built yet"));
     EXPECT_EQ(trades->GetNewWindowCommand(), UINT(ID_WINDOW_TRADES));
     EXPECT_EQ(trades->GetNewWindowText(), QStringLiteral("Trades\tF4"));
     auto* buy = dynamic_cast<CStockBuyOrderDlg*>(lower->GetPageByName(QStringLiteral("Buy Order")));
     ASSERT_NE(buy, nullptr);
-    EXPECT_EQ(buy->GetText(), QStringLiteral("Buy Order \u2014 not built yet: CStockOrderDlg (subsystem 6)"));
+    EXPECT_EQ(buy->GetText(), QStringLiteral("Buy Order is not built yet"));
     EXPECT_EQ(buy->GetNewWindowText(), QStringLiteral("Buy Order\tF9"));
     EXPECT_EQ(buy->QuerySettingsKey(), QStringLiteral("CStockBuyOrderDlg"));
     EXPECT_EQ(buy->GetIndicator().m_nFontSize, 120);
@@ -481,19 +483,18 @@ TEST_F(TabStrips, CommandsOfDialogsNotBuiltYetShowWhatIsMissing)
     CreateUpper();
     const struct {
         UINT command;
-        const char* names;
+        const char* text;
     } cases[] = {
-        {ID_ALERTS, "CAlertManager (subsystem 9)"},
-        {IDC_SAVE_ORDERS, "CSaveOrdersDlg (subsystem 6)"},
-        {IDC_RESTORE_ORDERS, "CRestoreOrdersDlg (subsystem 6)"},
-        {IDC_HISTORY, "CAssetsHistoryDlg (subsystem 8)"},
+        {ID_ALERTS, "Alerts is not built yet"},
+        {IDC_SAVE_ORDERS, "Deactivate Orders is not built yet"},
+        {IDC_RESTORE_ORDERS, "Restore Orders is not built yet"},
+        {IDC_HISTORY, "I/O History is not built yet"},
     };
     for (const auto& c : cases) {
         BoxRecorder boxes;
         EXPECT_TRUE(upper->OnCmdMsg(c.command, CN_COMMAND, nullptr));
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("not built yet: ") + QString::fromLatin1(c.names)))
-            << boxes.boxes[0].text.toStdString();
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text));
     }
 }
 
@@ -684,6 +685,10 @@ TEST_F(TabStrips, Screenshot)
     instruments->GetListWnd()->Invalidate();
     Settle();
     QTest::qWait(50);
+    // The picture: the Instruments page in front above, its rows listed, Buy Order in front below.
+    EXPECT_EQ(upper->GetCurrentPage(), instruments);
+    EXPECT_EQ(lower->GetCurrentPage(), lower->GetPageByName(QStringLiteral("Buy Order")));
+    EXPECT_EQ(upper->GetTabCaption(upper->GetCurSel()).trimmed(), QStringLiteral("Instruments"));
     SaveScreenshot(host.GetWidget(), QStringLiteral("tab-strips.png"));
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/DataDriver.h"
 #include "tables/WholeTable.h"
 
@@ -75,7 +76,8 @@ protected:
         LanguageFileTest::SetUp();
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         global = std::make_unique<WholeTable<WideGlobalIssues>>(registry);
         g_pIssuesWideDataObject = global.get();
         ASSERT_TRUE(main.Create(QStringLiteral("MainStandIn"), QStringLiteral("main"), WS_OVERLAPPEDWINDOW,
@@ -147,17 +149,17 @@ TEST_F(InstrumentsPage, TypedWordsNarrowTheListWhenTheTypingTimerFires)
     QTest::keyClicks(FilterEdit(), QStringLiteral("gold"));
     EXPECT_EQ(Listed().size(), 6) << "nothing changes before the timer";
     page->GetFilterStrip().SendMessage(WM_TIMER, CIssueFilterDlg::kTypingTimer);
-    EXPECT_EQ(Listed(), QStringList{QStringLiteral("GLDX")});
+    EXPECT_EQ(Listed(), QStringList{QStringLiteral("GULD28")});
     const struct {
         const char* typed;
         QStringList listed;
     } cases[] = {
-        {"note GOLD", {QStringLiteral("GLDX")}},
+        {"note GOLD", {QStringLiteral("GULD28")}},
         {"traders   NORTHWIND", {QStringLiteral("NWND")}},
         {"ag  acme", {QStringLiteral("ACME")}},
         {"acme note", {}},
         {"zzz", {}},
-        {"", {QStringLiteral("ACME"), QStringLiteral("BOND26"), QStringLiteral("GLDX"), QStringLiteral("IPO27"),
+        {"", {QStringLiteral("ACME"), QStringLiteral("BOND26"), QStringLiteral("GULD28"), QStringLiteral("IPO27"),
               QStringLiteral("NWND"), QStringLiteral("REPO1")}},
     };
     for (const auto& c : cases) {
@@ -192,11 +194,11 @@ TEST_F(InstrumentsPage, ADeletedInstrumentIsNeverListedAndANewOneAppearsWhileAFi
 
 TEST_F(InstrumentsPage, ADroppedRecordSelectsItsInstrumentExactNameBeforePrefix)
 {
-    // "GLD" and "gld" begin each other without regard to case: a prefix search alone takes whichever
+    // "GULD" and "guld" begin each other without regard to case: a prefix search alone takes whichever
     // comes first.
-    InsertIssue("GLD", "Gold Large Note");
-    InsertIssue("gld", "Gold Small Note");
-    InsertIssue("GLDA", "Gold Alpha Note");
+    InsertIssue("GULD", "Gold Large Note");
+    InsertIssue("guld", "Gold Small Note");
+    InsertIssue("GULDA", "Gold Alpha Note");
     ASSERT_TRUE(WaitUntil([&] { return Listed().size() == 9; }));
     CIssuesLstgWideDataObject* data = page->GetListComposite().GetDataObject();
     auto& list = page->GetListComposite().GetListWindow();
@@ -206,12 +208,12 @@ TEST_F(InstrumentsPage, ADroppedRecordSelectsItsInstrumentExactNameBeforePrefix)
         const char* issue;
         const char* selected;  // null: refused
     } cases[] = {
-        {"Quote", "class_CQuoteItem", "gld", "gld"},
-        {"Quote", "class_COwnQuoteItem", "GLDX", "GLDX"},
-        {"Trade", "class_CTradeItem", "GLD", "GLD"},
-        {"Issue", "ONLY_ISSUE", "glda", "GLDA"},
+        {"Quote", "class_CQuoteItem", "guld", "guld"},
+        {"Quote", "class_COwnQuoteItem", "GULD28", "GULD28"},
+        {"Trade", "class_CTradeItem", "GULD", "GULD"},
+        {"Issue", "ONLY_ISSUE", "gulda", "GULDA"},
         {"Issue", "", "ACM", "ACME"},
-        {"Quote", "class_CQuoteItem", "QQQ", nullptr},
+        {"Quote", "class_CQuoteItem", "XQZ9", nullptr},
         {"Quote", "class_CQuoteItem", "", nullptr},
     };
     int commands = 0;
@@ -334,6 +336,10 @@ TEST_F(InstrumentsPage, Screenshot)
     page->GetListComposite().GetListWindow().Invalidate();
     WaitUntil([] { return PendingPostCount() == 0; });
     QTest::qWait(50);
+    // The picture: the instruments the typed text selects, the second in focus.
+    const QStringList listed = Listed();
+    EXPECT_TRUE(listed.contains(QStringLiteral("ACME"))) << listed.join(u',').toStdString();
+    EXPECT_EQ(page->GetListComposite().GetListWindow().GetFocusRow(), 1);
     SaveScreenshot(page->GetWidget(), QStringLiteral("instruments-page.png"));
     g_pAppColorTable = nullptr;
 }

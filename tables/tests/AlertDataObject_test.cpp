@@ -175,7 +175,7 @@ TEST_F(AlertSandboxTest, IssueAndFirmTablesKeepNamedLiveRowsAndShowTheirTexts)
     firms.Open(1);
     ASSERT_TRUE(issues.WaitSynchronized(20000));
     ASSERT_TRUE(firms.WaitSynchronized(20000));
-    EXPECT_EQ(Names(issues), (std::vector<QString>{"ACME", "BOND26", "GLDX", "IPO27", "NWND", "REPO1"}));
+    EXPECT_EQ(Names(issues), (std::vector<QString>{"ACME", "BOND26", "GULD28", "IPO27", "NWND", "REPO1"}));
     ASSERT_TRUE(issues.SelectItem(issues.FindByName(QStringLiteral("NWND"), 0)));
     const char* texts[] = {"NWND", "Northwind Traders Inc.", "A", ""};
     for (int column = 0; column < 4; ++column) {
@@ -185,7 +185,7 @@ TEST_F(AlertSandboxTest, IssueAndFirmTablesKeepNamedLiveRowsAndShowTheirTexts)
         issues.GetCellText(column, text);
         EXPECT_TRUE(text.isEmpty());
     }
-    EXPECT_EQ(issues.FindByPrefix(QStringLiteral("gl"), 0), 2);
+    EXPECT_EQ(issues.FindByPrefix(QStringLiteral("gu"), 0), 2);
 
     ASSERT_GE(firms.GetCount(), 2);
     ASSERT_TRUE(firms.SelectItem(firms.FindByName(QStringLiteral("BETA"), 0)));

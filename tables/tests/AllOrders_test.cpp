@@ -137,14 +137,14 @@ protected:
 TEST_F(AllOrdersTest, ByBidAllBidsComeFirstByPriceAndDescendingAllAsksFirst)
 {
     OpenCurrencies();
-    // ALFA's orders: 1 NWND bid 101.25, 7 ACME bid 53.90 (EUR), 10 BOND26 ask, 11 GLDX bid 211.00 (CHF).
+    // ALFA's orders: 1 NWND bid 101.25, 7 ACME bid 53.90 (EUR), 10 BOND26 ask, 11 GULD28 bid 211.00 (CHF).
     WholeTable<CAllQuotesDataObject> orders(registry);
     Open(orders);
     EXPECT_EQ(Ids(orders), (std::vector<int>{7, 10, 11, 1}));
     {
         const SortState state(3, 1);
         orders.Resort();
-        // Bids in dollars: ACME 53.90 EUR, NWND 101.25 USD, GLDX 211 CHF; then the ask.
+        // Bids in dollars: ACME 53.90 EUR, NWND 101.25 USD, GULD28 211 CHF; then the ask.
         EXPECT_EQ(Ids(orders), (std::vector<int>{7, 1, 11, 10}));
         ExpectStrictWeakOrdering(orders.Rows());
         const auto rows = orders.Rows();
@@ -177,7 +177,7 @@ TEST_F(AllOrdersTest, EveryColumnSortsAsAStrictWeakOrderingInBothDirections)
 {
     OpenCurrencies();
     std::mt19937 random(17);
-    const char* issues[] = {"NWND", "ACME", "BOND26", "GLDX", "GHOST"};
+    const char* issues[] = {"NWND", "ACME", "BOND26", "GULD28", "GHOST"};
     std::vector<CMyAllQuoteItem> rows;
     for (int i = 0; i < 12; ++i) {
         CMyAllQuoteItem r = OrderRow(i + 1, issues[random() % 5], random() % 2 ? "A" : "B", "1");
@@ -218,7 +218,7 @@ TEST_F(AllOrdersTest, InstrumentFilterAppliesToInsertsAndUpdates)
     WholeTable<CAllQuotesDataObject> group(registry);
     group.m_bGroup = true;
     group.m_filter.kind = 1;
-    group.m_filter.members = {QStringLiteral("GLDX"), QStringLiteral("BOND26")};
+    group.m_filter.members = {QStringLiteral("GULD28"), QStringLiteral("BOND26")};
     Open(group);
     EXPECT_EQ(Ids(group), (std::vector<int>{10, 11}));
     char key[1024];

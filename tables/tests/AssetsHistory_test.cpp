@@ -260,7 +260,7 @@ TEST_F(AssetsHistoryTableTest, ListsNewestFirstAndFiltersOnTheDisplayName)
     table_test::RecordingListener listener(all);
     listener.Attach();
     const std::uint32_t first = InsertOperation("2026/12/14 09:20:00.00", "ALFA", "ACME", 0);
-    const std::uint32_t second = InsertOperation("2026/12/14 09:20:00.00", "ALFA", "GLDX", 0);
+    const std::uint32_t second = InsertOperation("2026/12/14 09:20:00.00", "ALFA", "GULD28", 0);
     InsertOperation("2026/12/14 09:30:00.00", "ALFA", "", 0);  // no name: never listed
     ASSERT_TRUE(listener.WaitCount("ins:", 2));
     std::vector<int> ids;
@@ -345,7 +345,7 @@ TEST_F(AssetsHistoryTableTest, WarnsOnceForAnOwnFirmChangeAfterSynchronizationAn
             SetStatus(loaded, i % 2 ? 0 : 3);
             SetStatus(own, i % 2 ? 3 : 0);
         }
-        last = InsertOperation(Today(), "GAMMA", "GLDX", 0);
+        last = InsertOperation(Today(), "GAMMA", "GULD28", 0);
     }
     ASSERT_TRUE(WaitQuietly([&] { return StatusOf(warning, last) == 0; }));
     EXPECT_TRUE(warning.IsWarningPending());
@@ -415,7 +415,7 @@ TEST_F(AssetsHistoryTableTest, ShowsTheDueWarningsOfEveryRowOnRequest)
 {
     InsertOperation(Today(), "ALFA", "NWND", 3);
     InsertOperation(Yesterday(), "ALFA", "BOND26", 3);
-    InsertOperation(Today(), "ALFA", "GLDX", 3);
+    InsertOperation(Today(), "ALFA", "GULD28", 3);
     WholeTable<CAssetsHistoryWarning> warning(registry);
     ASSERT_TRUE(WaitSynchronized(warning));
     ShowClearingWarnings();

@@ -66,7 +66,7 @@ TEST_F(UserCurrencyStore, ReadsUserDefCurrOncePerRunAndWritesItThroughTheOneWrit
     EXPECT_DOUBLE_EQ(xyz.rate, 4.0);
     EXPECT_EQ(xyz.base_currency, QStringLiteral("EUR"));
 
-    WriteProfile("[UserDefCurr]\nCode=QQQ\n");
+    WriteProfile("[UserDefCurr]\nCode=XQZ\n");
     EXPECT_EQ(GetUserCurrencyCode(), QStringLiteral("XYZ")) << "read once per run";
 
     UserCurrency changed = GetUserCurrency();

@@ -70,7 +70,7 @@ protected:
         LoadParent({{4, "Delta Savings", "103", "1", "ACME"},
                     {1, "Alfa Savings", "101", "1", "NWND"},
                     {3, "Gamma Trust", "100", "1", "NWND2"},
-                    {2, "Beta Capital", "102", "1", "GLDX"}});
+                    {2, "Beta Capital", "102", "1", "GULD28"}});
     }
     void Change(const std::function<void()>& f)
     {

@@ -127,13 +127,13 @@ TEST_F(IssueCodeSandboxTest, FollowsTheStreamAndLooksUpSecondForms)
     QStringList keys;
     for (const auto& r : codes.Rows())
         keys << r.issue_name + u'/' + r.i_code;
-    EXPECT_EQ(keys, (QStringList{"ACME/DE0000000024", "BOND26/XS0000000031", "GLDX/CH0000000066",
+    EXPECT_EQ(keys, (QStringList{"ACME/DE0000000024", "BOND26/XS0000000031", "GULD28/CH0000000066",
                                  "NWND/AA0000000001", "NWND/US0000000017"}));
     EXPECT_EQ(FindIssueCodeS(QStringLiteral("NWND"), QStringLiteral("XS0000000099")), QString());
 
     // Prefix search on the instrument name, without case.
     EXPECT_EQ(codes.FindByPrefix(QStringLiteral("nw"), 0), 3);
-    EXPECT_EQ(codes.FindByPrefix(QStringLiteral("gl"), 4), 2);
+    EXPECT_EQ(codes.FindByPrefix(QStringLiteral("gu"), 4), 2);
     EXPECT_EQ(codes.FindByPrefix(QStringLiteral("QQ"), 0), -1);
 }
 
@@ -188,7 +188,7 @@ TEST_F(IssueCodeSandboxTest, SecondFormsForEntryKeepBlanksAndFallBackToTheInstru
     GetICodeByShortCode(QStringLiteral("NWND"), QStringLiteral("NWND-XS"));
     EXPECT_EQ(codes.GetCurrentId(), current);
 
-    CIssueCodeItem item(QStringLiteral("GLDX"), QStringLiteral("CH0000000066"));
+    CIssueCodeItem item(QStringLiteral("GULD28"), QStringLiteral("CH0000000066"));
     item.i_code_s = QStringLiteral("third");
     EXPECT_EQ(GetThirdText(item), QStringLiteral("third"));
 }

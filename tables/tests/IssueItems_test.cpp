@@ -12,14 +12,14 @@ namespace {
 
 TEST(IssueItemsTest, OrdersByNameWithoutCaseThenExactly)
 {
-    std::vector<CIssuesSmallItem> items = {CIssuesSmallItem("nwnd"), CIssuesSmallItem("GLDX"),
+    std::vector<CIssuesSmallItem> items = {CIssuesSmallItem("nwnd"), CIssuesSmallItem("GULD28"),
                                            CIssuesSmallItem("NWND"), CIssuesSmallItem("acme"),
                                            CIssuesSmallItem("Nwnd")};
     std::sort(items.begin(), items.end());
     std::vector<std::string> names;
     for (const auto& i : items)
         names.push_back(i.name.toStdString());
-    EXPECT_EQ(names, (std::vector<std::string>{"acme", "GLDX", "NWND", "Nwnd", "nwnd"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"acme", "GULD28", "NWND", "Nwnd", "nwnd"}));
     EXPECT_FALSE(CIssuesTinyItem("NWND") < CIssuesTinyItem("NWND"));
 }
 

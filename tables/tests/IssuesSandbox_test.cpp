@@ -170,7 +170,7 @@ TEST_F(IssuesSandboxTest, ShortListsReadNameTypeDeletedAndProperties)
     ASSERT_TRUE(anonym.WaitSynchronized(20000));
     ASSERT_TRUE(nonIpo.WaitSynchronized(20000));
     EXPECT_EQ(NamesOf(hvn), (std::vector<std::string>{"BOND26"}));
-    EXPECT_EQ(NamesOf(anonym), (std::vector<std::string>{"BOND26", "GLDX", "NWND"}));
+    EXPECT_EQ(NamesOf(anonym), (std::vector<std::string>{"BOND26", "GULD28", "NWND"}));
     EXPECT_EQ(nonIpo.GetCount(), static_cast<int>(Exchange().RowCount("Issue")));
 
     const std::uint32_t id = InsertIssue("AUCX", "AUC_Y", "260");

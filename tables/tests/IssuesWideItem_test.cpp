@@ -249,13 +249,13 @@ TEST(IssuesWideItemTest, AMultiRowExportFillsTheRowsItWasGiven)
 TEST(IssuesWideItemTest, OrdersByNameWithoutCaseThenUpperCaseFirst)
 {
     std::vector<CIssuesWideItem> rows;
-    for (const char* n : {"nwnd", "GLDX", "Nwnd", "acme", "NWND", "ACME"})
+    for (const char* n : {"nwnd", "GULD28", "Nwnd", "acme", "NWND", "ACME"})
         rows.emplace_back(QString::fromLatin1(n));
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> names;
     for (const auto& r : rows)
         names.push_back(r.name.toStdString());
-    EXPECT_EQ(names, (std::vector<std::string>{"ACME", "acme", "GLDX", "NWND", "Nwnd", "nwnd"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ACME", "acme", "GULD28", "NWND", "Nwnd", "nwnd"}));
 }
 
 TEST(IssuesWideItemTest, TheOpenedColumnListCarriesBlanksBeforeTheLastTwoMarketPrices)

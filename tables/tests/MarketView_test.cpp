@@ -141,7 +141,7 @@ TEST_F(MarketSandboxTest, MarketViewRowsFollowTheirInstrumentsQuotesLive)
     ASSERT_TRUE(view.WaitVolumes(0, "1400", "800"));
     const std::uint32_t bid = InsertQuote("B", "NWND", "100.00000", "250");
     InsertQuote("B", "ACME", "54.00000", "5");
-    InsertQuote("A", "GLDX", "213.00000", "9");
+    InsertQuote("A", "GULD28", "213.00000", "9");
     ASSERT_TRUE(view.WaitVolumes(1, "2050", "1000"));
     ASSERT_TRUE(Exchange().DeleteRow("Quote", 3, nullptr));
     ASSERT_TRUE(view.WaitVolumes(1, "1050", "1000"));
@@ -167,7 +167,7 @@ TEST_F(MarketSandboxTest, ARemovedRowReleasesItsQuoteStreamsOnceNoCopyHoldsThem)
     WholeTable<Market<CMVDataObject>> view(registry);
     ASSERT_TRUE(view.WaitSynchronized(20000));
     const std::size_t before = registry.SourceCount();
-    view.OnPaste(*std::make_unique<CDataDriver>(Pasted({"NWND", "GLDX"})), 0, 0);
+    view.OnPaste(*std::make_unique<CDataDriver>(Pasted({"NWND", "GULD28"})), 0, 0);
     ASSERT_EQ(view.GetCount(), 2);
     EXPECT_EQ(registry.SourceCount(), before + 4);
     ASSERT_TRUE(view.SelectItem(0));
@@ -287,8 +287,8 @@ TEST_F(MarketMinderTest, KeepsOneRowPerInstrumentAndStopsAPasteAtAnUnknownOne)
     ASSERT_TRUE(minder.WaitSynchronized(20000));
     EXPECT_EQ(minder.OnPaste(*std::make_unique<CDataDriver>(Pasted({"NWND", "NWND"})), 0, 0), 1);
     EXPECT_EQ(minder.Names(), std::vector<QString>{"NWND"});
-    EXPECT_EQ(minder.OnPaste(*std::make_unique<CDataDriver>(Pasted({"GLDX", "NOPE", "ACME"})), 0, 0), 0);
-    EXPECT_EQ(minder.Names(), (std::vector<QString>{"NWND", "GLDX"})) << "rows added before stay";
+    EXPECT_EQ(minder.OnPaste(*std::make_unique<CDataDriver>(Pasted({"GULD28", "NOPE", "ACME"})), 0, 0), 0);
+    EXPECT_EQ(minder.Names(), (std::vector<QString>{"NWND", "GULD28"})) << "rows added before stay";
     EXPECT_EQ(minder.OnPaste(*std::make_unique<CDataDriver>(Pasted({"AUCX"})), 0, 0), 0);
     EXPECT_FALSE(minder.AddItem(minder.Rows()[0]));
     ASSERT_TRUE(minder.WaitVolumes(0, "1800", "1000"));
@@ -296,7 +296,7 @@ TEST_F(MarketMinderTest, KeepsOneRowPerInstrumentAndStopsAPasteAtAnUnknownOne)
 
 TEST_F(MarketMinderTest, LoadsASavedListUpToItsFirstEmptyKeyAndSavesWithoutStaleKeys)
 {
-    std::ofstream(profile) << "[MM1]\nItem0=NWND\nItem1=NOPE\nItem2=ACME\nItem3=\nItem4=GLDX\n"
+    std::ofstream(profile) << "[MM1]\nItem0=NWND\nItem1=NOPE\nItem2=ACME\nItem3=\nItem4=GULD28\n"
                            << "[MM2]\nItem0=AUCX\nItem1=BOND26\nItem2=ACME\n";
     WholeTable<Market<CMMDataObject>> minder(registry);
     ASSERT_TRUE(minder.WaitSynchronized(20000));

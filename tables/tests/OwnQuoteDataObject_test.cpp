@@ -135,16 +135,21 @@ TEST_F(FirmMinderTest, WithStopOrdersHiddenAWaitingOrderNeverShowsNorChanges)
 {
     WholeTable<COwnQuoteDataObject> minder(registry);
     minder.m_bViewStop = false;
-    Open(minder, "ALFA");
-    // The data set's own quotes all wait for their activation price.
-    EXPECT_EQ(minder.GetCount(), 0);
-    const std::uint32_t stop = InsertQuote({{"catalyst", "0"}});
-    const std::uint32_t active = InsertQuote({{"settl_pair", "P2"}});
-    WaitRows(minder, "NWND", {"P2:100.00/-"});
+    Open(minder, "GAMMA");
+    // GAMMA's NWND ask in the data set waits for its activation price: only its active bid shows.
+    WaitRows(minder, "NWND", {"GAM01:100.75/-"});
+    const CellTexts gamma = {{"firm_name", "GAMMA"}, {"firmID", "3"}};
+    CellTexts stopCells = gamma;
+    stopCells.insert(stopCells.end(), {{"settl_pair", "P1"}, {"catalyst", "0"}});
+    CellTexts activeCells = gamma;
+    activeCells.push_back({"settl_pair", "P2"});
+    const std::uint32_t stop = InsertQuote(stopCells);
+    const std::uint32_t active = InsertQuote(activeCells);
+    WaitRows(minder, "NWND", {"GAM01:100.75/-", "P2:100.00/-"});
     ChangeQuote(stop, {{"price", "90.00000"}});
     DeleteQuote(stop);
     ChangeQuote(active, {{"price", "99.00000"}});
-    WaitRows(minder, "NWND", {"P2:99.00/-"});
+    WaitRows(minder, "NWND", {"GAM01:100.75/-", "P2:99.00/-"});
 }
 
 TEST_F(FirmMinderTest, ARowOfAnUnknownSideStillReadsItsLaterColumnsInPlace)

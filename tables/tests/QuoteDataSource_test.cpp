@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace quote_test;
@@ -40,23 +42,24 @@ TEST_F(QuoteBookTest, EachSideHoldsItsInstrumentsActiveQuotesBestFirst)
     bids.Open(1);
     asks.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized() && asks.IsSynchronized(); }));
-    // The data set's quotes are stop orders waiting (catalyst 0): not in the active range.
-    EXPECT_EQ(Ids(bids), (std::vector<int>{int(early), int(high), int(low)}));
-    EXPECT_EQ(Ids(asks), (std::vector<int>{int(ask)}));
+    // With the data set's active NWND quotes (bids 1 to 3, ask 4); its stop ask 5 waits outside the range.
+    EXPECT_EQ(Ids(bids), (std::vector<int>{int(early), int(high), 1, 2, 3, int(low)}));
+    EXPECT_EQ(Ids(asks), (std::vector<int>{4, int(ask)}));
 
-    bids.m_bViewStop = 1;
-    bids.Reopen();
-    ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized() && bids.GetCount() == 6; }));
-    EXPECT_EQ(bids.GetItemId(0), int(early));
-    EXPECT_EQ(bids.GetItemId(5), int(low));
+    asks.m_bViewStop = 1;
+    asks.Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return asks.IsSynchronized() && asks.GetCount() == 3; }));
+    const std::vector<int> withStops = Ids(asks);
+    EXPECT_NE(std::find(withStops.begin(), withStops.end(), 5), withStops.end()) << "the stop order is shown";
 }
 
 TEST_F(QuoteBookTest, LiveChangesKeepTheOrderAndMoveARowOnce)
 {
-    const std::uint32_t a = InsertQuote({{"price", "101.00000"}});
-    const std::uint32_t b = InsertQuote({{"price", "100.00000"}});
+    // BOND26, whose only bid in the data set is a stop order waiting outside the active range.
+    const std::uint32_t a = InsertQuote({{"issue_name", "BOND26"}, {"issueID", "3"}, {"price", "101.00000"}});
+    const std::uint32_t b = InsertQuote({{"issue_name", "BOND26"}, {"issueID", "3"}, {"price", "100.00000"}});
     WholeTable<CQuoteBidDataSource> bids(registry);
-    bids.m_strIssue = QStringLiteral("NWND");
+    bids.m_strIssue = QStringLiteral("BOND26");
     bids.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));
     RecordingListener listener(bids);
@@ -66,7 +69,7 @@ TEST_F(QuoteBookTest, LiveChangesKeepTheOrderAndMoveARowOnce)
     ChangeQuote(b, {{"price", "105.00000"}});
     ASSERT_TRUE(listener.WaitCount("moved:", 1));
     EXPECT_EQ(Ids(bids), (std::vector<int>{int(b), int(a)}));
-    const std::uint32_t c = InsertQuote({{"price", "100.50000"}});
+    const std::uint32_t c = InsertQuote({{"issue_name", "BOND26"}, {"issueID", "3"}, {"price", "100.50000"}});
     ASSERT_TRUE(listener.WaitCount("ins:", 1));
     DeleteQuote(b);
     ASSERT_TRUE(listener.WaitCount("del:", 1));

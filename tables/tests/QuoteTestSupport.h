@@ -14,6 +14,7 @@
 #include "platform/ui/post/PostTarget.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/CurRate.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
@@ -126,6 +127,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
         ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         g_strLoginName1.Set(QStringLiteral("ALFA"));
         TestClock() = At(10, 10, 0);
         SetExchangeClock(&ReadTestClock);

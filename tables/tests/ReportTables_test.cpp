@@ -13,6 +13,7 @@
 #include "link/tests/streams/StreamTestSupport.h"
 #include "platform/comm/Larnix.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include "tables/tests/BackServTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
@@ -48,6 +49,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
         ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 
 #include "link/tests/streams/StreamTestSupport.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/ObjectSnoopy.h"
 #include "tables/WholeTable.h"
 
@@ -26,7 +27,8 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
     }
     void TearDown() override { sandbox.Stop(); }
 

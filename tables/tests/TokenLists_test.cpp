@@ -29,10 +29,16 @@ TEST(TokenListsTest, FindsAnItemOnlyAsAWholePieceBetweenSeparators)
             << "'" << c.list << "' / " << c.item << " / " << c.separator;
 }
 
-TEST(TokenListsTest, ComparesTheSeparatorOnTheLowByteOfTheFollowingCharacter)
+TEST(TokenListsTest, ReadsTheSeparatorAfterATokenByItsLowByteButBeforeItOnlyAsItself)
 {
-    // U+012C has the low byte of ','.
-    EXPECT_TRUE(IsTokenInList(QStringLiteral("AUC_A") + QChar(0x012C), QStringLiteral("AUC_A")));
+    // U+012C and the Cyrillic soft sign U+042C both have the low byte of ','.
+    const QString lowComma(QChar(0x012C));
+    const QString softSign(QChar(0x042C));
+    EXPECT_TRUE(IsTokenInList(QStringLiteral("AUC_A") + lowComma + QStringLiteral("MUL"), QStringLiteral("AUC_A")));
+    EXPECT_FALSE(IsTokenInList(softSign + QStringLiteral("MUL"), QStringLiteral("MUL")))
+        << "a letter before the token is no separator, whatever its low byte";
+    EXPECT_FALSE(IsTokenInList(QStringLiteral("AUC_A") + softSign + QStringLiteral("MUL"), QStringLiteral("MUL")));
+    EXPECT_TRUE(IsTokenInList(softSign + QStringLiteral(",MUL"), QStringLiteral("MUL")));
     EXPECT_FALSE(IsTokenInList(QStringLiteral("AUC_A"), QString()));
 }
 

@@ -256,10 +256,10 @@ TEST_F(TradePriceTest, PriceOrderComparesUsdValuesWhateverTheCurrencyAndUnknownA
 {
     TradeSortOrder.Set({4, 1});
     std::vector<CTradeItem> rows = {
-        Priced(1, "NWND", "100", "USD"),   Priced(2, "ACME", "100", "EUR"), Priced(3, "GLDX", "100", "CHF"),
+        Priced(1, "NWND", "100", "USD"),   Priced(2, "ACME", "100", "EUR"), Priced(3, "GULD28", "100", "CHF"),
         Priced(4, "BOND26", "100.5", "PCT"), Priced(5, "ZZZ", "500", "USD"),
     };
-    // In USD: GLDX 89.29, ACME 92.17, BOND26 as priced (issue type 1), the unknown one zero.
+    // In USD: GULD28 89.29, ACME 92.17, BOND26 as priced (issue type 1), the unknown one zero.
     EXPECT_EQ(SortedTradeIds(rows), (std::vector<int>{5, 3, 2, 1, 4}));
     TradeSortOrder.Set({4, -1});
     EXPECT_EQ(SortedTradeIds(rows), (std::vector<int>{4, 1, 2, 3, 5}));
@@ -272,9 +272,9 @@ TEST_F(TradePriceTest, PriceSortOfATableFollowsAChangedRateAndAChangedInstrument
     TradeSortOrder.Set({4, 1});
     WholeTable<trade_test::LocalTable<CTradeDataSource>> trades(false, registry);
     trades.Synchronize();
-    // In USD: ACME 87.56, GLDX 89.29, NWND 90.
+    // In USD: ACME 87.56, GULD28 89.29, NWND 90.
     trades.Insert(Priced(1, "ACME", "95", "EUR"));
-    trades.Insert(Priced(2, "GLDX", "100", "CHF"));
+    trades.Insert(Priced(2, "GULD28", "100", "CHF"));
     trades.Insert(Priced(3, "NWND", "90", "USD"));
     auto ids = [&] {
         std::vector<int> out;
@@ -289,8 +289,8 @@ TEST_F(TradePriceTest, PriceSortOfATableFollowsAChangedRateAndAChangedInstrument
     ASSERT_TRUE(Exchange().ChangeRow("Registry", 4, {{"item_value", "0.5"}}, &error)) << error;
     ASSERT_TRUE(quote_test::WaitUntil([] { return Rate("CHF").rate == 0.5; }));
     ResortTrades(trades);
-    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 2})) << "GLDX is 200 dollars at the new rate";
-    trades.Insert(Priced(4, "GLDX", "46", "CHF"));
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 2})) << "GULD28 is 200 dollars at the new rate";
+    trades.Insert(Priced(4, "GULD28", "46", "CHF"));
     EXPECT_EQ(ids(), (std::vector<int>{1, 3, 4, 2})) << "a new row is placed among the kept prices";
 
     ASSERT_TRUE(Exchange().ChangeRow("Issue", 2, {{"issue_type", "1"}}, &error)) << error;

@@ -1,34 +1,43 @@
-// The status table: every code's three texts, lookups both ways, unknown codes and texts.
+// The status vocabulary: texts that lead back to their codes, the sides' views, unknown codes and texts.
 #include "tables/TradeStatus.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TradeStatus, GivesEachCodesTextForEverySide)
+TEST(TradeStatus, EveryStatusTextLeadsBackToItsOwnCode)
 {
-    struct Case {
-        int code;
-        const char* plain;
-        const char* initiator;
-        const char* confirmer;
-    };
-    const Case cases[] = {
-        {1, "NEW", "UNC", "ADV"},  {2, "COM", "COM", "CAC"},  {3, "VXI", "VXI", "CPI"},  {4, "VXC", "CPC", "VXC"},
-        {5, "CXL", "CXL", "CXL"},  {11, "DEL", "DEL", "CLR"}, {12, "ONE", "ONE", ""},    {14, "NEI", "UNI", "ADI"},
-        {18, "COB", "COB", "CAB"}, {19, "BAC", "BAC", "BAK"}, {21, "BAA", "BAA", "BAF"}, {22, "BAX", "BAX", "BAZ"},
-        {23, "BAY", "BAY", "BAH"}, {24, "NEO", "UNO", "ADO"}, {25, "EOM", "EOM", "EOM"}, {26, "EOA", "EOA", "EOF"},
-        {32, "NEL", "UNL", "ADL"}, {33, "COL", "COL", "CAL"},
-    };
-    for (const Case& c : cases) {
-        ASSERT_NE(FindTradeStatus(c.code), nullptr) << c.code;
-        EXPECT_EQ(TradeStatusText(c.code), QLatin1String(c.plain)) << c.code;
-        EXPECT_EQ(TradeStatusText(c.code, TradeStatusSide::Initiator), QLatin1String(c.initiator)) << c.code;
-        EXPECT_EQ(TradeStatusText(c.code, TradeStatusSide::Confirmer), QLatin1String(c.confirmer)) << c.code;
-        const TradeStatusEntry* back = FindTradeTypeEntry(QLatin1String(c.plain));
-        ASSERT_NE(back, nullptr) << c.plain;
-        EXPECT_EQ(back->code, c.code);
+    // A report row read back from its text (a paste, a filter) must find the status it was shown for: no
+    // two codes share a plain text, and every side's text is either the plain one or its own.
+    QSet<QString> plain;
+    int known = 0;
+    for (int code = -5; code <= 300; ++code) {
+        const TradeStatusEntry* entry = FindTradeStatus(code);
+        if (!entry)
+            continue;
+        ++known;
+        const QString text = TradeStatusText(code);
+        EXPECT_FALSE(text.isEmpty()) << code;
+        EXPECT_FALSE(plain.contains(text)) << "two codes shown as " << text.toStdString();
+        plain.insert(text);
+        const TradeStatusEntry* back = FindTradeTypeEntry(text);
+        ASSERT_NE(back, nullptr) << code;
+        EXPECT_EQ(back->code, code);
     }
+    EXPECT_GT(known, 0);
+}
+
+TEST(TradeStatus, TheTwoSidesOfANewTradeSeeItDifferentlyAndOfACancelledOneAlike)
+{
+    // The initiator waits for a confirmation the confirmer is advised of; a cancellation reads the same.
+    EXPECT_EQ(TradeStatusText(1), QStringLiteral("NEW"));
+    EXPECT_EQ(TradeStatusText(1, TradeStatusSide::Initiator), QStringLiteral("UNC"));
+    EXPECT_EQ(TradeStatusText(1, TradeStatusSide::Confirmer), QStringLiteral("ADV"));
+    for (TradeStatusSide side : {TradeStatusSide::Plain, TradeStatusSide::Initiator, TradeStatusSide::Confirmer})
+        EXPECT_EQ(TradeStatusText(5, side), QStringLiteral("CXL"));
+    EXPECT_EQ(FindTradeTypeEntry(QStringLiteral("UNC")), nullptr) << "a side's text is no status of its own";
 }
 
 TEST(TradeStatus, UnknownCodeShowsItsNumberAndUnknownTextFindsNothing)

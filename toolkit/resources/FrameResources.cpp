@@ -166,10 +166,13 @@ MenuResource MainMenu()
     return menu;
 }
 
-// The main window's keys, which the order pages leave to it.
+// The main window's keys, which the order pages leave to it: the views, the pages of the two tab strips,
+// context help, and the list keys the frame itself takes (print, copy and paste by Insert).
 AcceleratorResource MainAccelerators()
 {
+    constexpr std::uint8_t key = FVIRTKEY;
     constexpr std::uint8_t ctrl = FVIRTKEY | FCONTROL;
+    constexpr std::uint8_t shift = FVIRTKEY | FSHIFT;
     AcceleratorResource table;
     table.id = IDR_MAINFRAME;
     table.symbol = QStringLiteral("IDR_MAINFRAME");
@@ -179,12 +182,20 @@ AcceleratorResource MainAccelerators()
         {ctrl, '3', static_cast<WORD>(ID_VIEW_2x1)},
         {ctrl, '4', static_cast<WORD>(ID_VIEW_2x2)},
         {ctrl, '6', static_cast<WORD>(ID_VIEW_2x3)},
-        {FVIRTKEY, VK_F3, static_cast<WORD>(ID_WINDOW_STOCK_UPDATE)},
-        {FVIRTKEY, VK_F4, static_cast<WORD>(ID_WINDOW_TRADES)},
-        {FVIRTKEY, VK_F6, static_cast<WORD>(ID_WINDOW_REPORTS)},
-        {FVIRTKEY, VK_F8, static_cast<WORD>(ID_WINDOW_ASSETUP)},
-        {FVIRTKEY, VK_F12, static_cast<WORD>(ID_WINDOW_ORDERS)},
-        {FVIRTKEY, VK_F1, static_cast<WORD>(ID_HELP_INDEX)},
+        {key, VK_F1, static_cast<WORD>(ID_HELP)},
+        {key, VK_F2, static_cast<WORD>(ID_WINDOW_QUOTES)},
+        {key, VK_F3, static_cast<WORD>(ID_WINDOW_STOCK_UPDATE)},
+        {key, VK_F4, static_cast<WORD>(ID_WINDOW_TRADES)},
+        {key, VK_F5, static_cast<WORD>(ID_WINDOW_TRADE)},
+        {key, VK_F6, static_cast<WORD>(ID_WINDOW_REPORTS)},
+        {key, VK_F8, static_cast<WORD>(ID_WINDOW_ASSETUP)},
+        {key, VK_F9, static_cast<WORD>(ID_WINDOW_LO_STOCK_BUY_ORDER)},
+        {key, VK_F10, static_cast<WORD>(ID_WINDOW_LO_STOCK_SELL_ORDER)},
+        {key, VK_F11, static_cast<WORD>(ID_WINDOW_COMMUNICATIONS)},
+        {key, VK_F12, static_cast<WORD>(ID_WINDOW_ORDERS)},
+        {ctrl, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+        {ctrl, VK_INSERT, static_cast<WORD>(ID_EDIT_COPY)},
+        {shift, VK_INSERT, static_cast<WORD>(ID_EDIT_PASTE)},
     };
     return table;
 }

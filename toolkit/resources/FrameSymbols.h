@@ -52,3 +52,4 @@ inline constexpr UINT ID_APP_ABOUT = 0xE140;
 inline constexpr UINT ID_APP_EXIT = 0xE141;
 inline constexpr UINT ID_HELP_INDEX = 0xE142;
 inline constexpr UINT ID_HELP_USING = 0xE144;
+inline constexpr UINT ID_HELP = 0xE146;  // F1: help on what has the focus

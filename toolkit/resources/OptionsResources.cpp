@@ -215,6 +215,7 @@ const ResourceRegistrar kOptionsResources([] {
     VANTOR_OPTIONS_SYMBOLS(VANTOR_ADD_SYMBOL)
     AddStringTable({
         {IDS_SCHEME_WRITE_FAILED, u"The colour scheme could not be written to %s."},
+        {IDS_SLINE_SEPARATOR, u"The prompt and the tool hint cannot contain \";\"."},
     });
     Resources::AddDialog(MarketMinderPage());
     Resources::AddDialog(FirmMinderPage());

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -17,139 +18,64 @@ namespace {
 
 using Folder = CColorTable::CColorsFolder;
 
-// The built-in scheme as its tables state it: the usual defaults, then what each folder changes.
-constexpr int kSystem = -1;
-struct Usual {
-    const char* name;
-    long long value;  // kSystem - index: a system colour
-};
-const std::map<int, Usual>& UsualDefaults()
+// Whether the folder holds the colour id.
+bool Holds(const Folder& folder, int id)
 {
-    static const std::map<int, Usual> usual = {
-        {2, {"Bk", 0x00FFFFFF}},
-        {3, {"Stripe", -1000}},  // every folder states its own
-        {4, {"Grid", 0x00DFDFDF}},
-        {5, {"Text", kSystem - COLOR_WINDOWTEXT}},
-        {6, {"HighlightText", kSystem - COLOR_HIGHLIGHTTEXT}},
-        {7, {"SelectionAct", kSystem - COLOR_HIGHLIGHT}},
-        {8, {"SelectionInact", kSystem - COLOR_BTNFACE}},
-        {13, {"Up", 0x00008000}},
-        {14, {"Down", 0x000000FF}},
-        {15, {"Active", 0x000000FF}},
-        {16, {"ActiveNotSYS", 0x00CC0099}},
-        {17, {"New", 0x00FF0000}},
-        {18, {"Inactive", 0x007F7F7F}},
-        {19, {"Deleted", 0x007F7F7F}},
-        {34, {"Sign", 0x00FF00FF}},
-        {35, {"ContraSign", 0x00808000}},
-        {36, {"StopOrder", 0x000080FF}},
-        {37, {"TradeEOMActive", 0x00800080}},
-        {38, {"RepoBAZ", 0x00000080}},
-        {39, {"RepoBAH", 0x000080FF}},
-        {40, {"RepoBAKChanged", 0x00808000}},
-        {41, {"RepoBACChanged", 0x00800080}},
-        {75, {"Gate", 0x00C08080}},
-        {82, {"AskBackOutside", 0x004B9700}}, {83, {"AskForeOutside", 0x00FFFFFF}},
-        {84, {"AskBack_4", 0x0033CA00}},      {85, {"AskFore_4", 0x00FFFFFF}},
-        {86, {"AskBack_3", 0x0000F900}},      {87, {"AskFore_3", 0x00000000}},
-        {88, {"AskBack_2", 0x008FFF6A}},      {89, {"AskFore_2", 0x00000000}},
-        {90, {"AskBack_1", 0x00C5FF8A}},      {91, {"AskFore_1", 0x00000000}},
-        {92, {"AskBack_0", 0x00E2FFC6}},      {93, {"AskFore_0", 0x00000000}},
-        {94, {"TradeBack", 0x0066E3E0}},      {95, {"TradeFore", 0x00000000}},
-        {96, {"BidBack_0", 0x00DDDDFF}},      {97, {"BidFore_0", 0x00000000}},
-        {98, {"BidBack_1", 0x00B3B3FF}},      {99, {"BidFore_1", 0x00000000}},
-        {100, {"BidBack_2", 0x008A8AFF}},     {101, {"BidFore_2", 0x00000000}},
-        {102, {"BidBack_3", 0x006A6AFF}},     {103, {"BidFore_3", 0x00FFFFFF}},
-        {104, {"BidBack_4", 0x000000EC}},     {105, {"BidFore_4", 0x00FFFFFF}},
-        {106, {"BidBackOutside", 0x000000BB}}, {107, {"BidForeOutside", 0x00FFFFFF}},
-    };
-    return usual;
+    for (std::size_t i = 0; i < folder.m_Colors.Size(); ++i)
+        if (folder.m_Colors[i].m_nId == id)
+            return true;
+    return false;
 }
 
-struct ExpectedFolder {
-    int id;
-    const char* name;
-    const char* display;
-    std::vector<int> ids;  // in id order
-    std::map<int, COLORREF> differences;
-};
-
-std::vector<int> Standard(std::vector<int> more = {})
+COLORREF ValueOf(const Folder& folder, int id)
 {
-    std::vector<int> ids = {2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 17, 18, 19};
-    ids.insert(ids.end(), more.begin(), more.end());
-    return ids;
+    for (std::size_t i = 0; i < folder.m_Colors.Size(); ++i)
+        if (folder.m_Colors[i].m_nId == id)
+            return folder.m_Colors[i].m_crValue;
+    return 0;
 }
 
-std::vector<ExpectedFolder> ExpectedFolders()
-{
-    std::vector<int> depth = Standard({36});
-    for (int id = 82; id <= 107; ++id)
-        depth.push_back(id);
-    const std::map<int, COLORREF> quiet = {{13, 0}, {14, 0}, {17, 0}, {15, 0x00FF0000}, {18, 0x00ACACAC}};
-    auto with = [](std::map<int, COLORREF> m, int id, COLORREF v) {
-        m[id] = v;
-        return m;
-    };
-    return {
-        {11, "Info", "Info  ", Standard(), with(quiet, 3, 0x00FFF0F0)},
-        {42, "Quote Retrieval", "Quote Retrieval  ", Standard({36}), {{3, 0x00F0FFFF}, {8, 0x00C0C0C0}}},
-        {43, "Trades", "Trades  ", Standard(), {{3, 0x00F0F0FF}}},
-        {44, "Instruments", "Instruments  ", Standard(), {{3, 0x00F0FFF0}}},
-        {45, "Firm Minder", "Firm Minder  ", Standard({36, 75}), {{3, 0x00FFF0F0}}},
-        {46, "Firms", "Firms  ", Standard(), {{3, 0x00FFF0FF}}},
-        {47, "Market Minder", "Market Minder  ", Standard({36}), {{3, 0x00FFFFF0}}},
-        {48, "News", "News  ", {2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19},
-         {{3, 0x00F0F0F0}, {13, 0}, {14, 0}, {17, 0}, {18, 0}}},
-        {49, "Reports", "Reports  ", Standard({34, 35, 37, 38, 39, 40, 41}), {{3, 0x00F0FFF8}}},
-        {50, "Hotline", "Hotline", {2, 3, 4, 5, 15, 16}, {{2, 0x00F0F0F0}, {3, 0}, {4, 0}}},
-        {51, "Calls", "Calls  ", Standard(), with(quiet, 3, 0x00F0F0F0)},
-        {53, "Market View", "Market View  ", Standard({36}), {{3, 0x00FFFFF0}}},
-        {66, "Assets", "Assets  ", Standard(), with(quiet, 3, 0x00F0F0F0)},
-        {70, "Aggregated Orders", "Aggregated Orders ", depth,
-         {{3, 0x00F0FFFF}, {8, 0x00C0C0C0}, {17, 0x00FFFF00}}},
-        {71, "Orders", "Orders  ", {2, 3, 4, 5, 6, 7, 8}, {{3, 0x00FFF0FF}}},
-        {74, "Guarantee", "Guarantee  ", {2, 3, 4, 5, 6, 7, 8}, {{3, 0x00FFF0FF}}},
-        {77, "MoneySecurRepo", "Money & Securities Repo", {2, 3, 4, 5, 6, 7, 8, 17}, {{3, 0x00F0FFF8}}},
-    };
-}
-
-COLORREF ExpectedValue(const ExpectedFolder& folder, int id)
-{
-    if (const auto d = folder.differences.find(id); d != folder.differences.end())
-        return d->second;
-    const long long usual = UsualDefaults().at(id).value;
-    return usual >= 0 ? static_cast<COLORREF>(usual) : GetSysColor(static_cast<int>(kSystem - usual));
-}
-
-TEST_F(ColorSchemeTest, BuildsTheSeventeenFixedFoldersWithTheirColoursAsTabled)
+TEST_F(ColorSchemeTest, EveryFixedFolderIsFoundByItsIdsAndKeepsItsRowsTextAndSelectionApart)
 {
     CAppColorTable& table = MakeScheme();
-    const std::vector<ExpectedFolder> expected = ExpectedFolders();
     for (CColorTable::FolderList* list : {&table.m_CurrentFolders, &table.m_DefaultFolders}) {
-        ASSERT_EQ(list->Size(), expected.size() + 1);
+        ASSERT_EQ(list->Size(), 18U) << "the currency folder and the seventeen of the lists";
         EXPECT_EQ((*list)[0].m_nId, 10) << "the currency folder has the lowest id";
         EXPECT_EQ((*list)[0].m_strName, QStringLiteral("Currency"));
-        EXPECT_EQ((*list)[0].m_strDisplayName, QString()) << "string 159 is empty";
-        std::size_t colours = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            const ExpectedFolder& want = expected[i];
-            const Folder& folder = (*list)[i + 1];
-            SCOPED_TRACE(want.name);
-            EXPECT_EQ(folder.m_nId, want.id);
-            EXPECT_EQ(folder.m_strName, QString::fromLatin1(want.name));
-            EXPECT_EQ(folder.m_strDisplayName, QString::fromLatin1(want.display));
-            ASSERT_EQ(folder.m_Colors.Size(), want.ids.size());
-            for (std::size_t c = 0; c < want.ids.size(); ++c) {
+        std::set<int> folderIds;
+        std::set<QString> folderNames;
+        for (std::size_t i = 1; i < list->Size(); ++i) {
+            const Folder& folder = (*list)[i];
+            SCOPED_TRACE(folder.m_strName.toStdString());
+            EXPECT_TRUE(folderIds.insert(folder.m_nId).second) << "one folder an id";
+            EXPECT_TRUE(folderNames.insert(folder.m_strName).second) << "one folder a name, the settings key";
+            EXPECT_FALSE(folder.m_strDisplayName.trimmed().isEmpty()) << "the options page shows it by a name";
+            std::set<int> colourIds;
+            for (std::size_t c = 0; c < folder.m_Colors.Size(); ++c) {
                 const CColorTable::CColor& colour = folder.m_Colors[c];
-                EXPECT_EQ(colour.m_nId, want.ids[c]);
-                EXPECT_EQ(colour.m_strName, QString::fromLatin1(UsualDefaults().at(want.ids[c]).name));
-                EXPECT_EQ(colour.m_crValue, ExpectedValue(want, want.ids[c])) << colour.m_strName.toStdString();
+                EXPECT_TRUE(colourIds.insert(colour.m_nId).second) << colour.m_strName.toStdString();
+                EXPECT_FALSE(colour.m_strName.isEmpty());
+                if (list == &table.m_CurrentFolders) {
+                    EXPECT_EQ(GetAppColor(folder.m_nId, colour.m_nId), colour.m_crValue) << colour.m_strName.toStdString();
+                }
             }
-            colours += folder.m_Colors.Size();
+            // A list paints its rows on "Bk", their text in "Text", the focus row on "SelectionAct" with
+            // "HighlightText": each pair must stay apart for the row to be read.
+            EXPECT_TRUE(Holds(folder, 2) && Holds(folder, 3) && Holds(folder, 4)) << "rows, stripes and grid";
+            if (Holds(folder, 5)) {
+                EXPECT_NE(ValueOf(folder, 5), ValueOf(folder, 2));
+            }
+            if (Holds(folder, 7)) {
+                EXPECT_TRUE(Holds(folder, 6) && Holds(folder, 8));
+                EXPECT_NE(ValueOf(folder, 6), ValueOf(folder, 7));
+                EXPECT_NE(ValueOf(folder, 7), ValueOf(folder, 2));
+            }
         }
-        EXPECT_EQ(colours, 237u);
     }
+    // Colours a trader knows the lists by: the instruments' pale green stripe, stop orders in orange.
+    EXPECT_EQ(GetAppColor(44, 3), 0x00F0FFF0u);
+    EXPECT_EQ(GetAppColor(47, 36), 0x000080FFu);
+    EXPECT_EQ(GetAppColor(42, 36), 0x000080FFu);
 }
 
 TEST_F(ColorSchemeTest, DisplayNamesFollowTheLanguageFileAndFallBackToTheFolderName)

@@ -10,6 +10,7 @@
 
 #include "link/tests/streams/StreamTestSupport.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/TableServices.h"
@@ -27,7 +28,8 @@ protected:
         SetUserCurrency({}, {}, QStringLiteral("USD"));
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(TheStreamRegistry())) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(TheStreamRegistry(), "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         SetTableServices(&services);
     }
     void TearDown() override

@@ -80,11 +80,11 @@ TEST_F(DialogFont, DialogLocalisedFromARussianSectionScreenshot)
         EXPECT_EQ(dialog.GetDlgItemText(IDC_FIXTURE_BUY), QStringLiteral("&Покупка"));
         EXPECT_EQ(dialog.GetDlgItemText(IDOK), QStringLiteral("Отправить"));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_FIXTURE_INSTRUMENT), QStringLiteral("ALFA-B07")) << "edits keep their text";
-        const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-        QDir().mkpath(dir);
-        const QPixmap shot = r.widget->grab();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(dir + QStringLiteral("/localised-dialog.png")));
+        SaveScreenshot(r.widget, QStringLiteral("localised-dialog.png"));
+        const QStringList texts = ShownTexts(r.widget);
+        for (const QString& text : {QStringLiteral("Котировочная заявка"), QStringLiteral("Покупка"), QStringLiteral("Отправить"),
+                                    QStringLiteral("ALFA-B07")})
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString();
         shown = true;
         return IDCANCEL;
     });

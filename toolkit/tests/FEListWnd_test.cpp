@@ -12,12 +12,18 @@
 #include "platform/ui/DragDrop.h"
 #include "tables/IssuesWideDataObject.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
+#include <QTimer>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -148,17 +154,8 @@ TEST_F(ListGridTest, EachRowIsWrittenInItsOwnTextColour)
     Bind(grid, table.get());
     const QImage image = Shot(grid);
     const int h = grid.GetRowHeight();
-    const auto hasRed = [&](int line) {
-        for (int y = line * h; y < (line + 1) * h; ++y)
-            for (int x = 0; x < 120; ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
-                    return true;
-            }
-        return false;
-    };
     for (int line = 0; line < 6; ++line)
-        EXPECT_EQ(hasRed(line), line == 1 || line == 4) << line;
+        EXPECT_EQ(LineHasRedText(image, line, h, 120), line == 1 || line == 4) << line;
 }
 
 TEST_F(ListGridTest, AListWithoutATableObjectOrLayoutPaintsItsBackgroundOnly)
@@ -313,6 +310,35 @@ TEST_F(ListGridTest, ColumnsNarrowerThanTheWindowIgnoreHorizontalScrolling)
     EXPECT_EQ(layout->GetScrollOffset(), grid.GetClientRect().right - total);
 }
 
+TEST_F(ListGridTest, DraggingTheHorizontalThumbScrollsTheColumnsToWhereItIsLetGo)
+{
+    auto table = MakeGridTable(10);
+    TestGrid grid;
+    Bind(grid, table.get(), RECT{0, 0, 300, 200});
+    layout->SetColumnWidth(1, 900);
+    grid.UpdateHScroll();
+    Settle();
+    QScrollBar* bar = Bar(grid, Qt::Horizontal);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    DragThumb(bar, 80, 0);
+    EXPECT_LT(layout->GetScrollOffset(), 0) << "the columns moved left";
+    EXPECT_EQ(-layout->GetScrollOffset(), bar->value()) << "the thumb stays where it was let go";
+    EXPECT_FALSE(ListScrollTip(SB_HORZ).IsShown());
+}
+
+TEST_F(ListGridTest, AThumbTrackOnAListWithoutWidthShowsNoPageCount)
+{
+    auto table = MakeGridTable(10);
+    TestGrid grid;
+    layout->SetColumnWidth(1, 900);
+    Bind(grid, table.get(), RECT{0, 0, 0, 0});
+    ASSERT_EQ(grid.GetClientRect().right, 0);
+    grid.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40), 0);
+    EXPECT_FALSE(ListScrollTip(SB_HORZ).IsShown());
+    EXPECT_EQ(layout->GetScrollOffset(), 0);
+}
+
 TEST_F(ListGridTest, TheWheelKeepsItsRemainderWithItsSign)
 {
     auto table = MakeGridTable(100);
@@ -464,6 +490,88 @@ TEST_F(ListGridTest, ADoubleClickCopiesAndPostsOnlyWhenTheRowHasADefaultCommand)
     grid.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(10, 2 * h + 1));
     Settle();
     EXPECT_EQ(frame.commands, (std::vector<UINT>{kOpenRowCommand, ID_EDIT_PASTE}));
+    app_->m_pMainWnd = previousMain;
+    frame.DestroyWindow();
+}
+
+// The main window as the shell's routes commands: to the active toolkit window first.
+class RoutingFrame : public TestMainFrame {
+public:
+    BOOL OnCmdMsg(UINT id, int code, CmdUI* ui) override
+    {
+        if (Window* window = FromHandle(active); window && window->OnCmdMsg(id, code, ui))
+            return TRUE;
+        return TestMainFrame::OnCmdMsg(id, code, ui);
+    }
+};
+
+// A grid that counts the rows it copies.
+class CopyingGrid : public TestGrid {
+public:
+    BOOL CopyRowAt(int row) override
+    {
+        copied.push_back(row);
+        return TestGrid::CopyRowAt(row);
+    }
+    std::vector<int> copied;
+};
+
+TEST_F(ListGridTest, CopyFromTheRowsContextMenuOpenedWithTheMouseCopiesTheRowClicked)
+{
+    // The main window alone on the desktop, as in the program.
+    host.ShowWindow(SW_HIDE);
+    RoutingFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    frame.ShowWindow(SW_SHOW);
+    frame.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.GetWidget()));
+    Window* previousMain = app_->m_pMainWnd;
+    app_->m_pMainWnd = &frame;
+    auto table = MakeGridTable(6);
+    // The list lies in a dialog page and has the keyboard already, as after an earlier click.
+    TestDlg page(0);
+    ASSERT_TRUE(page.CreatePanel(&frame));
+    page.MoveWindow(0, 0, 360, 240);
+    CopyingGrid grid;
+    grid.AttachSizeInfo(layout.get());
+    grid.AttachData(table.get());
+    ASSERT_TRUE(grid.CreateIn(&page));
+    Settle();
+    TakeKeyboardFocus(grid);
+    ASSERT_TRUE(WaitUntil([&] { return frame.active == grid.GetSafeHwnd(); }));
+    // While the menu is up, the user clicks "Copy" in it.
+    std::optional<bool> copyEnabled;
+    QTimer pick;
+    pick.setInterval(20);
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || copyEnabled || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->data().toUInt() != ID_EDIT_COPY || menu->actionGeometry(action).isEmpty())
+                continue;
+            copyEnabled = action->isEnabled();
+            if (!action->isEnabled())
+                break;
+            const QPoint at = menu->actionGeometry(action).center();
+            QTest::mouseMove(menu, at);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+            return;
+        }
+        menu->close();
+    });
+    pick.start();
+    const int h = grid.GetRowHeight();
+    ClickThroughWindow(grid.GetClientWidget(), Qt::RightButton, QPoint(20, 2 * h + h / 2));
+    ASSERT_TRUE(WaitUntil([&] { return copyEnabled.has_value() && !QApplication::activePopupWidget(); }));
+    pick.stop();
+    EXPECT_TRUE(*copyEnabled) << "Copy is the clicked list's, as when the menu is opened from the keyboard";
+    EXPECT_TRUE(WaitUntil([&] { return !grid.copied.empty(); })) << "the command chosen reached the list";
+    EXPECT_EQ(grid.copied, std::vector<int>{2}) << "the row under the right click";
+    EXPECT_EQ(frame.active, grid.GetSafeHwnd());
+    EXPECT_TRUE(grid.HasKeyboardFocus());
+    grid.DestroyWindow();
+    page.DestroyWindow();
     app_->m_pMainWnd = previousMain;
     frame.DestroyWindow();
 }
@@ -668,9 +776,16 @@ TEST_F(ListGridQuotes, Screenshot)
     grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(20, 3 * h + 2));
     grid.Invalidate(FALSE);
     Settle();
-    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(Shot(grid).save(dir + QStringLiteral("/list-grid.png")));
+    const QImage picture = Shot(grid);
+    SavePicture(picture, QStringLiteral("list-grid.png"));
+    // The picture: a quote in every line of the page, lines 1 and 3 in the colour of the selection.
+    const int folder = bids->GetColorFolder();
+    const QColor selected = Color(GetAppColor(folder, list_colors::kSelectionAct));
+    for (int line = 0; line < std::min(grid.GetPageRows(), grid.GetRowCount()); ++line) {
+        EXPECT_TRUE(HasInk(picture, QRect(3, line * h + 1, 89, h - 2))) << "a firm in line " << line;
+        EXPECT_TRUE(HasInk(picture, QRect(98, line * h + 1, 89, h - 2))) << "a price in line " << line;
+        EXPECT_EQ(picture.pixelColor(picture.width() - 5, line * h + h / 2) == selected, line == 1 || line == 3) << line;
+    }
 }
 
 }  // namespace

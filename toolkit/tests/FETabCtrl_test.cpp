@@ -436,6 +436,13 @@ TEST_F(ToolkitTabs, Screenshots)
     AddPages(tabs);
     tabs.SelectTab(1);
     SaveScreenshot(host.GetWidget(), QStringLiteral("tab-control.png"));
+    // The picture: the three tabs, and the order page of the second one, alone.
+    const QStringList shown = ShownTexts(host.GetWidget());
+    for (const char* text : {"Quotes", "Buy Order", "News", "Instrument:", "Price:", "Send"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(text))) << text;
+    EXPECT_TRUE(order.IsWindowVisible());
+    EXPECT_FALSE(first.IsWindowVisible());
+    EXPECT_FALSE(last.IsWindowVisible());
     tabs.DestroyWindow();
 
     PaneSplitter splitter;
@@ -446,9 +453,22 @@ TEST_F(ToolkitTabs, Screenshots)
     QWidget* w = splitter.GetClientWidget();
     const QPoint crossing(splitter.GetColumnLeft(1) - SplitterWnd::kSplitterGap / 2 - 1,
                           splitter.GetRowTop(1) - SplitterWnd::kSplitterGap / 2 - 1);
+    const QImage before = host.GetWidget()->grab().toImage();
     QTest::mousePress(w, Qt::LeftButton, {}, crossing);
     QTest::mouseMove(w, crossing + QPoint(60, 40));
-    SaveScreenshot(host.GetWidget(), QStringLiteral("splitter.png"));
+    QImage picture;
+    SaveScreenshot(host.GetWidget(), QStringLiteral("splitter.png"), &picture);
+    // The picture: the tracker of both bars where the crossing is pulled to, over the panes.
+    const QPoint to = w->mapTo(host.GetWidget(), crossing + QPoint(60, 40));
+    const auto changed = [&](QRect area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (picture.pixel(x, y) != before.pixel(x, y))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(changed(QRect(10, to.y() - 2, 20, 5))) << "the row tracker";
+    EXPECT_TRUE(changed(QRect(to.x() - 2, 10, 5, 20))) << "the column tracker";
     QTest::mouseRelease(w, Qt::LeftButton, {}, crossing + QPoint(60, 40));
 }
 

@@ -317,6 +317,7 @@ TEST_F(PanelTest, EdgeCasesOfUseFilterAndSetFilter)
     EXPECT_EQ(panel.IsDlgButtonChecked(IDC_USEFILTER), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(Shown(), QStringLiteral("Customer=ABC;"));
     SaveScreenshot(panel.GetWidget(), QStringLiteral("filter-panel.png"));
+    EXPECT_TRUE(ShownTexts(panel.GetWidget()).contains(QStringLiteral("Customer=ABC;"))) << "the picture shows the filter";
 
     // Cancelled: nothing changes and nobody hears of it.
     filter.confirm = false;
@@ -392,26 +393,34 @@ protected:
     QString previous;
 };
 
-TEST_F(IssuerInfoTest, OpensOnlyWebAddressesWithTheInstrumentPercentEncoded)
+TEST_F(IssuerInfoTest, OpensOnlyWebAddressesOnTheConfiguredHostWithTheInstrumentAfterThePath)
 {
     EXPECT_EQ(Open(QStringLiteral("A B&C")),
               QStringList{QStringLiteral("https://issuers.vantor.example/info?issue=A%20B%26C")})
         << "the built-in address when the file has none";
     const struct {
         const char* url;
+        const char* instrument;
         const char* opened;  // empty: refused with a box
     } cases[] = {
-        {"http://info.example/issuer?code=", "http://info.example/issuer?code=A%20B%26C"},
-        {"HTTPS://info.example/", "https://info.example/A%20B%26C"},
-        {"file:///etc/passwd?", ""},
-        {"issuers/page.html?", ""},
-        {"calc.exe ", ""},
-        {"javascript:alert(1)//", ""},
+        {"http://info.example/issuer?code=", "A B&C", "http://info.example/issuer?code=A%20B%26C"},
+        {"HTTPS://info.example/", "A B&C", "https://info.example/A%20B%26C"},
+        // Without a path the name would extend the host: it goes after "/".
+        {"https://issuers.vantor.example", ".evil.test", "https://issuers.vantor.example/.evil.test"},
+        {"https://issuers.vantor.example:8443", "ACME", "https://issuers.vantor.example:8443/ACME"},
+        {"https://issuers.vantor.example?code=", "ACME", "https://issuers.vantor.example/?code=ACME"},
+        {"https://info.example/issuer/", "../../x", "https://info.example/issuer/..%2F..%2Fx"},
+        {"https://info.example/#", "A", "https://info.example/#A"},
+        {"file:///etc/passwd?", "A B&C", ""},
+        {"issuers/page.html?", "A B&C", ""},
+        {"calc.exe ", "A B&C", ""},
+        {"javascript:alert(1)//", "A B&C", ""},
+        {"https://", "evil.test", ""},
     };
     for (const auto& c : cases) {
         SetUrl(c.url);
         const QStringList expected = *c.opened ? QStringList{QString::fromLatin1(c.opened)} : QStringList{QStringLiteral("box")};
-        EXPECT_EQ(Open(QStringLiteral("A B&C")), expected) << c.url;
+        EXPECT_EQ(Open(QString::fromLatin1(c.instrument)), expected) << c.url << " + " << c.instrument;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "link/RowCursor.h"
 #include "link/tests/streams/StreamTestSupport.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/DynamicDataSource.h"
 #include "tables/WholeTable.h"
 
@@ -53,9 +54,14 @@ protected:
         for (int i = 0; i < names.size(); ++i)
             quotes.write(QStringLiteral("%1\t%2\tNWND\n").arg(i + 1).arg(names[i]).toUtf8());
         quotes.close();
+        QFile stations(dir.filePath(QStringLiteral("Workstation.txt")));  // the user whose session reads them
+        ASSERT_TRUE(stations.open(QIODevice::WriteOnly));
+        stations.write("id\tfirmID\tfirm_name\tname\tpassword\n1\t1\tALFA\ttrader1\talfa-demo\n");
+        stations.close();
         std::string error;
         ASSERT_TRUE(sandbox.Start(dir.path().toStdString(), &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         table = std::make_unique<WholeTable<FirmNames>>(registry);
         table->Open(1);
         ASSERT_TRUE(table->WaitSynchronized(20000));

@@ -312,9 +312,14 @@ TEST_F(FolderTabsTest, Screenshot)
     QPainter painter(&shot);
     painter.drawImage(offset, list->grab().toImage());
     painter.end();
-    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(dir + QStringLiteral("/folder-tabs.png")));
+    SavePicture(shot, QStringLiteral("folder-tabs.png"));
+    // The picture: the link, the codes beginning with the letter typed in the open list, and the
+    // indicators' arrows drawn in their boxes.
+    EXPECT_TRUE(ShownTexts(host.GetWidget()).contains(QStringLiteral("https://vantor.example/help")));
+    ASSERT_GT(combo.GetList().GetCount(), 0);
+    EXPECT_TRUE(HasInk(list->grab().toImage(), QRect(2, 2, list->width() - 20, 10))) << "the first code drawn in the list";
+    EXPECT_TRUE(HasInk(shot, QRect(22, 42, 96, 22)));
+    EXPECT_TRUE(HasInk(shot, QRect(132, 42, 96, 22)));
 }
 
 }  // namespace

@@ -257,7 +257,13 @@ TEST_F(FontsPage, Screenshot)
     RunPage(page, [&](PropertySheet& sheet) {
         Select(page, 1);
         Click(page, IDC_FONT);
-        SaveScreenshot(sheet.GetWidget(), QStringLiteral("fonts-page.png"));
+        QImage picture;
+        SaveScreenshot(sheet.GetWidget(), QStringLiteral("fonts-page.png"), &picture);
+        // The picture: the sample of the font chosen, written in its box.
+        EXPECT_EQ(page.GetSampleText(), QStringLiteral("Tahoma, Bold Italic, 10"));
+        QWidget* sample = page.GetDlgItem(IDC_FONT_SAMPLE)->GetWidget();
+        const QRect box(sample->mapTo(sheet.GetWidget(), QPoint(0, 0)), sample->size());
+        EXPECT_TRUE(HasInk(picture, box.adjusted(2, 2, -2, -2)));
     });
 }
 

@@ -1,6 +1,7 @@
 // The header windows: the caption band over a list, resizing by the column edges, moving and hiding
 // columns by dragging their captions (with the floating caption, the drop marker and the scrolling
 // of a held drag), sorting by a click, the column menu, and the layout and sort kept in "<key>Hdr".
+#include "ColSettingsSupport.h"
 #include "HeaderTestSupport.h"
 
 #include "toolkit/DragHeaderWnd.h"
@@ -13,6 +14,7 @@
 #include "toolkit/SizeInfo.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include "platform/ui/ModalHook.h"
@@ -500,6 +502,64 @@ TEST_F(HeaderWindowsTest, TheColumnMenuHidesAndShowsDefinitions)
     EXPECT_EQ(Shown(layout), kAll);
 }
 
+// The column menu's items as the user sees them: checked, enabled.
+std::vector<std::pair<bool, bool>> ColumnMenuItems(Window& header)
+{
+    std::vector<std::pair<bool, bool>> items;
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind != ModalKind::PopupMenu)
+            return std::nullopt;
+        for (QAction* action : static_cast<QMenu*>(request.widget)->actions())
+            if (!action->isSeparator() && action->data().toUInt() != IDM_MORE)
+                items.emplace_back(action->isChecked(), action->isEnabled());
+        return 0;
+    });
+    header.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(20, 5));
+    return items;
+}
+
+TEST_F(HeaderWindowsTest, WithNoColumnShownEveryItemOfAFixedFirstHeadersMenuCanBringItsColumnBack)
+{
+    DragHeader header(HDR_FIXEDFIRST);
+    CreateHeader(header);
+    header.GetSizeInfo()->GetShownColumns().clear();
+    const auto items = ColumnMenuItems(header);
+    ASSERT_EQ(items.size(), 4U);
+    for (const auto& [checked, enabled] : items) {
+        EXPECT_FALSE(checked);
+        EXPECT_TRUE(enabled);
+    }
+    header.SendMessage(WM_COMMAND, 115 + 2, 0);
+    EXPECT_EQ(Shown(*header.GetSizeInfo()), QStringList{QStringLiteral("Bid")});
+}
+
+// A window around the header whose window commands share the column menu's ids (as the tab strips' do):
+// its update marks them as radio items of its own state.
+class WindowCommandsPane : public Window {
+public:
+    WindowCommandsPane()
+    {
+        MapUpdateCommandRange(115, 179, [](CmdUI* ui) {
+            ui->SetRadio(FALSE);
+            ui->Enable(TRUE);
+        });
+    }
+};
+
+TEST_F(HeaderWindowsTest, TheColumnMenuTicksShownColumnsWhateverTheWindowsAroundItMarkForTheSameIds)
+{
+    WindowCommandsPane strip;
+    ASSERT_TRUE(strip.Create(QStringLiteral("StripPane"), {}, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &pane));
+    DragHeader header(HDR_FIXEDFIRST);
+    ASSERT_TRUE(header.Create(QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &strip, 7));
+    Settle();
+    header.SendMessage(WM_COMMAND, 115 + 2, 0);  // Bid hidden
+    const std::vector<std::pair<bool, bool>> expected = {{true, false}, {true, true}, {false, true}, {true, true}};
+    EXPECT_EQ(ColumnMenuItems(header), expected);
+    header.DestroyWindow();
+    strip.DestroyWindow();
+}
+
 TEST_F(HeaderWindowsTest, TheColumnMenuListsAtMostSixtyFiveDefinitions)
 {
     SortingHeader<SeventyColumns> header(0);
@@ -521,19 +581,65 @@ TEST_F(HeaderWindowsTest, TheColumnMenuListsAtMostSixtyFiveDefinitions)
     EXPECT_EQ(lastId, 179U);
 }
 
-TEST_F(HeaderWindowsTest, TheColumnChooserShowsTheCheckedColumnsInItsOrder)
+TEST_F(HeaderWindowsTest, TheColumnChooserAppliesOrderHidingWidthsAlignmentAndBestFitOnOk)
+{
+    DragHeader header(0);
+    header.GetDataObject()->Load(12);
+    CreateHeader(header);
+    CSizeInfoEx& layout = *header.GetSizeInfo();
+    header.GetListWindow().SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    header.changes.clear();
+    const int unit = header.ListCharWidth();
+    ASSERT_GT(unit, 0);
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind != ModalKind::Dialog || request.id != static_cast<int>(IDD_COLUMN_SETTINGS))
+            return std::nullopt;
+        auto* dialog = dynamic_cast<CColSettingsDlg*>(Window::FromWidget(request.widget));
+        if (!dialog)
+            return IDCANCEL;
+        Hand hand{*dialog};
+        EXPECT_EQ(hand.Lines(), QStringLiteral("Code,Name,Bid,Ask"));
+        hand.ClickText(1);  // Name first, fitted to its widest text
+        hand.Press(IDC_MOVE_UP);
+        hand.Press(IDC_WIDTH_BESTFIT);
+        hand.ClickText(2);  // Bid hidden
+        hand.Press(IDC_HIDE_COLUMN);
+        hand.ClickText(3);  // Ask 20 characters wide, centred
+        hand.TypeWidth(QStringLiteral("20"));
+        hand.Press(IDC_ALIGN_CENTER);
+        hand.Press(IDOK);
+        return std::nullopt;
+    });
+    header.SendMessage(WM_COMMAND, IDM_MORE, 0);
+    EXPECT_EQ(Shown(layout), (QStringList{"Name", "Code", "Ask"}));
+    const int bestFit = std::max(header.GetListWindow().ColumnTextWidth(1) + 6, 2 * unit);
+    EXPECT_EQ(layout.GetColumnWidth(0), bestFit);
+    EXPECT_EQ(layout.GetColumnWidth(1), 70) << "an untouched column keeps its width";
+    EXPECT_EQ(layout.GetColumnWidth(2), 20 * unit);
+    EXPECT_EQ(layout.GetColumnFormat(0) & 3, ColumnFormat(0));
+    EXPECT_EQ(layout.GetColumnFormat(2) & 3, ColumnFormat(DT_CENTER));
+    EXPECT_EQ(layout.GetScrollOffset(), 0);
+    EXPECT_EQ(header.GetListWindow().GetScrollPos(SB_HORZ), 0);
+    EXPECT_EQ(header.changes, std::vector<int>{0});
+}
+
+TEST_F(HeaderWindowsTest, CancellingTheColumnChooserLeavesTheLayout)
 {
     DragHeader header(0);
     CreateHeader(header);
     ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
         if (request.kind != ModalKind::Dialog)
             return std::nullopt;
-        return IDOK;
+        if (auto* dialog = dynamic_cast<CColSettingsDlg*>(Window::FromWidget(request.widget))) {
+            Hand hand{*dialog};
+            hand.ClickText(0);
+            hand.Press(IDC_HIDE_COLUMN);
+        }
+        return IDCANCEL;
     });
-    header.SendMessage(WM_COMMAND, 115 + 2, 0);  // Bid hidden
     header.SendMessage(WM_COMMAND, IDM_MORE, 0);
-    EXPECT_EQ(Shown(*header.GetSizeInfo()), (QStringList{"Code", "Name", "Ask"}));
-    EXPECT_EQ(header.GetSizeInfo()->GetScrollOffset(), 0);
+    EXPECT_EQ(Shown(*header.GetSizeInfo()), kAll);
+    EXPECT_TRUE(header.changes.empty());
 }
 
 // --- the templates
@@ -579,7 +685,20 @@ TEST_F(HeaderWindowsTest, ScreenshotOfASortedHeaderOverALiveListBesideAnExpanded
     Settle();
     EXPECT_EQ(header.GetSortColumn(), 1);
     EXPECT_EQ(groups.GetListWindow().GetRowCount(), 5);
-    SaveScreenshot(pane.GetWidget(), QStringLiteral("header-windows.png"));
+    QImage picture;
+    SaveScreenshot(pane.GetWidget(), QStringLiteral("header-windows.png"), &picture);
+    // The picture: each caption written in its cell of the band, a row in every line of the live list,
+    // and the group list's five lines.
+    CSizeInfoEx& layout = *header.GetSizeInfo();
+    const int band = layout.GetHeaderHeight();
+    for (int i = 0, x = 0; i < layout.GetColumnCount() && x < 200; x += layout.GetColumnWidth(i), ++i)
+        EXPECT_TRUE(HasInk(picture, QRect(x + 3, 2, std::min(layout.GetColumnWidth(i), 200 - x) - 6, band - 4))) << i;
+    const int h = header.GetListWindow().GetRowHeight();
+    for (int line = 0; line < 12; ++line)
+        EXPECT_TRUE(HasInk(picture, QRect(3, band + line * h + 1, 60, h - 2))) << "row " << line;
+    const int groupRows = groups.GetListWindow().GetRowHeight();
+    for (int line = 0; line < 5; ++line)
+        EXPECT_TRUE(HasInk(picture, QRect(221, band + line * groupRows + 1, 170, groupRows - 2))) << "group line " << line;
 }
 
 }  // namespace

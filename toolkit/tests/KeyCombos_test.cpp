@@ -13,6 +13,9 @@
 
 #include "toolkit/tests/DataControlsTestSupport.h"
 #include "toolkit/tests/TextTable.h"
+#include "toolkit/tests/ToolkitTestSupport.h"
+
+#include "platform/ui/tests/UserInput.h"
 
 #include "link/Link.h"
 #include "link/tests/streams/StreamTestSupport.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>
@@ -33,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -335,6 +340,35 @@ TEST_F(KeyControls, DataComboListensOnlyWhileItHasTheFocus)
               QStringLiteral(" "));
 }
 
+TEST_F(KeyControls, AKeyPickedWithTheMouseFromTheDroppedListIsShownAndTellsTheParent)
+{
+    const auto firms = FirmTable({{"ALFA", "Alfa Brokers"}, {"BETA", "Beta Capital"}, {"GAMMA", "Gamma Securities"}});
+    Counting<CDataKeyCombo> combo(firms.get(), 0, 1);
+    ASSERT_TRUE(combo.SubclassDlgItem(IDC_KEYS, &dialog));
+    auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(box, nullptr);
+    // The user clicks the closed box: it takes the focus, fills itself and drops its list down.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.GetWidget()));
+    ClickThroughWindow(box, Qt::LeftButton, box->rect().center());
+    ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); }));
+    ASSERT_EQ(ItemsOf(combo), (QStringList{" ", "ALFA", "BETA", "GAMMA"}));
+    const int refills = combo.refills;
+    dialog.TakeCommands();
+    // Then picks BETA with the mouse.
+    QAbstractItemView* view = box->view();
+    const QPoint beta = view->visualRect(view->model()->index(2, 0)).center();
+    QTest::mouseMove(view->viewport(), beta);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, beta);
+    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }));
+    RunPosts();
+    EXPECT_EQ(combo.GetWindowText(), QStringLiteral("BETA"));
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    const auto commands = dialog.TakeCommands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), std::make_pair(IDC_KEYS, UINT(CBN_SELCHANGE))), commands.end());
+    EXPECT_EQ(combo.refills, refills) << "the list going up and down is no new focus: nothing is refilled";
+    EXPECT_EQ(firms->ListenerCount(), 1u) << "still listening while it keeps the focus";
+}
+
 TEST_F(KeyControls, InfoPopupDescribesEveryCommaSeparatedKeyAndCloses)
 {
     const auto firms = FirmTable({{"ALFA", "Alfa Brokers"}, {"BETA", "Beta Capital"}, {"GAMMA", "Gamma Securities"}});
@@ -608,10 +642,14 @@ TEST_F(KeyControls, DataControlsScreenshot)
         QPainter painter(&shot);
         painter.drawPixmap(at, popup->grab());
     }
-    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(dir + QStringLiteral("/data-controls.png")));
+    SavePicture(shot.toImage(), QStringLiteral("data-controls.png"));
     EXPECT_EQ(keys.GetInfoPopup().GetText(), QStringLiteral("Alfa Brokers,\nGamma Securities,\n   "));
+    // The picture: the keys typed, the instrument chosen, the three amounts and the key list's lines.
+    const QStringList shown = ShownTexts(page);
+    for (const QString& text : {QStringLiteral("ALFA, GAMMA, OMEGA"), QStringLiteral("BETA"), price.GetWindowText(),
+                                quantity.GetWindowText(), amount.GetWindowText(), QStringLiteral("GAMMA")})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    EXPECT_FALSE(price.GetWindowText().isEmpty());
 }
 
 // The instruments of the sandbox exchange, open on its stream.

@@ -11,6 +11,7 @@
 
 #include "link/tests/streams/StreamTestSupport.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/QuoteDataSource.h"
 
@@ -471,7 +472,8 @@ protected:
         ListOutputTest::SetUp();
         std::string error;
         ASSERT_TRUE(sandbox_.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session_.Open(registry_)) << LarnixGetLastError();
+        ASSERT_TRUE(session_.Open(registry_, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox_.Exchange(), "ALFA@trader1"));
     }
     void TearDown() override
     {

@@ -9,12 +9,15 @@
 #include "toolkit/AppColorTable.h"
 #include "toolkit/FEListWnd.h"
 
+#include "platform/ui/tests/UserInput.h"
+
 #include "link/RowCursor.h"
 #include "tables/DataDriver.h"
 #include "tables/DynamicDataSource.h"
 #include "tables/QuoteDataSource.h"
 #include "tables/WholeTable.h"
 
+#include <QImage>
 #include <QScrollBar>
 
 #include <atomic>
@@ -181,6 +184,18 @@ inline QScrollBar* Bar(Window& window, Qt::Orientation orientation)
         if (bar->orientation() == orientation)
             return bar;
     return nullptr;
+}
+
+// Whether a line of rows h pixels high shows red text (the tables' red rows) in its first width pixels.
+inline bool LineHasRedText(const QImage& picture, int line, int h, int width)
+{
+    for (int y = line * h; y < (line + 1) * h && y < picture.height(); ++y)
+        for (int x = 0; x < width && x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                return true;
+        }
+    return false;
 }
 
 class ListGridTest : public ToolkitBaseTest {

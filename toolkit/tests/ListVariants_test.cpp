@@ -221,6 +221,22 @@ TEST_F(ListVariantsTest, GroupKeysCollapseAndExpandOneGroupOrWithCtrlAll)
     EXPECT_FALSE(table->groups[1].collapsed);
 }
 
+TEST_F(ListVariantsTest, EachGroupAndChildRowIsWrittenInItsOwnTextColour)
+{
+    auto table = MakeGroups();
+    table->groups[0].collapsed = false;
+    // Rows: Desk North, Alpha, Beta, Desk South, Gamma; the first group and its last child in red.
+    table->redRows = {0, 2};
+    layout->SetLeftMargin(20);
+    Probe<CMultiRowListWnd> list;
+    BindVariant(list, table.get());
+    ASSERT_EQ(list.GetRowCount(), 5);
+    const int h = list.GetRowHeight();
+    const QImage shot = list.GetClientWidget()->grab().toImage();
+    for (int line = 0; line < 5; ++line)
+        EXPECT_EQ(LineHasRedText(shot, line, h, shot.width()), line == 0 || line == 2) << line;
+}
+
 TEST_F(ListVariantsTest, TheLastChildOfAGroupDrawsItsTreeLineAsACorner)
 {
     auto table = MakeGroups();

@@ -409,7 +409,11 @@ TEST_F(Localization, VersionAndLanguageListOfTheFile)
     WriteLanguageFile("[FILEINFO]\nVERSION=\nLOCALSET=\n");
     EXPECT_FALSE(ReadLanguageFileVersion(version));
     GetLanguageList(list);
-    EXPECT_EQ(list, QStringList{QStringLiteral("ENG")});
+    EXPECT_TRUE(list.isEmpty()) << "a list written empty offers no language";
+
+    WriteLanguageFile("[FILEINFO]\nVERSION=7.2.0.15\n");
+    GetLanguageList(list);
+    EXPECT_EQ(list, QStringList{QStringLiteral("ENG")}) << "a file without a list: English";
 
     WriteLanguageFile("[FILEINFO]\nVERSION=1234567890.1234567890.1234567890.99\n");
     EXPECT_TRUE(ReadLanguageFileVersion(version));

@@ -7,6 +7,7 @@
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,7 @@ TEST_F(MasterCommand, SandboxAnswersCoreCommandsWithTheReplyRecord)
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
     std::string error;
     ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@admin"));
     const struct {
         const char* command;
         int status;

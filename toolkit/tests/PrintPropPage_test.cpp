@@ -195,11 +195,10 @@ TEST_F(PrintPage, IsLocalisedAndShownForTheDocs)
     CPrintPropPage page;
     RunPage(page, [&](PropertySheet& sheet) {
         EXPECT_EQ(page.GetDlgItemText(IDC_STATIC_PRINT_SEPARAT), QStringLiteral("Field separator:"));
-        const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-        QDir().mkpath(dir);
-        const QPixmap shot = sheet.GetWidget()->grab();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(dir + QStringLiteral("/print-page.png")));
+        SaveScreenshot(sheet.GetWidget(), QStringLiteral("print-page.png"));
+        const QStringList shown = ShownTexts(sheet.GetWidget());
+        EXPECT_TRUE(shown.contains(QStringLiteral("Field separator:")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("/home/trader/prints/end-of-day.txt"))) << "the print file kept";
     });
 }
 

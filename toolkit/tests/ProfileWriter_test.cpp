@@ -180,9 +180,10 @@ TEST_F(ProfileWriterTest, TheCannotWriteBoxScreenshot)
             return;
         }
         shown = box->text();
-        const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(box->grab().save(dir + QStringLiteral("/settings-cannot-write.png")));
+        SaveScreenshot(box, QStringLiteral("settings-cannot-write.png"));
+        const QStringList texts = ShownTexts(box);
+        EXPECT_TRUE(texts.contains(CannotWriteBoxText())) << "the picture shows the message";
+        EXPECT_TRUE(texts.contains(QStringLiteral("OK")));
         box->button(QMessageBox::Ok)->click();
     };
     ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {

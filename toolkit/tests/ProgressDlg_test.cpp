@@ -110,11 +110,11 @@ TEST_F(ProgressDialogTest, IsShownForTheDocs)
     RunModal(dialog, [&] {
         for (int tick = 0; tick < 40; ++tick)
             Tick(dialog);
-        const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-        QDir().mkpath(dir);
-        const QPixmap shot = dialog.GetWidget()->grab();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(dir + QStringLiteral("/progress-dialog.png")));
+        SaveScreenshot(dialog.GetWidget(), QStringLiteral("progress-dialog.png"));
+        // The picture: what is waited for, the bar part way, the button that gives up.
+        EXPECT_TRUE(ShownTexts(dialog.GetWidget()).contains(QStringLiteral("Waiting for DS...")));
+        EXPECT_EQ(BarOf(dialog)->value(), 40);
+        EXPECT_TRUE(BarOf(dialog)->isVisible());
         dialog.SendMessage(WM_COMMAND, IDCANCEL);
     });
 }

@@ -13,6 +13,7 @@
 #include "tables/QuoteDataSource.h"
 #include "tables/WholeTable.h"
 
+#include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
@@ -261,6 +262,15 @@ TEST_F(RecordsAndRates, LinkedWindowAndDialogInANonBaseCurrencyWithTheContextMen
             return std::nullopt;
         auto* menu = static_cast<QMenu*>(r.widget);
         menu->adjustSize();
+        // The picture: the panel's texts in the window, and the linked window's own items in its menu.
+        const QStringList shown = ShownTexts(host.GetWidget());
+        EXPECT_TRUE(shown.contains(QStringLiteral("NWND")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("101.50")));
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->text();
+        EXPECT_TRUE(items.contains(QStringLiteral("User Defined Currency...")));
+        EXPECT_TRUE(items.contains(QStringLiteral("View Stop Orders")));
         QPixmap picture = host.GetWidget()->grab();
         const QPixmap popup = menu->grab();
         QPainter painter(&picture);

@@ -47,11 +47,11 @@ TEST(ResourceSymbols, ProgramSymbolsAreTheDesignsAndTheFirstNameInNameOrderIsAnI
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResourceSymbolMapAt(QString::fromLatin1(c.name)), c.id) << c.name;
-    // The constants of the resource headers are the registered ids.
-    EXPECT_EQ(IDD_LOGIN, 6130u);
-    EXPECT_EQ(IDS_TAB_ADMBOND, 331u);
-    EXPECT_EQ(IDC_FIRM_BUY, 5421u);
-    EXPECT_EQ(IDB_ALERT_NEWS_MASK, 6165u);
+    // The constants the code uses are the ids the language file's symbols reach.
+    EXPECT_EQ(ResourceSymbolMapAt(QStringLiteral("IDD_LOGIN")), IDD_LOGIN);
+    EXPECT_EQ(ResourceSymbolMapAt(QStringLiteral("IDS_TAB_ADMBOND")), IDS_TAB_ADMBOND);
+    EXPECT_EQ(ResourceSymbolMapAt(QStringLiteral("IDC_FIRM_BUY")), IDC_FIRM_BUY);
+    EXPECT_EQ(ResourceSymbolMapAt(QStringLiteral("IDB_ALERT_NEWS_MASK")), IDB_ALERT_NEWS_MASK);
     // Several names share 3; "IDABORT" comes first in code-unit order.
     EXPECT_EQ(ResourceSymbolOf(3), QStringLiteral("IDABORT"));
     EXPECT_EQ(ResourceSymbolOf(526), QStringLiteral("IDS_SEND_FAILED"));

@@ -156,6 +156,9 @@ TEST_F(SmallPieces, TheInformationStaticLooksLikeATooltip)
     ASSERT_TRUE(picker.Create(QString(), WS_CHILD | WS_VISIBLE, RECT{10, 40, 170, 64}, &host, 300));
     EXPECT_TRUE(SetDatePickerText(QStringLiteral("14/12/26"), picker));
     SaveScreenshot(host.GetWidget(), QStringLiteral("info-static-and-date-picker.png"));
+    const QStringList shown = ShownTexts(host.GetWidget());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Kestrel Lane Trading")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("14.12.2026"))) << shown.join(QLatin1Char('|')).toStdString();
     host.DestroyWindow();
 }
 

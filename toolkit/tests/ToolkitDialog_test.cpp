@@ -7,6 +7,7 @@
 #include "platform/os/Profile.h"
 #include "platform/ui/AccelTable.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Dc.h"
 
 #include <QClipboard>
@@ -59,18 +60,45 @@ TEST_F(ToolkitDialog, AnOutermostDialogRestoresItsViewRateOrTheBaseCurrency)
         page.DestroyWindow();
     }
     EXPECT_EQ(GetPrivateProfileString("ViewRate", "CDetailDlg", "-", Profile()), "-");
+}
+
+TEST_F(ToolkitDialog, OutermostDialogsWithoutAKeyShareTheViewRateEntryOfTheEmptyName)
+{
     {
-        // A dialog without a key keeps no currency: the settings file has no entry without a name, and a
-        // write that fails would stop every later setting from being written.
         TestDlg keyless(FE_VIEWRATE);
         ASSERT_TRUE(keyless.CreatePanel(&host));
+        EXPECT_EQ(keyless.Code(), QStringLiteral("USD"));
         SetRate(keyless, QStringLiteral("EUR"));
         keyless.DestroyWindow();
     }
     EXPECT_FALSE(GetProfileWriter().IsFailed());
+    EXPECT_EQ(GetPrivateProfileString("ViewRate", "", "-", Profile()), "EUR");
+    {
+        // A dialog outside the linking has no currency to keep and leaves the shared entry alone.
+        TestDlg unlinked(0);
+        ASSERT_TRUE(unlinked.CreatePanel(&host));
+        unlinked.DestroyWindow();
+    }
+    EXPECT_EQ(GetPrivateProfileString("ViewRate", "", "-", Profile()), "EUR");
     TestDlg another(FE_VIEWRATE);
     ASSERT_TRUE(another.CreatePanel(&host));
-    EXPECT_EQ(another.Code(), QStringLiteral("USD"));
+    EXPECT_EQ(another.Code(), QStringLiteral("EUR")) << "the next run's dialog starts where the last one ended";
+}
+
+TEST_F(ToolkitDialog, ALinkedDialogInAWindowWithoutACurrencyWaitsForOneAndGivesTheWindowNone)
+{
+    TestWnd page(FE_VIEWRATE);
+    ASSERT_TRUE(page.CreateChild(&host, RECT{0, 0, 400, 200}));
+    ASSERT_TRUE(page.Code().isEmpty()) << "an outermost window starts without a code";
+    TestDlg detail(FE_VIEWRATE, QStringLiteral("CDetailDlg"));
+    ASSERT_TRUE(detail.CreatePanel(&page));
+    EXPECT_TRUE(detail.Code().isEmpty());
+    EXPECT_TRUE(page.Code().isEmpty()) << "the base currency was not pushed up to the window";
+    const QString usd = QStringLiteral("USD");
+    page.SendMessage(WM_FE_SETVIEWRATEIFSET, reinterpret_cast<WPARAM>(&usd));
+    EXPECT_EQ(page.Code(), QStringLiteral("USD"));
+    EXPECT_EQ(detail.Code(), QStringLiteral("USD")) << "the first currency the window takes reaches the dialog";
+    page.DestroyWindow();
 }
 
 TEST_F(ToolkitDialog, PasteOverAnEditPastesTheTextAndTheRecord)
@@ -108,6 +136,31 @@ TEST_F(ToolkitDialog, PlainTextEnablesPasteOnlyOverAnEdit)
     order.Item(IDC_TEST_ISSUE)->SetFocus();
     ClearClipboard();
     EXPECT_FALSE(Enabled(order, ID_EDIT_PASTE)) << "nothing to paste";
+}
+
+TEST_F(ToolkitDialog, PlainTextPastesIntoTheEditOfAComboBoxTheCaretIsIn)
+{
+    TestDlg order(0);
+    ASSERT_TRUE(order.CreatePanel(&host));
+    ComboBox market;
+    ASSERT_TRUE(market.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, RECT{4, 60, 120, 160}, &order, 64219));
+    ComboBox board;
+    ASSERT_TRUE(board.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, RECT{124, 60, 240, 160}, &order, 64220));
+    board.AddString(QStringLiteral("MAIN"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("NWND"));
+
+    // The user clicks into the combo's edit: the caret is there, and Edit > Paste takes the text.
+    auto* edit = market.GetWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    ASSERT_TRUE(WaitUntil([&] { return order.Focused() == &market; }));
+    EXPECT_TRUE(Enabled(order, ID_EDIT_PASTE));
+    order.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
+    EXPECT_EQ(market.GetWindowText(), QStringLiteral("NWND"));
+
+    board.SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return order.Focused() == &board; }));
+    EXPECT_FALSE(Enabled(order, ID_EDIT_PASTE)) << "a drop-down list has no edit to take text";
 }
 
 TEST_F(ToolkitDialog, CopyIsEnabledOnlyWithASelection)

@@ -16,6 +16,7 @@
 #include "platform/comm/LarnixPeer.h"
 #include "platform/ui/WaitCursor.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QCursor>
 #include <QFile>
@@ -210,6 +211,7 @@ TEST_F(TransactionFrame, AnOrderToTheSandboxIsAnsweredAndJudged)
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
     std::string error;
     ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
     OrderDlg dialog;
     EXPECT_TRUE(dialog.DoTransaction('N')) << dialog.status.toStdString();
     EXPECT_NE(dialog.sentSeen, 0);

@@ -301,11 +301,7 @@ void Enter(Dialog& dialog, const char* code, const char* rate, const char* curr,
 
 void Shoot(Window& window, const char* name)
 {
-    const QString dir = QStringLiteral(VANTOR_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QPixmap shot = window.GetWidget()->grab();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(dir + u'/' + QString::fromLatin1(name)));
+    SaveScreenshot(window.GetWidget(), QString::fromLatin1(name));
 }
 
 // Counts WM_FE_INITVIEWRATE.
@@ -346,6 +342,9 @@ TEST_F(UserCurrency, TheDialogDefinesTheCurrencyForEveryLinkedWindowAndTheNextRu
         EXPECT_EQ(combo.GetWindowText(), QStringLiteral("USD")) << "the kept one stays chosen";
         Enter(dialog, "XYZ", "0.25", "EUR", true);
         Shoot(dialog, "user-currency.png");
+        const QStringList shown = ShownTexts(dialog.GetWidget());
+        for (const char* text : {"User Defined Currency", "XYZ", "0.25", "EUR"})
+            EXPECT_TRUE(shown.contains(QString::fromLatin1(text))) << text;
         Press(dialog, IDOK);
     });
     EXPECT_EQ(GetUserCurrencyCode(), QStringLiteral("XYZ"));
@@ -456,7 +455,7 @@ TEST_F(UserCurrency, ReservedCodesAreRefusedAndBlanksAreKeptButNotColoured)
 {
     CAppColorTable& scheme = MakeScheme();
     CAppColorTable::CCurrencyColorsFolder& colours = Currencies(scheme.m_CurrentFolders);
-    SetUserCurrency(QStringLiteral("QQQ"), QStringLiteral("3"), QStringLiteral("USD"));
+    SetUserCurrency(QStringLiteral("XQZ"), QStringLiteral("3"), QStringLiteral("USD"));
     for (const char* reserved : {"PCT", "USD", "RUR", "EUR"}) {
         SCOPED_TRACE(reserved);
         BoxRecorder boxes;
@@ -472,7 +471,7 @@ TEST_F(UserCurrency, ReservedCodesAreRefusedAndBlanksAreKeptButNotColoured)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Incorrect currency code"));
         EXPECT_NE(boxes.boxes[0].type & MB_ICONWARNING, 0u);
-        EXPECT_EQ(GetUserCurrencyCode(), QStringLiteral("QQQ")) << "the currency in use stays";
+        EXPECT_EQ(GetUserCurrencyCode(), QStringLiteral("XQZ")) << "the currency in use stays";
     }
     EXPECT_EQ(GetPrivateProfileString("UserDefCurr", "Code", "<absent>", Profile().toStdString()), "<absent>");
 
@@ -503,6 +502,7 @@ TEST_F(UserCurrency, TheReminderWritesItsCheckBoxAndUpdateOpensTheDialog)
                         .startsWith(QStringLiteral("Currency rate for the user defined currency XYZ may be out of date.")));
         EXPECT_EQ(reminder.IsDlgButtonChecked(IDC_REMIND), static_cast<UINT>(BST_CHECKED));
         Shoot(reminder, "user-currency-reminder.png");
+        EXPECT_TRUE(ShownTexts(reminder.GetWidget()).contains(reminder.GetDlgItemText(IDC_REMINDER_TEXT)));
         reminder.CheckDlgButton(IDC_REMIND, BST_UNCHECKED);
         Press(reminder, IDCANCEL);
         EXPECT_FALSE(reminder.GetSafeHwnd()) << "Continue closes it";

@@ -318,10 +318,20 @@ TEST_F(SessionDispatchTest, RefusalWhileTheLoginDialogIsClosedReopensItOnceInRec
     EXPECT_EQ(g_LoginDlgLink.statusText.Get(), QStringLiteral("Account locked"));
 
     EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
+    EXPECT_EQ(g_loginDialogRuns, 0) << "the pane shows the state before the dialog opens";
+    EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
     EXPECT_EQ(g_loginDialogRuns, 1);
     EXPECT_EQ(g_reconnectWhenRun, 1);
     EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
     EXPECT_EQ(g_loginDialogRuns, 1) << "the pending status opens the dialog once";
+
+    // Connected again before the next update: no dialog.
+    ASSERT_TRUE(ds.PostTexts(kClient, kLarnixClassSystem, kSysMsgRefused, {"Account locked"}));
+    Marker(2);
+    EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
+    g_bLinkConnected.store(1);
+    UpdateConnectionStatus();
+    EXPECT_EQ(g_loginDialogRuns, 1);
 }
 
 TEST_F(SessionDispatchTest, ServerTimeFromTheDataServerSetsTheClockDeltaAndTellsTheTimeSinks)

@@ -177,7 +177,8 @@ TEST_F(SessionSandboxTest, LosingTheExchangeDisconnectsAndALoginReconnects)
     EXPECT_EQ(g_bLinkConnected.load(), 0);
     EXPECT_EQ(g_bLinkReplicated.load(), 0);
     EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
-    EXPECT_EQ(g_sandboxLoginDialogRuns, 1) << "the status update reopens the login dialog";
+    EXPECT_EQ(UpdateConnectionStatus(), kStrNotConnected);
+    EXPECT_EQ(g_sandboxLoginDialogRuns, 1) << "the status update after the one that showed the loss reopens the login dialog";
     EXPECT_EQ(g_sandboxReconnectWhenRun, 1);
 
     StartSandbox();

@@ -8,6 +8,7 @@
 
 #include "platform/comm/Larnix.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,6 +51,7 @@ protected:
         ASSERT_TRUE(LarnixOpenPath(ini.toUtf8().constData())) << LarnixGetLastError();
         ASSERT_TRUE(LarnixIdentify("ALFA@trader1", nullptr, nullptr));
         ASSERT_TRUE(LarnixRegisterCallback("GUI3", &Quiet)) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox_.Exchange(), "ALFA@trader1"));
     }
 
     // Composes the record into a request of the type, signs it, sends it and parses the reply.

@@ -6,6 +6,7 @@
 #include "platform/comm/LarnixPeer.h"
 #include "sandbox/CellValues.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry)) << LarnixGetLastError();
+        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         scheme.reset(OpenScheme(".ds"));
         ASSERT_NE(scheme, nullptr);
     }
@@ -192,7 +194,7 @@ TEST_F(StreamSandboxTest, RowFromAnotherSenderNeverReachesTheReplica)
     LarnixMsg msg;
     LarnixConstructMsg(&msg);
     msg.type = MsgDsInsert;
-    LarnixSetMsgToAddress(&msg, "GUI3");
+    LarnixSetMsgToAddress(&msg, "ALFA@trader1.GUI3");
     const std::string price(8, '\x11');
     LarnixMsgCompose(&msg, "44c%", issues->ConnectionId(), 4242u, "EVIL", price.data(), 8u);
     ASSERT_TRUE(intruder.Post(&msg));

@@ -51,12 +51,23 @@ public:
     ~RawClient()
     {
         natsConnection_Close(conn_);
+        if (roll_)
+            natsSubscription_Destroy(roll_);
         natsConnection_Destroy(conn_);
     }
-    void Publish(const std::string& subject, const std::string& data)
+    // Answers every roll call with this presence announcement, as a holder of the address does.
+    void AnswerRollCalls(const std::string& subject, const std::string& data)
+    {
+        answer_ = {subject, data};
+        natsConnection_Subscribe(&roll_, conn_, "lxroll", &OnRollCall, this);
+        natsConnection_FlushTimeout(conn_, 5000);
+    }
+    // flush: waits until the server has it (else it goes out with the next flush).
+    void Publish(const std::string& subject, const std::string& data, bool flush = true)
     {
         natsConnection_Publish(conn_, subject.c_str(), data.data(), static_cast<int>(data.size()));
-        natsConnection_FlushTimeout(conn_, 5000);
+        if (flush)
+            natsConnection_FlushTimeout(conn_, 5000);
     }
     // Waits until the server has reported this many errors.
     bool WaitForErrors(std::size_t n)
@@ -84,7 +95,17 @@ private:
         self->changed_.notify_all();
     }
 
+    static void OnRollCall(natsConnection* nc, natsSubscription*, natsMsg* msg, void* closure)
+    {
+        auto* self = static_cast<RawClient*>(closure);
+        natsConnection_Publish(nc, self->answer_.first.c_str(), self->answer_.second.data(),
+                               static_cast<int>(self->answer_.second.size()));
+        natsMsg_Destroy(msg);
+    }
+
     natsConnection* conn_ = nullptr;
+    natsSubscription* roll_ = nullptr;
+    std::pair<std::string, std::string> answer_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> errors_;
@@ -167,6 +188,17 @@ protected:
         return path;
     }
     std::string Log() const { return server_.Dir() + "/larnix.log"; }
+    // Waits until the log holds the text.
+    bool WaitForLog(const std::string& text) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (ReadLog().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
     std::string ReadLog() const
     {
         std::ifstream in(Log());
@@ -206,6 +238,15 @@ protected:
         }
         return false;
     }
+    // Holds the client's callback inside a message (type 2) from the peer while `hold` is true.
+    void HoldClient(std::atomic<bool>& hold)
+    {
+        g_hold = &hold;
+        LarnixMsg first;
+        first.type = 2;
+        LarnixSetMsgToAddress(&first, client_address_.c_str());
+        ASSERT_TRUE(peer_->Post(&first));
+    }
     // Sends a marker from the peer and waits for it: whatever the client was sent before it has
     // arrived by then.
     void Marker(std::uint16_t type)
@@ -231,32 +272,130 @@ protected:
     std::vector<std::unique_ptr<LarnixMsg>> kept_;
 };
 
-TEST_F(LarnixOverNats, AnAddressWhoseHolderStopsAnnouncingItselfIsGoneWithinItsLease)
+bool Lists(const std::vector<Seen>& all, const std::string& address, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < all.size(); ++i)
+        if (all[i].type == kSysMsgAddressList &&
+            std::find(all[i].texts.begin(), all[i].texts.end(), address) != all[i].texts.end())
+            return true;
+    return false;
+}
+
+bool TellsGone(const std::vector<Seen>& all, const std::string& address, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < all.size(); ++i)
+        if (all[i].type == kSysMsgAddressGone && all[i].texts == std::vector<std::string>{address})
+            return true;
+    return false;
+}
+
+TEST_F(LarnixOverNats, AnAddressWhoseHolderStopsAnnouncingItselfIsGoneWithinItsLeaseAtMostThreeHeartbeats)
 {
     OpenClient("BETA@trader2");
     RawClient ghost(server_, *server_.User("exchange"));
     ASSERT_TRUE(ghost.connected);
+    // The lease the holder asks for, and what this side grants: three of its own heartbeats (300 ms).
+    const struct {
+        std::uint32_t leaseMs;
+        const char* address;
+    } cases[] = {{300, "GHOST.Short"}, {46u * 24 * 3600 * 1000, "SQUATTER.Long"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        wire::Presence here;
+        here.instance = 42;
+        here.leaseMs = c.leaseMs;
+        const auto announced = std::chrono::steady_clock::now();
+        ghost.Publish("lxp." + wire::AddressTokens(c.address), wire::WritePresence(here));
+        ASSERT_TRUE(client_.WaitFor([&](const auto& all) { return Lists(all, c.address); }));
+        // Its connection stays up; it only stops announcing itself.
+        ASSERT_TRUE(client_.WaitFor([&](const auto& all) { return TellsGone(all, c.address); }));
+        EXPECT_LT(std::chrono::steady_clock::now() - announced, 5s) << "three heartbeats and one more, with room";
+        EXPECT_NE(ReadLog().find("'" + std::string(c.address) + "' stopped announcing itself"), std::string::npos)
+            << ReadLog();
+    }
+}
+
+TEST_F(LarnixOverNats, AnAddressTakenOverByAnotherHolderIsGoneAndBackForItsClients)
+{
+    OpenClient("BETA@trader2");
+    RawClient holder(server_, *server_.User("exchange"));
     wire::Presence here;
     here.instance = 42;
-    here.leaseMs = 300;
-    const auto announced = std::chrono::steady_clock::now();
-    ghost.Publish("lxp." + wire::AddressTokens("ROOT.Ghost"), wire::WritePresence(here));
-    ASSERT_TRUE(client_.WaitFor([](const auto& all) {
-        for (const Seen& seen : all)
-            if (seen.type == kSysMsgAddressList &&
-                std::find(seen.texts.begin(), seen.texts.end(), "ROOT.Ghost") != seen.texts.end())
-                return true;
-        return false;
-    }));
-    // Its connection stays up; it only stops announcing itself.
-    ASSERT_TRUE(client_.WaitFor([](const auto& all) {
-        for (const Seen& seen : all)
-            if (seen.type == kSysMsgAddressGone && seen.texts == std::vector<std::string>{"ROOT.Ghost"})
-                return true;
-        return false;
-    }));
-    EXPECT_LT(std::chrono::steady_clock::now() - announced, 5s) << "its lease and one heartbeat, with room";
-    EXPECT_NE(ReadLog().find("'ROOT.Ghost' stopped announcing itself"), std::string::npos) << ReadLog();
+    here.leaseMs = 60000;
+    holder.Publish("lxp." + wire::AddressTokens("ROOT.Restarted"), wire::WritePresence(here));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return Lists(all, "ROOT.Restarted"); }));
+    // The program holding it starts again at once: another instance announces the same address.
+    const std::size_t mark = client_.All().size();
+    here.instance = 43;
+    holder.Publish("lxp." + wire::AddressTokens("ROOT.Restarted"), wire::WritePresence(here));
+    ASSERT_TRUE(client_.WaitFor([&](const auto& all) { return TellsGone(all, "ROOT.Restarted", mark); }))
+        << "what was opened at the old holder is gone with it";
+    ASSERT_TRUE(client_.WaitFor([&](const auto& all) { return Lists(all, "ROOT.Restarted", mark + 1); }));
+}
+
+TEST_F(LarnixOverNats, ABurstOfNewAddressesGivesAWaitingClientOneListNotOneEach)
+{
+    OpenClient("BETA@trader2");
+    ASSERT_TRUE(PeersHear(client_address_));
+    std::atomic<bool> hold{true};
+    HoldClient(hold);
+    RawClient holder(server_, *server_.User("exchange"));
+    constexpr int kAddresses = 300;
+    wire::Presence here;
+    here.instance = 42;
+    here.leaseMs = 60000;
+    for (int i = 0; i < kAddresses; ++i)
+        holder.Publish("lxp." + wire::AddressTokens("ROOT.N" + std::to_string(i)), wire::WritePresence(here), false);
+    // Sent after the burst: once it is logged, the client has taken the whole burst.
+    holder.Publish(Subject("m", client_address_, "SYNC.Point"), "x");
+    ASSERT_TRUE(WaitForLog("from 'SYNC.Point'")) << ReadLog();
+    hold = false;
+    Marker(5);
+    const auto all = client_.All();
+    std::size_t lists = 0;
+    std::size_t heldAt = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].type == 2)
+            heldAt = i;
+        if (heldAt && all[i].type == kSysMsgAddressList) {
+            ++lists;
+            EXPECT_GE(all[i].texts.size(), static_cast<std::size_t>(kAddresses)) << "a list holds every address";
+        }
+    }
+    EXPECT_EQ(lists, 1u);
+}
+
+TEST_F(LarnixOverNats, AClientWhoseAddressIsTakenOrWhoseCredentialsAreAnothersIsToldWhichAndWhy)
+{
+    RawClient other(server_, *server_.User("exchange"));
+    wire::Presence here;
+    here.instance = 42;
+    here.leaseMs = 60000;
+    here.client = true;
+    here.clientName = "GUI3";
+    here.answer = true;
+    other.AnswerRollCalls("lxp." + wire::AddressTokens("BETA@trader2.GUI3"), wire::WritePresence(here));
+    const struct {
+        const char* user;         // the user the workstation is set up for
+        const char* credentials;  // whose credentials it has
+        std::string error;
+    } cases[] = {
+        {"BETA@trader2", "BETA@trader2",
+         "Address \"BETA@trader2.GUI3\" is in use: the running workstation of BETA@trader2 holds it, and an address "
+         "has one holder on the exchange's server"},
+        {"BETA@trader2", "ALFA@trader1",
+         "The workstation is set up for the user \"BETA@trader2\" but its credentials (" +
+             server_.CredentialsFile("ALFA@trader1") + ") are those of \"ALFA@trader1\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.credentials);
+        const std::string ini = Ini("client", c.credentials, "");
+        ASSERT_TRUE(LarnixOpenPath(ini.c_str())) << LarnixGetLastError();
+        ASSERT_TRUE(LarnixIdentify(c.user, nullptr, nullptr));
+        EXPECT_FALSE(LarnixRegisterCallback("GUI3", Callback));
+        EXPECT_EQ(LarnixGetLastError(), c.error);
+        LarnixClose();
+    }
 }
 
 TEST_F(LarnixOverNats, MalformedAndOversizedMessagesAreDroppedWithALogLineNamingSenderAndSize)
@@ -272,23 +411,30 @@ TEST_F(LarnixOverNats, MalformedAndOversizedMessagesAreDroppedWithALogLineNaming
         std::string logged;
     };
     const std::string big = TextBody(700, secret + std::string(6000, 'x'));
+    // Each from a node of its own: the log names each sender once a second.
     const Case cases[] = {
         {Subject("m", to, "ROOT.BackServ"), std::string("\x09" "garbage", 8) + secret,
          "dropped a malformed message from 'ROOT.BackServ' (" + std::to_string(8 + secret.size()) + " bytes)"},
-        {Subject("m", to, "ROOT.BackServ"), std::string("\x01\x00", 2),
-         "dropped a malformed message from 'ROOT.BackServ' (2 bytes)"},
-        {Subject("m", to, "ROOT.BackServ"), big,
-         "dropped an oversized message from 'ROOT.BackServ' (" + std::to_string(big.size()) + " bytes)"},
-        {Subject("z", to, "ROOT.BackServ"), TextBody(701, secret),
-         "dropped a malformed message from 'ROOT.BackServ' (" + std::to_string(TextBody(701, secret).size()) + " bytes)"},
+        {Subject("m", to, "NODE1.BackServ"), std::string("\x01\x00", 2),
+         "dropped a malformed message from 'NODE1.BackServ' (2 bytes)"},
+        {Subject("m", to, "NODE2.BackServ"), big,
+         "dropped an oversized message from 'NODE2.BackServ' (" + std::to_string(big.size()) + " bytes)"},
+        {Subject("z", to, "NODE3.BackServ"), TextBody(701, secret),
+         "dropped a malformed message from 'NODE3.BackServ' (" + std::to_string(TextBody(701, secret).size()) + " bytes)"},
         {"lx." + wire::AddressTokens(to) + ".m.%ZZ.%", TextBody(702, secret),
          "dropped a malformed message from '(unreadable)' (" + std::to_string(TextBody(702, secret).size()) + " bytes)"},
+        // Senders whose addresses the library would not hold: a line break, and a byte the code
+        // page makes a C1 control; the log shows them escaped.
+        {Subject("m", to, "NODE4.Bad\nLine"), TextBody(704, secret),
+         "dropped a malformed message from 'NODE4.Bad\\nLine' (" + std::to_string(TextBody(704, secret).size()) + " bytes)"},
+        {Subject("m", to, "NODE5.Bad\x81"), TextBody(705, secret),
+         "dropped a malformed message from 'NODE5.Bad\\u0081' (" + std::to_string(TextBody(705, secret).size()) + " bytes)"},
     };
     for (const Case& c : cases)
         exchange.Publish(c.subject, c.data);
     exchange.Publish(Subject("m", to, "ROOT.BackServ"), TextBody(703, "fine"));
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 703); }));
-    for (std::uint16_t type : {700, 701, 702})
+    for (std::uint16_t type : {700, 701, 702, 704, 705})
         EXPECT_FALSE(HasType(client_.All(), type)) << type;
     const std::string log = ReadLog();
     for (const Case& c : cases)
@@ -310,11 +456,7 @@ TEST_F(LarnixOverNats, ASenderThatFloodsAClientIsCutOffAtItsQueueBoundAndOthersS
     ASSERT_TRUE(PeersHear(client_address_));
     // The client's callback waits inside the first message while the rest queue up.
     std::atomic<bool> hold{true};
-    g_hold = &hold;
-    LarnixMsg first;
-    first.type = 2;
-    LarnixSetMsgToAddress(&first, client_address_.c_str());
-    ASSERT_TRUE(peer_->Post(&first));
+    HoldClient(hold);
     constexpr int kSent = 200;
     const std::string filler(1000, 'f');
     for (int i = 0; i < kSent; ++i) {
@@ -331,9 +473,7 @@ TEST_F(LarnixOverNats, ASenderThatFloodsAClientIsCutOffAtItsQueueBoundAndOthersS
     note.type = 4;
     LarnixSetMsgToAddress(&note, client_address_.c_str());
     ASSERT_TRUE(other.Post(&note));
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (ReadLog().find("dropping what it sends") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(WaitForLog("dropping what they send")) << ReadLog();
     hold = false;
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 4); }));
     Marker(5);
@@ -343,8 +483,77 @@ TEST_F(LarnixOverNats, ASenderThatFloodsAClientIsCutOffAtItsQueueBoundAndOthersS
     EXPECT_LT(flooded, kSent);
     EXPECT_GT(flooded, 10);
     EXPECT_NE(ReadLog().find("'BETA@trader2.GUI3' holds"), std::string::npos) << ReadLog();
-    EXPECT_NE(ReadLog().find("from 'ROOT.BackServ' not yet handled: dropping what it sends"), std::string::npos);
+    EXPECT_NE(ReadLog().find("from the addresses of 'ROOT' not yet handled: dropping what they send"),
+              std::string::npos);
     other.Close();
+}
+
+TEST_F(LarnixOverNats, FortyAddressesOfOneSenderShareOneQueueBound)
+{
+    constexpr std::uint32_t kBound = 65536;
+    OpenClient("BETA@trader2", "PeerQueueBytes=" + std::to_string(kBound) + "\n");
+    ASSERT_TRUE(PeersHear(client_address_));
+    // Another workstation's credentials, and never-announced addresses of its own node.
+    RawClient alfa(server_, *server_.User("ALFA@trader1"));
+    ASSERT_TRUE(alfa.connected);
+    std::atomic<bool> hold{true};
+    g_hold = &hold;
+    const std::string filler(1000, 'f');
+    const std::string frame = TextBody(3, filler);
+    alfa.Publish(Subject("m", client_address_, "ALFA@trader1.S0"), TextBody(2, ""));
+    constexpr int kAddresses = 40;
+    constexpr int kEach = 100;
+    for (int round = 0; round < kEach; ++round)
+        for (int a = 0; a < kAddresses; ++a)
+            alfa.Publish(Subject("m", client_address_, "ALFA@trader1.S" + std::to_string(a)), frame, false);
+    ASSERT_EQ(natsConnection_FlushTimeout(alfa.Connection(), 10000), NATS_OK);
+    // A malformed message sent after the flood reached the server reaches the client after it:
+    // once its line is in the log, the client has taken or dropped the whole flood.
+    RawClient exchange(server_, *server_.User("exchange"));
+    exchange.Publish(Subject("m", client_address_, "SYNC.Point"), "x");
+    ASSERT_TRUE(WaitForLog("from 'SYNC.Point'")) << ReadLog();
+    hold = false;
+    Marker(5);
+    int flooded = 0;
+    for (const Seen& seen : client_.All())
+        flooded += seen.type == 3;
+    EXPECT_GT(flooded, 10);
+    EXPECT_LE(flooded * frame.size(), kBound) << flooded << " messages of " << frame.size() << " bytes";
+    EXPECT_NE(ReadLog().find("from the addresses of 'ALFA@trader1' not yet handled"), std::string::npos) << ReadLog();
+}
+
+TEST_F(LarnixOverNats, AFloodOfMalformedMessagesLeavesAFewLinesAndTheirCount)
+{
+    OpenClient("BETA@trader2");
+    ASSERT_TRUE(PeersHear(client_address_));
+    RawClient exchange(server_, *server_.User("exchange"));
+    const std::string subject = Subject("m", client_address_, "ROOT.BackServ");
+    constexpr int kSent = 200000;
+    for (int i = 0; i < kSent; ++i)
+        exchange.Publish(subject, "x", false);
+    exchange.Publish(subject, TextBody(703, "after"));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 703); }));
+    // The count of what was not named comes within a second or two.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string log = ReadLog();
+    std::uint64_t counted = 0;
+    for (;;) {
+        counted = 0;
+        int named = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t more = line.find(" more dropped from 'ROOT' in the last second");
+            if (more != std::string::npos)
+                counted += std::stoull(line.substr(line.rfind(' ', more - 1) + 1));
+            named += line.find("dropped a malformed message from 'ROOT.BackServ' (1 bytes)") != std::string::npos;
+        }
+        if (counted + named == kSent || std::chrono::steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(50ms);
+        log = ReadLog();
+    }
+    EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 100) << log.substr(0, 4000);
+    EXPECT_GT(counted, 0u) << log;
 }
 
 TEST_F(LarnixOverNats, TheServerGoingAwayIsALossAndItsReturnBringsTheAddressesBack)
@@ -380,19 +589,63 @@ TEST_F(LarnixOverNats, TheServerGoingAwayIsALossAndItsReturnBringsTheAddressesBa
     EXPECT_STREQ(LarnixGetReplyError(&reply), "Address not found");
     EXPECT_FALSE(LarnixPostMsg(&request));
 
+    // Back: the library logs the client in again by itself with the login the exchange accepted
+    // before, and the client hears the reachable addresses before "connected".
     const std::size_t lost = client_.All().size();
     ASSERT_TRUE(server_.Start());
     ASSERT_TRUE(client_.WaitFor([&](const auto& seen) {
         for (std::size_t i = lost; i < seen.size(); ++i)
-            if (seen[i].type == kSysMsgAddressList &&
-                std::find(seen[i].texts.begin(), seen[i].texts.end(), "ROOT.BackServ") != seen[i].texts.end())
-                return true;
+            if (seen[i].type == kSysMsgConnected)
+                return Lists(seen, "ROOT.BackServ", lost);
         return false;
     }));
-    LogIn("BETA@trader2");
     ASSERT_TRUE(LarnixSendMsg(&request, &reply));
     EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
-    EXPECT_NE(ReadLog().find("connection to the NATS server is lost"), std::string::npos);
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("connection to the NATS server is lost"), std::string::npos);
+    EXPECT_NE(log.find("logging 'BETA@trader2' in again at the exchange"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << "the password is never logged";
+
+    // A logout ends that: after the next loss nobody logs the client in.
+    ASSERT_TRUE(LarnixIdentify("BETA@trader2", "", "ZJQ"));
+    const std::size_t out = client_.All().size();
+    server_.Stop();
+    ASSERT_TRUE(server_.Start());
+    ASSERT_TRUE(client_.WaitFor([&](const auto& seen) { return Lists(seen, "ROOT.BackServ", out); }));
+    ASSERT_TRUE(PeersHear(client_address_));
+    Marker(6);
+    for (std::size_t i = out; i < client_.All().size(); ++i)
+        EXPECT_NE(client_.All()[i].type, kSysMsgConnected);
+}
+
+TEST_F(LarnixOverNats, ClientReadsItsCredentialsAgainWhenTheServerRefusesThemAndConnectsWithTheNewOnes)
+{
+    OpenClient("BETA@trader2");
+    LogIn("BETA@trader2");
+    // The server comes back with a new password for the workstation; its credentials file is
+    // rewritten only a little later, as an administrator would.
+    server_.Stop();
+    server_.SetPassword("BETA@trader2", "beta-new");
+    const std::string credentials = server_.CredentialsFile("BETA@trader2");
+    ASSERT_TRUE(server_.Start());
+    ASSERT_TRUE(WaitForLog("the NATS server closed the connection")) << ReadLog();
+    // A new connection with the old credentials is refused as well, and tried again later.
+    ASSERT_TRUE(WaitForLog("trying again in")) << ReadLog();
+    const std::size_t refused = client_.All().size();
+    std::ofstream(credentials) << "user=BETA@trader2\npassword=beta-new\n";
+    ASSERT_TRUE(client_.WaitFor([&](const auto& seen) {
+        for (std::size_t i = refused; i < seen.size(); ++i)
+            if (seen[i].type == kSysMsgConnected)
+                return true;
+        return false;
+    })) << ReadLog();
+    LarnixMsg request, reply;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+    EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("Authorization Violation; trying again in 1000 ms"), std::string::npos) << log;
+    EXPECT_EQ(log.find("beta-new"), std::string::npos) << "a password is never logged";
 }
 
 TEST_F(LarnixOverNats, ASenderPassingForTheExchangeOrAnotherWorkstationIsRefusedByTheServer)

@@ -1125,7 +1125,11 @@ TEST_P(LarnixSession, AddressesAndNamesWithControlCharactersAreRefused)
         {"ROOT.\x1B[2J", false},
         {"ROOT.\x7F", false},
         {"", false},
+        // CP1252 leaves 0x81 and 0x9D undefined: they read as the C1 controls U+0081 and U+009D.
+        {"ROOT.\x81", false},
+        {"ROOT.Next\x9D", false},
         {"ROOT.Fine-Name_1", true},
+        {"ROOT.Euro\x80", true},  // the euro sign in CP1252, no control
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -1220,6 +1224,9 @@ TEST_P(LarnixSession, PrintEscapesControlCharactersInTheTextsItIsGiven)
         {[] { LarnixPrint("numbers %5.1f %d %x %lu %hd %%\n", 2.25, -7, 255u, 9ul, 70000); },
          "numbers   2.2 -7 ff 9 4464 %\n"},
         {[] { LarnixPrintW(u"wide %s|%hs\n", u"w\nx", "n\ny"); }, "wide w\\nx|n\\ny\n"},
+        // The line and paragraph separators end a line for some readers.
+        {[] { LarnixPrintW(u"separators [%s]\n", u"a\u2028b\u2029c\u0085d"); },
+         "separators [a\\u2028b\\u2029c\\u0085d]\n"},
     };
     for (const Case& c : cases)
         c.print();

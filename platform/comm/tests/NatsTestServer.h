@@ -105,18 +105,25 @@ public:
     // extra: more of the server's configuration (a tls block).
     explicit Server(std::vector<larnix::NatsUser> users, const std::string& name = "nats",
                     const std::string& extra = {})
-        : users_(std::move(users))
+        : users_(std::move(users)), extra_(extra)
     {
         static std::atomic<int> servers{0};
         dir_ = std::filesystem::temp_directory_path() /
                (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++servers));
         std::filesystem::create_directories(dir_);
         port_ = FreePort();
-        std::ofstream(Config()) << "listen: 127.0.0.1:" << port_ << "\nlog_file: \"" << (dir_ / "server.log").string()
-                                << "\"\n"
-                                << extra << larnix::NatsAuthorization(users_);
+        WriteConfig();
         for (const auto& user : users_)
             std::ofstream(CredentialsFile(user.name)) << larnix::NatsCredentials(user);
+    }
+    // The user's password in the server's configuration from its next start; its credentials file
+    // is left as it is.
+    void SetPassword(const std::string& name, const std::string& password)
+    {
+        for (auto& user : users_)
+            if (user.name == name)
+                user.password = password;
+        WriteConfig();
     }
     // A server on a configuration written elsewhere (which names the port).
     Server(std::string config, int port) : port_(port), config_(std::move(config)) {}
@@ -186,7 +193,15 @@ public:
     }
 
 private:
+    void WriteConfig()
+    {
+        std::ofstream(Config()) << "listen: 127.0.0.1:" << port_ << "\nlog_file: \"" << (dir_ / "server.log").string()
+                                << "\"\n"
+                                << extra_ << larnix::NatsAuthorization(users_);
+    }
+
     std::vector<larnix::NatsUser> users_;
+    std::string extra_;
     std::filesystem::path dir_;
     int port_ = 0;
     std::string config_;

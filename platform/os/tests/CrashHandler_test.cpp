@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +51,7 @@ ChildRun RunChild(const std::string& kind)
                                       ("vantor_crash_" + std::to_string(::getpid()) + "_" + kind);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string log = (dir / "vantor.log").string();
+    const std::string log = (dir / "vantor-crash.log").string();
     const std::string out = (dir / "stdout.txt").string();
 
     posix_spawn_file_actions_t actions;
@@ -237,6 +238,58 @@ TEST(CrashHandler, EachFaultLeavesItsReasonModuleAddressAndCallStackThenEndsWith
         }
         EXPECT_TRUE(named) << "no frame names " << c.frame << "\n" << AllLines(run.lines);
     }
+}
+
+TEST(CrashHandler, ReportsGoToAFileOfTheirOwnBesideTheLogThatOnlyTheUserReads)
+{
+    const struct {
+        const char* log;
+        const char* reports;
+    } names[] = {{"/run/vantor.log", "/run/vantor-crash.log"},
+                 {"logs/vantor", "logs/vantor-crash"},
+                 {"a.b/log", "a.b/log-crash"},
+                 {"", ""}};
+    for (const auto& n : names)
+        EXPECT_EQ(CrashReportFile(n.log), n.reports) << n.log;
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantor_crash_file_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const mode_t mask = ::umask(022);
+    // A report file left readable by others is made private.
+    const std::string wide = (dir / "wide-crash.log").string();
+    std::ofstream(wide) << "an earlier report\n";
+    std::filesystem::permissions(wide, std::filesystem::perms(0644));
+    const std::string fresh = (dir / "vantor-crash.log").string();
+    for (const std::string& file : {fresh, wide}) {
+        EXPECT_TRUE(InstallCrashHandler(file)) << file;
+        RemoveCrashHandler();
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
+    // A link planted at its path is never followed, nor a second name of another file.
+    const std::string target = (dir / "target.txt").string();
+    std::ofstream(target) << "untouched\n";
+    const std::string symlink = (dir / "symlink-crash.log").string();
+    std::filesystem::create_symlink(target, symlink);
+    const std::string hardlink = (dir / "hardlink-crash.log").string();
+    std::filesystem::create_hard_link(target, hardlink);
+    const std::string folder = (dir / "folder-crash.log").string();
+    std::filesystem::create_directories(folder);
+    for (const std::string& file : {symlink, hardlink, folder}) {
+        EXPECT_FALSE(InstallCrashHandler(file)) << file;
+        RemoveCrashHandler();
+    }
+    ::umask(mask);
+    std::ifstream in(target);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "untouched\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "the target keeps its permissions";
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CrashHandler, RemovePutsBackTheHandlersThatWereThere)

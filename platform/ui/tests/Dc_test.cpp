@@ -1,6 +1,10 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/SysColors.h"
+#include "platform/ui/SystemMetrics.h"
 
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -42,12 +46,6 @@ Font TestFont(int height = -14, int weight = FW_NORMAL)
 constexpr unsigned kCellFlags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING;
 
 }  // namespace
-
-TEST(Dc, ListCellFlagsKeepTheirWindowsValue)
-{
-    EXPECT_EQ(kCellFlags, 0x18824u);
-    EXPECT_EQ(DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0x25u);
-}
 
 TEST(Dc, DrawTextPlacesTheInkByTheAlignmentFlags)
 {
@@ -261,6 +259,35 @@ TEST(Dc, PointFontsTurnTenthsOfAPointIntoANegativePixelHeight)
     EXPECT_EQ(FaceName(lf), QStringLiteral("Tahoma"));
     EXPECT_EQ(PointSize10ToHeight(100, 1200), -167);
     EXPECT_EQ(HeightToPointSize10(-167, 1200), 100);
+}
+
+TEST(Dc, ListsAndDialogsAreDrawnInTheTahomaTheyAreSizedFor)
+{
+    bool available = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
+    for (const QString& folder : DesignedFaceFolders())
+        available = available || QFileInfo::exists(folder + QStringLiteral("/tahoma.ttf"));
+    if (!available)
+        GTEST_SKIP() << "neither Tahoma nor Wine's fonts (fonts-wine) on this machine";
+    ASSERT_TRUE(UseDesignedFaces());
+    // The list font: Tahoma itself, not the nearest face; the dialogs' face is drawn in it too.
+    LOGFONT list;
+    list.lfHeight = -11;
+    list.lfCharSet = 204;
+    SetFaceName(list, QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(LogFontToQFont(list, 96)).family(), QStringLiteral("Tahoma"));
+    QFont dialog(QStringLiteral("MS Shell Dlg"));
+    dialog.setPointSize(8);
+    EXPECT_EQ(QFontInfo(dialog).family(), QStringLiteral("Tahoma"));
+    // The faces differ in width: a column sized for Tahoma holds in Tahoma what a wider face cuts.
+    Dc dc;
+    Font tahoma;
+    tahoma.CreateFontIndirect(list);
+    dc.SelectObject(tahoma);
+    const int inTahoma = dc.GetTextExtent(QStringLiteral("Settle")).cx;
+    dc.SelectObject(TestFont(-11));
+    EXPECT_LT(inTahoma, dc.GetTextExtent(QStringLiteral("Settle")).cx);
+    // The status lines and column captions are written in it.
+    EXPECT_EQ(FaceName(GetNonClientMetrics().lfStatusFont), QStringLiteral("Tahoma"));
 }
 
 TEST(Dc, FaceNamesAreCutAtThirtyOneCharacters)

@@ -7,6 +7,7 @@
 #include "SampleResources.h"
 #include "UiTestSupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -139,6 +140,35 @@ TEST_F(SheetFixture, APageThatRefusesToBeLeftKeepsItsTabAndCancelResetsShownPage
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(log, (std::vector<std::string>{"general reset", "colours reset"}));
+}
+
+TEST_F(SheetFixture, CtrlTabTurnsThePagesForwardAndCtrlShiftTabBackRoundTheEnds)
+{
+    std::vector<int> pages;
+    Run([&] {
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, key, modifiers);
+            pages.push_back(sheet.GetActiveIndex());
+        };
+        sheet.GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.GetWidget()));
+        general.GetDlgItem(IDC_PAGE_EDIT)->SetFocus();
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        press(Qt::Key_PageUp, Qt::ControlModifier);
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(sheet.GetTabControl()->GetCurSel(), sheet.GetActiveIndex()) << "the tab shows the page";
+        // A page that refuses to be left keeps the keys from turning it.
+        static_cast<Page*>(sheet.GetActivePage())->refuseToLeave = true;
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        static_cast<Page*>(sheet.GetActivePage())->refuseToLeave = false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 0, 2, 1, 2, 2}));
 }
 
 TEST_F(SheetFixture, EnterOnAPageIsTheSheetsOk)

@@ -4,11 +4,14 @@
 #include "platform/ui/WinApp.h"
 
 #include "UiTestSupport.h"
+#include "UserInput.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -297,6 +300,59 @@ TEST(Window, ScrollBarsFollowTheWindowNotQt)
     EXPECT_EQ(out.nMax, 99);
     EXPECT_EQ(out.nPage, 10u);
     EXPECT_EQ(w.GetScrollLimit(SB_VERT), 90);
+}
+
+// A window that scrolls as the list grids do: the thumb's track only shows where it would go, its
+// release takes the position, and every message sets the bar again from the window's own position.
+class ThumbWindow : public Window {
+public:
+    std::vector<std::pair<UINT, int>> codes;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_HSCROLL)
+            return Window::WindowProc(message, wParam, lParam);
+        SCROLLINFO si;
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(SB_HORZ, &si);
+        const UINT code = LOWORD(wParam);
+        codes.emplace_back(code, si.nTrackPos);
+        if (code == SB_THUMBPOSITION)
+            m_position = si.nTrackPos;
+        SetScrollPos(SB_HORZ, m_position);
+        return 0;
+    }
+
+private:
+    int m_position = 0;
+};
+
+TEST(Window, ADraggedThumbFollowsTheMouseUntilTheWindowTakesItsPositionOnRelease)
+{
+    ThumbWindow w;
+    ASSERT_TRUE(w.Create(QStringLiteral("ThumbWindow"), QStringLiteral("thumb"), WS_OVERLAPPEDWINDOW | WS_HSCROLL,
+                         RECT{0, 0, 300, 120}, nullptr));
+    w.ShowWindow(SW_SHOW);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = 999;
+    si.nPage = 250;
+    si.nPos = 0;
+    w.SetScrollInfo(SB_HORZ, &si);
+    QScrollBar* bar = w.GetWidget()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    DragThumb(bar, 90, 0);
+    ASSERT_FALSE(w.codes.empty());
+    int tracked = 0;
+    for (const auto& [code, track] : w.codes)
+        if (code == SB_THUMBTRACK)
+            tracked = std::max(tracked, track);
+    EXPECT_GT(tracked, 0);
+    EXPECT_EQ(w.GetScrollPos(SB_HORZ), tracked) << "the release reports where the thumb was dragged";
+    EXPECT_EQ(bar->value(), tracked);
 }
 
 }  // namespace
