@@ -22,13 +22,15 @@ using larnix::NatsUser;
 namespace wire = larnix::nats_wire;
 
 Inbox* g_inbox = nullptr;
-std::atomic<std::atomic<bool>*> g_hold{nullptr}; // while it holds true, the client's callback waits
+// While true, the client's callback waits. A global rather than a test's local: the callback can
+// still be reading it while the test tears down.
+std::atomic<bool> g_hold{false};
 
 std::uint32_t Callback(LarnixMsg* msg, LarnixMsg* reply)
 {
     if (!msg)
         return kLarnixReplyNow;
-    while (g_hold.load() && g_hold.load()->load())
+    while (g_hold.load())
         std::this_thread::sleep_for(1ms);
     g_inbox->Add(Capture(msg, reply));
     return kLarnixReplyNow;
@@ -168,6 +170,7 @@ protected:
     }
     void TearDown() override
     {
+        g_hold = false;
         LarnixClose();
         {
             std::lock_guard lock(keptMutex_);
@@ -175,7 +178,6 @@ protected:
         }
         peer_.reset();
         LarnixPeer::UseInprocTransport();
-        g_hold = nullptr;
     }
 
     std::string Ini(const std::string& name, const std::string& user, const std::string& extra)
@@ -238,10 +240,10 @@ protected:
         }
         return false;
     }
-    // Holds the client's callback inside a message (type 2) from the peer while `hold` is true.
-    void HoldClient(std::atomic<bool>& hold)
+    // Holds the client's callback inside a message (type 2) from the peer until g_hold is cleared.
+    void HoldClient()
     {
-        g_hold = &hold;
+        g_hold = true;
         LarnixMsg first;
         first.type = 2;
         LarnixSetMsgToAddress(&first, client_address_.c_str());
@@ -337,8 +339,7 @@ TEST_F(LarnixOverNats, ABurstOfNewAddressesGivesAWaitingClientOneListNotOneEach)
 {
     OpenClient("BETA@trader2");
     ASSERT_TRUE(PeersHear(client_address_));
-    std::atomic<bool> hold{true};
-    HoldClient(hold);
+    HoldClient();
     RawClient holder(server_, *server_.User("exchange"));
     constexpr int kAddresses = 300;
     wire::Presence here;
@@ -349,7 +350,7 @@ TEST_F(LarnixOverNats, ABurstOfNewAddressesGivesAWaitingClientOneListNotOneEach)
     // Sent after the burst: once it is logged, the client has taken the whole burst.
     holder.Publish(Subject("m", client_address_, "SYNC.Point"), "x");
     ASSERT_TRUE(WaitForLog("from 'SYNC.Point'")) << ReadLog();
-    hold = false;
+    g_hold = false;
     Marker(5);
     const auto all = client_.All();
     std::size_t lists = 0;
@@ -455,8 +456,7 @@ TEST_F(LarnixOverNats, ASenderThatFloodsAClientIsCutOffAtItsQueueBoundAndOthersS
     OpenClient("BETA@trader2", "PeerQueueBytes=65536\n");
     ASSERT_TRUE(PeersHear(client_address_));
     // The client's callback waits inside the first message while the rest queue up.
-    std::atomic<bool> hold{true};
-    HoldClient(hold);
+    HoldClient();
     constexpr int kSent = 200;
     const std::string filler(1000, 'f');
     for (int i = 0; i < kSent; ++i) {
@@ -474,7 +474,7 @@ TEST_F(LarnixOverNats, ASenderThatFloodsAClientIsCutOffAtItsQueueBoundAndOthersS
     LarnixSetMsgToAddress(&note, client_address_.c_str());
     ASSERT_TRUE(other.Post(&note));
     ASSERT_TRUE(WaitForLog("dropping what they send")) << ReadLog();
-    hold = false;
+    g_hold = false;
     ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 4); }));
     Marker(5);
     int flooded = 0;
@@ -496,8 +496,7 @@ TEST_F(LarnixOverNats, FortyAddressesOfOneSenderShareOneQueueBound)
     // Another workstation's credentials, and never-announced addresses of its own node.
     RawClient alfa(server_, *server_.User("ALFA@trader1"));
     ASSERT_TRUE(alfa.connected);
-    std::atomic<bool> hold{true};
-    g_hold = &hold;
+    g_hold = true;
     const std::string filler(1000, 'f');
     const std::string frame = TextBody(3, filler);
     alfa.Publish(Subject("m", client_address_, "ALFA@trader1.S0"), TextBody(2, ""));
@@ -512,7 +511,7 @@ TEST_F(LarnixOverNats, FortyAddressesOfOneSenderShareOneQueueBound)
     RawClient exchange(server_, *server_.User("exchange"));
     exchange.Publish(Subject("m", client_address_, "SYNC.Point"), "x");
     ASSERT_TRUE(WaitForLog("from 'SYNC.Point'")) << ReadLog();
-    hold = false;
+    g_hold = false;
     Marker(5);
     int flooded = 0;
     for (const Seen& seen : client_.All())
