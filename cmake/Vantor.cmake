@@ -1,6 +1,6 @@
 # Helpers that every folder uses to declare its library, its tests, benchmarks and fuzz targets.
 
-set(VANTOR_WARNINGS -Wall -Wextra)
+set(VANTOR_WARNINGS -Wall -Wextra -Winvalid-pch)
 if(VANTOR_WERROR)
   list(APPEND VANTOR_WARNINGS -Werror)
 endif()
@@ -30,7 +30,7 @@ add_compile_definitions(QT_NO_KEYWORDS)
 # with names that do not collide within a folder; a file that cannot share a batch sets
 # SKIP_UNITY_BUILD_INCLUSION.
 option(VANTOR_UNITY "Compile libraries and test programs in batches of files" ON)
-set(VANTOR_UNITY_BATCH 8 CACHE STRING "Files per batch of a unity build")
+set(VANTOR_UNITY_BATCH 16 CACHE STRING "Files per batch of a unity build")
 option(VANTOR_PCH "Precompile the common headers of every library and test program" ON)
 
 # The precompiled sets, by what a target may use (see vantor_check_layering): the standard library for
@@ -63,17 +63,53 @@ function(_vantor_build_speed target kind)
     _vantor_link_closure(${l} more)
     list(APPEND closure ${more})
   endforeach()
-  set(headers ${VANTOR_PCH_STD})
-  if("Qt6::Core" IN_LIST closure)
-    list(APPEND headers ${VANTOR_PCH_QTCORE})
-  endif()
+  set(set std)
   if("Qt6::Widgets" IN_LIST closure)
-    list(APPEND headers ${VANTOR_PCH_WIDGETS})
+    set(set widgets)
+  elseif("Qt6::Core" IN_LIST closure)
+    set(set qtcore)
   endif()
+  _vantor_pch_holder(${kind} ${set} holder)
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
+# One precompiled header per kind of target and set of headers, made once by a small target of its own
+# and reused by every library or test program of that kind: made per target, the headers cost more to
+# precompile than the batches saved. The holder is built with the flags of the targets that reuse it
+# (the same libraries give the same definitions and position-independence); a header that no longer
+# matches is a warning, an error under -Werror (-Winvalid-pch), never a silent slow build.
+function(_vantor_pch_holder kind set out)
+  set(holder vantor_pch_${kind}_${set})
+  set(${out} ${holder} PARENT_SCOPE)
+  if(TARGET ${holder})
+    return()
+  endif()
+  set(headers ${VANTOR_PCH_STD})
+  set(libs Threads::Threads)
+  if(set STREQUAL "qtcore")
+    list(APPEND headers ${VANTOR_PCH_QTCORE})
+    list(APPEND libs Qt6::Core)
+  elseif(set STREQUAL "widgets")
+    list(APPEND headers ${VANTOR_PCH_QTCORE} ${VANTOR_PCH_WIDGETS})
+    list(APPEND libs Qt6::Widgets)
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/pch/${holder}.cpp)
   if(kind STREQUAL "test")
     list(APPEND headers ${VANTOR_PCH_TEST})
+    list(APPEND libs GTest::gtest GTest::gmock GTest::gtest_main)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Holds the precompiled headers of test programs.\n")
+    add_executable(${holder} EXCLUDE_FROM_ALL ${source})
+    _vantor_fixed_address(${holder})
+  else()
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Holds the precompiled headers of libraries.\n")
+    add_library(${holder} STATIC EXCLUDE_FROM_ALL ${source})
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  target_compile_options(${holder} PRIVATE ${VANTOR_WARNINGS})
+  if(VANTOR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${holder} PRIVATE -Wno-subobject-linkage)
+  endif()
+  target_link_libraries(${holder} PRIVATE ${libs})
+  target_precompile_headers(${holder} PRIVATE ${headers})
 endfunction()
 
 # The test programs whose tests run threads: the messaging library, the link, the sandbox, the

@@ -64,8 +64,9 @@ protected:
         SaveScreenshot(page.GetWidget(), file);
     }
 
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
+    // The process's registry, where the colour scheme opens its currency list: served by the
+    // sandbox, the scheme does not wait out its bound for an exchange.
+    StreamRegistry& registry = TheStreamRegistry();
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
     stream_test::Session session;
 };

@@ -135,8 +135,9 @@ protected:
         return id;
     }
 
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
+    // The process's registry, where the colour scheme opens its currency list: served by the
+    // sandbox, the scheme does not wait out its bound for an exchange.
+    StreamRegistry& registry = TheStreamRegistry();
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
     stream_test::Session session;
     std::unique_ptr<WholeTable<WideGlobalIssues>> global;

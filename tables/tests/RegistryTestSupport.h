@@ -33,8 +33,9 @@ protected:
         return id;
     }
 
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
+    // The process's registry, where the colour scheme opens its own currency list: served by the
+    // sandbox, it does not wait out its bound for an exchange.
+    StreamRegistry& registry = TheStreamRegistry();
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
     stream_test::Session session;
 };

@@ -475,12 +475,14 @@ TEST_F(HeaderWindowsTest, AViewRateHeaderTakesTheCurrencysColourAndPassesTheCurr
     CreateHeader(plain, RECT{0, 0, 300, 100});
     const COLORREF face = plain.GetHeaderColor();
     EXPECT_EQ(linked.SendMessage(WM_FE_SETVIEWRATE, 0, 0), 0);
+    // A listed currency with a colour of its own (a currency without one keeps the button face).
+    const QString currency = QStringLiteral("PCT");
     for (DragHeader* header : {&linked, &plain})
-        EXPECT_EQ(SetRate(*header, QStringLiteral("EUR")), 1);
-    EXPECT_EQ(linked.GetHeaderColor(), CurrencyKeyColor(QStringLiteral("EUR")));
+        EXPECT_EQ(SetRate(*header, currency), 1);
+    EXPECT_EQ(linked.GetHeaderColor(), CurrencyKeyColor(currency));
     EXPECT_NE(linked.GetHeaderColor(), face);
     EXPECT_EQ(plain.GetHeaderColor(), face);
-    EXPECT_EQ(linked.GetListWindow().GetViewRate().currency, QStringLiteral("EUR"));
+    EXPECT_EQ(linked.GetListWindow().GetViewRate().currency, currency);
     EXPECT_EQ(linked.GetLightEdge(), ColorAdjustLuma(linked.GetHeaderColor(), 600, true));
     EXPECT_EQ(linked.GetDarkEdge(), ColorAdjustLuma(linked.GetHeaderColor(), -600, true));
     plain.SetHeaderColor(RGB(40, 80, 120));

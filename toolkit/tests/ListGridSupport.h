@@ -226,8 +226,8 @@ protected:
         ASSERT_TRUE(grid.CreateIn(&parent, rect));
         Settle();
     }
-    // The program's colour scheme, for the tests that look at colours (it waits a while for a currency
-    // list of its own that no exchange serves here).
+    // The program's colour scheme, for the tests that look at colours (its currency list opens on the
+    // sandbox, which serves the process's registry).
     void UseColorScheme()
     {
         colors = std::make_unique<CAppColorTable>();
