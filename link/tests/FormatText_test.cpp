@@ -110,7 +110,9 @@ TEST(FormatText, IntegerConversionsFollowFlagsWidthAndPrecision) {
 
 TEST(FormatText, PointerPrintsEveryUppercaseHexDigit) {
   const std::string p = Format("%p", reinterpret_cast<void*>(0xABCDEFu));
-  EXPECT_EQ(std::string(2 * sizeof(void*) - 6, '0') + "ABCDEF", p);
+  // Spelled out: g++ 12 at -O1 warns falsely on a string padded by concatenation.
+  const char* expected = sizeof(void*) == 8 ? "0000000000ABCDEF" : "00ABCDEF";
+  EXPECT_EQ(expected, p);
   EXPECT_EQ("0X" + p, Format("%#p", reinterpret_cast<void*>(0xABCDEFu)));
   EXPECT_EQ(std::string(2 * sizeof(void*), '0'), Format("%#p", static_cast<void*>(nullptr)));
 }
