@@ -94,6 +94,20 @@ function(vantor_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# The sources of a folder and of its sub-folders by concern (one library per top folder, so that the
+# unity batches stay large), and the test sources beside them (tests/ and <sub-folder>/tests/).
+# Files under resources/ and help/ are left to the folder's own rules.
+function(vantor_folder_sources out)
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  list(FILTER found EXCLUDE REGEX "/(tests|resources|help)/[^/]*\\.cpp$")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(vantor_folder_tests out)
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/tests/*.cpp)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # vantor_library(NAME SOURCES a.cpp ... LINK dep ... [QT] [LAYER nogui|noqt|any])
 # One static library per folder. QT turns on automoc for folders with Q_OBJECT classes.
 # LAYER overrides the folder's rule of what the library may link (see vantor_check_layering).
@@ -104,6 +118,9 @@ function(vantor_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_LINK} Threads::Threads)
+    set_property(GLOBAL APPEND PROPERTY VANTOR_LIBRARIES ${name})
+    set_property(TARGET ${name} PROPERTY VANTOR_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${ARG_LAYER}")
     return()
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -116,6 +133,26 @@ function(vantor_library name)
   set_property(GLOBAL APPEND PROPERTY VANTOR_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY VANTOR_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${ARG_LAYER}")
+endfunction()
+
+# vantor_subsystem(NAME [LINK dep ...]): one of the workstation's subsystems (quotes, orders, trades, assets,
+# alerts, news, ipo). Its library vantor_NAME holds the folder, its sub-folders and its resources/ (whose
+# registration function the shell calls at start-up); it stands on the toolkit and never on the shell,
+# which it reaches through toolkit/ShellServices.h. Its tests (NAME_tests) install the fake shell of
+# vantor_shell_fake. A folder whose code has not arrived yet is a library without sources.
+function(vantor_subsystem name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  vantor_folder_sources(sources)
+  file(GLOB resource_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.cpp)
+  vantor_library(vantor_${name} SOURCES ${sources} ${resource_sources}
+    LINK vantor_toolkit ${ARG_LINK} Qt6::Widgets QT)
+  vantor_folder_tests(test_sources)
+  if(test_sources)
+    find_package(ZLIB REQUIRED)
+    # The toolkit's test main: one QApplication, offscreen.
+    vantor_test(${name}_tests SOURCES ${test_sources} ${PROJECT_SOURCE_DIR}/toolkit/tests/TestMain.cpp
+      LINK vantor_${name} vantor_shell_fake vantor_sandbox Qt6::Test ZLIB::ZLIB QT)
+  endif()
 endfunction()
 
 # Labels a threaded suite's tests (of the window layer's only those that run threads) once CTest

@@ -1,8 +1,8 @@
 // Writes the workstation's help page (the build puts it in help/vantor.html beside the program) from the
 // program's own resource tables, as the program itself would name its windows, commands and keys.
-#include "shell/HelpPages.h"
+#include "shell/frame/HelpPages.h"
 
-#include "toolkit/ResourceSymbols.h"
+#include "toolkit/localisation/ResourceSymbols.h"
 
 #include <QByteArray>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
 #include "toolkit/resources/AdminCommandSymbols.h"
 #include "toolkit/resources/FilterSymbols.h"
-#include "toolkit/resources/NewsChartIpoSymbols.h"
+#include "news/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
-#include "toolkit/resources/TradeAssetAlertSymbols.h"
+#include "trades/resources/TradeAssetAlertSymbols.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"

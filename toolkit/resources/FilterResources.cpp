@@ -1,5 +1,5 @@
 #include "toolkit/resources/FilterSymbols.h"
-#include "toolkit/resources/NewsChartIpoSymbols.h"
+#include "news/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
 
 #include "platform/ui/ControlStyles.h"
