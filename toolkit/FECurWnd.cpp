@@ -4,7 +4,7 @@
 #include "toolkit/colours/FontText.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/localisation/StandardCommands.h"
-#include "quotes/resources/QuoteOrderSymbols.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"

@@ -2,8 +2,6 @@
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/localisation/Localization.h"
-#include "news/resources/NewsChartIpoSymbols.h"
-#include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
 

@@ -1,10 +1,9 @@
 #include "news/resources/NewsChartIpoSymbols.h"
 
-namespace {
-
 // The English texts of news, chat and charts, and IPO and market making,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
-const ResourceRegistrar kNewsChartIpoResources([] {
+void RegisterNewsChartIpoResources()
+{
     VANTOR_NEWS_CHART_IPO_SYMBOLS(VANTOR_ADD_SYMBOL)
     AddStringTable({
         {122, u"Communications\tF11"},
@@ -59,6 +58,4 @@ const ResourceRegistrar kNewsChartIpoResources([] {
         {6259, u"Status,\"Name"},
         {6260, u"Moment,Firm,Wks,Cat.,Svr,In,Out"},  // IDS_CLMN_EVT
     });
-});
-
-}  // namespace
+}

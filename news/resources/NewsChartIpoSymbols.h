@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/resources/ResourceTables.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 
 // The resource symbols of news, chat and charts, and IPO and market making:
 // the names by which the language file keys their dialogs, controls, menus, commands, bitmaps and strings.
@@ -21,9 +22,7 @@
     X(IDC_CUSTOMER_ASK2, 1721) \
     X(IDC_CUSTOMER_ASK3, 1722) \
     X(IDC_ALL, 5010) \
-    X(IDC_APPLY, 5012) \
     X(IDC_CATEGORY, 5066) \
-    X(IDC_FIRM, 5112) \
     X(IDC_FROM_TIME, 5118) \
     X(IDC_IN, 5124) \
     X(IDC_ISSUENAME, 5128) \
@@ -37,7 +36,6 @@
     X(IDC_IDENTICAL, 5340) \
     X(IDC_CONTAIN, 5341) \
     X(IDD_IPO_PARTICIP, 5366) \
-    X(ID_VIEW_IPO_PARTICIP, 5401) \
     X(IDC_LIST_BUY, 5411) \
     X(IDC_LIST_FIRM, 5412) \
     X(IDC_LIST_SELL, 5413) \
@@ -75,7 +73,6 @@
     X(IDB_MINUS, 5839) \
     X(IDB_PLUS, 5840) \
     X(IDB_WITHDRAW, 5841) \
-    X(IDC_FILTER, 5937) \
     X(IDC_PLUS_BID1, 6000) \
     X(IDC_PLUS_BID2, 6001) \
     X(IDC_PLUS_BID3, 6002) \
@@ -112,7 +109,6 @@
     X(IDC_A_1, 6047) \
     X(IDC_A_3, 6049) \
     X(IDC_CV, 6094) \
-    X(IDR_LIST1, 6126) \
     X(IDB_BID_COPY, 6228) \
     X(IDB_ASK_COPY, 6229) \
     X(IDS_CLMN_NEWS, 6251) \
@@ -140,3 +136,7 @@
     X(IDC_QUICKCUSTOMER_BID1, 7021)
 
 VANTOR_NEWS_CHART_IPO_SYMBOLS(VANTOR_DECLARE_SYMBOL)
+
+// Enters the symbols, strings, templates and menus of news, chat and charts, and IPO and market making
+// into the resource tables: the shell calls it at start-up (RegisterSubsystemResources), before the language file is applied.
+void RegisterNewsChartIpoResources();

@@ -1,10 +1,9 @@
 #include "quotes/resources/QuoteOrderSymbols.h"
 
-namespace {
-
 // The English texts of the quote windows and the order entry,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
-const ResourceRegistrar kQuoteOrderResources([] {
+void RegisterQuoteOrderResources()
+{
     VANTOR_QUOTE_ORDER_SYMBOLS(VANTOR_ADD_SYMBOL)
     AddStringTable({
         {101, u"Money Repo"},
@@ -102,6 +101,4 @@ const ResourceRegistrar kQuoteOrderResources([] {
         {6261, u"Instr,BID,ASK,Workstation"},
         {0xE138, u"Counteroffer\nNew Order"},
     });
-});
-
-}  // namespace
+}

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "toolkit/resources/ResourceTables.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 
 // The resource symbols of the quote windows and the order entry:
 // the names by which the language file keys their dialogs, controls, menus, commands, bitmaps and strings.
 #define VANTOR_QUOTE_ORDER_SYMBOLS(X) \
     X(IDS_MNUITEM_AGGORDER, 112) \
-    X(ID_FONT_WND, 1081) \
     X(ID_AGG_VIEWASQUOTE, 1124) \
     X(ID_AGG_VIEWASAGGREGATE, 1125) \
     X(ID_AGG_SHOWINDICATOR, 1126) \
@@ -37,7 +37,10 @@
     X(ID_VIEW_ROW_1, 5800) \
     X(ID_VIEW_ROW_8, 5807) \
     X(ID_VIEW_COL_1, 5808) \
-    X(ID_VIEW_COL_8, 5815) \
-    X(IDR_LIST3, 6138)
+    X(ID_VIEW_COL_8, 5815)
 
 VANTOR_QUOTE_ORDER_SYMBOLS(VANTOR_DECLARE_SYMBOL)
+
+// Enters the symbols, strings, templates and menus of the quote windows and the order entry into the resource tables:
+// the shell calls it at start-up (RegisterSubsystemResources), before the language file is applied.
+void RegisterQuoteOrderResources();

@@ -293,6 +293,11 @@ Menu CMainFrame::Popup(int indexIn5255) const
     return menu.GetSubMenu(indexIn5255 + shift);
 }
 
+Menu CMainFrame::GetViewMenu() const
+{
+    return Popup(kViewPopup);
+}
+
 void CMainFrame::RebuildWindowMenu()
 {
     Menu window = Popup(kWindowPopup);
@@ -637,7 +642,7 @@ LRESULT CMainFrame::OnMenuLoop(UINT message, WPARAM isPopup)
     Window* active = FromHandle(m_hActiveWnd);
     if (!active)
         return 0;
-    Menu view = Popup(kViewPopup);
+    Menu view = GetViewMenu();
     active->SendMessage(WM_FE_BUILDCONTEXTMENU, reinterpret_cast<WPARAM>(&view), message == WM_ENTERMENULOOP ? 1 : 2);
     return 0;
 }

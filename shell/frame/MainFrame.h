@@ -42,6 +42,8 @@ public:
     // The pane widths in [Res<screen width>-NEW].
     void SavePaneSizes();
     void RecalcPaneLayout();
+    // The "&View" pop-up of the main menu (one place further on in the administrators' menu).
+    Menu GetViewMenu() const;
     void RecalcLayout() override;
     // Runs the user-defined currency reminder when it is due.
     void CheckUserCurrencyReminder();

@@ -1,10 +1,12 @@
 #include "shell/frame/SDITestApp.h"
 
+#include "shell/frame/AppShellServices.h"
 #include "shell/frame/CommandLineParser.h"
 #include "shell/frame/GlobalObjects.h"
 #include "shell/frame/Status.h"
 #include "shell/frame/HelpPages.h"
 #include "shell/frame/StartupWiring.h"
+#include "shell/frame/SubsystemResources.h"
 #include "shell/frame/XHandleText.h"
 
 #include "toolkit/AppHelp.h"
@@ -174,6 +176,7 @@ BOOL CSDITestApp::Startup()
     };
 
     Step(1, "resource symbols");
+    RegisterSubsystemResources();
     AddResourceSymbolTable();
     BuildResourceSymbolMap();
 
@@ -200,6 +203,8 @@ BOOL CSDITestApp::Startup()
     // The tables read and write the same file through the same writer from here on.
     SetTableServices(&ToolkitServices());
     SetRecordTransfer(&ToolkitTransfer());
+    // The subsystems' windows reach the shell through its services from their first page on.
+    SetShellServices(&AppShellServices());
 
     Step(6, "help file");
     UseHelpFile(DefaultHelpFilePath());
@@ -486,6 +491,7 @@ int CSDITestApp::ExitInstance()
     m_frame.reset();
     SetRecordTransfer(nullptr);
     SetTableServices(nullptr);
+    SetShellServices(nullptr);
     Trace(QStringLiteral("exit done"));
     return WinApp::ExitInstance() != 0 ? 1 : 0;
 }

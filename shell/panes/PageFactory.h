@@ -3,6 +3,29 @@
 // makes, how it is announced (help context), how its tab is painted (colour folder), whether the fonts page
 // may reach it, and which command brings it forward. A page whose part of the workstation is not built yet
 // is a stand-in (shell/panes/StandIn.h) in its row; each part, when it comes, replaces its rows and nothing else.
+//
+// How a subsystem (quotes/, orders/, trades/, assets/, alerts/, news/, ipo/) takes the place of its stand-ins:
+// - Its pages: in PageFactory.cpp, the row's maker becomes MakePage<CTheWindow> (a window made with the
+//   stream registry when it takes one, else without), or MakeOrderPage<CTheDialog> for an entry dialog that
+//   reads [Options] ShowGateOrders; the row's stand-in becomes nullptr and its StandInPage goes. Name,
+//   command, help context, colour folder, entry kind and window id stay as the row has them: the strips,
+//   the Tabs order dialog, the help and the tests read them. The shell links every subsystem library
+//   already, so the include of the page's header is the only other line.
+// - Its option pages: the COptionsSheet member that stands in (m_tradeReportPage, m_repoPage, each a
+//   CStandInPropPage) becomes the subsystem's page class, in the same place of the tab order
+//   (COptionsSheet::PageTemplates keeps the template ids).
+// - The dialogs behind the shell's buttons and commands, each a ShowStandInBox call today: the order-check
+//   settings (CBuySellPropPage::OnOrderCheck), the deactivate and restore orders and the asset history of
+//   the upper strip (CTabUpWnd), the alert manager (CAlertsList::RunAlertManager) and the group manager
+//   (CAppShellServices::RunGroupManager): the call becomes the subsystem's dialog run modally, with the same
+//   owner and the same handling of its result. The clearing warning already runs assets' CClearingWarningDlg
+//   from the main frame. The favourites' pickers (shell/options/AssignDlgs.h) give way to assets'
+//   CAssignCustomerDlg and CAssignInstrDlg in CFavoritesDlg::Assign.
+// - What the subsystem's windows ask of the shell goes through toolkit/ShellServices.h, never through a
+//   shell/ header (the build checks it); a new need is a new operation there, answered in
+//   shell/frame/AppShellServices.cpp and by the fake of the subsystems' tests.
+// - Its resources live in <folder>/resources/ with their ids unchanged, entered by its Register...Resources
+//   function, which RegisterSubsystemResources (shell/frame/SubsystemResources.cpp) calls at start-up.
 #include "shell/panes/StandIn.h"
 
 #include "platform/ui/GdiTypes.h"

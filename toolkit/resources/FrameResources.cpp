@@ -1,5 +1,4 @@
 #include "toolkit/resources/FrameSymbols.h"
-#include "news/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
 #include "toolkit/localisation/StandardCommands.h"

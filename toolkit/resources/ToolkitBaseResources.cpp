@@ -1,5 +1,3 @@
-#include "news/resources/NewsChartIpoSymbols.h"
-#include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
 #include "toolkit/localisation/StandardCommands.h"

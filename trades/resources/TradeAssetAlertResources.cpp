@@ -1,10 +1,9 @@
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
-namespace {
-
 // The English texts of trades and reports, assets and limits, and alerts,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
-const ResourceRegistrar kTradeAssetAlertResources([] {
+void RegisterTradeAssetAlertResources()
+{
     VANTOR_TRADE_ASSET_ALERT_SYMBOLS(VANTOR_ADD_SYMBOL)
     AddStringTable({
         {104, u"Alert log"},
@@ -194,6 +193,4 @@ const ResourceRegistrar kTradeAssetAlertResources([] {
         {6253, u"Calls"},
         {6257, u"Moment,Code,Customer,Depo,Instr,Issue,Amount,Account,Status"},
     });
-});
-
-}  // namespace
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/resources/ResourceTables.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 
 // The resource symbols of trades and reports, assets and limits, and alerts:
 // the names by which the language file keys their dialogs, controls, menus, commands, bitmaps and strings.
@@ -37,7 +38,6 @@
     X(IDC_DAYS, 5089) \
     X(IDC_FREE, 5117) \
     X(IDC_ISIN, 5126) \
-    X(IDC_ISSUE, 5127) \
     X(IDC_ISSUE_DESCR, 5131) \
     X(IDC_MEMO, 5142) \
     X(IDC_NUMBER, 5164) \
@@ -91,3 +91,7 @@
     X(IDS_COREMSGREPLPARSEERR, 6233)
 
 VANTOR_TRADE_ASSET_ALERT_SYMBOLS(VANTOR_DECLARE_SYMBOL)
+
+// Enters the symbols, strings, templates and menus of the trades, assets and alerts into the resource tables:
+// the shell calls it at start-up (RegisterSubsystemResources), before the language file is applied.
+void RegisterTradeAssetAlertResources();

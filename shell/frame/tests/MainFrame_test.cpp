@@ -1,10 +1,12 @@
 // The main window: placement and pane widths, closing, the status text, the messages other parts send
 // it, command routing, the menu loop, the reminder, Test Connection against the sandbox, and the local
 // message that brings it forward.
+#include "shell/frame/AppShellServices.h"
 #include "shell/frame/ExitDlg.h"
 #include "shell/frame/FramePlacement.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/panes/Pane1.h"
+#include "shell/panes/Pane2.h"
 #include "shell/panes/Pane3.h"
 #include "shell/frame/Status.h"
 
@@ -14,6 +16,8 @@
 #include "toolkit/resources/FrameSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
+#include "link/AddressWatch.h"
+#include "link/DSDataSource.h"
 #include "link/Link.h"
 #include "link/SignTransaction.h"
 #include "platform/comm/Larnix.h"
@@ -25,6 +29,7 @@
 #include "sandbox/SandboxPeer.h"
 #include "sandbox/tests/SandboxLogin.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/DataDriver.h"
 #include "tables/FEDataObject.h"
 #include "tables/SettlPair.h"
 
@@ -741,6 +746,57 @@ TEST_F(MainFrameTest, AnAdministratorsFrameHasTheAdminMenuAndKeepsItsOwnPopups)
     frame->SendMessage(WM_COMMAND, 5539, 0);  // the Admin commands are routed
     EXPECT_EQ(g_bEmptyCustomerCombo.load(), 0);
     g_bEmptyCustomerCombo.store(0);
+}
+
+// --- what the subsystems' windows ask of the shell
+
+TEST_F(MainFrameTest, TheShellServicesAnswerFromTheMainFrameItsViewMenuAndTheMiddlePanesStrips)
+{
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    SetMainFramePaneFactory([&] {
+        MainFramePanes made;
+        made[0].window = std::make_unique<RecordingPane>(&commands, std::vector<UINT>{}, 1);
+        made[1].window = std::make_unique<CPane2>(registry);
+        made[2].window = std::make_unique<RecordingPane>(&commands, std::vector<UINT>{}, 3);
+        return made;
+    });
+    WriteProfile("[Quotes]\nTransparency=1\n");
+    CAppShellServices& shell = AppShellServices();
+    CDataDriver records;
+    EXPECT_EQ(shell.OpenEntryPage(&records, kEntryQuoteUpdate), 0) << "no main frame yet";
+    EXPECT_FALSE(shell.GetMainWindow());
+    EXPECT_TRUE(shell.GetViewMenu().IsNull());
+    EXPECT_FALSE(shell.TransparencyMode());
+
+    Open();
+    app_->m_pMainWnd = frame.get();
+    EXPECT_EQ(shell.GetMainWindow(), frame->GetSafeHwnd());
+    EXPECT_TRUE(shell.TransparencyMode());
+    frame->SendMessage(WM_ENTERSIZEMOVE, 0, 0);
+    EXPECT_TRUE(shell.InSizeMove());
+    frame->SendMessage(WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_FALSE(shell.InSizeMove());
+    EXPECT_TRUE(shell.GetViewMenu() == frame->GetMenu().GetSubMenu(2));
+
+    auto* middle = dynamic_cast<CPane2*>(frame->GetPane(1));
+    ASSERT_NE(middle, nullptr);
+    CTabLoWnd& lower = middle->GetLowerStrip();
+    CTabUpWnd& upper = middle->GetUpperStrip();
+    for (const LowerPageRow& row : LowerPageRows()) {
+        if (row.entryKind == 0)
+            continue;
+        EXPECT_EQ(shell.OpenEntryPage(&records, row.entryKind), 1) << row.entryKind;
+        EXPECT_EQ(lower.GetCurrentPage(), lower.GetPageByName(QString::fromUtf16(row.name))) << row.entryKind;
+    }
+    EXPECT_EQ(shell.OpenEntryPage(&records, 6), 0) << "no entry page of that kind";
+    EXPECT_TRUE(shell.ShowUpperPage(QStringLiteral("News")));
+    EXPECT_EQ(upper.GetCurrentPage(), upper.GetPageByName(QStringLiteral("News")));
+    EXPECT_FALSE(shell.ShowUpperPage(QStringLiteral("No Such Page")));
+
+    frame.reset();
+    EXPECT_FALSE(shell.GetMainWindow()) << "the frame that went is no main window";
+    EXPECT_EQ(shell.OpenEntryPage(&records, kEntryQuoteUpdate), 0);
 }
 
 }  // namespace
