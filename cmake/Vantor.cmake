@@ -149,9 +149,12 @@ function(vantor_subsystem name)
   vantor_folder_tests(test_sources)
   if(test_sources)
     find_package(ZLIB REQUIRED)
-    # The toolkit's test main: one QApplication, offscreen.
+    # The toolkit's test main: one QApplication, offscreen; and the whole program's resource tables, which
+    # the shell enters at start-up (a subsystem's windows also show texts of the tables they share).
     vantor_test(${name}_tests SOURCES ${test_sources} ${PROJECT_SOURCE_DIR}/toolkit/tests/TestMain.cpp
-      LINK vantor_${name} vantor_shell_fake vantor_sandbox Qt6::Test ZLIB::ZLIB QT)
+      ${PROJECT_SOURCE_DIR}/toolkit/tests/ProgramResources.cpp
+      LINK vantor_${name} vantor_quotes vantor_trades vantor_news vantor_shell_fake vantor_sandbox Qt6::Test
+      ZLIB::ZLIB QT)
   endif()
 endfunction()
 
