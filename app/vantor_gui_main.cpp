@@ -4,7 +4,7 @@
 // the current directory.
 #include "app/EmbeddedExchange.h"
 
-#include "shell/SDITestApp.h"
+#include "shell/frame/SDITestApp.h"
 
 #include "platform/os/CrashHandler.h"
 #include "platform/os/LocalSocket.h"

@@ -1,6 +1,6 @@
 #include "assets/ClearingWarningDlg.h"
 
-#include "toolkit/Localization.h"
+#include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/FrameSymbols.h"
 
 #include "platform/ui/ControlStyles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/LocalizedDialog.h"
+#include "toolkit/localisation/LocalizedDialog.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // GetAppColor runs for every painted cell: a mix of (folder, colour) pairs of the application's scheme
 // (every colour of every folder, the currency folder's too, and pairs that are absent) looked up through
 // GetAppColor, beside a QHash of the same pairs to the same values (aim: within 2x of the QHash).
-#include "toolkit/AppColorTable.h"
+#include "toolkit/colours/AppColorTable.h"
 #include "toolkit/ProfileWriter.h"
 
 #include "link/DSDataSource.h"

@@ -1,7 +1,7 @@
 // A data key combo refilled from its table of 5,000 and 20,000 rows (every table notice refills it),
 // beside a stock QComboBox given the same distinct keys with clear() and addItems() in the same run.
 // Aim: the refill within 1.5x of addItems, so that a refill on every table notice never stalls typing.
-#include "toolkit/DataKeyCombo.h"
+#include "toolkit/controls/DataKeyCombo.h"
 
 #include "toolkit/tests/TextTable.h"
 

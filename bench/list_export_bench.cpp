@@ -3,9 +3,9 @@
 // in memory. Aims: within 1.5x of the floor's time, and a peak of memory during the export (growth of
 // the resident set over the export) under twice the file's size, so that a long list never needs its
 // text whole beside its file.
-#include "toolkit/ListContents.h"
-#include "toolkit/ListExport.h"
-#include "toolkit/SizeInfoEx.h"
+#include "toolkit/lists/ListContents.h"
+#include "toolkit/output/ListExport.h"
+#include "toolkit/lists/SizeInfoEx.h"
 
 #include "toolkit/tests/TextTable.h"
 

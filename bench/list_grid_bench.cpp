@@ -5,8 +5,8 @@
 //   second (aim: at most one per 16 ms frame), the longest stall of the user-interface thread (aim: none
 //   over 16 ms), the time from a change to its pixels (aim: within 100 ms) and the time one change holds
 //   the table's lock with the list's notice in it.
-#include "toolkit/FEListWnd.h"
-#include "toolkit/SizeInfoEx.h"
+#include "toolkit/lists/FEListWnd.h"
+#include "toolkit/lists/SizeInfoEx.h"
 
 #include "toolkit/tests/TextTable.h"
 

@@ -2,7 +2,7 @@
 // language file read), the same string again from the cache beside a QHash lookup of the same ids (aim:
 // within 2x), and a 60-control dialog localised from a 1 MB language file beside setting its texts
 // directly (aim: under 5 ms, so no dialog opens with a visible delay).
-#include "toolkit/Localization.h"
+#include "toolkit/localisation/Localization.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Resources.h"

@@ -4,7 +4,7 @@
 #include "app/EmbeddedExchange.h"
 #include "app/tests/DemoLogin.h"
 
-#include "shell/SDITestApp.h"
+#include "shell/frame/SDITestApp.h"
 
 #include "platform/ui/FrameWnd.h"
 #include "tables/IssuesWideDataObject.h"

@@ -130,6 +130,20 @@ function(vantor_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# The sources of a folder and of its sub-folders by concern (one library per top folder, so that the
+# unity batches stay large), and the test sources beside them (tests/ and <sub-folder>/tests/).
+# Files under resources/ and help/ are left to the folder's own rules.
+function(vantor_folder_sources out)
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  list(FILTER found EXCLUDE REGEX "/(tests|resources|help)/[^/]*\\.cpp$")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(vantor_folder_tests out)
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/tests/*.cpp)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # vantor_library(NAME SOURCES a.cpp ... LINK dep ... [QT] [LAYER nogui|noqt|any])
 # One static library per folder. QT turns on automoc for folders with Q_OBJECT classes.
 # LAYER overrides the folder's rule of what the library may link (see vantor_check_layering).
@@ -140,6 +154,9 @@ function(vantor_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_LINK} Threads::Threads)
+    set_property(GLOBAL APPEND PROPERTY VANTOR_LIBRARIES ${name})
+    set_property(TARGET ${name} PROPERTY VANTOR_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${ARG_LAYER}")
     return()
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -152,6 +169,29 @@ function(vantor_library name)
   set_property(GLOBAL APPEND PROPERTY VANTOR_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY VANTOR_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${ARG_LAYER}")
+endfunction()
+
+# vantor_subsystem(NAME [LINK dep ...]): one of the workstation's subsystems (quotes, orders, trades, assets,
+# alerts, news, ipo). Its library vantor_NAME holds the folder, its sub-folders and its resources/ (whose
+# registration function the shell calls at start-up); it stands on the toolkit and never on the shell,
+# which it reaches through toolkit/ShellServices.h. Its tests (NAME_tests) install the fake shell of
+# vantor_shell_fake. A folder whose code has not arrived yet is a library without sources.
+function(vantor_subsystem name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  vantor_folder_sources(sources)
+  file(GLOB resource_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.cpp)
+  vantor_library(vantor_${name} SOURCES ${sources} ${resource_sources}
+    LINK vantor_toolkit ${ARG_LINK} Qt6::Widgets QT)
+  vantor_folder_tests(test_sources)
+  if(test_sources)
+    find_package(ZLIB REQUIRED)
+    # The toolkit's test main: one QApplication, offscreen; and the whole program's resource tables, which
+    # the shell enters at start-up (a subsystem's windows also show texts of the tables they share).
+    vantor_test(${name}_tests SOURCES ${test_sources} ${PROJECT_SOURCE_DIR}/toolkit/tests/TestMain.cpp
+      ${PROJECT_SOURCE_DIR}/toolkit/tests/ProgramResources.cpp
+      LINK vantor_${name} vantor_quotes vantor_trades vantor_news vantor_shell_fake vantor_sandbox Qt6::Test
+      ZLIB::ZLIB QT)
+  endif()
 endfunction()
 
 # Labels a threaded suite's tests (of the window layer's only those that run threads) once CTest
@@ -286,12 +326,53 @@ function(_vantor_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The layer of a folder (relative to the source root) in the order the libraries stand on each other; -1
+# for a folder outside the order (the launcher, the programs).
+function(_vantor_folder_rank rel out)
+  set(rank -1)
+  if(rel MATCHES "^platform(/|$)")
+    set(rank 0)
+  elseif(rel MATCHES "^(link|schema)(/|$)")
+    set(rank 1)
+  elseif(rel MATCHES "^(tables|sandbox)(/|$)")
+    set(rank 2)
+  elseif(rel MATCHES "^toolkit(/|$)")
+    set(rank 3)
+  elseif(rel MATCHES "^(quotes|orders|trades|assets|alerts|news|ipo)(/|$)")
+    set(rank 4)
+  elseif(rel MATCHES "^shell(/|$)")
+    set(rank 5)
+  endif()
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+# Every library links only what its layer may: logic folders no Qt Gui or Widgets (platform/os and
+# platform/comm no Qt at all), and no library a library of a layer above its own (tables/ no toolkit/,
+# toolkit/ none of the subsystems, nothing below the shell the shell). The subsystems may link each other.
 function(vantor_check_layering)
   get_property(libs GLOBAL PROPERTY VANTOR_LIBRARIES)
   foreach(lib IN LISTS libs)
     get_target_property(folder ${lib} VANTOR_FOLDER)
     get_target_property(layer ${lib} VANTOR_LAYER)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${folder})
+    _vantor_link_closure(${lib} closure)
+    _vantor_folder_rank("${rel}" rank)
+    if(rank GREATER_EQUAL 0)
+      foreach(dep IN LISTS closure)
+        if(NOT TARGET ${dep} OR dep STREQUAL lib)
+          continue()
+        endif()
+        get_target_property(dep_folder ${dep} VANTOR_FOLDER)
+        if(NOT dep_folder)
+          continue()
+        endif()
+        file(RELATIVE_PATH dep_rel ${PROJECT_SOURCE_DIR} ${dep_folder})
+        _vantor_folder_rank("${dep_rel}" dep_rank)
+        if(dep_rank GREATER rank)
+          message(FATAL_ERROR "${lib} (${rel}) links ${dep} (${dep_rel}), a layer above its own")
+        endif()
+      endforeach()
+    endif()
     if(NOT layer)
       if(rel MATCHES "^platform/(os|comm)")
         set(layer noqt)
@@ -310,11 +391,12 @@ function(vantor_check_layering)
     if(NOT forbidden)
       continue()
     endif()
-    _vantor_link_closure(${lib} closure)
     foreach(dep IN LISTS closure)
       if(dep MATCHES "^(${forbidden})$")
         message(FATAL_ERROR "${lib} (${rel}) links ${dep}; that layer must not use it")
       endif()
     endforeach()
   endforeach()
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckShellIncludes.cmake)
+  vantor_check_shell_includes(${PROJECT_SOURCE_DIR})
 endfunction()

@@ -1,8 +1,8 @@
 // The column layouts in USER.ini come from earlier runs and from hand edits: take any bytes as the
 // settings file, load the layouts of an extensible list with a pinned column, of the Market Minder and
 // of an order book's fixed list from it, use them as the header windows do, and save them again.
-#include "toolkit/ColumnTextMeasure.h"
-#include "toolkit/ListColumnSets.h"
+#include "toolkit/lists/ColumnTextMeasure.h"
+#include "toolkit/lists/ListColumnSets.h"
 #include "toolkit/ProfileWriter.h"
 
 #include <QApplication>

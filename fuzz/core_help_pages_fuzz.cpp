@@ -4,7 +4,7 @@
 // Checks: the reader ends; it asks only "help <n>" with n the length of the list read so far, growing
 // with every page; it asks at most once per reply given (and once more when they run out); a list comes
 // back only with an empty reply text, and then its length is the last position asked plus that page.
-#include "shell/AdminHelpCoreDlg.h"
+#include "shell/admin/AdminHelpCoreDlg.h"
 
 #include "FuzzSupport.h"
 

@@ -3,8 +3,8 @@
 // accepts, typed key by key or pasted, parses as a packed decimal of the edit's format once the grouping
 // is removed, so that no accepted price or quantity is one the order cannot hold.
 #include "fuzz/FuzzApplication.h"
-#include "toolkit/BcdEdit.h"
-#include "toolkit/Converter.h"
+#include "toolkit/controls/BcdEdit.h"
+#include "toolkit/controls/Converter.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Window.h"

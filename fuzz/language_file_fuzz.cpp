@@ -2,8 +2,8 @@
 // bytes as Resource.ini to a string, a dialog with named, numbered and unnamed controls and a bitmap
 // button, a menu with nested popups and a property sheet, and run the start-up version check on it.
 #include "toolkit/FileVersion.h"
-#include "toolkit/LanguageFile.h"
-#include "toolkit/Localization.h"
+#include "toolkit/localisation/LanguageFile.h"
+#include "toolkit/localisation/Localization.h"
 
 #include "fuzz/FuzzApplication.h"
 

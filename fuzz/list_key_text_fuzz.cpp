@@ -1,7 +1,7 @@
 // The text an outside test tool puts on the clipboard for a list to find a row by (ID_SET_KEY): any
 // bytes. The reader must never read past the text, never hold a field longer than it allows, and give
 // the same pairs when the text is read again.
-#include "toolkit/ListAutomationText.h"
+#include "toolkit/lists/ListAutomationText.h"
 
 #include <cstdint>
 #include <cstdlib>

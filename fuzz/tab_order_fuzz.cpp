@@ -1,7 +1,7 @@
 // A tab dropped on the Tabs order dialog's lists arrives as a "KVZTabOrderFormat" block from whatever
 // program started the drag: any bytes. The reader takes a block whole or refuses it; what it takes is
 // within its limits and written again gives the same bytes.
-#include "shell/TabOrderFormat.h"
+#include "shell/panes/TabOrderFormat.h"
 
 #include "FuzzSupport.h"
 

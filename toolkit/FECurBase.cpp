@@ -1,8 +1,8 @@
 #include "toolkit/FECurBase.h"
 
-#include "toolkit/FEDlg.h"
-#include "toolkit/LocalizedWnd.h"
-#include "toolkit/StandardCommands.h"
+#include "toolkit/dialogs/FEDlg.h"
+#include "toolkit/localisation/LocalizedWnd.h"
+#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/CmdUI.h"

@@ -1,10 +1,10 @@
 #include "toolkit/FECurWnd.h"
 
 #include "toolkit/AppHelp.h"
-#include "toolkit/FontText.h"
+#include "toolkit/colours/FontText.h"
 #include "toolkit/ProfileWriter.h"
-#include "toolkit/StandardCommands.h"
-#include "toolkit/resources/QuoteOrderSymbols.h"
+#include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"

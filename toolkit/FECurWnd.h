@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/FECurBase.h"
-#include "toolkit/LocalizedWnd.h"
+#include "toolkit/localisation/LocalizedWnd.h"
 
 #include "platform/ui/Font.h"
 

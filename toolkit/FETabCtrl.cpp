@@ -2,11 +2,11 @@
 
 #include "toolkit/AppHelp.h"
 #include "toolkit/DragDropClient.h"
-#include "toolkit/FECurDlg.h"
+#include "toolkit/dialogs/FECurDlg.h"
 #include "toolkit/FECurWnd.h"
-#include "toolkit/FontText.h"
+#include "toolkit/colours/FontText.h"
 #include "toolkit/ProfileWriter.h"
-#include "toolkit/StandardCommands.h"
+#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/ToolkitProtocol.h"
 
 #include "platform/ui/CmdUI.h"

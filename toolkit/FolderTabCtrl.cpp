@@ -1,6 +1,6 @@
 #include "toolkit/FolderTabCtrl.h"
 
-#include "toolkit/Localization.h"
+#include "toolkit/localisation/Localization.h"
 
 #include "platform/ui/Dc.h"
 #include "platform/ui/SysColors.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/LocalizedWnd.h"
+#include "toolkit/localisation/LocalizedWnd.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/Font.h"

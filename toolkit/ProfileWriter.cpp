@@ -1,6 +1,6 @@
 #include "toolkit/ProfileWriter.h"
 
-#include "toolkit/Localization.h"
+#include "toolkit/localisation/Localization.h"
 
 #include "platform/comm/Larnix.h"
 #include "platform/os/IniDocument.h"

@@ -1,6 +1,6 @@
 #include "toolkit/TabNames.h"
 
-#include "toolkit/Localization.h"
+#include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include <QStringList>

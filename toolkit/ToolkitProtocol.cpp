@@ -1,9 +1,7 @@
 #include "toolkit/ToolkitProtocol.h"
 
-#include "toolkit/AppColorTable.h"
-#include "toolkit/Localization.h"
-#include "toolkit/resources/NewsChartIpoSymbols.h"
-#include "toolkit/resources/QuoteOrderSymbols.h"
+#include "toolkit/colours/AppColorTable.h"
+#include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
 

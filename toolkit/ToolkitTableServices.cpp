@@ -1,7 +1,7 @@
 #include "toolkit/ToolkitTableServices.h"
 
-#include "toolkit/AppColorTable.h"
-#include "toolkit/Localization.h"
+#include "toolkit/colours/AppColorTable.h"
+#include "toolkit/localisation/Localization.h"
 #include "toolkit/ProfileWriter.h"
 
 #include "platform/os/Profile.h"

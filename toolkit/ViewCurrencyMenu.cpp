@@ -1,7 +1,7 @@
 #include "toolkit/ViewCurrencyMenu.h"
 
-#include "toolkit/Localization.h"
-#include "toolkit/UserCurrDlg.h"
+#include "toolkit/localisation/Localization.h"
+#include "toolkit/dialogs/UserCurrDlg.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/Menu.h"

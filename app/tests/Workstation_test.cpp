@@ -4,8 +4,8 @@
 #include "app/EmbeddedExchange.h"
 #include "app/tests/DemoLogin.h"
 
-#include "shell/SDITestApp.h"
-#include "shell/Status.h"
+#include "shell/frame/SDITestApp.h"
+#include "shell/frame/Status.h"
 
 #include "toolkit/tests/ToolkitTestSupport.h"
 

@@ -1,8 +1,9 @@
 // Writes the workstation's help page (the build puts it in help/vantor.html beside the program) from the
 // program's own resource tables, as the program itself would name its windows, commands and keys.
-#include "shell/HelpPages.h"
+#include "shell/frame/HelpPages.h"
+#include "shell/frame/SubsystemResources.h"
 
-#include "toolkit/ResourceSymbols.h"
+#include "toolkit/localisation/ResourceSymbols.h"
 
 #include <QByteArray>
 #include <QSaveFile>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUTPUT.html\n", argc > 0 ? argv[0] : "vantor_help_generator");
         return 2;
     }
+    RegisterSubsystemResources();
     AddResourceSymbolTable();
     BuildResourceSymbolMap();
     QSaveFile file(QString::fromLocal8Bit(argv[1]));

@@ -2,7 +2,7 @@
 // What the status bar's and the options sheet's tests share: a settings file of the test's own (read by
 // the tables too), the user-defined currency forgotten around each test, and a main window that makes
 // the status bar and refreshes its panes as the main frame does.
-#include "shell/Status.h"
+#include "shell/frame/Status.h"
 
 #include "tables/CurrencyUserSettings.h"
 #include "tables/TableServices.h"

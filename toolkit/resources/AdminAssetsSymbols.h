@@ -1,10 +1,11 @@
 #pragma once
 
 #include "toolkit/resources/ResourceTables.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 
 // The resource symbols of the administrators' filter strips over the assets and the settlement
 // pairs: the edits, their labels and the strips' "Reset". Their "Apply" is IDC_APPLY and the
-// settlement pairs' firm edit IDC_FIRM (NewsChartIpoSymbols.h). An id that already has a symbol
+// settlement pairs' firm edit IDC_FIRM (ToolkitBaseSymbols.h). An id that already has a symbol
 // gets a name that sorts after it, so that the language file keeps keying it by its first name.
 #define VANTOR_ADMIN_ASSETS_SYMBOLS(X) \
     X(IDC_CODE_FILTER, 1000) \

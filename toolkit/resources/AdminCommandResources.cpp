@@ -1,8 +1,7 @@
 #include "toolkit/resources/AdminCommandSymbols.h"
 #include "toolkit/resources/FilterSymbols.h"
-#include "toolkit/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
-#include "toolkit/resources/TradeAssetAlertSymbols.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"

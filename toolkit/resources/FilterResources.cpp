@@ -1,6 +1,6 @@
 #include "toolkit/resources/FilterSymbols.h"
-#include "toolkit/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"

@@ -1,8 +1,7 @@
 #include "toolkit/resources/FrameSymbols.h"
-#include "toolkit/resources/NewsChartIpoSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
-#include "toolkit/StandardCommands.h"
+#include "toolkit/localisation/StandardCommands.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"

@@ -1,8 +1,6 @@
-#include "toolkit/resources/NewsChartIpoSymbols.h"
-#include "toolkit/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
-#include "toolkit/StandardCommands.h"
+#include "toolkit/localisation/StandardCommands.h"
 
 #include "platform/ui/Menu.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Column Settings dialog as a person works it: its controls by id, clicks on its list's lines and
 // check boxes, typed widths.
-#include "toolkit/ColSettingsDlg.h"
+#include "toolkit/lists/ColSettingsDlg.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/Button.h"

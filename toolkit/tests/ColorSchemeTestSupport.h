@@ -4,7 +4,7 @@
 // and the scheme made and deleted as the application does.
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/AppColorTable.h"
+#include "toolkit/colours/AppColorTable.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
 

@@ -2,7 +2,7 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/ColumnTextMeasure.h"
+#include "toolkit/lists/ColumnTextMeasure.h"
 #include "toolkit/ProfileWriter.h"
 
 #include <algorithm>

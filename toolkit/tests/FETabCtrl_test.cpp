@@ -5,8 +5,8 @@
 
 #include "toolkit/FESplitter.h"
 #include "toolkit/FETabCtrl.h"
-#include "toolkit/FontText.h"
-#include "toolkit/StandardCommands.h"
+#include "toolkit/colours/FontText.h"
+#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/ToolkitRecordTransfer.h"
 
 #include "platform/os/Profile.h"

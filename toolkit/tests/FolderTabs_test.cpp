@@ -4,10 +4,10 @@
 // an open completion list.
 #include "ControlHost.h"
 
-#include "toolkit/BSInidic.h"
+#include "toolkit/controls/BSInidic.h"
 #include "toolkit/FolderTabCtrl.h"
-#include "toolkit/QuickComboCtrl.h"
-#include "toolkit/StaticLink.h"
+#include "toolkit/controls/QuickComboCtrl.h"
+#include "toolkit/controls/StaticLink.h"
 #include "toolkit/resources/ControlSymbols.h"
 
 #include "platform/ui/Dc.h"

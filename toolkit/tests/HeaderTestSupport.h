@@ -3,7 +3,7 @@
 // object of expandable groups.
 #include "ListGridSupport.h"
 
-#include "toolkit/SizeInfoEx.h"
+#include "toolkit/lists/SizeInfoEx.h"
 
 #include <utility>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "ListOutputSupport.h"
 #include "ToolkitBaseSupport.h"
 
-#include "toolkit/AppColorTable.h"
-#include "toolkit/FEListWnd.h"
+#include "toolkit/colours/AppColorTable.h"
+#include "toolkit/lists/FEListWnd.h"
 
 #include "platform/ui/tests/UserInput.h"
 

@@ -5,8 +5,8 @@
 #include "ColumnLayoutSupport.h"
 #include "TextTable.h"
 
-#include "toolkit/ListContents.h"
-#include "toolkit/SizeInfoEx.h"
+#include "toolkit/lists/ListContents.h"
+#include "toolkit/lists/SizeInfoEx.h"
 
 #include "platform/ui/CommonDialogs.h"
 

@@ -4,7 +4,7 @@
 #include "ToolkitBaseSupport.h"
 
 #include "toolkit/FETabDropTarget.h"
-#include "toolkit/StandardCommands.h"
+#include "toolkit/localisation/StandardCommands.h"
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DragDrop.h"

@@ -2,14 +2,14 @@
 // window, the information static, and the dialog data of combo texts and forbidden texts.
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/DTPicker.h"
-#include "toolkit/DatePickerText.h"
-#include "toolkit/DialogTextExchange.h"
+#include "toolkit/controls/DTPicker.h"
+#include "toolkit/controls/DatePickerText.h"
+#include "toolkit/dialogs/DialogTextExchange.h"
 #include "toolkit/FECurWnd.h"
-#include "toolkit/InfoStatic.h"
-#include "toolkit/KeyHook.h"
-#include "toolkit/LocalizedDialog.h"
-#include "toolkit/TransBmp.h"
+#include "toolkit/controls/InfoStatic.h"
+#include "toolkit/controls/KeyHook.h"
+#include "toolkit/localisation/LocalizedDialog.h"
+#include "toolkit/controls/TransBmp.h"
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlStyles.h"

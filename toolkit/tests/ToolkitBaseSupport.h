@@ -8,7 +8,7 @@
 #include "tables/tests/CurrencyTestSupport.h"
 
 #include "toolkit/AppHelp.h"
-#include "toolkit/FECurDlg.h"
+#include "toolkit/dialogs/FECurDlg.h"
 #include "toolkit/FECurWnd.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitRecordTransfer.h"

@@ -2,7 +2,7 @@
 // records, the main window's accelerators, the active toolkit window and the control colours.
 #include "ToolkitBaseSupport.h"
 
-#include "toolkit/StandardCommands.h"
+#include "toolkit/localisation/StandardCommands.h"
 
 #include "platform/os/Profile.h"
 #include "platform/ui/AccelTable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Localization.h"
+#include "toolkit/localisation/Localization.h"
 
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/WinApp.h"

@@ -2,8 +2,8 @@
 // under the settings key, the context menus, help, colours, the paint guard and paste.
 #include "ToolkitBaseSupport.h"
 
-#include "toolkit/FontText.h"
-#include "toolkit/StandardCommands.h"
+#include "toolkit/colours/FontText.h"
+#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/os/Profile.h"

@@ -1,10 +1,10 @@
 // The toolkit's small shared routines.
 #include "toolkit/ByteEscaping.h"
-#include "toolkit/DecimalExchange.h"
+#include "toolkit/dialogs/DecimalExchange.h"
 #include "toolkit/FileVersion.h"
-#include "toolkit/TextSplitting.h"
+#include "toolkit/localisation/TextSplitting.h"
 #include "toolkit/ToolkitUtilities.h"
-#include "toolkit/WideText.h"
+#include "toolkit/localisation/WideText.h"
 
 #include "tables/TokenLists.h"
 

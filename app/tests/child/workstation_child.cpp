@@ -18,9 +18,9 @@
 // "box <text>" for every message box (answered OK).
 #include "app/EmbeddedExchange.h"
 
-#include "shell/LoginDlg.h"
-#include "shell/SDITestApp.h"
-#include "shell/Status.h"
+#include "shell/frame/LoginDlg.h"
+#include "shell/frame/SDITestApp.h"
+#include "shell/frame/Status.h"
 #include "toolkit/resources/FrameSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 

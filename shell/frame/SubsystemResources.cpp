@@ -1,0 +1,16 @@
+#include "shell/frame/SubsystemResources.h"
+
+#include "news/resources/NewsChartIpoSymbols.h"
+#include "quotes/resources/QuoteOrderSymbols.h"
+#include "trades/resources/TradeAssetAlertSymbols.h"
+
+void RegisterSubsystemResources()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterQuoteOrderResources();
+    RegisterTradeAssetAlertResources();
+    RegisterNewsChartIpoResources();
+}

@@ -1,0 +1,187 @@
+// The favourite instruments and customers: the keypad dialog, assigning through the pickers, what is kept
+// in the profile, and the entry dialogs' keys.
+#include "shell/options/AssignDlgs.h"
+#include "shell/options/Favorites.h"
+
+#include "toolkit/ProfileWriter.h"
+#include "toolkit/resources/CustomerChoiceSymbols.h"
+#include "toolkit/tests/ToolkitTestSupport.h"
+
+#include "platform/ui/AccelTable.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/post/Post.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+namespace {
+
+class Favourites : public LanguageFileTest {
+protected:
+    void SetUp() override
+    {
+        LanguageFileTest::SetUp();
+        GetProfileWriter().Reset(Profile());
+    }
+    void TearDown() override
+    {
+        GetProfileWriter().Reset({});
+        LanguageFileTest::TearDown();
+    }
+    QString Profile() const { return dir_.filePath(QStringLiteral("USER.ini")); }
+
+    static void Click(Window* control)
+    {
+        ASSERT_NE(control, nullptr);
+        auto* button = qobject_cast<QAbstractButton*>(control->GetWidget());
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+    // Answers a picker by typing the text and pressing OK.
+    static ModalAnswer Pick(ModalRequest& request, const QString& text)
+    {
+        auto* edit = request.widget->findChild<QLineEdit*>();
+        if (!edit)
+            return IDCANCEL;
+        edit->setText(text);
+        for (QAbstractButton* button : request.widget->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("OK"))
+                button->click();
+        return std::nullopt;
+    }
+};
+
+TEST_F(Favourites, AClickOnAnEmptyButtonAssignsAndTheDialogStaysOpenASecondClickPicksIt)
+{
+    CFavoritesDlg dialog(CFavoritesDlg::kInstruments);
+    QStringList pickerCaptions;
+    QString buttonTextAfterAssign;
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind != ModalKind::Dialog)
+            return std::nullopt;
+        if (request.id == static_cast<int>(IDD_ASSIGN_INSTR)) {
+            pickerCaptions << request.widget->windowTitle();
+            return Pick(request, QStringLiteral("NWND"));
+        }
+        if (request.id == static_cast<int>(IDD_FAVORITES)) {
+            Click(dialog.GetDlgItem(IDC_FAVORITE0 + 7));
+            buttonTextAfterAssign = dialog.GetDlgItemText(IDC_FAVORITE0 + 7);
+            Click(dialog.GetDlgItem(IDC_FAVORITE0 + 7));
+            return std::nullopt;
+        }
+        return std::nullopt;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(pickerCaptions, QStringList{QStringLiteral("Assign instrument for button #7")});
+    EXPECT_EQ(buttonTextAfterAssign, QStringLiteral("NWND"));
+    EXPECT_EQ(dialog.GetSelection(), QStringLiteral("NWND"));
+    EXPECT_EQ(GetFavouriteInstrument(ID_FAVORITE_INSTR0 + 7), QStringLiteral("NWND"));
+}
+
+TEST_F(Favourites, CancelAfterAssigningAndClearingStillStoresTheEntries)
+{
+    WriteFileBytes(Profile(), "[FavouriteCustomers]\nButton2=BET01\nButton5=GAM01\n");
+    CFavoritesDlg dialog(CFavoritesDlg::kCustomers);
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind == ModalKind::PopupMenu)
+            return static_cast<int>(ID_FAVORITE_CLEAR);
+        if (request.kind != ModalKind::Dialog)
+            return std::nullopt;
+        if (request.id != static_cast<int>(IDD_FAVORITES))
+            return std::nullopt;
+        EXPECT_EQ(request.widget->windowTitle(), QStringLiteral("Favorite Customers"));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_FAVORITE0 + 2), QStringLiteral("BET01"));
+        // The right button on entry 5 clears it.
+        Window* five = dialog.GetDlgItem(IDC_FAVORITE0 + 5);
+        dialog.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(five->GetSafeHwnd().ToParam()), 0);
+        QTest::qWait(0);
+        WaitUntil([&] { return dialog.GetDlgItemText(IDC_FAVORITE0 + 5).isEmpty(); }, 2000);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.GetSelection(), QString());
+    EXPECT_EQ(GetFavouriteCustomer(ID_FAVORITE_CUST0 + 2), QStringLiteral("BET01"));
+    EXPECT_EQ(GetFavouriteCustomer(ID_FAVORITE_CUST0 + 5), QString()) << "a clear is stored on Cancel too";
+    EXPECT_TRUE(ReadFileBytes(Profile()).contains("Button5=")) << ReadFileBytes(Profile()).constData();
+}
+
+TEST_F(Favourites, TheRightButtonElsewhereOpensNoMenu)
+{
+    CFavoritesDlg dialog(CFavoritesDlg::kCustomers);
+    int menus = 0;
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind == ModalKind::PopupMenu) {
+            ++menus;
+            return 0;
+        }
+        if (request.kind == ModalKind::Dialog && request.id == static_cast<int>(IDD_FAVORITES)) {
+            dialog.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(dialog.GetSafeHwnd().ToParam()), 0);
+            Window* one = dialog.GetDlgItem(IDC_FAVORITE0 + 1);
+            dialog.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(one->GetSafeHwnd().ToParam()), 0);
+            return IDCANCEL;
+        }
+        return std::nullopt;
+    });
+    dialog.DoModal();
+    EXPECT_EQ(menus, 1);
+}
+
+TEST_F(Favourites, ATranslatedButtonWordStillFindsEntriesStoredUnderTheBuiltInKey)
+{
+    WriteFileBytes(Profile(), "[FavouriteInstruments]\nButton3=ACME\n"
+                              "[FavouriteCustomers]\nKnopka4=GAM01\n");
+    WriteLanguageFile("[RUS:STRINGTABLE]\n#248=Knopka\n");
+    CurrentLanguageCode = QStringLiteral("RUS");
+    ASSERT_EQ(MakeLocalizedString(248), QStringLiteral("Knopka"));
+    EXPECT_EQ(GetFavouriteInstrument(ID_FAVORITE_INSTR0 + 3), QStringLiteral("ACME"));
+    EXPECT_EQ(GetFavouriteCustomer(ID_FAVORITE_CUST0 + 4), QStringLiteral("GAM01"))
+        << "an entry a translated program stored is still read";
+
+    // Written back under the built-in key.
+    {
+        CFavoritesDlg dialog(CFavoritesDlg::kCustomers);
+        ScopedModalHook hook([](ModalRequest& request) -> ModalAnswer {
+            return request.kind == ModalKind::Dialog ? ModalAnswer(IDCANCEL) : std::nullopt;
+        });
+        dialog.DoModal();
+    }
+    EXPECT_TRUE(ReadFileBytes(Profile()).contains("Button4=GAM01"));
+}
+
+TEST_F(Favourites, BothRowsOfDigitsGiveTheSameEntry)
+{
+    WriteFileBytes(Profile(), "[FavouriteInstruments]\nButton7=NWND\n[FavouriteCustomers]\nButton7=ALF01\n");
+    AccelTable keys;
+    ASSERT_TRUE(keys.LoadAccelerators(IDR_ENTRY_KEYS));
+    const auto command = [&](UINT message, WPARAM key) {
+        MSG msg;
+        msg.message = message;
+        msg.wParam = key;
+        return keys.Match(msg);
+    };
+    const WORD altSeven = command(WM_SYSKEYDOWN, '7');
+    const WORD altPadSeven = command(WM_SYSKEYDOWN, VK_NUMPAD0 + 7);
+    EXPECT_EQ(altSeven, ID_FAVORITE_INSTR0 + 7);
+    EXPECT_EQ(altPadSeven, altSeven);
+    EXPECT_EQ(GetFavouriteInstrument(altPadSeven), QStringLiteral("NWND"));
+    EXPECT_EQ(GetFavouriteCustomer(ID_FAVORITE_CUST0 + 7), QStringLiteral("ALF01"));
+}
+
+TEST_F(Favourites, ScreenshotOfTheKeypad)
+{
+    WriteFileBytes(Profile(), "[FavouriteInstruments]\nButton1=NWND\nButton2=ACME\nButton7=BOND26\n");
+    CFavoritesDlg dialog(CFavoritesDlg::kInstruments);
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind != ModalKind::Dialog)
+            return std::nullopt;
+        QTest::qWait(50);
+        // The picture: the instruments' keypad with the stored entries on their buttons.
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_FAVORITE0 + 1), QStringLiteral("NWND"));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_FAVORITE0 + 7), QStringLiteral("BOND26"));
+        SaveScreenshot(request.widget, QStringLiteral("favourites.png"));
+        return IDCANCEL;
+    });
+    dialog.DoModal();
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include "shell/panes/PageFactory.h"
+
+#include "shell/admin/AdminAssetWnd.h"
+#include "shell/admin/AdminBondWnd.h"
+#include "shell/admin/AdminSettlPairWnd.h"
+#include "shell/admin/InfoWnd.h"
+#include "shell/admin/LegalLimitWnd.h"
+#include "shell/admin/RegistryWnd.h"
+#include "shell/panes/StockBuyOrderDlg.h"
+#include "shell/panes/StockSellOrderDlg.h"
+#include "shell/admin/WideIssuesWnd.h"
+#include "shell/admin/WksWnd.h"
+
+#include "toolkit/AcceptedDrops.h"
+#include "toolkit/dialogs/FECurDlg.h"
+#include "toolkit/FECurWnd.h"
+#include "toolkit/ProfileWriter.h"
+#include "toolkit/TabNames.h"
+#include "toolkit/resources/FilterSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+
+#include "platform/os/Profile.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/WinDefs.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+// Child, clipping its siblings and children; shown when its tab is chosen.
+constexpr DWORD kUpperPageStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr SIZE kStandInMinSize{160, 40};
+
+template <class W>
+std::unique_ptr<Window> MakePage(const PageContext& context, Window* strip, UINT id, const QString&)
+{
+    std::unique_ptr<W> page;
+    if constexpr (std::is_constructible_v<W, StreamRegistry&>)
+        page = std::make_unique<W>(context.registry);
+    else
+        page = std::make_unique<W>();
+    if (!page->Create(QString(), QString(), kUpperPageStyle, RECT{0, 0, 100, 100}, strip, id))
+        return nullptr;
+    return page;
+}
+
+// The order pages read [Options] ShowGateOrders each time one is made.
+template <class D>
+std::unique_ptr<Window> MakeOrderPage(const PageContext&, Window* strip, UINT, const QString& caption)
+{
+    auto page = std::make_unique<D>(ReadUserProfileInt("Options", "ShowGateOrders", 0) != 0);
+    if (!page->Create(strip, caption))
+        return nullptr;
+    return page;
+}
+
+// --- stand-ins of the upper strip's pages: what is missing (empty: the tab's caption), help context,
+// new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
+// (none: a stand-in keeps no settings that the real page would find)
+
+const StandInPage kQuoteContainer{u"", 1, ID_WINDOW_QUOTES, u"", kIssueTradeQuoteDrops,
+                                  kStandInMinSize, u"", 137};
+const StandInPage kAggContainer{u"", 1, ID_WINDOW_AGGREGATES, u"", kIssueTradeQuoteDrops,
+                                kStandInMinSize, u"", 112};
+const StandInPage kAllQuotesWnd{u"", 1, ID_WINDOW_ORDERS, u"", kIssueTradeQuoteDrops,
+                                kStandInMinSize, u"", 157};
+const StandInPage kMarketViewWnd{u"", 4, ID_WINDOW_MVIEW, u"Market View", kIssueTradeQuoteDrops,
+                                 kStandInMinSize, u""};
+const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
+                                   kStandInMinSize, u"", 144};
+const StandInPage kTradesWnd{u"", 5, ID_WINDOW_TRADES, u"", kIssueTradeQuoteDrops, kStandInMinSize,
+                             u"", 155};
+const StandInPage kReportsWnd{u"", 6, ID_WINDOW_REPORTS, u"", kReportsPageDrops, kStandInMinSize, u"",
+                              156};
+const StandInPage kAssetViewWnd{u"", -1, ID_WINDOW_ASSETUP, u"", kNoDrops, kStandInMinSize, u"",
+                                119};
+const StandInPage kNewsWnd{u"", 8, ID_WINDOW_NEWS, u"", kNewsWindowDrops, kStandInMinSize, u"", 132};
+const StandInPage kAlertLogWnd{u"", -1, ID_WINDOW_ALERTLOG, u"", kNoDrops, kStandInMinSize, u"",
+                               104};
+const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
+                                kStandInMinSize, u"", 101};
+const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrops,
+                                kStandInMinSize, u"", 103};
+const StandInPage kEventWnd{u"", -1, ID_WINDOW_EVENTUP, u"", kNoDrops, kStandInMinSize, u"", 125};
+
+// --- stand-ins of the lower strip's entry pages
+constexpr SIZE kEntryMinSize{220, 60};
+
+const StandInPage kStockUpdateDlg{u"", 15, ID_WINDOW_STOCK_UPDATE, u"", kIssueTradeQuoteDrops,
+                                  kEntryMinSize, u"", 138};
+const StandInPage kTradeDlg{u"", 16, ID_WINDOW_TRADE, u"", kTradeReportDrops, kEntryMinSize, u"", 154};
+const StandInPage kRepoReportDlg{u"", 16, ID_WINDOW_REPO, u"", kRepoReportDrops, kEntryMinSize, u"",
+                                 140};
+const StandInPage kMarketMakingDlg{u"", 16, ID_WINDOW_MARKETMAKING, u"", kMarketMakingDrops,
+                                   kEntryMinSize, u"", 128};
+const StandInPage kAssetWithDrawDlg{u"", -1, ID_WINDOW_ASSET_WITHDRAW, u"",
+                                    kAssetWithdrawalDrops, kEntryMinSize, u"", 120};
+const StandInPage kChatDlg{u"", 17, ID_WINDOW_COMMUNICATIONS, u"", kChatDrops, kEntryMinSize, u"", 122};
+const StandInPage kRepoOrderDlg{u"", -1, ID_WINDOW_REPOORDER_DLG, u"", kRepoOrderDrops,
+                                kEntryMinSize, u"", 139};
+
+template <class Row>
+const Row* FindRow(const std::vector<Row>& rows, const QString& name)
+{
+    for (const Row& row : rows)
+        if (QString::fromUtf16(row.name) == name)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<UpperPageRow>& UpperPageRows()
+{
+    constexpr int none = kNoHelpContext;
+    // name, command, maker, stand-in, help context, colour folder, font registry, offered
+    static const std::vector<UpperPageRow> rows = {
+        {u"Quote Retrieval", ID_WINDOW_QUOTES, nullptr, &kQuoteContainer, 1, 42, true, true},
+        {u"Aggregated Orders", ID_WINDOW_AGGREGATES, nullptr, &kAggContainer, 1, 70, false, true},
+        {u"Orders", ID_WINDOW_ORDERS, nullptr, &kAllQuotesWnd, 1, 71, true, true},
+        {u"Market View", ID_WINDOW_MVIEW, nullptr, &kMarketViewWnd, 4, 53, true, true},
+        {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true, IDD_ISSUEFILTER},
+        {u"Firms", ID_WINDOW_PARTICIPANTS, nullptr, &kParticipantsWnd, 4, 46, true, true},
+        {u"Trades", ID_WINDOW_TRADES, nullptr, &kTradesWnd, 5, 43, true, true},
+        {u"Reports", ID_WINDOW_REPORTS, nullptr, &kReportsWnd, 6, 49, true, true},
+        {u"Assets", ID_WINDOW_ASSETUP, nullptr, &kAssetViewWnd, -1, 66, true, true},
+        {u"News", ID_WINDOW_NEWS, nullptr, &kNewsWnd, 8, 48, true, true},
+        {u"Alert Log", ID_WINDOW_ALERTLOG, nullptr, &kAlertLogWnd, -1, 11, true, true},
+        {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, true},
+        {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, true},
+        {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, nullptr, &kMoneyRepoWnd, none, 77, true, true},
+        {u"Securities Repo", ID_WINDOW_REPOORDERS_SECUR, nullptr, &kSecurRepoWnd, none, 77, true, true},
+        // Made by the factory, never offered.
+        {u"Wks", ID_WINDOW_WKS, &MakePage<CWksWnd>, nullptr, -1, 44, true, false},
+        {u"Admin Assets", ID_WINDOW_ADMINASSETUP, &MakePage<CAdminAssetWnd>, nullptr, -1, 66, false, false},
+        // Folder 69 is not in the colour table.
+        {u"Admin Settlement Pairs", ID_WINDOW_UP_ADMIN_SETTL_PAIR, &MakePage<CAdminSettlPairWnd>, nullptr, -1, 69,
+         false, false},
+        {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, &MakePage<CAdminBondWnd>, nullptr, 6, 66, false, false},
+        {u"Registry", ID_WINDOW_REGISTRY, &MakePage<CRegistryWnd>, nullptr, -1, 11, false, false},
+        {u"Events", ID_WINDOW_EVENTUP, nullptr, &kEventWnd, -1, 44, false, false},
+    };
+    return rows;
+}
+
+const std::vector<LowerPageRow>& LowerPageRows()
+{
+    // name, command, maker, stand-in, help context, entry kind, window id
+    static const std::vector<LowerPageRow> rows = {
+        {u"Quote Update", ID_WINDOW_STOCK_UPDATE, nullptr, &kStockUpdateDlg, 15, 1, 0},
+        {u"Buy Order", ID_WINDOW_LO_STOCK_BUY_ORDER, &MakeOrderPage<CStockBuyOrderDlg>, nullptr, -1, 4, 0},
+        {u"Sell Order", ID_WINDOW_LO_STOCK_SELL_ORDER, &MakeOrderPage<CStockSellOrderDlg>, nullptr, -1, 3, 0},
+        {u"Trade Report", ID_WINDOW_TRADE, nullptr, &kTradeDlg, 16, 2, 0},
+        {u"Repo Report", ID_WINDOW_REPO, nullptr, &kRepoReportDlg, 16, 0, 0},
+        {u"Market Making", ID_WINDOW_MARKETMAKING, nullptr, &kMarketMakingDlg, 16, 7, 0},
+        {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, nullptr, &kAssetWithDrawDlg, -1, 0, 0},
+        {u"Communications", ID_WINDOW_COMMUNICATIONS, nullptr, &kChatDlg, 17, 5, IDD_CHAT},
+        {u"Repo Order", ID_WINDOW_REPOORDER_DLG, nullptr, &kRepoOrderDlg, -1, 0, 0},
+    };
+    return rows;
+}
+
+const std::vector<AbsentPageCommand>& LowerAbsentPageCommands()
+{
+    static const std::vector<AbsentPageCommand> commands = {
+        {ID_WINDOW_ISSUEDLG, u"Instrument"},  {ID_WINDOW_FIRMDLG, u"Firm"},       {ID_WINDOW_NEWSDLG, u"News"},
+        {ID_WINDOW_WKSDLG, u"Wks"},           {ID_WINDOW_REGISTRYDLG, u"Registry"}, {ID_WINDOW_REVOKEDLG, u"Revoke"},
+        {ID_WINDOW_EVENTLO, u"Event"},        {ID_WINDOW_MESSAGEDLG, u"Message"}, {ID_WINDOW_STATISSDLG, u"Stat Issue"},
+    };
+    return commands;
+}
+
+const UpperPageRow* FindUpperPageRow(const QString& name)
+{
+    return FindRow(UpperPageRows(), name);
+}
+
+const LowerPageRow* FindLowerPageRow(const QString& name)
+{
+    return FindRow(LowerPageRows(), name);
+}
+
+std::unique_ptr<Window> MakeUpperPage(const UpperPageRow& row, const PageContext& context, Window* strip, UINT id)
+{
+    const QString caption = GetTabDisplayName(QString::fromUtf16(row.name)).trimmed();
+    if (row.make)
+        return row.make(context, strip, id, caption);
+    if (!row.standIn)
+        return nullptr;
+    auto page = std::make_unique<CStandInWnd>(*row.standIn);
+    if (!page->Create(QString(), caption, kUpperPageStyle, RECT{0, 0, 100, 100}, strip, id))
+        return nullptr;
+    return page;
+}
+
+std::unique_ptr<Window> MakeLowerPage(const LowerPageRow& row, const PageContext& context, Window* strip)
+{
+    const QString caption = GetTabDisplayName(QString::fromUtf16(row.name)).trimmed();
+    if (row.make)
+        return row.make(context, strip, 0, caption);
+    if (!row.standIn)
+        return nullptr;
+    auto page = std::make_unique<CStandInDlg>(*row.standIn);
+    if (!page->Create(strip, caption))
+        return nullptr;
+    return page;
+}
+
+SIZE PageMinSize(Window* page)
+{
+    SIZE size{0, 0};
+    if (auto* window = dynamic_cast<CFECurWnd*>(page))
+        window->GetMinSize(&size);
+    else if (auto* dialog = dynamic_cast<CFECurDlg*>(page))
+        dialog->GetMinSize(&size);
+    return size;
+}
+
+int PageDataDropped(Window* page, CDataDriver* records)
+{
+    if (auto* window = dynamic_cast<CFECurWnd*>(page))
+        return window->OnDataDropped(records, 0, 0);
+    if (auto* dialog = dynamic_cast<CFECurDlg*>(page))
+        return dialog->OnDataDropped(records, 0, 0);
+    return 0;
+}
+
+int ListFontRowHeight()
+{
+    Dc measure;
+    measure.SelectObject(CFECurWnd::CListFont());
+    return std::max(measure.GetTextExtent(QStringLiteral("X")).cy + 2, 1);
+}
+
+int ReadUserProfileInt(const char* section, const char* key, int defaultValue)
+{
+    const QString profile = GetProfileWriter().Path();
+    if (profile.isEmpty())
+        return defaultValue;
+    return GetPrivateProfileInt(std::string_view(section), std::string_view(key), defaultValue, profile.toStdString());
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The pages of the main window's two tab strips, one row per internal tab name: which window each name
+// makes, how it is announced (help context), how its tab is painted (colour folder), whether the fonts page
+// may reach it, and which command brings it forward. A page whose part of the workstation is not built yet
+// is a stand-in (shell/panes/StandIn.h) in its row; each part, when it comes, replaces its rows and nothing else.
+//
+// How a subsystem (quotes/, orders/, trades/, assets/, alerts/, news/, ipo/) takes the place of its stand-ins:
+// - Its pages: in PageFactory.cpp, the row's maker becomes MakePage<CTheWindow> (a window made with the
+//   stream registry when it takes one, else without), or MakeOrderPage<CTheDialog> for an entry dialog that
+//   reads [Options] ShowGateOrders; the row's stand-in becomes nullptr and its StandInPage goes. Name,
+//   command, help context, colour folder, entry kind and window id stay as the row has them: the strips,
+//   the Tabs order dialog, the help and the tests read them. The shell links every subsystem library
+//   already, so the include of the page's header is the only other line.
+// - Its option pages: the COptionsSheet member that stands in (m_tradeReportPage, m_repoPage, each a
+//   CStandInPropPage) becomes the subsystem's page class, in the same place of the tab order
+//   (COptionsSheet::PageTemplates keeps the template ids).
+// - The dialogs behind the shell's buttons and commands, each a ShowStandInBox call today: the order-check
+//   settings (CBuySellPropPage::OnOrderCheck), the deactivate and restore orders and the asset history of
+//   the upper strip (CTabUpWnd), the alert manager (CAlertsList::RunAlertManager) and the group manager
+//   (CAppShellServices::RunGroupManager): the call becomes the subsystem's dialog run modally, with the same
+//   owner and the same handling of its result. The clearing warning already runs assets' CClearingWarningDlg
+//   from the main frame. The favourites' pickers (shell/options/AssignDlgs.h) give way to assets'
+//   CAssignCustomerDlg and CAssignInstrDlg in CFavoritesDlg::Assign.
+// - What the subsystem's windows ask of the shell goes through toolkit/ShellServices.h, never through a
+//   shell/ header (the build checks it); a new need is a new operation there, answered in
+//   shell/frame/AppShellServices.cpp and by the fake of the subsystems' tests.
+// - Its resources live in <folder>/resources/ with their ids unchanged, entered by its Register...Resources
+//   function, which RegisterSubsystemResources (shell/frame/SubsystemResources.cpp) calls at start-up.
+#include "shell/panes/StandIn.h"
+
+#include "platform/ui/GdiTypes.h"
+#include "platform/ui/post/WinTypes.h"
+
+#include <QString>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+class CDataDriver;
+class StreamRegistry;
+class Window;
+
+// What pages are made with.
+struct PageContext {
+    StreamRegistry& registry;
+};
+
+// Constructs a page and creates its window as a child of the strip (id: the upper strip's child id; caption:
+// the tab's caption, which stand-ins show); null when the window could not be made.
+using PageMaker = std::unique_ptr<Window> (*)(const PageContext& context, Window* strip, UINT id,
+                                              const QString& caption);
+
+// No help context is sent to the page.
+inline constexpr int kNoHelpContext = INT_MIN;
+
+struct UpperPageRow {
+    const char16_t* name;       // the internal tab name
+    UINT command;               // the command that selects the page
+    PageMaker make;             // null: the stand-in below
+    const StandInPage* standIn;
+    int helpContext;            // sent right after creation; kNoHelpContext: none
+    int colorFolder;            // whose "Stripe" and "Text" paint the tab
+    bool fontRegistry;          // entered in the font registry under its name
+    bool offered;               // shown by the strip (the others are never offered)
+    UINT panelTemplate = 0;     // the dialog of the page's filter strip (0: none), which the help lists
+};
+
+struct LowerPageRow {
+    const char16_t* name;
+    UINT command;
+    PageMaker make;             // null: the stand-in below
+    const StandInPage* standIn;
+    int helpContext;
+    int entryKind;              // the kind by which other windows open it prefilled (0: none)
+    int windowId;               // the page's window id after creation (0: as created)
+};
+
+// A page command whose name the strip never makes (it does nothing, and leaves its menu item alone).
+struct AbsentPageCommand {
+    UINT command;
+    const char16_t* name;
+};
+
+// The upper strip's rows: the fifteen offered pages in tab order, then the pages never offered.
+const std::vector<UpperPageRow>& UpperPageRows();
+// The lower strip's rows, all offered, in tab order.
+const std::vector<LowerPageRow>& LowerPageRows();
+// The lower strip's commands of names it has no page for.
+const std::vector<AbsentPageCommand>& LowerAbsentPageCommands();
+
+// The row of an internal name; null when the strip has no such page.
+const UpperPageRow* FindUpperPageRow(const QString& name);
+const LowerPageRow* FindLowerPageRow(const QString& name);
+
+// The page of a row, made as the row says (the stand-in when the row has no maker).
+std::unique_ptr<Window> MakeUpperPage(const UpperPageRow& row, const PageContext& context, Window* strip, UINT id);
+std::unique_ptr<Window> MakeLowerPage(const LowerPageRow& row, const PageContext& context, Window* strip);
+
+// A page's minimum size (a toolkit window or dialog); 0 x 0 for any other window.
+SIZE PageMinSize(Window* page);
+// Hands records to a page as a drop does (a toolkit window or dialog); 0 for any other window.
+int PageDataDropped(Window* page, CDataDriver* records);
+// The height of one row of text in the toolkit's list font.
+int ListFontRowHeight();
+// An integer of the user's settings file (USER.ini); the default without one.
+int ReadUserProfileInt(const char* section, const char* key, int defaultValue);

@@ -1,0 +1,128 @@
+#include "shell/panes/Pane1.h"
+
+#include "shell/panes/PaneLayout.h"
+
+#include "toolkit/colours/FontRegistry.h"
+#include "toolkit/ToolkitProtocol.h"
+#include "quotes/resources/QuoteOrderSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/post/PrivateMessages.h"
+
+
+namespace {
+
+constexpr UINT kPane1SplitterId = 1000;
+constexpr DWORD kRowStyle = WS_CHILD | WS_CLIPCHILDREN | TCS_FOCUSNEVER;
+const QString kMarketMinder = QStringLiteral("Market Minder");
+const QString kFirmMinder = QStringLiteral("Firm Minder");
+const QString kPane1Prefix = QStringLiteral("Pane1");
+
+StandInPage MarketMinderStandIn()
+{
+    StandInPage standIn;
+    standIn.helpContext = CPane1::kMarketMinderHelpContext;
+    standIn.newWindowCommand = 5299;
+    standIn.newWindowTextId = 129;   // "Market Minder"
+    standIn.minSize = HeaderMinSize(31);  // the first tab's 31 market columns
+    return standIn;
+}
+
+StandInPage FirmMinderStandIn()
+{
+    StandInPage standIn;
+    standIn.helpContext = CPane1::kFirmMinderHelpContext;
+    standIn.newWindowCommand = ID_WINDOW_OWNQUOTES;
+    standIn.newWindowTextId = 133;  // "Firm Minder"
+    standIn.minSize = HeaderMinSize(4);  // "Instr", "BID", "ASK", "Workstation"
+    return standIn;
+}
+
+}  // namespace
+
+CPane1::CPane1() : CFECurWnd(0), m_marketMinder(MarketMinderStandIn()), m_firmMinder(FirmMinderStandIn()) {}
+
+CPane1::~CPane1()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CPane1::Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect, Window* parent,
+                    UINT id)
+{
+    if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
+        return FALSE;
+    if (!m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kPane1SplitterId))
+        return FALSE;
+    const RECT small{0, 0, 100, 100};
+    if (m_marketMinder.Create(QString(), kMarketMinder, kRowStyle, small, &m_splitter,
+                              static_cast<UINT>(m_splitter.IdFromRowCol(0, 0))))
+        GetFontRegistryEntry(kMarketMinder) = m_marketMinder.GetSafeHwnd();
+    if (m_firmMinder.Create(QString(), kFirmMinder, kRowStyle | TCS_BOTTOM, small, &m_splitter,
+                            static_cast<UINT>(m_splitter.IdFromRowCol(1, 0))))
+        GetFontRegistryEntry(kFirmMinder) = m_firmMinder.GetSafeHwnd();
+    m_splitter.SetRowInfo(0, 200, 0);
+    m_splitter.RecalcLayout();
+    m_marketMinder.SendMessage(WM_FE_SETHELPCONTEXT, kMarketMinderHelpContext);
+    m_firmMinder.SendMessage(WM_FE_SETHELPCONTEXT, kFirmMinderHelpContext);
+    return TRUE;
+}
+
+std::vector<CFECurWnd*> CPane1::Rows()
+{
+    return {&m_marketMinder, &m_firmMinder};
+}
+
+Window* CPane1::GetListWnd()
+{
+    return this;
+}
+
+void CPane1::GetMinSize(SIZE* size)
+{
+    if (size)
+        *size = LargestMinSize(Rows());
+}
+
+int CPane1::GetFirstRunWidth()
+{
+    return RowsWidth(Rows());
+}
+
+BOOL CPane1::OnCmdMsg(UINT id, int code, CmdUI* ui)
+{
+    if (m_marketMinder.GetSafeHwnd() && m_marketMinder.OnCmdMsg(id, code, ui))
+        return TRUE;
+    if (m_firmMinder.GetSafeHwnd() && m_firmMinder.OnCmdMsg(id, code, ui))
+        return TRUE;
+    return CFECurWnd::OnCmdMsg(id, code, ui);
+}
+
+void CPane1::Arrange()
+{
+    ArrangePaneRows(m_splitter, kPane1Prefix, ShowPaneRows(Rows()));
+}
+
+void CPane1::AppendWindowMenu(Menu& windowMenu)
+{
+    AppendWindowItem(windowMenu, IDC_SEPARATOR, QString());
+    AppendWindowItem(windowMenu, m_firmMinder.GetNewWindowCommand(), m_firmMinder.GetNewWindowText());
+    AppendWindowItem(windowMenu, m_marketMinder.GetNewWindowCommand(), m_marketMinder.GetNewWindowText());
+}
+
+void CPane1::OnSize(UINT type, int cx, int cy)
+{
+    CFECurWnd::OnSize(type, cx, cy);
+    PlacePaneRows(m_splitter, Rows(), cx, cy);
+}
+
+void CPane1::OnDestroy()
+{
+    SavePaneRows(m_splitter, kPane1Prefix);
+    RemoveFontRegistryEntry(kMarketMinder, m_marketMinder.GetSafeHwnd());
+    RemoveFontRegistryEntry(kFirmMinder, m_firmMinder.GetSafeHwnd());
+    SaveFont();
+    CFECurWnd::OnDestroy();
+}

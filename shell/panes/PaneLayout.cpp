@@ -1,0 +1,122 @@
+#include "shell/panes/PaneLayout.h"
+
+#include "shell/panes/PageFactory.h"
+#include "shell/panes/StandIn.h"
+
+#include "toolkit/FECurWnd.h"
+#include "toolkit/ProfileWriter.h"
+#include "toolkit/ToolkitProtocol.h"
+
+#include "platform/ui/Menu.h"
+#include "platform/ui/SplitterWnd.h"
+#include "platform/ui/SystemMetrics.h"
+
+#include <algorithm>
+
+QString PaneResSection()
+{
+    return QStringLiteral("Res%1").arg(GetSystemMetrics(SM_CXSCREEN));
+}
+
+SIZE PrimaryScreenSize()
+{
+    return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+int ReadPaneInt(const QString& key, int defaultValue)
+{
+    return ReadUserProfileInt(PaneResSection().toLatin1().constData(), key.toLatin1().constData(), defaultValue);
+}
+
+std::vector<int> ShowPaneRows(const std::vector<CFECurWnd*>& rows)
+{
+    std::vector<int> minimums;
+    for (CFECurWnd* row : rows) {
+        if (!row->GetSafeHwnd())
+            continue;
+        row->ShowWindow(SW_SHOW);
+        SIZE size{0, 0};
+        row->GetMinSize(&size);
+        minimums.push_back(size.cy);
+    }
+    return minimums;
+}
+
+SIZE LargestMinSize(const std::vector<CFECurWnd*>& rows)
+{
+    SIZE largest{0, 0};
+    for (CFECurWnd* row : rows) {
+        SIZE size{0, 0};
+        row->GetMinSize(&size);
+        largest.cx = std::max(largest.cx, size.cx);
+        largest.cy = std::max(largest.cy, size.cy);
+    }
+    return largest;
+}
+
+int RowsWidth(const std::vector<CFECurWnd*>& rows)
+{
+    int widest = 0;
+    for (CFECurWnd* row : rows) {
+        SIZE size{0, 0};
+        row->GetMinSize(&size);
+        int width = size.cx;
+        if (const auto* standIn = dynamic_cast<const CStandInWnd*>(row); standIn && standIn->GetSafeHwnd())
+            width = std::max(width, standIn->GetTextWidth());
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+void PlacePaneRows(SplitterWnd& splitter, const std::vector<CFECurWnd*>& rows, int cx, int cy)
+{
+    if (splitter.GetSafeHwnd()) {
+        splitter.MoveWindow(-2, -2, cx + 4, cy + 4);
+        return;
+    }
+    for (CFECurWnd* row : rows)
+        if (row->GetSafeHwnd())
+            row->MoveWindow(0, 0, cx, cy);
+}
+
+void SavePaneRows(const SplitterWnd& splitter, const QString& prefix)
+{
+    if (!splitter.GetSafeHwnd())
+        return;
+    const QString section = PaneResSection();
+    GetProfileWriter().WriteProfileInt(section, prefix + QStringLiteral("WinNum"), splitter.GetRowCount());
+    for (int i = 0; i < splitter.GetRowCount(); ++i) {
+        int current = 0;
+        int minimum = 0;
+        splitter.GetRowInfo(i, current, minimum);
+        GetProfileWriter().WriteProfileInt(section, prefix + QStringLiteral("-%1").arg(i), current);
+    }
+}
+
+void ArrangePaneRows(SplitterWnd& splitter, const QString& prefix, const std::vector<int>& minimumHeights)
+{
+    const int n = static_cast<int>(minimumHeights.size());
+    if (!splitter.GetSafeHwnd() || n == 0)
+        return;
+    const int share = PrimaryScreenSize().cy / n;
+    const bool stored = ReadPaneInt(prefix + QStringLiteral("WinNum"), -1) == n;
+    for (int i = 0; i < n; ++i) {
+        const int ideal = stored ? ReadPaneInt(prefix + QStringLiteral("-%1").arg(i), share) : share;
+        splitter.SetRowInfo(i, ideal, minimumHeights[static_cast<std::size_t>(i)]);
+    }
+    splitter.RecalcLayout();
+}
+
+SIZE HeaderMinSize(int columns)
+{
+    return SIZE{GetSystemMetrics(SM_CXVSCROLL) + 5 * columns, 2 * ListFontRowHeight()};
+}
+
+void AppendWindowItem(Menu& menu, UINT command, const QString& text)
+{
+    ToolkitMenuRequest request;
+    request.flags = FE_MENU_NEWWINDOW;
+    request.newWindowCommand = command;
+    request.newWindowText = text;
+    AppendToolkitMenuItems(menu, request);
+}

@@ -1,0 +1,1 @@
+int LayeringFixtureQuotes() { return 0; }

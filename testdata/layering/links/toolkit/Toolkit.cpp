@@ -1,0 +1,1 @@
+int LayeringFixtureToolkit() { return 0; }

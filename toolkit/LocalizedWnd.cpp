@@ -1,6 +1,0 @@
-#include "toolkit/LocalizedWnd.h"
-
-int CLocalizedWnd::OnCreate(CREATESTRUCT* cs)
-{
-    return Window::OnCreate(cs) == -1 ? -1 : 0;
-}

@@ -1,0 +1,15 @@
+// The subsystems' resource tables, entered as the shell enters them at start-up: the tests of localisation,
+// of the symbol map and of the "res" export read the whole program's tables.
+#include "news/resources/NewsChartIpoSymbols.h"
+#include "quotes/resources/QuoteOrderSymbols.h"
+#include "trades/resources/TradeAssetAlertSymbols.h"
+
+namespace {
+
+const ResourceRegistrar kToolkitTestsProgramResources([] {
+    RegisterQuoteOrderResources();
+    RegisterTradeAssetAlertResources();
+    RegisterNewsChartIpoResources();
+});
+
+}  // namespace
