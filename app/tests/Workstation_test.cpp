@@ -80,8 +80,6 @@ TEST(Workstation, StartsOnTheEmbeddedSandboxLogsInAndShowsTheLiveInstrumentsOnLi
             nullptr, &error))
             << error;
         EXPECT_TRUE(WaitUntil([] { return HasInstrument("ZETA"); }));
-        QTest::qWait(300);
-        SaveScreenshot(frame->GetWidget(), QStringLiteral("main-window.png"));
 
         frame->DestroyWindow();
         app.ExitInstance();
