@@ -4,6 +4,7 @@
 // clients that count their rows): each measure plays a burst of events and waits until the last change has reached
 // the tables. Beside it, in the same run, the replication floor: decoding the market's Quote rows into
 // quote records and sorting them, alone. x_floor is how many floor rows fit in the time of one event.
+#include "bench/QuoteRows.h"
 #include "link/DSDataSource.h"
 #include "platform/comm/Larnix.h"
 #include "sandbox/SandboxPeer.h"
@@ -144,19 +145,7 @@ void BM_DecodeAndSortMarketQuoteRowsAlone(benchmark::State& state)
     std::size_t rows = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::vector<CQuoteBidItem> decoded;
-        decoded.reserve(messages.size());
-        for (LarnixMsg* msg : messages) {
-            LarnixParseState parse;
-            LarnixMsgBeginPartialParse(msg, &parse);
-            std::uint32_t connection = 0;
-            LarnixMsgPartialParse(msg, &parse, "4", &connection);
-            RowCursor row(msg, &parse);
-            row.PreParse();
-            decoded.emplace_back(row);
-            LarnixMsgEndPartialParse(msg, &parse);
-        }
-        std::sort(decoded.begin(), decoded.end());
+        std::vector<CQuoteBidItem> decoded = DecodeAndSortQuoteRows(messages);
         total += Seconds(std::chrono::steady_clock::now() - start);
         rows += decoded.size();
         benchmark::DoNotOptimize(decoded.data());

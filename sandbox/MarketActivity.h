@@ -8,7 +8,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // How the other traders act on a data set: [SANDBOX] of the data set's "Sandbox.ini", each key

@@ -112,7 +112,17 @@ def price_text(value):
 issues = []  # dicts
 
 
+issue_names = set()
+
+
 def add_issue(name, full_name, kind, currency, price, **extra):
+    # A code is the instrument's key: a clash takes the next free digit in its last place.
+    base = name
+    digit = 0
+    while name in issue_names:
+        digit += 1
+        name = base[:6] + str(digit)
+    issue_names.add(name)
     issue = {"id": len(issues) + 1, "name": name, "full_name": full_name, "kind": kind,
              "currency": currency, "price": Decimal(price)}
     issue.update(extra)

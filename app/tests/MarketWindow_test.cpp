@@ -3,6 +3,7 @@
 // the exchange's clock forward instead of waiting; the main window then shows the live market.
 #include "app/EmbeddedExchange.h"
 #include "app/tests/DemoLogin.h"
+#include "app/tests/RunFolder.h"
 
 #include "shell/SDITestApp.h"
 #include "shell/Status.h"
@@ -13,7 +14,6 @@
 #include "tables/IssuesWideDataObject.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -32,12 +32,8 @@ TEST(MarketWindow, TheDefaultRunShowsTheLargerMarketMovingAfterAMinuteOfActivity
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess prepare;
-    prepare.start(QStringLiteral(PREPARE_RUN_DIR_SCRIPT),
-                  {dir.path(), QStringLiteral(VANTOR_TESTDATA_DIR "/market"), QStringLiteral("--activity"),
-                   QStringLiteral("4")});
-    ASSERT_TRUE(prepare.waitForFinished(30000));
-    ASSERT_EQ(prepare.exitCode(), 0);
+    ASSERT_TRUE(PrepareRunFolder(
+        dir.path(), {QStringLiteral(VANTOR_TESTDATA_DIR "/market"), QStringLiteral("--activity"), QStringLiteral("4")}));
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
 

@@ -3,6 +3,7 @@
 // global objects and the main frame with the live Instruments page and "ON LINE".
 #include "app/EmbeddedExchange.h"
 #include "app/tests/DemoLogin.h"
+#include "app/tests/RunFolder.h"
 
 #include "shell/SDITestApp.h"
 #include "shell/Status.h"
@@ -37,10 +38,7 @@ TEST(Workstation, StartsOnTheEmbeddedSandboxLogsInAndShowsTheLiveInstrumentsOnLi
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess prepare;
-    prepare.start(QStringLiteral(PREPARE_RUN_DIR_SCRIPT), {dir.path()});
-    ASSERT_TRUE(prepare.waitForFinished(30000));
-    ASSERT_EQ(prepare.exitCode(), 0);
+    ASSERT_TRUE(PrepareRunFolder(dir.path()));
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
 

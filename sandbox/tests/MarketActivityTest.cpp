@@ -126,6 +126,7 @@ TEST_F(MarketActivityTest, AThousandEventsKeepEveryTableConsistent) {
   for (std::uint32_t id : exchange.RowIds("Firm")) firms.insert(Cell(exchange, "Firm", id, "name"));
   std::map<std::string, std::uint32_t> issues;
   for (std::uint32_t id : exchange.RowIds("Issue")) issues[Cell(exchange, "Issue", id, "name")] = id;
+  EXPECT_EQ(issues.size(), exchange.RowCount("Issue")) << "an instrument's code is its key";
 
   // Each trade's instrument, firms and price exist; the day's size is the sum of the confirmed trades.
   std::map<std::string, long long> daySize;
