@@ -314,6 +314,14 @@ TEST(ActivityPacer, TheActivityStopsWhenTheExchangeClosesAndLeavesNoThread) {
   ASSERT_TRUE(dir.isValid());
   const std::string ini = dir.filePath("VAZUZO.ini").toStdString();
   std::ofstream(ini) << "[SANDBOX]\nActivity=500\n";
+  {
+    // The threads that outlive a peer whatever it does (the bus's, a sanitizer's) start here first.
+    SandboxPeer quiet;
+    std::string error;
+    ASSERT_TRUE(quiet.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+    EXPECT_FALSE(quiet.Activity().Running()) << "the small data set asks for no activity";
+    std::thread([] {}).join();
+  }
   const std::size_t before = ThreadCount();
   {
     SandboxPeer peer;
