@@ -15,7 +15,8 @@ cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TES
 cmake --build "$build" -j "$(nproc)" --target Launcher VantorGui
 
 run_dir=${VANTOR_RUN_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vantor-workstation}
-scripts/prepare-run-dir.sh "$run_dir"
+# The larger market, with the other traders active (see the README to choose the small set or a quiet market).
+scripts/prepare-run-dir.sh "$run_dir" "$root/testdata/market" --activity 4
 # The programs read their settings files (Launcher.ini, USER.ini, VAZUZO.ini) from the current folder;
 # the launcher finds VantorGui beside itself.
 cd "$run_dir" && exec "$root/$build/app/Launcher" "$@"

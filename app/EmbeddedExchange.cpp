@@ -22,6 +22,8 @@ bool EmbeddedExchange::Start(const std::string& libraryIni, std::string* reason)
     const QDir base = QFileInfo(QString::fromStdString(libraryIni)).absoluteDir();
     m_dataSet = QDir::cleanPath(base.absoluteFilePath(QString::fromStdString(dataSet))).toStdString();
     m_peer = std::make_unique<SandboxPeer>(SandboxPeer::ReadAddresses(libraryIni));
+    // [SANDBOX] Activity and Seed here override the data set's own.
+    m_peer->SetSettingsFile(libraryIni);
     std::string error;
     if (m_peer->Start(m_dataSet, &error))
         return true;

@@ -3,7 +3,8 @@
 // session opens whenever the messaging configuration names no other exchange. With the in-process
 // transport no other exchange can be on the bus, so it starts; a transport that reaches a real exchange
 // (nats) starts none. The data set is [SANDBOX] DataSet of the configuration (relative to its folder),
-// the repository's test data set when the key is absent.
+// the repository's test data set when the key is absent. [SANDBOX] Activity (events a second) and Seed
+// set the other traders' activity on it, over the data set's own "Sandbox.ini".
 #include "sandbox/SandboxPeer.h"
 
 #include <memory>

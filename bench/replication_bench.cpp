@@ -4,6 +4,7 @@
 // floor the table is measured against, x_decode_sort), and the same stream into a client that does
 // nothing with its rows (what the bus and the stream client cost on their own).
 #include "bench/SandboxSession.h"
+#include "bench/QuoteRows.h"
 #include "link/DSDataSource.h"
 #include "platform/comm/Larnix.h"
 #include "sandbox/SandboxPeer.h"
@@ -112,19 +113,7 @@ void BM_DecodeAndSortQuoteRowsAlone(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::vector<CQuoteBidItem> rows;
-        rows.reserve(messages.size());
-        for (LarnixMsg* msg : messages) {
-            LarnixParseState parse;
-            LarnixMsgBeginPartialParse(msg, &parse);
-            std::uint32_t connection = 0;
-            LarnixMsgPartialParse(msg, &parse, "4", &connection);
-            RowCursor row(msg, &parse);
-            row.PreParse();
-            rows.emplace_back(row);
-            LarnixMsgEndPartialParse(msg, &parse);
-        }
-        std::sort(rows.begin(), rows.end());
+        std::vector<CQuoteBidItem> rows = DecodeAndSortQuoteRows(messages);
         total += Milliseconds(std::chrono::steady_clock::now() - start);
         benchmark::DoNotOptimize(rows.data());
         state.PauseTiming();

@@ -35,7 +35,8 @@ SandboxExchange::SandboxExchange(SandboxOutbox& outbox, SandboxAddresses address
     : outbox_(outbox),
       addresses_(std::move(addresses)),
       dataServer_(data_, outbox, addresses_.ds),
-      transactions_(data_) {
+      transactions_(data_),
+      activity_(data_) {
   SetLog([](const std::string& line) { LarnixPrint("Sandbox: %s\n", line.c_str()); });
 }
 
@@ -46,7 +47,47 @@ bool SandboxExchange::LoadDataSet(const std::string& folder, std::string* error)
       !LoginGuard::ReadLimits(folder, limits, error))
     return false;
   guard_.SetLimits(limits);
+  SetActivity(ActivitySettings::Read(folder, std::string()));
   return true;
+}
+
+void SandboxExchange::SetActivity(const ActivitySettings& settings) {
+  std::lock_guard lock(mutex_);
+  const std::string user = LocalUser();
+  activity_.Configure(settings, user.substr(0, user.find('@')));
+}
+
+ActivitySettings SandboxExchange::Activity() const {
+  std::lock_guard lock(mutex_);
+  return activity_.Settings();
+}
+
+void SandboxExchange::SetActivityRandom(MarketActivity::Random random) {
+  std::lock_guard lock(mutex_);
+  activity_.SetRandom(std::move(random));
+}
+
+void SandboxExchange::SetActivityWallClock(MarketActivity::WallClock clock) {
+  std::lock_guard lock(mutex_);
+  activity_.SetWallClock(std::move(clock));
+}
+
+std::vector<ActivityEvent> SandboxExchange::PlayActivity(std::size_t count) {
+  std::vector<ActivityEvent> events;
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<RowChange> changes;
+    ActivityEvent event = activity_.Step(changes);
+    Publish(std::move(changes));
+    if (event.kind == ActivityEvent::kNone) break;
+    events.push_back(std::move(event));
+  }
+  return events;
+}
+
+void SandboxExchange::LogLine(const std::string& line) const {
+  std::lock_guard lock(mutex_);
+  Log(line);
 }
 
 void SandboxExchange::SetLoginLimits(const LoginGuard::Limits& limits) {
@@ -475,6 +516,7 @@ void SandboxExchange::DropAllStreams() {
 
 void SandboxExchange::Publish(std::vector<RowChange> changes) {
   if (changes.empty()) return;
+  activity_.Observe(changes);
   if (batchDepth_ > 0) {
     for (RowChange& change : changes) batch_.push_back(std::move(change));
     return;
@@ -584,6 +626,14 @@ std::size_t SandboxExchange::RowCount(const std::string& table) const {
   std::lock_guard lock(mutex_);
   const SandboxTable* source = data_.Table(table);
   return source ? source->Rows().size() : 0;
+}
+
+std::vector<std::uint32_t> SandboxExchange::RowIds(const std::string& table) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::uint32_t> ids;
+  if (const SandboxTable* source = data_.Table(table))
+    for (const auto& [id, row] : source->Rows()) ids.push_back(id);
+  return ids;
 }
 
 std::size_t SandboxExchange::StreamCount() const {

@@ -2,6 +2,7 @@
 
 #include "sandbox/DataServer.h"
 #include "sandbox/LoginGuard.h"
+#include "sandbox/MarketActivity.h"
 #include "sandbox/MasterServer.h"
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
@@ -119,6 +120,17 @@ class SandboxExchange {
   // The data server's address was taken away: every stream is dropped (clients reopen).
   void DropAllStreams();
 
+  // The other traders' activity on the loaded data set (see MarketActivity): the settings, the
+  // random source and the clock of the events' moments. PlayActivity plays `count` events, each one
+  // replication batch, and returns them; the firms played leave out the local user's unless named.
+  void SetActivity(const ActivitySettings& settings);
+  ActivitySettings Activity() const;
+  void SetActivityRandom(MarketActivity::Random random);
+  void SetActivityWallClock(MarketActivity::WallClock clock);
+  std::vector<ActivityEvent> PlayActivity(std::size_t count);
+  // A line in the exchange's log.
+  void LogLine(const std::string& line) const;
+
   // Control operations. Each change is one replication batch unless inside BeginBatch/EndBatch.
   bool InsertRow(const std::string& table, const CellTexts& cells, std::uint32_t* id, std::string* error);
   bool ChangeRow(const std::string& table, std::uint32_t id, const CellTexts& cells, std::string* error);
@@ -148,6 +160,8 @@ class SandboxExchange {
   std::vector<std::uint32_t> FindRows(const std::string& table, const std::string& column,
                                       const std::string& text) const;
   std::size_t RowCount(const std::string& table) const;
+  // Ids of every row of the table, in id order.
+  std::vector<std::uint32_t> RowIds(const std::string& table) const;
   std::size_t StreamCount() const;
   // The users ("firm@workstation") whose sessions the core's master obeys, in place of the data set's.
   void SetAdministrators(std::vector<std::string> users);
@@ -211,6 +225,7 @@ class SandboxExchange {
   DataServer dataServer_;
   TransactionServer transactions_;
   MasterServer master_;
+  MarketActivity activity_;
   LoginGuard guard_;
   LoginGuard::Clock clock_ = &std::chrono::steady_clock::now;
   SandboxLog log_;

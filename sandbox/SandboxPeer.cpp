@@ -4,6 +4,7 @@
 #include "platform/os/Profile.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -48,7 +49,11 @@ SandboxAddresses SandboxPeer::ReadAddresses(const std::string& iniPath) {
   return addresses;
 }
 
-SandboxPeer::SandboxPeer(SandboxAddresses addresses) : addresses_(addresses), exchange_(*this, std::move(addresses)) {
+SandboxPeer::SandboxPeer(SandboxAddresses addresses)
+    : addresses_(addresses),
+      exchange_(*this, std::move(addresses)),
+      pacer_([this](std::size_t count) { return exchange_.PlayActivity(count).size(); },
+             [this](const std::string& line) { exchange_.LogLine(line); }) {
   for (const std::string& address : addresses_.All()) {
     if (peers_.count(address) != 0) continue;  // two roles on one address share its peer
     peers_[address] = std::make_unique<LarnixPeer>(
@@ -86,6 +91,14 @@ bool SandboxPeer::Start(const std::string& dataSetFolder, std::string* error) {
   // Watched from the data server's address, so that what arriving clients are told comes from it.
   peers_[addresses_.ds]->SetClientWatch([this](const LarnixPeer::ClientEvent& event) { OnClient(event); });
   started_ = true;
+  if (!settingsFile_.empty()) exchange_.SetActivity(ActivitySettings::Read(dataSetFolder, settingsFile_));
+  const ActivitySettings activity = exchange_.Activity();
+  if (activity.rate > 0) {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", activity.rate);
+    exchange_.LogLine("activity: " + std::string(rate) + " events a second, seed " + std::to_string(activity.seed));
+    pacer_.Start(activity.rate);
+  }
   return true;
 }
 
@@ -118,6 +131,7 @@ void SandboxPeer::ApplyLogout(const std::string& client) {
 }
 
 void SandboxPeer::Stop() {
+  pacer_.Stop();
   for (auto& [address, peer] : peers_) peer->Close();
   started_ = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sandbox/ActivityPacer.h"
 #include "sandbox/SandboxExchange.h"
 
 #include "platform/comm/LarnixPeer.h"
@@ -27,13 +28,19 @@ class SandboxPeer : private SandboxOutbox {
   // CheckServSign, YieldServ; [Root] ChatServ), defaults for those it leaves out.
   static SandboxAddresses ReadAddresses(const std::string& iniPath);
 
-  // Loads the data set and registers every address. False with the reason when the data set does
+  // The settings file whose [SANDBOX] Activity, Seed, Firms and TradeOtherOrders override the data
+  // set's "Sandbox.ini" (VAZUZO.ini, the exchange's own settings); none: the data set's alone.
+  void SetSettingsFile(const std::string& iniPath) { settingsFile_ = iniPath; }
+  // Loads the data set and registers every address, then starts the other traders' activity when
+  // the settings ask for it. False with the reason when the data set does
   // not load or an address is held by another peer (nothing stays registered then).
   bool Start(const std::string& dataSetFolder, std::string* error);
-  // Leaves the bus; harmless twice.
+  // Stops the activity (its thread is gone when this returns) and leaves the bus; harmless twice.
   void Stop();
 
   SandboxExchange& Exchange() { return exchange_; }
+  // What plays the activity: tests stop it, or drive it with a clock of their own.
+  ActivityPacer& Activity() { return pacer_; }
 
   // The data server's address goes away (clients see it gone; every stream is dropped) and comes back.
   bool DropDataServer();
@@ -57,4 +64,6 @@ class SandboxPeer : private SandboxOutbox {
   std::map<std::string, std::unique_ptr<LarnixPeer>> peers_;  // by address; fixed after Start
   std::map<std::string, std::atomic<std::uint32_t>> openDelays_;
   bool started_ = false;
+  std::string settingsFile_;
+  ActivityPacer pacer_;  // last: stopped before the exchange it plays on goes
 };

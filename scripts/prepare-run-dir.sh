@@ -3,9 +3,14 @@
 # trader's own settings survive every later run.
 #
 #   scripts/prepare-run-dir.sh DIR [DATASET] [--user FIRM@WORKSTATION] [--exchange EXCHANGE_DIR]
+#                              [--activity EVENTS_A_SECOND]
 #
 # DIR        the run folder (made when missing)
-# DATASET    the sandbox exchange's data set named in VAZUZO.ini (the repository's testdata/sandbox)
+# DATASET    the sandbox exchange's data set named in VAZUZO.ini (the repository's testdata/sandbox;
+#            ./run.sh names testdata/market, the larger one)
+# --activity the other traders' events a second on the embedded sandbox ([SANDBOX] Activity; 0: a
+#            market that changes only by the user's own orders); without it the data set's own
+#            Sandbox.ini decides
 # --user     the user the folder is for: its firm and workstation (ALFA@trader1, the demo user)
 # --exchange the folder of scripts/exchange.sh: the workstation then reaches that exchange over the
 #            network as the user, with the user's credentials file there (else the sandbox runs
@@ -20,7 +25,7 @@
 # Two workstations on one machine run from two folders, one per user (see the README).
 set -euo pipefail
 usage() {
-  sed -n '2,20p' "$0" >&2
+  sed -n '2,25p' "$0" >&2
   exit 2
 }
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,10 +33,12 @@ dir=
 dataset=
 user=ALFA@trader1
 exchange=
+activity=
 while [ $# -gt 0 ]; do
   case "$1" in
     --user) [ $# -ge 2 ] || usage; user=$2; shift 2 ;;
     --exchange) [ $# -ge 2 ] || usage; exchange=$2; shift 2 ;;
+    --activity) [ $# -ge 2 ] || usage; activity=$2; shift 2 ;;
     --*) usage ;;
     *)
       if [ -z "$dir" ]; then dir=$1
@@ -46,6 +53,10 @@ done
 # neither a dot nor a blank nor a control character.
 if ! [[ "$user" =~ ^[^@.[:space:][:cntrl:]]+@[^@.[:space:][:cntrl:]]+$ ]]; then
   echo "prepare-run-dir: --user takes FIRM@WORKSTATION (no dot, blank or second @): '$user'" >&2
+  exit 2
+fi
+if [ -n "$activity" ] && ! [[ "$activity" =~ ^[0-9]+(\.[0-9]+)?$ ]]; then
+  echo "prepare-run-dir: --activity takes a number of events a second: '$activity'" >&2
   exit 2
 fi
 firm=${user%@*}
@@ -111,6 +122,10 @@ LOGFILE=$dir/vantor.log
 [SANDBOX]
 ; The data set of the embedded sandbox exchange.
 DataSet=$dataset
+$(if [ -n "$activity" ]; then
+  printf '%s\n' "; The other traders' events a second (0: none); Seed=N repeats a run's sequence of events." \
+    "Activity=$activity"
+fi)
 INI
 fi
 

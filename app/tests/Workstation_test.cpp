@@ -3,6 +3,7 @@
 // global objects and the main frame with the live Instruments page and "ON LINE".
 #include "app/EmbeddedExchange.h"
 #include "app/tests/DemoLogin.h"
+#include "app/tests/RunFolder.h"
 
 #include "shell/frame/SDITestApp.h"
 #include "shell/frame/Status.h"
@@ -37,10 +38,7 @@ TEST(Workstation, StartsOnTheEmbeddedSandboxLogsInAndShowsTheLiveInstrumentsOnLi
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess prepare;
-    prepare.start(QStringLiteral(PREPARE_RUN_DIR_SCRIPT), {dir.path()});
-    ASSERT_TRUE(prepare.waitForFinished(30000));
-    ASSERT_EQ(prepare.exitCode(), 0);
+    ASSERT_TRUE(PrepareRunFolder(dir.path()));
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
 
@@ -80,8 +78,6 @@ TEST(Workstation, StartsOnTheEmbeddedSandboxLogsInAndShowsTheLiveInstrumentsOnLi
             nullptr, &error))
             << error;
         EXPECT_TRUE(WaitUntil([] { return HasInstrument("ZETA"); }));
-        QTest::qWait(300);
-        SaveScreenshot(frame->GetWidget(), QStringLiteral("main-window.png"));
 
         frame->DestroyWindow();
         app.ExitInstance();

@@ -10,7 +10,8 @@
 //       gets a new random password. The files are private to the owner.
 //   VantorExchange --config FILE [--data FOLDER] [--quotes N]
 //       serves the data set on the server the settings name until SIGINT or SIGTERM. --quotes
-//       fills the Quote table up to N rows first (for load tests and benchmarks).
+//       fills the Quote table up to N rows first (for load tests and benchmarks). The other
+//       traders' activity runs as the data set's Sandbox.ini and [SANDBOX] of FILE say.
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
 #include "platform/comm/NatsServerConfig.h"
@@ -186,6 +187,8 @@ int Serve(const std::string& config, const std::string& dataFolder, std::size_t 
     // No local login on the network: a client's user is the one its credentials let it send as, and
     // nobody is told otherwise.
     exchange.Exchange().SetLocalUser(std::string());
+    // [SANDBOX] Activity and Seed of the exchange's settings override the data set's own.
+    exchange.SetSettingsFile(config);
     std::string error;
     if (!exchange.Start(dataFolder, &error)) {
         std::fprintf(stderr, "VantorExchange: %s\n", error.c_str());

@@ -1,0 +1,564 @@
+#include "sandbox/MarketActivity.h"
+
+#include "platform/os/Profile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <tuple>
+
+namespace {
+
+// Prices move in cents; quantities in lots of ten (bonds: five).
+constexpr __int128 kActivityTick = 1000;  // 0.01 in units of 10^-5
+// A side with more quotes than this loses one rather than gains one.
+constexpr std::size_t kActivityDeepestSide = 14;
+constexpr const char* kActivitySection = "SANDBOX";
+
+std::string ActivityUnitsText(__int128 units, int decimals) {
+  const bool negative = units < 0;
+  if (negative) units = -units;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
+    units /= 10;
+  } while (units > 0);
+  if (decimals > 0) {
+    if (digits.size() <= static_cast<std::size_t>(decimals))
+      digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+  }
+  return negative ? "-" + digits : digits;
+}
+
+std::string PriceText(__int128 units) { return ActivityUnitsText(units, 5); }
+std::string QtyText(__int128 units) { return ActivityUnitsText(units, 0); }
+
+__int128 CellUnits(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
+  const int index = table.Shape().FindColumn(column);
+  if (index < 0) return 0;
+  const ColumnShape& shape = table.Shape().columns[static_cast<std::size_t>(index)];
+  __int128 units = 0;
+  if (!BcdToUnits(row.cells[static_cast<std::size_t>(index)], shape.p1, shape.kind == 's', units)) return 0;
+  return units;
+}
+
+std::string TextCell(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
+  return CellText(table.Cell(row, column));
+}
+
+std::string ReadSettingText(const std::string& file, const char* key, const std::string& fallback) {
+  if (file.empty()) return fallback;
+  char value[1024] = "";
+  GetPrivateProfileStringA(kActivitySection, key, fallback.c_str(), value, sizeof value, file.c_str());
+  return value;
+}
+
+std::vector<std::string> SplitFirms(const std::string& text) {
+  std::vector<std::string> firms;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(",; ", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) firms.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return firms;
+}
+
+}  // namespace
+
+ActivitySettings ActivitySettings::Read(const std::string& dataSetFolder, const std::string& settingsFile) {
+  ActivitySettings settings;
+  const std::string dataSetFile = dataSetFolder.empty() ? std::string() : dataSetFolder + "/Sandbox.ini";
+  for (const std::string& file : {dataSetFile, settingsFile}) {
+    if (file.empty()) continue;
+    const std::string rate = ReadSettingText(file, "Activity", "");
+    if (!rate.empty()) {
+      char* end = nullptr;
+      const double value = std::strtod(rate.c_str(), &end);
+      // A rate that is no number, negative or absurd plays nothing rather than flooding the bus.
+      settings.rate = end != rate.c_str() && value > 0 && value <= 100000 ? value : 0;
+    }
+    const std::string seed = ReadSettingText(file, "Seed", "");
+    if (!seed.empty()) settings.seed = std::strtoull(seed.c_str(), nullptr, 10);
+    const std::string firms = ReadSettingText(file, "Firms", "");
+    if (!firms.empty()) settings.firms = SplitFirms(firms);
+    const std::string others = ReadSettingText(file, "TradeOtherOrders", "");
+    if (!others.empty()) settings.tradeOtherOrders = std::atoi(others.c_str()) != 0;
+  }
+  return settings;
+}
+
+std::string ActivityEvent::Describe() const {
+  static const char* const kNames[] = {"none", "quote", "change", "cancel", "trade", "news"};
+  std::string text = kNames[kind];
+  if (kind == kNone) return text;
+  text += " " + issue;
+  if (kind == kNews) return text;
+  text += std::string(" ") + side + " " + price + " " + qty + " " + firm;
+  if (kind == kTrade) text += "<-" + contra;
+  return text + " #" + std::to_string(quoteId);
+}
+
+void MarketActivity::Configure(const ActivitySettings& settings, const std::string& localFirm) {
+  settings_ = settings;
+  state_ = settings.seed;
+  players_.clear();
+  const SandboxTable& firms = *data_.Table("Firm");
+  const SandboxTable& stations = *data_.Table("Workstation");
+  const SandboxTable& pairs = *data_.Table("SettlPair");
+  for (const auto& [id, row] : firms.Rows()) {
+    const std::string name = TextCell(firms, row, "name");
+    const bool named = std::find(settings.firms.begin(), settings.firms.end(), name) != settings.firms.end();
+    const bool live = CellNumber(firms.Cell(row, "trade_on_off")) == '1' && firms.Cell(row, "deleted") != "D";
+    if (settings.firms.empty() ? !live || name == localFirm : !named) continue;
+    Player player;
+    player.name = name;
+    player.id = id;
+    for (const auto& [stationId, station] : stations.Rows()) {
+      if (TextCell(stations, station, "firm_name") != name) continue;
+      player.wks = TextCell(stations, station, "name");
+      break;
+    }
+    for (const auto& [pairId, pair] : pairs.Rows()) {
+      if (TextCell(pairs, pair, "firm_name") != name) continue;
+      const std::string code = TextCell(pairs, pair, "settl_pair");
+      player.pairs.emplace(TextCell(pairs, pair, "curr_code"), code);
+      if (player.anyPair.empty()) player.anyPair = code;
+    }
+    players_.push_back(std::move(player));
+  }
+  Index();
+}
+
+void MarketActivity::Index() {
+  instruments_.clear();
+  byName_.clear();
+  touchable_.clear();
+  levels_.clear();
+  const SandboxTable& issues = *data_.Table("Issue");
+  for (const auto& [id, row] : issues.Rows()) {
+    const std::uint32_t issueType = CellNumber(issues.Cell(row, "issue_type"));
+    const std::uint32_t type = CellNumber(issues.Cell(row, "type"));
+    const bool live = CellNumber(issues.Cell(row, "trade_on_off")) == '1' && issues.Cell(row, "deleted") != "D";
+    // Shares and bonds trade continuously; auction, IPO and repo instruments have sessions of their own.
+    if (!live || (issueType != 1 && issueType != 12) || (type & 0x100) != 0) continue;
+    Instrument instrument;
+    instrument.issueId = id;
+    instrument.name = TextCell(issues, row, "name");
+    instrument.iCode = TextCell(issues, row, "ISIN");
+    instrument.lstg = TextCell(issues, row, "lstg");
+    instrument.currency = TextCell(issues, row, "currency");
+    instrument.priceCurrency = TextCell(issues, row, "price_currency");
+    instrument.fullName = TextCell(issues, row, "full_name");
+    instrument.bond = issueType == 1;
+    byName_[instrument.name] = instruments_.size();
+    instruments_.push_back(std::move(instrument));
+  }
+  const SandboxTable& quotes = *data_.Table("Quote");
+  std::vector<RowChange> loaded;
+  for (const auto& [id, row] : quotes.Rows()) {
+    RowChange change;
+    change.table = "Quote";
+    change.after = row;
+    loaded.push_back(std::move(change));
+  }
+  Observe(loaded);
+  for (const Instrument& instrument : instruments_)
+    for (const auto& [id, resting] : instrument.book)
+      if (PlayerOf(resting.firm) != nullptr) touchable_.insert(id);
+  const SandboxTable& aggregate = *data_.Table("Aggregate");
+  for (const auto& [id, row] : aggregate.Rows()) {
+    const std::string type = aggregate.Cell(row, "type");
+    levels_[{TextCell(aggregate, row, "issue_name"), type.empty() ? ' ' : type[0], CellUnits(aggregate, row, "price")}] = id;
+  }
+}
+
+void MarketActivity::Observe(const std::vector<RowChange>& changes) {
+  const SandboxTable& quotes = *data_.Table("Quote");
+  for (const RowChange& change : changes) {
+    if (!SameName(change.table, "Quote")) continue;
+    if (change.kind != RowChange::kInsert) {
+      const auto found = byName_.find(TextCell(quotes, change.before, "issue_name"));
+      if (found != byName_.end()) instruments_[found->second].book.erase(change.before.id);
+    }
+    if (change.kind == RowChange::kDelete) {
+      touchable_.erase(change.before.id);
+      continue;
+    }
+    const auto found = byName_.find(TextCell(quotes, change.after, "issue_name"));
+    if (found == byName_.end()) continue;
+    Resting resting;
+    const std::string side = quotes.Cell(change.after, "type");
+    resting.side = side.empty() ? ' ' : side[0];
+    resting.price = CellUnits(quotes, change.after, "price");
+    resting.qty = CellUnits(quotes, change.after, "qty");
+    resting.firm = TextCell(quotes, change.after, "firm_name");
+    if (resting.side == 'B' || resting.side == 'A') instruments_[found->second].book[change.after.id] = resting;
+  }
+}
+
+std::uint64_t MarketActivity::Draw() {
+  if (random_) return random_();
+  // splitmix64: the same sequence from the same seed on every platform
+  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+std::string MarketActivity::NowText() const { return MomentBytesToText(wallClock_()); }
+
+const MarketActivity::Player* MarketActivity::PlayerOf(const std::string& firm) const {
+  for (const Player& player : players_)
+    if (player.name == firm) return &player;
+  return nullptr;
+}
+
+std::string MarketActivity::PairOf(const Player& player, const Instrument& instrument) const {
+  const auto it = player.pairs.find(instrument.currency);
+  return it != player.pairs.end() ? it->second : player.anyPair;
+}
+
+bool MarketActivity::Touchable(std::uint32_t id, const Resting& resting) const {
+  return touchable_.count(id) != 0 && PlayerOf(resting.firm) != nullptr;
+}
+
+std::vector<std::uint32_t> MarketActivity::TouchableIds(const Instrument& instrument, char side, bool forTrade) const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, resting] : instrument.book)
+    if (resting.side == side && (Touchable(id, resting) || (forTrade && settings_.tradeOtherOrders))) ids.push_back(id);
+  return ids;
+}
+
+std::pair<__int128, __int128> MarketActivity::Best(const Instrument& instrument, char side) const {
+  __int128 best = 0;
+  __int128 size = 0;
+  for (const auto& [id, resting] : instrument.book) {
+    if (resting.side != side || resting.price <= 0) continue;
+    const bool better = best == 0 || (side == 'B' ? resting.price > best : resting.price < best);
+    if (better) {
+      best = resting.price;
+      size = 0;
+    }
+    if (resting.price == best) size += resting.qty;
+  }
+  return {best, size};
+}
+
+ActivityEvent MarketActivity::Step(std::vector<RowChange>& changes) {
+  if (instruments_.empty() || players_.empty()) return {};
+  const std::uint64_t roll = Below(100);
+  if (roll < 2) return News(changes);
+  Instrument& instrument = instruments_[Below(instruments_.size())];
+  const char side = Below(2) == 0 ? 'B' : 'A';
+  const std::vector<std::uint32_t> mine = TouchableIds(instrument, side, false);
+  std::size_t depth = 0;
+  for (const auto& [id, resting] : instrument.book) depth += resting.side == side ? 1 : 0;
+  if (roll < 16) {
+    ActivityEvent traded = Trade(instrument, side, changes);
+    if (traded.kind != ActivityEvent::kNone) return traded;
+  }
+  if (mine.empty() || (roll >= 58 && depth < kActivityDeepestSide)) return NewQuote(instrument, side, changes);
+  const std::uint32_t id = mine[Below(mine.size())];
+  if (roll < 40 || depth >= kActivityDeepestSide) return CancelQuote(instrument, id, changes);
+  return ChangeQuote(instrument, id, changes);
+}
+
+ActivityEvent MarketActivity::NewQuote(Instrument& instrument, char side, std::vector<RowChange>& changes) {
+  const Player& player = players_[Below(players_.size())];
+  const auto [bid, bidSize] = Best(instrument, 'B');
+  const auto [ask, askSize] = Best(instrument, 'A');
+  (void)bidSize;
+  (void)askSize;
+  // Around the middle of the book (or the side that is there), never crossing the other side.
+  const __int128 steps = static_cast<__int128>(Below(6));
+  __int128 price = 0;
+  if (side == 'B') {
+    price = bid > 0 ? bid - steps * kActivityTick + (steps == 0 && ask - bid > kActivityTick ? kActivityTick : 0)
+                    : (ask > 0 ? ask - (steps + 1) * kActivityTick : 100 * 100000);
+    if (ask > 0 && price >= ask) price = ask - kActivityTick;
+  } else {
+    price = ask > 0 ? ask + steps * kActivityTick - (steps == 0 && ask - bid > kActivityTick ? kActivityTick : 0)
+                    : (bid > 0 ? bid + (steps + 1) * kActivityTick : 100 * 100000);
+    if (bid > 0 && price <= bid) price = bid + kActivityTick;
+  }
+  if (price <= 0) price = kActivityTick;
+  const __int128 qty = static_cast<__int128>(1 + Below(60)) * (instrument.bond ? 5 : 10);
+  SandboxTable& quotes = *data_.Table("Quote");
+  const std::uint32_t id = quotes.NextId();
+  const std::string moment = NowText();
+  const CellTexts texts{{"moment", moment},
+                        {"type", std::string(1, side)},
+                        {"issueID", std::to_string(instrument.issueId)},
+                        {"issue_name", instrument.name},
+                        {"i_code", instrument.iCode},
+                        {"firmID", std::to_string(player.id)},
+                        {"firm_name", player.name},
+                        {"wks", player.wks},
+                        {"price", PriceText(price)},
+                        {"qty", QtyText(qty)},
+                        {"init_qty", QtyText(qty)},
+                        {"paycond", "U"},
+                        {"delivery_days", "2"},
+                        {"change", " "},
+                        {"settl_pair", PairOf(player, instrument)},
+                        {"visible", "1"},
+                        {"lstg", instrument.lstg},
+                        {"order_type", "1"},
+                        {"catalyst", "1"},
+                        {"leave", "1"}};
+  if (!Put("Quote", id, texts, changes)) return {};
+  touchable_.insert(id);
+  Observe({changes.back()});
+  RefreshMarket(instrument, {{side, price}}, changes);
+  return {ActivityEvent::kQuote, instrument.name, side, player.name, {}, PriceText(price), QtyText(qty), id};
+}
+
+ActivityEvent MarketActivity::ChangeQuote(Instrument& instrument, std::uint32_t id, std::vector<RowChange>& changes) {
+  const Resting before = instrument.book.at(id);
+  Resting after = before;
+  if (Below(2) == 0) {
+    after.qty = static_cast<__int128>(1 + Below(60)) * (instrument.bond ? 5 : 10);
+  } else {
+    // A step towards or away from the other side, never onto it.
+    const auto [bid, bidSize] = Best(instrument, 'B');
+    const auto [ask, askSize] = Best(instrument, 'A');
+    (void)bidSize;
+    (void)askSize;
+    const __int128 step = Below(2) == 0 ? kActivityTick : -kActivityTick;
+    after.price = std::max<__int128>(kActivityTick, before.price + step);
+    if (before.side == 'B' && ask > 0 && after.price >= ask) after.price = before.price - kActivityTick;
+    if (before.side == 'A' && bid > 0 && after.price <= bid) after.price = before.price + kActivityTick;
+    if (after.price <= 0) after.price = before.price;
+  }
+  if (!Put("Quote", id, {{"price", PriceText(after.price)}, {"qty", QtyText(after.qty)}, {"moment", NowText()},
+                         {"change", after.price > before.price ? "+" : after.price < before.price ? "-" : " "}},
+           changes))
+    return {};
+  Observe({changes.back()});
+  RefreshMarket(instrument, {{before.side, before.price}, {after.side, after.price}}, changes);
+  return {ActivityEvent::kChange, instrument.name, before.side, before.firm, {}, PriceText(after.price),
+          QtyText(after.qty), id};
+}
+
+ActivityEvent MarketActivity::CancelQuote(Instrument& instrument, std::uint32_t id, std::vector<RowChange>& changes) {
+  const Resting resting = instrument.book.at(id);
+  RowChange change;
+  if (!data_.Table("Quote")->Erase(id, change)) return {};
+  changes.push_back(std::move(change));
+  Observe({changes.back()});
+  RefreshMarket(instrument, {{resting.side, resting.price}}, changes);
+  return {ActivityEvent::kCancel, instrument.name, resting.side, resting.firm, {}, PriceText(resting.price),
+          QtyText(resting.qty), id};
+}
+
+ActivityEvent MarketActivity::Trade(Instrument& instrument, char side, std::vector<RowChange>& changes) {
+  // The best quote of the side that the activity may take, the earliest first.
+  const std::vector<std::uint32_t> candidates = TouchableIds(instrument, side, true);
+  std::uint32_t taken = 0;
+  for (std::uint32_t id : candidates) {
+    const Resting& resting = instrument.book.at(id);
+    if (taken == 0) {
+      taken = id;
+      continue;
+    }
+    const Resting& best = instrument.book.at(taken);
+    if (side == 'B' ? resting.price > best.price : resting.price < best.price) taken = id;
+  }
+  if (taken == 0) return {};
+  const Resting quote = instrument.book.at(taken);
+  const Player* conf = PlayerOf(quote.firm);
+  // The taker is a played firm other than the quote's.
+  std::vector<const Player*> takers;
+  for (const Player& player : players_)
+    if (player.name != quote.firm) takers.push_back(&player);
+  if (takers.empty()) return {};
+  const Player& init = *takers[Below(takers.size())];
+  const __int128 qty = std::min<__int128>(quote.qty, static_cast<__int128>(1 + Below(30)) * (instrument.bond ? 5 : 10));
+  if (qty <= 0) return {};
+  const std::string moment = NowText();
+  // Bonds are priced in percent of their nominal of 1000.
+  const __int128 volumeCents = instrument.bond ? quote.price * qty / 100 : quote.price * qty / 1000;
+
+  if (qty == quote.qty) {
+    RowChange change;
+    if (!data_.Table("Quote")->Erase(taken, change)) return {};
+    changes.push_back(std::move(change));
+  } else if (!Put("Quote", taken, {{"qty", QtyText(quote.qty - qty)}, {"moment", moment}}, changes)) {
+    return {};
+  }
+  Observe({changes.back()});
+
+  SandboxTable& trades = *data_.Table("Trade");
+  const std::uint32_t tradeId = trades.NextId();
+  const std::string confName = conf ? conf->name : quote.firm;
+  const SandboxTable& quotes = *data_.Table("Quote");
+  std::string confWks;
+  std::string confPair;
+  std::uint32_t confId = 0;
+  if (conf != nullptr) {
+    confWks = conf->wks;
+    confPair = PairOf(*conf, instrument);
+    confId = conf->id;
+  } else if (const SandboxRow* row = changes.back().kind == RowChange::kDelete ? &changes.back().before
+                                                                              : quotes.Find(taken)) {
+    confWks = TextCell(quotes, *row, "wks");
+    confPair = TextCell(quotes, *row, "settl_pair");
+    confId = CellNumber(quotes.Cell(*row, "firmID"));
+  }
+  if (!Put("Trade", tradeId,
+           {{"type", side == 'A' ? "B" : "A"},  // the taker buys what an ask offers
+            {"type_ext", " "},
+            {"status", "2"},
+            {"issueID", std::to_string(instrument.issueId)},
+            {"issue_name", instrument.name},
+            {"i_code", instrument.iCode},
+            {"price", PriceText(quote.price)},
+            {"qty", QtyText(qty)},
+            {"lot_volume", "1"},
+            {"volume", ActivityUnitsText(volumeCents, 2)},
+            {"repo_action", " "},
+            {"trade_moment", moment},
+            {"affirm_moment", moment},
+            {"price_currency", instrument.priceCurrency},
+            {"price_rate", "1"},
+            {"payment_currency", instrument.currency},
+            {"payment_rate", "1"},
+            {"init_ID", std::to_string(init.id)},
+            {"init_name", init.name},
+            {"init_wks", init.wks},
+            {"init_action", "N"},
+            {"init_pair", PairOf(init, instrument)},
+            {"conf_quoteID", std::to_string(taken)},
+            {"conf_ID", std::to_string(confId)},
+            {"conf_name", confName},
+            {"conf_wks", confWks},
+            {"conf_action", "A"},
+            {"conf_pair", confPair},
+            {"visible", "1"},
+            {"lstg", instrument.lstg}},
+           changes))
+    return {};
+
+  // The instrument's last trade and day totals.
+  SandboxTable& issues = *data_.Table("Issue");
+  if (const SandboxRow* row = issues.Find(instrument.issueId)) {
+    const __int128 last = CellUnits(issues, *row, "trade_price");
+    const __int128 close = CellUnits(issues, *row, "previous_close");
+    const __int128 low = CellUnits(issues, *row, "min_trade_price");
+    const __int128 high = CellUnits(issues, *row, "max_trade_price");
+    const __int128 size = CellUnits(issues, *row, "day_size");
+    const __int128 volume = CellUnits(issues, *row, "day_vol");
+    const __int128 average = CellUnits(issues, *row, "average_price");
+    const __int128 open = CellUnits(issues, *row, "open_price");
+    const __int128 price = quote.price;
+    Put("Issue", instrument.issueId,
+        {{"trade_moment", moment},
+         {"trade_changed", moment},
+         {"trade_price", PriceText(price)},
+         {"trade_size", QtyText(qty)},
+         {"trade_change", last == 0 || price >= last ? "+" : "-"},
+         {"trade_change_delta", PriceText(close > 0 ? price - close : 0)},
+         {"min_trade_price", PriceText(low == 0 ? price : std::min(low, price))},
+         {"max_trade_price", PriceText(std::max(high, price))},
+         {"day_size", QtyText(size + qty)},
+         {"day_vol", ActivityUnitsText(volume + volumeCents, 2)},
+         {"open_price", PriceText(open == 0 ? price : open)},
+         {"average_price", PriceText((average * size + price * qty) / (size + qty))},
+         {"market_price", PriceText(price)}},
+        changes);
+  }
+  RefreshMarket(instrument, {{side, quote.price}}, changes);
+  return {ActivityEvent::kTrade, instrument.name, side, init.name, confName, PriceText(quote.price), QtyText(qty), taken};
+}
+
+ActivityEvent MarketActivity::News(std::vector<RowChange>& changes) {
+  static const char* const kSubjects[] = {"%s raises its outlook", "%s signs a supply contract",
+                                          "%s appoints a new chief executive", "%s reports quarterly results",
+                                          "%s opens a new plant", "%s plans a share buyback"};
+  const Instrument& instrument = instruments_[Below(instruments_.size())];
+  const std::string company = instrument.fullName.substr(0, instrument.fullName.find(' '));
+  std::string subject = kSubjects[Below(std::size(kSubjects))];
+  subject.replace(subject.find("%s"), 2, company);
+  SandboxTable& news = *data_.Table("News");
+  if (!Put("News", news.NextId(),
+           {{"moment", NowText()},
+            {"source_id", "WIRE"},
+            {"priority", "0"},
+            {"category", "company"},
+            {"subject", subject},
+            {"keywords", instrument.name},
+            {"body", subject + "."}},
+           changes))
+    return {};
+  ActivityEvent event;
+  event.kind = ActivityEvent::kNews;
+  event.issue = instrument.name;
+  return event;
+}
+
+void MarketActivity::RefreshMarket(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,
+                                   std::vector<RowChange>& changes) {
+  const std::string moment = NowText();
+  for (const auto& [side, price] : levels) {
+    __int128 total = 0;
+    for (const auto& [id, resting] : instrument.book)
+      if (resting.side == side && resting.price == price) total += resting.qty;
+    const auto key = std::make_tuple(instrument.name, side, price);
+    const auto found = levels_.find(key);
+    if (total == 0) {
+      RowChange change;
+      if (found != levels_.end() && data_.Table("Aggregate")->Erase(found->second, change)) {
+        changes.push_back(std::move(change));
+        levels_.erase(found);
+      }
+      continue;
+    }
+    const CellTexts texts{{"moment", moment}, {"qty", QtyText(total)}};
+    if (found != levels_.end()) {
+      Put("Aggregate", found->second, texts, changes);
+      continue;
+    }
+    const std::uint32_t id = data_.Table("Aggregate")->NextId();
+    CellTexts fresh = texts;
+    fresh.insert(fresh.end(), {{"type", std::string(1, side)},
+                               {"issueID", std::to_string(instrument.issueId)},
+                               {"issue_name", instrument.name},
+                               {"lstg", instrument.lstg},
+                               {"price", PriceText(price)}});
+    if (Put("Aggregate", id, fresh, changes)) levels_[key] = id;
+  }
+
+  SandboxTable& issues = *data_.Table("Issue");
+  const SandboxRow* row = issues.Find(instrument.issueId);
+  if (row == nullptr) return;
+  CellTexts texts;
+  for (const char side : {'B', 'A'}) {
+    const std::string prefix = side == 'B' ? "bid_" : "ask_";
+    const auto [best, size] = Best(instrument, side);
+    const __int128 was = CellUnits(issues, *row, prefix + "inside_price");
+    if (best == was && size == CellUnits(issues, *row, prefix + "inside_size")) continue;
+    texts.insert(texts.end(), {{prefix + "inside_price", PriceText(best)},
+                               {prefix + "best_price", PriceText(best)},
+                               {prefix + "inside_size", QtyText(size)},
+                               {prefix + "changed", moment},
+                               {prefix + "change", best > was ? "+" : best < was ? "-" : " "}});
+  }
+  if (!texts.empty()) Put("Issue", instrument.issueId, texts, changes);
+}
+
+bool MarketActivity::Put(const std::string& table, std::uint32_t id, const CellTexts& texts,
+                         std::vector<RowChange>& changes) {
+  SandboxTable& target = *data_.Table(table);
+  SandboxRow row;
+  if (const SandboxRow* existing = target.Find(id)) {
+    row = *existing;
+    if (!target.ApplyTexts(row, texts, nullptr)) return false;
+  } else if (!target.MakeRow(id, texts, row, nullptr)) {
+    return false;
+  }
+  changes.push_back(target.Put(std::move(row)));
+  return true;
+}
