@@ -337,13 +337,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
+      // With the aggregates only reported, the medians stand in for the repetitions.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
       for (const auto& [prefix, packed] : {std::pair<std::string_view, bool>{"BM_Bcd_", true},
                                            {"BM_Decimal64_", false}, {"BM_Decimal128_", false}}) {
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        Times& t = times_[name.substr(prefix.size())];
-        (packed ? t.packed : t.decimal).push_back(run.GetAdjustedCPUTime() * Nanoseconds(run.time_unit));
+        Side& side = packed ? times_[name.substr(prefix.size())].packed : times_[name.substr(prefix.size())].decimal;
+        (median ? side.medians : side.runs).push_back(run.GetAdjustedCPUTime() * Nanoseconds(run.time_unit));
       }
     }
   }
@@ -352,17 +354,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nns per call, packed decimal beside std::decimal in this run, ratio (packed / std::decimal)\n");
     std::printf("%-18s %12s %14s %8s\n", "operation", "packed", "std::decimal", "ratio");
     for (const auto& [operation, t] : times_) {
-      if (t.packed.empty() || t.decimal.empty()) continue;
-      const double packed = Median(t.packed);
-      const double decimal = Median(t.decimal);
+      if (t.packed.Empty() || t.decimal.Empty()) continue;
+      const double packed = t.packed.Time();
+      const double decimal = t.decimal.Time();
       std::printf("%-18s %12.2f %14.2f %8.2f\n", operation.c_str(), packed, decimal, packed / decimal);
     }
   }
 
  private:
+  struct Side {
+    std::vector<double> runs;
+    std::vector<double> medians;
+    bool Empty() const { return runs.empty() && medians.empty(); }
+    double Time() const { return Median(runs.empty() ? medians : runs); }
+  };
   struct Times {
-    std::vector<double> packed;
-    std::vector<double> decimal;
+    Side packed;
+    Side decimal;
   };
 
   static double Nanoseconds(benchmark::TimeUnit unit) {
