@@ -10,8 +10,10 @@ fi
 target=$1 seconds=$2
 scripts/setup.sh
 build=build/fuzz
+# File by file, not in batches: clang refuses an explicit instantiation and its extern declaration in
+# one batch, which g++ accepts.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVANTOR_FUZZ=ON -DVANTOR_TESTS=OFF -DVANTOR_WERROR=OFF >/dev/null
+  -DVANTOR_FUZZ=ON -DVANTOR_TESTS=OFF -DVANTOR_WERROR=OFF -DVANTOR_UNITY=OFF >/dev/null
 cmake --build "$build" --target "fuzz_$target"
 mkdir -p "fuzz/corpus/$target" "$build/crashes"
 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$build/crashes/" \

@@ -17,7 +17,7 @@ endif()
 file(GLOB app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
 if(app_test_sources)
   find_package(ZLIB REQUIRED)
-  vantor_test(app_tests SOURCES ${app_test_sources} ${PROJECT_SOURCE_DIR}/toolkit/tests/TestMain.cpp
+  vantor_test(app_tests SOURCES ${app_test_sources}
     LINK vantor_app vantor_shell vantor_sandbox Qt6::Test ZLIB::ZLIB QT TIMEOUT 600)
   if(TARGET app_tests)
     # A workstation as a process of its own, driven by the process tests that run several against

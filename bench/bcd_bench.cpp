@@ -1,16 +1,20 @@
 // Packed decimal operations on prices (16.5) and money amounts (signed 26.2), each beside the same
-// operation on the same values in GCC's std::decimal (decimal64 for prices, decimal128 for money).
+// operation on the same values in GCC's std::decimal (decimal64 for prices, decimal128 for money). At
+// the end a summary prints each packed operation's time per call and its ratio to std::decimal's in
+// this run (the median over repetitions when there are several).
 #include "link/Bcd.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <decimal/decimal>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -326,6 +330,68 @@ void BM_Decimal128_FromText_Money(benchmark::State& state) {
   }
 }
 
+// The console output as usual, and every run's CPU time per call kept by operation ("Add_Price") and
+// by side (packed or std::decimal) for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      // With the aggregates only reported, the medians stand in for the repetitions.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      for (const auto& [prefix, packed] : {std::pair<std::string_view, bool>{"BM_Bcd_", true},
+                                           {"BM_Decimal64_", false}, {"BM_Decimal128_", false}}) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        Side& side = packed ? times_[name.substr(prefix.size())].packed : times_[name.substr(prefix.size())].decimal;
+        (median ? side.medians : side.runs).push_back(run.GetAdjustedCPUTime() * Nanoseconds(run.time_unit));
+      }
+    }
+  }
+
+  void PrintSummary() const {
+    std::printf("\nns per call, packed decimal beside std::decimal in this run, ratio (packed / std::decimal)\n");
+    std::printf("%-18s %12s %14s %8s\n", "operation", "packed", "std::decimal", "ratio");
+    for (const auto& [operation, t] : times_) {
+      if (t.packed.Empty() || t.decimal.Empty()) continue;
+      const double packed = t.packed.Time();
+      const double decimal = t.decimal.Time();
+      std::printf("%-18s %12.2f %14.2f %8.2f\n", operation.c_str(), packed, decimal, packed / decimal);
+    }
+  }
+
+ private:
+  struct Side {
+    std::vector<double> runs;
+    std::vector<double> medians;
+    bool Empty() const { return runs.empty() && medians.empty(); }
+    double Time() const { return Median(runs.empty() ? medians : runs); }
+  };
+  struct Times {
+    Side packed;
+    Side decimal;
+  };
+
+  static double Nanoseconds(benchmark::TimeUnit unit) {
+    switch (unit) {
+      case benchmark::kSecond: return 1e9;
+      case benchmark::kMillisecond: return 1e6;
+      case benchmark::kMicrosecond: return 1e3;
+      case benchmark::kNanosecond: return 1.0;
+    }
+    return 1.0;
+  }
+
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+
+  std::map<std::string, Times> times_;
+};
+
 }  // namespace
 
 BENCHMARK(BM_Bcd_Add_Price);
@@ -360,3 +426,13 @@ BENCHMARK(BM_Bcd_FromText_Price);
 BENCHMARK(BM_Decimal64_FromText_Price);
 BENCHMARK(BM_Bcd_FromText_Money);
 BENCHMARK(BM_Decimal128_FromText_Money);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -572,12 +572,9 @@ ResultCode AddSameFormat(std::uint8_t* out, const Fmt& f, const std::uint8_t* a,
   return true;
 }
 
-// ConvertBcd by shifting the digits of the magnitude; kNeedWide for formats of 32 digits or more.
-ResultCode ConvertDigits(std::uint8_t* out, const Fmt& fd, const std::uint8_t* src, const Fmt& fs, int shift) {
-  if (fd.digits >= 32 || fs.digits >= 32) return kNeedWide;
-  U128 x;
-  bool neg = LoadMagnitude(src, fs, x);
-  const long long k = static_cast<long long>(fd.decimals) - fs.decimals + shift;
+// Stores the magnitude's digits x (at most 31 of them) times 10^k, negated when neg, in a format of up
+// to 31 digits: rounded as ConvertBcd rounds, kResultOverflow when it does not fit.
+[[gnu::always_inline]] inline ResultCode StoreMagnitude(std::uint8_t* out, const Fmt& fd, U128 x, bool neg, long long k) {
   if (k > 0) {
     if (x != 0 && (k >= 32 || (x >> (4 * (32 - k))) != 0)) return kResultOverflow;
     if (k < 32) x <<= 4 * k;
@@ -608,6 +605,14 @@ ResultCode ConvertDigits(std::uint8_t* out, const Fmt& fd, const std::uint8_t* s
   }
   StoreNibbles(out, fd, x);
   return kResultOk;
+}
+
+// ConvertBcd by shifting the digits of the magnitude; kNeedWide for formats of 32 digits or more.
+ResultCode ConvertDigits(std::uint8_t* out, const Fmt& fd, const std::uint8_t* src, const Fmt& fs, int shift) {
+  if (fd.digits >= 32 || fs.digits >= 32) return kNeedWide;
+  U128 x;
+  const bool neg = LoadMagnitude(src, fs, x);
+  return StoreMagnitude(out, fd, x, neg, static_cast<long long>(fd.decimals) - fs.decimals + shift);
 }
 
 // CompareBcd across formats of up to 31 digits on the magnitudes' digits; false when it does not apply.
@@ -1046,6 +1051,34 @@ ResultCode FromTextT(std::uint8_t* out, const Fmt& f, const CharT* digits, bool 
   return ConvertNum(out, f, n, 0);
 }
 
+// The everyday text (at most 31 significant digits into a format of up to 31 digits) straight into packed
+// digits: each digit is already the nibble it is stored as. kNeedWide for any other text.
+template <class CharT>
+ResultCode TextToDigits(std::uint8_t* out, const Fmt& f, const CharT* p, bool neg) {
+  if (f.digits >= 32) return kNeedWide;
+  U128 x = 0;
+  int digits = 0;
+  int significant = 0;
+  int decimals = 0;
+  bool point = false;
+  for (CharT c; (c = *p) != CharT(0); ++p) {
+    const unsigned d = static_cast<unsigned>(c) - unsigned{'0'};
+    if (d <= 9) {
+      if (significant == 31) return kNeedWide;
+      x = (x << 4) | d;
+      ++digits;
+      significant += x != 0;
+      decimals += point;
+    } else if ((c == CharT('.') || c == CharT(',')) && !point) {
+      point = true;
+    } else {
+      return kResultInvalidValue;
+    }
+  }
+  if (digits > kMaxBcdTextDigits) return kResultOverflow;
+  return StoreMagnitude(out, f, x, neg, static_cast<long long>(f.decimals) - decimals);
+}
+
 template <class CharT>
 ResultCode FromText(void* destination, BcdFormat format, const CharT* text) {
   Fmt f;
@@ -1053,6 +1086,8 @@ ResultCode FromText(void* destination, BcdFormat format, const CharT* text) {
   const CharT* p = text;
   const bool neg = *p == CharT('-');
   if (neg) ++p;
+  if (const ResultCode rc = TextToDigits(static_cast<std::uint8_t*>(destination), f, p, neg); rc != kNeedWide)
+    return rc;
   int digits = 0;
   int significant = 0;
   int decimals = 0;

@@ -301,6 +301,44 @@ TEST(Bcd, ParsesTextAndReportsBadInput) {
       {kBcdPrice, "0000000000000000000000000000000000000000000000000000000000000000", kResultOverflow, nullptr},
       {kBcdSignedPrice, "-80000000000.000001", kResultOk, "-80000000000.00000"},
       {kBcdSignedPrice, "-80000000000.000006", kResultOverflow, nullptr},
+      {kBcdSignedPrice, "-80000000000", kResultOk, "-80000000000.00000"},
+      {kBcdSignedPrice, "80000000000", kResultOverflow, nullptr},
+      {kBcdSignedPrice, "79999999999.999994", kResultOk, "79999999999.99999"},
+      {kBcdSignedPrice, "79999999999.999995", kResultOverflow, nullptr},
+      {kBcdPrice, "99999999999.999995", kResultOverflow, nullptr},
+      {kBcdPrice, "-0.000005", kResultOk, "0.00000"},
+      {kBcdPrice, "-0.0000051", kResultOverflow, nullptr},
+      {kBcdSignedPrice, "-0.000005", kResultOk, "0.00000"},
+      {kBcdSignedPrice, "0.000005", kResultOk, "0.00001"},
+      {kBcdSignedPrice, "-0,0000150", kResultOk, "-0.00001"},
+      {kBcdMoney, "-799999999999999999999999.995", kResultOk, "-799999999999999999999999.99"},
+      {kBcdMoney, "-799999999999999999999999.9951", kResultOk, "-800000000000000000000000.00"},
+      {kU3, "999.4", kResultOk, "999"},
+      {kU3, "999.5", kResultOverflow, nullptr},
+      {kS3, "-800.5", kResultOk, "-800"},
+      {kS3, "-800.51", kResultOverflow, nullptr},
+      // The last digit count kept in one pass and the first beyond it, both sides of the format's width.
+      {MakeBcdFormat(31, 0, false), "9999999999999999999999999999999", kResultOk, "9999999999999999999999999999999"},
+      {MakeBcdFormat(31, 0, false), "9999999999999999999999999999999.5", kResultOverflow, nullptr},
+      {MakeBcdFormat(31, 0, false), "1000000000000000000000000000000.49", kResultOk, "1000000000000000000000000000000"},
+      {MakeBcdFormat(32, 0, false), "99999999999999999999999999999999", kResultOk, "99999999999999999999999999999999"},
+      {kBcdPrice, "0.12345678901234567890123456789012", kResultOk, "0.12346"},
+      {kBcdQuantity, "0.50000000000000000000000000000000", kResultOk, "1"},
+      {kBcdQuantity, "0.49999999999999999999999999999999", kResultOk, "0"},
+      {kBcdQuantity, "0.5000000000000000000000000000000", kResultOk, "1"},
+      {kBcdPrice, "12345678901234567890123456789012", kResultOverflow, nullptr},
+      {kBcdPrice, "000000000000000000000000000000000000000000000000000000000000001", kResultOk, "1.00000"},
+      {kBcdPrice, "0000000000000000000000000000000000000000000000000000000000000000.", kResultOverflow, nullptr},
+      {kBcdPrice, "1234567890123456789012345678901234567890123456789012345678901234", kResultOverflow, nullptr},
+      {kBcdPrice, "1234567890123456789012345678901234567890123456789012345678901234x", kResultInvalidValue, nullptr},
+      {kBcdPrice, "0000000000000000000000000000000000000000000000000000000000000000x", kResultInvalidValue, nullptr},
+      {kBcdPrice, "1..", kResultInvalidValue, nullptr},
+      {kBcdPrice, ".,", kResultInvalidValue, nullptr},
+      {kBcdPrice, "-.", kResultOk, "0.00000"},
+      {kBcdPrice, "1/2", kResultInvalidValue, nullptr},
+      {kBcdPrice, "1:2", kResultInvalidValue, nullptr},
+      {kBcdPrice, "\xB5", kResultInvalidValue, nullptr},
+      {kBcdPrice, "1\xE9", kResultInvalidValue, nullptr},
   };
   for (const Case& c : cases) {
     BcdBytes b(static_cast<std::size_t>(BcdByteCount(c.format)), 0xEE);
@@ -320,6 +358,8 @@ TEST(Bcd, ParsesTextAndReportsBadInput) {
   BcdBytes b(8);
   EXPECT_EQ(kResultInvalidValue, BcdFromTextA(b.data(), kBcdPrice, nullptr));
   EXPECT_EQ(kResultInvalidValue, BcdFromTextW(b.data(), kBcdPrice, u"1\u0661"));
+  EXPECT_EQ(kResultInvalidValue, BcdFromTextW(b.data(), kBcdPrice, u"\uFF11"));
+  EXPECT_EQ(kResultInvalidValue, BcdFromTextW(b.data(), kBcdPrice, u"1\u0130"));
 }
 
 TEST(Bcd, ConvertsToAndFromDouble) {
@@ -819,6 +859,47 @@ TEST_F(ReferenceCheck, WideFormatsTakeTheWideWorkingStorageAndAgreeToo) {
     ExpectExact("convert", a, nullptr, fd, ScaleDown(a.value, ea - ed, true), ConvertBcd(out.data(), fd, pa.data(), a.format), out);
     const I128 diff = x - y;
     EXPECT_EQ(diff < 0 ? -1 : (diff > 0 ? 1 : 0), CompareBcd(pa.data(), a.format, pb.data(), b.format));
+  }
+}
+
+// Texts of every shape (sign, leading zeros, either point, digits on both sides, up to 36 significant
+// digits) parse as their exact value converted into the format: the same rounding and the same limits
+// whichever way the text is read.
+TEST_F(ReferenceCheck, ParsedTextAgreesWithExactIntegers) {
+  const BcdFormat formats[] = {kBcdPrice,      kBcdSignedPrice, kBcdMoney, kBcdRate, kBcdPercent, kBcdQuantity,
+                               kU3,            kS3,             kBcdWide,  MakeBcdFormat(31, 7, true),
+                               MakeBcdFormat(31, 0, false),     MakeBcdFormat(30, 30, false),
+                               MakeBcdFormat(33, 4, true)};
+  for (int iteration = 0; iteration < 20000; ++iteration) {
+    const BcdFormat fd = formats[Next(std::size(formats))];
+    const bool neg = Next(3) == 0;
+    const int leadingZeros = Next(4) == 0 ? static_cast<int>(Next(30)) : 0;
+    const int integerDigits = static_cast<int>(Next(Next(3) == 0 ? 34 : 14));
+    const int decimals = integerDigits >= 34 ? 0 : static_cast<int>(Next(static_cast<std::uint64_t>(std::min(36 - integerDigits, 24)) + 1));
+    std::string text = neg ? "-" : "";
+    text.append(static_cast<std::size_t>(leadingZeros), '0');
+    I128 value = 0;
+    for (int i = 0; i < integerDigits + decimals; ++i) {
+      // Runs of zeros, nines and fives make ties and carries.
+      const std::uint64_t pick = Next(8);
+      const int digit = pick == 0 ? 0 : (pick == 1 ? 9 : (pick == 2 ? 5 : static_cast<int>(Next(10))));
+      if (i == integerDigits) text += Next(2) ? '.' : ',';
+      text += static_cast<char>('0' + digit);
+      value = value * 10 + digit;
+    }
+    if (decimals == 0 && Next(4) == 0) text += '.';
+    if (neg) value = -value;
+    BcdBytes out(static_cast<std::size_t>(BcdByteCount(fd)), 0xEE);
+    const Operand parsed{MakeBcdFormat(63, static_cast<unsigned>(decimals), true), value};
+    // No exact value in 128 bits is far beyond every format here: an overflow; so is a text of more
+    // than 63 digits, leading zeros and all.
+    std::optional<I128> exact = ScaleDown(value, decimals - BcdDecimals(fd), true);
+    if (leadingZeros + integerDigits + decimals > kMaxBcdTextDigits) exact.reset();
+    Expect(text.c_str(), parsed, nullptr, fd, exact, BcdFromTextA(out.data(), fd, text.c_str()), out);
+    BcdBytes wide(out.size(), 0xEE);
+    const std::u16string utf16(text.begin(), text.end());
+    EXPECT_EQ(BcdFromTextA(out.data(), fd, text.c_str()), BcdFromTextW(wide.data(), fd, utf16.c_str())) << text;
+    EXPECT_EQ(Hex(out), Hex(wide)) << text;
   }
 }
 
