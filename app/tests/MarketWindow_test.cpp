@@ -5,8 +5,8 @@
 #include "app/tests/DemoLogin.h"
 #include "app/tests/RunFolder.h"
 
-#include "shell/SDITestApp.h"
-#include "shell/Status.h"
+#include "shell/frame/SDITestApp.h"
+#include "shell/frame/Status.h"
 
 #include "toolkit/tests/ToolkitTestSupport.h"
 
