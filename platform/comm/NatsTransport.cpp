@@ -255,6 +255,7 @@ private:
     std::vector<natsSubscription*> fixedSubs_;
     int activeSubs_ = 0;
     bool closed_ = false;    // the current connection is closed
+    natsConnection* lastClosed_ = nullptr;  // the connection OnClosed was last called for
     bool rebuildDue_ = false;
     Clock::time_point rebuildAt_;
     Clock::duration rebuildWait_ = kFirstRebuildWait;
@@ -362,6 +363,13 @@ natsStatus NatsTransport::OpenConnection(natsConnection** nc, std::string& reaso
         const char* text = nullptr;
         natsConnection_GetLastError(*nc, &text);
         reason = std::string("The NATS server cannot be reached: ") + (text && *text ? text : "refused");
+        // The library calls OnClosed for it on a thread of its own, with this object: wait for
+        // that call, or the object could be gone (a first connection refused) when it comes.
+        {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait_for(lock, 5s, [&] { return lastClosed_ == *nc; }))
+                LarnixPrint("Larnix: the refused NATS connection did not report its close in time\n");
+        }
         natsConnection_Destroy(*nc);
         *nc = nullptr;
         return NATS_CONNECTION_CLOSED;
@@ -801,8 +809,11 @@ void NatsTransport::OnClosed(natsConnection* nc, void* closure)
     Actions later;
     {
         std::lock_guard lock(self->mutex_);
-        if (nc != self->conn_.load())
+        self->lastClosed_ = nc;
+        if (nc != self->conn_.load()) {
+            self->changed_.notify_all();
             return;
+        }
         self->closed_ = true;
         if (!self->stopping_) {
             // The client library gave up (the server refused the credentials again and again):
