@@ -43,17 +43,22 @@ set(VANTOR_PCH_WIDGETS <QtGui/QColor> <QtGui/QFont> <QtGui/QPainter> <QtWidgets/
   <QtWidgets/QApplication> <QtWidgets/QDialog> <QtWidgets/QComboBox> <QtWidgets/QLineEdit>)
 set(VANTOR_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
+# g++ takes every file of a batch for a header and warns when a test fixture of a file's anonymous
+# namespace is a base of a class outside it; within one program that is what the file meant. The
+# holders of the precompiled headers take the same options as the targets that reuse them.
+function(_vantor_unity_warnings target)
+  if(VANTOR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # Turns on the unity build and the precompiled headers of one target. KIND is lib or test; the
 # headers follow what the target links, so that a folder without Qt never sees a Qt header.
 function(_vantor_build_speed target kind)
   if(VANTOR_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_UNITY_BATCH})
-    # g++ takes every file of a batch for a header and warns when a test fixture of a file's anonymous
-    # namespace is a base of a class outside it; within one program that is what the file meant.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
   endif()
+  _vantor_unity_warnings(${target})
   if(NOT VANTOR_PCH)
     return()
   endif()
@@ -105,9 +110,7 @@ function(_vantor_pch_holder kind set out)
     add_library(${holder} STATIC EXCLUDE_FROM_ALL ${source})
   endif()
   target_compile_options(${holder} PRIVATE ${VANTOR_WARNINGS})
-  if(VANTOR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${holder} PRIVATE -Wno-subobject-linkage)
-  endif()
+  _vantor_unity_warnings(${holder})
   target_link_libraries(${holder} PRIVATE ${libs})
   target_precompile_headers(${holder} PRIVATE ${headers})
 endfunction()
@@ -154,9 +157,7 @@ function(vantor_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_LINK} Threads::Threads)
-    set_property(GLOBAL APPEND PROPERTY VANTOR_LIBRARIES ${name})
-    set_property(TARGET ${name} PROPERTY VANTOR_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
-    set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${ARG_LAYER}")
+    _vantor_register_library(${name} "${ARG_LAYER}")
     return()
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -166,9 +167,14 @@ function(vantor_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   _vantor_build_speed(${name} lib)
+  _vantor_register_library(${name} "${ARG_LAYER}")
+endfunction()
+
+# Records a library, its folder and its layer rule for vantor_check_layering.
+function(_vantor_register_library name layer)
   set_property(GLOBAL APPEND PROPERTY VANTOR_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY VANTOR_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
-  set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${ARG_LAYER}")
+  set_property(TARGET ${name} PROPERTY VANTOR_LAYER "${layer}")
 endfunction()
 
 # vantor_subsystem(NAME [LINK dep ...]): one of the workstation's subsystems (quotes, orders, trades, assets,
