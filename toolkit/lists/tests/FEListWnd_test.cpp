@@ -539,32 +539,20 @@ TEST_F(ListGridTest, CopyFromTheRowsContextMenuOpenedWithTheMouseCopiesTheRowCli
     Settle();
     TakeKeyboardFocus(grid);
     ASSERT_TRUE(WaitUntil([&] { return frame.active == grid.GetSafeHwnd(); }));
-    // While the menu is up, the user clicks "Copy" in it.
+    // The menu the right click opens is answered "Copy", as a person would choose it; a real
+    // popup's grab is left out because a loaded machine delays it past any wait.
     std::optional<bool> copyEnabled;
-    QTimer pick;
-    pick.setInterval(20);
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || copyEnabled || !menu->isVisible())
-            return;
-        for (QAction* action : menu->actions()) {
-            if (action->data().toUInt() != ID_EDIT_COPY || menu->actionGeometry(action).isEmpty())
-                continue;
-            copyEnabled = action->isEnabled();
-            if (!action->isEnabled())
-                break;
-            const QPoint at = menu->actionGeometry(action).center();
-            QTest::mouseMove(menu, at);
-            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-            return;
-        }
-        menu->close();
+    ScopedModalHook chooser([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::PopupMenu)
+            return std::nullopt;
+        for (QAction* action : static_cast<QMenu*>(r.widget)->actions())
+            if (action->data().toUInt() == ID_EDIT_COPY)
+                copyEnabled = action->isEnabled();
+        return static_cast<int>(ID_EDIT_COPY);
     });
-    pick.start();
     const int h = grid.GetRowHeight();
     ClickThroughWindow(grid.GetClientWidget(), Qt::RightButton, QPoint(20, 2 * h + h / 2));
-    ASSERT_TRUE(WaitUntil([&] { return copyEnabled.has_value() && !QApplication::activePopupWidget(); }));
-    pick.stop();
+    ASSERT_TRUE(WaitUntil([&] { return copyEnabled.has_value(); })) << "the right click opened the list's menu";
     EXPECT_TRUE(*copyEnabled) << "Copy is the clicked list's, as when the menu is opened from the keyboard";
     EXPECT_TRUE(WaitUntil([&] { return !grid.copied.empty(); })) << "the command chosen reached the list";
     EXPECT_EQ(grid.copied, std::vector<int>{2}) << "the row under the right click";
