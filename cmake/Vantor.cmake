@@ -200,31 +200,38 @@ function(vantor_subsystem name)
   endif()
 endfunction()
 
-# Labels a threaded suite's tests (of the window layer's only those that run threads) once CTest
-# has discovered them, and under ThreadSanitizer gives them its options. A script that runs after
-# the discovery: a list-valued property (the environment) does not survive gtest_discover_tests.
-function(_vantor_threaded_test_properties name)
-  set(pattern ".")
-  if(name STREQUAL "ui_tests")
-    set(pattern "${VANTOR_THREADED_UI_TESTS}")
-  elseif(name STREQUAL "toolkit_tests")
-    set(pattern "${VANTOR_THREADED_TOOLKIT_TESTS}")
+# Registers the program's tests with CTest, one test per Google Test suite (cmake/SuiteDiscovery.cmake,
+# read when CTest starts: the suites are listed from the built program). The threaded programs' suites
+# (of the window layer and the toolkit only those that run threads) carry the label "threaded"; under
+# ThreadSanitizer they get its options.
+function(_vantor_register_suites name timeout)
+  set(threaded "")
+  if(name IN_LIST VANTOR_THREADED_SUITES)
+    set(threaded ".")
+    if(name STREQUAL "ui_tests")
+      set(threaded "${VANTOR_THREADED_UI_TESTS}")
+    elseif(name STREQUAL "toolkit_tests")
+      set(threaded "${VANTOR_THREADED_TOOLKIT_TESTS}")
+    endif()
   endif()
-  set(properties "LABELS threaded")
+  set(environment "QT_QPA_PLATFORM=offscreen")
   if(VANTOR_TSAN)
-    string(APPEND properties " ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;"
-      "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${VANTOR_TSAN_SUPPRESSIONS}]==]")
+    string(APPEND environment ";TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${VANTOR_TSAN_SUPPRESSIONS}")
   endif()
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_threaded.cmake
-    "foreach(test IN LISTS ${name}_TESTS)\n"
-    "  if(test MATCHES [==[${pattern}]==])\n"
-    "    set_tests_properties(\${test} PROPERTIES ${properties})\n"
-    "  endif()\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_threaded.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  string(CONCAT content
+    "set(VANTOR_SUITE_PROGRAM [==[$<TARGET_FILE:${name}>]==])\n"
+    "set(VANTOR_SUITE_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_list.cmake]==])\n"
+    "set(VANTOR_SUITE_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "set(VANTOR_SUITE_TIMEOUT ${timeout})\n"
+    "set(VANTOR_SUITE_THREADED [==[${threaded}]==])\n"
+    "set(VANTOR_SUITE_ENVIRONMENT [==[${environment}]==])\n"
+    "include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteDiscovery.cmake]==])\n")
+  file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# Every test runs in a process of its own, and a sanitized program at a position-independent address
+# Every suite runs in a process of its own, and a sanitized program at a position-independent address
 # spent most of its start-up relocating the sanitizers' metadata (some four million pointers a
 # program). Test programs are therefore linked at a fixed address; the code stays position-independent
 # (-fPIC, as Qt asks), so nothing else changes. ThreadSanitizer needs position-independent programs.
@@ -235,7 +242,8 @@ function(_vantor_fixed_address target)
 endfunction()
 
 # vantor_test(NAME SOURCES t1.cpp ... LINK dep ... [QT] [TIMEOUT s])
-# One GoogleTest executable per folder, each test registered with CTest, run headless.
+# One GoogleTest executable per folder, each suite registered with CTest, run headless; TIMEOUT is
+# what one test may take.
 function(vantor_test name)
   if(NOT VANTOR_TESTS)
     return()
@@ -260,16 +268,11 @@ function(vantor_test name)
   if(VANTOR_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerOptions.cpp)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  )
+  # A suite runs in one process: its time limit covers several tests.
+  math(EXPR suite_timeout "${ARG_TIMEOUT} * 3")
+  _vantor_register_suites(${name} ${suite_timeout})
   if(name IN_LIST VANTOR_THREADED_SUITES)
     add_dependencies(threaded_tests ${name})
-    _vantor_threaded_test_properties(${name})
   endif()
 endfunction()
 

@@ -152,8 +152,11 @@ intptr_t Dialog::DoModal()
         }
         QEventLoop loop;
         m_loop = &loop;
+        // The hook's call dies with this loop: a dialog ended before it ran may be gone when the
+        // widget's own deferred deletion lets the queued call through.
+        QObject askScope;
         QMetaObject::invokeMethod(
-            w, [this, self] {
+            &askScope, [this, self] {
                 if (m_hWnd == self && !m_ended)
                     GuardLoop([&] { AskHook(); });
             },
