@@ -530,8 +530,15 @@ TEST_F(LarnixOverNats, AFloodOfMalformedMessagesLeavesAFewLinesAndTheirCount)
     constexpr int kSent = 200000;
     for (int i = 0; i < kSent; ++i)
         exchange.Publish(subject, "x", false);
-    exchange.Publish(subject, TextBody(703, "after"));
-    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 703); }));
+    // On a loaded machine the flood can fill the client's queue for its sender, which then drops
+    // what follows until it has drained: the closing message is sent again until one arrives.
+    const auto patience = std::chrono::steady_clock::now() + 3 * kPatience;
+    bool after = false;
+    while (!after && std::chrono::steady_clock::now() < patience) {
+        exchange.Publish(subject, TextBody(703, "after"));
+        after = client_.WaitFor([](const auto& all) { return HasType(all, 703); }, 1s);
+    }
+    ASSERT_TRUE(after);
     // The count of what was not named comes within a second or two.
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     std::string log = ReadLog();

@@ -62,10 +62,11 @@ public:
         ticks_.push_back(std::chrono::steady_clock::now());
         changed_.notify_all();
     }
-    bool WaitFor(const std::function<bool(const std::vector<Seen>&)>& ready)
+    bool WaitFor(const std::function<bool(const std::vector<Seen>&)>& ready,
+                 std::chrono::milliseconds patience = kPatience)
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kPatience, [&] { return ready(seen_); });
+        return changed_.wait_for(lock, patience, [&] { return ready(seen_); });
     }
     bool WaitForTicks(std::size_t n)
     {
