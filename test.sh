@@ -4,8 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Each phase's start goes to $VANTOR_PHASE_LOG when it is set (scripts/build-times.sh reads it).
-phase() { [ -z "${VANTOR_PHASE_LOG:-}" ] || echo "$1 $(date +%s.%N)" >>"$VANTOR_PHASE_LOG"; }
+# Each phase's start goes to $VANTOR_PHASE_LOG when it is set (scripts/build-times.sh reads it), with
+# the CPU time this script's finished children have used so far (user and system, in clock ticks).
+phase() {
+  [ -z "${VANTOR_PHASE_LOG:-}" ] && return
+  local stat
+  read -r -a stat <"/proc/$$/stat"
+  echo "$1 $(date +%s.%N) $((stat[15] + stat[16])) $(getconf CLK_TCK)" >>"$VANTOR_PHASE_LOG"
+}
 phase setup
 scripts/setup.sh
 

@@ -40,14 +40,22 @@ import os, sys
 phases_file, start, end, root, slowest, status, ncores = sys.argv[1:]
 start, end, slowest = float(start), float(end), int(slowest)
 
-marks = [(l.split()[0], float(l.split()[1])) for l in open(phases_file) if l.strip()]
-marks = [m for m in marks if m[0] != "end"] + [("end", end)]
+# A mark: name, start (epoch seconds), CPU ticks of the finished children so far, ticks a second.
+rows = [l.split() for l in open(phases_file) if l.strip()]
+marks = [(r[0], float(r[1]), int(r[2]) / int(r[3]) if len(r) >= 4 else None) for r in rows]
+marks = [m for m in marks if m[0] != "end"] + [("end", end, next((m[2] for m in marks if m[0] == "end"), None))]
 def fmt(s):
     return f"{int(s // 60)} min {s % 60:04.1f} s"
-print(f"\n| phase | wall time |\n|---|---|")
-for (name, t0), (_, t1) in zip(marks, marks[1:]):
-    print(f"| {name} | {fmt(t1 - t0)} |")
-print(f"| **whole ./test.sh** | **{fmt(end - start)}** |")
+# The CPU column is what the phase's processes used, whatever else ran on the machine; divided by the
+# cores it is the wall time the phase would take on an otherwise idle machine with perfect parallelism.
+print(f"\n| phase | wall time | CPU time | CPU time / {ncores} cores |\n|---|---|---|---|")
+cpu_total = 0.0
+for (name, t0, c0), (_, t1, c1) in zip(marks, marks[1:]):
+    cpu = (c1 - c0) if c0 is not None and c1 is not None else None
+    cpu_total += cpu or 0
+    cpu_text = f"{fmt(cpu)} | {fmt(cpu / int(ncores))}" if cpu is not None else "- | -"
+    print(f"| {name} | {fmt(t1 - t0)} | {cpu_text} |")
+print(f"| **whole ./test.sh** | **{fmt(end - start)}** | **{fmt(cpu_total)}** | **{fmt(cpu_total / int(ncores))}** |")
 print(f"\ncores: {ncores}; exit status of ./test.sh: {status}")
 
 # .ninja_log v5: start_ms end_ms mtime output hash; a rebuilt output keeps its last line only.
