@@ -44,6 +44,15 @@ void CBSOListWnd::OnDataRowChanged(int row, int kind)
         MarkAllDirty();
 }
 
+void CBSOListWnd::ClearFocusRow()
+{
+    StateLock lock(*this);
+    if (m_nFocusRow == -1)
+        return;
+    InvalidateRow(m_nFocusRow);
+    m_nFocusRow = -1;
+}
+
 void CBSOListWnd::OnSize(UINT type, int cx, int cy)
 {
     StateLock lock(*this);

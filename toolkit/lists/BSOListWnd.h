@@ -14,6 +14,8 @@ public:
     void OnViewRateChanged() override;
     // Any thread.
     void OnDataRowChanged(int row, int kind) override;
+    // The list keeps no focus row from here on; the row that had it is repainted. User-interface thread.
+    void ClearFocusRow();
 
 protected:
     // A resize keeps "no focus row".

@@ -128,6 +128,35 @@ TEST_F(ListVariantsTest, TheOwnQuoteListKeepsNoFocusRowAfterItsFocusedRecordGoes
     EXPECT_EQ(list.GetFocusRow(), 0);
 }
 
+TEST_F(ListVariantsTest, TheOwnQuoteListsFocusRowCanBeClearedAndItsHighlightGoesWithIt)
+{
+    UseColorScheme();
+    auto table = MakeGridTable(6);
+    Probe<CBSOListWnd> list(FE_SHOWSELALWAYS);
+    BindVariant(list, table.get());
+    const int h = list.GetRowHeight();
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 2 * h + 1));
+    list.SendMessage(WM_LBUTTONUP, 0, At(10, 2 * h + 1));
+    ASSERT_EQ(list.GetFocusRow(), 2);
+    Settle();
+    // Rows 2 and 4 share a stripe colour: only the focus tells them apart.
+    const auto rowColor = [&](int row) {
+        const QImage shot = list.GetClientWidget()->grab().toImage();
+        return shot.pixelColor(shot.width() - 5, row * h + h / 2);
+    };
+    EXPECT_NE(rowColor(2), rowColor(4));
+    parent.notices.clear();
+    list.ClearFocusRow();
+    Settle();
+    EXPECT_EQ(list.GetFocusRow(), -1);
+    EXPECT_EQ(rowColor(2), rowColor(4));
+    EXPECT_TRUE(parent.notices.empty()) << "no selection notice";
+    list.ClearFocusRow();
+    table->Remove(0);
+    Settle();
+    EXPECT_EQ(list.GetFocusRow(), -1) << "clearing again and rows going change nothing";
+}
+
 // --- the news list
 
 TEST_F(ListVariantsTest, TheNewsListKeepsItsRecordWhenOneComesAboveAndMovesUpWhenItGoes)
