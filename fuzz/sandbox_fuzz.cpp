@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::uint16_t type = static_cast<std::uint16_t>(data[1] | (data[2] << 8));
   SandboxExchange& exchange = Exchange();
   const SandboxAddresses& to = exchange.Addresses();
-  const std::string addresses[] = {to.ds, to.backServ, to.checkServSign, to.chatServ, to.voice};
+  const std::string addresses[] = {to.ds, to.backServ, to.checkServSign, to.chatServ, to.yieldServ};
   SandboxReply reply;
   switch (data[0] % 7) {
     case 5: {

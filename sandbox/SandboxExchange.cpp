@@ -2,6 +2,7 @@
 
 #include "sandbox/CellValues.h"
 #include "sandbox/WireBody.h"
+#include "sandbox/YieldServer.h"
 
 #include "platform/comm/Larnix.h"
 
@@ -158,8 +159,12 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
     return true;
   }
   if (message.to == addresses_.chatServ) return HandleChat(message, wantsReply, reply);
-  // The voice service, the yield server and the Commanders sender take every notice and answer every
-  // request with an empty body; nothing the workstation sends them changes the market.
+  if (message.to == addresses_.yieldServ) {
+    if (wantsReply) reply = AnswerYieldRequest(message);
+    return wantsReply;
+  }
+  // The voice service and the Commanders sender take every notice and answer every request with an
+  // empty body; nothing the workstation sends them changes the market.
   return wantsReply;
 }
 

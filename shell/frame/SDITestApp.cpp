@@ -9,6 +9,8 @@
 #include "shell/frame/SubsystemResources.h"
 #include "shell/frame/XHandleText.h"
 
+#include "orders/YieldRequest.h"
+
 #include "toolkit/AppHelp.h"
 #include "toolkit/FileVersion.h"
 #include "toolkit/localisation/LanguageFile.h"
@@ -227,6 +229,9 @@ BOOL CSDITestApp::Startup()
                             ? 0
                             : GetPrivateProfileInt("CommonPage", "CFEDataObject:FilterBehavior", 0,
                                                    m_pszProfileName.toStdString());
+
+    // The yield server's address is read once, before the library runs any completion.
+    LoadYieldServer();
 
     Step(14, "OpenLink");
     // No card or key of an earlier run is used to sign.

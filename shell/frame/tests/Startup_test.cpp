@@ -4,6 +4,7 @@
 #include "shell/frame/CommandLineParser.h"
 #include "shell/frame/SDITestApp.h"
 #include "shell/frame/XHandleText.h"
+#include "orders/YieldRequest.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/localisation/Localization.h"
@@ -82,7 +83,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         saved = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        WriteFile("VAZUZO.ini", "[ROOT]\nDS=.ds\nBackServ=ROOT.BackServ\n[Root]\nChatServ=ROOT.ChatServ\n"
+        WriteFile("VAZUZO.ini", "[ROOT]\nDS=.ds\nBackServ=ROOT.BackServ\nYieldServ=BANK.Yield\n"
+                                "[Root]\nChatServ=ROOT.ChatServ\n"
                                 "[LARNIX]\nTransport=inproc\nSendTimeout=5000\nLOGFILE=" +
                                     dir.filePath(QStringLiteral("larnix.log")).toStdString() + "\n");
         WriteFile("USER.ini", "[Login]\nName1=ALFA\nName3=trader1\n");
@@ -209,6 +211,7 @@ TEST_F(Startup, RunsEveryStepInOrderAgainstTheSandboxAndCreatesTheGlobalObjectsI
     EXPECT_EQ(app->m_pszProfileName, dir.filePath(QStringLiteral("USER.ini")));
     EXPECT_EQ(GetProfileWriter().Path(), app->m_pszProfileName);
     EXPECT_FALSE(g_bAutoTest);
+    EXPECT_STREQ(GetYieldServerAddress(), "BANK.Yield");
 
     const std::vector<QString> created = Entries(QStringLiteral("create "));
     const std::vector<QString> order = {

@@ -1,0 +1,4 @@
+# What order entry takes from outside: the yield service's answer.
+if(TARGET vantor_orders)
+  vantor_fuzz(yield_reply SOURCE ${CMAKE_CURRENT_LIST_DIR}/yield_reply_fuzz.cpp LINK vantor_orders)
+endif()
