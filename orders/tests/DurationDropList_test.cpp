@@ -18,12 +18,7 @@ class DurationDialog : public Dialog {
 public:
     DurationDialog()
     {
-        DialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION;
-        t.rect = RECT{0, 0, 120, 40};
-        t.items = {{kDurationComboId, {}, QStringLiteral("COMBOBOX"), {},
-                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, RECT{5, 5, 80, 60}}};
-        EXPECT_TRUE(CreateIndirect(t));
+        EXPECT_TRUE(CreateIndirect(OneControlDialog(kDurationComboId, QStringLiteral("COMBOBOX"), {}, CBS_DROPDOWNLIST)));
     }
     QComboBox* Shown() const { return qobject_cast<QComboBox*>(GetDlgItem(kDurationComboId)->GetWidget()); }
 };

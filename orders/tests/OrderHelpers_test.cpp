@@ -44,12 +44,8 @@ class NamedBoxDialog : public Dialog {
 public:
     NamedBoxDialog()
     {
-        DialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION;
-        t.rect = RECT{0, 0, 120, 40};
-        t.items = {{kNamedBoxId, {}, QStringLiteral("BUTTON"), QStringLiteral("Named"),
-                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, RECT{5, 5, 80, 17}}};
-        EXPECT_TRUE(CreateIndirect(t));
+        EXPECT_TRUE(CreateIndirect(
+            OneControlDialog(kNamedBoxId, QStringLiteral("BUTTON"), QStringLiteral("Named"), BS_AUTOCHECKBOX)));
     }
     QString issue;
     std::int32_t visible = 0;

@@ -12,6 +12,8 @@
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
+#include "platform/ui/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,6 +36,16 @@ struct ListingRule {
     const char* item;
     const char* value;
 };
+
+// A small dialog holding the one control an order dialog's rule works on.
+inline DialogTemplate OneControlDialog(int id, const QString& className, const QString& text, DWORD style)
+{
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION;
+    t.rect = RECT{0, 0, 120, 40};
+    t.items = {{id, {}, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, RECT{5, 5, 80, 60}}};
+    return t;
+}
 
 inline CIssuesWideItem MakeIssue(const IssueRow& row, int id)
 {
