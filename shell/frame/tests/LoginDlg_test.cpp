@@ -158,6 +158,8 @@ TEST_F(LoginDialogTest, RefusesAnEmptyPasswordAndCharactersOutsidePrintableAscii
 
 TEST_F(LoginDialogTest, ALocalLoginShowsTheIdentitysNamesAndKeepsNoNames)
 {
+    // The identity comes when the test sends it, not when the session happens to arrive.
+    sandbox.Exchange().SetLocalUser(std::string());
     Open("[Login]\nLocalLogin=1\n");
     ASSERT_TRUE(RegisterLinkClient(nullptr));
     g_LoginDlgLink.reconnect.store(1);  // opened waiting, as after a drop
