@@ -1,6 +1,5 @@
 #include "news/charts/ChartHistory.h"
 
-#include "link/Bcd.h"
 #include "link/MsgRecord.h"
 #include "platform/comm/Larnix.h"
 #include "platform/os/CodePage.h"
@@ -25,8 +24,7 @@ ChartRequestMap& ChartRequests()
     return requests;
 }
 
-constexpr BcdFormat kChartPriceFormat = MakeBcdFormat(16, 5, false);
-constexpr BcdFormat kChartQuantityFormat = MakeBcdFormat(16, 0, false);
+constexpr int kChartPriceDecimals = 5;  // prices unsigned 16.5, quantities 16.0
 constexpr ChartSeriesFlags kChartAllValues = 0x1FFFE;
 
 // The priced values of a row in the order the server writes them.
@@ -44,13 +42,21 @@ constexpr ChartRowField kChartPriceOrder[] = {
     {kChartClose, ChartRecord::close},           {kChartOpen, ChartRecord::open},
 };
 
-double ChartBcdValue(const std::uint8_t* bytes, BcdFormat format)
+// An unsigned 16-digit packed decimal of the reply, read in one pass (the decoder of every row
+// value: 65,535 rows of fifteen values must decode within a frame or two). Zero, and bytes that are
+// no decimal, are no value.
+double ChartBcdValue(const std::uint8_t* bytes, int decimals)
 {
-    double value = 0;
-    if (IsBcdZero(bytes, format) || ValidateBcd(bytes, format) != kResultOk ||
-        BcdToDouble(value, bytes, format) != kResultOk)
-        return MissingValue;
-    return value;
+    static constexpr double kPower[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5};
+    std::uint64_t units = 0;
+    for (int i = 0; i < 8; ++i) {
+        const unsigned high = bytes[i] >> 4, low = bytes[i] & 0x0F;
+        if (high > 9 || low > 9)
+            return MissingValue;
+        units = units * 100 + high * 10 + low;
+    }
+    // Divided by an exact power of ten: the nearest double to the decimal, as the text would give.
+    return units == 0 ? MissingValue : static_cast<double>(units) / kPower[decimals];
 }
 
 template <class T>
@@ -203,12 +209,12 @@ std::vector<ChartRecord> ParseChartRows(const std::uint8_t* rows, std::size_t si
         const std::uint8_t* p = rows + i * rowSize + 4;
         for (const ChartRowField& field : kChartPriceOrder) {
             if (flags & field.flag) {
-                record.values[field.value] = ChartBcdValue(p, kChartPriceFormat);
+                record.values[field.value] = ChartBcdValue(p, kChartPriceDecimals);
                 p += 8;
             }
         }
         if (flags & kChartVolume) {
-            record.values[ChartRecord::volume] = ChartBcdValue(p, kChartQuantityFormat);
+            record.values[ChartRecord::volume] = ChartBcdValue(p, 0);
             p += 8;
         }
         if (flags & kChartMoment) {

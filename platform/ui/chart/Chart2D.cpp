@@ -190,6 +190,8 @@ struct CChart2D::Impl {
     bool batched = false;
     IChart2DEvents* sink = nullptr;
     int repaints = 0;
+    // The data's range on each axis, worked out once after each change.
+    mutable std::array<std::optional<std::pair<double, double>>, kChartAxes> ranges{};
     QTimer repaintTimer;  // one repaint, later, for every change made meanwhile
     bool pending = false;
     Qt::Alignment yAlign = Qt::AlignLeft;
@@ -350,7 +352,14 @@ private:
         for (int s = 0; s < static_cast<int>(g.series.size()); ++s) {
             const ChartSeriesStyle style = g.Style(s);
             const QColor color = ToQColor(style.lineColor);
-            if (style.linePattern != 1 && style.lineWidth > 0) {
+            // A volume bar: one vertical solid segment, filled rather than stroked (a wide pen is slow).
+            if (style.linePattern == 2 && style.lineWidth > 0 && g.Points(s) == 2 && g.X(s, 0) == g.X(s, 1) &&
+                !g.IsMissing(g.Y(s, 0)) && !g.IsMissing(g.Y(s, 1))) {
+                const QPointF a = map.map(QPointF(g.X(s, 0), g.Y(s, 0))), b = map.map(QPointF(g.X(s, 1), g.Y(s, 1)));
+                p.fillRect(QRectF(a.x() - style.lineWidth / 2.0, std::min(a.y(), b.y()), style.lineWidth,
+                                  std::max(1.0, std::fabs(b.y() - a.y()))),
+                           color);
+            } else if (style.linePattern != 1 && style.lineWidth > 0) {
                 p.setPen(QPen(color, style.lineWidth, ChartPenStyle(style.linePattern), Qt::FlatCap));
                 p.setBrush(Qt::NoBrush);
                 QPolygonF run;
@@ -488,6 +497,7 @@ private:
 
 void CChart2D::Impl::Changed()
 {
+    ranges = {};
     if (Batching()) {
         pending = true;
         return;
@@ -574,6 +584,12 @@ QFont CChart2D::Impl::FontOf(ChartAxis a) const
 
 void CChart2D::Impl::DataRange(ChartAxis a, double& low, double& high) const
 {
+    std::optional<std::pair<double, double>>& cached = ranges[static_cast<std::size_t>(a)];
+    if (cached) {
+        low = cached->first;
+        high = cached->second;
+        return;
+    }
     low = std::numeric_limits<double>::infinity();
     high = -low;
     for (int g = 1; g <= kChartGroups; ++g) {
@@ -592,6 +608,7 @@ void CChart2D::Impl::DataRange(ChartAxis a, double& low, double& high) const
     }
     if (low > high)
         low = high = 0;
+    cached = std::make_pair(low, high);
 }
 
 double CChart2D::Impl::Bound(ChartAxis a, ChartBound b) const

@@ -29,6 +29,9 @@
 //
 // Repaints: every change repaints once, later; changes made while the control is batched, or while
 // a group's data is batched, repaint once when the batch ends.
+//
+// Not supported: the control's other properties, user editing of the chart (the "allow user
+// changes" setting is kept, nothing is editable), zooming and scrolling, legends.
 #include "platform/ui/Font.h"
 #include "platform/ui/GdiTypes.h"
 #include "platform/ui/Window.h"
