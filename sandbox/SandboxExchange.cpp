@@ -1,6 +1,7 @@
 #include "sandbox/SandboxExchange.h"
 
 #include "sandbox/CellValues.h"
+#include "sandbox/ChartServer.h"
 #include "sandbox/WireBody.h"
 #include "sandbox/YieldServer.h"
 
@@ -29,7 +30,7 @@ std::string FirstNode(const std::string& address) { return address.substr(0, add
 }  // namespace
 
 std::vector<std::string> SandboxAddresses::All() const {
-  return {ds, backServ, checkServSend, checkServSign, yieldServ, chatServ, voice, commanders};
+  return {ds, backServ, checkServSend, checkServSign, yieldServ, chatServ, voice, commanders, chart};
 }
 
 SandboxExchange::SandboxExchange(SandboxOutbox& outbox, SandboxAddresses addresses)
@@ -161,6 +162,10 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
   if (message.to == addresses_.chatServ) return HandleChat(message, wantsReply, reply);
   if (message.to == addresses_.yieldServ) {
     if (wantsReply) reply = AnswerYieldRequest(message);
+    return wantsReply;
+  }
+  if (message.to == addresses_.chart && message.type == kMsgChartHistory) {
+    if (wantsReply) reply = ChartServer::Answer(data_.Table("Trade"), message.body);
     return wantsReply;
   }
   // The voice service and the Commanders sender take every notice and answer every request with an

@@ -28,6 +28,7 @@ struct SandboxAddresses {
   std::string chatServ = "ROOT.ChatServ";      // [Root] ChatServ
   std::string voice = ".Voice";                // the local voice service
   std::string commanders = "ROOT.Commanders";  // the sender of Commanders notices (group "Commanders")
+  std::string chart = "<.chart";               // the chart server
 
   std::vector<std::string> All() const;
 };

@@ -7,7 +7,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config python3 git mold
   # the class library's stand-in and the chart control's
-  qt6-base-dev qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   # launcher archives, workbooks, hashing and signatures
   zlib1g-dev libxlsxwriter-dev libssl-dev openssl libengine-gost-openssl
   # the messaging library's network transport: the C client, and the server the exchange and tests run

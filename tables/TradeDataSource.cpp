@@ -80,7 +80,7 @@ void CTradesTicksDataObject::Tick(const CTradeItem& item)
 void CTradesTicksDataObject::PostTick(const CTradeItem& item)
 {
     if (const ITradeChart* chart = m_pChart.load())
-        PostOwned(chart->GetChartWindow(), WM_CHART_NEWTRADE, 0, std::make_unique<CTradeItem>(item));
+        PostOwned(chart->GetChartWindow(), WM_CHART_TICK, 0, std::make_unique<CTradeItem>(item));
 }
 
 const char* CTradesTicksDataObject::GetKeyFrom(char* buffer)

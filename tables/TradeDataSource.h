@@ -9,9 +9,9 @@
 
 #include <atomic>
 
-// The chart's message for one new trade: the lParam is a heap copy of the CTradeItem, owned by the
+// The chart window's live tick: the lParam is a heap copy of the CTradeItem, owned by the
 // window layer (freed after the handler, or when the chart is gone).
-inline constexpr UINT WM_CHART_NEWTRADE = 1145;
+inline constexpr UINT WM_CHART_TICK = 1145;
 
 // Every trade of table "Trade", in the trade sort order.
 class CTradeDataSource : public TPlacedDataSource<CTradeItem> {
