@@ -103,7 +103,7 @@ std::string Fold(std::string_view s)
 
 // ---- line classification -----------------------------------------------------------------------
 
-enum class LineKind { Blank, Comment, Section, Key, Other };
+using LineKind = IniLineKind;
 
 struct LineParts {
     LineKind kind = LineKind::Blank;
@@ -145,133 +145,6 @@ bool HasLineBreakOrNul(std::string_view s)
     return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-struct Line {
-    std::string_view text;  // without its line end
-    std::string_view eol;   // "\n", "\r\n" or empty (last line)
-};
-
-std::vector<Line> SplitLines(std::string_view text)
-{
-    std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) {
-            lines.push_back(Line{text.substr(pos), {}});
-            break;
-        }
-        size_t textEnd = end;
-        if (textEnd > pos && text[textEnd - 1] == '\r')
-            --textEnd;
-        lines.push_back(Line{text.substr(pos, textEnd - pos), text.substr(textEnd, end + 1 - textEnd)});
-        pos = end + 1;
-    }
-    return lines;
-}
-
-// Applies one write to the text; nullopt when the text stays as it is.
-std::optional<std::string> EditText(std::string_view text, std::string_view section, const std::string* key,
-                                const std::string* value)
-{
-    const std::vector<Line> lines = SplitLines(text);
-    std::string_view eol = "\n";
-    for (const Line& l : lines)
-        if (!l.eol.empty()) {
-            eol = l.eol;
-            break;
-        }
-    const std::string foldedSection = Fold(section);
-    const std::string_view trimmedKey = key ? Trim(*key) : std::string_view();
-    const std::string foldedKey = Fold(trimmedKey);
-
-    // Mark lines: which belong to the section, which are its key's lines.
-    std::vector<bool> inSection(lines.size(), false);
-    std::vector<bool> isKeyLine(lines.size(), false);
-    size_t firstBlockEnd = SIZE_MAX;  // index after the last non-blank line of the first block
-    bool seenBlock = false;
-    bool inFirstBlock = false;
-    bool current = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const LineParts parts = Classify(lines[i].text);
-        if (parts.kind == LineKind::Section) {
-            current = Fold(parts.name) == foldedSection;
-            inFirstBlock = current && !seenBlock;
-            if (current && !seenBlock) {
-                seenBlock = true;
-                firstBlockEnd = i + 1;
-            }
-            inSection[i] = current;
-            continue;
-        }
-        inSection[i] = current;
-        if (!current)
-            continue;
-        if (inFirstBlock && parts.kind != LineKind::Blank)
-            firstBlockEnd = i + 1;
-        if (key && parts.kind == LineKind::Key && Fold(parts.name) == foldedKey)
-            isKeyLine[i] = true;
-    }
-
-    std::string out;
-    out.reserve(text.size() + (key ? key->size() : 0) + (value ? value->size() : 0) + section.size() + 8);
-    auto appendLine = [&](std::string_view t, std::string_view e) {
-        out.append(t);
-        out.append(e);
-    };
-
-    if (!key) {  // delete the section
-        if (!seenBlock)
-            return std::nullopt;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!inSection[i])
-                appendLine(lines[i].text, lines[i].eol);
-        return out;
-    }
-    const bool keyPresent = std::find(isKeyLine.begin(), isKeyLine.end(), true) != isKeyLine.end();
-    if (!value) {  // delete the key
-        if (!keyPresent)
-            return std::nullopt;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!isKeyLine[i])
-                appendLine(lines[i].text, lines[i].eol);
-        return out;
-    }
-
-    const std::string newLine = std::string(trimmedKey) + "=" + *value;
-    if (keyPresent) {  // the first occurrence takes the value; the key keeps its spelling
-        bool replaced = false;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (isKeyLine[i] && !replaced) {
-                replaced = true;
-                const LineParts parts = Classify(lines[i].text);
-                const std::string updated = std::string(parts.name) + "=" + *value;
-                if (updated == Trim(lines[i].text))
-                    return std::nullopt;
-                appendLine(updated, lines[i].eol.empty() ? std::string_view() : lines[i].eol);
-                continue;
-            }
-            appendLine(lines[i].text, lines[i].eol);
-        }
-        return out;
-    }
-    if (seenBlock) {  // a new key at the end of the section's first block
-        for (size_t i = 0; i < lines.size(); ++i) {
-            appendLine(lines[i].text, lines[i].eol.empty() ? eol : lines[i].eol);
-            if (i + 1 == firstBlockEnd)
-                appendLine(newLine, eol);
-        }
-        if (!lines.empty() && lines.back().eol.empty() && firstBlockEnd != lines.size())
-            out.resize(out.size() - eol.size());  // keep a last line that had no line end as it was
-        return out;
-    }
-    // A new section at the end of the file.
-    out.assign(text);
-    if (!out.empty() && out.back() != '\n')
-        out.append(eol);
-    out.append("[").append(section).append("]").append(eol);
-    out.append(newLine).append(eol);
-    return out;
-}
 } // namespace
 
 IniDocument::IniDocument(std::string_view text)
@@ -365,5 +238,123 @@ std::optional<std::string> IniDocument::Edit(std::string_view text, std::string_
 {
     if (!IsAcceptableWrite(section, key, value))
         return std::nullopt;
-    return EditText(text, Trim(section), key, value);
+    IniLines lines(text);
+    if (!lines.Apply(section, key, value))
+        return std::nullopt;
+    return lines.Text();
+}
+
+// ---- IniLines ----------------------------------------------------------------------------------
+
+IniLines::IniLines(std::string_view text)
+{
+    static constexpr std::string_view lf = "\n";
+    static constexpr std::string_view crlf = "\r\n";
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) {
+            lines_.push_back(MakeLine(std::string(text.substr(pos)), {}));
+            break;
+        }
+        const bool cr = end > pos && text[end - 1] == '\r';
+        lines_.push_back(MakeLine(std::string(text.substr(pos, end - pos - (cr ? 1 : 0))), cr ? crlf : lf));
+        pos = end + 1;
+    }
+}
+
+IniLines::Line IniLines::MakeLine(std::string text, std::string_view eol)
+{
+    Line line;
+    const LineParts parts = Classify(text);
+    line.kind = parts.kind;
+    if (parts.kind == LineKind::Section || parts.kind == LineKind::Key)
+        line.folded = Fold(parts.name);
+    line.text = std::move(text);
+    line.eol = eol;
+    return line;
+}
+
+std::string_view IniLines::Eol() const
+{
+    for (const Line& l : lines_)
+        if (!l.eol.empty())
+            return l.eol;
+    return "\n";
+}
+
+std::string IniLines::Text() const
+{
+    size_t size = 0;
+    for (const Line& l : lines_)
+        size += l.text.size() + l.eol.size();
+    std::string out;
+    out.reserve(size);
+    for (const Line& l : lines_)
+        out.append(l.text).append(l.eol);
+    return out;
+}
+
+bool IniLines::Apply(std::string_view section, const std::string* key, const std::string* value)
+{
+    section = Trim(section);
+    const std::string foldedSection = Fold(section);
+    const std::string_view trimmedKey = key ? Trim(*key) : std::string_view();
+    const std::string foldedKey = Fold(trimmedKey);
+    bool current = false;  // whether the line is in the section written
+    auto inSection = [&](const Line& l) {
+        if (l.kind == LineKind::Section)
+            current = l.folded == foldedSection;
+        return current;
+    };
+
+    if (!key) {  // delete the section: every block of it
+        const size_t before = lines_.size();
+        std::erase_if(lines_, inSection);
+        return lines_.size() != before;
+    }
+    auto isKeyLine = [&](const Line& l) {
+        return inSection(l) && l.kind == LineKind::Key && l.folded == foldedKey;
+    };
+    if (!value) {  // delete the key: every occurrence in the section
+        const size_t before = lines_.size();
+        std::erase_if(lines_, isKeyLine);
+        return lines_.size() != before;
+    }
+
+    // The first occurrence takes the value and keeps its spelling; a new key goes to the end of the
+    // section's first block (after its last line that is not blank).
+    size_t firstBlockEnd = SIZE_MAX;
+    bool inFirstBlock = false;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        Line& l = lines_[i];
+        if (isKeyLine(l)) {
+            std::string updated = std::string(Classify(l.text).name) + "=" + *value;
+            if (updated == Trim(l.text))
+                return false;
+            l = MakeLine(std::move(updated), l.eol);
+            return true;
+        }
+        if (l.kind == LineKind::Section) {
+            inFirstBlock = current && firstBlockEnd == SIZE_MAX;
+            if (inFirstBlock)
+                firstBlockEnd = i + 1;
+        } else if (inFirstBlock && current && l.kind != LineKind::Blank) {
+            firstBlockEnd = i + 1;
+        }
+    }
+    const std::string_view eol = Eol();
+    Line added = MakeLine(std::string(trimmedKey) + "=" + *value, eol);
+    if (firstBlockEnd != SIZE_MAX) {
+        if (firstBlockEnd == lines_.size() && lines_.back().eol.empty())
+            lines_.back().eol = eol;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(firstBlockEnd), std::move(added));
+        return true;
+    }
+    // A new section at the end of the file.
+    if (!lines_.empty() && lines_.back().eol.empty())
+        lines_.back().eol = eol;
+    lines_.push_back(MakeLine("[" + std::string(section) + "]", eol));
+    lines_.push_back(std::move(added));
+    return true;
 }

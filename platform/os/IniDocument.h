@@ -26,6 +26,7 @@ public:
     // A null key deletes the section, a null value the key.
     static bool IsAcceptableWrite(std::string_view section, const std::string* key, const std::string* value);
     // The text after that write, every other line kept as it stands; nullopt when nothing changes.
+    // (IniLines below makes many writes on one parsed text.)
     static std::optional<std::string> Edit(std::string_view text, std::string_view section, const std::string* key,
                                            const std::string* value);
 
@@ -44,4 +45,31 @@ private:
 
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> index_;  // folded name -> section
+};
+
+enum class IniLineKind : unsigned char { Blank, Comment, Section, Key, Other };
+
+// The lines of one INI text, split and classified once, edited in place by profile writes; a batch
+// of writes costs one parse and one Text(), not one of each per write. Every line a write does not
+// concern keeps its bytes and its line end.
+class IniLines {
+public:
+    explicit IniLines(std::string_view text);
+
+    // Applies one write as IniDocument::Edit does (IsAcceptableWrite must hold for it); false when
+    // the text stays as it was.
+    bool Apply(std::string_view section, const std::string* key, const std::string* value);
+    std::string Text() const;
+
+private:
+    struct Line {
+        std::string text;      // without its line end
+        std::string_view eol;  // "\n", "\r\n", or empty for a last line without one
+        IniLineKind kind = IniLineKind::Blank;
+        std::string folded;    // a section's or key's name folded for comparison
+    };
+    static Line MakeLine(std::string text, std::string_view eol);
+    std::string_view Eol() const;
+
+    std::vector<Line> lines_;
 };

@@ -223,8 +223,10 @@ bool WriteAllBytes(int fd, std::string_view data)
     return true;
 }
 
-// Replaces the file's content: a temporary file beside it, synced, renamed over it.
-bool ReplaceFile(const std::string& path, std::string_view data, const struct stat* original)
+// Replaces the file's content: a temporary file beside it, synced, renamed over it. `after`, when
+// given, receives the new file's identity once renamed (left empty when it cannot be had).
+bool ReplaceFile(const std::string& path, std::string_view data, const struct stat* original,
+                 std::optional<FileId>* after)
 {
     static std::atomic<unsigned> counter{0};
     std::string temp;
@@ -245,8 +247,16 @@ bool ReplaceFile(const std::string& path, std::string_view data, const struct st
             (void)!::fchown(fd, original->st_uid, original->st_gid);
     }
     ok = ok && WriteAllBytes(fd, data) && ::fdatasync(fd) == 0;
+    // Kept open past the rename, which changes the file's times: the file as renamed, not whatever
+    // another process may have put at the path since.
+    const int kept = after ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    struct stat renamed {};
+    if (ok && after && ::fstat(kept, &renamed) == 0)
+        *after = IdOf(renamed);
+    if (kept >= 0)
+        ::close(kept);
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
@@ -288,6 +298,17 @@ bool IsRefusedTarget(const std::string& path)
     return true;
 }
 
+// The parsed lines of the files this process writes, so that a write edits them instead of reading
+// and parsing the file again; guarded by g_writeMutex.
+struct EditedFile {
+    FileId id;  // of the file on disk that the lines are
+    Encoding encoding;
+    std::string trailer;
+    IniLines lines;
+};
+std::unordered_map<std::string, EditedFile> g_edited;
+constexpr size_t kEditedFilesKept = 16;
+
 // The edits of one or more writes, applied in order to the file's text and put on disk once.
 struct Edit {
     std::string_view section;
@@ -310,12 +331,10 @@ bool WriteEdits(const std::vector<Edit>& edits, const std::string& fileName)
         return false;
 
     std::lock_guard writeLock(g_writeMutex);
-    std::string bytes;
     struct stat st {};
-    const ReadResult read = ReadFile(path, bytes, nullptr, &st);
-    if (read == ReadResult::Failed)
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT && errno != ENOTDIR)
         return false;
-    const bool exists = read == ReadResult::Ok;
     if (exists) {
         // Refuse a file we may not write, as Windows refuses a read-only file.
         const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -323,17 +342,40 @@ bool WriteEdits(const std::vector<Edit>& edits, const std::string& fileName)
             return false;
         ::close(probe);
     }
-    Content content = Decode(std::move(bytes));
-    bool changed = false;
-    for (const Edit& e : edits) {
-        if (std::optional<std::string> edited = IniDocument::Edit(content.text, e.section, e.key, e.value)) {
-            content.text = std::move(*edited);
-            changed = true;
+    // The lines as this process last wrote them while the file on disk is still that file; parsed
+    // from the file otherwise.
+    auto slot = g_edited.find(path);
+    if (slot == g_edited.end() || !exists || !(slot->second.id == IdOf(st))) {
+        std::string bytes;
+        FileId id;
+        const ReadResult read = ReadFile(path, bytes, &id, &st);
+        if (read == ReadResult::Failed)
+            return false;
+        if (read == ReadResult::Missing) {
+            exists = false;  // removed since it was looked at: created afresh, as a missing file is
+            st = {};
         }
+        if (g_edited.size() >= kEditedFilesKept)
+            g_edited.clear();
+        Content content = Decode(std::move(bytes));
+        EditedFile file{id, content.encoding, std::move(content.trailer), IniLines(content.text)};
+        slot = g_edited.insert_or_assign(path, std::move(file)).first;
     }
+    EditedFile& file = slot->second;
+    bool changed = false;
+    for (const Edit& e : edits)
+        changed = file.lines.Apply(e.section, e.key, e.value) || changed;
     if (!changed)
         return true;
-    if (!ReplaceFile(path, Encode(content), exists ? &st : nullptr))
+    std::optional<FileId> written;
+    const bool replaced =
+        ReplaceFile(path, Encode(Content{file.encoding, file.lines.Text(), file.trailer}), exists ? &st : nullptr,
+                    &written);
+    if (replaced && written)
+        file.id = *written;
+    else
+        g_edited.erase(slot);  // the lines hold writes that are not on disk, or a file not known
+    if (!replaced)
         return false;
     std::lock_guard lock(g_cacheMutex);
     g_cache.clear();

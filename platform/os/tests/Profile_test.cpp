@@ -17,7 +17,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -522,6 +524,135 @@ TEST_F(ProfileTest, ABatchOfWritesLandsInOneReplacementOrNotAtAll)
     EXPECT_FALSE(fs::exists(Path("none.ini")));
 }
 
+// How many times the file was put in place (renamed over) while `act` ran.
+template <typename Act>
+int Replacements(const std::string& path, Act act)
+{
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_GE(::inotify_add_watch(fd, fs::path(path).parent_path().c_str(), IN_MOVED_TO), 0);
+    act();
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len > 0 && fs::path(path).filename() == e->name)
+                ++count;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    ::close(fd);
+    return count;
+}
+
+struct BatchCase {
+    const char* name;
+    std::string before;
+};
+
+TEST_F(ProfileTest, ABatchReplacesTheFileOnceWithWhatTheWritesOneByOneWouldLeave)
+{
+    const std::vector<PrivateProfileWrite> writes = {
+        {"Main", "k", "1"},          {"main", "New", "n"},      {"Second", "x", std::nullopt},
+        {"Added", "a", "1"},         {"Added", "b", "2"},       {"Main", "k", "again"},
+        {"Gone", std::nullopt, std::nullopt}, {"Второй", "Ключ", "значение"}, {"Added", "a", std::nullopt},
+    };
+    const BatchCase cases[] = {
+        {"comments, blanks and order", "; head\n[Main]\n; note\nk=0\n\n[Second]\nx=1\n; tail\n[Gone]\ng=1\n"},
+        {"CRLF and no last line end", "[Main]\r\nk=0\r\n[Second]\r\nx=1"},
+        {"a section in two blocks", "[Main]\nk=0\n[Other]\no=1\n[MAIN]\nk=late\nNew=old\n"},
+        {"empty", ""},
+        {"UTF-16", std::string("\xFF\xFE[\0M\0a\0i\0n\0]\0\n\0k\0=\0\x3D\xD8\n\0", 24)},
+    };
+    for (const auto& c : cases) {
+        const std::string batched = Make("batched.ini", c.before);
+        const std::string single = Make("single.ini", c.before);
+        for (const PrivateProfileWrite& w : writes)
+            ASSERT_TRUE(WritePrivateProfileStrings({w}, single)) << c.name;
+        EXPECT_EQ(Replacements(batched, [&] { ASSERT_TRUE(WritePrivateProfileStrings(writes, batched)); }), 1)
+            << c.name;
+        EXPECT_EQ(Slurp(batched), Slurp(single)) << c.name;
+        EXPECT_EQ(GetPrivateProfileString("main"s, "k"s, ""s, batched), "again") << c.name;
+        EXPECT_EQ(GetPrivateProfileString("Added"s, "b"s, ""s, batched), "2") << c.name;
+        EXPECT_EQ(GetPrivateProfileString("Второй"s, "ключ"s, ""s, batched), "значение") << c.name;
+        EXPECT_EQ(FilesInDir(), 2u) << c.name << ": a temporary file was left behind";
+    }
+    const std::string path = Make("kept.ini", "; head\n[Main]\n; note\nk=0\n\n[Second]\nx=1\n; tail\n[Gone]\ng=1\n");
+    ASSERT_TRUE(WritePrivateProfileStrings(writes, path));
+    EXPECT_EQ(Slurp(path), "; head\n[Main]\n; note\nk=again\nNew=n\n\n[Second]\n; tail\n[Added]\nb=2\n"
+                           "[Второй]\nКлюч=значение\n");
+}
+
+TEST_F(ProfileTest, AWriteKeepsWhatAnotherProgramChangedSinceTheLastWrite)
+{
+    const std::string path = Make("shared.ini", "[A]\nk=1\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "mine", "1", path.c_str()));
+    // Rewritten in place, same size, then replaced by another file.
+    Make("shared.ini", "[A]\nk=2\nmine=1\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "second", "2", path.c_str()));
+    EXPECT_EQ(Slurp(path), "[A]\nk=2\nmine=1\nsecond=2\n");
+    Make("other.ini", "[B]\nx=1\n");
+    fs::rename(Path("other.ini"), path);
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "third", "3", path.c_str()));
+    EXPECT_EQ(Slurp(path), "[B]\nx=1\n[A]\nthird=3\n");
+    fs::remove(path);
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "fourth", "4", path.c_str()));
+    EXPECT_EQ(Slurp(path), "[A]\nfourth=4\n");
+}
+
+TEST_F(ProfileTest, AProcessKilledWhileWritingLeavesOneWholeBatchOnDisk)
+{
+    // Some years of settings, so that a batch takes a while to write.
+    std::string text = "; kept comment\n";
+    for (int s = 0; s < 200; ++s) {
+        text += "[Wnd" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 20; ++k)
+            text += "Col" + std::to_string(k) + "=0\n";
+    }
+    const std::string path = Make("crash.ini", text);
+    auto batch = [](int run) {
+        std::vector<PrivateProfileWrite> writes;
+        for (int s = 0; s < 200; s += 7)
+            writes.push_back({"Wnd" + std::to_string(s), "Col" + std::to_string(s % 20), std::to_string(run)});
+        return writes;
+    };
+    struct stat start {};
+    ASSERT_EQ(::stat(path.c_str(), &start), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int run = 1;; ++run)
+            if (!WritePrivateProfileStrings(batch(run), path))
+                ::_exit(1);
+    }
+    // Killed once it has replaced the file several times, most likely in the middle of a write.
+    int replaced = 0;
+    ino_t last = start.st_ino;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         replaced < 5 && std::chrono::steady_clock::now() < until;) {
+        struct stat now {};
+        if (::stat(path.c_str(), &now) == 0 && now.st_ino != last) {
+            last = now.st_ino;
+            ++replaced;
+        }
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: a batch failed";
+    ASSERT_GE(replaced, 5);
+
+    const std::string run = GetPrivateProfileString("Wnd0"s, "Col0"s, ""s, path);
+    ASSERT_NE(run, "0");
+    for (const PrivateProfileWrite& w : batch(std::stoi(run)))
+        EXPECT_EQ(GetPrivateProfileString(w.section, *w.key, ""s, path), *w.value) << "a batch is on disk in part";
+    EXPECT_EQ(Slurp(path).rfind("; kept comment\n[Wnd0]\n", 0), 0u);
+    EXPECT_EQ(GetPrivateProfileSectionNames(path).size(), 200u);
+    // What the killed writer may leave besides is a temporary file, which a later write ignores.
+    EXPECT_TRUE(WritePrivateProfileStrings(batch(0), path));
+    EXPECT_EQ(GetPrivateProfileString("Wnd7"s, "Col7"s, ""s, path), "0");
+}
+
 TEST_F(ProfileTest, DeletingWhatIsAbsentLeavesTheFileAlone)
 {
     const std::string path = Make("d.ini", "[A]\nk=1\n");
@@ -597,6 +728,9 @@ TEST_F(ProfileTest, WriteFailsWithoutTouchingAnythingWhenTheFileCannotBeReplaced
     EXPECT_EQ(Slurp(path), content);
     EXPECT_EQ(Read(path, "A", "big", "none"), "none");
     EXPECT_EQ(FilesInDir(), 2u) << "a temporary file was left behind";
+    // The failed write is in no later one.
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "k", "2", path.c_str()));
+    EXPECT_EQ(Slurp(path), "[A]\nk=2\n");
 }
 
 TEST_F(ProfileTest, WriteToAReadOnlyFileFailsForAnOrdinaryUser)
