@@ -1,7 +1,10 @@
 // Round trips through the inproc bus: a post answered by a post, and a blocking request with its
 // reply, between the client session and a peer, each side on its own delivery thread. Then one-way
 // posts between two peers, one at a time and in bursts of 1,000, with the messages a second and the
-// allocations each message costs (counted in this program's malloc, not under a sanitizer).
+// allocations each message costs (counted in this program's malloc, not under a sanitizer), the
+// bursts beside a plain mutex-and-vector queue between two threads carrying the same messages (its
+// time ratio printed). The round trips have no anchor of their own: their cost is two such hops and
+// two thread wake-ups, which the one-way figures already set beside the plain queue.
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
 
@@ -17,6 +20,9 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
+#include <chrono>
 
 std::atomic<std::uint64_t> g_allocations{0};
 
@@ -214,19 +220,116 @@ private:
     LarnixMsg msg_;
 };
 
-// Each iteration posts `range(0)` messages and waits for the last to arrive.
+// The anchor: the plainest queue between two threads, a mutex and a vector that the consumer takes
+// whole, carrying the message's type, address and body (short enough to need no allocation), and
+// the same wake when the queue was empty.
+class PlainQueue {
+public:
+    struct Item {
+        std::uint16_t type = 0;
+        std::string address;
+        std::string body;
+    };
+    PlainQueue() : consumer_([this] { Run(); }) {}
+    ~PlainQueue()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        consumer_.join();
+    }
+    void PostAndWait(const LarnixMsg& msg, std::uint64_t count)
+    {
+        const std::uint64_t target = target_.load(std::memory_order_relaxed) + count;
+        target_.store(target, std::memory_order_release);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            bool wasEmpty = false;
+            {
+                std::lock_guard lock(mutex_);
+                wasEmpty = queue_.empty();
+                queue_.push_back(Item{msg.type, msg.address, std::string(reinterpret_cast<const char*>(msg.body), msg.length)});
+            }
+            if (wasEmpty)
+                wake_.notify_one();
+        }
+        for (std::uint64_t seen = received_.load(std::memory_order_acquire); seen < target;
+             seen = received_.load(std::memory_order_acquire))
+            received_.wait(seen, std::memory_order_acquire);
+    }
+
+private:
+    void Run()
+    {
+        std::vector<Item> batch;
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            if (queue_.empty()) {
+                wake_.wait(lock);
+                continue;
+            }
+            batch.swap(queue_);
+            lock.unlock();
+            for (const Item& item : batch) {
+                benchmark::DoNotOptimize(item.body.data());
+                if (received_.fetch_add(1, std::memory_order_acq_rel) + 1 == target_.load(std::memory_order_acquire))
+                    received_.notify_all();
+            }
+            batch.clear();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Item> queue_;
+    bool stop_ = false;
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> target_{0};
+    std::thread consumer_;
+};
+
+double g_plainQueueRate = 0;
+
+void BM_PlainQueueOneWay(benchmark::State& state)
+{
+    PlainQueue queue;
+    LarnixMsg msg;
+    LarnixSetMsgToAddress(&msg, "ROOT.Sink");
+    msg.type = 1;
+    LarnixMsgCompose(&msg, "4c", 1u, "quote");
+    const auto burst = static_cast<std::uint64_t>(state.range(0));
+    queue.PostAndWait(msg, burst);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        queue.PostAndWait(msg, burst);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double messages = static_cast<double>(state.iterations() * burst);
+    g_plainQueueRate = messages / seconds;
+    state.SetItemsProcessed(static_cast<std::int64_t>(messages));
+    state.counters["msgs_per_s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainQueueOneWay)->UseRealTime()->Arg(1000);
+
+// Each iteration posts `range(0)` messages and waits for the last to arrive. Aim in bursts of 1,000:
+// 3 M messages a second, within 1.5x of the plain queue's time.
 void BM_PostOneWayBetweenPeers(benchmark::State& state)
 {
     PeerPair peers;
     const auto burst = static_cast<std::uint64_t>(state.range(0));
     peers.PostAndWait(burst);  // the first queues and buffers are made outside the measure
     const std::uint64_t allocationsBefore = g_allocations.load();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         peers.PostAndWait(burst);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::uint64_t allocations = g_allocations.load() - allocationsBefore;
     const double messages = static_cast<double>(state.iterations() * burst);
     state.SetItemsProcessed(static_cast<std::int64_t>(messages));
     state.counters["msgs_per_s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+    if (burst == 1000 && g_plainQueueRate > 0)
+        state.counters["x_plain_queue"] = g_plainQueueRate / (messages / seconds);
 #ifdef BENCH_COUNTS_ALLOCATIONS
     state.counters["allocs_per_msg"] = static_cast<double>(allocations) / messages;
 #else

@@ -231,6 +231,14 @@ std::shared_ptr<Endpoint> Bus::Find(const std::string& address)
     return it == addresses_.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<Endpoint> Bus::Find(std::string_view address, const std::shared_ptr<Endpoint>& from, std::string& sender)
+{
+    std::lock_guard lock(mutex_);
+    sender = from ? from->address : std::string();
+    auto it = addresses_.find(std::string(address));
+    return it == addresses_.end() ? nullptr : it->second;
+}
+
 bool AddressMatches(const char* pattern, const char* text)
 {
     for (; *pattern; ++pattern) {
@@ -355,32 +363,6 @@ MsgPtr Bus::MakeSystem(std::uint16_t type, const std::vector<std::string>& texts
 // ---------------------------------------------------------------------------------------------
 // Routing
 
-namespace {
-
-// The field holds the text: kept when it holds it already, else replaced by a copy.
-bool SetText(char*& field, const char* text)
-{
-    if (field && std::strcmp(field, text) == 0)
-        return true;
-    std::free(field);
-    field = DupText(text);
-    return field != nullptr;
-}
-
-// The message's wire fields into `copy` (an empty message, or one kept for reuse), under the
-// sender's address. False when out of memory.
-bool CopyWireFields(LarnixMsg& copy, const LarnixMsg& msg, const std::string& sender)
-{
-    copy.msgClass = msg.msgClass;
-    copy.type = msg.type;
-    copy.flags = msg.flags;
-    copy.fromLibrary = false;
-    return SetText(copy.address, msg.address) && SetText(copy.sender, sender.c_str()) &&
-           LarnixSetMsgBody(&copy, msg.body, msg.length);
-}
-
-} // namespace
-
 bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::shared_ptr<Pending> pending,
            std::string& reason)
 {
@@ -390,7 +372,8 @@ bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::sha
     }
     // A peer is known by its address alone: one that holds none (never registered, or dropped
     // its last) has no name to send under, and an empty sender must never pass for the library.
-    const std::string sender = Bus::Instance().AddressOf(from);
+    std::string sender;
+    auto target = Bus::Instance().Find(msg.address, from, sender);
     if (sender.empty()) {
         reason = kErrNoSenderAddress;
         LarnixPrint("Larnix: connection %llu holds no address: its message class %u type 0x%04X to '%s' is "
@@ -418,7 +401,6 @@ bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::sha
         }
         return true;
     }
-    auto target = Bus::Instance().Find(msg.address);
     if (target && target->isClient && msg.msgClass == kLarnixClassSystem && Bus::Instance().IsAuthority(from)) {
         // The exchange speaking for itself: keep the client's link state in step with what it says.
         // Any other peer's word changes nothing here.
@@ -427,13 +409,12 @@ bool Route(const std::shared_ptr<Endpoint>& from, const LarnixMsg& msg, std::sha
         else if (msg.type == kSysMsgRefused || msg.type == kSysMsgDropped || msg.type == kSysMsgDisconnected)
             Bus::Instance().SetConnected(target, false);
     }
-    // A message the target handled before carries the copy: its buffers are reused.
-    MsgPtr copy = target ? target->TakeMessage() : nullptr;
-    if (copy && !CopyWireFields(*copy, msg, sender)) {
+    const auto result = target ? target->DeliverCopy(msg, sender, pending) : Endpoint::CopyResult::Stopping;
+    if (result == Endpoint::CopyResult::OutOfMemory) {
         reason = "Out of memory";
         return false;
     }
-    if (!target || !target->Deliver(std::move(copy), pending)) {
+    if (result != Endpoint::CopyResult::Delivered) {
         reason = kErrAddressNotFound;
         return false;
     }

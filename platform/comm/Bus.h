@@ -35,6 +35,9 @@ public:
     void AddClient(const std::shared_ptr<Endpoint>& client, const std::string& clientName);
 
     std::shared_ptr<Endpoint> Find(const std::string& address);
+    // The endpoint at the address and the sender's own address ("" when it holds none), under one
+    // hold of the lock: a post's two look-ups.
+    std::shared_ptr<Endpoint> Find(std::string_view address, const std::shared_ptr<Endpoint>& from, std::string& sender);
     // Endpoints whose address matches a pattern with '$' standing for one name (no '.' or '@').
     std::vector<std::shared_ptr<Endpoint>> FindMatching(const std::string& pattern);
     std::vector<std::string> Addresses();

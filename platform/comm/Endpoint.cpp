@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace larnix {
 
@@ -48,6 +49,10 @@ std::uint64_t NextConnection()
     return ++counter;
 }
 
+} // namespace
+
+namespace {
+constexpr auto kEndpointSpinBeforeSleep = std::chrono::microseconds(20);
 } // namespace
 
 Endpoint::Endpoint(bool client, std::uint32_t pingMs) : isClient(client), connection(NextConnection()), pingMs_(pingMs)
@@ -135,10 +140,13 @@ bool Endpoint::Queue(Item& item)
         std::lock_guard lock(mutex_);
         if (stopping_)
             return false;
-        wasEmpty = queue_.empty();
+        // Only a thread asleep is woken, once: one that is handling a batch or looking for the next
+        // finds the item by itself.
+        wasEmpty = sleeping_;
+        sleeping_ = false;
         queue_.push_back(std::move(item));
+        queued_.store(true, std::memory_order_release);
     }
-    // The delivery thread sleeps only on an empty queue: a queue with items in it has its wake.
     if (wasEmpty)
         wake_.notify_one();
     return true;
@@ -168,17 +176,61 @@ void Endpoint::HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending)
     Handle(item, handler ? *handler : kNoHandler);
 }
 
-MsgPtr Endpoint::TakeMessage()
+namespace {
+
+// The field holds the text: kept when it holds it already, else replaced by a copy.
+bool EndpointSetText(char*& field, const char* text)
 {
+    if (field && std::strcmp(field, text) == 0)
+        return true;
+    std::free(field);
+    field = DupText(text);
+    return field != nullptr;
+}
+
+} // namespace
+
+bool CopyWireFields(LarnixMsg& copy, const LarnixMsg& msg, const std::string& sender)
+{
+    copy.msgClass = msg.msgClass;
+    copy.type = msg.type;
+    copy.flags = msg.flags;
+    copy.fromLibrary = false;
+    return EndpointSetText(copy.address, msg.address) && EndpointSetText(copy.sender, sender.c_str()) &&
+           LarnixSetMsgBody(&copy, msg.body, msg.length);
+}
+
+Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::string& sender,
+                                           const std::shared_ptr<Pending>& pending)
+{
+    bool wake = false;
     {
-        std::lock_guard lock(poolMutex_);
+        // One hold of the lock for the message kept and the queue: a burst of posts costs the
+        // delivery thread no second lock to fight over.
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return CopyResult::Stopping;
+        MsgPtr copy;
         if (!pool_.empty()) {
-            MsgPtr msg = std::move(pool_.back());
+            copy = std::move(pool_.back());
             pool_.pop_back();
-            return msg;
+        } else {
+            copy = std::make_unique<LarnixMsg>();
         }
+        if (!CopyWireFields(*copy, msg, sender)) {
+            pool_.push_back(std::move(copy));
+            return CopyResult::OutOfMemory;
+        }
+        wake = sleeping_;
+        sleeping_ = false;
+        Item& item = queue_.emplace_back();
+        item.msg = std::move(copy);
+        item.pending = pending;
+        queued_.store(true, std::memory_order_release);
     }
-    return std::make_unique<LarnixMsg>();
+    if (wake)
+        wake_.notify_one();
+    return CopyResult::Delivered;
 }
 
 namespace {
@@ -210,13 +262,6 @@ void Endpoint::Recycle(std::vector<MsgPtr>& handled)
             msg->capacity = 0;
         }
     }
-    std::size_t kept = 0;
-    {
-        std::lock_guard lock(poolMutex_);
-        while (kept < handled.size() && pool_.size() < kPooledMessages)
-            pool_.push_back(std::move(handled[kept++]));
-    }
-    handled.clear();
 }
 
 bool Endpoint::QueueCompletion(std::shared_ptr<Pending> pending)
@@ -251,6 +296,7 @@ void Endpoint::Run()
     threadId_ = std::this_thread::get_id();
     std::vector<Item> batch;
     std::vector<MsgPtr> handled;
+    bool spun = false;  // looked for more since the last batch
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const auto now = Clock::now();
@@ -276,20 +322,38 @@ void Endpoint::Run()
                 nextTick_ = now + std::chrono::milliseconds(pingMs_);
         }
         const bool have = !queue_.empty();
-        if (have)
+        if (have) {
             batch.swap(queue_);
+            queued_.store(false, std::memory_order_relaxed);
+        }
         if (expired.empty() && !tick && !have) {
+            // A burst's next message mostly comes within microseconds: looked for a moment before
+            // sleeping, it costs neither side a wake-up.
+            if (!spun) {
+                spun = true;
+                lock.unlock();
+                const auto until = Clock::now() + kEndpointSpinBeforeSleep;
+                for (unsigned i = 1; !queued_.load(std::memory_order_acquire) && !stopping_; ++i)
+                    if (i % 64 == 0 && Clock::now() >= until)
+                        break;
+                lock.lock();
+                continue;
+            }
             auto wakeAt = Clock::time_point::max();
             if (pingMs_ && handler_)
                 wakeAt = nextTick_;
             if (!async_.empty())
                 wakeAt = std::min(wakeAt, async_.front()->deadline);
+            sleeping_ = true;
             if (wakeAt == Clock::time_point::max())
                 wake_.wait(lock);
             else
                 wake_.wait_until(lock, wakeAt);
+            sleeping_ = false;
+            spun = false;
             continue;
         }
+        spun = false;
         auto handler = handler_;
         std::uint64_t handlerVersion = handlerVersion_;
         lock.unlock();
@@ -320,6 +384,10 @@ void Endpoint::Run()
         batch.clear();
         Recycle(handled);
         lock.lock();
+        for (MsgPtr& msg : handled)
+            if (pool_.size() < kPooledMessages)
+                pool_.push_back(std::move(msg));
+        handled.clear();
     }
 }
 

@@ -76,9 +76,10 @@ public:
     // Queues an incoming message; pending is set when the sender waits for a reply. False when
     // stopping (the message is dropped, the pending left to the caller).
     bool Deliver(MsgPtr msg, std::shared_ptr<Pending> pending);
-    // An empty message for routing to this endpoint: one this endpoint handled before, keeping
-    // the buffers of its texts and body for reuse, or a new one.
-    MsgPtr TakeMessage();
+    // Queues a copy of the message's wire fields under the sender's address, made in a message this
+    // endpoint handled before (its buffers reused) under the same hold of the queue's lock.
+    enum class CopyResult { Delivered, Stopping, OutOfMemory };
+    CopyResult DeliverCopy(const LarnixMsg& msg, const std::string& sender, const std::shared_ptr<Pending>& pending);
     // Hands an incoming message to the handler now. For a transport that keeps its own queue and
     // drains it by a task on this endpoint's delivery thread, which is the only caller.
     void HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending);
@@ -110,14 +111,16 @@ private:
     void Handle(Item& item, const Handler& handler);
     // False when stopping; the item is then left with the caller.
     bool Queue(Item& item);
-    // Keeps handled messages for TakeMessage, up to a bound.
-    void Recycle(std::vector<MsgPtr>& handled);
+    // Readies handled messages for reuse by DeliverCopy (without the lock).
+    static void Recycle(std::vector<MsgPtr>& handled);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     // The delivery thread takes the whole queue under one hold of the lock and handles it outside;
     // a sender wakes the thread only when the queue was empty.
     std::vector<Item> queue_;
+    std::atomic<bool> queued_{false};  // queue_ has items (read without the lock while looking)
+    bool sleeping_ = false;            // the delivery thread waits on wake_
     std::deque<std::shared_ptr<Pending>> async_;
     std::shared_ptr<const Handler> handler_;
     std::atomic<std::uint64_t> handlerVersion_{0};  // changed with handler_, under the lock
@@ -128,11 +131,13 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread thread_;
     std::atomic<std::thread::id> threadId_{};
-    std::mutex poolMutex_;
-    std::vector<MsgPtr> pool_;
+    std::vector<MsgPtr> pool_;  // handled messages kept for DeliverCopy, guarded by mutex_
 };
 
 MsgPtr CopyMsg(const LarnixMsg& msg);
+// The message's wire fields into `copy` (an empty message, or one kept for reuse), under the
+// sender's address; nothing else of the sender's struct. False when out of memory.
+bool CopyWireFields(LarnixMsg& copy, const LarnixMsg& msg, const std::string& sender);
 char* DupText(const char* text);
 void SetThreadError(const std::string& text);
 
