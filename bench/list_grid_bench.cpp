@@ -1,6 +1,7 @@
 // The list grid over a table of 100,000 rows in 20 columns.
 // - A full repaint of a 1000 x 600 list (every visible row and column drawn) beside a stock QTableView over
 //   a model of the same texts repainting a viewport of the same size. Aim: at most 0.2x its time.
+// - A one-line scroll and its paint beside the same QTableView's. Aim: within 1.5x its time.
 // - A burst of 10,000 row changes a second for 3 s from another thread into the visible list: repaints a
 //   second (aim: at most one per 16 ms frame), the longest stall of the user-interface thread (aim: none
 //   over 16 ms), the time from a change to its pixels (aim: within 100 ms) and the time one change holds
@@ -16,6 +17,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -40,6 +42,7 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 600;
 
 double g_tableViewMilliseconds = 0;
+double g_tableViewScrollMilliseconds = 0;
 
 double Milliseconds(Clock::duration elapsed)
 {
@@ -171,31 +174,79 @@ Fixture& TheFixture()
     return fixture;
 }
 
+// A stock QTableView over the same texts, in a viewport of the list's size.
+struct StockView {
+    TextModel model;
+    QTableView view;
+
+    explicit StockView(const Fixture& f) : model(f.rows)
+    {
+        view.setModel(&model);
+        view.horizontalHeader()->hide();
+        view.verticalHeader()->hide();
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(f.grid.GetRowHeight());
+        view.horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setFrameShape(QFrame::NoFrame);
+        view.resize(kWidth, kHeight);
+        view.show();
+        QApplication::processEvents();
+    }
+};
+
 void BM_QTableViewFullRepaint(benchmark::State& state)
 {
     Fixture& f = TheFixture();
-    TextModel model(f.rows);
-    QTableView view;
-    view.setModel(&model);
-    view.horizontalHeader()->hide();
-    view.verticalHeader()->hide();
-    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view.verticalHeader()->setDefaultSectionSize(f.grid.GetRowHeight());
-    view.horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setFrameShape(QFrame::NoFrame);
-    view.resize(kWidth, kHeight);
-    view.show();
-    QApplication::processEvents();
+    StockView stock(f);
     Clock::duration total{};
     for (auto _ : state) {
         const auto start = Clock::now();
-        view.viewport()->repaint();
+        stock.view.viewport()->repaint();
         total += Clock::now() - start;
     }
     g_tableViewMilliseconds = Milliseconds(total) / static_cast<double>(state.iterations());
     state.counters["ms"] = g_tableViewMilliseconds;
+}
+
+// One line down (or up, on the way back) and the paint that follows, as the arrow of a scroll bar does.
+template <typename Scroll>
+double OneLineScrolls(benchmark::State& state, Scroll scroll)
+{
+    Clock::duration total{};
+    int step = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        scroll(step++ % 400 < 200);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        total += Clock::now() - start;
+    }
+    return Milliseconds(total) / static_cast<double>(state.iterations());
+}
+
+void BM_QTableViewOneLineScroll(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    StockView stock(f);
+    QScrollBar* bar = stock.view.verticalScrollBar();
+    g_tableViewScrollMilliseconds =
+        OneLineScrolls(state, [&](bool down) { bar->setValue(bar->value() + (down ? 1 : -1)); });
+    state.counters["ms"] = g_tableViewScrollMilliseconds;
+}
+
+void BM_ListGridOneLineScroll(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    QApplication::processEvents();
+    const int paintsBefore = f.grid.paints;
+    const double ms = OneLineScrolls(
+        state, [&](bool down) { f.grid.SendMessage(WM_VSCROLL, MAKEWPARAM(down ? SB_LINEDOWN : SB_LINEUP, 0), 0); });
+    state.counters["ms"] = ms;
+    state.counters["paints_per_scroll"] =
+        static_cast<double>(f.grid.paints - paintsBefore) / static_cast<double>(state.iterations());
+    if (g_tableViewScrollMilliseconds > 0)
+        state.counters["x_QTableView"] = ms / g_tableViewScrollMilliseconds;
 }
 
 void BM_ListGridFullRepaint(benchmark::State& state)
@@ -280,4 +331,6 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
 
 BENCHMARK(BM_QTableViewFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_ListGridFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_QTableViewOneLineScroll)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ListGridOneLineScroll)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_ListGridUnderTenThousandChangesASecond)->Unit(benchmark::kMillisecond)->Iterations(1);

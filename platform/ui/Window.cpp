@@ -1648,6 +1648,14 @@ void Window::InvalidateRect(const RECT* rect, BOOL erase)
     m_client->update(rect->left, rect->top, rect->Width(), rect->Height());
 }
 
+void Window::ScrollWindow(int xAmount, int yAmount)
+{
+    if (!m_client || (xAmount == 0 && yAmount == 0))
+        return;
+    m_updatePending = true;
+    m_client->scroll(xAmount, yAmount);
+}
+
 void Window::UpdateWindow()
 {
     if (m_client && m_updatePending && !m_inPaint && m_client->isVisible())

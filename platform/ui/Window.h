@@ -136,6 +136,9 @@ public:
     static BOOL ReleaseCapture();
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
+    // Moves the client's painted pixels (and its children) by the amounts and invalidates only the
+    // part uncovered; updates already pending move with the pixels.
+    void ScrollWindow(int xAmount, int yAmount);
     void UpdateWindow();
     void RedrawWindow();
     void SetRedraw(BOOL redraw = TRUE);

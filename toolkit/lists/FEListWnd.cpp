@@ -629,16 +629,43 @@ LRESULT CFEListWnd::OnSettingsChangedMessage(WPARAM wParam, LPARAM lParam)
 
 void CFEListWnd::ScrollTo(int row)
 {
+    int moved = 0;
+    int page = 0;
+    int height = 1;
     {
         StateLock lock(*this);
         row = std::max(std::min(row, m_nRowCount - m_nPageRows), 0);
         if (row == m_nTopRow)
             return;
+        moved = row - m_nTopRow;
         m_nTopRow = row;
+        page = m_nPageRows;
+        height = m_nRowHeight;
+        ShiftDirtyLines(moved);
     }
     SetScrollPos(SB_VERT, row, TRUE);
-    // The layer scrolls no pixels: the page is drawn again.
-    Invalidate(FALSE);
+    // A scroll within the page moves the painted rows and draws only those that came into view.
+    if (std::abs(moved) < page)
+        ScrollWindow(0, -moved * height);
+    else
+        Invalidate(FALSE);
+}
+
+void CFEListWnd::ShiftDirtyLines(int moved)
+{
+    if (m_bAllDirty || m_nDirtyCount == 0)
+        return;
+    // Rows marked for repainting and not yet flushed move with the pixels.
+    std::vector<std::uint8_t> shifted(m_dirtyLines.size(), 0);
+    m_nDirtyCount = 0;
+    for (std::size_t i = 0; i < m_dirtyLines.size(); ++i) {
+        const long long line = static_cast<long long>(i) - moved;
+        if (m_dirtyLines[i] && line >= 0 && line < static_cast<long long>(shifted.size())) {
+            shifted[static_cast<std::size_t>(line)] = 1;
+            ++m_nDirtyCount;
+        }
+    }
+    m_dirtyLines = std::move(shifted);
 }
 
 void CFEListWnd::OnVScroll(UINT code, UINT, Window*)

@@ -215,6 +215,8 @@ protected:
     // Any thread, the state lock held: rows to repaint, and the one notice that brings them to the
     // user-interface thread.
     void MarkLineDirty(int line);
+    // The marked lines after the page moved by `moved` rows (under the state lock).
+    void ShiftDirtyLines(int moved);
     void MarkAllDirty();
     void RequestRepaint();
     void PostUpdateScroll();

@@ -15,10 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -271,6 +273,75 @@ TEST_F(ListGridTest, KeysMoveTheFocusAndKeepItOnThePage)
 }
 
 // --- scrolling ---
+
+// The client's pixels as they stand on the screen (the window's backing store), not drawn afresh.
+QImage OnScreen(Window& window)
+{
+    QWidget* client = window.GetClientWidget();
+    QWidget* top = client->window();
+    const QPoint at = client->mapTo(top, QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(top->winId(), at.x(), at.y(), client->width(), client->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A grid that keeps what each paint covered.
+class RegionGrid : public TestGrid {
+public:
+    BOOL PaintWindow() override
+    {
+        painted += GetPaintRegion();
+        return TestGrid::PaintWindow();
+    }
+    QRegion painted;
+};
+
+TEST_F(ListGridTest, AOneLineScrollDrawsOnlyTheRowThatCameIntoViewAndShowsWhatAFullRepaintWould)
+{
+    auto table = MakeGridTable(200);
+    table->redRows = {3, 12, 13};
+    RegionGrid grid;
+    Bind(grid, table.get());
+    QWidget* client = grid.GetClientWidget();
+    const int h = grid.GetRowHeight();
+    const int page = grid.GetPageRows();
+    ASSERT_GT(page, 4);
+    const QRect bottom(0, client->height() - h, client->width(), h);
+    const struct {
+        const char* name;
+        UINT code;
+        QRect uncovered;
+        int changedRow;  // changed just before the scroll, its repaint not yet made; -1 for none
+    } steps[] = {
+        {"down", SB_LINEDOWN, bottom, -1},
+        {"down again", SB_LINEDOWN, bottom, -1},
+        {"up", SB_LINEUP, QRect(0, 0, client->width(), h), -1},
+        {"down with a change pending", SB_LINEDOWN, bottom, 4},
+        {"up with a change pending", SB_LINEUP, QRect(0, 0, client->width(), h), 5},
+    };
+    for (const auto& s : steps) {
+        const int top = grid.GetTopRow();
+        grid.painted = QRegion();
+        grid.rowsDrawn = 0;
+        if (s.changedRow >= 0)
+            table->Change(s.changedRow, QStringLiteral("changed %1").arg(s.name));
+        grid.SendMessage(WM_VSCROLL, MAKEWPARAM(s.code, 0), 0);
+        Settle();
+        EXPECT_EQ(grid.GetTopRow(), top + (s.code == SB_LINEDOWN ? 1 : -1)) << s.name;
+        QRegion expected(s.uncovered);
+        if (s.changedRow >= 0)
+            expected += QRect(0, (s.changedRow - grid.GetTopRow()) * h, client->width(), h);
+        EXPECT_TRUE((grid.painted - expected).isEmpty()) << s.name << ": more than the rows that came into view";
+        EXPECT_LE(grid.rowsDrawn, s.changedRow >= 0 ? 3 : 2) << s.name;
+        EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32))
+            << s.name << ": the scrolled picture differs from a full repaint";
+    }
+    // A scroll of a page or more draws the page afresh.
+    grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    Settle();
+    EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32));
+}
 
 TEST_F(ListGridTest, TheThumbTipReadsSevenOf120AndNoRowMovesUntilRelease)
 {
