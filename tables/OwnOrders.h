@@ -8,6 +8,7 @@
 #include "platform/ui/post/Hwnd.h"
 #include "tables/DynamicDataSource.h"
 #include "tables/FERecordItem.h"
+#include "tables/ObjectSnoopy.h"
 #include "tables/TableServices.h"
 
 #include <QString>
@@ -124,7 +125,3 @@ private:
     COLORREF m_colorStop = 0;
     COLORREF m_colorGate = 0;
 };
-
-// Tells the watching window (when it has a handle) that a watched table object changed: lParam 0
-// inserted, 1 updated, 2 deleted, 3 the replication batch ended.
-void PostWatchChanged(Hwnd window, const CFEDataObject* table, int what);
