@@ -96,6 +96,7 @@ public:
     void InsertItem(const CMyQuoteItem& item) override;
     void UpdateItem(const CMyQuoteItem& item) override;
     void DeleteItem(const CMyQuoteItem& item) override;
+    void OnSynchronized() override;
     void OnReplEnd() override;
     const char* GetKeyFrom(char* buffer) override { return GetKeyRange(buffer); }
     const char* GetKeyTo(char* buffer) override { return GetKeyRange(buffer); }
