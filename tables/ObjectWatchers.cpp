@@ -30,4 +30,7 @@ void ObjectSnoopyStream<CLegalLimitItem>::LoadColors()
     g_legalLimitWatchText = GetTableServices().GetAppColor(kColorFolder, 5);
 }
 
-COLORREF ObjectSnoopyStream<CLegalLimitItem>::RowTextColor(const CLegalLimitItem&) { return g_legalLimitWatchText.load(); }
+COLORREF ObjectSnoopyStream<CLegalLimitItem>::RowTextColor(const CLegalLimitItem&)
+{
+    return g_legalLimitWatchText.load();
+}

@@ -16,14 +16,16 @@ constexpr DWORD kPortfolioText = kPortfolioChild | WS_BORDER | ES_AUTOHSCROLL | 
 // A label and its read-only field on one line of a column starting at x.
 void AddPortfolioLine(DialogTemplate& d, int x, int y, const char* label, int id, const char* symbol, DWORD style)
 {
-    d.items.push_back(Item(IDC_STATIC, "IDC_STATIC", "STATIC", label, kPortfolioChild | SS_LEFT, RECT{x, y + 2, x + 40, y + 10}));
-    d.items.push_back(Item(id, symbol, "EDIT", "", style, RECT{x + 42, y, x + 104, y + 12}));
+    d.items.push_back(
+        Item(IDC_STATIC, "IDC_STATIC", "STATIC", label, kPortfolioChild | SS_LEFT, RECT{x, y + 2, x + 46, y + 10}));
+    d.items.push_back(Item(id, symbol, "EDIT", "", style, RECT{x + 47, y, x + 104, y + 12}));
 }
 
 // Guarantee (6283): the legal limit of the quote's bid customer left, of its ask customer right.
 DialogTemplate QuotePortfolioTemplate()
 {
-    DialogTemplate d = Template(IDD_QU_PORTFOLIO, "IDD_QU_PORTFOLIO", "Guarantee", kPortfolioStyle, RECT{0, 0, 232, 64});
+    DialogTemplate d =
+        Template(IDD_QU_PORTFOLIO, "IDD_QU_PORTFOLIO", "Guarantee", kPortfolioStyle, RECT{0, 0, 232, 64});
     d.items.push_back(Item(IDC_PF_BID_GROUP, "IDC_PF_BID_GROUP", "BUTTON", "Bid", kPortfolioChild | BS_GROUPBOX,
                            RECT{4, 2, 114, 60}));
     d.items.push_back(Item(IDC_PF_ASK_GROUP, "IDC_PF_ASK_GROUP", "BUTTON", "Ask", kPortfolioChild | BS_GROUPBOX,

@@ -4,6 +4,8 @@
 #include "orders/MyQuotesWnd.h"
 #include "orders/OrderListWnd.h"
 
+#include "toolkit/ToolkitTableServices.h"
+#include "toolkit/colours/AppColorTable.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "platform/ui/SystemMetrics.h"
@@ -34,6 +36,28 @@ public:
     std::vector<std::pair<int, int>> chosen;
     std::vector<bool> listAlive;
     Window* popup = nullptr;
+};
+
+// The program's colour scheme while a screenshot is taken (its currency list is not served here: the
+// scheme gives up waiting for it after its bound).
+class ScreenshotColors {
+public:
+    ScreenshotColors()
+    {
+        SetTableServices(&services_);
+        colors_ = std::make_unique<CAppColorTable>();
+        g_pAppColorTable = colors_.get();
+    }
+    ~ScreenshotColors()
+    {
+        g_pAppColorTable = nullptr;
+        colors_.reset();
+        SetTableServices(nullptr);
+    }
+
+private:
+    CToolkitTableServices services_;
+    std::unique_ptr<CAppColorTable> colors_;
 };
 
 class OrderListWndTest : public QuoteSandboxTest {
@@ -98,8 +122,11 @@ TEST_F(OrderListWndTest, ThreeOrdersFitThreeRowsWithoutTheScrollBarAndGatewayOrd
     EXPECT_EQ(size.cx, expected.cx);
     EXPECT_EQ(size.cy, expected.cy);
     EXPECT_EQ(asks.GetLaidOutRows(), 3);
+    ScreenshotColors colors;
+    asks.Invalidate();
     QImage shot;
     SaveScreenshot(asks.GetWidget(), QStringLiteral("own-orders-asks-popup.png"), &shot);
+    EXPECT_TRUE(HasInk(shot, QRect(0, 0, 40, asks.GetRowHeight() * 3)));
 }
 
 TEST_F(OrderListWndTest, TwentyOrdersShowTwelveRowsAndAddTheScrollBarWidth)
@@ -112,6 +139,8 @@ TEST_F(OrderListWndTest, TwentyOrdersShowTwelveRowsAndAddTheScrollBarWidth)
     const SIZE expected = Expected(bids, 20);
     EXPECT_EQ(size.cx, expected.cx);
     EXPECT_EQ(size.cy, expected.cy);
+    ScreenshotColors colors;
+    bids.Invalidate();
     SaveScreenshot(bids.GetWidget(), QStringLiteral("own-orders-bids-popup.png"));
 }
 
@@ -208,8 +237,15 @@ TEST_F(OrderListWndTest, TheBuySellListFollowsTheFirmsOrdersLive)
     }));
     const QString currency = QStringLiteral("EUR");
     EXPECT_EQ(list.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&currency), 0), 1);
-    dialog.ShowWindow(SW_SHOWNA);
-    SaveScreenshot(dialog.GetWidget(), QStringLiteral("own-orders-list.png"));
+    {
+        ScreenshotColors colors;
+        model.OwnOrders().LoadColors();
+        dialog.ShowWindow(SW_SHOWNA);
+        rows.Invalidate();
+        QImage shot;
+        SaveScreenshot(dialog.GetWidget(), QStringLiteral("own-orders-list.png"), &shot);
+        EXPECT_TRUE(HasInk(shot, QRect(0, 20, 60, 30))) << "the orders' customers are drawn";
+    }
     DeleteQuote(id);
     ASSERT_TRUE(WaitUntil([&] { return rows.GetRowCount() == 1; }));
 }
