@@ -16,7 +16,8 @@
 
 #include <thread>
 
-namespace {
+// A namespace of its own: the folder's tests share unity batches.
+namespace order_list_wnd_test {
 
 using namespace quote_test;
 using quote_test::WaitUntil;
@@ -250,4 +251,4 @@ TEST_F(OrderListWndTest, TheBuySellListFollowsTheFirmsOrdersLive)
     ASSERT_TRUE(WaitUntil([&] { return rows.GetRowCount() == 1; }));
 }
 
-}  // namespace
+}  // namespace order_list_wnd_test

@@ -19,7 +19,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// A namespace of its own: the folder's tests share unity batches.
+namespace portfolio_test {
 
 using namespace quote_test;
 using quote_test::WaitUntil;
@@ -276,4 +277,4 @@ TEST_F(PortfolioTest, AnotherWindowBecomingActiveOrEscapeClosesThePopup)
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(second); }));
 }
 
-}  // namespace
+}  // namespace portfolio_test
