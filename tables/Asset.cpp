@@ -99,6 +99,10 @@ bool operator<(const CAssetBaseItem& a, const CAssetBaseItem& b)
     return Compare(a.i_code, b.i_code) < 0;
 }
 
+void CAssetBaseItem::SetName(const QString& text) { CopyField(name, text.toLocal8Bit().constData()); }
+void CAssetBaseItem::SetFirmName(const QString& text) { CopyField(firm_name, text.toLocal8Bit().constData()); }
+void CAssetBaseItem::SetICode(const QString& text) { CopyField(i_code, text.toLocal8Bit().constData()); }
+
 QString CAssetBaseItem::NameText() const { return FieldText(firm_name); }
 
 QString CAssetBaseItem::GetFieldText(int column) const

@@ -43,6 +43,11 @@ public:
 
     void ExportRecord(CDataDriver& container, int mode) const override;
 
+    // The key fields of a lookup from text, cut to their width.
+    void SetName(const QString& text);
+    void SetFirmName(const QString& text);
+    void SetICode(const QString& text);
+
     // Fixed-width fields: a value as long as its field fills it without a terminating zero.
     char code[8] = {};
     char acct_num[24] = {};

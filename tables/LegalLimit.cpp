@@ -104,3 +104,16 @@ CLegalLimitDataObject::CLegalLimitDataObject(StreamRegistry& registry)
 }
 
 void CLegalLimitDataObject::LoadColors() { m_crText = GetTableServices().GetAppColor('J', 5); }
+
+bool CLegalLimitDataObject::FindByFirmAndPair(const QString& firm, const QString& settlPair,
+                                              CLegalLimitItem& item) const
+{
+    const TableLock lock(Lock());
+    for (const CLegalLimitItem& row : m_rows) {
+        if (row.firm_name == firm && row.settl_pair == settlPair) {
+            item = row;
+            return true;
+        }
+    }
+    return false;
+}

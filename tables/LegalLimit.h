@@ -51,6 +51,9 @@ public:
     // Takes the window's current sort settings under the lock, re-sorts the rows and tells the
     // listeners to read them again.
     void Resort() { ResortBy({g_legalLimitSortColumn, g_legalLimitSortDirection}); }
+    // The row of the firm and settlement pair, whatever the order the window sorts by; false when
+    // there is none.
+    bool FindByFirmAndPair(const QString& firm, const QString& settlPair, CLegalLimitItem& item) const;
 
     void GetCellText(int column, QString& text) const override { text = m_current.GetCellText(column); }
     void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }

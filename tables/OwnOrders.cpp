@@ -190,6 +190,20 @@ void CMyQuoteDataObject::DeleteItem(const CMyQuoteItem& item)
     PostChange(2);
 }
 
+void CMyQuoteDataObject::OnSynchronized()
+{
+    TableLock lock(Lock());
+    const bool loading = !IsSynchronized();
+    Base::OnSynchronized();
+    // The data server ends a replication batch only when the table changes, so a load (the first,
+    // or one for another instrument) ends here: the lists that attached meanwhile read the rows,
+    // and the dialog hears that they are in.
+    if (!loading)
+        return;
+    NotifyReset();
+    PostChange(3);
+}
+
 void CMyQuoteDataObject::OnReplEnd()
 {
     Base::OnReplEnd();

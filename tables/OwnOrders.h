@@ -8,6 +8,7 @@
 #include "platform/ui/post/Hwnd.h"
 #include "tables/DynamicDataSource.h"
 #include "tables/FERecordItem.h"
+#include "tables/ObjectSnoopy.h"
 #include "tables/TableServices.h"
 
 #include <QString>
@@ -95,6 +96,7 @@ public:
     void InsertItem(const CMyQuoteItem& item) override;
     void UpdateItem(const CMyQuoteItem& item) override;
     void DeleteItem(const CMyQuoteItem& item) override;
+    void OnSynchronized() override;
     void OnReplEnd() override;
     const char* GetKeyFrom(char* buffer) override { return GetKeyRange(buffer); }
     const char* GetKeyTo(char* buffer) override { return GetKeyRange(buffer); }
@@ -124,7 +126,3 @@ private:
     COLORREF m_colorStop = 0;
     COLORREF m_colorGate = 0;
 };
-
-// Tells the watching window (when it has a handle) that a watched table object changed: lParam 0
-// inserted, 1 updated, 2 deleted, 3 the replication batch ended.
-void PostWatchChanged(Hwnd window, const CFEDataObject* table, int what);

@@ -21,6 +21,12 @@ void Load()
 COLORREF Text() { return g_quoteText; }
 COLORREF New() { return g_new; }
 COLORREF StopOrder() { return g_stop; }
+COLORREF RowText(const CQuoteItem& quote)
+{
+    if (quote.catalyst == 0)
+        return StopOrder();
+    return quote.recent ? New() : Text();
+}
 }  // namespace quote_colors
 
 int QuoteDefaultCommand(const CQuoteItem& quote)

@@ -23,6 +23,8 @@ void Load();
 COLORREF Text();
 COLORREF New();
 COLORREF StopOrder();
+// A row's text colour: stop orders waiting for their price, else recent quotes, else the text.
+COLORREF RowText(const CQuoteItem& quote);
 }  // namespace quote_colors
 
 // Commands a double click on an order-book row runs.
@@ -113,12 +115,7 @@ public:
     }
     int GetColorFolder() const override { return quote_colors::kFolder; }
     void LoadColors() override { quote_colors::Load(); }
-    COLORREF GetRowTextColor(int) const override
-    {
-        if (this->m_current.catalyst == 0)
-            return quote_colors::StopOrder();
-        return this->m_current.recent ? quote_colors::New() : quote_colors::Text();
-    }
+    COLORREF GetRowTextColor(int) const override { return quote_colors::RowText(this->m_current); }
     QString GetTableName() const override { return QString::fromLatin1(kQuoteTable); }
 
     const char* GetKeyFrom(char* buffer) override

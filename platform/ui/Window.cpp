@@ -1139,6 +1139,14 @@ bool Window::HandleEvent(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+        if (!onOuter || !m_widget || !m_widget->isWindow())
+            return false;
+        bool defaulted = false;
+        run(WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0, false, &defaulted);
+        return m_hWnd == self && defaulted;
+    }
     case QEvent::Close: {
         if (!onOuter)
             return false;

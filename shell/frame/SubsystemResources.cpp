@@ -1,6 +1,7 @@
 #include "shell/frame/SubsystemResources.h"
 
 #include "news/resources/NewsChartIpoSymbols.h"
+#include "orders/resources/PortfolioSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -11,6 +12,7 @@ void RegisterSubsystemResources()
         return;
     registered = true;
     RegisterQuoteOrderResources();
+    RegisterPortfolioResources();
     RegisterTradeAssetAlertResources();
     RegisterNewsChartIpoResources();
 }

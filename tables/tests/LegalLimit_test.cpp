@@ -122,6 +122,11 @@ TEST_F(LegalLimitSandboxTest, RowsKeepTheOrderTheTableHoldsUntilItResorts)
     EXPECT_EQ(byAmount.id, 2);
     CLegalLimitItem byName = Legal(0, "BETA", "BET01", "0");
     EXPECT_FALSE(limits.Find(byName));
+    // The order dialogs' guarantee is found by firm and pair whatever the window sorts by.
+    CLegalLimitItem guarantee;
+    ASSERT_TRUE(limits.FindByFirmAndPair(QStringLiteral("BETA"), QStringLiteral("BET01"), guarantee));
+    EXPECT_EQ(guarantee.id, 2);
+    EXPECT_FALSE(limits.FindByFirmAndPair(QStringLiteral("BETA"), QStringLiteral("ALF01"), guarantee));
 
     ASSERT_TRUE(Exchange().InsertRow("LegalLimit",
                                      {{"firm_name", "ZED"}, {"settl_pair", "Z01"}, {"free", "300000.00"}}, &id, &error))

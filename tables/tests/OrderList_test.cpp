@@ -62,3 +62,24 @@ TEST_F(OrderListTest, BidsHighestFirstAndALowPrecisionGivesTheMarketsPrecision)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace quote_test;
+
+TEST_F(OrderListTest, SetIssueNeverWaitsWhileTheCallerHoldsTheRegistryLock)
+{
+    WholeTable<CAskOrderListDataObject> asks(registry);
+    const auto started = std::chrono::steady_clock::now();
+    {
+        const TableLock lock = asks.LockRows();
+        asks.SetIssue(QStringLiteral("NWND"));
+        EXPECT_FALSE(asks.IsSynchronized());
+    }
+    // Waiting would have held the stream off for the whole 2000 ms.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(WaitUntil([&] { return asks.IsSynchronized(); }));
+    EXPECT_EQ(asks.Issue(), QStringLiteral("NWND"));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "tables/IPOBids.h"
 #include "tables/WholeTable.h"
 #include "tables/tests/QuoteTestSupport.h"
+#include "tables/tests/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,23 @@ TEST_F(OwnOrdersTest, HoldsTheFirmsOrdersOfOneInstrumentAndTellsTheDialogOfEachC
     ASSERT_TRUE(WaitUntil([&] { return dialog.Count(2) == 1; }));
     EXPECT_EQ(Ids(own), (std::vector<int>{1}));
     EXPECT_EQ(dialog.changes.front().first, reinterpret_cast<WPARAM>(&own));
+}
+
+TEST_F(OwnOrdersTest, AListAttachedDuringTheLoadReadsTheRowsAndTheDialogHearsTheLoadEnd)
+{
+    WatchWindow dialog;
+    WholeTable<CMyQuoteDataObject> own(registry);
+    own.m_pNotifyWnd = dialog.hwnd;
+    // The dialog's list listens from before the instrument is chosen.
+    table_test::RecordingListener list(own);
+    list.Attach();
+    Open(own, "NWND");
+    ASSERT_TRUE(WaitUntil([&] { return dialog.Count(3) == 1; })) << "no change has come: the load's own end";
+    EXPECT_EQ(list.Mirror(), (std::vector<int>{1}));
+    own.m_strIssue = QStringLiteral("ACME");
+    own.Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return dialog.Count(3) == 2; }));
+    EXPECT_EQ(list.Mirror(), (std::vector<int>{7}));
 }
 
 TEST_F(OwnOrdersTest, SideFilterIgnoresTheOtherSideAndAGatewayOrderLeaves)

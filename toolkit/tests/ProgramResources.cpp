@@ -1,6 +1,7 @@
 // The subsystems' resource tables, entered as the shell enters them at start-up: the tests of localisation,
 // of the symbol map and of the "res" export read the whole program's tables.
 #include "news/resources/NewsChartIpoSymbols.h"
+#include "orders/resources/PortfolioSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 const ResourceRegistrar kToolkitTestsProgramResources([] {
     RegisterQuoteOrderResources();
+    RegisterPortfolioResources();
     RegisterTradeAssetAlertResources();
     RegisterNewsChartIpoResources();
 });

@@ -174,7 +174,8 @@ TEST(Window, QtInputArrivesAsWindowMessages)
     std::vector<UINT> seen;
     for (const auto& m : w.received)
         if (m.message != WM_CREATE && m.message != WM_PAINT && m.message != WM_SIZE && m.message != WM_MOVE && m.message != WM_SETFOCUS &&
-            m.message != WM_KILLFOCUS && m.message != WM_MOUSEMOVE && m.message != WM_CONTEXTMENU)
+            m.message != WM_KILLFOCUS && m.message != WM_MOUSEMOVE && m.message != WM_CONTEXTMENU &&
+            m.message != WM_ACTIVATE)
             seen.push_back(m.message);
     EXPECT_EQ(seen, (std::vector<UINT>{WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEACTIVATE, WM_RBUTTONDOWN,
                                        WM_RBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
@@ -193,6 +194,27 @@ TEST(Window, QtInputArrivesAsWindowMessages)
         if (m.message == WM_KEYDOWN || m.message == WM_CHAR)
             keys.push_back(m.wParam);
     EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'a', VK_F5}));
+}
+
+TEST(Window, ATopLevelWindowHearsOfItsActivationAndItsChildrenDoNot)
+{
+    RecordingWindow w;
+    ASSERT_TRUE(w.CreatePlain());
+    RecordingWindow child;
+    ASSERT_TRUE(child.CreatePlain(&w, 7));
+    w.received.clear();
+    for (const QEvent::Type type : {QEvent::WindowActivate, QEvent::WindowDeactivate}) {
+        QEvent e(type);
+        QCoreApplication::sendEvent(w.GetWidget(), &e);
+        QEvent toChild(type);
+        QCoreApplication::sendEvent(child.GetWidget(), &toChild);
+    }
+    std::vector<WPARAM> states;
+    for (const auto& m : w.received)
+        if (m.message == WM_ACTIVATE)
+            states.push_back(m.wParam);
+    EXPECT_EQ(states, (std::vector<WPARAM>{WA_ACTIVE, WA_INACTIVE}));
+    EXPECT_EQ(CountOf(child.received, WM_ACTIVATE), 0);
 }
 
 // A click asks the clicked window and, through the default handling, its parents whether it
