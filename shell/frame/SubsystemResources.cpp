@@ -1,6 +1,7 @@
 #include "shell/frame/SubsystemResources.h"
 
 #include "news/resources/NewsChartIpoSymbols.h"
+#include "orders/resources/OrderCheckSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -13,4 +14,5 @@ void RegisterSubsystemResources()
     RegisterQuoteOrderResources();
     RegisterTradeAssetAlertResources();
     RegisterNewsChartIpoResources();
+    RegisterOrderCheckResources();
 }

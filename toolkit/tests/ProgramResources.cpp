@@ -1,6 +1,7 @@
 // The subsystems' resource tables, entered as the shell enters them at start-up: the tests of localisation,
 // of the symbol map and of the "res" export read the whole program's tables.
 #include "news/resources/NewsChartIpoSymbols.h"
+#include "orders/resources/OrderCheckSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -10,6 +11,7 @@ const ResourceRegistrar kToolkitTestsProgramResources([] {
     RegisterQuoteOrderResources();
     RegisterTradeAssetAlertResources();
     RegisterNewsChartIpoResources();
+    RegisterOrderCheckResources();
 });
 
 }  // namespace
