@@ -8,6 +8,7 @@
 #include "shell/frame/StartupWiring.h"
 #include "shell/frame/SubsystemResources.h"
 #include "shell/frame/XHandleText.h"
+#include "orders/OrderCheckDSource.h"
 
 #include "orders/YieldRequest.h"
 
@@ -198,6 +199,8 @@ BOOL CSDITestApp::Startup()
 
     Step(5, "profile");
     m_pszProfileName = QDir::current().filePath(QStringLiteral("USER.ini"));
+    // The order-check rules lie beside it, in the directory the program started in, for the whole run.
+    ResolveOrderCheckFilePath();
     // The writer tests the file on its first use, which is this one in the program; only a writer made
     // before the name was set (it then has no file) tests again, on the name.
     if (CProfileWriter& writer = GetProfileWriter(); writer.Path() != m_pszProfileName)
