@@ -154,38 +154,38 @@ int CheckOrderLimits(const QString& viewCurrency, const void* price, const QStri
 
     const std::uint8_t* reference = buy ? issue.bid_inside_price : issue.ask_inside_price;
     const bool referenceCounts = !IsBcdUnset(reference, kBcdPrice);
-    std::uint8_t warningBound[8] = {};
-    std::uint8_t rejectBound[8] = {};
-    if (referenceCounts) {
-        PriceBound(reference, limits.PriceWarning, buy, warningBound);
-        PriceBound(reference, limits.PriceReject, buy, rejectBound);
-    }
+    // Refusals first, then warnings; within each the price deviation, the amount, the quantity.
+    struct Level {
+        int price, amount, quantity;
+        UINT bidText, askText, amountText, quantityText;
+        int result;
+    };
     using L = COrderCheckItem;
-    if (referenceCounts && limits.IsLimitSet(L::kPriceReject) && BeyondBound(orderPrice, rejectBound, buy)) {
-        text = LimitMessage(buy ? kStrBidRejected : kStrAskRejected, limits, L::kPriceReject);
-        return kOrderCheckRejected;
-    }
-    if (limits.IsLimitSet(L::kAmountReject) && CompareBcd(amount, kBcdMoney, limits.AmountReject, kBcdMoney) > 0) {
-        text = LimitMessage(kStrAmountRejected, limits, L::kAmountReject);
-        return kOrderCheckRejected;
-    }
-    if (limits.IsLimitSet(L::kQuantityReject) &&
-        CompareBcd(quantity, kBcdQuantity, limits.QuantityReject, kBcdQuantity) > 0) {
-        text = LimitMessage(kStrQuantityRejected, limits, L::kQuantityReject);
-        return kOrderCheckRejected;
-    }
-    if (referenceCounts && limits.IsLimitSet(L::kPriceWarning) && BeyondBound(orderPrice, warningBound, buy)) {
-        text = LimitMessage(buy ? kStrBidWarning : kStrAskWarning, limits, L::kPriceWarning);
-        return kOrderCheckWarning;
-    }
-    if (limits.IsLimitSet(L::kAmountWarning) && CompareBcd(amount, kBcdMoney, limits.AmountWarning, kBcdMoney) > 0) {
-        text = LimitMessage(kStrAmountWarning, limits, L::kAmountWarning);
-        return kOrderCheckWarning;
-    }
-    if (limits.IsLimitSet(L::kQuantityWarning) &&
-        CompareBcd(quantity, kBcdQuantity, limits.QuantityWarning, kBcdQuantity) > 0) {
-        text = LimitMessage(kStrQuantityWarning, limits, L::kQuantityWarning);
-        return kOrderCheckWarning;
+    const Level levels[] = {
+        {L::kPriceReject, L::kAmountReject, L::kQuantityReject, kStrBidRejected, kStrAskRejected, kStrAmountRejected,
+         kStrQuantityRejected, kOrderCheckRejected},
+        {L::kPriceWarning, L::kAmountWarning, L::kQuantityWarning, kStrBidWarning, kStrAskWarning, kStrAmountWarning,
+         kStrQuantityWarning, kOrderCheckWarning},
+    };
+    for (const Level& level : levels) {
+        if (referenceCounts && limits.IsLimitSet(level.price)) {
+            std::uint8_t bound[8] = {};
+            PriceBound(reference, limits.LimitValue(level.price), buy, bound);
+            if (BeyondBound(orderPrice, bound, buy)) {
+                text = LimitMessage(buy ? level.bidText : level.askText, limits, level.price);
+                return level.result;
+            }
+        }
+        if (limits.IsLimitSet(level.amount) &&
+            CompareBcd(amount, kBcdMoney, limits.LimitValue(level.amount), kBcdMoney) > 0) {
+            text = LimitMessage(level.amountText, limits, level.amount);
+            return level.result;
+        }
+        if (limits.IsLimitSet(level.quantity) &&
+            CompareBcd(quantity, kBcdQuantity, limits.LimitValue(level.quantity), kBcdQuantity) > 0) {
+            text = LimitMessage(level.quantityText, limits, level.quantity);
+            return level.result;
+        }
     }
     return kOrderCheckPassed;
 }

@@ -8,11 +8,13 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinDefs.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/CurRate.h"
 #include "tables/IssuesWideItem.h"
 #include "tables/ItemGroup.h"
 #include "tables/TableServices.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 
 #include <algorithm>
@@ -106,6 +108,21 @@ bool HasAmountLimit(const COrderCheckItem& rule)
            CompareBcd(rule.AmountReject, kOrderCheckAmountFormat, none.AmountReject, kOrderCheckAmountFormat) > 0;
 }
 
+bool MembersShareOnePriceCurrency(const CItemGroup& group)
+{
+    QString first;
+    for (std::size_t i = 0; i < group.members.size(); ++i) {
+        QString currency;
+        if (g_pIssuesWideDataObject)
+            g_pIssuesWideDataObject->FindPriceCurrency(group.members[i], currency);
+        if (i == 0)
+            first = currency;
+        else if (currency != first)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ResolveOrderCheckFilePath() { g_orderCheckFilePath = QDir::current().absoluteFilePath(kOrderCheckFileName); }
@@ -114,17 +131,24 @@ QString GetOrderCheckFilePath() { return g_orderCheckFilePath.isEmpty() ? kOrder
 
 bool HasOnePriceCurrency(const CItemGroup& group)
 {
-    QString first;
-    for (std::size_t i = 0; i < group.members.size(); ++i) {
-        CIssuesWideItem issue(group.members[i]);
-        if (!LookupIssue(issue))
-            issue.price_currency.clear();
-        if (i == 0)
-            first = issue.price_currency;
-        else if (issue.price_currency != first)
-            return false;
-    }
-    return true;
+    // Every check reads the rules again and asks this of each group with an amount limit: the answer is
+    // kept while the group and the instruments' price currencies stay as they were.
+    struct Memo {
+        std::vector<QString> members;
+        const CIssuesWideDataObject* table = nullptr;
+        std::uint64_t version = 0;
+        bool one = true;
+    };
+    static QHash<QString, Memo> memos;
+    const std::uint64_t version = ConversionInputsVersion();
+    Memo& memo = memos[group.name];
+    if (memo.version == version && memo.table == g_pIssuesWideDataObject && memo.members == group.members)
+        return memo.one;
+    memo.members = group.members;
+    memo.table = g_pIssuesWideDataObject;
+    memo.version = version;
+    memo.one = MembersShareOnePriceCurrency(group);
+    return memo.one;
 }
 
 COrderCheckDSource::COrderCheckDSource(FileErrors errors, StreamRegistry& registry)

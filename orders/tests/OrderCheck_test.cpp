@@ -129,6 +129,23 @@ TEST_F(OrderCheckTest, AnAmountLimitOverAGroupOfTwoCurrenciesIsShownAndNotApplie
         << "the group's other line applies";
 }
 
+TEST_F(OrderCheckTest, TheGroupCurrencyTestFollowsAChangeOfAMembersPriceCurrency)
+{
+    WriteRules("G AR=10\r\n");
+    QString text;
+    EXPECT_EQ(RunOrderCheck(QStringLiteral("USD"), "100", "ALFA1", "1", true, text), kOrderCheckRejected);
+    CIssuesWideItem gama(QStringLiteral("GAMA5"));
+    ASSERT_TRUE(LookupIssue(gama));
+    gama.price_currency = QStringLiteral("EUR");
+    issues->UpdateItem(gama);
+    EXPECT_EQ(RunOrderCheck(QStringLiteral("USD"), "100", "ALFA1", "1", true, text), kOrderCheckPassed);
+    EXPECT_EQ(boxes.size(), 1u);
+    gama.price_currency = QStringLiteral("USD");
+    issues->UpdateItem(gama);
+    EXPECT_EQ(RunOrderCheck(QStringLiteral("USD"), "100", "ALFA1", "1", true, text), kOrderCheckRejected);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 // The order price in another view currency, over the sandbox's rates (1.085 EUR to the base USD).
 class OrderCheckRatesTest : public currency_test::CurrencySandboxTest {
 protected:
