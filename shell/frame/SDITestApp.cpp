@@ -199,8 +199,6 @@ BOOL CSDITestApp::Startup()
 
     Step(5, "profile");
     m_pszProfileName = QDir::current().filePath(QStringLiteral("USER.ini"));
-    // The order-check rules lie beside it, in the directory the program started in, for the whole run.
-    ResolveOrderCheckFilePath();
     // The writer tests the file on its first use, which is this one in the program; only a writer made
     // before the name was set (it then has no file) tests again, on the name.
     if (CProfileWriter& writer = GetProfileWriter(); writer.Path() != m_pszProfileName)
@@ -235,6 +233,8 @@ BOOL CSDITestApp::Startup()
 
     // The yield server's address is read once, before the library runs any completion.
     LoadYieldServer();
+    // The order-check rules are those of the directory the program started in, for the whole run.
+    ResolveOrderCheckFilePath();
 
     Step(14, "OpenLink");
     // No card or key of an earlier run is used to sign.
