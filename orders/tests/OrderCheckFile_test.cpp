@@ -97,6 +97,18 @@ TEST(OrderCheckFile, ShowsEachLimitAsTheFileWritesItAndNothingWhenUnset)
     EXPECT_EQ(untouched, QStringLiteral("kept"));
 }
 
+TEST_F(OrderCheckFileTest, TheRulesFileStaysInTheStartDirectoryWhenTheCurrentDirectoryChanges)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    ResolveOrderCheckFilePath();
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QDir::setCurrent(dir_.filePath(QStringLiteral("elsewhere"))));
+    const QString resolved = GetOrderCheckFilePath();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(resolved, RulesPath());
+}
+
 TEST_F(OrderCheckFileTest, RuleIdsAreLinePositionsWithTheirGapsAndANewRuleComesAfterTheLargest)
 {
     WriteRules("\r\nA PW=1\r\n;junk\r\n\r\nB PW=2\r\n");
