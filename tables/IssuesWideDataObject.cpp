@@ -1,5 +1,7 @@
 #include "tables/IssuesWideDataObject.h"
 
+#include "tables/IssueItems.h"
+
 #include "tables/CurRate.h"
 #include "tables/TableServices.h"
 #include "tables/TokenLists.h"
@@ -175,6 +177,25 @@ void CRepoIssuesDataObject::UpdateItem(const CIssuesWideItem& item)
 }
 
 // --- lookups ---
+
+bool CIssuesWideDataObject::FindPriceCurrency(const QString& name, QString& currency) const
+{
+    TableLock lock(Lock());
+    const auto named = [&](const CIssuesWideItem& row) { return row.name == name; };
+    auto at = m_rows.end();
+    if (m_bSynchronized) {
+        at = std::partition_point(m_rows.begin(), m_rows.end(),
+                                  [&](const CIssuesWideItem& row) { return IssueNameLess(row.name, name); });
+        if (at != m_rows.end() && !named(*at))
+            at = m_rows.end();
+    } else {
+        at = std::find_if(m_rows.begin(), m_rows.end(), named);
+    }
+    if (at == m_rows.end())
+        return false;
+    currency = at->price_currency;
+    return true;
+}
 
 bool LookupIssue(CIssuesWideItem& item)
 {

@@ -61,6 +61,10 @@ public:
 
     int GetDefaultCommand() const override;
 
+    // The named instrument's price currency, read under the lock without copying its record (the order
+    // check asks it of every member of a group); false, the text untouched, when it is not in the table.
+    bool FindPriceCurrency(const QString& name, QString& currency) const;
+
 private:
     // Converted prices read an instrument's kind and price currency: a new instrument, or one
     // whose kind or currency changes, is a change of their inputs.

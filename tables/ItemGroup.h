@@ -36,3 +36,10 @@ public:
 extern std::vector<CItemGroup> g_IssueGroup;
 extern std::vector<CItemGroup> g_CustGroup;
 extern std::vector<CItemGroup> g_RepoGroup;
+
+// "IssueGroup" holds a group of exactly this name.
+bool IsIssueGroupName(const QString& name);
+// The instrument is a member of the "IssueGroup" group of exactly this name; false without such a group.
+bool IsIssueInGroup(const QString& issueName, const QString& groupName);
+// The "IssueGroup" group of exactly this name, or null. The pointer lasts until the list changes.
+const CItemGroup* FindIssueGroup(const QString& name);

@@ -130,7 +130,7 @@ void CPayShortConditionDataObject::DeleteItem(const CPayConditionItem& item)
 namespace {
 CControlPropertyItem ListingEntry(const CControlPropertyItem& row)
 {
-    const QString code = row.section.mid(5);
+    const QString code = ListingCodeOfSection(row.section);
     CControlPropertyItem entry(code, code);
     return entry;
 }

@@ -65,7 +65,7 @@ public:
 class CListingDataObjectDS : public CControlPropertyDataSource {
 public:
     explicit CListingDataObjectDS(StreamRegistry& registry = TheStreamRegistry())
-        : CControlPropertyDataSource("list-A", "list-ZZZZZZZZZZZZZZZ", registry)
+        : CControlPropertyDataSource(kListingSectionFrom, kListingSectionTo, registry)
     {
     }
     void InsertItem(const CControlPropertyItem& item) override;

@@ -14,6 +14,12 @@ inline constexpr const char* kRegistryTable = "Registry";
 // Written as the server expects it, a blank after each comma.
 inline constexpr const char* kRegistryColumns = "section, item_name, item_value";
 
+// The listing sections of the Registry ("list-" and the listing's code), as the listing lists ask for them.
+inline constexpr const char* kListingSectionFrom = "list-A";
+inline constexpr const char* kListingSectionTo = "list-ZZZZZZZZZZZZZZZ";
+// The listing's code of a listing section: the section without "list-".
+inline QString ListingCodeOfSection(const QString& section) { return section.mid(5); }
+
 // The next text column of a row, from the system code page.
 QString RegistryText(RowCursor& row);
 

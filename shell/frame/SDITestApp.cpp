@@ -8,6 +8,7 @@
 #include "shell/frame/StartupWiring.h"
 #include "shell/frame/SubsystemResources.h"
 #include "shell/frame/XHandleText.h"
+#include "orders/OrderCheckDSource.h"
 
 #include "orders/YieldRequest.h"
 
@@ -232,6 +233,8 @@ BOOL CSDITestApp::Startup()
 
     // The yield server's address is read once, before the library runs any completion.
     LoadYieldServer();
+    // The order-check rules are those of the directory the program started in, for the whole run.
+    ResolveOrderCheckFilePath();
 
     Step(14, "OpenLink");
     // No card or key of an earlier run is used to sign.

@@ -1,6 +1,7 @@
 #include "shell/frame/SubsystemResources.h"
 
 #include "news/resources/NewsChartIpoSymbols.h"
+#include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
@@ -15,4 +16,5 @@ void RegisterSubsystemResources()
     RegisterPortfolioResources();
     RegisterTradeAssetAlertResources();
     RegisterNewsChartIpoResources();
+    RegisterOrderCheckResources();
 }

@@ -1,6 +1,6 @@
 #include "shell/options/BuySellPropPage.h"
 
-#include "shell/panes/StandIn.h"
+#include "orders/OrderCheckDlg.h"
 #include "tables/ProfileSectionMap.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/resources/OptionsSymbols.h"
@@ -73,8 +73,9 @@ BOOL CBuySellPropPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CBuySellPropPage::OnOrderCheck()
 {
-    static const StandInPage standIn{};
-    ShowStandInBox(this, QStringLiteral("Order Check Settings"), standIn);
+    // Modal without a parent, its answer of no interest: the dialog writes the rules itself.
+    COrderCheckDlg dialog(nullptr);
+    dialog.DoModal();
 }
 
 BOOL CBuySellPropPage::OnApply()

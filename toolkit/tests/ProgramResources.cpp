@@ -1,6 +1,7 @@
 // The subsystems' resource tables, entered as the shell enters them at start-up: the tests of localisation,
 // of the symbol map and of the "res" export read the whole program's tables.
 #include "news/resources/NewsChartIpoSymbols.h"
+#include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
@@ -12,6 +13,7 @@ const ResourceRegistrar kToolkitTestsProgramResources([] {
     RegisterPortfolioResources();
     RegisterTradeAssetAlertResources();
     RegisterNewsChartIpoResources();
+    RegisterOrderCheckResources();
 });
 
 }  // namespace

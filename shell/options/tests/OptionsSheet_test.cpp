@@ -3,6 +3,7 @@
 // market-making instruments; the Colors page on the application's scheme, its schemes and Cancel.
 #include "toolkit/MMHiddenIssues.h"
 #include "shell/options/OptionsSheet.h"
+#include "orders/resources/OrderCheckSymbols.h"
 #include "shell/tests/StatusTestSupport.h"
 
 #include "tables/AssetsHistory.h"
@@ -439,21 +440,23 @@ TEST_F(BuySellPage, AChangedBuySellChoiceSendsTheSellNotificationTwiceOnEveryApp
     EXPECT_EQ(Get("UseBuySellForNonHVN", "Value"), QStringLiteral("1"));
 }
 
-TEST_F(BuySellPage, OrderCheckSettingsStandsInWithABox)
+TEST_F(BuySellPage, OrderCheckSettingsOpensTheRulesDialog)
 {
     COptionsSheet sheet(nullptr);
-    QString shown;
+    QString title;
     Run(
         sheet,
         [&] {
             Click(Show(sheet, sheet.m_buySellPage), IDC_ORDERCHECK);
         },
         [&](ModalRequest& r) -> ModalAnswer {
-            if (r.kind == ModalKind::MessageBox)
-                shown = r.text;
+            if (r.kind == ModalKind::Dialog && r.id == static_cast<int>(IDD_ORDERCHECK)) {
+                title = r.widget->windowTitle();
+                return IDCANCEL;
+            }
             return IDOK;
         });
-    EXPECT_EQ(shown, QStringLiteral("Order Check Settings is not built yet"));
+    EXPECT_EQ(title, QStringLiteral("Order Check Settings"));
 }
 
 class MarketMakingOptions : public OptionsSheetTest {
