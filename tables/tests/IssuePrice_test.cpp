@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <tuple>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,7 +64,13 @@ TEST_F(IssuePriceTest, FormatsByTheInstrumentsPrecisionWithOneMoreDecimalWhenAsk
         FormatIssuePrice(text, issue, c.oneMore, kBcdPrice, Number(kBcdPrice, c.value).bytes);
         EXPECT_EQ(text.toStdString(), c.text) << c.prec << " " << c.frac << " " << c.oneMore << " " << c.value;
     }
-    // Below 2 the market's price precision stands in.
+    // Below 2 the market's price precision stands in. It comes with its table, opened at first use:
+    // compare once the table is in, or the two sides may read it before and after it arrived.
+    EnsureIssuePrecisionTable();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!g_pIssuePrecisionDataObject->IsSynchronized() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(g_pIssuePrecisionDataObject->IsSynchronized());
     const Number price(kBcdPrice, "1.5");
     CIssuesWideItem market(QStringLiteral("M"));
     market.prec = GetPricePrecision();
