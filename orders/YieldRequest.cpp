@@ -2,6 +2,7 @@
 
 #include "link/Bcd.h"
 #include "link/MsgRecord.h"
+#include "link/OleDate.h"
 #include "platform/comm/Larnix.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/Profile.h"
@@ -18,17 +19,6 @@ namespace {
 // Written once at start-up, before the library runs a completion; read on the user-interface thread.
 char g_szYieldServer[128] = "<.yield";
 std::atomic<YieldClock> g_yieldClock{nullptr};
-
-// Days from 1 March of year 0 in the proleptic Gregorian calendar (civil days).
-long long YieldCivilDays(int year, unsigned month, unsigned day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<long long>(dayOfEra);
-}
 
 }  // namespace
 
@@ -50,9 +40,9 @@ double YieldRequestTime(const Moment& moment)
 {
     if (IsMomentNull(moment) || ValidateMoment(moment) != 0)
         return 0;
-    const long long days = YieldCivilDays(moment.year, moment.month, moment.day) - YieldCivilDays(1899, 12, 30);
-    const int seconds = moment.hour * 3600 + moment.minute * 60 + moment.second;
-    return static_cast<double>(days) + seconds / 86400.0;
+    Moment wholeSeconds = moment;
+    wholeSeconds.hundredths = 0;
+    return MomentToOleDate(wholeSeconds);
 }
 
 bool FillYieldRequestBlock(YieldRequestBlock& block, std::uint16_t line, const void* value, const QString& issueName,
