@@ -3,6 +3,7 @@
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
+#include "orders/resources/StockOrderSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -17,4 +18,5 @@ void RegisterSubsystemResources()
     RegisterTradeAssetAlertResources();
     RegisterNewsChartIpoResources();
     RegisterOrderCheckResources();
+    RegisterStockOrderResources();
 }
