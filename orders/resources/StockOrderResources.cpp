@@ -33,6 +33,15 @@ void AddStockOrderControl(DialogTemplate& d, UINT id, const char* symbol, const 
     d.items.push_back(Item(static_cast<int>(id), symbol, className, text, style, rect));
 }
 
+// A label labelWidth units wide at x, then its edit of 62 units.
+void AddStockOrderEditLine(DialogTemplate& d, int x, int y, int labelWidth, const char* label, UINT id,
+                           const char* symbol, DWORD style)
+{
+    AddStockOrderLabel(d, x, y, labelWidth, label);
+    const int left = x + labelWidth + 2;
+    AddStockOrderControl(d, id, symbol, "EDIT", "", style, RECT{left, y, left + 62, y + 12});
+}
+
 // One price line: the edit, its six steps and its best-price button.
 struct StockOrderPriceLine {
     UINT edit;
@@ -47,8 +56,7 @@ struct StockOrderPriceLine {
 void AddStockOrderPriceLine(DialogTemplate& d, int x, int y, const StockOrderPriceLine& line)
 {
     static const char* const kStepTexts[6] = {"+1", "+5", "+10", "-1", "-5", "-10"};
-    AddStockOrderLabel(d, x, y, 40, line.label);
-    AddStockOrderControl(d, line.edit, line.editSymbol, "EDIT", "", kStockOrderEdit, RECT{x + 42, y, x + 104, y + 12});
+    AddStockOrderEditLine(d, x, y, 40, line.label, line.edit, line.editSymbol, kStockOrderEdit);
     for (int i = 0; i < 6; ++i) {
         const int left = x + 106 + i * 17;
         AddStockOrderControl(d, line.steps[i], line.stepSymbols[i], "BUTTON", kStepTexts[i], kStockOrderButton,
@@ -75,10 +83,11 @@ void AddStockOrderEntries(DialogTemplate& d, int x, bool sell)
                          RECT{x + 154, 4, x + 170, 16});
 
     // The asset code is chosen on the sell page only.
-    d.items.push_back(Item(IDC_STATIC, "IDC_STATIC", "STATIC", "&Issue:", (sell ? kStockOrderChild : WS_CHILD) | SS_LEFT,
+    const DWORD shownOnSell = sell ? WS_VISIBLE : 0;
+    d.items.push_back(Item(IDC_STATIC, "IDC_STATIC", "STATIC", "&Issue:", WS_CHILD | shownOnSell | SS_LEFT,
                            RECT{x, 20, x + 40, 28}));
     AddStockOrderControl(d, IDC_SO_ASSET, "IDC_SO_ASSET", "COMBOBOX", "",
-                         (sell ? kStockOrderDropList : (kStockOrderDropList & ~WS_VISIBLE)), RECT{x + 42, 18, x + 104, 100});
+                         (kStockOrderDropList & ~WS_VISIBLE) | shownOnSell, RECT{x + 42, 18, x + 104, 100});
     AddStockOrderLabel(d, x + 110, 18, 14, "AI:");
     AddStockOrderControl(d, IDC_SO_AI, "IDC_SO_AI", "EDIT", "", kStockOrderReadOnly, RECT{x + 126, 18, x + 190, 30});
     AddStockOrderControl(d, IDC_SO_CURRENCY, "IDC_SO_CURRENCY", "STATIC", "USD", kStockOrderChild | SS_CENTER,
@@ -110,22 +119,13 @@ void AddStockOrderEntries(DialogTemplate& d, int x, bool sell)
     AddStockOrderPriceLine(d, x, 48, price);
     AddStockOrderPriceLine(d, x, 62, stop);
 
-    AddStockOrderLabel(d, x, 76, 40, "Yield:");
-    AddStockOrderControl(d, IDC_SO_YIELD, "IDC_SO_YIELD", "EDIT", "", kStockOrderEdit, RECT{x + 42, 76, x + 104, 88});
-    AddStockOrderLabel(d, x + 110, 76, 50, "Stop Yield:");
-    AddStockOrderControl(d, IDC_SO_STOP_YIELD, "IDC_SO_STOP_YIELD", "EDIT", "", kStockOrderEdit,
-                         RECT{x + 164, 76, x + 226, 88});
-
-    AddStockOrderLabel(d, x, 90, 40, "Quantity:");
-    AddStockOrderControl(d, IDC_SO_QUANTITY, "IDC_SO_QUANTITY", "EDIT", "", kStockOrderEdit,
-                         RECT{x + 42, 90, x + 104, 102});
-    AddStockOrderLabel(d, x + 110, 90, 52, "Rsrv. Quantity:");
-    AddStockOrderControl(d, IDC_SO_RESERVE, "IDC_SO_RESERVE", "EDIT", "", kStockOrderEdit,
-                         RECT{x + 164, 90, x + 226, 102});
-
-    AddStockOrderLabel(d, x, 104, 40, "&Amount:");
-    AddStockOrderControl(d, IDC_SO_AMOUNT, "IDC_SO_AMOUNT", "EDIT", "", kStockOrderReadOnly,
-                         RECT{x + 42, 104, x + 104, 116});
+    AddStockOrderEditLine(d, x, 76, 40, "Yield:", IDC_SO_YIELD, "IDC_SO_YIELD", kStockOrderEdit);
+    AddStockOrderEditLine(d, x + 110, 76, 52, "Stop Yield:", IDC_SO_STOP_YIELD, "IDC_SO_STOP_YIELD",
+                          kStockOrderEdit);
+    AddStockOrderEditLine(d, x, 90, 40, "Quantity:", IDC_SO_QUANTITY, "IDC_SO_QUANTITY", kStockOrderEdit);
+    AddStockOrderEditLine(d, x + 110, 90, 52, "Rsrv. Quantity:", IDC_SO_RESERVE, "IDC_SO_RESERVE",
+                          kStockOrderEdit);
+    AddStockOrderEditLine(d, x, 104, 40, "&Amount:", IDC_SO_AMOUNT, "IDC_SO_AMOUNT", kStockOrderReadOnly);
     AddStockOrderLabel(d, x + 110, 104, 32, "Duration:");
     AddStockOrderControl(d, IDC_SO_DURATION, "IDC_SO_DURATION", "COMBOBOX", "", kStockOrderDropList,
                          RECT{x + 144, 104, x + 190, 180});
