@@ -1,5 +1,8 @@
 // What an instruments list pays per cell for the texts of a price, a quantity and an amount, and
-// what a new filter text costs on a 10,000-instrument table with the list's child attached.
+// what a new filter text costs on a 10,000-instrument table with the list's child attached. Anchors:
+// QString::number and QLocale formatting the same values from a double, and a std::vector of the
+// same instruments copied by the same word match.
+#include "bench/Anchors.h"
 #include "tables/IssuePrice.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ValueText.h"
@@ -7,7 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QLocale>
+
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,18 @@ void BM_CellText(benchmark::State& state)
 }
 BENCHMARK(BM_CellText)->Arg(33)->Arg(14);
 
+// A price as Qt formats a double to the instrument's six places.
+void BM_QStringNumber(benchmark::State& state)
+{
+    const double price = 244.234;
+    QString text;
+    for (auto _ : state) {
+        text = QString::number(price, 'f', 6);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_QStringNumber);
+
 void BM_AmountText(benchmark::State& state)
 {
     std::uint8_t amount[16] = {};
@@ -59,6 +77,30 @@ void BM_AmountText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AmountText);
+
+// The same amount grouped by threes with two places, by QLocale from a double.
+void BM_QLocaleAmount(benchmark::State& state)
+{
+    const QLocale locale(QLocale::English);
+    QString text;
+    for (auto _ : state) {
+        text = locale.toString(-1234567.5, 'f', 2);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_QLocaleAmount);
+
+// A quantity grouped by threes, by QLocale from an integer.
+void BM_QLocaleQuantity(benchmark::State& state)
+{
+    const QLocale locale(QLocale::English);
+    QString text;
+    for (auto _ : state) {
+        text = locale.toString(qlonglong{1235000});
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_QLocaleQuantity);
 
 // Alternates two filter texts, so every iteration rebuilds the child.
 void BM_Refilter10000(benchmark::State& state)
@@ -88,6 +130,35 @@ void BM_Refilter10000(benchmark::State& state)
 }
 BENCHMARK(BM_Refilter10000)->Unit(benchmark::kMillisecond);
 
+// The same refilter over a std::vector: every instrument's search text matched by the same words,
+// the passing ones copied into a second vector.
+void BM_VectorRefilter10000(benchmark::State& state)
+{
+    std::vector<CIssuesWideItem> all;
+    for (int i = 0; i < kInstruments; ++i)
+        all.push_back(Instrument(i));
+    std::vector<CIssuesWideItem> list;
+    const QString texts[] = {QStringLiteral("NUMBER 1"), QStringLiteral("USD MUL")};
+    int n = 0;
+    for (auto _ : state) {
+        const QString& filter = texts[n++ % 2];
+        list.clear();
+        for (const CIssuesWideItem& item : all)
+            if (filtered_detail::TextPasses(item.GetSearchText(), filter))
+                list.push_back(item);
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kInstruments);
+}
+BENCHMARK(BM_VectorRefilter10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBesideAnchors(argc, argv,
+                            {{"BM_CellText/33", "BM_QStringNumber"},
+                             {"BM_CellText/14", "BM_QLocaleQuantity"},
+                             {"BM_AmountText", "BM_QLocaleAmount"},
+                             {"BM_Refilter10000", "BM_VectorRefilter10000"}});
+}

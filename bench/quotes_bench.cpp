@@ -1,6 +1,12 @@
 // An order-book side of 10,000 bids on one instrument receiving 100,000 updates with one listener,
 // none, a third or all of them moving their row; then the display texts of one quote, cell
-// by cell, and its limit mark under an unlimited bilateral limit.
+// by cell, and its limit mark under an unlimited bilateral limit. Anchors: the same updates applied to
+// an order-statistic tree (GCC's policy-based red-black tree with subtree sizes) in the bid side's
+// order with a std::unordered_map of ids, telling the listener the same indexes; and one price
+// formatted by QString::number, the least a cell costs. The limit mark has no counterpart outside
+// this system; it is set beside the same anchor.
+#include "bench/Anchors.h"
+#include "link/Bcd.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/QuoteDataSource.h"
@@ -9,8 +15,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
+#include <cstring>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -83,25 +95,37 @@ struct Market {
     }
 };
 
-void BM_QuoteBookUpdates(benchmark::State& state)
-{
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    std::mt19937 random(7);
+// The book and its updates, the same for the table and the anchor.
+struct BookUpdates {
     std::vector<CQuoteBidItem> book;
+    std::vector<CQuoteBidItem> updates;
+};
+
+BookUpdates MakeBookUpdates(int moveEvery)
+{
+    BookUpdates made;
+    std::vector<CQuoteBidItem>& book = made.book;
+    std::vector<CQuoteBidItem>& updates = made.updates;
+    std::mt19937 random(7);
     for (int id = 1; id <= kQuotes; ++id)
         book.push_back(MakeQuote(id, 10000 + random() % 2000, random() % 3600));
-    std::vector<CQuoteBidItem> updates;
     std::vector<CQuoteBidItem> current = book;  // each row as the stream last sent it
     for (int i = 0; i < kUpdates; ++i) {
         CQuoteBidItem& q = current[random() % kQuotes];
-        const int moveEvery = static_cast<int>(state.range(0));
         if (moveEvery != 0 && i % moveEvery == 0)
             q = MakeQuote(q.id, 10000 + random() % 2000, q.moment.minute * 60u + q.moment.second);
         else
             BcdFromTextA(q.qty, kBcdQuantity, std::to_string(1 + random() % 9000).c_str());
         updates.push_back(q);
     }
+    return made;
+}
+
+void BM_QuoteBookUpdates(benchmark::State& state)
+{
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    const auto [book, updates] = MakeBookUpdates(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         WholeTable<CQuoteBidDataSource> side(registry);
@@ -120,6 +144,69 @@ void BM_QuoteBookUpdates(benchmark::State& state)
 }
 // Argument: every how many updates one changes the price (0: none, all in place).
 BENCHMARK(BM_QuoteBookUpdates)->Arg(0)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The bid side's order (the higher price, then the earlier moment, then the id) as a tree key.
+struct BidKey {
+    std::uint8_t price[sizeof CQuoteItem::price];
+    Moment moment;
+    std::int32_t id;
+
+    explicit BidKey(const CQuoteItem& q) : moment(q.moment), id(q.id) { std::memcpy(price, q.price, sizeof price); }
+    friend bool operator<(const BidKey& a, const BidKey& b)
+    {
+        if (const int c = CompareBcd(a.price, kBcdPrice, b.price, kBcdPrice); c != 0)
+            return c > 0;
+        if (const std::int32_t c = CompareMoments(a.moment, b.moment); c != 0)
+            return c < 0;
+        return static_cast<std::uint32_t>(a.id) < static_cast<std::uint32_t>(b.id);
+    }
+    bool SamePlace(const BidKey& b) const { return !(*this < b) && !(b < *this); }
+};
+
+void BM_OrderStatisticTreeUpdates(benchmark::State& state)
+{
+    using Tree = __gnu_pbds::tree<BidKey, CQuoteBidItem, std::less<BidKey>, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+    const auto [book, updates] = MakeBookUpdates(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Tree tree;
+        std::unordered_map<std::int32_t, BidKey> keys;
+        for (const CQuoteBidItem& q : book) {
+            tree.insert({BidKey(q), q});
+            keys.emplace(q.id, BidKey(q));
+        }
+        state.ResumeTiming();
+        for (const CQuoteBidItem& q : updates) {
+            BidKey& old = keys.find(q.id)->second;
+            const BidKey key(q);
+            const int from = static_cast<int>(tree.order_of_key(old));
+            if (old.SamePlace(key)) {
+                tree.find(old)->second = q;
+                Count1(nullptr, from);
+                continue;
+            }
+            tree.erase(old);
+            tree.insert({key, q});
+            old = key;
+            Count2(nullptr, from, static_cast<int>(tree.order_of_key(key)));
+        }
+        benchmark::DoNotOptimize(tree.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kUpdates);
+}
+BENCHMARK(BM_OrderStatisticTreeUpdates)->Arg(0)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_QStringNumberOfPrice(benchmark::State& state)
+{
+    QString text;
+    for (auto _ : state) {
+        text = QString::number(101.25, 'f', 2);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QStringNumberOfPrice)->Unit(benchmark::kNanosecond);
 
 void BM_QuoteDisplayCell(benchmark::State& state)
 {
@@ -148,4 +235,19 @@ void BM_QuoteLimitMark(benchmark::State& state)
 BENCHMARK(BM_QuoteLimitMark)->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBesideAnchors(argc, argv,
+                            {{"BM_QuoteBookUpdates/0", "BM_OrderStatisticTreeUpdates/0"},
+                             {"BM_QuoteBookUpdates/3", "BM_OrderStatisticTreeUpdates/3"},
+                             {"BM_QuoteBookUpdates/1", "BM_OrderStatisticTreeUpdates/1"},
+                             {"BM_QuoteDisplayCell/0", "BM_QStringNumberOfPrice"},
+                             {"BM_QuoteDisplayCell/1", "BM_QStringNumberOfPrice"},
+                             {"BM_QuoteDisplayCell/2", "BM_QStringNumberOfPrice"},
+                             {"BM_QuoteDisplayCell/3", "BM_QStringNumberOfPrice"},
+                             {"BM_QuoteDisplayCell/4", "BM_QStringNumberOfPrice"},
+                             {"BM_QuoteDisplayCell/5", "BM_QStringNumberOfPrice"},
+                             {"BM_QuoteLimitMark", "BM_QStringNumberOfPrice"}});
+}
 

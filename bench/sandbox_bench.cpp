@@ -1,11 +1,15 @@
 // Rows per second that the sandbox delivers to a client's table stream, through the inproc bus and
 // the client session's callback: the initial load of 100,000 Quote rows, and live changes, one per
-// replication batch and a thousand per batch.
+// replication batch and a thousand per batch. Anchor: the raw path, a plain peer on the same bus
+// posting the same number of ready-made row messages (a copy of a row the exchange sent) and the
+// same closing message to the same client; the ratio is what the exchange adds to the bus.
+#include "bench/Anchors.h"
 #include "sandbox/SandboxPeer.h"
 #include "sandbox/tests/SandboxLogin.h"
 #include "sandbox/WireBody.h"
 
 #include "platform/comm/Larnix.h"
+#include "platform/comm/LarnixPeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +35,7 @@ struct Counter {
   std::uint64_t rows = 0;
   std::uint64_t synchronized = 0;
   std::uint64_t batchesEnded = 0;
+  std::string rowBody;  // the first row message's body, for the raw path
 };
 Counter g_counter;
 
@@ -42,6 +47,7 @@ std::uint32_t OnMessage(LarnixMsg* msg, LarnixMsg*) {
     case kMsgDsUpdate:
     case kMsgDsDelete:
       ++g_counter.rows;
+      if (g_counter.rowBody.empty()) g_counter.rowBody.assign(reinterpret_cast<const char*>(msg->body), msg->length);
       return kLarnixReplyNow;
     case kMsgDsSynchronized:
       ++g_counter.synchronized;
@@ -146,15 +152,18 @@ void CloseStream(std::uint32_t id) {
   SendToDataServer(kMsgDsClose, body.Take());
 }
 
+// Opens a stream over the whole table, waits for the whole load and closes it again.
+void LoadQuoteStream(Market& market) {
+  const std::uint32_t id = market.nextId++;
+  const std::uint64_t synchronized = Read(&Counter::synchronized);
+  SendToDataServer(kMsgDsOpen, OpenBody(id, "id", "", ""));
+  WaitUntil(&Counter::synchronized, synchronized + 1);
+  CloseStream(id);
+}
+
 void BM_InitialLoadOfQuoteStream(benchmark::State& state) {
   Market& market = TheMarket();
-  for (auto _ : state) {
-    const std::uint32_t id = market.nextId++;
-    const std::uint64_t synchronized = Read(&Counter::synchronized);
-    SendToDataServer(kMsgDsOpen, OpenBody(id, "id", "", ""));
-    WaitUntil(&Counter::synchronized, synchronized + 1);
-    CloseStream(id);
-  }
+  for (auto _ : state) LoadQuoteStream(market);
   state.SetItemsProcessed(state.iterations() * kQuoteRows);
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kQuoteRows,
                                                 benchmark::Counter::kIsRate);
@@ -189,4 +198,92 @@ void BM_LiveChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveChanges)->Arg(1)->Arg(1000)->UseRealTime();
 
+// A peer that posts copies of one row message to the client session, then the message that closes
+// the load or the batch.
+class RawRows {
+ public:
+  RawRows()
+      : peer_([this](LarnixMsg* msg, LarnixMsg*) -> std::uint32_t {
+          if (msg) {
+            std::lock_guard lock(mutex_);
+            client_ = msg->sender;
+            known_.notify_all();
+          }
+          return kLarnixReplyNow;
+        }) {
+    LoadQuoteStream(TheMarket());  // gives the row to copy
+    if (!peer_.Register("ROOT.BenchRows")) std::abort();
+    LarnixMsg hello;
+    LarnixConstructMsg(&hello);
+    LarnixSetMsgToAddress(&hello, "ROOT.BenchRows");
+    LarnixPostMsg(&hello);
+    LarnixDestructMsg(&hello);
+    std::unique_lock lock(mutex_);
+    known_.wait(lock, [this] { return !client_.empty(); });
+    LarnixConstructMsg(&row_);
+    row_.type = kMsgDsInsert;
+    LarnixSetMsgToAddress(&row_, client_.c_str());
+    const std::string body = [] {
+      std::lock_guard counterLock(g_counter.mutex);
+      return g_counter.rowBody;
+    }();
+    LarnixSetMsgBody(&row_, body.data(), static_cast<std::uint32_t>(body.size()));
+    LarnixConstructMsg(&end_);
+    LarnixSetMsgToAddress(&end_, client_.c_str());
+  }
+  ~RawRows() {
+    peer_.Close();
+    LarnixDestructMsg(&row_);
+    LarnixDestructMsg(&end_);
+  }
+  void Post(int rows, std::uint16_t endType) {
+    for (int i = 0; i < rows; ++i) peer_.Post(&row_);
+    end_.type = endType;
+    peer_.Post(&end_);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable known_;
+  std::string client_;
+  LarnixPeer peer_;
+  LarnixMsg row_;
+  LarnixMsg end_;
+};
+
+RawRows& TheRawRows() {
+  static RawRows* rows = new RawRows;
+  return *rows;
+}
+
+void BM_RawPeerPostsQuoteRows(benchmark::State& state) {
+  RawRows& raw = TheRawRows();
+  for (auto _ : state) {
+    const std::uint64_t synchronized = Read(&Counter::synchronized);
+    raw.Post(kQuoteRows, kMsgDsSynchronized);
+    WaitUntil(&Counter::synchronized, synchronized + 1);
+  }
+  state.SetItemsProcessed(state.iterations() * kQuoteRows);
+}
+BENCHMARK(BM_RawPeerPostsQuoteRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawPeerPostsChanges(benchmark::State& state) {
+  RawRows& raw = TheRawRows();
+  const int batch = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const std::uint64_t ended = Read(&Counter::batchesEnded);
+    raw.Post(batch, kMsgDsReplEnd);
+    WaitUntil(&Counter::batchesEnded, ended + 1);
+  }
+  state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_RawPeerPostsChanges)->Arg(1)->Arg(1000)->UseRealTime();
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  return RunBesideAnchors(argc, argv,
+                          {{"BM_InitialLoadOfQuoteStream", "BM_RawPeerPostsQuoteRows"},
+                           {"BM_LiveChanges/1", "BM_RawPeerPostsChanges/1"},
+                           {"BM_LiveChanges/1000", "BM_RawPeerPostsChanges/1000"}});
+}

@@ -1,5 +1,10 @@
 // Record routines of the schema catalogue on a typical Quote and Issue: full parse and compose, and
-// the delta of a price change (compose and apply).
+// the delta of a price change (compose and apply). Anchor: QDataStream writing and reading the Quote's
+// same fields in the same order; a delta is set beside the whole record so written or read, the
+// cost it stands in for. The Issue's routines are the same generated code over a record twice as
+// wide and carry no anchor of their own.
+#include "bench/Anchors.h"
+#include "bench/DataStreamFields.h"
 #include "link/Bcd.h"
 #include "link/MsgRecord.h"
 #include "schema/SchemaRecords.h"
@@ -140,6 +145,31 @@ IssueRecord IssueBefore() {
   return r;
 }
 
+// Every field of a Quote, in the order of its layout.
+constexpr auto kQuoteFields = [](auto& q, auto&& fn) {
+  fn(q.id, q.rev, q.moment, q.type, q.issueID, q.issue_name, q.i_code, q.firmID, q.firm_name, q.wks, q.price, q.qty,
+     q.res_qty, q.init_qty, q.paycond, q.dcc, q.delivery_days, q.change, q.memo, q.ext_id, q.settl_pair, q.inn,
+     q.depo_accounts, q.bank_accounts, q.visible, q.lstg, q.ipo, q.quote_order, q.order_type, q.catalyst, q.all_non,
+     q.act_price, q.max_asset, q.leave, q.nkd_1, q.yield, q.type_wks, q.mm, q.e_s, q.status);
+};
+
+void BM_QuoteDataStreamWrite(benchmark::State& state) {
+  const QuoteRecord q = SampleQuote();
+  DataStreamRecord stream;
+  for (auto _ : state) {
+    stream.Write(q, kQuoteFields);
+    benchmark::DoNotOptimize(stream.Size());
+  }
+  state.counters["bytes"] = static_cast<double>(stream.Size());
+}
+
+void BM_QuoteDataStreamRead(benchmark::State& state) {
+  DataStreamRecord stream;
+  stream.Write(SampleQuote(), kQuoteFields);
+  QuoteRecord out;
+  for (auto _ : state) benchmark::DoNotOptimize(stream.Read(out, kQuoteFields));
+}
+
 void BM_QuoteParse(benchmark::State& s) { Parse(s, SampleQuote()); }
 void BM_QuoteCompose(benchmark::State& s) { Compose(s, SampleQuote()); }
 void BM_QuoteComposeDelta(benchmark::State& s) { ComposeDelta(s, SampleQuote(), QuoteBefore()); }
@@ -149,6 +179,8 @@ void BM_IssueCompose(benchmark::State& s) { Compose(s, SampleIssue()); }
 void BM_IssueComposeDelta(benchmark::State& s) { ComposeDelta(s, SampleIssue(), IssueBefore()); }
 void BM_IssueApplyDelta(benchmark::State& s) { ApplyDelta(s, SampleIssue(), IssueBefore()); }
 
+BENCHMARK(BM_QuoteDataStreamRead);
+BENCHMARK(BM_QuoteDataStreamWrite);
 BENCHMARK(BM_QuoteParse);
 BENCHMARK(BM_QuoteCompose);
 BENCHMARK(BM_QuoteComposeDelta);
@@ -159,3 +191,11 @@ BENCHMARK(BM_IssueComposeDelta);
 BENCHMARK(BM_IssueApplyDelta);
 
 } // namespace
+
+int main(int argc, char** argv) {
+  return RunBesideAnchors(argc, argv,
+                          {{"BM_QuoteParse", "BM_QuoteDataStreamRead"},
+                           {"BM_QuoteCompose", "BM_QuoteDataStreamWrite"},
+                           {"BM_QuoteComposeDelta", "BM_QuoteDataStreamWrite"},
+                           {"BM_QuoteApplyDelta", "BM_QuoteDataStreamRead"}});
+}

@@ -1,5 +1,8 @@
 // Rows per second from the sandbox exchange into a table-stream client that decodes every column
-// of the Quote table; and the decoding alone, over one row message.
+// of the Quote table, beside its floor: the same number of row messages, already composed and held in
+// memory, decoded in this thread (what remains when the exchange and the bus cost nothing). The
+// decoding of one row message is that floor's unit and has no anchor of its own.
+#include "bench/Anchors.h"
 #include "bench/SandboxSession.h"
 #include "link/DSDataSource.h"
 #include "platform/comm/Larnix.h"
@@ -15,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+constexpr std::size_t kExchangeQuotes = 20000;
 
 struct Reader {
     char letter;
@@ -152,7 +157,7 @@ struct Exchange {
 
 Exchange& TheExchange()
 {
-    static Exchange exchange(20000);
+    static Exchange exchange(kExchangeQuotes);
     return exchange;
 }
 
@@ -169,16 +174,12 @@ void BM_SandboxQuoteRowsIntoStreamClient(benchmark::State& state)
 }
 BENCHMARK(BM_SandboxQuoteRowsIntoStreamClient)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One Quote row message as the data server sends it, decoded column by column.
-void BM_DecodeQuoteRow(benchmark::State& state)
+// A Quote row message composed the way the server does: connection id, row id, then every column.
+void ComposeQuoteRow(LarnixMsg& msg, const std::vector<Reader>& readers, std::uint32_t rowId)
 {
-    Exchange& exchange = TheExchange();
-    const std::vector<Reader> readers = ReadersOf(*exchange.scheme, "Quote");
-    // Compose a row the way the server does: connection id, row id, then every column.
-    LarnixMsg msg;
     LarnixConstructMsg(&msg);
     msg.type = MsgDsInsert;
-    LarnixMsgCompose(&msg, "44", 1u, 1u);
+    LarnixMsgCompose(&msg, "44", 1u, rowId);
     const std::uint8_t zeros[32] = {};
     const Moment moment{2026, 12, 14, 10, 5, 0, 0};
     for (const Reader& reader : readers) {
@@ -192,21 +193,57 @@ void BM_DecodeQuoteRow(benchmark::State& state)
         default: LarnixMsgCompose(&msg, "%", zeros, static_cast<unsigned>(BcdByteCount(reader.format)));
         }
     }
+}
+
+std::uint64_t DecodeRowMessage(LarnixMsg& msg, const std::vector<Reader>& readers)
+{
+    LarnixParseState parse;
+    LarnixMsgBeginPartialParse(&msg, &parse);
+    std::uint32_t id = 0;
+    LarnixMsgPartialParse(&msg, &parse, "4", &id);
+    RowCursor row(&msg, &parse);
+    row.PreParse();
+    const std::uint64_t sum = DecodeRow(row, readers);
+    LarnixMsgEndPartialParse(&msg, &parse);
+    return sum;
+}
+
+// One Quote row message, decoded column by column.
+void BM_DecodeQuoteRow(benchmark::State& state)
+{
+    const std::vector<Reader> readers = ReadersOf(*TheExchange().scheme, "Quote");
+    LarnixMsg msg;
+    ComposeQuoteRow(msg, readers, 1);
     std::uint64_t sum = 0;
-    for (auto _ : state) {
-        LarnixParseState parse;
-        LarnixMsgBeginPartialParse(&msg, &parse);
-        std::uint32_t id = 0;
-        LarnixMsgPartialParse(&msg, &parse, "4", &id);
-        RowCursor row(&msg, &parse);
-        row.PreParse();
-        sum += DecodeRow(row, readers);
-        LarnixMsgEndPartialParse(&msg, &parse);
-    }
+    for (auto _ : state)
+        sum += DecodeRowMessage(msg, readers);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
     LarnixDestructMsg(&msg);
 }
 BENCHMARK(BM_DecodeQuoteRow);
 
+// The stream's floor: as many row messages as the exchange holds, each decoded once.
+void BM_DecodeHeldQuoteRows(benchmark::State& state)
+{
+    const std::vector<Reader> readers = ReadersOf(*TheExchange().scheme, "Quote");
+    std::vector<LarnixMsg> messages(kExchangeQuotes);
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        ComposeQuoteRow(messages[i], readers, static_cast<std::uint32_t>(i + 1));
+    std::uint64_t sum = 0;
+    for (auto _ : state)
+        for (LarnixMsg& msg : messages)
+            sum += DecodeRowMessage(msg, readers);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * messages.size()));
+    for (LarnixMsg& msg : messages)
+        LarnixDestructMsg(&msg);
+}
+BENCHMARK(BM_DecodeHeldQuoteRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBesideAnchors(argc, argv, {{"BM_SandboxQuoteRowsIntoStreamClient", "BM_DecodeHeldQuoteRows"}});
+}

@@ -1,7 +1,13 @@
+// The window layer's messages: posts from another thread delivered to a window on the user-interface
+// thread, and synchronous sends; beside Qt's own events doing the same (QCoreApplication::postEvent
+// from another thread to an object on the user-interface thread, and QCoreApplication::sendEvent).
+#include "bench/Anchors.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/post/Post.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +73,50 @@ void BM_SendMessage(benchmark::State& state)
 }
 BENCHMARK(BM_SendMessage);
 
+// Counts Qt events of one type, as the window counts its message.
+class CountingObject : public QObject {
+public:
+    static inline const QEvent::Type kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+    std::int64_t count = 0;
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == kType) {
+            ++count;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+void BM_QtPostEventFromAnotherThread(benchmark::State& state)
+{
+    CountingObject target;
+    const auto batch = state.range(0);
+    for (auto _ : state) {
+        const std::int64_t wanted = target.count + batch;
+        std::thread poster([&target, batch] {
+            for (std::int64_t i = 0; i < batch; ++i)
+                QCoreApplication::postEvent(&target, new QEvent(CountingObject::kType));
+        });
+        while (target.count < wanted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        poster.join();
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_QtPostEventFromAnotherThread)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QtSendEvent(benchmark::State& state)
+{
+    CountingObject target;
+    QEvent event(CountingObject::kType);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QCoreApplication::sendEvent(&target, &event));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QtSendEvent);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -74,8 +124,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBesideAnchors(argc, argv,
+                            {{"BM_PostFromAnotherThread", "BM_QtPostEventFromAnotherThread"},
+                             {"BM_SendMessage", "BM_QtSendEvent"}});
 }
