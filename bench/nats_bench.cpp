@@ -4,9 +4,12 @@
 // - blocking request and reply;
 // and 100,000 Quote rows replicated from VantorExchange into a synchronized client table over
 // the network, beside the same rows replicated from the sandbox in this process. The ratios
-// (ours / the anchor's time per item) are printed at the end.
+// (ours / the anchor's time per iteration) are printed at the end. The posts also show the CPU time
+// the other process spends per message received ("rx_cpu_ns") and its thread switches per message
+// ("rx_switches"), which a loaded machine leaves comparable where the wall time is not.
 //
 // The program starts its own nats-server and, for the other side, itself again with --echo.
+#include "bench/Anchors.h"
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
 #include "platform/comm/NatsWire.h"
@@ -23,6 +26,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 
 #include <QCoreApplication>
@@ -33,7 +38,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -70,6 +74,20 @@ std::string WriteIni(const std::string& path, const std::string& url, const std:
 std::atomic<std::uint32_t> g_larnixPosts{0};
 std::atomic<std::uint32_t> g_rawPosts{0};
 
+// This process's CPU time so far, in microseconds (wraps after 71 minutes), and its thread switches.
+std::uint32_t ProcessCpuMicroseconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u);
+}
+std::uint32_t ProcessSwitches()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint32_t>(usage.ru_nvcsw + usage.ru_nivcsw);
+}
+
 void OnRaw(natsConnection* nc, natsSubscription*, natsMsg* msg, void*)
 {
     const char* subject = natsMsg_GetSubject(msg);
@@ -78,8 +96,8 @@ void OnRaw(natsConnection* nc, natsSubscription*, natsMsg* msg, void*)
     } else if (std::strcmp(subject, "lx.raw.req") == 0) {
         natsConnection_Publish(nc, natsMsg_GetReply(msg), natsMsg_GetData(msg), natsMsg_GetDataLength(msg));
     } else if (std::strcmp(subject, "lx.raw.count") == 0) {
-        const std::uint32_t n = g_rawPosts.exchange(0);
-        natsConnection_Publish(nc, natsMsg_GetReply(msg), &n, sizeof n);
+        const std::uint32_t answer[3] = {g_rawPosts.exchange(0), ProcessCpuMicroseconds(), ProcessSwitches()};
+        natsConnection_Publish(nc, natsMsg_GetReply(msg), answer, sizeof answer);
     }
     natsMsg_Destroy(msg);
 }
@@ -97,7 +115,7 @@ int EchoMain(const std::string& ini, const std::string& url, const std::string& 
             ++g_larnixPosts;
         } else if (msg->type == kTypeCount) {
             const std::uint32_t n = g_larnixPosts.exchange(0);
-            LarnixMsgCompose(reply, "4", n);
+            LarnixMsgCompose(reply, "444", n, ProcessCpuMicroseconds(), ProcessSwitches());
         } else {
             LarnixSetMsgBody(reply, msg->body, msg->length);
         }
@@ -212,15 +230,56 @@ struct World {
 
 World* g_world = nullptr;
 
-std::uint32_t LarnixCount()
+// What the other process has received since the last question, and its CPU time and thread
+// switches then.
+struct Received {
+    std::uint32_t posts = 0;
+    std::uint32_t cpuMicroseconds = 0;
+    std::uint32_t switches = 0;
+};
+
+Received LarnixCount()
 {
     LarnixMsg request, reply;
     request.type = kTypeCount;
     LarnixSetMsgToAddress(&request, "ROOT.Echo");
-    std::uint32_t n = 0;
-    if (!LarnixSendMsg(&request, &reply) || !LarnixMsgParse(&reply, "4", &n))
-        return 0;
-    return n;
+    Received r;
+    if (!LarnixSendMsg(&request, &reply) || !LarnixMsgParse(&reply, "444", &r.posts, &r.cpuMicroseconds, &r.switches))
+        return {};
+    return r;
+}
+
+Received RawCount()
+{
+    natsMsg* reply = nullptr;
+    Received r;
+    if (natsConnection_Request(&reply, g_world->raw, "lx.raw.count", nullptr, 0, 60000) == NATS_OK &&
+        natsMsg_GetDataLength(reply) == 12) {
+        std::uint32_t answer[3];
+        std::memcpy(answer, natsMsg_GetData(reply), sizeof answer);
+        r = {answer[0], answer[1], answer[2]};
+    }
+    natsMsg_Destroy(reply);
+    return r;
+}
+
+// Batches of posts, each followed by the question whether all arrived; the other process's CPU
+// time and thread switches per message received.
+template <typename PostBatch, typename Count>
+void PostBatches(benchmark::State& state, PostBatch post, Count count)
+{
+    const Received before = count();
+    Received after = before;
+    for (auto _ : state) {
+        post();
+        after = count();
+        if (after.posts != kBatch)
+            state.SkipWithError("posts were lost");
+    }
+    const double messages = static_cast<double>(state.iterations()) * kBatch;
+    state.SetItemsProcessed(static_cast<std::int64_t>(messages));
+    state.counters["rx_cpu_ns"] = static_cast<double>(after.cpuMicroseconds - before.cpuMicroseconds) * 1000.0 / messages;
+    state.counters["rx_switches"] = static_cast<double>(after.switches - before.switches) / messages;
 }
 
 void BM_LarnixPostsToAnotherProcess(benchmark::State& state)
@@ -229,31 +288,26 @@ void BM_LarnixPostsToAnotherProcess(benchmark::State& state)
     msg.type = kTypePost;
     LarnixSetMsgToAddress(&msg, "ROOT.Echo");
     LarnixSetMsgBody(&msg, Payload().data(), static_cast<std::uint32_t>(Payload().size()));
-    for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i)
-            LarnixPostMsg(&msg);
-        if (LarnixCount() != kBatch)
-            state.SkipWithError("posts were lost");
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    PostBatches(
+        state,
+        [&] {
+            for (int i = 0; i < kBatch; ++i)
+                LarnixPostMsg(&msg);
+        },
+        LarnixCount);
 }
 
 void BM_RawNatsPublishToAnotherProcess(benchmark::State& state)
 {
     natsConnection* raw = g_world->raw;
     const std::string& frame = g_world->frame;
-    for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i)
-            natsConnection_Publish(raw, "lx.raw.post", frame.data(), static_cast<int>(frame.size()));
-        natsMsg* reply = nullptr;
-        std::uint32_t n = 0;
-        if (natsConnection_Request(&reply, raw, "lx.raw.count", nullptr, 0, 60000) == NATS_OK)
-            std::memcpy(&n, natsMsg_GetData(reply), sizeof n);
-        natsMsg_Destroy(reply);
-        if (n != kBatch)
-            state.SkipWithError("publishes were lost");
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    PostBatches(
+        state,
+        [&] {
+            for (int i = 0; i < kBatch; ++i)
+                natsConnection_Publish(raw, "lx.raw.post", frame.data(), static_cast<int>(frame.size()));
+        },
+        RawCount);
 }
 
 void BM_LarnixRequestReplyWithAnotherProcess(benchmark::State& state)
@@ -342,47 +396,6 @@ void BM_QuoteRowsFromTheSandboxInThisProcess(benchmark::State& state)
     sandbox.Stop();
 }
 
-// Keeps each benchmark's time per item, then prints ours beside the anchor's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto items = run.counters.find("items_per_second");
-            if (items != run.counters.end() && items->second.value > 0)
-                perItem_[run.benchmark_name()] = 1.0 / items->second.value;
-        }
-    }
-    void Ratios() const
-    {
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_LarnixPostsToAnotherProcess", "BM_RawNatsPublishToAnotherProcess"},
-            {"BM_LarnixRequestReplyWithAnotherProcess", "BM_RawNatsRequestReplyWithAnotherProcess"},
-            {"BM_QuoteRowsFromVantorExchangeOverTheNetwork", "BM_QuoteRowsFromTheSandboxInThisProcess"},
-        };
-        for (const auto& [ours, anchor] : pairs) {
-            const auto a = Find(ours);
-            const auto b = Find(anchor);
-            if (a > 0 && b > 0)
-                std::printf("ratio %s / %s = %.2f\n", ours, anchor, a / b);
-        }
-        const double rows = Find("BM_QuoteRowsFromVantorExchangeOverTheNetwork");
-        if (rows > 0)
-            std::printf("100,000 Quote rows over the network into a synchronized table: %.3f s\n", rows * kQuoteRows);
-    }
-
-private:
-    double Find(const std::string& prefix) const
-    {
-        for (const auto& [name, seconds] : perItem_)
-            if (name.rfind(prefix, 0) == 0)
-                return seconds;
-        return 0;
-    }
-    std::map<std::string, double> perItem_;
-};
-
 } // namespace
 
 BENCHMARK(BM_LarnixPostsToAnotherProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -433,9 +446,13 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    AnchorReporter reporter({{"BM_LarnixPostsToAnotherProcess", "BM_RawNatsPublishToAnotherProcess"},
+                             {"BM_LarnixRequestReplyWithAnotherProcess", "BM_RawNatsRequestReplyWithAnotherProcess"},
+                             {"BM_QuoteRowsFromVantorExchangeOverTheNetwork", "BM_QuoteRowsFromTheSandboxInThisProcess"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Ratios();
+    reporter.PrintRatios();
+    if (const double seconds = reporter.SecondsPerIteration("BM_QuoteRowsFromVantorExchangeOverTheNetwork"); seconds > 0)
+        std::printf("100,000 Quote rows over the network into a synchronized table: %.3f s\n", seconds);
     ::kill(exchange, SIGTERM);
     ::waitpid(exchange, nullptr, 0);
     ::close(out[0]);

@@ -43,6 +43,8 @@ constexpr auto kFirstRenewWait = 2s;
 constexpr auto kLongestRenewWait = 30s;
 
 const std::string kUnreadable = "(unreadable)";
+// A sending thread keeps its frame buffer up to this size between posts.
+constexpr std::size_t kKeptFrameBytes = 64 * 1024;
 
 std::string Text(const std::string_view view)
 {
@@ -856,7 +858,8 @@ void NatsTransport::Receive(natsMsg* msg)
 {
     const std::string_view subject = natsMsg_GetSubject(msg);
     const std::string_view data(natsMsg_GetData(msg), static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
-    const auto tokens = SplitSubject(subject);
+    thread_local std::vector<std::string_view> tokens;  // the delivery thread's, for every message
+    SplitSubject(subject, tokens);
     if (tokens.empty())
         return;
     if (tokens[0] == "lxroll") {
@@ -901,6 +904,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         std::string tokens;
         std::optional<std::string> to, from;
         std::string shownTo, shownFrom;
+        std::string fromNode;
     };
     thread_local Decoded last;
     const std::string_view pair(tokens[1].data(), static_cast<std::size_t>(tokens[5].end() - tokens[1].begin()));
@@ -908,6 +912,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         last.tokens.assign(pair);
         last.to = NetworkAddress(tokens[1], tokens[2], last.shownTo);
         last.from = NetworkAddress(tokens[4], tokens[5], last.shownFrom);
+        last.fromNode = last.from ? NodeOf(*last.from) : std::string();
     }
     const std::optional<std::string>& to = last.to;
     const std::optional<std::string>& from = last.from;
@@ -978,6 +983,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
     Local* local = OwnerLocked(*to);
     if (!local)
         return; // it left meanwhile
+    std::shared_ptr<std::uint64_t> queuedCounter;  // the sender node's bytes waiting
     {
         if (kind == "l") {
             // A login (or logout) to the exchange's judge.
@@ -1005,7 +1011,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
             EnqueueLocked(*local, std::move(login));
             return;
         }
-        const std::string node = NodeOf(*from);
+        const std::string& node = last.fromNode;
         auto& counter = local->queued[node];
         if (!counter)
             counter = std::make_shared<std::uint64_t>(0);
@@ -1023,8 +1029,10 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
             }
             return;
         }
-        local->dropping.erase(node);
+        if (!local->dropping.empty())
+            local->dropping.erase(node);
         queued += data.size();
+        queuedCounter = counter;
         // The exchange speaking for itself keeps the client's link state in step with what it says.
         if (local->client && frame->msgClass == kLarnixClassSystem && *from == authority_) {
             if (frame->type == kSysMsgConnected)
@@ -1042,7 +1050,7 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
     item.msg->address = DupText(to->c_str());
     item.msg->sender = DupText(from->c_str());
     LarnixSetMsgBody(item.msg.get(), frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
-    item.queued = local->queued[NodeOf(*from)];
+    item.queued = std::move(queuedCounter);
     item.bytes = data.size();
     if (kind == "q") {
         item.pending = std::make_shared<Pending>();
@@ -1237,6 +1245,7 @@ void NatsTransport::Drain(Endpoint* key)
         endpoint = local.endpoint;
         arrivals = local.arrivals;
         seen = arrivals->load(std::memory_order_acquire);
+        batch.reserve(std::min(local.inbound.size(), kBatch));
         while (!local.inbound.empty() && batch.size() < kBatch) {
             batch.push_back(std::move(local.inbound.front()));
             local.inbound.pop_front();
@@ -1796,7 +1805,17 @@ int NatsTransport::Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* 
         SetThreadError("No message");
         return 0;
     }
-    std::vector<std::string> targets;
+    // A sender's buffers serve each of its posts: a stream of posts allocates nothing here.
+    thread_local std::vector<std::string> targets;
+    thread_local std::string frame;
+    std::size_t count = 0;
+    const auto target = [&](const char* address) {
+        if (count < targets.size())
+            targets[count].assign(address);
+        else
+            targets.emplace_back(address);
+        ++count;
+    };
     std::string sender;
     {
         std::lock_guard lock(mutex_);
@@ -1811,35 +1830,37 @@ int NatsTransport::Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* 
         const bool up = online_ && ConnectedNow();
         if (std::strchr(msg->address, '$')) {
             for (const auto& [address, entry] : directory_)
-                if (AddressMatches(msg->address, address.c_str()))
-                    targets.push_back(address);
-            if (!up)
-                targets.clear();
+                if (up && AddressMatches(msg->address, address.c_str()))
+                    target(address.c_str());
         } else {
             if (!up || !directory_.count(msg->address)) {
                 SetThreadError(kErrAddressNotFound);
                 return 0;
             }
-            targets.push_back(msg->address);
+            target(msg->address);
         }
     }
-    const std::string frame = WriteFrame(msg->msgClass, msg->type, msg->flags, nullptr, msg->body, msg->length);
-    if (static_cast<std::int64_t>(frame.size()) > maxPayload_) {
-        SetThreadError("The message is bigger than the server takes");
-        return 0;
-    }
+    WriteFrame(frame, msg->msgClass, msg->type, msg->flags, nullptr, msg->body, msg->length);
+    const bool fits = static_cast<std::int64_t>(frame.size()) <= maxPayload_;
     // A sender posting a stream to one address repeats one subject: it is made once.
     struct Made {
         std::string sender, target, subject;
     };
     thread_local Made last;
-    for (const auto& target : targets) {
-        if (last.sender != sender || last.target != target) {
+    for (std::size_t i = 0; fits && i < count; ++i) {
+        if (last.sender != sender || last.target != targets[i]) {
             last.sender = sender;
-            last.target = target;
-            last.subject = "lx." + AddressTokens(target) + ".m." + AddressTokens(sender);
+            last.target = targets[i];
+            last.subject = "lx." + AddressTokens(targets[i]) + ".m." + AddressTokens(sender);
         }
         Publish(last.subject, frame);
+    }
+    // A rare large message leaves no large buffer behind in the thread.
+    if (frame.capacity() > kKeptFrameBytes)
+        std::string().swap(frame);
+    if (!fits) {
+        SetThreadError("The message is bigger than the server takes");
+        return 0;
     }
     return 1;
 }

@@ -136,12 +136,19 @@ std::string NodeToken(std::string_view address)
 std::vector<std::string_view> SplitSubject(std::string_view subject)
 {
     std::vector<std::string_view> tokens;
+    SplitSubject(subject, tokens);
+    return tokens;
+}
+
+void SplitSubject(std::string_view subject, std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = subject.find('.', start);
         tokens.push_back(subject.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos)
-            return tokens;
+            return;
         start = dot + 1;
     }
 }
@@ -150,6 +157,14 @@ std::string WriteFrame(std::uint8_t msgClass, std::uint16_t type, std::uint8_t f
                        const void* body, std::uint32_t length, std::uint32_t timeoutMs)
 {
     std::string out;
+    WriteFrame(out, msgClass, type, flags, error, body, length, timeoutMs);
+    return out;
+}
+
+void WriteFrame(std::string& out, std::uint8_t msgClass, std::uint16_t type, std::uint8_t flags, const char* error,
+                const void* body, std::uint32_t length, std::uint32_t timeoutMs)
+{
+    out.clear();
     const std::size_t errorLength = error ? std::min<std::size_t>(std::strlen(error), 0xFFFF) : 0;
     out.reserve(6 + (error ? 2 + errorLength : 0) + length);
     out += static_cast<char>(kVersion);
@@ -164,7 +179,6 @@ std::string WriteFrame(std::uint8_t msgClass, std::uint16_t type, std::uint8_t f
             out += static_cast<char>((timeoutMs >> (8 * i)) & 0xFF);
     if (length)
         out.append(static_cast<const char*>(body), length);
-    return out;
 }
 
 std::optional<Frame> ReadFrame(std::string_view data)

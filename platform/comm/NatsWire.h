@@ -33,6 +33,8 @@ std::optional<std::string> AddressFromTokens(std::string_view node, std::string_
 std::string NodeToken(std::string_view address);
 
 std::vector<std::string_view> SplitSubject(std::string_view subject);
+// The same into `tokens`, whose storage a receiver reuses for every message.
+void SplitSubject(std::string_view subject, std::vector<std::string_view>& tokens);
 
 // A message's fields on the wire. Layout: version 1, class, type (2 bytes, little-endian), flags,
 // marks (1: an error text, 2: a time-out); with the marks, the error text's length (2 bytes) and
@@ -48,6 +50,9 @@ struct Frame {
 };
 std::string WriteFrame(std::uint8_t msgClass, std::uint16_t type, std::uint8_t flags, const char* error,
                        const void* body, std::uint32_t length, std::uint32_t timeoutMs = 0);
+// The same into `out` (replacing what it held), whose storage a sender reuses for every message.
+void WriteFrame(std::string& out, std::uint8_t msgClass, std::uint16_t type, std::uint8_t flags, const char* error,
+                const void* body, std::uint32_t length, std::uint32_t timeoutMs = 0);
 std::optional<Frame> ReadFrame(std::string_view data);
 
 // A presence announcement.
