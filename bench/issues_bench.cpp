@@ -78,27 +78,29 @@ void BM_AmountText(benchmark::State& state)
 }
 BENCHMARK(BM_AmountText);
 
-// The same amount grouped by threes with two places, by QLocale from a double.
-void BM_QLocaleAmount(benchmark::State& state)
+// A text by QLocale's English grouping, made again every iteration.
+template <typename Format>
+void LocaleText(benchmark::State& state, Format format)
 {
     const QLocale locale(QLocale::English);
     QString text;
     for (auto _ : state) {
-        text = locale.toString(-1234567.5, 'f', 2);
+        text = format(locale);
         benchmark::DoNotOptimize(text);
     }
 }
+
+// The same amount grouped by threes with two places, from a double.
+void BM_QLocaleAmount(benchmark::State& state)
+{
+    LocaleText(state, [](const QLocale& locale) { return locale.toString(-1234567.5, 'f', 2); });
+}
 BENCHMARK(BM_QLocaleAmount);
 
-// A quantity grouped by threes, by QLocale from an integer.
+// A quantity grouped by threes, from an integer.
 void BM_QLocaleQuantity(benchmark::State& state)
 {
-    const QLocale locale(QLocale::English);
-    QString text;
-    for (auto _ : state) {
-        text = locale.toString(qlonglong{1235000});
-        benchmark::DoNotOptimize(text);
-    }
+    LocaleText(state, [](const QLocale& locale) { return locale.toString(qlonglong{1235000}); });
 }
 BENCHMARK(BM_QLocaleQuantity);
 
