@@ -260,8 +260,10 @@ void BM_RawPeerPostsQuoteRows(benchmark::State& state) {
   RawRows& raw = TheRawRows();
   for (auto _ : state) {
     const std::uint64_t synchronized = Read(&Counter::synchronized);
+    const std::uint64_t rows = Read(&Counter::rows);
     raw.Post(kQuoteRows, kMsgDsSynchronized);
     WaitUntil(&Counter::synchronized, synchronized + 1);
+    if (Read(&Counter::rows) - rows != kQuoteRows) state.SkipWithError("rows were lost");
   }
   state.SetItemsProcessed(state.iterations() * kQuoteRows);
 }
@@ -272,8 +274,10 @@ void BM_RawPeerPostsChanges(benchmark::State& state) {
   const int batch = static_cast<int>(state.range(0));
   for (auto _ : state) {
     const std::uint64_t ended = Read(&Counter::batchesEnded);
+    const std::uint64_t rows = Read(&Counter::rows);
     raw.Post(batch, kMsgDsReplEnd);
     WaitUntil(&Counter::batchesEnded, ended + 1);
+    if (Read(&Counter::rows) - rows != static_cast<std::uint64_t>(batch)) state.SkipWithError("rows were lost");
   }
   state.SetItemsProcessed(state.iterations() * batch);
 }
