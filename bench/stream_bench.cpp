@@ -3,6 +3,7 @@
 // memory, decoded in this thread (what remains when the exchange and the bus cost nothing). The
 // decoding of one row message is that floor's unit and has no anchor of its own.
 #include "bench/Anchors.h"
+#include "bench/RowMessage.h"
 #include "bench/SandboxSession.h"
 #include "link/DSDataSource.h"
 #include "platform/comm/Larnix.h"
@@ -197,14 +198,8 @@ void ComposeQuoteRow(LarnixMsg& msg, const std::vector<Reader>& readers, std::ui
 
 std::uint64_t DecodeRowMessage(LarnixMsg& msg, const std::vector<Reader>& readers)
 {
-    LarnixParseState parse;
-    LarnixMsgBeginPartialParse(&msg, &parse);
-    std::uint32_t id = 0;
-    LarnixMsgPartialParse(&msg, &parse, "4", &id);
-    RowCursor row(&msg, &parse);
-    row.PreParse();
-    const std::uint64_t sum = DecodeRow(row, readers);
-    LarnixMsgEndPartialParse(&msg, &parse);
+    std::uint64_t sum = 0;
+    ReadRowMessage(&msg, [&](RowCursor& row) { sum = DecodeRow(row, readers); });
     return sum;
 }
 
