@@ -6,8 +6,8 @@
 #include "shell/admin/InfoWnd.h"
 #include "shell/admin/LegalLimitWnd.h"
 #include "shell/admin/RegistryWnd.h"
-#include "shell/panes/StockBuyOrderDlg.h"
-#include "shell/panes/StockSellOrderDlg.h"
+#include "orders/StockBuyOrderDlg.h"
+#include "orders/StockSellOrderDlg.h"
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
 

@@ -1,6 +1,7 @@
 // The three panes of the main window in a host window, offscreen: row heights stored per screen width,
 // the middle bar's two places, the alert engine's settings and handler, WM_MAIN_FORWARD, the Window-menu
 // items, the font registry and the Confirmed Trades times.
+#include "orders/StockOrderDlg.h"
 #include "shell/panes/Pane1.h"
 #include "shell/panes/Pane2.h"
 #include "shell/panes/Pane3.h"
@@ -290,13 +291,21 @@ TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Abov
     CTabLoWnd& lower = middle->GetLowerStrip();
     CTabUpWnd& upper = middle->GetUpperStrip();
     for (const int kind : {1, 2, 3, 4, 5, 7}) {
-        auto* page = dynamic_cast<CStandInDlg*>(lower.GetPageByName(lowerPage(kind)));
+        Window* page = lower.GetPageByName(lowerPage(kind));
         ASSERT_NE(page, nullptr) << kind;
-        const int drops = page->GetDroppedCount();
+        // The order pages are real: the record marks the form as filled from it.
+        auto* order = dynamic_cast<CStockOrderDlg*>(page);
+        auto* standIn = dynamic_cast<CStandInDlg*>(page);
+        ASSERT_TRUE(order || standIn) << kind;
+        EXPECT_EQ(order != nullptr, kind == 3 || kind == 4) << kind;
+        const int drops = standIn ? standIn->GetDroppedCount() : 0;
         upper.SelectPage(QStringLiteral("Trades"));
         EXPECT_EQ(engine.OpenAlert(kind, nullptr), 1) << kind;
         EXPECT_EQ(lower.GetCurrentPage(), page) << kind;
-        EXPECT_EQ(page->GetDroppedCount(), drops + (kind == 7 ? 0 : 1)) << kind;
+        if (order)
+            EXPECT_TRUE(order->m_bFilledFromRecord) << kind;
+        else
+            EXPECT_EQ(standIn->GetDroppedCount(), drops + (kind == 7 ? 0 : 1)) << kind;
         EXPECT_NE(upper.GetCurrentPage(), upper.GetPageByName(QStringLiteral("News"))) << kind;
     }
     auto* news = dynamic_cast<CStandInWnd*>(upper.GetPageByName(QStringLiteral("News")));

@@ -1,8 +1,9 @@
 // The main window's two tab strips over the sandbox exchange: which pages a stored tab list makes and what is
 // written back, the alert box and hot line under the upper pages, the page commands and their F-keys, the
 // entry pages opened with records, the tab colours and the stand-ins of the pages not built yet.
-#include "shell/panes/StockBuyOrderDlg.h"
-#include "shell/panes/StockSellOrderDlg.h"
+#include "orders/StockBuyOrderDlg.h"
+#include "orders/StockSellOrderDlg.h"
+#include "orders/resources/StockOrderSymbols.h"
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
 #include "shell/admin/WideIssuesWnd.h"
@@ -83,6 +84,13 @@ CDataDriver QuoteRecords(const char* issue)
 
 const StandInDrops* DropsOf(Window* page)
 {
+    // The order pages are real; they note only that a record filled them.
+    static StandInDrops orderDrops;
+    if (auto* order = dynamic_cast<CStockOrderDlg*>(page)) {
+        orderDrops = StandInDrops();
+        orderDrops.count = order->m_bFilledFromRecord ? 1 : 0;
+        return &orderDrops;
+    }
     if (auto* window = dynamic_cast<CStandInWnd*>(page))
         return &window->GetDrops();
     if (auto* dialog = dynamic_cast<CStandInDlg*>(page))
@@ -235,7 +243,7 @@ TEST_F(TabStrips, WithoutAStoredListEveryOfferedTabIsShownInOfferedOrder)
     EXPECT_EQ(trades->GetNewWindowText(), QStringLiteral("Trades\tF4"));
     auto* buy = dynamic_cast<CStockBuyOrderDlg*>(lower->GetPageByName(QStringLiteral("Buy Order")));
     ASSERT_NE(buy, nullptr);
-    EXPECT_EQ(buy->GetText(), QStringLiteral("Buy Order is not built yet"));
+    EXPECT_EQ(buy->GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("USD")) << "the order page itself, empty";
     EXPECT_EQ(buy->GetNewWindowText(), QStringLiteral("Buy Order\tF9"));
     EXPECT_EQ(buy->QuerySettingsKey(), QStringLiteral("CStockBuyOrderDlg"));
     EXPECT_EQ(buy->GetIndicator().m_nFontSize, 120);
@@ -533,7 +541,7 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
         const StandInDrops* drops = DropsOf(current);
         ASSERT_NE(drops, nullptr);
         EXPECT_EQ(drops->count, c.drops);
-        if (c.drops) {
+        if (c.drops && !dynamic_cast<CStockOrderDlg*>(current)) {
             EXPECT_EQ(drops->table, QStringLiteral("Quote"));
             EXPECT_EQ(drops->rows, 1);
         }
@@ -575,7 +583,9 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
         ASSERT_EQ(lower->GetCurrentPage(), lower->GetPageByName(c.page));
         const StandInDrops* drops = DropsOf(lower->GetCurrentPage());
         EXPECT_EQ(drops->count, 1);
-        EXPECT_EQ(drops->table, QString::fromLatin1(c.table));
+        if (!dynamic_cast<CStockOrderDlg*>(lower->GetCurrentPage())) {
+            EXPECT_EQ(drops->table, QString::fromLatin1(c.table));
+        }
     }
     SetRecordTransfer(nullptr);
 }

@@ -1,0 +1,1404 @@
+#include "orders/StockOrderDlg.h"
+
+#include "orders/ConvertCurrencyValue.h"
+#include "orders/NamedBox.h"
+#include "orders/OrderHelpers.h"
+#include "orders/PortfolioDlg.h"
+#include "orders/YieldRequest.h"
+#include "orders/resources/PortfolioSymbols.h"
+#include "orders/resources/StockOrderSymbols.h"
+
+#include "toolkit/AcceptedDrops.h"
+#include "toolkit/ShellServices.h"
+#include "toolkit/ToolkitProtocol.h"
+#include "toolkit/controls/ComboKeys.h"
+#include "toolkit/dialogs/DecimalExchange.h"
+#include "toolkit/localisation/Localization.h"
+#include "toolkit/resources/CustomerChoiceSymbols.h"
+
+#include "link/Bcd.h"
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/GdiConstants.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "tables/AssetsHistory.h"
+#include "tables/Bond.h"
+#include "tables/DayOffDataObject.h"
+#include "tables/DefaultCustomer.h"
+#include "tables/IssuePrice.h"
+#include "tables/IssueTexts.h"
+#include "tables/IssuesShortDataObjects.h"
+#include "tables/IssuesWideDataObject.h"
+#include "tables/ReferenceLists.h"
+#include "tables/RoundBcdToScale.h"
+#include "tables/TableServices.h"
+#include "tables/TokenLists.h"
+#include "tables/ValueText.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kStockOrderHvn = 0x4;
+constexpr std::uint32_t kStockOrderAllOrNone = 0x10;
+constexpr std::uint32_t kStockOrderMarket = 0x20;
+constexpr std::uint32_t kStockOrderStops = 0x80;
+constexpr std::uint32_t kStockOrderAuction = 0x100;
+constexpr std::uint32_t kStockOrderAssetChoice = 0x200;
+constexpr std::uint32_t kStockOrderTPlusN = 0x400;
+constexpr std::uint32_t kStockOrderCcp = 0x800;
+constexpr std::uint32_t kStockOrderQdz = 0x20000;
+constexpr std::uint32_t kStockOrderKvz = 0x40000;
+constexpr std::uint32_t kStockOrderLoa = 0x200000;
+constexpr std::uint32_t kStockOrderBook = 0x10000000;
+
+constexpr UINT kStockOrderBitmapFavourites = 5850;
+constexpr UINT kStockOrderBitmapUp = 5851;
+constexpr UINT kStockOrderBitmapDown = 5852;
+constexpr UINT kStockOrderBitmapPortfolio = 5860;
+
+// The price line's and the stop line's steps: id and count.
+struct StockOrderStep {
+    UINT id;
+    int count;
+    bool stop;
+};
+constexpr StockOrderStep kStockOrderSteps[] = {
+    {IDC_SO_PRICE_UP1, 1, false},       {IDC_SO_PRICE_UP5, 5, false},       {IDC_SO_PRICE_UP10, 10, false},
+    {IDC_SO_PRICE_DOWN1, -1, false},    {IDC_SO_PRICE_DOWN5, -5, false},    {IDC_SO_PRICE_DOWN10, -10, false},
+    {IDC_SO_STOP_UP1, 1, true},         {IDC_SO_STOP_UP5, 5, true},         {IDC_SO_STOP_UP10, 10, true},
+    {IDC_SO_STOP_DOWN1, -1, true},      {IDC_SO_STOP_DOWN5, -5, true},      {IDC_SO_STOP_DOWN10, -10, true},
+};
+
+std::atomic<StockOrderClock> g_stockOrderClock{nullptr};
+
+bool StockOrderIsOrderBook(std::uint32_t flags)
+{
+    return (flags & kStockOrderBook) && (flags & kStockOrderCcp);
+}
+
+// The first letter of the first pay condition whose value is the currency; false when none is.
+bool StockOrderPayConditionLetter(const QString& currency, QString& letter)
+{
+    CPayConditionDataObject* conditions = g_pPayConditionDataObject;
+    if (!conditions)
+        return false;
+    const TableLock lock = conditions->LockRows();
+    for (int row = 0; conditions->SelectItem(row); ++row) {
+        if (conditions->Current().item_value == currency) {
+            const QString name = conditions->Current().item_name;
+            letter = name.isEmpty() ? QStringLiteral(" ") : name.left(1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The currency of the own firm's settlement pair for the instrument's accounts.
+bool StockOrderPairCurrency(const CIssuesWideItem& issue, const QString& settlPair, QString& currency)
+{
+    CSettlPairItem pair(issue.depo_accounts, settlPair);
+    if (!LookupSettlPair(pair))
+        return false;
+    currency = QString::fromLatin1(pair.curr_code, static_cast<qsizetype>(strnlen(pair.curr_code, sizeof pair.curr_code)));
+    return true;
+}
+
+// The pictures of the page's bitmap buttons, drawn once.
+QImage StockOrderPicture(UINT id)
+{
+    QImage image(12, 12, QImage::Format_RGB32);
+    image.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    switch (id) {
+    case kStockOrderBitmapFavourites: {
+        p.setBrush(QColor(0xE0, 0xA0, 0x00));
+        const QPolygon star({QPoint(6, 0), QPoint(8, 4), QPoint(12, 4), QPoint(9, 7), QPoint(10, 12), QPoint(6, 9),
+                             QPoint(2, 12), QPoint(3, 7), QPoint(0, 4), QPoint(4, 4)});
+        p.drawPolygon(star);
+        break;
+    }
+    case kStockOrderBitmapUp:
+        p.setBrush(QColor(0x00, 0x80, 0x00));
+        p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(11, 10), QPoint(1, 10)}));
+        break;
+    case kStockOrderBitmapDown:
+        p.setBrush(QColor(0xC0, 0x00, 0x00));
+        p.drawPolygon(QPolygon({QPoint(1, 2), QPoint(11, 2), QPoint(6, 11)}));
+        break;
+    default:
+        p.setBrush(QColor(0x80, 0x50, 0x20));
+        p.drawRect(1, 4, 10, 7);
+        p.drawRect(4, 2, 4, 2);
+        break;
+    }
+    return image;
+}
+
+QString StockOrderDecimalText(const std::uint8_t* value, BcdFormat format)
+{
+    char text[64] = {};
+    BcdToTextA(text, value, format);
+    return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+void SetStockOrderClock(StockOrderClock clock) { g_stockOrderClock = clock; }
+
+CStockOrderDlg::CStockOrderDlg(int side, bool showGateOrders, UINT templateId, StreamRegistry& registry)
+    : CFECurDlg(FE_VIEWRATE | FE_DROPTARGET, templateId),
+      m_quote(side, showGateOrders ? 1 : 0, registry),
+      m_nSide(side),
+      m_registry(registry),
+      m_pairs(registry),
+      m_assets(registry),
+      m_list(&m_quote.OwnOrders()),
+      m_issueCombo(g_pAnonymStockDataObject, 0, 0),
+      m_customerCombo(&m_pairs, 0),
+      m_payCombo(g_pPayShortConditionDataObject, 0, 1),
+      m_assetCombo(&m_assets)
+{
+    m_quote.m_bAllWorkstations = showGateOrders ? 1 : 0;
+    ResetDialog();
+    m_bEnableEdit = GetTableServices().GetProfileInt("GateOrdersOptions", "EnableEdit", 0) != 0;
+    MapPageMessages();
+}
+
+CStockOrderDlg::~CStockOrderDlg()
+{
+    for (const Hwnd h : m_portfolios)
+        if (Window* w = Window::FromHandle(h))
+            w->DestroyWindow();
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+void CStockOrderDlg::MapPageMessages()
+{
+    MapCommandRange(IDC_SO_SEND, IDC_SO_SEND, [this](UINT id) { OnSendCommand(id); });
+    MapCommandRange(IDC_SO_SEND_NEW, IDC_SO_SEND_NEW, [this](UINT id) { OnSendCommand(id); });
+    MapCommandRange(IDC_SO_DELETE, IDC_SO_DELETE_EDIT, [this](UINT id) { OnSendCommand(id); });
+    for (const StockOrderStep& step : kStockOrderSteps)
+        MapCommandRange(step.id, step.id, [this](UINT id) { OnStepCommand(id); });
+    MapCommand(IDC_SO_BEST_BID, [this] { OnBestPrice(false); });
+    MapCommand(IDC_SO_BEST_ASK, [this] { OnBestPrice(false); });
+    MapCommand(IDC_SO_BEST_STOP_BID, [this] { OnBestPrice(true); });
+    MapCommand(IDC_SO_BEST_STOP_ASK, [this] { OnBestPrice(true); });
+    MapControl(BN_CLICKED, IDC_SO_LIMIT, [this] { OnOrderTypeClicked(); });
+    MapControl(BN_CLICKED, IDC_SO_MARKET, [this] { OnOrderTypeClicked(); });
+    MapControl(BN_CLICKED, IDC_SO_STOP, [this] { OnOrderTypeClicked(); });
+    MapControl(BN_CLICKED, IDC_SO_CS, [this] { OnCSClicked(); });
+    MapControl(BN_CLICKED, IDC_SO_AON, [this] { OnAllOrNoneClicked(); });
+    MapCommand(IDC_SO_PORTFOLIO, [this] { OnPortfolio(); });
+    MapCommand(IDC_SO_FAVOURITE_CUSTOMERS, [this] { OnFavouriteCustomers(); });
+    MapCommand(ID_FAVORITES_CUST, [this] { OnFavouriteCustomersKey(); });
+    MapCommand(ID_FAVORITES_INSTR, [this] { OnFavouriteInstruments(); });
+    MapCommandRange(ID_FAVORITE_INSTR0, ID_FAVORITE_INSTR9, [this](UINT id) { OnFavouriteInstrument(id); });
+    MapCommandRange(ID_FAVORITE_CUST0, ID_FAVORITE_CUST9, [this](UINT id) { OnFavouriteCustomer(id); });
+
+    MapControl(CBN_SELCHANGE, IDC_SO_INSTRUMENT, [this] { OnInstrumentSelected(); });
+    for (const UINT id : {IDC_SO_ASSET, IDC_SO_PAY_CONDITION, IDC_SO_REGIME, IDC_SO_CUSTOMER})
+        MapControl(CBN_SELCHANGE, id, [this] { OnRefreshingSelection(); });
+    MapControl(CBN_EDITCHANGE, IDC_SO_CUSTOMER, [this] { OnCustomerTyped(); });
+    MapControl(CBN_SELCHANGE, IDC_SO_DURATION, [this] { OnDurationSelected(); });
+    for (const UINT id : {IDC_SO_PRICE, IDC_SO_STOP_PRICE, IDC_SO_QUANTITY, IDC_SO_RESERVE, IDC_SO_YIELD,
+                          IDC_SO_STOP_YIELD})
+        MapControlRange(EN_CHANGE, id, id, [this](UINT changed) { OnEditChanged(changed); });
+    for (const UINT id : {IDC_SO_PRICE, IDC_SO_STOP_PRICE, IDC_SO_QUANTITY, IDC_SO_RESERVE})
+        MapControl(EN_KILLFOCUS, id, [this] { OnEditLostFocus(); });
+
+    MapMessage(WM_FE_YIELDREPLY, &CStockOrderDlg::OnYieldReply);
+    MapMessage(WM_FE_SETVIEWRATE, &CStockOrderDlg::OnPageSetViewRate);
+    MapMessage(WM_FE_SETVIEWRATEIFSET, &CStockOrderDlg::OnPageSetViewRateIfSet);
+    MapMessage(WM_FE_INITVIEWRATE, &CStockOrderDlg::OnPageInitViewRate);
+    MapMessage(WM_FE_SETTINGSCHANGED, &CStockOrderDlg::OnPageSettingsChanged);
+    MapMessage(WM_FE_DEFCUSTCHANGED, &CStockOrderDlg::OnDefaultCustomerChanged);
+}
+
+BOOL CStockOrderDlg::Create(Window* parent, const QString&)
+{
+    if (!CFECurDlg::Create(m_nIDTemplate, parent))
+        return FALSE;
+    if (!m_list.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, IDC_SO_OWN_ORDERS))
+        return FALSE;
+    m_list.ModifyStyle(0, WS_GROUP | WS_TABSTOP);
+    MoveOwnOrderList();
+    RefreshDialog();
+    LoadControls();
+    return TRUE;
+}
+
+BOOL CStockOrderDlg::OnInitDialog()
+{
+    CFECurDlg::OnInitDialog();
+    LocalizeDialog(m_nIDTemplate, this);
+    LoadControls();
+    m_memoCombo.SetHistory(&GetMemoHistory());
+    m_memoCombo.SubclassDlgItem(IDC_SO_MEMO, this);
+    m_memoCombo.LimitText(31);
+    m_customerCombo.SubclassDlgItem(IDC_SO_CUSTOMER, this);
+    m_customerCombo.ShowWindow(SW_SHOWNORMAL);
+    m_nOwnOrderId = 0;
+    SetViewCurrencyFromInstrument(false);
+    m_assetCombo.SubclassDlgItem(IDC_SO_ASSET, this);
+    m_payCombo.SetDataObject(g_pPayShortConditionDataObject);
+    m_payCombo.SubclassDlgItem(IDC_SO_PAY_CONDITION, this);
+    m_payCombo.Refill();
+    m_issueCombo.SetDataObject(InstrumentTable());
+    m_issueCombo.SubclassDlgItem(IDC_SO_INSTRUMENT, this);
+    m_issueCombo.Refill();
+    LoadBitmaps();
+    EnableControl(IDC_SO_PORTFOLIO, false);
+    EnableControl(IDC_SO_DURATION, false);
+    for (const int id : {IDC_SO_PRICE_LABEL, IDC_SO_STOP_PRICE_LABEL})
+        if (Window* label = GetDlgItem(id))
+            label->ModifyStyle(WS_BORDER, 0);
+    m_duration.Attach(GetDlgItem(IDC_SO_DURATION));
+    m_regimeCombo.SubclassDlgItem(IDC_SO_REGIME, this);
+    m_accel.LoadAccelerators(IDR_ENTRY_KEYS);
+    m_bExchanging = false;
+    ResetDialog();
+    m_nLastSendTick = 0;
+    return TRUE;
+}
+
+void CStockOrderDlg::LoadBitmaps()
+{
+    const UINT pictures[4] = {kStockOrderBitmapFavourites, kStockOrderBitmapUp, kStockOrderBitmapDown,
+                              kStockOrderBitmapPortfolio};
+    for (int i = 0; i < 4; ++i)
+        m_bitmaps[i].LoadFromImage(StockOrderPicture(pictures[i]));
+    const struct {
+        int id;
+        int bitmap;
+    } buttons[] = {{IDC_SO_BEST_BID, 1},          {IDC_SO_BEST_STOP_BID, 1}, {IDC_SO_BEST_ASK, 2},
+                   {IDC_SO_BEST_STOP_ASK, 2},     {IDC_SO_PORTFOLIO, 3},     {IDC_SO_FAVOURITE_CUSTOMERS, 0},
+                   {IDC_SO_FAVOURITE_INSTRUMENTS, 0}};
+    for (const auto& b : buttons)
+        if (Window* button = GetDlgItem(b.id))
+            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_bitmaps[b.bitmap]));
+}
+
+CFEDataObject* CStockOrderDlg::InstrumentTable() const
+{
+    if (GetTableServices().GetProfileInt("UseBuySellForNonHVN", "Value", 0) != 0)
+        return g_pNonIPOIssuesDataObject;
+    return g_pAnonymStockDataObject;
+}
+
+bool CStockOrderDlg::LookupInstrument(CIssuesWideItem& issue) const
+{
+    issue = CIssuesWideItem(m_strIssue);
+    if (m_strIssue.isEmpty()) {
+        issue.Clear(1);
+        return false;
+    }
+    return LookupIssue(issue);
+}
+
+// --- data exchange
+
+void CStockOrderDlg::DoDataExchange(DataExchange* dx)
+{
+    // A failed field ends the pass early: the guard is released on every path.
+    struct Guard {
+        bool& flag;
+        bool was;
+        ~Guard() { flag = was; }
+    } guard{m_bExchanging, m_bExchanging};
+    m_bExchanging = true;
+    const bool save = dx->m_bSaveAndValidate;
+    CQuoteData& order = m_quote.m_order;
+    DDX_DataKeyCombo(dx, IDC_SO_INSTRUMENT, m_strIssue);
+    DDX_CBString(dx, IDC_SO_CUSTOMER, m_strSettlPair);
+    DDX_DataKeyCombo(dx, IDC_SO_ASSET, m_strAssetCode);
+    DDX_Text(dx, IDC_SO_STATUS, m_strStatus);
+    DDX_Control(dx, IDC_SO_PRICE, m_priceEdit);
+    DDX_Control(dx, IDC_SO_AMOUNT, m_amountEdit);
+    DDX_Control(dx, IDC_SO_QUANTITY, m_qtyEdit);
+    DDX_Control(dx, IDC_SO_RESERVE, m_reserveEdit);
+    DDX_Control(dx, IDC_SO_STOP_PRICE, m_stopPriceEdit);
+    DDX_Control(dx, IDC_SO_YIELD, m_yieldEdit);
+    DDX_Control(dx, IDC_SO_STOP_YIELD, m_stopYieldEdit);
+    DDX_Control(dx, IDC_SO_MEMO, m_memoCombo);
+
+    const auto exchangeSigned = [&](CBcdEdit& edit, std::uint8_t* value) {
+        QString text;
+        if (!save)
+            m_quote.OrderBcdTextConvert(text, value, kBcdSignedPrice, m_strIssue, kOrderTextLoad);
+        DDX_BcdEdit(dx, edit, text);
+        if (save)
+            m_quote.OrderBcdTextConvert(text, value, kBcdSignedPrice, m_strIssue, kOrderTextSave);
+    };
+    exchangeSigned(m_yieldEdit, m_yield);
+    exchangeSigned(m_stopYieldEdit, m_stopYield);
+
+    QString text;
+    if (m_bCS) {
+        if (!save)
+            text = IsBcdZero(order.price, kBcdPrice) ? QString() : StockOrderDecimalText(order.price, kBcdPrice);
+        DDX_BcdEdit(dx, m_priceEdit, text);
+        if (save && BcdFromTextA(order.price, kBcdPrice, text.trimmed().isEmpty() ? "0" : text.toLatin1().constData()))
+            SetBcdZero(order.price, kBcdPrice);
+    } else {
+        if (!save)
+            ExchangeIssuePrice(text, order.price, kBcdPrice, m_strIssue, true);
+        DDX_BcdEdit(dx, m_priceEdit, text);
+        if (save)
+            ExchangeIssuePrice(text, order.price, kBcdPrice, m_strIssue, false);
+    }
+    const auto exchangeQuantity = [&](CBcdEdit& edit, std::uint8_t* value) {
+        QString q;
+        if (!save)
+            m_quote.OrderBcdTextConvert(q, value, kBcdQuantity, m_strIssue, kOrderTextLoad);
+        DDX_BcdEdit(dx, edit, q);
+        if (save && !m_quote.OrderBcdTextConvert(q, value, kBcdQuantity, m_strIssue, kOrderTextSave))
+            SetBcdZero(value, kBcdQuantity);
+    };
+    exchangeQuantity(m_qtyEdit, order.qty);
+    exchangeQuantity(m_reserveEdit, order.res_qty);
+    text.clear();
+    if (!save)
+        ExchangeIssuePrice(text, order.act_price, kBcdPrice, m_strIssue, true);
+    DDX_BcdEdit(dx, m_stopPriceEdit, text);
+    if (save)
+        ExchangeIssuePrice(text, order.act_price, kBcdPrice, m_strIssue, false);
+
+    if (save) {
+        if (const DropListEntry* entry = m_duration.GetSelectedEntry()) {
+            order.leave = entry->value;
+            order.e_s = entry->evening;
+        }
+    } else if (m_duration.Combo().GetSafeHwnd()) {
+        const int at = m_duration.Find(order.leave, order.e_s != 0 ? 1 : 0);
+        if (at >= 0)
+            m_duration.Combo().SetCurSel(at);
+    }
+    DDX_DataKeyCombo(dx, IDC_SO_PAY_CONDITION, order.paycond);
+    DDX_CBString(dx, IDC_SO_REGIME, order.delivery_text);
+    DDX_CBString(dx, IDC_SO_MEMO, order.memo);
+    DDX_Text(dx, IDC_SO_AI, m_strAccrued);
+    DDX_Check(dx, IDC_SO_AON, order.all_non);
+    DDX_Radio(dx, IDC_SO_LIMIT, m_quote.m_bMarket);
+    DDX_Check(dx, IDC_SO_STOP, m_quote.m_bStop);
+    DDX_Check(dx, IDC_SO_CS, m_bCS);
+    QString currency = m_rate.currency;
+    DDX_Text(dx, IDC_SO_CURRENCY, currency);
+    ExchangeNamedBox(dx, IDC_SO_NAMED, m_strIssue, order.visible);
+}
+
+bool CStockOrderDlg::SaveControls()
+{
+    if (!GetSafeHwnd())
+        return false;
+    return UpdateData(TRUE) != FALSE;
+}
+
+void CStockOrderDlg::LoadControls()
+{
+    if (GetSafeHwnd())
+        UpdateData(FALSE);
+}
+
+// --- the page's operations
+
+void CStockOrderDlg::ClearOrderForm() { m_quote.ResetOrder(); }
+
+void CStockOrderDlg::ClearFoundOrder() { m_quote.ResetFound(); }
+
+void CStockOrderDlg::ResetDialog()
+{
+    m_strIssue.clear();
+    m_strSettlPair.clear();
+    m_strStatus.clear();
+    m_strAssetCode.clear();
+    if (m_assetCombo.GetSafeHwnd())
+        m_assetCombo.ResetContent();
+    SetViewCurrencyFromInstrument(false);
+    m_quote.Reset();
+    CMyQuoteDataObject& own = m_quote.OwnOrders();
+    own.Close();
+    {
+        const TableLock lock = own.LockRows();
+        own.m_strIssue.clear();
+    }
+    m_quote.m_strIssue.clear();
+    if (m_list.GetSafeHwnd())
+        m_list.Invalidate();
+    ClearBcdBytes(m_yield, kBcdSignedPrice);
+    ClearBcdBytes(m_stopYield, kBcdSignedPrice);
+    m_nSecondId = -1;
+    m_bOrderBook = false;
+    m_bFailed = false;
+    m_bArmedN = true;
+    m_bArmedU = true;
+    m_nLastCheckResult = 0;
+    m_nOwnOrderId = 0;
+    if (Window* named = GetSafeHwnd() ? GetDlgItem(IDC_SO_NAMED) : nullptr) {
+        named->EnableWindow(FALSE);
+        m_quote.m_order.visible = 1;
+    }
+}
+
+void CStockOrderDlg::RefreshDialog()
+{
+    CIssuesWideItem issue;
+    const bool known = LookupInstrument(issue);
+    m_bOrderBook = known && StockOrderIsOrderBook(issue.type);
+    EnableEntryControls(!m_strIssue.isEmpty());
+    RefillRegimeList(&issue, known);
+    if (m_bOrderBook) {
+        QString letter;
+        if (StockOrderPayConditionLetter(issue.settl_currency, letter))
+            m_quote.m_order.paycond = letter;
+        m_quote.m_order.delivery_text = QStringLiteral("C");
+    }
+    ApplySettlPairPayCondition();
+    ComputeAccruedInterest();
+    UpdateAmount();
+    if (GetSafeHwnd() && known) {
+        const QString pair = ResolveSettlPair(issue.depo_accounts, m_strSettlPair);
+        const bool changed = m_assets.BindInstrumentCombo(m_assetCombo, m_strIssue, m_strSettlPair, pair);
+        const bool keep = !m_strAssetCode.isEmpty() && (issue.type & kStockOrderHvn) &&
+                          (issue.type & kStockOrderAssetChoice);
+        if (changed && !keep) {
+            m_strAssetCode.clear();
+            if (m_assetCombo.GetCount() > 1)
+                m_assetCombo.GetLBText(1, m_strAssetCode);
+        }
+    }
+    RoundPriceToInstrument();
+    UpdateSendButtons();
+}
+
+void CStockOrderDlg::RefillRegimeList(const CIssuesWideItem* issue, bool known)
+{
+    const bool attached = m_regimeCombo.GetSafeHwnd() != Hwnd{};
+    const std::uint32_t flags = known ? issue->type : 0;
+    if (flags & kStockOrderHvn) {
+        m_quote.m_order.delivery_text.clear();
+        if (attached)
+            m_regimeCombo.ResetContent();
+        return;
+    }
+    if (!attached)
+        return;
+    QStringList items{QStringLiteral(" ")};
+    if (CUserClearingDataObject* clearing = g_pUserClearingDataObject) {
+        const TableLock lock = clearing->LockRows();
+        for (int row = 0; clearing->SelectItem(row); ++row) {
+            const QString name = clearing->Current().item_name;
+            const std::uint32_t regimeFlag = SettlRegimeToFlag(name);
+            if ((regimeFlag & flags) == regimeFlag)
+                items << (name.isEmpty() ? QStringLiteral(" ") : name.left(1));
+        }
+    }
+    for (int n = 0; n <= 10; ++n)
+        items << QString::number(n);
+    m_regimeCombo.ResetContent();
+    for (const QString& item : items)
+        m_regimeCombo.AddString(item);
+}
+
+void CStockOrderDlg::RoundPriceToInstrument()
+{
+    if (m_bCS)
+        return;
+    CIssuesWideItem issue;
+    if (!LookupInstrument(issue))
+        return;
+    QString text;
+    FormatIssuePriceText(kBcdPrice, m_quote.m_order.price, text, issue);
+    if (text.isEmpty())
+        return;
+    BcdFromTextA(m_quote.m_order.price, kBcdPrice, text.remove(QLatin1Char(',')).toLatin1().constData());
+}
+
+void CStockOrderDlg::SyncOrderTypeRadios()
+{
+    m_quote.SyncKindFlags(0);
+    UpdatePriceLabel();
+}
+
+void CStockOrderDlg::EnableControl(int id, bool enable)
+{
+    if (!GetSafeHwnd())
+        return;
+    if (Window* control = GetDlgItem(id))
+        control->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void CStockOrderDlg::EnableEntryControls(bool enable)
+{
+    if (!GetSafeHwnd())
+        return;
+    for (const int id : {IDC_SO_PRICE, IDC_SO_FAVOURITE_CUSTOMERS, IDC_SO_DURATION, IDC_SO_QUANTITY,
+                         IDC_SO_SEND_NEW, IDC_SO_MEMO})
+        EnableControl(id, enable);
+    EnableOrderControls(enable);
+    if (m_list.GetSafeHwnd())
+        m_list.ShowWindow(enable ? SW_SHOW : SW_HIDE);
+    CIssuesWideItem issue;
+    const std::uint32_t flags = LookupInstrument(issue) ? issue.type : 0;
+    const bool notHvn = !(flags & kStockOrderHvn) && !m_bOrderBook;
+    EnableControl(IDC_SO_PAY_CONDITION, enable && notHvn);
+    EnableControl(IDC_SO_REGIME, enable && notHvn && !(flags & kStockOrderLoa));
+    EnableControl(IDC_SO_ASSET, enable && IsSellPage() && (flags & kStockOrderHvn) && (flags & kStockOrderAssetChoice));
+    if (m_strIssue.isEmpty())
+        EnableControl(IDC_SO_PORTFOLIO, false);
+}
+
+void CStockOrderDlg::EnableOrderControls(bool enable)
+{
+    if (!GetSafeHwnd() || m_bExchanging)
+        return;
+    m_bExchanging = true;
+    CIssuesWideItem issue;
+    const bool known = LookupInstrument(issue);
+    const std::uint32_t flags = known ? issue.type : 0;
+    const bool bond = known && IsBond(issue);
+    const CQuoteData& order = m_quote.m_order;
+    EnableControl(IDC_SO_CS, enable && (flags & (kStockOrderHvn | kStockOrderLoa)));
+    const bool priceOn = enable && order.order_type == 1 && !m_bCS;
+    for (const int id : {IDC_SO_PRICE, IDC_SO_PRICE_UP1, IDC_SO_PRICE_UP5, IDC_SO_PRICE_UP10, IDC_SO_PRICE_DOWN1,
+                         IDC_SO_PRICE_DOWN5, IDC_SO_PRICE_DOWN10, IDC_SO_BEST_BID, IDC_SO_BEST_ASK})
+        EnableControl(id, priceOn);
+    EnableControl(IDC_SO_YIELD, priceOn && bond);
+    const bool stopOn = enable && order.catalyst == 0 && m_bStopAllowed && !m_bCS;
+    for (const int id : {IDC_SO_STOP_PRICE, IDC_SO_STOP_UP1, IDC_SO_STOP_UP5, IDC_SO_STOP_UP10, IDC_SO_STOP_DOWN1,
+                         IDC_SO_STOP_DOWN5, IDC_SO_STOP_DOWN10, IDC_SO_BEST_STOP_BID, IDC_SO_BEST_STOP_ASK})
+        EnableControl(id, stopOn);
+    EnableControl(IDC_SO_STOP_YIELD, stopOn && bond);
+    EnableControl(IDC_SO_AON, enable && m_bAllOrNoneAllowed);
+    EnableControl(IDC_SO_NAMED, enable);
+    EnableControl(IDC_SO_LIMIT, enable);
+    EnableControl(IDC_SO_STOP, enable && m_bStopAllowed);
+    EnableControl(IDC_SO_MARKET, enable && m_bMarketAllowed);
+    // The Named box follows the instrument's hidden-order kind, not the entry state alone.
+    if (enable && known)
+        ApplyHiddenOrderKind(GetDlgItem(IDC_SO_NAMED), HiddenOrderKind(m_strIssue));
+    UpdateDurationAndReserve();
+    m_bExchanging = false;
+}
+
+void CStockOrderDlg::UpdateDurationAndReserve()
+{
+    if (m_strIssue.isEmpty()) {
+        EnableControl(IDC_SO_RESERVE, false);
+        EnableControl(IDC_SO_DURATION, false);
+        return;
+    }
+    CQuoteData& order = m_quote.m_order;
+    if (m_quote.m_bMarket || (order.all_non && !m_bCS)) {
+        EnableControl(IDC_SO_DURATION, false);
+        order.leave = kDurationIoc;
+        order.e_s = 0;
+        SetBcdZero(order.res_qty, kBcdQuantity);
+        EnableControl(IDC_SO_RESERVE, false);
+        return;
+    }
+    if (order.leave == kDurationIoc) {
+        SetBcdZero(order.res_qty, kBcdQuantity);
+        EnableControl(IDC_SO_RESERVE, false);
+    } else {
+        CIssuesWideItem issue;
+        const bool known = LookupInstrument(issue);
+        EnableControl(IDC_SO_RESERVE, known && issue.issue_type != 15 && ReserveQuantityAllowed(issue));
+    }
+    EnableControl(IDC_SO_DURATION, true);
+}
+
+void CStockOrderDlg::UpdateSendButtons()
+{
+    if (!GetSafeHwnd())
+        return;
+    EnableControl(IDC_SO_CUSTOMER, !m_strIssue.isEmpty());
+    const CQuoteData& order = m_quote.m_order;
+    std::uint8_t price[8];
+    std::uint8_t stop[8];
+    std::memcpy(price, order.price, sizeof price);
+    std::memcpy(stop, order.act_price, sizeof stop);
+    ConvertValue(price, kConvertPrice);
+    ConvertValue(stop, kConvertPrice);
+    const bool hasPrice = !IsBcdZero(price, kBcdPrice);
+    const bool hasStop = !IsBcdZero(stop, kBcdPrice);
+    bool possible = false;
+    if (!IsBcdZero(order.qty, kBcdQuantity)) {
+        const bool limit = order.order_type == 1 || order.order_type == 2;
+        if (limit && order.catalyst == 1)
+            possible = hasPrice;
+        else if (limit)
+            possible = hasPrice && hasStop;
+        else if (order.catalyst == 0)
+            possible = hasStop;
+        else
+            possible = true;
+    }
+    // A limit order needs a duration: an instrument whose list leaves none selected waits for the trader.
+    if (possible && order.order_type != 0 && !m_duration.GetSelectedEntry() && !order.all_non)
+        possible = false;
+    const bool loaded = m_nOwnOrderId != 0;
+    const bool editable = m_bEnableEdit || order.type_wks == 0;
+    EnableControl(IDC_SO_SEND_NEW, possible);
+    EnableControl(IDC_SO_SEND, loaded && possible && editable);
+    EnableControl(IDC_SO_DELETE, loaded);
+    EnableControl(IDC_SO_DELETE_EDIT, loaded && editable);
+    for (const int id : {IDC_SO_SEND_NEW, IDC_SO_SEND}) {
+        Window* button = GetDlgItem(id);
+        if (button)
+            button->ModifyStyle(button->IsWindowEnabled() ? 0 : WS_TABSTOP, button->IsWindowEnabled() ? WS_TABSTOP : 0);
+    }
+    for (const int id : {IDC_SO_DELETE, IDC_SO_DELETE_EDIT})
+        if (Window* button = GetDlgItem(id))
+            button->ModifyStyle(loaded ? 0 : WS_TABSTOP, loaded ? WS_TABSTOP : 0);
+}
+
+void CStockOrderDlg::ComputeAccruedInterest()
+{
+    m_strAccrued.clear();
+    CIssuesWideItem issue;
+    if (!LookupInstrument(issue))
+        return;
+    const QString regime = m_quote.m_order.delivery_text;
+    int days = 0;
+    bool us = false;
+    if (!regime.isEmpty() && regime.at(0).unicode() > 64) {
+        days = GetClearingSettleDays(regime);
+        us = IsClearingUSCalendar(regime) && m_quote.m_order.paycond == QStringLiteral("S");
+    } else {
+        days = regime.trimmed().toInt();
+    }
+    if (days < 0)
+        days = 0;
+    const StockOrderClock clock = g_stockOrderClock.load();
+    Moment date = clock ? clock() : ExchangeClock();
+    date.hour = 0;
+    date.minute = 0;
+    date.second = 0;
+    date.hundredths = 0;
+    if (!AddSettlementDays(date, static_cast<std::uint32_t>(days), us))
+        return;
+    CAdminBondDataObject* bonds = g_pAdminBondDataObject;
+    if (!bonds)
+        return;
+    CAdminBondItem bond(static_cast<std::uint32_t>(issue.id), date);
+    if (!bonds->Find(bond))
+        return;
+    FormatPriceText(m_strAccrued, 5, bond.nkd_1);
+}
+
+void CStockOrderDlg::UpdateAmount()
+{
+    if (!GetSafeHwnd())
+        return;
+    if (m_quote.m_bMarket) {
+        m_amountEdit.SetValue(QString());
+        return;
+    }
+    const CQuoteData& order = m_quote.m_order;
+    m_amountEdit.SetValue(AmountText(order.price, order.qty, order.res_qty, m_strIssue));
+}
+
+void CStockOrderDlg::ApplyInstrumentRules()
+{
+    CIssuesWideItem issue;
+    const bool known = LookupInstrument(issue);
+    const std::uint32_t flags = known ? issue.type : 0;
+    m_bAllOrNoneAllowed = flags & kStockOrderAllOrNone;
+    m_bMarketAllowed = flags & kStockOrderMarket;
+    m_bStopAllowed = flags & kStockOrderStops;
+    m_quote.m_bMarket = 0;
+    if (m_bExchanging)
+        return;
+    CQuoteData& order = m_quote.m_order;
+    order.all_non = (flags & kStockOrderTPlusN) && !(flags & kStockOrderHvn) && !StockOrderIsOrderBook(flags) ? 1 : 0;
+    m_bCS = order.order_type == 2 ? 1 : 0;
+    if (!m_bStopAllowed)
+        m_quote.m_bStop = 0;
+    if (!m_bMarketAllowed && m_quote.m_bMarket)
+        m_quote.m_bMarket = 0;
+    m_quote.SyncKindFlags(1);
+}
+
+bool CStockOrderDlg::ConvertValue(std::uint8_t* value, int kind)
+{
+    CIssuesWideItem issue;
+    if (!LookupInstrument(issue))
+        return false;
+    switch (kind) {
+    case 0:
+        return ConvertCurrencyValue(value, m_rate.currency, issue, issue.price_currency, kConvertPrice);
+    case 2:
+        return ConvertCurrencyValue(value, issue.price_currency, issue, m_rate.currency, kConvertPrice);
+    case 1: {
+        QString pairCurrency;
+        if (!StockOrderPairCurrency(issue, m_strSettlPair, pairCurrency))
+            return false;
+        return ConvertCurrencyValue(value, m_rate.currency, issue, pairCurrency, kConvertAmount);
+    }
+    default:
+        return false;
+    }
+}
+
+bool CStockOrderDlg::ConvertText(QString& text, int kind)
+{
+    CIssuesWideItem issue;
+    if (!LookupInstrument(issue))
+        return false;
+    switch (kind) {
+    case 0:
+        return ConvertCurrencyValue(text, m_rate.currency, issue, issue.price_currency, kConvertPrice);
+    case 2:
+        return ConvertCurrencyValue(text, issue.price_currency, issue, m_rate.currency, kConvertPrice);
+    case 1: {
+        QString pairCurrency;
+        if (!StockOrderPairCurrency(issue, m_strSettlPair, pairCurrency))
+            return false;
+        return ConvertCurrencyValue(text, m_rate.currency, issue, pairCurrency, kConvertAmount);
+    }
+    default:
+        return false;
+    }
+}
+
+void CStockOrderDlg::UpdateSettlPairColour()
+{
+    if (IsSellPage() || m_bExchanging || !GetSafeHwnd())
+        return;
+    for (const int id : {IDC_SO_PRICE_LABEL, IDC_SO_STOP_PRICE_LABEL})
+        if (Window* label = GetDlgItem(id))
+            label->Invalidate();
+}
+
+void CStockOrderDlg::SetViewCurrencyFromInstrument(bool force)
+{
+    CIssuesWideItem issue;
+    const bool known = LookupInstrument(issue);
+    QString currency;
+    if (known && issue.price_currency == QStringLiteral("PCT")) {
+        currency = QStringLiteral("PCT");
+        force = true;
+    } else if (known) {
+        currency = issue.price_currency;
+    } else {
+        currency = QStringLiteral("USD");
+        force = true;
+    }
+    ApplyInstrumentRules();
+    ClearFoundOrder();
+    SetMenuFlags(2);
+    if (m_list.GetSafeHwnd())
+        m_list.SetListMenuFlags(2);
+    if (!GetSafeHwnd() || !force)
+        return;
+    m_bForcedView = true;
+    OnSetViewRate(reinterpret_cast<WPARAM>(&currency), 0);
+    m_bForcedView = false;
+    SetDlgItemText(IDC_SO_CURRENCY, m_rate.currency);
+    UpdatePriceLabel();
+    m_bArmedN = true;
+    m_bArmedU = true;
+}
+
+bool CStockOrderDlg::SetViewRate(const QString& code)
+{
+    // Only the page's own instrument sets its currency.
+    if (!m_bForcedView)
+        return false;
+    return CFECurDlg::SetViewRate(code);
+}
+
+void CStockOrderDlg::ApplySettlPairPayCondition()
+{
+    CIssuesWideItem issue;
+    const bool known = LookupInstrument(issue);
+    if (m_strIssue.isEmpty())
+        m_strSettlPair.clear();
+    if (known && (issue.type & (kStockOrderHvn | kStockOrderLoa)))
+        m_quote.m_order.paycond = FindSettlPairForFirm(issue.depo_accounts, m_strSettlPair);
+    m_quote.SetAuxText(m_strSettlPair);
+    m_quote.m_order.settl_pair = m_strSettlPair;
+    UpdateSettlPairColour();
+}
+
+void CStockOrderDlg::ApplyInstrumentChange()
+{
+    CIssuesWideItem issue;
+    if (LookupInstrument(issue)) {
+        const bool orderBook = StockOrderIsOrderBook(issue.type);
+        const QString currency = orderBook ? QString() : issue.settl_currency;
+        if (m_pairs.CurrencyFilter() != currency)
+            m_pairs.SetCurrency(currency);
+        m_pairs.SetWatchedIssue(m_strIssue);
+        int integers = issue.prec < 2 ? GetPricePrecision() : issue.prec;
+        if (integers <= 0)
+            integers = -1;
+        const int fractions = issue.frac < 0 ? -1 : issue.frac;
+        m_priceEdit.SetDigitLimits(integers, fractions);
+        m_stopPriceEdit.SetDigitLimits(integers, fractions);
+        m_strSettlPair = GetDefaultCustomer(issue.depo_accounts, QString());
+        m_strStatus.clear();
+        m_nOwnOrderId = 0;
+        if (m_list.GetSafeHwnd())
+            m_list.GetListWindow().ClearFocusRow();
+        ClearOrderForm();
+        CQuoteData& order = m_quote.m_order;
+        order.paycond = QString(QChar::fromLatin1(DefaultPayCondition()));
+        order.delivery_text = DefaultRegDays(issue);
+        ClearBcdBytes(m_yield, kBcdSignedPrice);
+        ClearBcdBytes(m_stopYield, kBcdSignedPrice);
+        SetViewCurrencyFromInstrument(true);
+        m_strAssetCode.clear();
+        m_duration.m_strIssueName = m_strIssue;
+        m_duration.Rebuild();
+        m_duration.SelectDefault();
+        if (const DropListEntry* entry = m_duration.GetSelectedEntry()) {
+            order.leave = entry->value;
+            order.e_s = entry->evening;
+        }
+        if (IsBond(issue)) {
+            if (issue.type & kStockOrderQdz)
+                order.delivery_text = QStringLiteral("M");
+            else if (issue.type & kStockOrderKvz)
+                order.delivery_text = QStringLiteral("R");
+            QString letter;
+            if (StockOrderPayConditionLetter(issue.currency, letter))
+                order.paycond = letter;
+        }
+        EnableControl(IDC_SO_PORTFOLIO,
+                      (issue.type & kStockOrderHvn) || (issue.type & (kStockOrderBook | kStockOrderCcp | kStockOrderAuction)));
+        m_quote.SetIssue(m_strIssue);
+        Window* named = GetSafeHwnd() ? GetDlgItem(IDC_SO_NAMED) : nullptr;
+        order.visible = ApplyHiddenOrderKind(named, HiddenOrderKind(m_strIssue));
+    }
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::UpdatePriceLabel()
+{
+    if (m_bExchanging || !GetSafeHwnd())
+        return;
+    CIssuesWideItem issue;
+    QString text;
+    if (LookupInstrument(issue) && m_rate.currency != issue.price_currency) {
+        std::uint8_t price[8];
+        std::memcpy(price, m_quote.m_order.price, sizeof price);
+        if (ConvertValue(price, kConvertPrice)) {
+            RoundBcdToScale(issue, price, !IsSellPage());
+            FormatIssuePriceText(kBcdPrice, price, text, issue);
+        }
+    }
+    SetDlgItemText(IDC_SO_PRICE_LABEL, text);
+}
+
+void CStockOrderDlg::OnPriceStep(std::uint8_t* value, int count)
+{
+    if (IsBcdZero(value, kBcdPrice))
+        BcdFromTextA(value, kBcdPrice, "0");
+    CIssuesWideItem issue;
+    const bool known = LookupInstrument(issue);
+    const int precision = !known || issue.prec < 2 ? GetPricePrecision() : issue.prec;
+    StepPrice(value, precision, known ? issue.frac : -1, count);
+    UpdatePriceLabel();
+    if (known && IsBond(issue)) {
+        const std::uint16_t line = value == m_quote.m_order.act_price ? 1 : 0;
+        RequestYield(line, value, GetSafeHwnd(), m_strIssue, kYieldWantYield);
+    }
+}
+
+void CStockOrderDlg::GetMinSize(SIZE* size)
+{
+    *size = SIZE{0, 0};
+    Window* button = GetSafeHwnd() ? GetDlgItem(IDC_SO_DELETE) : nullptr;
+    if (!button)
+        return;
+    RECT r;
+    button->GetWindowRect(&r);
+    ScreenToClient(&r);
+    *size = SIZE{r.right, r.bottom};
+}
+
+const AcceptedDrop* CStockOrderDlg::GetAcceptedDrops() { return kIssueTradeQuoteDrops; }
+
+int CStockOrderDlg::OnDataDropped(CDataDriver* records, int, int)
+{
+    m_bFilledFromRecord = true;
+    return records ? 1 : 0;
+}
+
+int CStockOrderDlg::GetOpenPortfolioCount() const
+{
+    int open = 0;
+    for (const Hwnd h : m_portfolios)
+        open += Window::FromHandle(h) != nullptr;
+    return open;
+}
+
+// --- handlers
+
+void CStockOrderDlg::OnSendCommand(UINT) {}
+
+QString CStockOrderDlg::PortfolioAssetCode() { return QString(12, QLatin1Char(' ')); }
+
+void CStockOrderDlg::OnOK()
+{
+    // Enter sends only where the trader did not ask for the Send button alone.
+    if (GetTableServices().GetProfileInt("UseEnterForSend", "Value", 0) != 0)
+        return;
+    if (Window* send = GetDlgItem(IDC_SO_SEND); send && send->IsWindowEnabled())
+        OnSendCommand(IDC_SO_SEND);
+}
+
+void CStockOrderDlg::OnCancel()
+{
+    ResetDialog();
+    RefreshDialog();
+    LoadControls();
+}
+
+BOOL CStockOrderDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
+        return TRUE;
+    return CFECurDlg::PreTranslateMessage(msg);
+}
+
+void CStockOrderDlg::OnSize(UINT type, int cx, int cy)
+{
+    CFECurDlg::OnSize(type, cx, cy);
+    MoveOwnOrderList();
+}
+
+void CStockOrderDlg::MoveOwnOrderList()
+{
+    if (!m_list.GetSafeHwnd())
+        return;
+    Window* frame = GetDlgItem(IDC_SO_FRAME);
+    if (!frame)
+        return;
+    RECT r;
+    frame->GetWindowRect(&r);
+    ScreenToClient(&r);
+    m_list.MoveWindow(r.left + 2, r.top + 2, r.right - r.left - 4, r.bottom - r.top - 4);
+}
+
+void CStockOrderDlg::OnTimer(UINT_PTR id)
+{
+    if (id == kStockOrderInstrumentTimer) {
+        KillTimer(id);
+        m_nInstrumentTimer = 0;
+        ApplyInstrumentChange();
+        return;
+    }
+    if (id == kStockOrderPriceYieldTimer || id == kStockOrderStopYieldTimer || id == kStockOrderYieldPriceTimer ||
+        id == kStockOrderStopYieldPriceTimer) {
+        OnYieldTimer(id);
+        return;
+    }
+    CFECurDlg::OnTimer(id);
+}
+
+const Brush* CStockOrderDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
+{
+    const Brush* brush = CFECurDlg::OnCtlColor(dc, control, ctlColor);
+    const int id = control ? control->GetDlgCtrlID() : 0;
+    if (ctlColor == CTLCOLOR_STATIC)
+        dc->SetBkMode(TRANSPARENT);
+    if (id == IDC_SO_STATUS) {
+        COLORREF color = RGB(0, 0, 0);
+        if (m_bFailed)
+            color = RGB(127, 0, 0);
+        else if (m_nLastCheckResult == 2)
+            color = RGB(128, 0, 128);
+        else if (m_nLastCheckResult == 3)
+            color = RGB(255, 0, 0);
+        dc->SetTextColor(color);
+    } else if (id == IDC_SO_PRICE_LABEL || id == IDC_SO_STOP_PRICE_LABEL) {
+        CIssuesWideItem issue;
+        if (LookupInstrument(issue)) {
+            if (issue.price_currency == QStringLiteral("USD"))
+                dc->SetTextColor(RGB(0, 102, 0));
+            else if (issue.price_currency == QStringLiteral("RUR"))
+                dc->SetTextColor(RGB(144, 64, 0));
+            else if (issue.price_currency == QStringLiteral("EUR"))
+                dc->SetTextColor(RGB(66, 66, 66));
+        }
+    }
+    return brush;
+}
+
+void CStockOrderDlg::OnInstrumentSelected()
+{
+    QString name = m_strIssue;
+    {
+        DataExchange dx(this, TRUE);
+        const bool was = m_bExchanging;
+        m_bExchanging = true;
+        DDX_DataKeyCombo(&dx, IDC_SO_INSTRUMENT, name);
+        m_bExchanging = was;
+    }
+    if (name == m_strIssue)
+        return;
+    m_strIssue = name;
+    m_bFilledFromRecord = false;
+    if (m_nInstrumentTimer)
+        KillTimer(m_nInstrumentTimer);
+    m_nInstrumentTimer = SetTimer(kStockOrderInstrumentTimer, kStockOrderInstrumentDelay);
+}
+
+void CStockOrderDlg::OnRefreshingSelection()
+{
+    if (m_bExchanging)
+        return;
+    SaveControls();
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnCustomerTyped()
+{
+    if (m_bExchanging)
+        return;
+    Window* focus = GetFocus();
+    if (!focus || !(focus == &m_customerCombo || m_customerCombo.IsChild(focus)))
+        return;
+    QString typed;
+    m_customerCombo.GetWindowText(typed);
+    QString selected;
+    if (const int at = m_customerCombo.GetCurSel(); at >= 0)
+        m_customerCombo.GetLBText(at, selected);
+    if (typed == selected)
+        return;
+    SaveControls();
+    m_strAssetCode.clear();
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnDurationSelected()
+{
+    if (m_bExchanging)
+        return;
+    SaveControls();
+    m_bExchanging = true;
+    UpdateDurationAndReserve();
+    m_bExchanging = false;
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnOrderTypeClicked()
+{
+    if (m_bExchanging)
+        return;
+    SaveControls();
+    m_quote.SyncKindFlags(1);
+    EnableOrderControls(true);
+    ComputeAccruedInterest();
+    UpdatePriceLabel();
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnCSClicked()
+{
+    if (m_bExchanging)
+        return;
+    SaveControls();
+    CQuoteData& order = m_quote.m_order;
+    if (m_bCS) {
+        m_quote.m_bMarket = 0;
+        m_quote.m_bStop = 0;
+        order.all_non = 0;
+        order.visible = 0;
+        order.order_type = 1;
+        order.catalyst = 1;
+        CIssuesWideItem issue;
+        if (LookupInstrument(issue)) {
+            const bool manual = IsTokenInList(issue.properties, QStringLiteral("MANCLPX"));
+            std::memcpy(order.price, manual ? issue.official_close : issue.average_price, sizeof order.price);
+            SetBcdZero(order.act_price, kBcdPrice);
+        }
+    } else {
+        m_quote.SyncKindFlags(1);
+    }
+    UpdatePriceLabel();
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnAllOrNoneClicked()
+{
+    if (m_bExchanging)
+        return;
+    SaveControls();
+    m_bExchanging = true;
+    UpdateDurationAndReserve();
+    m_bExchanging = false;
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnStepCommand(UINT id)
+{
+    SaveControls();
+    for (const StockOrderStep& step : kStockOrderSteps) {
+        if (step.id == id) {
+            OnPriceStep(step.stop ? m_quote.m_order.act_price : m_quote.m_order.price, step.count);
+            break;
+        }
+    }
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnBestPrice(bool stopLine)
+{
+    CIssuesWideItem issue;
+    if (LookupInstrument(issue)) {
+        std::uint8_t* value = stopLine ? m_quote.m_order.act_price : m_quote.m_order.price;
+        std::memcpy(value, IsSellPage() ? issue.ask_inside_price : issue.bid_inside_price, 8);
+        if (issue.type & kStockOrderHvn) {
+            ConvertCurrencyValue(value, issue.price_currency, issue, m_rate.currency, kConvertPrice);
+            UpdatePriceLabel();
+        }
+    }
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnEditChanged(UINT id)
+{
+    if (m_bExchanging)
+        return;
+    CIssuesWideItem issue;
+    const bool bond = LookupInstrument(issue) && IsBond(issue);
+    if (id == IDC_SO_YIELD || id == IDC_SO_STOP_YIELD) {
+        if (bond)
+            StartYieldTimer(id == IDC_SO_YIELD ? kStockOrderYieldPriceTimer : kStockOrderStopYieldPriceTimer);
+        return;
+    }
+    SaveControls();
+    m_bExchanging = false;
+    switch (id) {
+    case IDC_SO_PRICE:
+    case IDC_SO_QUANTITY:
+        m_bArmedN = true;
+        m_bArmedU = true;
+        ComputeAccruedInterest();
+        UpdateAmount();
+        UpdatePriceLabel();
+        UpdateSendButtons();
+        if (id == IDC_SO_PRICE && bond)
+            StartYieldTimer(kStockOrderPriceYieldTimer);
+        break;
+    case IDC_SO_RESERVE:
+        UpdateAmount();
+        break;
+    case IDC_SO_STOP_PRICE:
+        ComputeAccruedInterest();
+        RoundPriceToInstrument();
+        UpdatePriceLabel();
+        UpdateSendButtons();
+        if (bond)
+            StartYieldTimer(kStockOrderStopYieldTimer);
+        break;
+    default:
+        break;
+    }
+    SetDlgItemText(IDC_SO_AI, m_strAccrued);
+}
+
+void CStockOrderDlg::OnEditLostFocus()
+{
+    if (m_bExchanging)
+        return;
+    SaveControls();
+    ComputeAccruedInterest();
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::StartYieldTimer(UINT_PTR id)
+{
+    KillTimer(id);
+    SetTimer(id, kStockOrderYieldDelay);
+}
+
+void CStockOrderDlg::OnYieldTimer(UINT_PTR id)
+{
+    KillTimer(id);
+    const bool stopLine = id == kStockOrderStopYieldTimer || id == kStockOrderStopYieldPriceTimer;
+    const bool wantYield = id == kStockOrderPriceYieldTimer || id == kStockOrderStopYieldTimer;
+    std::uint8_t value[8] = {};
+    if (wantYield) {
+        QString text = (stopLine ? m_stopPriceEdit : m_priceEdit).GetValue();
+        ExchangeIssuePrice(text, value, kBcdPrice, m_strIssue, false);
+    } else {
+        QString text = (stopLine ? m_stopYieldEdit : m_yieldEdit).GetValue();
+        if (!m_quote.OrderBcdTextConvert(text, value, kBcdSignedPrice, m_strIssue, kOrderTextSave))
+            return;
+    }
+    RequestYield(stopLine ? 1 : 0, value, GetSafeHwnd(), m_strIssue, wantYield ? kYieldWantYield : kYieldWantPrice);
+}
+
+LRESULT CStockOrderDlg::OnYieldReply(WPARAM, LPARAM lParam)
+{
+    const auto* block = reinterpret_cast<const YieldRequestBlock*>(lParam);
+    if (!block)
+        return 0;
+    SaveControls();
+    m_bExchanging = true;
+    const bool stopLine = block->line == 1;
+    if (block->line <= 1) {
+        std::uint8_t* price = stopLine ? m_quote.m_order.act_price : m_quote.m_order.price;
+        std::uint8_t* yield = stopLine ? m_stopYield : m_yield;
+        CBcdEdit& priceEdit = stopLine ? m_stopPriceEdit : m_priceEdit;
+        CBcdEdit& yieldEdit = stopLine ? m_stopYieldEdit : m_yieldEdit;
+        if (block->direction == kYieldWantPrice) {
+            if (CompareBcd(block->yield, kBcdSignedPrice, yield, kBcdSignedPrice) == 0)
+                std::memcpy(price, block->price, 8);
+            else
+                SetBcdZero(price, kBcdPrice);
+            QString text;
+            ExchangeIssuePrice(text, price, kBcdPrice, m_strIssue, true);
+            priceEdit.SetValue(text);
+        } else if (block->direction == kYieldWantYield) {
+            if (CompareBcd(block->price, kBcdPrice, price, kBcdPrice) == 0)
+                std::memcpy(yield, block->yield, 8);
+            else
+                ClearBcdBytes(yield, kBcdSignedPrice);
+            QString text;
+            m_quote.OrderBcdTextConvert(text, yield, kBcdSignedPrice, m_strIssue, kOrderTextLoad);
+            yieldEdit.SetValue(text);
+        }
+    }
+    m_bExchanging = false;
+    return 0;
+}
+
+LRESULT CStockOrderDlg::OnPageSetViewRate(WPARAM, LPARAM) { return 1; }
+
+LRESULT CStockOrderDlg::OnPageSetViewRateIfSet(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_strIssue.isEmpty())
+        return 0;
+    m_bForcedView = true;
+    const LRESULT result = OnSetViewRateIfSet(wParam, lParam);
+    m_bForcedView = false;
+    return result;
+}
+
+LRESULT CStockOrderDlg::OnPageInitViewRate(WPARAM wParam, LPARAM lParam)
+{
+    UpdatePriceLabel();
+    return OnInitViewRate(wParam, lParam);
+}
+
+LRESULT CStockOrderDlg::OnPageSettingsChanged(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != GetNewWindowCommand())
+        return OnSettingsChanged(wParam, lParam);
+    m_issueCombo.SetDataObject(InstrumentTable());
+    m_issueCombo.Refill();
+    if (!m_strIssue.isEmpty())
+        SelectComboKey(m_strIssue, m_issueCombo);
+    const int gate = GetTableServices().GetProfileInt("Options", "ShowGateOrders", 0) != 0 ? 1 : 0;
+    m_quote.m_bAllWorkstations = gate;
+    m_quote.OwnOrders().m_bAllWorkstations = gate;
+    m_quote.Reopen();
+    return 0;
+}
+
+LRESULT CStockOrderDlg::OnDefaultCustomerChanged(WPARAM, LPARAM)
+{
+    m_pairs.Reopen();
+    return 0;
+}
+
+// --- portfolio and favourites
+
+void CStockOrderDlg::OnPortfolio()
+{
+    Window* button = GetDlgItem(IDC_SO_PORTFOLIO);
+    if (!button)
+        return;
+    RECT r;
+    button->GetWindowRect(&r);
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    auto* portfolio = new CStockOrderPortfolioDlg(centre, m_strSettlPair, &m_quote, &m_pairs, m_strIssue,
+                                                  PortfolioAssetCode(), m_registry);
+    if (!portfolio->Create(IDD_STOCK_PORTFOLIO, this)) {
+        delete portfolio;
+        return;
+    }
+    portfolio->ShowWindow(SW_SHOWNORMAL);
+    m_portfolios.push_back(portfolio->GetSafeHwnd());
+}
+
+void CStockOrderDlg::TakeFavouriteCustomer(const QString& customer)
+{
+    SaveControls();
+    m_quote.m_order.settl_pair = customer;
+    m_strSettlPair = customer;
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnFavouriteCustomers()
+{
+    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
+    QString chosen;
+    if (GetShellServices().RunFavorites(0, this, &chosen))
+        TakeFavouriteCustomer(chosen);
+    if (Window* w = Window::FromHandle(focus))
+        w->SetFocus();
+}
+
+void CStockOrderDlg::OnFavouriteCustomersKey()
+{
+    if (Window* button = GetDlgItem(IDC_SO_FAVOURITE_CUSTOMERS); button && button->IsWindowEnabled())
+        OnFavouriteCustomers();
+}
+
+void CStockOrderDlg::OnFavouriteInstruments()
+{
+    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
+    QString chosen;
+    if (GetShellServices().RunFavorites(1, this, &chosen))
+        SelectFavouriteInstrument(chosen);
+    if (Window* w = Window::FromHandle(focus))
+        w->SetFocus();
+}
+
+void CStockOrderDlg::OnFavouriteInstrument(UINT id)
+{
+    SelectFavouriteInstrument(GetShellServices().GetFavouriteInstrument(id));
+}
+
+void CStockOrderDlg::OnFavouriteCustomer(UINT id)
+{
+    Window* button = GetDlgItem(IDC_SO_FAVOURITE_CUSTOMERS);
+    if (!button || !button->IsWindowEnabled())
+        return;
+    TakeFavouriteCustomer(GetShellServices().GetFavouriteCustomer(id));
+}
+
+bool CStockOrderDlg::SelectFavouriteInstrument(const QString& name)
+{
+    if (name.isEmpty() || SelectComboKey(name, m_issueCombo) < 0)
+        return false;
+    OnInstrumentSelected();
+    return true;
+}

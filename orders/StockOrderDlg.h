@@ -1,0 +1,224 @@
+#pragma once
+// The Buy Order and Sell Order pages of the lower tab strip: one order form for one instrument, the
+// trader's own orders of that instrument and side beside it, and the four buttons that send. The page
+// keeps the form consistent with its instrument (permissions, durations, currency, settlement regime,
+// accrued interest, bond yields) and enables only what can be sent. The view currency follows the
+// instrument; linking broadcasts never change it. Sending and prefill from records are not here: the
+// buttons only enable, and Enter and the buttons reach OnSendCommand, which does nothing yet.
+#include "orders/DurationDropList.h"
+#include "orders/MyQuotesWnd.h"
+
+#include "toolkit/controls/AutoCmpltCombo.h"
+#include "toolkit/controls/BSInidic.h"
+#include "toolkit/controls/BcdEdit.h"
+#include "toolkit/controls/DataKeyCombo.h"
+#include "toolkit/controls/FUAutoCompleteCBEx.h"
+#include "toolkit/controls/InstrDataKeyCombo.h"
+#include "toolkit/controls/IssueDataKeyCombo.h"
+#include "toolkit/dialogs/FECurDlg.h"
+
+#include "link/Moment.h"
+#include "platform/ui/AccelTable.h"
+#include "platform/ui/GdiObjects.h"
+#include "tables/Asset.h"
+#include "tables/IssuesWideItem.h"
+#include "tables/OwnOrders.h"
+#include "tables/QuoteSingle.h"
+#include "tables/SettlPair.h"
+#include "tables/WholeTable.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct YieldRequestBlock;
+
+// The page's timers.
+inline constexpr UINT_PTR kStockOrderPriceYieldTimer = 16;      // price typed: its yield
+inline constexpr UINT_PTR kStockOrderStopYieldTimer = 32;       // stop price typed: its yield
+inline constexpr UINT_PTR kStockOrderYieldPriceTimer = 64;      // yield typed: its price
+inline constexpr UINT_PTR kStockOrderStopYieldPriceTimer = 128; // stop yield typed: its stop price
+inline constexpr UINT_PTR kStockOrderInstrumentTimer = 256;     // instrument chosen in the combo
+inline constexpr UINT kStockOrderYieldDelay = 300;
+inline constexpr UINT kStockOrderInstrumentDelay = 500;
+
+// The clock the settlement date of the accrued interest is counted from: the exchange's (the local
+// clock plus the clock difference). Null restores it. For tests.
+using StockOrderClock = Moment (*)();
+void SetStockOrderClock(StockOrderClock clock);
+
+class CStockOrderDlg : public CFECurDlg {
+public:
+    // side: 0 buy, 1 sell; showGateOrders: [Options] ShowGateOrders when the page is made.
+    CStockOrderDlg(int side, bool showGateOrders, UINT templateId, StreamRegistry& registry = TheStreamRegistry());
+    ~CStockOrderDlg() override;
+
+    // A child page of the strip (the caption is the tab's; the page shows none).
+    BOOL Create(Window* parent, const QString& caption = {});
+
+    // --- the page's own operations, in this order
+    virtual void ClearOrderForm();
+    virtual void ClearFoundOrder();
+    virtual void ResetDialog();
+    virtual void RefreshDialog();
+    virtual void RoundPriceToInstrument();
+    virtual void SyncOrderTypeRadios();
+    virtual void EnableEntryControls(bool enable);
+    virtual void UpdateSendButtons();
+    virtual void ComputeAccruedInterest();
+    virtual void UpdateAmount();
+    virtual void ApplyInstrumentRules();
+    virtual bool ConvertValue(std::uint8_t* value, int kind);
+    virtual bool ConvertText(QString& text, int kind);
+    virtual void UpdateSettlPairColour();
+    virtual void SetViewCurrencyFromInstrument(bool force);
+    virtual void ApplySettlPairPayCondition();
+
+    // A newly chosen instrument (m_strIssue) applied: the form reset for it.
+    void ApplyInstrumentChange();
+    // The price in the instrument's own currency beside the price (label 5654).
+    void UpdatePriceLabel();
+    void EnableOrderControls(bool enable);
+    void UpdateDurationAndReserve();
+    // Steps a price or stop price (16.5) by count display units; bonds ask for the line's yield.
+    void OnPriceStep(std::uint8_t* value, int count);
+
+    void GetMinSize(SIZE* size) override;
+    // Instruments, trades and quotes, dragged or pasted.
+    const AcceptedDrop* GetAcceptedDrops() override;
+    // Records handed to the page mark the form as filled from a record; the fields they carry are not
+    // taken over yet.
+    int OnDataDropped(CDataDriver* records, int x, int y) override;
+    bool SetViewRate(const QString& code) override;
+
+    int GetSide() const { return m_nSide; }
+    // Whether the own-order table keeps gate orders ([Options] ShowGateOrders).
+    bool GetShowGateOrders() const { return m_quote.m_bAllWorkstations != 0; }
+    CBSInidic& GetIndicator() { return m_indicator; }
+    bool IsSellPage() const { return m_nSide == 1 || m_nSide == 3; }
+    // The instrument record of m_strIssue; false (item cleared) without one.
+    bool LookupInstrument(CIssuesWideItem& issue) const;
+    CMyQuotesWnd& GetOwnOrderList() { return m_list; }
+    CSettlPairDataObjectByCurr& GetSettlPairs() { return m_pairs; }
+    CAssetInstrDataObject& GetAssets() { return m_assets; }
+    CDurationDropList& GetDurationList() { return m_duration; }
+    const AccelTable& GetEntryKeys() const { return m_accel; }
+    // The portfolio windows this page opened and that are still open.
+    int GetOpenPortfolioCount() const;
+
+    // The order form and its own-order table, the own order loaded (0: none) and the page's texts.
+    CQuoteSingle<CMyQuoteDataObject> m_quote;
+    std::int32_t m_nOwnOrderId = 0;
+    QString m_strIssue;
+    QString m_strSettlPair;
+    QString m_strAssetCode;
+    QString m_strStatus;
+    QString m_strAccrued;
+    std::uint8_t m_yield[8] = {};
+    std::uint8_t m_stopYield[8] = {};
+    int m_bCS = 0;
+    bool m_bAllOrNoneAllowed = false;
+    bool m_bMarketAllowed = false;
+    bool m_bStopAllowed = false;
+    bool m_bOrderBook = false;
+    bool m_bEnableEdit = false;
+    // Set by a drop or paste, cleared when the trader picks an instrument in the combo.
+    bool m_bFilledFromRecord = false;
+    // The order check's state: its last result, whether the 'N' and 'U' warnings are armed, a failed
+    // send, the tick of the last send.
+    int m_nLastCheckResult = 0;
+    bool m_bArmedN = true;
+    bool m_bArmedU = true;
+    bool m_bFailed = false;
+    std::uint32_t m_nLastSendTick = 0;
+    std::int32_t m_nSecondId = -1;
+    UINT_PTR m_nInstrumentTimer = 0;
+    // Active while the page writes its controls itself: the edit handlers then do nothing.
+    bool m_bExchanging = true;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(DataExchange* dx) override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnTimer(UINT_PTR id) override;
+    const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
+
+    // The sending buttons and Enter; sending is not built yet.
+    virtual void OnSendCommand(UINT id);
+    // What the portfolio shows as the order's instrument code: twelve blanks for none.
+    virtual QString PortfolioAssetCode();
+
+    // Save exchange, then the page's own writes guarded.
+    bool SaveControls();
+    void LoadControls();
+
+private:
+    void MapPageMessages();
+    void OnInstrumentSelected();
+    void OnRefreshingSelection();
+    void OnCustomerTyped();
+    void OnDurationSelected();
+    void OnOrderTypeClicked();
+    void OnCSClicked();
+    void OnAllOrNoneClicked();
+    void OnStepCommand(UINT id);
+    void OnBestPrice(bool stopLine);
+    void OnEditChanged(UINT id);
+    void OnEditLostFocus();
+    void OnPortfolio();
+    void OnFavouriteCustomers();
+    void OnFavouriteCustomersKey();
+    void OnFavouriteInstruments();
+    void OnFavouriteInstrument(UINT id);
+    void OnFavouriteCustomer(UINT id);
+    // Selects the instrument of a favourite among the combo's keys; false when it is not there.
+    bool SelectFavouriteInstrument(const QString& name);
+    void TakeFavouriteCustomer(const QString& customer);
+    void StartYieldTimer(UINT_PTR id);
+    void OnYieldTimer(UINT_PTR id);
+    LRESULT OnYieldReply(WPARAM, LPARAM lParam);
+    LRESULT OnPageSetViewRate(WPARAM, LPARAM);
+    LRESULT OnPageSetViewRateIfSet(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPageInitViewRate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPageSettingsChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
+    // The instrument list of the combo as [UseBuySellForNonHVN] asks.
+    CFEDataObject* InstrumentTable() const;
+    bool IsBond(const CIssuesWideItem& issue) const { return issue.issue_type == 1 || issue.issue_type == 4; }
+    // The price and stop price as the tests of the send buttons see them (the instrument's currency).
+    void RefillRegimeList(const CIssuesWideItem* issue, bool known);
+    void EnableControl(int id, bool enable);
+    void MoveOwnOrderList();
+    void LoadBitmaps();
+
+    const int m_nSide;
+    StreamRegistry& m_registry;
+    bool m_bForcedView = false;
+
+    WholeTable<CSettlPairDataObjectByCurr> m_pairs;
+    WholeTable<CAssetInstrDataObject> m_assets;
+    CMyQuotesWnd m_list;
+    CIssueDataKeyCombo m_issueCombo;
+    CFUAutoCompleteCBEx m_customerCombo;
+    CAutoCmpltCombo m_memoCombo;
+    CDataKeyCombo m_payCombo;
+    CInstrDataKeyCombo m_assetCombo;
+    CDurationDropList m_duration;
+    ComboBox m_regimeCombo;
+    CBcdEdit m_priceEdit{kBcdPrice};
+    CBcdEdit m_stopPriceEdit{kBcdPrice};
+    CBcdEdit m_qtyEdit{kBcdQuantity};
+    CBcdEdit m_reserveEdit{kBcdQuantity};
+    CBcdEdit m_amountEdit{kBcdMoney};
+    CBcdEdit m_yieldEdit{kBcdSignedPrice};
+    CBcdEdit m_stopYieldEdit{kBcdSignedPrice};
+    Bitmap m_bitmaps[4];
+    AccelTable m_accel;
+    std::vector<Hwnd> m_portfolios;
+
+protected:
+    CBSInidic m_indicator{120};
+};

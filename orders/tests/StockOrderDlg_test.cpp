@@ -1,0 +1,546 @@
+// The Buy Order and Sell Order pages over the sandbox, offscreen, controls driven by id: the empty
+// page, the instrument chosen through its 500 ms timer, the enable states per instrument and order
+// type, the keys (the page's own table first, the main window's keys left to it), the favourites,
+// the currency that follows the instrument, the own-order list's place, the portfolio windows, the
+// bond yields and the screenshots.
+#include "orders/StockBuyOrderDlg.h"
+#include "orders/StockSellOrderDlg.h"
+#include "orders/YieldRequest.h"
+#include "orders/resources/PortfolioSymbols.h"
+#include "orders/resources/StockOrderSymbols.h"
+
+#include "toolkit/ProfileWriter.h"
+#include "toolkit/ToolkitTableServices.h"
+#include "toolkit/colours/AppColorTable.h"
+#include "toolkit/controls/ComboKeys.h"
+#include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/tests/ToolkitBaseSupport.h"
+#include "toolkit/resources/CustomerChoiceSymbols.h"
+#include "toolkit/resources/FrameSymbols.h"
+#include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/support/FakeShellServices.h"
+
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "sandbox/SandboxPeer.h"
+#include "tables/Bond.h"
+#include "tables/IssuesShortDataObjects.h"
+#include "tables/ReferenceLists.h"
+#include "tables/SettlPair.h"
+#include "tables/tests/QuoteTestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace stock_order_test {
+
+using namespace quote_test;
+using quote_test::WaitUntil;
+using toolkit_base_test::TestMainFrame;
+
+Moment StockOrderTestClock() { return Moment{2026, 12, 14, 10, 10, 0, 0}; }
+
+// The program's colour scheme while a screenshot is taken.
+class ScreenshotScheme {
+public:
+    ScreenshotScheme()
+    {
+        colors_ = std::make_unique<CAppColorTable>();
+        g_pAppColorTable = colors_.get();
+    }
+    ~ScreenshotScheme()
+    {
+        g_pAppColorTable = nullptr;
+        colors_.reset();
+    }
+
+private:
+    std::unique_ptr<CAppColorTable> colors_;
+};
+
+// A buy page that notes the sends it would make.
+class SpyBuyPage : public CStockBuyOrderDlg {
+public:
+    using CStockBuyOrderDlg::CStockBuyOrderDlg;
+    std::vector<UINT> sends;
+    using CStockOrderDlg::OnCancel;
+    using CStockOrderDlg::OnOK;
+
+protected:
+    void OnSendCommand(UINT id) override { sends.push_back(id); }
+};
+
+class StockOrderTest : public QuoteSandboxTest {
+protected:
+    void SetUp() override
+    {
+        QuoteSandboxTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
+        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
+        GetProfileWriter().Reset(app->m_pszProfileName);
+        SetTableServices(&services);
+        SetStockOrderClock(&StockOrderTestClock);
+        RegisterStockOrderResources();
+        RegisterPortfolioResources();
+        OpenCurrencies();
+        anonym = std::make_unique<WholeTable<CAnonymStockDataObject>>(registry);
+        conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
+        shortConditions = std::make_unique<WholeTable<CPayShortConditionDataObject>>(registry);
+        clearing = std::make_unique<WholeTable<CUserClearingDataObject>>(registry);
+        bonds = std::make_unique<WholeTable<CAdminBondDataObject>>(registry);
+        pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
+        for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{anonym.get(), conditions.get(),
+                                                                      shortConditions.get(), clearing.get(),
+                                                                      bonds.get()})
+            if (t->State() == kDsClosed)
+                t->Reopen();
+        ASSERT_TRUE(WaitUntil([&] {
+            return anonym->IsSynchronized() && conditions->IsSynchronized() && shortConditions->IsSynchronized() &&
+                   clearing->IsSynchronized() && bonds->IsSynchronized() && pairs->IsSynchronized();
+        }));
+        g_pAnonymStockDataObject = anonym.get();
+        g_pPayConditionDataObject = conditions.get();
+        g_pPayShortConditionDataObject = shortConditions.get();
+        g_pUserClearingDataObject = clearing.get();
+        g_pAdminBondDataObject = bonds.get();
+        g_pSettlPairDataObject = pairs.get();
+        ASSERT_TRUE(host.Create(QStringLiteral("OrderStrip"), QStringLiteral("Orders"), WS_POPUP,
+                                RECT{0, 0, 820, 300}, nullptr));
+    }
+    void TearDown() override
+    {
+        buy.reset();
+        sell.reset();
+        host.DestroyWindow();
+        g_pAnonymStockDataObject = nullptr;
+        g_pPayConditionDataObject = nullptr;
+        g_pPayShortConditionDataObject = nullptr;
+        g_pUserClearingDataObject = nullptr;
+        g_pAdminBondDataObject = nullptr;
+        g_pSettlPairDataObject = nullptr;
+        pairs.reset();
+        bonds.reset();
+        clearing.reset();
+        shortConditions.reset();
+        conditions.reset();
+        anonym.reset();
+        SetStockOrderClock(nullptr);
+        SetTableServices(nullptr);
+        app.reset();
+        QuoteSandboxTest::TearDown();
+    }
+
+    void WriteSetting(const char* section, const char* key, const char* value)
+    {
+        ASSERT_TRUE(GetProfileWriter().WriteString(QString::fromLatin1(section), QString::fromLatin1(key),
+                                                   QString::fromLatin1(value)));
+    }
+    SpyBuyPage& MakeBuy()
+    {
+        buy = std::make_unique<SpyBuyPage>(false, registry);
+        EXPECT_TRUE(buy->Create(&host));
+        buy->MoveWindow(0, 0, 820, 300);
+        return *buy;
+    }
+    CStockSellOrderDlg& MakeSell()
+    {
+        sell = std::make_unique<CStockSellOrderDlg>(false, registry);
+        EXPECT_TRUE(sell->Create(&host));
+        sell->MoveWindow(0, 0, 820, 300);
+        return *sell;
+    }
+    // Picks the instrument in the combo as the trader does, then lets its timer fire.
+    static void Choose(CStockOrderDlg& page, const char* name)
+    {
+        Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
+        SelectComboKey(QString::fromLatin1(name), *combo);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SO_INSTRUMENT, CBN_SELCHANGE),
+                         static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+        page.SendMessage(WM_TIMER, kStockOrderInstrumentTimer);
+    }
+    static bool Enabled(CStockOrderDlg& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    static void Type(CStockOrderDlg& page, int id, const char* text)
+    {
+        page.GetDlgItem(id)->SetWindowText(QString::fromLatin1(text));
+    }
+    static void Press(CStockOrderDlg& page, int id)
+    {
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         static_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd().ToParam()));
+    }
+    static void Click(CStockOrderDlg& page, int id, bool checked)
+    {
+        page.CheckDlgButton(id, checked ? BST_CHECKED : BST_UNCHECKED);
+        Press(page, id);
+    }
+    // A key pressed in the instrument combo, through the window layer's pre-translation.
+    static void Key(CStockOrderDlg& page, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(page.GetDlgItem(IDC_SO_INSTRUMENT)->GetWidget(), key, modifiers);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<WinApp> app;
+    CToolkitTableServices services;
+    FakeShellServices shell;
+    std::unique_ptr<WholeTable<CAnonymStockDataObject>> anonym;
+    std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
+    std::unique_ptr<WholeTable<CPayShortConditionDataObject>> shortConditions;
+    std::unique_ptr<WholeTable<CUserClearingDataObject>> clearing;
+    std::unique_ptr<WholeTable<CAdminBondDataObject>> bonds;
+    std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
+    Window host;
+    std::unique_ptr<SpyBuyPage> buy;
+    std::unique_ptr<CStockSellOrderDlg> sell;
+};
+
+TEST_F(StockOrderTest, WithoutAnInstrumentTheEntriesAreOffTheCurrencyIsUsdAndNothingCanBeSent)
+{
+    SpyBuyPage& page = MakeBuy();
+    for (const int id : {IDC_SO_PRICE, IDC_SO_QUANTITY, IDC_SO_DURATION, IDC_SO_RESERVE, IDC_SO_PORTFOLIO,
+                         IDC_SO_FAVOURITE_CUSTOMERS, IDC_SO_SEND, IDC_SO_SEND_NEW, IDC_SO_DELETE, IDC_SO_DELETE_EDIT,
+                         IDC_SO_CUSTOMER, IDC_SO_MEMO})
+        EXPECT_FALSE(Enabled(page, id)) << id;
+    EXPECT_EQ(page.GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("USD"));
+    EXPECT_EQ(page.GetViewRate().currency, QStringLiteral("USD"));
+    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_AI).isEmpty());
+    EXPECT_FALSE(page.GetOwnOrderList().IsWindowVisible());
+    EXPECT_EQ(page.GetNewWindowCommand(), 5296u);
+    EXPECT_EQ(MakeSell().GetNewWindowCommand(), 5297u);
+}
+
+TEST_F(StockOrderTest, OnlyTheInstrumentShownWhenTheTimerFiresIsApplied)
+{
+    SpyBuyPage& page = MakeBuy();
+    Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("GULD28"), *combo) >= 0; }));
+    for (const char* name : {"NWND", "BOND26", "GULD28"}) {
+        SelectComboKey(QString::fromLatin1(name), *combo);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SO_INSTRUMENT, CBN_SELCHANGE),
+                         static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+        EXPECT_EQ(page.GetViewRate().currency, QStringLiteral("USD")) << "nothing applied before the timer";
+    }
+    EXPECT_EQ(page.m_nInstrumentTimer, kStockOrderInstrumentTimer);
+    page.SendMessage(WM_TIMER, kStockOrderInstrumentTimer);
+    EXPECT_EQ(page.m_nInstrumentTimer, 0u);
+    EXPECT_EQ(page.m_quote.m_strIssue, QStringLiteral("GULD28"));
+    EXPECT_EQ(page.GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("CHF"));
+}
+
+TEST_F(StockOrderTest, EscapeEmptiesAFilledPageAndKeepsItOpen)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "NWND");
+    Type(page, IDC_SO_PRICE, "101.5");
+    Type(page, IDC_SO_QUANTITY, "10");
+    EXPECT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
+    page.OnCancel();
+    EXPECT_TRUE(page.GetSafeHwnd());
+    EXPECT_TRUE(page.m_strIssue.isEmpty());
+    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_PRICE).isEmpty());
+    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_QUANTITY).isEmpty());
+    EXPECT_EQ(page.GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("USD"));
+    EXPECT_FALSE(Enabled(page, IDC_SO_SEND_NEW));
+}
+
+TEST_F(StockOrderTest, EnterSendsOnlyWhereTheTraderDidNotKeepItForTheSendButton)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "NWND");
+    page.m_nOwnOrderId = 1;
+    Type(page, IDC_SO_PRICE, "101.5");
+    Type(page, IDC_SO_QUANTITY, "10");
+    ASSERT_TRUE(Enabled(page, IDC_SO_SEND));
+    page.OnOK();
+    EXPECT_EQ(page.sends, std::vector<UINT>{IDC_SO_SEND});
+    WriteSetting("UseEnterForSend", "Value", "1");
+    page.OnOK();
+    EXPECT_EQ(page.sends.size(), 1u) << "with [UseEnterForSend] 1 Enter does nothing";
+}
+
+// Enable states read from the widgets, per instrument and order type.
+TEST_F(StockOrderTest, EnableStatesFollowTheInstrumentsFlagsAndTheOrderType)
+{
+    // Order-book instrument with AON, market and stop orders allowed (NWND); a bond with flag 0x4
+    // (BOND26); an order-book instrument with 0x200000 and nothing else (GULD28).
+    const struct {
+        const char* name;
+        bool cs, aon, market, stop, payCondition, regime;
+    } cases[] = {
+        {"NWND", false, true, true, true, false, false},
+        {"BOND26", true, false, false, false, false, false},
+        {"GULD28", true, false, false, false, false, false},
+    };
+    SpyBuyPage& page = MakeBuy();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose(page, c.name);
+        EXPECT_EQ(Enabled(page, IDC_SO_CS), c.cs);
+        EXPECT_EQ(Enabled(page, IDC_SO_AON), c.aon);
+        EXPECT_EQ(Enabled(page, IDC_SO_MARKET), c.market);
+        EXPECT_EQ(Enabled(page, IDC_SO_STOP), c.stop);
+        EXPECT_EQ(Enabled(page, IDC_SO_PAY_CONDITION), c.payCondition);
+        EXPECT_EQ(Enabled(page, IDC_SO_REGIME), c.regime);
+        EXPECT_TRUE(Enabled(page, IDC_SO_PRICE));
+        EXPECT_FALSE(Enabled(page, IDC_SO_STOP_PRICE)) << "no stop ticked";
+        EXPECT_TRUE(Enabled(page, IDC_SO_PORTFOLIO));
+        EXPECT_TRUE(Enabled(page, IDC_SO_CUSTOMER));
+    }
+    // Order-book: "Curr:" from settl_currency, "Reg:" "C". Flag 0x4: "Reg:" empty with an empty list.
+    Choose(page, "NWND");
+    EXPECT_EQ(page.m_quote.m_order.paycond, QStringLiteral("U"));
+    EXPECT_EQ(page.m_quote.m_order.delivery_text, QStringLiteral("C"));
+    Choose(page, "BOND26");
+    EXPECT_TRUE(page.m_quote.m_order.delivery_text.isEmpty());
+    EXPECT_EQ(page.SendDlgItemMessage(IDC_SO_REGIME, CB_GETCOUNT), 0);
+}
+
+TEST_F(StockOrderTest, MarketAndAllOrNoneForceImmediateOrCancelAndTakeTheReserve)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "NWND");
+    Type(page, IDC_SO_PRICE, "101.5");
+    Type(page, IDC_SO_QUANTITY, "10");
+    EXPECT_TRUE(Enabled(page, IDC_SO_DURATION));
+    EXPECT_EQ(page.m_quote.m_order.leave, 65000) << "an order-book instrument defaults to GTC";
+
+    Click(page, IDC_SO_MARKET, true);
+    page.CheckDlgButton(IDC_SO_LIMIT, BST_UNCHECKED);
+    Press(page, IDC_SO_MARKET);
+    EXPECT_EQ(page.m_quote.m_order.order_type, 0);
+    EXPECT_EQ(page.m_quote.m_order.leave, 0);
+    EXPECT_FALSE(Enabled(page, IDC_SO_DURATION));
+    EXPECT_FALSE(Enabled(page, IDC_SO_RESERVE));
+    EXPECT_FALSE(Enabled(page, IDC_SO_PRICE));
+    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_AMOUNT).isEmpty());
+    EXPECT_TRUE(Enabled(page, IDC_SO_SEND_NEW)) << "a market order needs only its quantity";
+
+    page.CheckDlgButton(IDC_SO_MARKET, BST_UNCHECKED);
+    Click(page, IDC_SO_LIMIT, true);
+    EXPECT_TRUE(Enabled(page, IDC_SO_DURATION));
+    Click(page, IDC_SO_AON, true);
+    EXPECT_EQ(page.m_quote.m_order.leave, 0);
+    EXPECT_FALSE(Enabled(page, IDC_SO_DURATION));
+
+    // A stop limit order needs its stop price too.
+    Click(page, IDC_SO_AON, false);
+    Click(page, IDC_SO_STOP, true);
+    EXPECT_TRUE(Enabled(page, IDC_SO_STOP_PRICE));
+    EXPECT_FALSE(Enabled(page, IDC_SO_SEND_NEW));
+    Type(page, IDC_SO_STOP_PRICE, "101");
+    EXPECT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
+}
+
+TEST_F(StockOrderTest, ALoadedGateOrderMayOnlyBeDeletedUnlessEditingIsAllowed)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "NWND");
+    Type(page, IDC_SO_PRICE, "101.5");
+    Type(page, IDC_SO_QUANTITY, "10");
+    page.m_nOwnOrderId = 7;
+    page.m_quote.m_order.type_wks = 1;
+    page.RefreshDialog();
+    EXPECT_FALSE(Enabled(page, IDC_SO_SEND));
+    EXPECT_FALSE(Enabled(page, IDC_SO_DELETE_EDIT));
+    EXPECT_TRUE(Enabled(page, IDC_SO_DELETE));
+    EXPECT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
+    page.m_quote.m_order.type_wks = 0;
+    page.RefreshDialog();
+    EXPECT_TRUE(Enabled(page, IDC_SO_SEND));
+    EXPECT_TRUE(Enabled(page, IDC_SO_DELETE_EDIT));
+    EXPECT_TRUE(page.GetDlgItem(IDC_SO_DELETE)->GetStyle() & WS_TABSTOP);
+}
+
+TEST_F(StockOrderTest, CsTakesTheAveragePriceAndClearsStopAllOrNoneAndNamed)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "BOND26");
+    Click(page, IDC_SO_CS, true);
+    EXPECT_EQ(BcdText(page.m_quote.m_order.price, kBcdPrice), "100.01000");
+    EXPECT_TRUE(IsBcdZero(page.m_quote.m_order.act_price, kBcdPrice));
+    EXPECT_EQ(page.m_quote.m_order.all_non, 0);
+    EXPECT_EQ(page.m_quote.m_order.visible, 0);
+    EXPECT_FALSE(Enabled(page, IDC_SO_PRICE));
+    EXPECT_FALSE(Enabled(page, IDC_SO_PRICE_UP1));
+    EXPECT_FALSE(Enabled(page, IDC_SO_BEST_BID));
+}
+
+TEST_F(StockOrderTest, TheCurrencyFollowsTheInstrumentAndNeverALinkingBroadcast)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "BOND26");
+    EXPECT_EQ(page.GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("PCT"));
+    const QString euro = QStringLiteral("EUR");
+    EXPECT_EQ(page.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&euro)), 1);
+    EXPECT_EQ(page.GetViewRate().currency, QStringLiteral("PCT"));
+    Choose(page, "GULD28");
+    EXPECT_EQ(page.GetViewRate().currency, QStringLiteral("CHF"));
+}
+
+TEST_F(StockOrderTest, ASettingsNoticeForTheOtherPageGoesToTheToolkit)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "NWND");
+    WriteSetting("Options", "ShowGateOrders", "1");
+    page.SendMessage(WM_FE_SETTINGSCHANGED, 5297);
+    EXPECT_FALSE(page.GetShowGateOrders()) << "the sell page's notice";
+    page.SendMessage(WM_FE_SETTINGSCHANGED, 5296);
+    EXPECT_TRUE(page.GetShowGateOrders());
+    EXPECT_EQ(page.m_strIssue, QStringLiteral("NWND")) << "the instrument stays chosen";
+}
+
+TEST_F(StockOrderTest, TheOwnOrderListStaysTwoPixelsInsideItsFrame)
+{
+    SpyBuyPage& page = MakeBuy();
+    for (const SIZE size : {SIZE{820, 300}, SIZE{900, 360}}) {
+        page.MoveWindow(0, 0, size.cx, size.cy);
+        RECT frame;
+        page.GetDlgItem(IDC_SO_FRAME)->GetWindowRect(&frame);
+        page.ScreenToClient(&frame);
+        RECT list;
+        page.GetOwnOrderList().GetWindowRect(&list);
+        page.ScreenToClient(&list);
+        EXPECT_EQ(list.left, frame.left + 2);
+        EXPECT_EQ(list.top, frame.top + 2);
+        EXPECT_EQ(list.right, frame.right - 2);
+        EXPECT_EQ(list.bottom, frame.bottom - 2);
+    }
+}
+
+TEST_F(StockOrderTest, EveryPortfolioPressOpensOneMore)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "NWND");
+    ASSERT_TRUE(Enabled(page, IDC_SO_PORTFOLIO));
+    Press(page, IDC_SO_PORTFOLIO);
+    Press(page, IDC_SO_PORTFOLIO);
+    EXPECT_EQ(page.GetOpenPortfolioCount(), 2);
+}
+
+TEST_F(StockOrderTest, FavouriteKeysChooseAnInstrumentAlwaysAndACustomerOnlyWithAnInstrument)
+{
+    shell.favourites.insert(QStringLiteral("FavouriteInstruments/1"), QStringLiteral("NWND"));
+    shell.favourites.insert(QStringLiteral("FavouriteInstruments/2"), QStringLiteral("NOSUCH"));
+    shell.favourites.insert(QStringLiteral("FavouriteCustomers/1"), QStringLiteral("ALF02"));
+    SpyBuyPage& page = MakeBuy();
+    Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("NWND"), *combo) >= 0; }));
+
+    Key(page, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(page.m_strSettlPair.isEmpty()) << "no customer without an instrument";
+    Key(page, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(shell.favoritesRuns.empty()) << "Ctrl+K inert";
+
+    Key(page, Qt::Key_2, Qt::AltModifier);
+    EXPECT_TRUE(page.m_strIssue.isEmpty()) << "an unknown favourite changes nothing";
+    Key(page, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(page.m_strIssue, QStringLiteral("NWND"));
+    page.SendMessage(WM_TIMER, kStockOrderInstrumentTimer);
+    Key(page, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(page.m_strSettlPair, QStringLiteral("ALF02"));
+
+    shell.favoritesAccepted = true;
+    shell.favoritesSelection = QStringLiteral("GULD28");
+    Key(page, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(shell.favoritesRuns, std::vector<int>{1});
+    EXPECT_EQ(page.m_strIssue, QStringLiteral("GULD28"));
+}
+
+TEST_F(StockOrderTest, TheMainWindowsKeysStayItsOwnButCtrlDigitsAreThePagesFirst)
+{
+    TestMainFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    AccelTable mainKeys;
+    ASSERT_TRUE(mainKeys.LoadAccelerators(IDR_MAINFRAME));
+    frame.SetAccelerators(mainKeys);
+    app->m_pMainWnd = &frame;
+    shell.favourites.insert(QStringLiteral("FavouriteCustomers/1"), QStringLiteral("ALF02"));
+    buy = std::make_unique<SpyBuyPage>(false, registry);
+    ASSERT_TRUE(buy->Create(&frame));
+    Choose(*buy, "NWND");
+    Key(*buy, Qt::Key_F3, Qt::NoModifier);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{ID_WINDOW_STOCK_UPDATE}) << "F3 is left to the main window";
+    Key(*buy, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(frame.commands.size(), 1u) << "Ctrl+1 is in both tables: the page's first";
+    EXPECT_EQ(buy->m_strSettlPair, QStringLiteral("ALF02"));
+    buy->DestroyWindow();
+    buy.reset();
+    app->m_pMainWnd = nullptr;
+}
+
+// A bond's yield asked of the sandbox's yield service 300 ms after the price was typed.
+class StockOrderYieldTest : public StockOrderTest {
+protected:
+    void SetUp() override
+    {
+        StockOrderTest::SetUp();
+        const std::string ini = dir.filePath(QStringLiteral("VAZUZO.ini")).toStdString();
+        std::ofstream(ini) << "[ROOT]\nYieldServ=" << SandboxAddresses().yieldServ << "\n";
+        LoadYieldServer(ini);
+    }
+    void TearDown() override
+    {
+        LoadYieldServer(dir.filePath(QStringLiteral("none.ini")).toStdString());
+        StockOrderTest::TearDown();
+    }
+};
+
+TEST_F(StockOrderYieldTest, TheYieldOfATypedPriceFillsOnlyWhileThePriceIsTheOneAskedFor)
+{
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "BOND26");
+    Type(page, IDC_SO_PRICE, "98.5");
+    page.SendMessage(WM_TIMER, kStockOrderPriceYieldTimer);
+    ASSERT_TRUE(WaitUntil([&] { return !page.GetDlgItemText(IDC_SO_YIELD).isEmpty(); }));
+    EXPECT_EQ(page.GetDlgItemText(IDC_SO_YIELD), QStringLiteral("1.52284"));
+
+    // The answer for an older price blanks the yield.
+    page.SendMessage(WM_TIMER, kStockOrderPriceYieldTimer);
+    Type(page, IDC_SO_PRICE, "99");
+    ASSERT_TRUE(WaitUntil([&] { return page.GetDlgItemText(IDC_SO_YIELD).isEmpty(); }));
+
+    // Stepping the stop price asks for the stop yield.
+    Click(page, IDC_SO_STOP, true);
+    Type(page, IDC_SO_STOP_PRICE, "97");
+    Press(page, IDC_SO_STOP_UP1);
+    ASSERT_TRUE(WaitUntil([&] { return !page.GetDlgItemText(IDC_SO_STOP_YIELD).isEmpty(); }));
+    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_YIELD).isEmpty());
+}
+
+TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)
+{
+    const ScreenshotScheme colors;
+    const struct {
+        bool sell;
+        const char* file;
+    } pages[] = {{false, "buy-order-page.png"}, {true, "sell-order-page.png"}};
+    for (const auto& p : pages) {
+        CStockOrderDlg& page = p.sell ? static_cast<CStockOrderDlg&>(MakeSell()) : MakeBuy();
+        Choose(page, "NWND");
+        CMyQuoteDataObject& own = page.m_quote.OwnOrders();
+        ASSERT_TRUE(WaitUntil([&] { return own.IsSynchronized() && own.GetCount() > 0; })) << p.file;
+        ASSERT_TRUE(page.m_quote.SelectRow(0));
+        page.m_quote.m_order = page.m_quote.m_found;
+        page.m_quote.SyncKindFlags(0);
+        page.m_nOwnOrderId = page.m_quote.m_nFoundId;
+        page.m_strSettlPair = page.m_quote.m_found.settl_pair;
+        page.RefreshDialog();
+        page.UpdateData(FALSE);
+        EXPECT_TRUE(Enabled(page, IDC_SO_DELETE));
+        host.ShowWindow(SW_SHOWNA);
+        page.ShowWindow(SW_SHOWNA);
+        QImage shot;
+        SaveScreenshot(page.GetWidget(), QString::fromLatin1(p.file), &shot);
+        EXPECT_FALSE(shot.isNull());
+        page.ShowWindow(SW_HIDE);
+    }
+}
+
+}  // namespace stock_order_test
