@@ -358,7 +358,8 @@ void CStockOrderDlg::DoDataExchange(DataExchange* dx)
     }
     const auto exchangeQuantity = [&](CBcdEdit& edit, std::uint8_t* value) {
         QString q;
-        if (!save)
+        // A quantity never typed shows as an empty field, as the price does.
+        if (!save && !IsBcdZero(value, kBcdQuantity))
             m_quote.OrderBcdTextConvert(q, value, kBcdQuantity, m_strIssue, kOrderTextLoad);
         DDX_BcdEdit(dx, edit, q);
         if (save && !m_quote.OrderBcdTextConvert(q, value, kBcdQuantity, m_strIssue, kOrderTextSave))

@@ -138,7 +138,7 @@ protected:
 
     void WriteSetting(const char* section, const char* key, const char* value)
     {
-        ASSERT_TRUE(GetProfileWriter().WriteString(QString::fromLatin1(section), QString::fromLatin1(key),
+        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
                                                    QString::fromLatin1(value)));
     }
     SpyBuyPage& MakeBuy()
@@ -184,6 +184,15 @@ protected:
     static void Key(CStockOrderDlg& page, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyClick(page.GetDlgItem(IDC_SO_INSTRUMENT)->GetWidget(), key, modifiers);
+    }
+
+    void InsertRegistry(const char* section, const char* name, const char* value)
+    {
+        std::string error;
+        EXPECT_TRUE(Exchange().InsertRow(
+            "Registry", {{"section", section}, {"item_name", name}, {"item_value", value}, {"area", " "}}, nullptr,
+            &error))
+            << error;
     }
 
     QTemporaryDir dir;
@@ -521,12 +530,19 @@ TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)
         bool sell;
         const char* file;
     } pages[] = {{false, "buy-order-page.png"}, {true, "sell-order-page.png"}};
+    // The pay conditions by their letters, and a limit order of the firm on each side of NWND.
+    for (const char* letter : {"U", "E"})
+        InsertRegistry("bl_pay_condition", letter, letter[0] == 'U' ? "USD" : "EUR");
+    const std::uint32_t bid = InsertQuote({{"price", "101.20000"}, {"qty", "150"}, {"memo", "Morning"}});
+    const std::uint32_t ask = InsertQuote({{"type", "A"}, {"price", "102.50000"}, {"qty", "40"}, {"leave", "65000"}});
     for (const auto& p : pages) {
+        SCOPED_TRACE(p.file);
         CStockOrderDlg& page = p.sell ? static_cast<CStockOrderDlg&>(MakeSell()) : MakeBuy();
         Choose(page, "NWND");
         CMyQuoteDataObject& own = page.m_quote.OwnOrders();
-        ASSERT_TRUE(WaitUntil([&] { return own.IsSynchronized() && own.GetCount() > 0; })) << p.file;
-        ASSERT_TRUE(page.m_quote.SelectRow(0));
+        const int id = static_cast<int>(p.sell ? ask : bid);
+        ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(id) >= 0; }));
+        ASSERT_TRUE(page.m_quote.SelectRow(own.FindIndexById(id)));
         page.m_quote.m_order = page.m_quote.m_found;
         page.m_quote.SyncKindFlags(0);
         page.m_nOwnOrderId = page.m_quote.m_nFoundId;
