@@ -23,6 +23,8 @@
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/AssetsHistory.h"
+#include "link/XHandle.h"
+#include "tables/CurRate.h"
 #include "tables/Bond.h"
 #include "tables/DayOffDataObject.h"
 #include "tables/DefaultCustomer.h"
@@ -107,6 +109,25 @@ bool StockOrderPairCurrency(const CIssuesWideItem& issue, const QString& settlPa
     if (!LookupSettlPair(pair))
         return false;
     currency = QString::fromLatin1(pair.curr_code, static_cast<qsizetype>(strnlen(pair.curr_code, sizeof pair.curr_code)));
+    return true;
+}
+
+// A price (16.5) from one currency into another with every decimal the format holds, for the label
+// to cut or raise itself; false without usable rates or when the result does not fit.
+bool StockOrderConvertExactly(const std::uint8_t* price, const QString& from, const QString& to, std::uint8_t* out)
+{
+    CurRate source(from);
+    CurRate target(to);
+    if (from == to || !source.Lookup() || !source.IsValid() || !target.Lookup() || !target.IsValid())
+        return false;
+    std::uint8_t converted[16] = {};
+    try {
+        if (ConvertCurrencyAmount(target, kBcdPrice, source, price, converted) != kResultOk)
+            return false;
+    } catch (const XHandle&) {
+        return false;
+    }
+    CopyBcd(out, converted, kBcdPrice);
     return true;
 }
 
@@ -694,7 +715,7 @@ void CStockOrderDlg::ComputeAccruedInterest()
     CAdminBondItem bond(static_cast<std::uint32_t>(issue.id), date);
     if (!bonds->Find(bond))
         return;
-    FormatPriceText(m_strAccrued, 5, bond.nkd_1);
+    m_strAccrued = StockOrderDecimalText(bond.nkd_1, kBondNkdFormat);
 }
 
 void CStockOrderDlg::UpdateAmount()
@@ -802,8 +823,13 @@ void CStockOrderDlg::SetViewCurrencyFromInstrument(bool force)
         m_list.SetListMenuFlags(2);
     if (!GetSafeHwnd() || !force)
         return;
+    ForceViewCurrency(currency);
+}
+
+void CStockOrderDlg::ForceViewCurrency(const QString& code)
+{
     m_bForcedView = true;
-    OnSetViewRate(reinterpret_cast<WPARAM>(&currency), 0);
+    OnSetViewRate(reinterpret_cast<WPARAM>(&code), 0);
     m_bForcedView = false;
     SetDlgItemText(IDC_SO_CURRENCY, m_rate.currency);
     UpdatePriceLabel();
@@ -894,8 +920,7 @@ void CStockOrderDlg::UpdatePriceLabel()
     QString text;
     if (LookupInstrument(issue) && m_rate.currency != issue.price_currency) {
         std::uint8_t price[8];
-        std::memcpy(price, m_quote.m_order.price, sizeof price);
-        if (ConvertValue(price, kConvertPrice)) {
+        if (StockOrderConvertExactly(m_quote.m_order.price, m_rate.currency, issue.price_currency, price)) {
             RoundBcdToScale(issue, price, !IsSellPage());
             FormatIssuePriceText(kBcdPrice, price, text, issue);
         }

@@ -151,6 +151,10 @@ protected:
     // What the portfolio shows as the order's instrument code: twelve blanks for none.
     virtual QString PortfolioAssetCode();
 
+    // Makes the code the page's view currency, shown beside the price (the page's own choice; linking
+    // broadcasts never reach it).
+    void ForceViewCurrency(const QString& code);
+
     // Save exchange, then the page's own writes guarded.
     bool SaveControls();
     void LoadControls();

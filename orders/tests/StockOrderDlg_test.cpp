@@ -186,6 +186,36 @@ protected:
         QTest::keyClick(page.GetDlgItem(IDC_SO_INSTRUMENT)->GetWidget(), key, modifiers);
     }
 
+    // An instrument of the test's own, known to the instrument table before it returns; its id.
+    int AddInstrument(const char* name, const CellTexts& cells)
+    {
+        CellTexts all = {{"name", name},           {"deleted", " "},      {"depo_accounts", "A"},
+                         {"price_currency", "USD"}, {"currency", "USD"},   {"settl_currency", "USD"},
+                         {"prec", "6"},            {"frac", "-1"},        {"lstg", "A"}};
+        all.insert(all.end(), cells.begin(), cells.end());
+        InsertIssue(all);
+        CIssuesWideItem issue(QString::fromLatin1(name));
+        EXPECT_TRUE(WaitUntil([&] { return LookupIssue(issue); })) << name;
+        return issue.id;
+    }
+    // The instrument applied as the combo's timer applies it (the instrument is in the combo's list).
+    static void Apply(CStockOrderDlg& page, const char* name)
+    {
+        Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+        EXPECT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
+        page.m_strIssue = QString::fromLatin1(name);
+        page.ApplyInstrumentChange();
+    }
+    static void Pick(CStockOrderDlg& page, int comboId, const QString& text)
+    {
+        auto* combo = page.GetDlgItem(comboId);
+        const int at = FindComboKey(text, *combo);
+        ASSERT_GE(at, 0) << text.toStdString();
+        combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(at));
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
+                         static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+    }
+
     void InsertRegistry(const char* section, const char* name, const char* value)
     {
         std::string error;
@@ -482,6 +512,127 @@ TEST_F(StockOrderTest, TheMainWindowsKeysStayItsOwnButCtrlDigitsAreThePagesFirst
     buy->DestroyWindow();
     buy.reset();
     app->m_pMainWnd = nullptr;
+}
+
+TEST_F(StockOrderTest, BondsTakeTheirRegimeFromTheirFlagsAndTheAccruedInterestOfTheSettlementDate)
+{
+    // Anonymous (0x10000000) bonds of the regimes QDZ (0x20000) and KVZ (0x40000).
+    AddInstrument("BNDM", {{"type", "268566528"}, {"issue_type", "1"}});
+    const int bond = AddInstrument("BNDR", {{"type", "268697600"}, {"issue_type", "4"}});
+    std::string error;
+    ASSERT_TRUE(Exchange().InsertRow("Bond", {{"issueID", std::to_string(bond)}, {"delivery_date", "2026/12/15 00:00:00.00"},
+                                              {"nkd_1", "1.23456"}}, nullptr, &error)) << error;
+    ASSERT_TRUE(WaitUntil([&] { return bonds->GetCount() == 4; }));
+    SpyBuyPage& page = MakeBuy();
+    Apply(page, "BNDM");
+    EXPECT_EQ(page.m_quote.m_order.delivery_text, QStringLiteral("M"));
+    EXPECT_EQ(page.m_quote.m_order.paycond, QStringLiteral("U")) << "the pay condition of the bond's currency";
+    Apply(page, "BNDR");
+    EXPECT_EQ(page.m_quote.m_order.delivery_text, QStringLiteral("R"));
+    // Settlement one working day after the exchange's Monday 2026/12/14 has a record; the same day none.
+    Pick(page, IDC_SO_REGIME, QStringLiteral("1"));
+    EXPECT_EQ(page.m_quote.m_order.delivery_text, QStringLiteral("1"));
+    EXPECT_EQ(page.m_strAccrued, QStringLiteral("1.23456"));
+    EXPECT_EQ(page.GetDlgItemText(IDC_SO_AI), QStringLiteral("1.23456"));
+    Pick(page, IDC_SO_REGIME, QStringLiteral("0"));
+    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_AI).isEmpty());
+}
+
+TEST_F(StockOrderTest, CsTakesTheOfficialCloseOfAnInstrumentClosedByHand)
+{
+    AddInstrument("MANX", {{"type", "4"}, {"properties", "MANCLPX"}, {"official_close", "55.50000"},
+                           {"average_price", "50.00000"}});
+    SpyBuyPage& page = MakeBuy();
+    Apply(page, "MANX");
+    Click(page, IDC_SO_CS, true);
+    EXPECT_EQ(BcdText(page.m_quote.m_order.price, kBcdPrice), "55.50000");
+}
+
+TEST_F(StockOrderTest, WithoutADefaultDurationALimitOrderWaitsForTheTraderToPickOne)
+{
+    // An auction instrument of neither flag 0x4 nor 0x200000 gets no default duration.
+    AddInstrument("AUCX", {{"type", "268435712"}, {"properties", "AUC_A"}});
+    SpyBuyPage& page = MakeBuy();
+    Apply(page, "AUCX");
+    EXPECT_LT(page.GetDurationList().Combo().GetCurSel(), 0);
+    Type(page, IDC_SO_PRICE, "10");
+    Type(page, IDC_SO_QUANTITY, "5");
+    EXPECT_FALSE(Enabled(page, IDC_SO_SEND_NEW));
+    Pick(page, IDC_SO_DURATION, QStringLiteral("Day"));
+    EXPECT_EQ(page.m_quote.m_order.leave, 1);
+    EXPECT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
+
+    // Immediate-or-cancel chosen: no reserve quantity.
+    Apply(page, "NWND");
+    Pick(page, IDC_SO_DURATION, QStringLiteral("IOC"));
+    EXPECT_EQ(page.m_quote.m_order.leave, 0);
+    EXPECT_FALSE(Enabled(page, IDC_SO_RESERVE));
+}
+
+TEST_F(StockOrderTest, AnOrderDrivenInstrumentTakesItsPayConditionFromTheCustomer)
+{
+    SpyBuyPage& page = MakeBuy();
+    Apply(page, "BOND26");
+    page.m_strSettlPair = QStringLiteral("ALF02");
+    page.RefreshDialog();
+    EXPECT_EQ(page.m_quote.m_order.paycond, QStringLiteral("E")) << "ALF02 settles in euros";
+    EXPECT_FALSE(Enabled(page, IDC_SO_PAY_CONDITION));
+    EXPECT_FALSE(Enabled(page, IDC_SO_REGIME));
+}
+
+// A page whose currency the test sets, as the page itself does for its instrument.
+template <class Page>
+class CurrencyPage : public Page {
+public:
+    using Page::Page;
+    void Show(const char* code) { this->ForceViewCurrency(QString::fromLatin1(code)); }
+};
+
+TEST_F(StockOrderTest, ThePriceLabelIsThePriceInTheInstrumentsCurrencyCutOnBuyAndRaisedOnSell)
+{
+    AddInstrument("EURX", {{"type", "4"}, {"price_currency", "EUR"}, {"frac", "2"}});
+    const struct {
+        bool sell;
+        const char* label;
+    } cases[] = {{false, "10.99"}, {true, "11.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sell ? "sell" : "buy");
+        std::unique_ptr<CStockOrderDlg> page;
+        if (c.sell)
+            page = std::make_unique<CurrencyPage<CStockSellOrderDlg>>(false, registry);
+        else
+            page = std::make_unique<CurrencyPage<CStockBuyOrderDlg>>(false, registry);
+        ASSERT_TRUE(page->Create(&host));
+        Apply(*page, "EURX");
+        EXPECT_TRUE(page->GetDlgItemText(IDC_SO_PRICE_LABEL).isEmpty()) << "the view is the instrument's own";
+        if (c.sell)
+            static_cast<CurrencyPage<CStockSellOrderDlg>&>(*page).Show("USD");
+        else
+            static_cast<CurrencyPage<CStockBuyOrderDlg>&>(*page).Show("USD");
+        Type(*page, IDC_SO_PRICE, "10.13");
+        EXPECT_EQ(page->GetDlgItemText(IDC_SO_PRICE_LABEL), QString::fromLatin1(c.label));
+        page->DestroyWindow();
+    }
+}
+
+TEST_F(StockOrderTest, PriceAndQuantityEditsAndAForcedCurrencyArmTheOrderCheck)
+{
+    CurrencyPage<CStockBuyOrderDlg> page(false, registry);
+    ASSERT_TRUE(page.Create(&host));
+    Apply(page, "NWND");
+    const auto disarm = [&] { page.m_bArmedN = page.m_bArmedU = false; };
+    disarm();
+    Type(page, IDC_SO_PRICE, "101");
+    EXPECT_TRUE(page.m_bArmedN && page.m_bArmedU);
+    disarm();
+    Type(page, IDC_SO_QUANTITY, "7");
+    EXPECT_TRUE(page.m_bArmedN && page.m_bArmedU);
+    disarm();
+    Type(page, IDC_SO_RESERVE, "1");
+    EXPECT_FALSE(page.m_bArmedN || page.m_bArmedU) << "the reserve changes only the amount";
+    page.Show("EUR");
+    EXPECT_TRUE(page.m_bArmedN && page.m_bArmedU);
+    page.DestroyWindow();
 }
 
 // A bond's yield asked of the sandbox's yield service 300 ms after the price was typed.

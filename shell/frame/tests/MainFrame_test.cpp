@@ -301,8 +301,9 @@ TEST_F(MainFrameTest, ThePanesStartAtTheWidthsStoredForThisScreen)
 // that no row's line is cut.
 TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
 {
+    // A desktop as wide as a trader's: the order pages below need their width beside the side panes.
     WriteProfile(QStringLiteral("[Placement]\nMainFrame=44,0,1,-1,-1,-1,-1,0,0,%1,%2,\n")
-                     .arg(GetSystemMetrics(SM_CXSCREEN))
+                     .arg(std::max(GetSystemMetrics(SM_CXSCREEN), 1280))
                      .arg(GetSystemMetrics(SM_CYSCREEN))
                      .toUtf8());
     SetMainFramePaneFactory(nullptr);
