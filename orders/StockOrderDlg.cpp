@@ -218,7 +218,7 @@ void CStockOrderDlg::MapPageMessages()
     MapControl(BN_CLICKED, IDC_SO_MARKET, [this] { OnOrderTypeClicked(); });
     MapControl(BN_CLICKED, IDC_SO_STOP, [this] { OnOrderTypeClicked(); });
     MapControl(BN_CLICKED, IDC_SO_CS, [this] { OnCSClicked(); });
-    MapControl(BN_CLICKED, IDC_SO_AON, [this] { OnAllOrNoneClicked(); });
+    MapControl(BN_CLICKED, IDC_SO_AON, [this] { OnDurationSelected(); });
     MapCommand(IDC_SO_PORTFOLIO, [this] { OnPortfolio(); });
     MapCommand(IDC_SO_FAVOURITE_CUSTOMERS, [this] { OnFavouriteCustomers(); });
     MapCommand(ID_FAVORITES_CUST, [this] { OnFavouriteCustomersKey(); });
@@ -753,40 +753,33 @@ void CStockOrderDlg::ApplyInstrumentRules()
 
 bool CStockOrderDlg::ConvertValue(std::uint8_t* value, int kind)
 {
-    CIssuesWideItem issue;
-    if (!LookupInstrument(issue))
-        return false;
-    switch (kind) {
-    case 0:
-        return ConvertCurrencyValue(value, m_rate.currency, issue, issue.price_currency, kConvertPrice);
-    case 2:
-        return ConvertCurrencyValue(value, issue.price_currency, issue, m_rate.currency, kConvertPrice);
-    case 1: {
-        QString pairCurrency;
-        if (!StockOrderPairCurrency(issue, m_strSettlPair, pairCurrency))
-            return false;
-        return ConvertCurrencyValue(value, m_rate.currency, issue, pairCurrency, kConvertAmount);
-    }
-    default:
-        return false;
-    }
+    return ConvertByKind(kind, [value](const QString& from, const CIssuesWideItem& issue, const QString& to, int as) {
+        return ConvertCurrencyValue(value, from, issue, to, as);
+    });
 }
 
 bool CStockOrderDlg::ConvertText(QString& text, int kind)
+{
+    return ConvertByKind(kind, [&text](const QString& from, const CIssuesWideItem& issue, const QString& to, int as) {
+        return ConvertCurrencyValue(text, from, issue, to, as);
+    });
+}
+
+bool CStockOrderDlg::ConvertByKind(int kind, const CurrencyConversion& convert)
 {
     CIssuesWideItem issue;
     if (!LookupInstrument(issue))
         return false;
     switch (kind) {
     case 0:
-        return ConvertCurrencyValue(text, m_rate.currency, issue, issue.price_currency, kConvertPrice);
+        return convert(m_rate.currency, issue, issue.price_currency, kConvertPrice);
     case 2:
-        return ConvertCurrencyValue(text, issue.price_currency, issue, m_rate.currency, kConvertPrice);
+        return convert(issue.price_currency, issue, m_rate.currency, kConvertPrice);
     case 1: {
         QString pairCurrency;
         if (!StockOrderPairCurrency(issue, m_strSettlPair, pairCurrency))
             return false;
-        return ConvertCurrencyValue(text, m_rate.currency, issue, pairCurrency, kConvertAmount);
+        return convert(m_rate.currency, issue, pairCurrency, kConvertAmount);
     }
     default:
         return false;
@@ -1112,6 +1105,7 @@ void CStockOrderDlg::OnCustomerTyped()
     LoadControls();
 }
 
+// A duration picked or "AON" clicked: the duration and reserve rule, then the form refreshed.
 void CStockOrderDlg::OnDurationSelected()
 {
     if (m_bExchanging)
@@ -1160,18 +1154,6 @@ void CStockOrderDlg::OnCSClicked()
         m_quote.SyncKindFlags(1);
     }
     UpdatePriceLabel();
-    RefreshDialog();
-    LoadControls();
-}
-
-void CStockOrderDlg::OnAllOrNoneClicked()
-{
-    if (m_bExchanging)
-        return;
-    SaveControls();
-    m_bExchanging = true;
-    UpdateDurationAndReserve();
-    m_bExchanging = false;
     RefreshDialog();
     LoadControls();
 }

@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct YieldRequestBlock;
 
@@ -160,6 +161,11 @@ protected:
     void LoadControls();
 
 private:
+    using CurrencyConversion =
+        std::function<bool(const QString& from, const CIssuesWideItem& issue, const QString& to, int kind)>;
+    // The currencies of a conversion kind handed to the conversion; false without an instrument, for an
+    // unknown kind, or for kind 1 without the settlement pair's record.
+    bool ConvertByKind(int kind, const CurrencyConversion& convert);
     void MapPageMessages();
     void OnInstrumentSelected();
     void OnRefreshingSelection();
@@ -167,7 +173,6 @@ private:
     void OnDurationSelected();
     void OnOrderTypeClicked();
     void OnCSClicked();
-    void OnAllOrNoneClicked();
     void OnStepCommand(UINT id);
     void OnBestPrice(bool stopLine);
     void OnEditChanged(UINT id);
@@ -192,7 +197,7 @@ private:
     // The instrument list of the combo as [UseBuySellForNonHVN] asks.
     CFEDataObject* InstrumentTable() const;
     bool IsBond(const CIssuesWideItem& issue) const { return issue.issue_type == 1 || issue.issue_type == 4; }
-    // The price and stop price as the tests of the send buttons see them (the instrument's currency).
+    // "Reg:": emptied for flag 0x4, else a blank, the clearing regimes the instrument allows, "0".."10".
     void RefillRegimeList(const CIssuesWideItem* issue, bool known);
     void EnableControl(int id, bool enable);
     void MoveOwnOrderList();
