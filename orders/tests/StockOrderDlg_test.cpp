@@ -331,6 +331,7 @@ TEST_F(StockOrderTest, EnableStatesFollowTheInstrumentsFlagsAndTheOrderType)
         EXPECT_FALSE(Enabled(page, IDC_SO_STOP_PRICE)) << "no stop ticked";
         EXPECT_TRUE(Enabled(page, IDC_SO_PORTFOLIO));
         EXPECT_TRUE(Enabled(page, IDC_SO_CUSTOMER));
+        EXPECT_FALSE(Enabled(page, IDC_SO_NAMED)) << "no hidden-order property: always named";
     }
     // Order-book: "Curr:" from settl_currency, "Reg:" "C". Flag 0x4: "Reg:" empty with an empty list.
     Choose(page, "NWND");
@@ -536,6 +537,21 @@ TEST_F(StockOrderTest, BondsTakeTheirRegimeFromTheirFlagsAndTheAccruedInterestOf
     EXPECT_EQ(page.GetDlgItemText(IDC_SO_AI), QStringLiteral("1.23456"));
     Pick(page, IDC_SO_REGIME, QStringLiteral("0"));
     EXPECT_TRUE(page.GetDlgItemText(IDC_SO_AI).isEmpty());
+}
+
+TEST_F(StockOrderTest, TheNamedBoxFollowsTheInstrumentsHiddenOrderKind)
+{
+    AddInstrument("HIDX", {{"type", "4"}, {"properties", "N_VIS_NO"}});
+    AddInstrument("NVSX", {{"type", "4"}, {"properties", "N_VIS"}});
+    shell.namedByDefault = 1;
+    SpyBuyPage& page = MakeBuy();
+    Apply(page, "HIDX");
+    EXPECT_TRUE(Enabled(page, IDC_SO_NAMED));
+    EXPECT_EQ(page.m_quote.m_order.visible, 1) << "named by default";
+    Apply(page, "NVSX");
+    EXPECT_FALSE(Enabled(page, IDC_SO_NAMED));
+    EXPECT_EQ(page.m_quote.m_order.visible, 0);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_SO_NAMED), 0u);
 }
 
 TEST_F(StockOrderTest, CsTakesTheOfficialCloseOfAnInstrumentClosedByHand)
