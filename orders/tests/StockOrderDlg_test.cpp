@@ -436,6 +436,28 @@ TEST_F(StockOrderTest, ASettingsNoticeForTheOtherPageGoesToTheToolkit)
     EXPECT_EQ(page.m_strIssue, QStringLiteral("NWND")) << "the instrument stays chosen";
 }
 
+TEST_F(StockOrderTest, TheNonHvnSettingChangesTheInstrumentListOnThePagesOwnNotice)
+{
+    WholeTable<CNonIPOIssuesDataObject> nonIpo(registry);
+    if (nonIpo.State() == kDsClosed)
+        nonIpo.Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return nonIpo.IsSynchronized(); }));
+    g_pNonIPOIssuesDataObject = &nonIpo;
+    SpyBuyPage& page = MakeBuy();
+    Choose(page, "NWND");
+    Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+    EXPECT_LT(FindComboKey(QStringLiteral("ACME"), *combo), 0) << "ACME is neither HVN nor anonymous";
+    WriteSetting("UseBuySellForNonHVN", "Value", "1");
+    page.SendMessage(WM_FE_SETTINGSCHANGED, 5297);
+    EXPECT_LT(FindComboKey(QStringLiteral("ACME"), *combo), 0) << "the other page's notice";
+    page.SendMessage(WM_FE_SETTINGSCHANGED, 5296);
+    EXPECT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("ACME"), *combo) >= 0; }));
+    EXPECT_EQ(page.m_strIssue, QStringLiteral("NWND"));
+    page.DestroyWindow();
+    buy.reset();
+    g_pNonIPOIssuesDataObject = nullptr;
+}
+
 TEST_F(StockOrderTest, TheOwnOrderListStaysTwoPixelsInsideItsFrame)
 {
     SpyBuyPage& page = MakeBuy();
