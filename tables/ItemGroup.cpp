@@ -1,6 +1,7 @@
 #include "tables/ItemGroup.h"
 
 std::vector<CItemGroup> g_IssueGroup;
+std::vector<CItemGroup> g_FirmGroup;
 std::vector<CItemGroup> g_CustGroup;
 std::vector<CItemGroup> g_RepoGroup;
 

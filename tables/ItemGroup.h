@@ -1,8 +1,9 @@
 #pragma once
 // A named selection of instruments or firms: one item (kind 0), a group of member names (kind 1) or
 // none (kind 2). The alert system keeps lists of them; the orders page filters by one.
-// The three global lists below are read by the filter sections and the group combos; loading and saving
-// them belong to the alert system: until it runs they are empty and nothing writes them.
+// The global lists below are read by the filter sections, the group combos and the alert rules; the
+// shell loads the first three at start-up and saves them at exit (toolkit/GroupSettings.h), the alert
+// engine the firm groups.
 #include <QString>
 
 #include <algorithm>
@@ -29,11 +30,14 @@ public:
     QString name;
     int kind = 0;
     std::vector<QString> members;
+
+    friend bool operator==(const CItemGroup&, const CItemGroup&) = default;
 };
 
-// The named groups of instruments ("IssueGroup"), customers ("CustGroup") and repo instruments
-// ("RepoGroup"). UI thread.
+// The named groups of instruments ("IssueGroup"), firms ("FirmGroup"), customers ("CustGroup") and repo
+// instruments ("RepoGroup"). UI thread.
 extern std::vector<CItemGroup> g_IssueGroup;
+extern std::vector<CItemGroup> g_FirmGroup;
 extern std::vector<CItemGroup> g_CustGroup;
 extern std::vector<CItemGroup> g_RepoGroup;
 
