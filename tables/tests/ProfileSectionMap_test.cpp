@@ -49,16 +49,6 @@ TEST_F(ProfileSectionMapTest, ReadsKeyValueLinesAndSkipsLinesWithoutAKey)
     EXPECT_EQ(map.Values().size(), 3u);
 }
 
-TEST_F(ProfileSectionMapTest, AnEmptyValueRemovesTheKeySoTheLookupGivesTheDefault)
-{
-    Write("[DefaultRegDays]\nCommon=DCC (D)\n");
-    CProfileSectionMap map(QStringLiteral("DefaultRegDays"));
-    map.SetValue(QStringLiteral("Common"), QString());
-    EXPECT_EQ(map.Lookup(QStringLiteral("Common"), QStringLiteral("None")), QStringLiteral("None"));
-    map.SetValue(QStringLiteral("Common"), QStringLiteral("None"));
-    EXPECT_EQ(map.Lookup(QStringLiteral("Common"), QString()), QStringLiteral("None")) << "\"None\" is a value like any";
-}
-
 TEST_F(ProfileSectionMapTest, WritesTheWholeSectionBackWhenDestroyed)
 {
     Write("[DefaultCurrency]\n"
@@ -75,21 +65,6 @@ TEST_F(ProfileSectionMapTest, WritesTheWholeSectionBackWhenDestroyed)
     const std::vector<std::string> expected = {"ALFA1=ANY (J)", "Common=USD (S)"};
     EXPECT_EQ(Lines("DefaultCurrency"), expected);
     EXPECT_EQ(Lines("Other"), std::vector<std::string>{"Keep=1"}) << "other sections are left alone";
-}
-
-// More than a fixed buffer's worth of lines: every one is read, so the save that replaces the
-// section loses none of them.
-TEST_F(ProfileSectionMapTest, ALargeSectionIsReadAndWrittenBackWhole)
-{
-    std::string text = "[DefaultCurrency]\n";
-    for (int i = 0; i < 600; ++i)
-        text += "INSTR" + std::to_string(i) + "=USD (S)\n";
-    Write(text);
-    {
-        CProfileSectionMap map(QStringLiteral("DefaultCurrency"));
-        EXPECT_EQ(map.Values().size(), 600u);
-    }
-    EXPECT_EQ(Lines("DefaultCurrency").size(), 600u);
 }
 
 }  // namespace

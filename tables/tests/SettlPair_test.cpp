@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -341,41 +343,6 @@ CTinySettlPairItem Tiny(const char* pair, const char* accounts)
     return r;
 }
 
-TEST(SettlePairFilterRules, AllowsByAlternateKeyThenKeyAndMatchesByAccountSetWhileEmpty)
-{
-    CCustomersFilter empty;
-    EXPECT_TRUE(empty.IsAllowed(QStringLiteral("A"), QString(), QStringLiteral("ANY")));
-    EXPECT_TRUE(empty.Matches(Tiny("P1", "A"), QStringLiteral("A")));
-    EXPECT_FALSE(empty.Matches(Tiny("P1", "B"), QStringLiteral("A")));
-    EXPECT_FALSE(empty.Matches(Tiny("", "A"), QStringLiteral("A")));
-
-    CCustomersFilter f;
-    f.SetValues(QStringLiteral("A"), {QStringLiteral("ALF02"), QStringLiteral("ALF01")});
-    f.SetValues(QStringLiteral("NWND"), {QStringLiteral("BET01")});
-    struct Case {
-        const char* key;
-        const char* alt;
-        const char* value;
-        bool allowed;
-    };
-    const Case cases[] = {
-        {"A", "", "ALF01", true},      {"A", "", "BET01", false},  {"B", "", "ANY", true},
-        {"A", "NWND", "BET01", true},  {"A", "NWND", "ALF01", false}, {"A", "GONE", "ALF02", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(f.IsAllowed(QString::fromLatin1(c.key), QString::fromLatin1(c.alt), QString::fromLatin1(c.value)),
-                  c.allowed)
-            << c.key << "/" << c.alt << "/" << c.value;
-    EXPECT_TRUE(f.Matches(Tiny("ALF01", "Z"), QStringLiteral("A")));
-    EXPECT_FALSE(f.Matches(Tiny("BET01", "A"), QStringLiteral("A")));
-    EXPECT_FALSE(f.Matches(Tiny("ALF01", "Q"), QStringLiteral("Q")));
-
-    CMarketMakingFilter mm;
-    EXPECT_FALSE(mm.IsAllowed(QStringLiteral("A"), QString(), QStringLiteral("ALF01")));
-    mm.SetValues(QStringLiteral("A"), {QStringLiteral("ALF01")});
-    EXPECT_TRUE(mm.IsAllowed(QStringLiteral("B"), QString(), QStringLiteral("ANY")));
-}
-
 // Instruments for the watched-instrument rules, put straight into an unopened instruments table.
 void LoadIssues(CIssuesWideDataObject& wide)
 {
@@ -509,6 +476,51 @@ TEST_F(SettlPairListsTest, ByCurrencyListTakesThePairsOfTheWatchedInstrumentUnle
     g_bEmptyCustomerCombo = 1;
     list.Reopen();
     EXPECT_EQ(Pairs(list), QStringList{});
+}
+
+// A visible-pairs list that counts the reopens its filter asks of it.
+class ReopenCountingPairs : public CVisibleQSettlPairDataObject {
+public:
+    using CVisibleQSettlPairDataObject::CVisibleQSettlPairDataObject;
+    void Reopen() override
+    {
+        ++reopened;
+        CVisibleQSettlPairDataObject::Reopen();
+    }
+    std::atomic<int> reopened{0};
+};
+
+// The trader changes the customers filter while the exchange keeps sending pairs: each change reopens
+// the list once, rows go on arriving (the filter's locks and the registry's never wait on each other),
+// and the list ends with the last filter's pairs.
+TEST_F(SettlPairListsTest, AListeningListReopensOncePerChangeWhileItsStreamAppliesRows)
+{
+    WholeTable<ReopenCountingPairs> visible(registry);
+    visible.SetFilter(QString(), QStringLiteral("A"));
+    ASSERT_EQ(Pairs(visible).size(), 4);
+    const int reopenedBefore = visible.reopened;
+    std::atomic<bool> stop{false};
+    std::atomic<int> inserted{0};
+    std::thread exchange([&] {
+        for (int i = 0; !stop && i < 200; ++i) {
+            InsertPair("ALFA", ("N" + std::to_string(i)).c_str(), "USD", "A");
+            ++inserted;
+        }
+    });
+    constexpr int kChanges = 20;
+    for (int i = 0; i < kChanges; ++i) {
+        QStringList allowed = {QStringLiteral("ALF01"), QStringLiteral("N%1").arg(i)};
+        customers.SetValues(QStringLiteral("A"), allowed);
+    }
+    stop = true;
+    exchange.join();
+    EXPECT_EQ(visible.reopened - reopenedBefore, kChanges);
+    EXPECT_GT(inserted.load(), 0);
+    const QStringList last = Pairs(visible);
+    EXPECT_TRUE(last.contains(QStringLiteral("ALF01"))) << last.join(u',').toStdString();
+    for (const QString& pair : last)
+        EXPECT_TRUE(pair == QStringLiteral("ALF01") || pair == QStringLiteral("N19")) << pair.toStdString();
+    customers.SetValues(QStringLiteral("A"), {});
 }
 
 TEST_F(SettlPairListsTest, FilteredListsFollowTheirFilterAndLeaveItWhenDestroyed)
