@@ -14,6 +14,7 @@
 
 #include "toolkit/AppHelp.h"
 #include "toolkit/FileVersion.h"
+#include "toolkit/GroupSettings.h"
 #include "toolkit/localisation/LanguageFile.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/ProfileWriter.h"
@@ -24,6 +25,7 @@
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/resources/FrameSymbols.h"
 
+#include "tables/ItemGroup.h"
 #include "link/ExitEvents.h"
 #include "link/Link.h"
 #include "link/SignTransaction.h"
@@ -58,6 +60,17 @@ CReplProgressDlg* g_pReplProgressDlg = nullptr;
 std::optional<InheritedEvent> g_hExitEvent;
 
 namespace {
+
+// The group lists the application loads at start-up and saves at exit, in this order.
+struct ShellGroupList {
+    const char* prefix;
+    std::vector<CItemGroup>* list;
+};
+const ShellGroupList kShellGroupLists[] = {
+    {"IssueGroup", &g_IssueGroup},
+    {"CustGroup", &g_CustGroup},
+    {"RepoGroup", &g_RepoGroup},
+};
 
 constexpr UINT kStrWaitingDs = 473;
 constexpr UINT kStrHelpError = 474;
@@ -217,6 +230,11 @@ BOOL CSDITestApp::Startup()
         CurrentLanguageCode = ReadProfileString(QStringLiteral("LANG"), QStringLiteral("Code"), QStringLiteral("ENG"));
 
     Step(8, "group lists");
+    for (const ShellGroupList& groups : kShellGroupLists) {
+        LoadGroups(QLatin1String(groups.prefix), *groups.list);
+        Trace(QStringLiteral("load %1").arg(QLatin1String(groups.prefix)));
+    }
+    m_bGroupsLoaded = true;
     Step(9, "wait cursor");
     WaitCursor wait;
     Step(10, "help library");
@@ -492,6 +510,14 @@ int CSDITestApp::ExitInstance()
         CloseSignSession();
         if (writes)
             SaveInputHistories();
+        // A start-up that ended before step 8 read no groups: writing would store empty lists over
+        // the trader's.
+        if (writes && m_bGroupsLoaded) {
+            for (const ShellGroupList& groups : kShellGroupLists) {
+                SaveGroups(QLatin1String(groups.prefix), *groups.list);
+                Trace(QStringLiteral("save %1").arg(QLatin1String(groups.prefix)));
+            }
+        }
     }
     // After the last write, so that a failure in any of them is reported too.
     if (writes)

@@ -93,4 +93,6 @@ private:
     bool m_bHadMainWnd = false;
     bool m_bClosePosted = false;
     bool m_bExited = false;
+    // Step 8 read the group lists: only then does the shutdown write them back.
+    bool m_bGroupsLoaded = false;
 };

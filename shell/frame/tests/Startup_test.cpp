@@ -7,6 +7,8 @@
 #include "orders/YieldRequest.h"
 
 #include "toolkit/colours/AppColorTable.h"
+#include "toolkit/GroupSettings.h"
+#include "toolkit/ObjectArchive.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitProtocol.h"
@@ -29,6 +31,7 @@
 #include "tables/AssetsHistory.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/ItemGroup.h"
 #include "tables/RegistryLists.h"
 
 #include <QClipboard>
@@ -170,6 +173,16 @@ protected:
     {
         const auto at = std::find(trace.begin(), trace.end(), entry);
         return at == trace.end() ? -1 : at - trace.begin();
+    }
+    // Each entry was traced, each after the one before it.
+    void ExpectTracedInOrder(std::initializer_list<const char*> entries) const
+    {
+        qsizetype previous = -1;
+        for (const char* entry : entries) {
+            const qsizetype at = IndexOf(QString::fromLatin1(entry));
+            EXPECT_GT(at, previous) << entry;
+            previous = at;
+        }
     }
     std::vector<QString> Entries(const QString& prefix) const
     {
@@ -381,8 +394,39 @@ TEST_F(Startup, AutoTestAtTheVeryEndOfTheCommandLineTurnsTheModeOn)
     EXPECT_FALSE(g_bAutoTest);
 }
 
+CItemGroup StartupGroup(const char* name, std::vector<QString> members)
+{
+    CItemGroup group;
+    group.name = QString::fromLatin1(name);
+    group.kind = 1;
+    group.members = std::move(members);
+    return group;
+}
+
+// [Alerts] lines of one stored group list.
+std::string StoredGroupList(const char* prefix, const std::vector<CItemGroup>& groups)
+{
+    std::string text = std::string(prefix) + "_N=" + std::to_string(groups.size()) + "\n";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        ObjectArchiveWriter archive;
+        WriteItemGroup(archive, groups[i]);
+        text += prefix + std::to_string(i) + "=" + ArchivedEntryText(archive.Bytes()).toStdString() + "\n";
+    }
+    return text;
+}
+
+const std::vector<CItemGroup> kStoredIssueGroups = {StartupGroup("Banks", {"ZBK1", "ZBK2"}), StartupGroup("Bonds", {"OBL7"})};
+const std::vector<CItemGroup> kStoredCustGroups = {StartupGroup("Funds", {"ALF01", "BET02"})};
+const std::vector<CItemGroup> kStoredRepoGroups = {StartupGroup("Repo", {"OBL7"})};
+
+std::string StoredGroupLists()
+{
+    return "[Alerts]\n" + StoredGroupList("IssueGroup", kStoredIssueGroups) +
+           StoredGroupList("CustGroup", kStoredCustGroups) + StoredGroupList("RepoGroup", kStoredRepoGroups);
+}
+
 // Each wait ends start-up on Cancel, and the whole shutdown runs: the master event set, the link closed,
-// the group lists left alone.
+// the group lists step 8 read written back as they were.
 TEST_F(Startup, CancelInEachWaitFailsStartupAndRunsTheWholeShutdown)
 {
     struct Case {
@@ -415,7 +459,8 @@ TEST_F(Startup, CancelInEachWaitFailsStartupAndRunsTheWholeShutdown)
         c.arrange();
         InheritedEvent master = InheritedEvent::Create();
         ASSERT_TRUE(master.ExportToEnvironment(kMasterExitEventVariable));
-        WriteFile("USER.ini", "[Login]\n" + user + "[Alerts]\nIssueGroupCount=1\n");
+        WriteFile("USER.ini", "[Login]\n" + user + StoredGroupLists() + "IssueGroupCount=1\n");
+        g_IssueGroup.clear();
         std::vector<int> dialogs;
         ScopedModalHook cancel([&](ModalRequest& r) -> ModalAnswer {
             if (r.kind != ModalKind::Dialog)
@@ -432,6 +477,12 @@ TEST_F(Startup, CancelInEachWaitFailsStartupAndRunsTheWholeShutdown)
         EXPECT_NE(IndexOf(QStringLiteral("CloseLink")), -1) << c.what;
         EXPECT_EQ(g_pReplProgressDlg, nullptr) << c.what;
         EXPECT_TRUE(ReadFile("USER.ini").contains("IssueGroupCount=1")) << c.what;
+        EXPECT_EQ(g_IssueGroup, kStoredIssueGroups) << c.what << ": step 8 ran before the wait";
+        EXPECT_NE(IndexOf(QStringLiteral("save RepoGroup")), -1) << c.what << ": what step 8 read is written back";
+        GetProfileWriter().Reset(dir.filePath(QStringLiteral("USER.ini")));
+        std::vector<CItemGroup> back;
+        LoadGroups(QStringLiteral("IssueGroup"), back);
+        EXPECT_EQ(back, kStoredIssueGroups) << c.what;
         trace.clear();
     }
 }
@@ -469,6 +520,77 @@ TEST_F(Startup, TheMainWindowGoneEndsTheLoopAndTheShutdownRuns)
     QTimer::singleShot(0, [this] { frame->DestroyWindow(); });
     EXPECT_EQ(app->Run(), 0);
     EXPECT_NE(IndexOf(QStringLiteral("exit done")), -1);
+}
+
+TEST_F(Startup, StepEightFillsTheGroupListsInOrderBeforeTheFirstWindowAndTheShutdownWritesThemBack)
+{
+    g_IssueGroup.clear();
+    g_CustGroup = {StartupGroup("Stale", {})};
+    g_RepoGroup.clear();
+    WriteFile("USER.ini", "[Login]\nName1=ALFA\nName3=trader1\n" + StoredGroupLists());
+    std::vector<std::vector<CItemGroup>> atFrame;
+    hooks.createMainFrame = [this, &atFrame] {
+        atFrame = {g_IssueGroup, g_CustGroup, g_RepoGroup};
+        frame = new CountingFrame();
+        return frame;
+    };
+    ASSERT_TRUE(MakeApp().InitInstance()) << app->m_nFailedStep;
+    ExpectTracedInOrder({"8 group lists", "load IssueGroup", "load CustGroup", "load RepoGroup", "9 wait cursor"});
+    ASSERT_EQ(atFrame.size(), 3u);
+    EXPECT_EQ(atFrame[0], kStoredIssueGroups);
+    EXPECT_EQ(atFrame[1], kStoredCustGroups) << "loading replaces what the list held";
+    EXPECT_EQ(atFrame[2], kStoredRepoGroups);
+
+    g_CustGroup.push_back(StartupGroup("New", {"GAM01"}));
+    frame->DestroyWindow();
+    app->ExitInstance();
+    ExpectTracedInOrder({"CloseLink", "save IssueGroup", "save CustGroup", "save RepoGroup", "exit done"});
+
+    GetProfileWriter().Reset(dir.filePath(QStringLiteral("USER.ini")));
+    std::vector<CItemGroup> issueBack;
+    std::vector<CItemGroup> custBack;
+    std::vector<CItemGroup> repoBack;
+    LoadGroups(QStringLiteral("IssueGroup"), issueBack);
+    LoadGroups(QStringLiteral("CustGroup"), custBack);
+    LoadGroups(QStringLiteral("RepoGroup"), repoBack);
+    EXPECT_EQ(issueBack, kStoredIssueGroups);
+    std::vector<CItemGroup> custExpected = kStoredCustGroups;
+    custExpected.push_back(StartupGroup("New", {"GAM01"}));
+    EXPECT_EQ(custBack, custExpected);
+    EXPECT_EQ(repoBack, kStoredRepoGroups);
+}
+
+TEST_F(Startup, AFailedShutdownWriteIsReportedAndTheGroupListsStayInMemory)
+{
+    WriteFile("USER.ini", "[Login]\nName1=ALFA\nName3=trader1\n" + StoredGroupLists());
+    ASSERT_TRUE(MakeApp().InitInstance()) << app->m_nFailedStep;
+    g_IssueGroup.push_back(StartupGroup("Extra", {"ZBK9"}));
+    frame->DestroyWindow();
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("USER.ini"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("USER.ini")));
+    BoxRecorder boxes;
+    app->ExitInstance();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(g_IssueGroup.size(), kStoredIssueGroups.size() + 1);
+    EXPECT_EQ(g_CustGroup, kStoredCustGroups);
+    ExpectTracedInOrder({"save IssueGroup", "save CustGroup", "save RepoGroup", "exit done"});
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("USER.ini")));
+}
+
+// A shutdown after a start-up that never reached step 8 writes no list: its lists were never read.
+TEST_F(Startup, AShutdownWithoutStepEightWritesNoGroupList)
+{
+    WriteFile("USER.ini", "[Login]\nName1=ALFA\nName3=trader1\n" + StoredGroupLists());
+    g_IssueGroup.clear();
+    g_CustGroup.clear();
+    g_RepoGroup.clear();
+    MakeApp();
+    app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
+    app->ExitInstance();
+    EXPECT_EQ(IndexOf(QStringLiteral("save IssueGroup")), -1);
+    const QByteArray after = ReadFile("USER.ini");
+    EXPECT_TRUE(after.contains("IssueGroup_N=2")) << after.constData();
+    EXPECT_TRUE(after.contains(QByteArray::fromStdString(StoredGroupList("CustGroup", kStoredCustGroups))));
 }
 
 TEST_F(Startup, AWriteFailingDuringShutdownIsReportedOnceAndLogged)
