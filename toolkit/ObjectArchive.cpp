@@ -5,6 +5,8 @@
 #include "platform/os/CodePage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -45,9 +47,13 @@ void ObjectArchiveWriter::WriteString(const QString& text)
         WriteWord(kArchiveWordEscape);
         WriteDword(length);
     }
-    m_bytes.reserve(m_bytes.size() + std::size_t{length} * 2);
-    for (const QChar c : text)
-        WriteWord(c.unicode());
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto* units = reinterpret_cast<const std::uint8_t*>(text.utf16());
+        m_bytes.insert(m_bytes.end(), units, units + std::size_t{length} * 2);
+    } else {
+        for (const QChar c : text)
+            WriteWord(c.unicode());
+    }
 }
 
 bool ObjectArchiveReader::Take(std::size_t n, const std::uint8_t*& at)
@@ -151,8 +157,13 @@ bool ObjectArchiveReader::ReadString(QString& text)
     Take(std::size_t{length} * 2, at);
     QString out(static_cast<qsizetype>(length), Qt::Uninitialized);
     QChar* units = out.data();
-    for (std::uint32_t i = 0; i < length; ++i)
-        units[i] = QChar(static_cast<char16_t>(at[2 * i] | (at[2 * i + 1] << 8)));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (length)
+            std::memcpy(static_cast<void*>(units), at, std::size_t{length} * 2);
+    } else {
+        for (std::uint32_t i = 0; i < length; ++i)
+            units[i] = QChar(static_cast<char16_t>(at[2 * i] | (at[2 * i + 1] << 8)));
+    }
     text = std::move(out);
     return true;
 }
