@@ -1,5 +1,5 @@
-// The settlement-pair filters: their lists from the profile, the value and row tests, and the
-// table objects reopened when a list changes.
+// The settlement-pair filters: their lists and defaults saved and read back, and the table objects
+// reopened when a list changes. What each operation answers: ProfileKeptFilters_test.cpp.
 #include "tables/DataFilter.h"
 
 #include "tables/SettlPair.h"

@@ -1,5 +1,5 @@
-// The key-to-value section maps: what they read of their section, the lookups, an empty value
-// removing its key, and the section written back whole when the map goes.
+// The key-to-value section maps: what they read of their section and the section written back whole
+// when the map goes. Lookups and removal by an empty value: ProfileKeptFilters_test.cpp.
 #include "tables/ProfileSectionMap.h"
 
 #include "platform/os/Profile.h"
