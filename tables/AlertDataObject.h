@@ -234,3 +234,9 @@ public:
 private:
     IAlertRuleSink* m_pSink;
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CAlertIssueItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CAlertQuoteItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CAlertNewsItem);
+extern template class CAlertDataObject<CAlertIssueItem>;

@@ -92,3 +92,7 @@ protected:
 private:
     bool Passes(const CMyAllQuoteItem& item) const;
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CMyAllQuoteItem);
+extern template class TPlacedDataSource<CMyAllQuoteItem>;

@@ -194,3 +194,12 @@ protected:
 };
 
 extern CAssetMyFirmDataObject* g_pAssetMyFirmDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CAssetMyFirmItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CAssetItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CTinyAssetItem);
+extern template class TAssetDataSource<CAssetMyFirmItem>;
+extern template class TAssetDataSource<CAssetItem>;
+VANTOR_EXTERN_POOLED_TABLE(CAdminAssetItem);
+extern template class TLoadedPDynamicDataSource<CAdminAssetItem>;

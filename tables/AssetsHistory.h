@@ -129,3 +129,6 @@ void ShowClearingWarnings();
 
 extern CAssetsHistoryDataObject* g_pAssetsHistoryDataObject;
 extern CAssetsHistoryWarning* g_pAssetsHistoryWarning;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CAssetsHistoryItem);

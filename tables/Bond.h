@@ -147,3 +147,10 @@ private:
 };
 
 extern CAdminBondDataObject* g_pAdminBondDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CAdminBondItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CAdminBondFilteredItem);
+extern template class TBondTable<CAdminBondItem>;
+extern template class TBondTable<CAdminBondFilteredItem>;
+extern template class TOrderSnapshot<CAdminBondFilteredItem, BondOrder, TBondTable<CAdminBondFilteredItem>>;

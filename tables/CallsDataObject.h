@@ -95,3 +95,6 @@ private:
 std::uint32_t NextCallEndSerial();
 
 extern CCallsDataObject* g_pCallsDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CCallsItem);

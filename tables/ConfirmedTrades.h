@@ -57,3 +57,8 @@ private:
 // For every completed row: removed once the clock is past its affirmation plus RemoveTime, else
 // fresh while the clock is not past its affirmation plus ColorTime; listeners hear of each change.
 void ExpireConfirmedTrades(CBQDataObject& table);
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CBQItem);
+extern template class TPlacedDataSource<CBQItem>;
+extern template class TReportDataSource<CBQItem>;

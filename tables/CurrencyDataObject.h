@@ -125,3 +125,11 @@ extern CCurrencyDataObject* g_pCurrencyDataObject;
 extern CBaseCurrencyDataObject* g_pBaseCurrencyDataObject;
 extern CPaymentCurrencyDataObject* g_pPaymentCurrencyDataObject;
 extern CCurrencyDataObject* g_pCurrencyListForColors;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CCurrencyItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CBaseCurrencyItem);
+extern template class TRegistrySection<CCurrencyItem>;
+extern template class TRegistrySection<CBaseCurrencyItem>;
+extern template class CCurrencyBaseDataObject<CCurrencyItem>;
+extern template class CCurrencyBaseDataObject<CBaseCurrencyItem>;

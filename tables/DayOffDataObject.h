@@ -70,3 +70,7 @@ bool AddSettlementDays(Moment& date, std::uint32_t n, bool us);
 // The settlement days from one date to the other (times ignored); 0 for a to-date on or before the
 // first working day; -1 when the calendars leave no working day.
 int CountSettlementDays(bool us, Moment from, Moment to);
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CDayOffItem);
+extern template class TRegistrySection<CDayOffItem>;

@@ -79,3 +79,13 @@ private:
 
     bool m_bResetPending = false;
 };
+
+// The by-value table of a record type is compiled once, in the tables library: the header that
+// declares the record's table object says VANTOR_EXTERN_DYNAMIC_TABLE(Item); and one file of the
+// library (TableInstances*.cpp) VANTOR_DYNAMIC_TABLE(Item);. Every other file only calls it.
+#define VANTOR_DYNAMIC_TABLE_(prefix, Item)                                       \
+    prefix template class TableRows<Item, TRowTable<Item, ByValueStore<Item>>::RowId>; \
+    prefix template class TRowTable<Item, ByValueStore<Item>>;                    \
+    prefix template class TDynamicDataSource<Item>
+#define VANTOR_DYNAMIC_TABLE(Item) VANTOR_DYNAMIC_TABLE_(, Item)
+#define VANTOR_EXTERN_DYNAMIC_TABLE(Item) VANTOR_DYNAMIC_TABLE_(extern, Item)

@@ -73,3 +73,6 @@ protected:
     Moment m_rangeEnd{};
     COLORREF m_clrText = 0;
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CEventItem);

@@ -80,3 +80,7 @@ bool FirmHasProperty(const QString& token, const QString& firmName);
 bool FindOwnFirm(CParticipantItem& item);
 
 extern CParticipantsDataObject* g_pParticipantsDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CParticipantItem);
+extern template class CFilteredDataSource<CParticipantItem>;

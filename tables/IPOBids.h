@@ -42,3 +42,6 @@ public:
 private:
     static bool IsBid(const CIPOItem& item) { return item.type == u"B"; }
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CIPOItem);

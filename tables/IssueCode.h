@@ -79,3 +79,6 @@ inline QString GetThirdText(const CIssueCodeItem& item) { return item.i_code_s; 
 inline constexpr const char* kBlankIssueCode = "            ";
 
 extern CAdminIssueCodeDataObject* g_pIssueCodeDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CIssueCodeItem);

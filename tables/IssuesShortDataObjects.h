@@ -126,3 +126,9 @@ protected:
 extern CNonIPOIssuesDataObject* g_pNonIPOIssuesDataObject;
 extern CHVNStockDataObject* g_pHVNStockDataObject;
 extern CAnonymStockDataObject* g_pAnonymStockDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CIssuesSmallItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CIssuesTinyItem);
+extern template class TIssuesShortDataObject<CIssuesSmallItem>;
+extern template class TIssuesShortDataObject<CIssuesTinyItem>;

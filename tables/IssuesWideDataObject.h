@@ -129,3 +129,9 @@ bool IssueHasProperty(const QString& token, const QString& issueName);
 QString GetNoHiddenOrderProperty(int visible, const QString& issueName);
 
 extern CIssuesWideDataObject* g_pIssuesWideDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CIssuesWideItem);
+extern template class CFilteredDataSource<CIssuesWideItem>;
+extern template class TIssuesWideCells<CFilteredDataSource<CIssuesWideItem>>;
+extern template class TIssuesWideCells<TDynamicDataSource<CIssuesWideItem>>;

@@ -67,3 +67,7 @@ private:
 };
 
 extern CLegalLimitDataObject* g_pLegalLimitDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CLegalLimitItem);
+extern template class TOrderSnapshot<CLegalLimitItem, LegalLimitOrder>;

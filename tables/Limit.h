@@ -90,3 +90,6 @@ private:
 };
 
 extern CAdminLimitDataObject* g_pAdminLimitDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CLimitItem);

@@ -35,3 +35,6 @@ public:
 private:
     COLORREF m_textColour = 0;
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CListItem);

@@ -307,3 +307,13 @@ public:
     bool AllowMultiRowPaste() const override { return true; }
     int OnPaste(CDataDriver& container, int a, int b) override;
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CMVQuoteBidItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CMVQuoteAskItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CMVItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CMMItem);
+extern template class TMVQuoteDataSource<CMVQuoteBidItem>;
+extern template class TMVQuoteDataSource<CMVQuoteAskItem>;
+extern template class CMarketDataObject<CMVItem>;
+extern template class CMarketDataObject<CMMItem>;

@@ -153,3 +153,7 @@ public:
     void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
     QString GetTableName() const override { return QString::fromLatin1(kNewsTable); }
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CNewsItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CNewsSourceItem);

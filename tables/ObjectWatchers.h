@@ -64,3 +64,13 @@ using CQuoteBidSnoopy = CObjectSnoopy<CQuoteBidItem>;
 using CQuoteAskSnoopy = CObjectSnoopy<CQuoteAskItem>;
 using CLegalLimitSnoopy = CObjectSnoopy<CLegalLimitItem>;
 using CAssetSnoopy = CObjectSnoopy<CAssetItem>;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CObjectItem<CQuoteBidItem>);
+VANTOR_EXTERN_DYNAMIC_TABLE(CObjectItem<CQuoteAskItem>);
+VANTOR_EXTERN_DYNAMIC_TABLE(CObjectItem<CLegalLimitItem>);
+VANTOR_EXTERN_DYNAMIC_TABLE(CObjectItem<CAssetItem>);
+extern template class CObjectSnoopy<CQuoteBidItem>;
+extern template class CObjectSnoopy<CQuoteAskItem>;
+extern template class CObjectSnoopy<CLegalLimitItem>;
+extern template class CObjectSnoopy<CAssetItem>;

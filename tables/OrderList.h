@@ -133,3 +133,9 @@ private:
 
 using CAskOrderListDataObject = COrderListDataObject<'A'>;
 using CBidOrderListDataObject = COrderListDataObject<'B'>;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(COrderListItem<'A'>);
+VANTOR_EXTERN_DYNAMIC_TABLE(COrderListItem<'B'>);
+extern template class COrderListDataObject<'A'>;
+extern template class COrderListDataObject<'B'>;

@@ -126,3 +126,6 @@ private:
     COLORREF m_colorStop = 0;
     COLORREF m_colorGate = 0;
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CMyQuoteItem);

@@ -77,3 +77,6 @@ private:
     COLORREF m_colorDown = 0;
     COLORREF m_colorStop = 0;
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(COwnQuoteItem);

@@ -148,3 +148,12 @@ public:
     virtual void UpdateItem(const Item& item) { this->PlaceUpdated(item); }
     virtual void DeleteItem(int id) { this->RemoveId(id); }
 };
+
+// The pooled table of a record type, compiled once in the tables library as the by-value one is
+// (DynamicDataSource.h).
+#define VANTOR_POOLED_TABLE_(prefix, Item)                                         \
+    prefix template class TableRows<Item*, TRowTable<Item, PooledStore<Item>>::RowId>; \
+    prefix template class TRowTable<Item, PooledStore<Item>>;                      \
+    prefix template class TPDynamicDataSource<Item>
+#define VANTOR_POOLED_TABLE(Item) VANTOR_POOLED_TABLE_(, Item)
+#define VANTOR_EXTERN_POOLED_TABLE(Item) VANTOR_POOLED_TABLE_(extern, Item)

@@ -29,3 +29,8 @@ public:
     void GetDisplayText(int column, QString& text, const CurRate*) const override { GetDisplayText(column, text); }
     int GetDefaultCommand() const override { return ReportPageCommand(); }
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CGlassItem);
+extern template class TPlacedDataSource<CGlassItem>;
+extern template class TReportDataSource<CGlassItem>;

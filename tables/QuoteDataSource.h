@@ -137,3 +137,9 @@ private:
 
 using CQuoteBidDataSource = TQuoteDataSource<CQuoteBidItem>;
 using CQuoteAskDataSource = TQuoteDataSource<CQuoteAskItem>;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CQuoteBidItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CQuoteAskItem);
+extern template class TQuoteDataSource<CQuoteBidItem>;
+extern template class TQuoteDataSource<CQuoteAskItem>;

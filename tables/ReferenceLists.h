@@ -116,3 +116,9 @@ extern CPayConditionDataObject* g_pPayConditionDataObject;
 extern CPayShortConditionDataObject* g_pPayShortConditionDataObject;
 extern CListingDataObjectDS* g_pListingDataObjectDS;
 extern CIssuePrecisionDataObject* g_pIssuePrecisionDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CClearingItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CPayConditionItem);
+extern template class TRegistrySection<CClearingItem>;
+extern template class TRegistrySection<CPayConditionItem>;

@@ -81,3 +81,6 @@ private:
 
     std::vector<RegistrySectionGroup> m_groups;
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CRegistryItem);

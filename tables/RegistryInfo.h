@@ -76,3 +76,7 @@ public:
 
 extern CStatIndicesDataObject* g_pStatIndicesDataObject;
 extern CInfoDataObject* g_pInfoDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CStatIndicesItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CInfoItem);

@@ -44,3 +44,9 @@ extern CBankGrpAccDS* g_pBankGrpAccDS;
 extern CDepoGrpAccDS* g_pDepoGrpAccDS;
 extern CFullListingDataObjectDS* g_pFullListingDataObjectDS;
 extern CRegistryBlGrpDS* g_pRegistryBlGrpDS;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CControlPropertyItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CRegListItem);
+extern template class TRegistrySection<CControlPropertyItem>;
+extern template class TRegistrySection<CRegListItem>;

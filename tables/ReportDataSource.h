@@ -115,3 +115,10 @@ protected:
 private:
     std::atomic<Hwnd> m_window{};  // set on the user-interface thread, read by the stream's
 };
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CReportItem);
+extern template class TPlacedDataSource<CReportItem>;
+extern template class TReportDataSource<CReportItem>;
+VANTOR_EXTERN_DYNAMIC_TABLE(CObjectItem<CReportItem>);
+extern template class CObjectSnoopy<CReportItem>;

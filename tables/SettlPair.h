@@ -295,3 +295,9 @@ extern CAdminSettlPairDataObject* g_pSettlPairDataObject;
 extern CCustomersFilter* g_pCustomersFilter;
 // The administrator option "EmptyCustomerCombo": while set the filtered lists take no rows.
 extern std::atomic<int> g_bEmptyCustomerCombo;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_POOLED_TABLE(CSettlPairItem);
+extern template class TLoadedPDynamicDataSource<CSettlPairItem>;
+VANTOR_EXTERN_DYNAMIC_TABLE(CTinySettlPairItem);
+VANTOR_EXTERN_DYNAMIC_TABLE(CSettlPairCodeNumItem);

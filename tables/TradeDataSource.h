@@ -87,3 +87,7 @@ private:
 
 // Re-sorts a trade table by the trade sort order and tells its listeners that everything changed.
 void ResortTrades(CTradeDataSource& table);
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CTradeItem);
+extern template class TPlacedDataSource<CTradeItem>;

@@ -45,3 +45,6 @@ extern CTradesMVDataObject* g_pTradesMVDataObject;
 
 // The last-sale trades of the instrument (exact name) affirmed on the exchange clock's day.
 int CountTodayTrades(const QString& issueName);
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CTradeMVItem);

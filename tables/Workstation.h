@@ -90,3 +90,9 @@ bool WorkstationPassesFilter(const CWorkstationItem& item, const QString& filter
 bool FindOwnWorkstation(CWorkstationItem& item);
 
 extern CWorkstationDataObject* g_pWorkstationDataObject;
+
+// Compiled once, in the tables library (TableInstances*.cpp).
+VANTOR_EXTERN_DYNAMIC_TABLE(CWorkstationItem);
+extern template class CFilteredDataSource<CWorkstationItem>;
+extern template class TWorkstationTable<TDynamicDataSource<CWorkstationItem>>;
+extern template class TWorkstationTable<CFilteredDataSource<CWorkstationItem>>;
