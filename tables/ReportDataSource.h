@@ -121,4 +121,3 @@ VANTOR_EXTERN_DYNAMIC_TABLE(CReportItem);
 extern template class TPlacedDataSource<CReportItem>;
 extern template class TReportDataSource<CReportItem>;
 VANTOR_EXTERN_DYNAMIC_TABLE(CObjectItem<CReportItem>);
-extern template class CObjectSnoopy<CReportItem>;

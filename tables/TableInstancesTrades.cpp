@@ -37,7 +37,6 @@ VANTOR_DYNAMIC_TABLE(CReportItem);
 template class TPlacedDataSource<CReportItem>;
 template class TReportDataSource<CReportItem>;
 VANTOR_DYNAMIC_TABLE(CObjectItem<CReportItem>);
-template class CObjectSnoopy<CReportItem>;
 
 // TradeDataSource
 VANTOR_DYNAMIC_TABLE(CTradeItem);
