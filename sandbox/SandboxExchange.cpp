@@ -134,6 +134,7 @@ void SandboxExchange::ClearMasterCommands() {
 bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, SandboxReply& reply) {
   std::lock_guard lock(mutex_);
   reply = SandboxReply();
+  Record(message);
   if (message.msgClass == kClassSystem) {
     if (message.type == kSysAddressGone) {
       BodyReader reader(message.body);
@@ -151,9 +152,17 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
     return wantsReply;
   }
   if (session == nullptr) return RefuseWithoutSession(message, wantsReply, reply);
-  if (message.to == addresses_.backServ || message.to == addresses_.checkServSend ||
-      message.to == addresses_.checkServSign) {
+  if (IsTransactionServer(message.to)) {
     if (!wantsReply) return false;  // a transaction nobody waits for changes nothing
+    const auto script = scripted_.find(message.to);
+    if (script != scripted_.end() && !script->second.empty()) {
+      const ScriptedReply scripted = std::move(script->second.front());
+      script->second.pop_front();
+      reply.body = scripted.body ? *scripted.body
+                                 : TransactionServer::ReplyBody(scripted.status, scripted.id, scripted.text1,
+                                                                scripted.text2, scripted.codePage, scripted.value);
+      return true;
+    }
     std::vector<RowChange> changes;
     reply = transactions_.Handle(message, *session, changes);
     Publish(std::move(changes));
@@ -171,6 +180,43 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
   // The voice service and the Commanders sender take every notice and answer every request with an
   // empty body; nothing the workstation sends them changes the market.
   return wantsReply;
+}
+
+bool SandboxExchange::IsTransactionServer(const std::string& address) const {
+  return address == addresses_.backServ || address == addresses_.checkServSend || address == addresses_.checkServSign;
+}
+
+void SandboxExchange::Record(const SandboxMessage& message) {
+  SandboxMessage kept = message;
+  kept.replyToken.reset();  // the transport's copy of the request is not the record's to hold
+  if (message.to == addresses_.ds && message.msgClass == kClassControl) kept.body.clear();  // a login text
+  if (received_.size() == kReceivedKept) received_.pop_front();
+  received_.push_back(std::move(kept));
+}
+
+std::vector<SandboxMessage> SandboxExchange::Received() const {
+  std::lock_guard lock(mutex_);
+  return {received_.begin(), received_.end()};
+}
+
+std::vector<SandboxMessage> SandboxExchange::ReceivedAt(const std::string& address) const {
+  std::lock_guard lock(mutex_);
+  std::vector<SandboxMessage> at;
+  for (const SandboxMessage& message : received_)
+    if (message.to == address) at.push_back(message);
+  return at;
+}
+
+void SandboxExchange::ClearReceived() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+}
+
+bool SandboxExchange::ScriptReply(const std::string& address, ScriptedReply reply) {
+  std::lock_guard lock(mutex_);
+  if (!IsTransactionServer(address)) return false;
+  scripted_[address].push_back(std::move(reply));
+  return true;
 }
 
 bool SandboxExchange::RefuseWithoutSession(const SandboxMessage& message, bool wantsReply, SandboxReply& reply) {
@@ -193,9 +239,7 @@ bool SandboxExchange::RefuseWithoutSession(const SandboxMessage& message, bool w
     ++unheard.more;
   }
   if (!wantsReply) return false;
-  const bool transaction = message.to == addresses_.backServ || message.to == addresses_.checkServSend ||
-                           message.to == addresses_.checkServSign;
-  if (transaction) {
+  if (IsTransactionServer(message.to)) {
     // The workstation's transaction dialogs show the reply record's texts.
     reply.body = TransactionServer::ReplyBody(1, 0, kNotLoggedIn, kNotLoggedIn, 0);
   } else {

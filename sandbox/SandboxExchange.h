@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -170,6 +171,32 @@ class SandboxExchange {
   std::vector<MasterCommandReceived> MasterCommands() const;
   void ClearMasterCommands();
 
+  // What the exchange received at any of its addresses (the data server, the transaction and check
+  // servers, the voice, chat and chart services, and every address added later): each message as it
+  // came, with its address, sender, class, type, flags and body, in arrival order. Only the latest
+  // kReceivedKept are kept; a login text keeps no body (it holds the password). Tests read the bodies
+  // the workstation sent here.
+  static constexpr std::size_t kReceivedKept = 4096;
+  std::vector<SandboxMessage> Received() const;
+  std::vector<SandboxMessage> ReceivedAt(const std::string& address) const;
+  void ClearReceived();
+
+  // A reply a test sets for the next transaction of one transaction server's address, in place of
+  // the exchange's own answer; that transaction is not applied.
+  struct ScriptedReply {
+    std::uint8_t status = 0;
+    std::uint32_t id = 0;
+    std::string text1;
+    std::string text2;
+    std::uint32_t codePage = 0;
+    std::uint16_t value = 0;
+    std::optional<std::string> body;  // sent as it stands instead of the record (a body too short to parse)
+  };
+  // Queues the reply for the next transaction a logged-in client sends to the address ([ROOT]
+  // BackServ, CheckServSend or CheckServSign); several queued for one address answer in turn. False,
+  // queueing nothing, for an address that is no transaction server's.
+  bool ScriptReply(const std::string& address, ScriptedReply reply);
+
   // Session messages a test may push to a client.
   void SendServerTime(const std::string& client);
   void SendServerError(const std::string& client, const std::string& text);
@@ -200,6 +227,8 @@ class SandboxExchange {
     unsigned more = 0;
   };
 
+  bool IsTransactionServer(const std::string& address) const;
+  void Record(const SandboxMessage& message);
   bool HandleDataServer(const SandboxMessage& message, const SandboxSession* session, bool wantsReply,
                         SandboxReply& reply);
   bool HandleChat(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
@@ -235,6 +264,8 @@ class SandboxExchange {
   std::map<std::string, std::string> told_;          // bare client address -> the user it was told
   std::map<std::string, Unheard> unheard_;           // by client address
   std::map<std::string, WaitingLogin> waiting_;      // by client address
+  std::deque<SandboxMessage> received_;                          // the latest kReceivedKept
+  std::map<std::string, std::deque<ScriptedReply>> scripted_;    // by transaction server address
   int batchDepth_ = 0;
   std::vector<RowChange> batch_;
   std::uint32_t nextCallId_ = 1;

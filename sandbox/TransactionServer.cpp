@@ -207,7 +207,7 @@ bool BodyFromXml(const std::map<std::string, std::string>& xml, const XmlField (
 }  // namespace
 
 std::string TransactionServer::ReplyBody(std::uint8_t status, std::uint32_t id, const std::string& text1,
-                                         const std::string& text2, std::uint32_t code) {
+                                         const std::string& text2, std::uint32_t code, std::uint16_t value) {
   MsgRecord record;
   ClearMsgRecord(record);
   const MomentBytes now = MomentNow();
@@ -217,7 +217,7 @@ std::string TransactionServer::ReplyBody(std::uint8_t status, std::uint32_t id, 
   const std::string second = text2.substr(0, 255);
   std::string body;
   if (ComposeMsgRecord(record, "14tcc42", static_cast<int>(status), id, &moment, first.c_str(), second.c_str(), code,
-                       0) == kResultOk)
+                       value) == kResultOk)
     body.assign(reinterpret_cast<const char*>(record.body), record.length);
   FreeMsgRecord(record);
   return body;

@@ -48,7 +48,7 @@ class TransactionServer {
 
   // The reply record.
   static std::string ReplyBody(std::uint8_t status, std::uint32_t id, const std::string& text1,
-                               const std::string& text2, std::uint32_t code);
+                               const std::string& text2, std::uint32_t code, std::uint16_t value = 0);
 
  private:
   struct Outcome {

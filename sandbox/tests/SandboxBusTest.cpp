@@ -1,6 +1,8 @@
 // The sandbox as a workstation meets it: through the messaging library's client session.
 #include "sandbox/CellValues.h"
+#include "sandbox/ChartServer.h"
 #include "sandbox/SandboxPeer.h"
+#include "sandbox/YieldServer.h"
 #include "sandbox/tests/SandboxTestSupport.h"
 
 #include "platform/comm/Larnix.h"
@@ -19,6 +21,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -558,6 +561,110 @@ TEST_F(SandboxBusTest, DelayedRepliesOfOneAddressAreHeldAtLeastThatLong) {
   sandbox_.SetReplyDelay("ROOT.BackServ", 0);
   sandbox_.SetRefusal("ROOT.BackServ", "Back server down");
   EXPECT_EQ(SendRequest("ROOT.BackServ", kMsgOrder, NewOrderBody("ACME", "54.35", "100"), 13).error, "Back server down");
+}
+
+// Polls until the condition holds, for at most 20 s.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+TEST_F(SandboxBusTest, EveryMessageAtEveryAddressIsRecordedAsItCame) {
+  const SandboxAddresses& at = sandbox_.Exchange().Addresses();
+  sandbox_.Exchange().ClearReceived();
+  const std::string order = NewOrderBody("ACME", "54.35", "100");
+  const std::string notice("\x10\0\0\0", 4);
+  struct Sent {
+    std::string to;
+    std::uint8_t msgClass;
+    std::uint16_t type;
+    std::uint8_t flags;
+    std::string body;
+    bool post;
+  };
+  const Sent sent[] = {
+      {at.backServ, 0, kMsgOrder, 13, order, false},
+      {at.checkServSign, 0, kMsgSignedEnvelope, 13, "<envelope/>", false},
+      {at.checkServSend, 0, kMsgOrderSigned, 13, order, false},
+      {at.voice, 0, 1292, 8, notice, true},
+      {at.chatServ, 0, kMsgChatText, 12, "not a chat body", false},
+      {at.chart, 0, kMsgChartHistory, 8, std::string("\x01\x02", 2), false},
+      {at.yieldServ, 0, kMsgYieldRequest, 8, "short", false},
+      {at.ds, 0, kMsgDsScheme, 8, "", false},
+      {at.commanders, 0, 77, 8, "to the group", true},
+  };
+  for (const Sent& s : sent) {
+    if (s.post)
+      PostMessage(s.to, s.type, s.body, s.msgClass, s.flags);
+    else
+      SendRequest(s.to, s.type, s.body, s.flags);
+  }
+  std::vector<SandboxMessage> received;
+  ASSERT_TRUE(WaitUntil([&] {
+    received = sandbox_.Exchange().Received();
+    return received.size() >= std::size(sent);
+  }));
+  for (const Sent& s : sent) {
+    SCOPED_TRACE(s.to);
+    const std::vector<SandboxMessage> there = sandbox_.Exchange().ReceivedAt(s.to);
+    ASSERT_EQ(there.size(), 1u);
+    EXPECT_EQ(there[0].from, kBusClient);
+    EXPECT_EQ(there[0].msgClass, s.msgClass);
+    EXPECT_EQ(there[0].type, s.type);
+    EXPECT_EQ(there[0].flags, s.flags);
+    EXPECT_EQ(there[0].body, s.body);
+  }
+  EXPECT_EQ(received.front().to, at.backServ) << "in arrival order";
+  sandbox_.Exchange().ClearReceived();
+  EXPECT_TRUE(sandbox_.Exchange().Received().empty());
+}
+
+TEST_F(SandboxBusTest, ScriptedRepliesAnswerTheNextTransactionsOfTheirAddressInTurnAndApplyNothing) {
+  SandboxExchange& exchange = sandbox_.Exchange();
+  const std::size_t quotes = exchange.RowCount("Quote");
+  SandboxExchange::ScriptedReply refused;
+  refused.status = 0;
+  refused.id = 4242;
+  refused.text1 = "first";
+  refused.text2 = "\xCE\xF0\xE4\xE5\xF0";  // "Order" in code page 1251
+  refused.codePage = 1251;
+  refused.value = 201;
+  ASSERT_TRUE(exchange.ScriptReply(exchange.Addresses().backServ, refused));
+  SandboxExchange::ScriptedReply cut;
+  cut.body = std::string("\x00\x01", 2);
+  ASSERT_TRUE(exchange.ScriptReply(exchange.Addresses().backServ, cut));
+  EXPECT_FALSE(exchange.ScriptReply(exchange.Addresses().voice, refused)) << "only a transaction server's replies";
+  EXPECT_FALSE(exchange.ScriptReply(exchange.Addresses().ds, refused));
+
+  // Another transaction server keeps its own answers.
+  const Answer signOff = SendRequest(exchange.Addresses().checkServSend, kMsgOrderSigned, NewOrderBody("ACME", "54.35", "1"), 13);
+  std::vector<LayoutField> f;
+  ASSERT_TRUE(ReadLayout(signOff.body, "14tcc42", {}, f));
+  EXPECT_EQ(f[0].number, 0u) << f[3].bytes;
+  const std::size_t afterOwn = exchange.RowCount("Quote");
+  EXPECT_EQ(afterOwn, quotes + 1);
+
+  const Answer first = SendRequest(exchange.Addresses().backServ, kMsgOrder, NewOrderBody("ACME", "54.35", "100"), 13);
+  ASSERT_EQ(first.error, "");
+  ASSERT_TRUE(ReadLayout(first.body, "14tcc42", {}, f));
+  EXPECT_EQ(f[0].number, 0u);
+  EXPECT_EQ(f[1].number, 4242u);
+  EXPECT_EQ(f[3].bytes, "first");
+  EXPECT_EQ(f[4].bytes, refused.text2);
+  EXPECT_EQ(f[5].number, 1251u);
+  EXPECT_EQ(f[6].number, 201u);
+  EXPECT_EQ(SendRequest(exchange.Addresses().backServ, kMsgOrder, NewOrderBody("ACME", "54.35", "100"), 13).body,
+            std::string("\x00\x01", 2));
+  EXPECT_EQ(exchange.RowCount("Quote"), afterOwn) << "a scripted reply applies nothing";
+
+  const Answer again = SendRequest(exchange.Addresses().backServ, kMsgOrder, NewOrderBody("ACME", "54.35", "100"), 13);
+  ASSERT_TRUE(ReadLayout(again.body, "14tcc42", {}, f));
+  EXPECT_EQ(f[0].number, 0u) << "the exchange answers again once the script is spent";
+  EXPECT_EQ(exchange.RowCount("Quote"), afterOwn + 1);
 }
 
 TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerComesBackToTheSender) {

@@ -506,6 +506,30 @@ TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePa
   }
 }
 
+TEST_F(TransactionServerTest, TheRecordOfReceivedMessagesKeepsTheLatestAndNoLoginPassword) {
+  exchange_.ClearReceived();
+  BodyWriter login;
+  login.PutText("RELOGIN PWD=alfa-demo EPWD=ZJQ NAME=ALFA@trader1");
+  SandboxReply reply;
+  exchange_.Handle({".ds", kTxnClient, kClassControl, 0, 12, login.Take()}, false, reply);
+  const std::vector<SandboxMessage> logins = exchange_.ReceivedAt(".ds");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].msgClass, kClassControl);
+  EXPECT_EQ(logins[0].body, "") << "the password stays out of the record";
+
+  for (std::uint32_t i = 0; i < SandboxExchange::kReceivedKept + 1; ++i) {
+    BodyWriter beep;
+    beep.Put4(i);
+    exchange_.Handle({".Voice", kTxnClient, 0, 1292, 8, beep.Take()}, false, reply);
+  }
+  const std::vector<SandboxMessage> kept = exchange_.Received();
+  ASSERT_EQ(kept.size(), SandboxExchange::kReceivedKept);
+  BodyReader oldest(kept.front().body);
+  std::uint32_t first = 0;
+  ASSERT_TRUE(oldest.Get4(first));
+  EXPECT_EQ(first, 1u) << "the login text and the first notice went first";
+}
+
 TEST_F(TransactionServerTest, ChatCallIsGivenAnIdAndRingsTheCalleeWithTheCallersAddress) {
   BodyWriter call;
   call.Put4(0);
