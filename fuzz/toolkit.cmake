@@ -16,3 +16,7 @@ endif()
 if(TARGET vantor_toolkit)
   vantor_fuzz(decimal_edit SOURCE ${CMAKE_CURRENT_LIST_DIR}/decimal_edit_fuzz.cpp LINK vantor_toolkit)
 endif()
+# The one judgement of every transaction reply: any body, any code page of its texts.
+if(TARGET vantor_toolkit)
+  vantor_fuzz(transaction_reply SOURCE ${CMAKE_CURRENT_LIST_DIR}/transaction_reply_fuzz.cpp LINK vantor_toolkit)
+endif()
