@@ -25,8 +25,7 @@ QString ConvertedValueText(const void* value, int kind, const CIssuesWideItem& i
 
 }  // namespace
 
-bool ConvertCurrencyValue(void* value, const QString& fromCurrency, const CIssuesWideItem& issue,
-                          const QString& toCurrency, int kind)
+bool ConvertCurrencyExact(void* value, const QString& fromCurrency, const QString& toCurrency, BcdFormat format)
 {
     if (fromCurrency == toCurrency)
         return false;
@@ -34,9 +33,6 @@ bool ConvertCurrencyValue(void* value, const QString& fromCurrency, const CIssue
     CurRate to(toCurrency);
     if (!from.Lookup() || !from.IsValid() || !to.Lookup() || !to.IsValid())
         return false;
-    if (kind != 0 && kind != 1 && kind != 2)
-        return true;
-    const BcdFormat format = ConvertedValueFormat(kind);
     std::uint8_t converted[16] = {};
     try {
         if (ConvertCurrencyAmount(to, format, from, value, converted) != kResultOk)
@@ -45,6 +41,25 @@ bool ConvertCurrencyValue(void* value, const QString& fromCurrency, const CIssue
         // A reference currency without a usable rate: not converted.
         return false;
     }
+    CopyBcd(value, converted, format);
+    return true;
+}
+
+bool ConvertCurrencyValue(void* value, const QString& fromCurrency, const CIssuesWideItem& issue,
+                          const QString& toCurrency, int kind)
+{
+    if (kind != 0 && kind != 1 && kind != 2) {
+        if (fromCurrency == toCurrency)
+            return false;
+        CurRate from(fromCurrency);
+        CurRate to(toCurrency);
+        return from.Lookup() && from.IsValid() && to.Lookup() && to.IsValid();
+    }
+    const BcdFormat format = ConvertedValueFormat(kind);
+    std::uint8_t converted[16] = {};
+    CopyBcd(converted, value, format);
+    if (!ConvertCurrencyExact(converted, fromCurrency, toCurrency, format))
+        return false;
     // Read back from the text the instrument shows, so the value carries its precision; a value the
     // precision cannot show stays as converted.
     const QString text = ConvertedValueText(converted, kind, issue);

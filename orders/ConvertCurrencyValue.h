@@ -1,5 +1,7 @@
 #pragma once
 // Prices and amounts of the order dialogs moved between two currencies by the currency list's rates.
+#include "link/Bcd.h"
+
 #include <QString>
 
 class CIssuesWideItem;
@@ -16,3 +18,7 @@ bool ConvertCurrencyValue(void* value, const QString& fromCurrency, const CIssue
 // The same for a value given as text (an empty or unreadable text is left as it is, false).
 bool ConvertCurrencyValue(QString& value, const QString& fromCurrency, const CIssuesWideItem& issue,
                           const QString& toCurrency, int kind);
+// The value (of the format given) converted from one currency code into another at the full precision of
+// its format, with no instrument's precision applied: where a price is then brought to the instrument's
+// step by a rule of its own (cut for a buy, raised for a sell). False, the value unchanged, as above.
+bool ConvertCurrencyExact(void* value, const QString& fromCurrency, const QString& toCurrency, BcdFormat format);
