@@ -21,28 +21,6 @@ struct BodyComposeCase {
     Bytes expected;
 };
 
-MsgQuoteOrder FilledQuoteOrder()
-{
-    MsgQuoteOrder q{};
-    q.msg_action = 'N';
-    q.reply_flag = 0xFFFFFFFFu;
-    q.type = 'A';
-    q.issueID = 2;
-    SetText(q.issue_name, "ACME");
-    q.firmID = 1;
-    SetDecimal(q.price, kBcdPrice, "54.1");
-    SetDecimal(q.qty, kBcdQuantity, "800");
-    q.paycond = 'E';
-    SetText(q.dcc, "DVP");
-    q.delivery_days = 2;
-    SetText(q.memo, "mm quote");
-    SetText(q.settl_pair, "ALFA01");
-    q.mm = 1;
-    q.leave = 65000;
-    q.visible = 1;
-    return q;
-}
-
 MsgRepoOrder FilledRepoOrder()
 {
     MsgRepoOrder r{};

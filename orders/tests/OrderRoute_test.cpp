@@ -75,26 +75,6 @@ TEST(OrderRoute, TheFlagsAloneDecide)
         EXPECT_EQ(ChooseOrderMessageType(c.flags), c.type) << std::hex << c.flags;
 }
 
-MsgQuoteOrder FilledQuoteOrder()
-{
-    MsgQuoteOrder q{};
-    q.msg_action = 'N';
-    q.reply_flag = 0xFFFFFFFFu;
-    q.type = 'B';
-    q.issueID = 2;
-    SetText(q.issue_name, "ACME");
-    q.firmID = 1;
-    SetDecimal(q.price, kBcdPrice, "54.1");
-    SetDecimal(q.qty, kBcdQuantity, "300");
-    SetDecimal(q.res_qty, kBcdQuantity, "0");
-    q.paycond = 'S';
-    SetText(q.memo, "quote side");
-    SetText(q.settl_pair, "ALFA01");
-    q.leave = 1;
-    q.visible = 1;
-    return q;
-}
-
 std::uint32_t OrderRouteQuiet(LarnixMsg*, LarnixMsg*)
 {
     return kLarnixReplyNow;
