@@ -56,6 +56,11 @@ std::string OrderBackServerAddress()
 
 bool PutOrderRequest(const MsgOrder& order, std::uint16_t type, MsgRecord& record, LarnixMsg* request, QString& error)
 {
+    if (type != kMsgTypeOrder && type != kMsgTypeOrderSigned) {
+        // An order body under another type would be read by the exchange as another transaction.
+        error = QStringLiteral("Order not composed: type %1 is not an order's").arg(type);
+        return false;
+    }
     if (!OrderRouteCompose(order, type, record, request, error, &ComposeMsgOrder))
         return false;
     if (type == kMsgTypeOrderSigned)

@@ -31,8 +31,8 @@ std::string OrderBackServerAddress();
 
 // Composes the order into the record (the type given, 22 or 2070; flags byte 13) and the request, then
 // has it signed (2070: the signer writes the envelope and its address) or addresses it to [ROOT]
-// BackServ (22). False with the reason (a text too long for its field, named; the signer's error) when
-// the request must not be sent.
+// BackServ (22). False with the reason (a text too long for its field, named; the signer's error; a
+// type that is no order's) when the request must not be sent.
 bool PutOrderRequest(const MsgOrder& order, std::uint16_t type, MsgRecord& record, LarnixMsg* request, QString& error);
 // A quote order: type 24, flags byte 13, to [ROOT] BackServ, never signed. False with the reason.
 bool PutQuoteOrderRequest(const MsgQuoteOrder& order, MsgRecord& record, LarnixMsg* request, QString& error);

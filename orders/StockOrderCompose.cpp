@@ -124,7 +124,7 @@ bool StockOrderFill(const StockOrderForm& form, char action, const CIssuesWideIt
     order.all_non = form.allOrNone ? 1 : 0;
     if (form.catalyst == 0) {
         CopyBcd(order.act_price, form.stopPrice, kBcdPrice);
-        ConvertCurrencyValue(order.act_price, form.viewCurrency, issue, issue.price_currency, kConvertPrice);
+        ConvertCurrencyExact(order.act_price, form.viewCurrency, issue.price_currency, kBcdPrice);
     }
     StockOrderMaxAsset(form, issue, order.max_asset);
     order.mm = action == 'U' ? form.mm : 0;

@@ -205,6 +205,8 @@ TEST_F(OrderRouteOnTheBus, WhatCannotBeComposedOrSignedIsNotSentAndTheReasonIsGi
 
     EXPECT_EQ(SendOrder(FilledOrder(), kMsgTypeOrderSigned, error), 0xEE);
     EXPECT_EQ(error, QStringLiteral("Verba has returned ERR_CANT_INIT_SIGN"));
+    EXPECT_EQ(SendOrder(FilledOrder(), kMsgTypeQuoteOrder, error), 0xEE) << "an order body never goes out as a quote order";
+    EXPECT_EQ(error, QStringLiteral("Order not composed: type 24 is not an order's"));
     EXPECT_TRUE(sandbox_->Exchange().Received().empty()) << "nothing reached the exchange";
 }
 

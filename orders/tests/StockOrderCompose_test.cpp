@@ -198,6 +198,12 @@ TEST_F(StockOrderComposeTest, OrderFieldsFollowTheFormTheSideAndTheInstrument)
     EXPECT_EQ(order.leave, 65000);
     EXPECT_EQ(order.visible, 1);
 
+    StockOrderForm stop = buy;
+    stop.catalyst = 0;
+    BcdFromTextA(stop.stopPrice, kBcdPrice, "100.123");
+    ASSERT_TRUE(FillStockMsgOrder(stop, 'N', order, status));
+    EXPECT_EQ(Text(order.act_price, kBcdPrice), "112.13776") << "the stop price converted, never rounded";
+
     StockOrderForm sell = buy;
     sell.side = 1;
     sell.assetIssueCode = QStringLiteral("CH0000000066");
