@@ -23,8 +23,6 @@
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/AssetsHistory.h"
-#include "link/XHandle.h"
-#include "tables/CurRate.h"
 #include "tables/Bond.h"
 #include "tables/DayOffDataObject.h"
 #include "tables/DefaultCustomer.h"
@@ -109,25 +107,6 @@ bool StockOrderPairCurrency(const CIssuesWideItem& issue, const QString& settlPa
     if (!LookupSettlPair(pair))
         return false;
     currency = QString::fromLatin1(pair.curr_code, static_cast<qsizetype>(strnlen(pair.curr_code, sizeof pair.curr_code)));
-    return true;
-}
-
-// A price (16.5) from one currency into another with every decimal the format holds, for the label
-// to cut or raise itself; false without usable rates or when the result does not fit.
-bool StockOrderConvertExactly(const std::uint8_t* price, const QString& from, const QString& to, std::uint8_t* out)
-{
-    CurRate source(from);
-    CurRate target(to);
-    if (from == to || !source.Lookup() || !source.IsValid() || !target.Lookup() || !target.IsValid())
-        return false;
-    std::uint8_t converted[16] = {};
-    try {
-        if (ConvertCurrencyAmount(target, kBcdPrice, source, price, converted) != kResultOk)
-            return false;
-    } catch (const XHandle&) {
-        return false;
-    }
-    CopyBcd(out, converted, kBcdPrice);
     return true;
 }
 
@@ -913,7 +892,8 @@ void CStockOrderDlg::UpdatePriceLabel()
     QString text;
     if (LookupInstrument(issue) && m_rate.currency != issue.price_currency) {
         std::uint8_t price[8];
-        if (StockOrderConvertExactly(m_quote.m_order.price, m_rate.currency, issue.price_currency, price)) {
+        CopyBcd(price, m_quote.m_order.price, kBcdPrice);
+        if (ConvertCurrencyExact(price, m_rate.currency, issue.price_currency, kBcdPrice)) {
             RoundBcdToScale(issue, price, !IsSellPage());
             FormatIssuePriceText(kBcdPrice, price, text, issue);
         }
