@@ -7,6 +7,7 @@
 // repaint of both lists and the longest time from a change to the next paint (aim: within 100 ms).
 // Anchor: the same feed into the two sides without a window, in the same run; the ratios are printed.
 #include "quotes/QuotesWnd.h"
+#include "quotes/resources/QuoteOrderSymbols.h"
 
 #include "link/AddressWatch.h"
 #include "link/DSDataSource.h"
@@ -197,6 +198,7 @@ struct QuoteWindowFixture {
         }
         app = std::make_unique<WinApp>(QStringLiteral("Bench"));
         app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
+        RegisterQuoteOrderResources();
         g_strLoginName1.Set(QStringLiteral("ALFA"));
         issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(false, registry);
         CIssuesWideItem issue(QStringLiteral("NWND"));
