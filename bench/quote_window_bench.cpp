@@ -6,6 +6,7 @@
 // held, the longest stall of the user-interface thread (aim: none over 16 ms), the 99th-percentile
 // repaint of both lists and the longest time from a change to the next paint (aim: within 100 ms).
 // Anchor: the same feed into the two sides without a window, in the same run; the ratios are printed.
+#include "bench/OffscreenApp.h"
 #include "quotes/QuotesWnd.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 
@@ -188,14 +189,7 @@ struct QuoteWindowFixture {
 
     QuoteWindowFixture()
     {
-        static int argc = 1;
-        static char name[] = "bench_quote_window";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QApplication* application = new QApplication(argc, argv);
-            (void)application;
-        }
+        OffscreenApp();
         app = std::make_unique<WinApp>(QStringLiteral("Bench"));
         app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
         RegisterQuoteOrderResources();
@@ -219,18 +213,14 @@ struct QuoteWindowFixture {
         wnd->SelectIssue(QStringLiteral("NWND"));
         QApplication::processEvents();
     }
-    ~QuoteWindowFixture()
-    {
-        wnd->DestroyWindow();
-        host.DestroyWindow();
-        g_pIssuesWideDataObject = nullptr;
-    }
 };
 
+// Left to the end of the process, as the application is: its streams would close after the messaging
+// library's statics are gone.
 QuoteWindowFixture& TheQuoteWindow()
 {
-    static QuoteWindowFixture fixture;
-    return fixture;
+    static QuoteWindowFixture* fixture = new QuoteWindowFixture;
+    return *fixture;
 }
 
 void BM_QuoteSidesFedWithoutAWindow(benchmark::State& state)
