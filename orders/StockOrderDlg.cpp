@@ -22,7 +22,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "tables/AssetsHistory.h"
+#include "tables/ExchangeClock.h"
 #include "link/XHandle.h"
 #include "tables/CurRate.h"
 #include "tables/Bond.h"
@@ -702,7 +702,7 @@ void CStockOrderDlg::ComputeAccruedInterest()
     if (days < 0)
         days = 0;
     const StockOrderClock clock = g_stockOrderClock.load();
-    Moment date = clock ? clock() : ExchangeClock();
+    Moment date = clock ? clock() : ExchangeClockNow();
     date.hour = 0;
     date.minute = 0;
     date.second = 0;
