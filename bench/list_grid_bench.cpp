@@ -6,6 +6,7 @@
 //   second (aim: at most one per 16 ms frame), the longest stall of the user-interface thread (aim: none
 //   over 16 ms), the time from a change to its pixels (aim: within 100 ms) and the time one change holds
 //   the table's lock with the list's notice in it.
+#include "bench/OffscreenApp.h"
 #include "toolkit/lists/FEListWnd.h"
 #include "toolkit/lists/SizeInfoEx.h"
 
@@ -125,16 +126,7 @@ struct Fixture {
 
     Fixture()
     {
-        static int argc = 1;
-        static char name[] = "bench_list_grid";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            // Left to the end of the process: the input devices of a shown window go with it, after the
-            // statics that would otherwise destroy the application first.
-            static QApplication* application = new QApplication(argc, argv);
-            (void)application;
-        }
+        OffscreenApp();
         app = std::make_unique<WinApp>(QStringLiteral("Bench"));
         app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
         std::vector<QString> names;

@@ -22,7 +22,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "tables/AssetsHistory.h"
+#include "tables/ExchangeClock.h"
 #include "tables/Bond.h"
 #include "tables/DayOffDataObject.h"
 #include "tables/DefaultCustomer.h"
@@ -681,7 +681,7 @@ void CStockOrderDlg::ComputeAccruedInterest()
     if (days < 0)
         days = 0;
     const StockOrderClock clock = g_stockOrderClock.load();
-    Moment date = clock ? clock() : ExchangeClock();
+    Moment date = clock ? clock() : ExchangeClockNow();
     date.hour = 0;
     date.minute = 0;
     date.second = 0;

@@ -5,6 +5,7 @@
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/Asset.h"
+#include "tables/ExchangeClock.h"
 #include "tables/IssueCode.h"
 #include "tables/LockedValue.h"
 #include "tables/TableServices.h"
@@ -195,14 +196,6 @@ void CAssetsHistoryWarning::RaiseWarning(const CAssetsHistoryItem& item)
 
 void SetClearingWarningHooks(const ClearingWarningHooks& hooks) { Hooks().Set(hooks); }
 
-Moment ExchangeClock()
-{
-    Moment now;
-    GetCurrentMoment(now);
-    AddToMoment(now, kMomentSeconds, g_nClockDelta.load());
-    return now;
-}
-
 bool IsClearingWarningDue(const CAssetsHistoryItem& item)
 {
     if (!g_bLinkConnected.load())
@@ -213,7 +206,7 @@ bool IsClearingWarningDue(const CAssetsHistoryItem& item)
         return false;
     if (GetTableServices().GetProfileInt("ClearingWarning", "ShowWarning", 1) == 0)
         return false;
-    return !IsMomentNull(item.moment) && GetMomentDifference(item.moment, ExchangeClock(), kMomentDays) == 0;
+    return !IsMomentNull(item.moment) && GetMomentDifference(item.moment, ExchangeClockNow(), kMomentDays) == 0;
 }
 
 void CheckClearingWarning(const CAssetsHistoryItem& item)

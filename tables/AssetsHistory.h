@@ -114,8 +114,6 @@ struct ClearingWarningHooks {
 };
 void SetClearingWarningHooks(const ClearingWarningHooks& hooks);
 
-// The exchange's clock: the local clock plus the clock difference.
-Moment ExchangeClock();
 // Logged in, the user's own firm, status ASS_CC_WAC, [ClearingWarning] ShowWarning not 0, and dated
 // today by the exchange's clock. Any thread.
 bool IsClearingWarningDue(const CAssetsHistoryItem& item);

@@ -1,6 +1,7 @@
 #include "tables/ConfirmedTrades.h"
 
 #include "link/Link.h"
+#include "tables/ExchangeClock.h"
 #include "tables/TradeTexts.h"
 
 std::atomic<int> g_nConfirmedColorTime{300};
@@ -46,7 +47,7 @@ CBQDataObject::CBQDataObject(bool waitable, StreamRegistry& registry) : TReportD
 
 void CBQDataObject::InsertItem(const CBQItem& item)
 {
-    if (!item.IsRecentCompleted(TradeClockNow()))
+    if (!item.IsRecentCompleted(ExchangeClockNow()))
         return;
     CBQItem fresh = item;
     fresh.fresh = 1;
@@ -55,7 +56,7 @@ void CBQDataObject::InsertItem(const CBQItem& item)
 
 void CBQDataObject::UpdateItem(const CBQItem& item)
 {
-    if (!item.IsRecentCompleted(TradeClockNow())) {
+    if (!item.IsRecentCompleted(ExchangeClockNow())) {
         DeleteItem(item);
         return;
     }
@@ -97,7 +98,7 @@ int CBQDataObject::GetDefaultCommand() const
 void CBQDataObject::Expire()
 {
     TableLock lock(Lock());
-    const Moment now = TradeClockNow();
+    const Moment now = ExchangeClockNow();
     const int removeTime = g_nConfirmedRemoveTime.load();
     const int colorTime = g_nConfirmedColorTime.load();
     for (std::size_t i = 0; i < m_rows.size();) {

@@ -205,6 +205,14 @@ bool LookupIssue(CIssuesWideItem& item)
     return false;
 }
 
+int IsIssuePricedInPercent(const QString& issueName)
+{
+    if (issueName.isEmpty())
+        return 128;
+    CIssuesWideItem issue(issueName);
+    return LookupIssue(issue) && issue.price_currency == u"PCT" ? 128 : 0;
+}
+
 bool IssueHasProperty(const QString& token, const QString& issueName)
 {
     CIssuesWideItem issue(issueName);

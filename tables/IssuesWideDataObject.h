@@ -123,6 +123,9 @@ private:
 
 // The instrument of the record's name copied into it; when absent, cleared keeping the name.
 bool LookupIssue(CIssuesWideItem& item);
+// The percent-priced flag of an instrument's price display: 128 for no instrument (an empty name)
+// and for a known instrument whose price currency is "PCT", else 0 (an unknown one too).
+int IsIssuePricedInPercent(const QString& issueName);
 // The instrument is known and its comma-separated properties hold the token as an item.
 bool IssueHasProperty(const QString& token, const QString& issueName);
 // ":" for a visible order of an instrument whose hidden volume is not shown, else empty.

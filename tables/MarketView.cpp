@@ -1,6 +1,7 @@
 #include "tables/MarketView.h"
 
 #include "link/Link.h"
+#include "tables/ExchangeClock.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/WholeTable.h"
@@ -101,7 +102,7 @@ void CMVItem::SetIssue(const CIssuesWideItem& issue)
         m_pAskSource = OpenSource<CMVAskSource>(*m_pRegistry, issue.name);
     }
     CIssuesWideItem::operator=(issue);
-    SetRecentFlags(g_LinkOpenMoment);
+    SetRecentFlags(ExchangeClockNow());
 }
 
 void CMVItem::SetRecentFlags(const Moment& clock)

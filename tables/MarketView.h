@@ -8,6 +8,7 @@
 #include "link/Link.h"
 #include "platform/os/CodePage.h"
 #include "tables/DynamicDataSource.h"
+#include "tables/ExchangeClock.h"
 #include "tables/IssuesWideItem.h"
 
 #include <atomic>
@@ -228,7 +229,7 @@ public:
         if (g_nMarketSortDirection != 0)
             SortMarketRows();
         this->NotifyReset();
-        RefreshMarketRows(g_LinkOpenMoment);
+        RefreshMarketRows(ExchangeClockNow());
     }
     // Removing a row lets go of its quote streams (unless a copy still holds them).
     void DeleteRow(int row) override

@@ -118,6 +118,28 @@ public:
     COLORREF GetRowTextColor(int) const override { return quote_colors::RowText(this->m_current); }
     QString GetTableName() const override { return QString::fromLatin1(kQuoteTable); }
 
+    // An empty issue shows nothing: the stream is closed and the side is no longer synchronized (its
+    // rows stay until the next open).
+    void CloseBook()
+    {
+        this->Close();
+        TableLock lock(this->Lock());
+        this->m_bSynchronized = 0;
+    }
+    // Every row's recent flag measured again against the exchange clock, under the lock; true when any
+    // changed (the window then repaints).
+    bool RefreshRecentFlags()
+    {
+        TableLock lock(this->Lock());
+        bool changed = false;
+        for (Item& row : this->m_rows) {
+            const std::int32_t recent = IsRecentMoment(row.moment, g_nQuoteColorTime) ? 1 : 0;
+            changed = changed || row.recent != recent;
+            row.recent = recent;
+        }
+        return changed;
+    }
+
     const char* GetKeyFrom(char* buffer) override
     {
         return QuoteKeyBound(buffer, m_strIssue, Item().IsAsk() != 0, m_bViewStop != 0, false);

@@ -18,19 +18,9 @@ int g_bQuoteHiPrecision = 0;
 
 namespace {
 
-std::atomic<ExchangeClockFn> g_exchangeClock{nullptr};
 std::atomic<QuoteLimitLookupFn> g_limitLookup{&FindQuoteLimit};
 
 }  // namespace
-
-void SetExchangeClock(ExchangeClockFn clock) { g_exchangeClock = clock; }
-
-Moment ExchangeClockNow()
-{
-    if (const ExchangeClockFn clock = g_exchangeClock.load())
-        return clock();
-    return g_LinkOpenMoment;
-}
 
 bool IsRecentMoment(const Moment& moment, int colorTime)
 {

@@ -8,6 +8,7 @@
 #include "link/Bcd.h"
 #include "link/Moment.h"
 #include "link/RowCursor.h"
+#include "tables/ExchangeClock.h"
 #include "tables/FERecordItem.h"
 
 #include <QString>
@@ -27,11 +28,6 @@ extern int g_nQuoteColorTime;        // ColorTime, seconds a quote counts as rec
 extern int g_bQuoteUseAbbreviation;  // UseAbbreviation: non-zero shows quantities in full (0)
 extern int g_bQuoteHiPrecision;      // HiPrecision: one more decimal in converted prices (0)
 
-// The exchange clock the recent flags are measured against: the link's g_LinkOpenMoment, which the
-// windows' timers keep current. A test may put its own clock in place; null restores the link's.
-using ExchangeClockFn = Moment (*)();
-void SetExchangeClock(ExchangeClockFn clock);
-Moment ExchangeClockNow();
 // A side is recent while its moment plus colorTime seconds is not before the exchange clock.
 bool IsRecentMoment(const Moment& moment, int colorTime);
 

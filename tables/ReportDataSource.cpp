@@ -3,6 +3,7 @@
 #include "link/Link.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
+#include "tables/ExchangeClock.h"
 
 #include <limits>
 
@@ -102,5 +103,5 @@ void CReportSnoopy::GetDisplayText(int column, QString& text) const
 COLORREF CReportSnoopy::GetRowTextColor(int row) const
 {
     TableLock lock(Lock());
-    return ReportRowTextColor(RowOrCurrent(m_rows, row, m_current), TradeClockNow());
+    return ReportRowTextColor(RowOrCurrent(m_rows, row, m_current), ExchangeClockNow());
 }

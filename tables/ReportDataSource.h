@@ -3,6 +3,7 @@
 // Reports window's list, and the watcher of one report for the entry pages.
 #include "platform/ui/post/Hwnd.h"
 #include "tables/DataFilter.h"
+#include "tables/ExchangeClock.h"
 #include "tables/ObjectSnoopy.h"
 #include "tables/ReportItem.h"
 #include "tables/TradeSortOrder.h"
@@ -38,7 +39,7 @@ public:
     COLORREF GetRowTextColor(int row) const override
     {
         TableLock lock(this->Lock());
-        return ReportRowTextColor(RowOrCurrent(this->m_rows, row, this->m_current), TradeClockNow());
+        return ReportRowTextColor(RowOrCurrent(this->m_rows, row, this->m_current), ExchangeClockNow());
     }
     QString GetTableName() const override { return QStringLiteral("Trade"); }
 

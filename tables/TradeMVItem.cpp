@@ -1,5 +1,6 @@
 #include "tables/TradeMVItem.h"
 
+#include "tables/ExchangeClock.h"
 #include "tables/ReferenceLists.h"
 #include "tables/RegistrySection.h"
 #include "tables/TradeSortOrder.h"
@@ -48,7 +49,7 @@ int CountTodayTrades(const QString& issueName)
     CTradesMVDataObject* table = g_pTradesMVDataObject;
     if (!table)
         return 0;
-    const Moment now = TradeClockNow();
+    const Moment now = ExchangeClockNow();
     int count = 0;
     for (const CTradeMVItem& row : table->Rows())
         if (row.issue_name == issueName && GetMomentDifference(row.affirm_moment, now, kMomentDays) == 0)

@@ -1,6 +1,7 @@
 #include "tables/TradeSortOrder.h"
 
 #include "link/Link.h"
+#include "tables/ExchangeClock.h"
 
 #include <exception>
 #include <string_view>
@@ -40,20 +41,6 @@ void SortOrderSetting::OnHeaderClick(int column, int clickKind)
 
 namespace {
 
-std::atomic<Moment (*)()> g_tradeClock{nullptr};
-
-}  // namespace
-
-Moment TradeClockNow()
-{
-    if (Moment (*clock)() = g_tradeClock.load())
-        return clock();
-    return g_LinkOpenMoment;
-}
-
-void SetTradeClock(Moment (*clock)()) { g_tradeClock = clock; }
-
-namespace {
 thread_local RowPlacement::Snapshot* t_placement = nullptr;
 
 // A text's hash without a seed: a placement's few lookups need no protection from chosen keys, and
@@ -128,7 +115,7 @@ RowPlacement::RowPlacement()
         snapshot_ = t_placement;
         return;
     }
-    own_.emplace(Snapshot{CurrentSortOrders(), TradeClockNow(), std::nullopt, 0, nullptr});
+    own_.emplace(Snapshot{CurrentSortOrders(), ExchangeClockNow(), std::nullopt, 0, nullptr});
     snapshot_ = &*own_;
     t_placement = snapshot_;
 }
@@ -138,7 +125,7 @@ RowPlacement::RowPlacement(const SortOrders& orders) : outer_(t_placement)
     if (outer_)
         own_.emplace(Snapshot{orders, outer_->now, outer_->usd, 0, outer_->lookups});
     else
-        own_.emplace(Snapshot{orders, TradeClockNow(), std::nullopt, 0, nullptr});
+        own_.emplace(Snapshot{orders, ExchangeClockNow(), std::nullopt, 0, nullptr});
     snapshot_ = &*own_;
     t_placement = snapshot_;
 }

@@ -51,9 +51,6 @@ extern SortOrderSetting ReportSortOrder;
 extern std::atomic<int> g_nAllQuotesSortColumn;
 extern std::atomic<int> g_nAllQuotesSortDirection;
 
-// The exchange clock: g_LinkOpenMoment unless a clock is set (tests set their own).
-Moment TradeClockNow();
-void SetTradeClock(Moment (*clock)());
 
 // The sort orders, as one table holds them.
 struct SortOrders {

@@ -18,6 +18,7 @@
 #include "sandbox/SandboxPeer.h"
 #include "sandbox/tests/SandboxLogin.h"
 #include "tables/AssetsHistory.h"
+#include "tables/ExchangeClock.h"
 #include "tables/TableServices.h"
 #include "tables/WholeTable.h"
 
@@ -37,7 +38,7 @@ std::string MomentText(const Moment& m)
 
 std::string DaysAgo(int days)
 {
-    Moment m = ExchangeClock();
+    Moment m = ExchangeClockNow();
     AddToMoment(m, kMomentDays, -days);
     return MomentText(m);
 }

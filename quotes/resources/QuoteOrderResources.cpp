@@ -1,10 +1,51 @@
 #include "quotes/resources/QuoteOrderSymbols.h"
 
+#include "toolkit/resources/TemplateItems.h"
+
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/WinDefs.h"
+
+namespace {
+
+constexpr DWORD kDetailChild = WS_CHILD | WS_VISIBLE;
+
+// The detail bar over an order book (5226): the instrument and the currency left, the last trade on the
+// first line and the previous close with the day volume on the second.
+DialogTemplate QuoteDetailTemplate()
+{
+    DialogTemplate d = Template(IDD_DETAILS, "IDD_DETAILS", QString(), kStripTemplateStyle, RECT{0, 0, 236, 30});
+    d.fontName = QStringLiteral("Tahoma");
+    d.fontPointSize = 8;
+    d.items.push_back(Item(IDC_ISSUE_COMBO, "IDC_ISSUE_COMBO", "COMBOBOX", "",
+                           kDetailChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, RECT{2, 2, 46, 102}));
+    d.items.push_back(Item(IDC_CURRENCY, "IDC_CURRENCY", "STATIC", "USD", kDetailChild | SS_CENTER, RECT{2, 17, 46, 26}));
+    d.items.push_back(
+        Item(IDC_STATIC_SALE, "IDC_STATIC_SALE", "STATIC", " Last Agr:", kDetailChild | SS_RIGHT, RECT{48, 3, 92, 11}));
+    d.items.push_back(Item(IDC_LAST_SALE, "IDC_LAST_SALE", "STATIC", "", kDetailChild | SS_RIGHT, RECT{92, 3, 130, 11}));
+    d.items.push_back(Item(IDC_MOMENT, "IDC_MOMENT", "STATIC", "", kDetailChild | SS_RIGHT, RECT{130, 3, 192, 11}));
+    d.items.push_back(Item(IDC_QUANTITY, "IDC_QUANTITY", "STATIC", "", kDetailChild | SS_RIGHT, RECT{192, 3, 234, 11}));
+    d.items.push_back(Item(IDC_STATIC_CLOSE, "IDC_STATIC_CLOSE", "STATIC", " Prev. Close:", kDetailChild | SS_RIGHT,
+                           RECT{48, 15, 92, 23}));
+    d.items.push_back(
+        Item(IDC_PREV_CLOSE, "IDC_PREV_CLOSE", "STATIC", "", kDetailChild | SS_RIGHT, RECT{92, 15, 130, 23}));
+    d.items.push_back(Item(IDC_STATIC_VOLUME, "IDC_STATIC_VOLUME", "STATIC", " Today's Vol.:", kDetailChild | SS_RIGHT,
+                           RECT{134, 15, 192, 23}));
+    d.items.push_back(
+        Item(IDC_TODAYS_VOL, "IDC_TODAYS_VOL", "STATIC", "", kDetailChild | SS_RIGHT, RECT{192, 15, 234, 23}));
+    d.items.push_back(
+        Item(IDC_HIDDEN_EDIT, "IDC_HIDDEN_EDIT", "EDIT", "", WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL, RECT{0, 0, 1, 1}));
+    return d;
+}
+
+}  // namespace
+
 // The English texts of the quote windows and the order entry,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
 void RegisterQuoteOrderResources()
 {
     VANTOR_QUOTE_ORDER_SYMBOLS(VANTOR_ADD_SYMBOL)
+    Resources::AddDialog(QuoteDetailTemplate());
     AddStringTable({
         {101, u"Money Repo"},
         {103, u"Securities Repo"},

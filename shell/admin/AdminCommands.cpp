@@ -23,6 +23,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "tables/ExchangeClock.h"
 #include "tables/QuoteItem.h"
 #include "tables/SettlPair.h"
 

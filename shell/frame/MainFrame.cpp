@@ -33,6 +33,7 @@
 #include "tables/AssetsHistory.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/ExchangeClock.h"
 #include "tables/FEDataObject.h"
 #include "tables/SettlPair.h"
 #include "tables/TableServices.h"
@@ -490,7 +491,7 @@ void CMainFrame::UpdateStatusPane(CmdUI* ui)
     }
     if (id == CStatus::kTimePane || id == CStatus::kDatePane) {
         QString text;
-        const Moment now = ExchangeClock();
+        const Moment now = ExchangeClockNow();
         if (id == CStatus::kDatePane)
             text = QString::asprintf("  %02u/%02u/%04u", unsigned{now.day}, unsigned{now.month}, unsigned{now.year});
         else if (g_bLinkConnected.load())
@@ -567,7 +568,7 @@ void CMainFrame::CheckUserCurrencyReminder()
 {
     if (m_reminder.GetSafeHwnd() && m_reminder.IsWindowVisible())
         return;
-    const Moment today = ExchangeClock();
+    const Moment today = ExchangeClockNow();
     if (!IsUserCurrencyReminderDue(today))
         return;
     if (m_reminderShown && SameOrEarlierDay(today, m_lastReminder))

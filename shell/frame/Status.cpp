@@ -1,7 +1,7 @@
 #include "shell/frame/Status.h"
 
-#include "tables/AssetsHistory.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/ExchangeClock.h"
 #include "tables/RegistryInfo.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/ProfileWriter.h"
@@ -380,7 +380,7 @@ int CStatus::OnToolHitTest(POINT point, QString* hint) const
     return -1;
 }
 
-Moment CStatus::Now() const { return m_clock ? m_clock() : ExchangeClock(); }
+Moment CStatus::Now() const { return m_clock ? m_clock() : ExchangeClockNow(); }
 
 const StatusStatEntry* CStatus::FindStatEntry(const QString& name) const
 {

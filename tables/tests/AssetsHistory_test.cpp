@@ -1,6 +1,7 @@
 // The asset history: status and cell texts, newest-first order, the name filter, and the clearing
 // warning (own firm only, changes after synchronization only, one pending at a time) over the sandbox.
 #include "tables/AssetsHistory.h"
+#include "tables/ExchangeClock.h"
 #include "tables/IssueCode.h"
 
 #include "link/Link.h"
@@ -43,10 +44,10 @@ std::string MomentText(const Moment& m)
     return text;
 }
 
-std::string Today() { return MomentText(ExchangeClock()); }
+std::string Today() { return MomentText(ExchangeClockNow()); }
 std::string Yesterday()
 {
-    Moment m = ExchangeClock();
+    Moment m = ExchangeClockNow();
     AddToMoment(m, kMomentDays, -1);
     return MomentText(m);
 }
@@ -374,7 +375,7 @@ TEST_F(AssetsHistoryTableTest, AWarningThatCannotBeDeliveredDoesNotBlockTheNext)
 
 TEST_F(AssetsHistoryTableTest, ChecksLoginFirmStatusSettingAndTodayBeforeShowingTheDialog)
 {
-    const Moment today = ExchangeClock();
+    const Moment today = ExchangeClockNow();
     Moment yesterday = today;
     AddToMoment(yesterday, kMomentDays, -1);
     struct Case {

@@ -1,6 +1,7 @@
 // Market view and market minder rows over the sandbox: instruments pasted in, volumes that follow
 // the instrument's quotes, quote tables shared by row copies and closed by the last one, and the
 // market minder's saved lists.
+#include "tables/ExchangeClock.h"
 #include "tables/MarketMinder.h"
 #include "tables/MarketView.h"
 
@@ -81,7 +82,7 @@ public:
     bool WaitVolumes(int row, const std::string& bid, const std::string& ask)
     {
         return WaitForView([&] {
-            this->RefreshMarketRows(g_LinkOpenMoment);
+            this->RefreshMarketRows(ExchangeClockNow());
             const auto rows = this->Rows();
             return row < static_cast<int>(rows.size()) && Qty(rows[static_cast<std::size_t>(row)].bid_volume) == bid &&
                    Qty(rows[static_cast<std::size_t>(row)].ask_volume) == ask;

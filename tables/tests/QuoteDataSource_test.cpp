@@ -143,6 +143,50 @@ TEST_F(QuoteBookTest, DoubleClickCommandByFirmAndInstrument)
     }
 }
 
+TEST_F(QuoteBookTest, ARefreshTurnsQuotesOlderThanTheColourTimeOldAndTellsWhetherAnyChanged)
+{
+    // ColorTime 300 s: at 10:10:00 the 10:05:00 quote is recent; the older ones of the data set are not.
+    const std::uint32_t fresh = InsertQuote({{"moment", "2026/12/14 10:09:00.00"}});
+    WholeTable<CQuoteBidDataSource> bids(registry);
+    bids.m_strIssue = QStringLiteral("NWND");
+    bids.Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));
+    const auto recentIds = [&] {
+        std::vector<int> ids;
+        for (const CQuoteBidItem& r : bids.Rows())
+            if (r.recent)
+                ids.push_back(r.id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(recentIds(), (std::vector<int>{1, int(fresh)}));
+    EXPECT_FALSE(bids.RefreshRecentFlags()) << "the same clock changes nothing";
+
+    TestClock() = At(10, 10, 1);
+    EXPECT_TRUE(bids.RefreshRecentFlags());
+    EXPECT_EQ(recentIds(), (std::vector<int>{int(fresh)}));
+    TestClock() = At(10, 14, 0);
+    EXPECT_FALSE(bids.RefreshRecentFlags()) << "10:09:00 stays recent up to 10:14:00";
+    TestClock() = At(10, 14, 1);
+    EXPECT_TRUE(bids.RefreshRecentFlags());
+    EXPECT_TRUE(recentIds().empty());
+}
+
+TEST_F(QuoteBookTest, AnInstrumentIsPricedInPercentOnlyWhenItsPriceCurrencyIsPct)
+{
+    InsertIssue({{"name", "PCTSGN"}, {"price_currency", "%"}, {"deleted", " "}, {"prec", "6"}});
+    ASSERT_TRUE(WaitUntil([&] {
+        CIssuesWideItem i(QStringLiteral("PCTSGN"));
+        return LookupIssue(i);
+    }));
+    const struct {
+        const char* issue;
+        int flag;
+    } cases[] = {{"", 128}, {"NOPE", 0}, {"BOND26", 128}, {"PCTSGN", 0}, {"NWND", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsIssuePricedInPercent(QString::fromLatin1(c.issue)), c.flag) << c.issue;
+}
+
 TEST_F(QuoteBookTest, AnOrderSentThroughTheLinkAppearsInTheBookAndItsDeleteRemovesIt)
 {
     WholeTable<CQuoteBidDataSource> bids(registry);

@@ -6,6 +6,7 @@
 #include "link/Moment.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/ExchangeClock.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/TradeSortOrder.h"
 #include "tables/WholeTable.h"
@@ -34,7 +35,7 @@ void SetDecimal(std::uint8_t (&bytes)[N], BcdFormat format, const char* text)
     EXPECT_EQ(BcdFromTextA(bytes, format, text), kResultOk) << text;
 }
 
-// The exchange clock of the tests; SetTradeClock points at it while a ClockScope lives.
+// The exchange clock of the tests; SetExchangeClock points at it while a ClockScope lives.
 inline Moment& TestNow()
 {
     static Moment now{};
@@ -46,7 +47,7 @@ public:
     explicit ClockScope(const Moment& now)
     {
         TestNow() = now;
-        SetTradeClock([] { return TestNow(); });
+        SetExchangeClock([] { return TestNow(); });
         saved_ = g_LinkOpenMoment;
         g_LinkOpenMoment = TestNow();
     }
@@ -58,7 +59,7 @@ public:
     }
     ~ClockScope()
     {
-        SetTradeClock(nullptr);
+        SetExchangeClock(nullptr);
         g_LinkOpenMoment = saved_;
     }
 

@@ -13,9 +13,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "tables/AssetsHistory.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/ExchangeClock.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -119,7 +119,7 @@ void CUserCurrDlg::OnOK()
     if (!m_strCurr.isEmpty())
         entered.curr = m_strCurr;
     entered.remind = m_bRemind != FALSE;
-    entered.date = ExchangeClock();
+    entered.date = ExchangeClockNow();
     entered.dateValid = true;
     EndDialog(IDOK);
     // A failed write is told by the profile writer; the values stay changed for the run.

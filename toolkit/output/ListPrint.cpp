@@ -14,6 +14,7 @@
 #include "platform/ui/Print.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/Window.h"
+#include "tables/ExchangeClock.h"
 #include "tables/FEDataObject.h"
 #include "tables/QuoteItem.h"
 

@@ -8,6 +8,7 @@
 
 #include "tables/AssetsHistory.h"
 #include "tables/ConfirmedTrades.h"
+#include "tables/ExchangeClock.h"
 #include "tables/ProfileSectionMap.h"
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/AppHelp.h"
@@ -343,7 +344,7 @@ TEST_F(OptionsSheetTest, WarningsWritesBothKeysAndTheClearingWarningFollowsIt)
     CAssetsHistoryItem item;
     item.firm_name = QStringLiteral("ALFAFIRM");
     item.status = kAssetStatusWaitClearing;
-    item.moment = ExchangeClock();
+    item.moment = ExchangeClockNow();
     EXPECT_TRUE(IsClearingWarningDue(item));
     COptionsSheet sheet(nullptr);
     Run(sheet, [&] {

@@ -13,6 +13,7 @@
 #include "link/XHandle.h"
 #include "platform/comm/LarnixLog.h"
 #include "platform/ui/Print.h"
+#include "tables/ExchangeClock.h"
 #include "tables/QuoteItem.h"
 
 #include <QDir>

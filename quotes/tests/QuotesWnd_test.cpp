@@ -1,0 +1,390 @@
+// The order book window: its layout, the instrument it takes, the commands of its rows (the counter
+// order, the order pages), the recent colouring on its timer, the limit repaints, the chart switch
+// while charts are unavailable, and its settings.
+#include "quotes/QuotesWnd.h"
+
+#include "quotes/CounterOrder.h"
+#include "quotes/tests/QuoteWindowSupport.h"
+
+#include "toolkit/ToolkitRecordTransfer.h"
+#include "toolkit/colours/AppColorTable.h"
+#include "toolkit/localisation/StandardCommands.h"
+
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
+#include "tables/DataDriver.h"
+#include "tables/ExchangeClock.h"
+#include "tables/Limit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quote_window_test;
+
+// The main window as the lists post to it: the commands, in order.
+class CommandRecorder : public CFECurWnd {
+public:
+    CommandRecorder() : CFECurWnd(0) {}
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(static_cast<UINT>(wParam & 0xFFFF));
+        return TRUE;
+    }
+    std::vector<UINT> commands;
+};
+
+Moment& QuotesTestClock()
+{
+    static Moment clock{2026, 12, 14, 10, 10, 0, 0};
+    return clock;
+}
+Moment ReadQuotesTestClock() { return QuotesTestClock(); }
+
+template <class Item>
+void PutQuote(TQuoteDataSource<Item>& side, int id, const char* firm, const char* price, const char* qty,
+              int catalyst = 1, Moment moment = Moment{2026, 12, 14, 10, 7, 0, 0})
+{
+    Item q;
+    q.id = id;
+    q.issue_name = side.m_strIssue;
+    q.firm_name = QString::fromLatin1(firm);
+    q.settl_pair = QStringLiteral("BET01");
+    q.catalyst = catalyst;
+    q.paycond = 'U';
+    q.delivery_days = 2;
+    BcdFromTextA(q.price, kBcdPrice, price);
+    BcdFromTextA(q.act_price, kBcdPrice, price);
+    BcdFromTextA(q.qty, kBcdQuantity, qty);
+    q.moment = moment;
+    q.recent = IsRecentMoment(moment, g_nQuoteColorTime) ? 1 : 0;
+    side.InsertItem(q);
+}
+
+std::string QuantityText(const std::uint8_t* qty)
+{
+    char text[40] = {};
+    BcdToTextA(text, qty, kBcdQuantity);
+    return text;
+}
+
+std::vector<UINT> MenuCommands(const Menu& menu)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        ids.push_back(menu.GetMenuItemID(i));
+    return ids;
+}
+
+bool Holds(const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+class QuotesWndTest : public QuoteWindowTest {
+protected:
+    void SetUp() override
+    {
+        QuoteWindowTest::SetUp();
+        SetExchangeClock(&ReadQuotesTestClock);
+        QuotesTestClock() = Moment{2026, 12, 14, 10, 10, 0, 0};
+        SetRecordTransfer(&transfer);
+        ASSERT_TRUE(mainWindow.Create(QStringLiteral("Main"), QStringLiteral("Main"), WS_OVERLAPPEDWINDOW,
+                                      RECT{0, 0, 100, 100}, nullptr));
+        app_->m_pMainWnd = &mainWindow;
+        ASSERT_TRUE(host.Create(QStringLiteral("Quote Retrieval"), QStringLiteral("Quote Retrieval"),
+                                WS_OVERLAPPEDWINDOW, RECT{40, 40, 560, 300}, nullptr));
+        ASSERT_TRUE(wnd.Create(RECT{0, 0, 500, 240}, &host, 100));
+        host.ShowWindow(SW_SHOW);
+        Pump();
+    }
+    void TearDown() override
+    {
+        wnd.DestroyWindow();
+        host.DestroyWindow();
+        app_->m_pMainWnd = nullptr;
+        mainWindow.DestroyWindow();
+        SetRecordTransfer(nullptr);
+        SetQuickOrderOpener(nullptr);
+        SetExchangeClock(nullptr);
+        QuoteWindowTest::TearDown();
+    }
+
+    // The instrument chosen, then the rows of each side put in as the stream would after its load.
+    void ShowBook(const QString& issue)
+    {
+        wnd.SelectIssue(issue);
+        for (CFEDataObject* side : {static_cast<CFEDataObject*>(wnd.m_bid.GetDataObject()),
+                                    static_cast<CFEDataObject*>(wnd.m_ask.GetDataObject())}) {
+            {
+                TableLock lock(side->Lock());
+                side->OnStreamBegin();
+            }
+            side->OnSynchronized();
+        }
+    }
+    void DoubleClick(CQuotesListWnd& list, int row)
+    {
+        list.SetFocusRow(row, FALSE);
+        list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        Pump();
+    }
+
+    CToolkitRecordTransfer transfer;
+    CommandRecorder mainWindow;
+    IssueRecorder host;
+    CQuotesWnd wnd{registry};
+};
+
+TEST_F(QuotesWndTest, TheListsShareTheWidthBelowTheBar)
+{
+    wnd.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(101, 200));
+    EXPECT_EQ(wnd.m_rcBid.right - wnd.m_rcBid.left, 50);
+    EXPECT_EQ(wnd.m_rcAsk.left, 50);
+    EXPECT_EQ(wnd.m_rcAsk.right - wnd.m_rcAsk.left, 51);
+    RECT bid{};
+    wnd.m_bid.GetWindowRect(&bid);
+    EXPECT_EQ(bid.right - bid.left, 50);
+    EXPECT_EQ(wnd.m_rcBid.top, wnd.m_rcBar.bottom - wnd.m_rcBar.top) << "the lists start under the bar";
+}
+
+TEST_F(QuotesWndTest, AnInstrumentWithoutYieldsSwitchesYieldOffAndItsListMenuHasNoPriceOrYield)
+{
+    Menu resource;
+    ASSERT_TRUE(resource.LoadMenu(IDR_LIST3));
+    const auto listMenu = [&] {
+        Menu menu;
+        menu.CreatePopupMenu();
+        Menu source = resource.GetSubMenu(0);
+        for (int i = 0; i < source.GetMenuItemCount(); ++i) {
+            const UINT id = source.GetMenuItemID(i);
+            menu.AppendMenu(id == 0 ? MF_SEPARATOR : MF_STRING, id, QStringLiteral("item"));
+        }
+        wnd.m_bid.GetListWindow().PrepareContextMenu(menu);
+        return MenuCommands(menu);
+    };
+    wnd.SelectIssue(QStringLiteral("BOND26"));
+    wnd.SetShowYield(true);
+    std::vector<UINT> ids = listMenu();
+    EXPECT_TRUE(Holds(ids, ID_SHOWYIELD));
+    EXPECT_TRUE(Holds(ids, ID_SHOWPRICE));
+    EXPECT_EQ(ids.front(), ID_QUICKORDER);
+    EXPECT_FALSE(Holds(ids, 1148)) << "no chart items while charts are unavailable";
+
+    wnd.SelectIssue(QStringLiteral("NWND"));
+    EXPECT_FALSE(wnd.ShowsYield());
+    EXPECT_EQ(wnd.m_ask.GetDataObject()->m_bShowYield, 0) << "both sides";
+    ids = listMenu();
+    EXPECT_FALSE(Holds(ids, ID_SHOWYIELD));
+    EXPECT_FALSE(Holds(ids, ID_SHOWPRICE));
+    EXPECT_EQ(g_chartsAvailable, 0);
+}
+
+TEST_F(QuotesWndTest, AnAuctionOrUnknownInstrumentChangesNothing)
+{
+    wnd.SelectIssue(QStringLiteral("NWND"));
+    const auto drop = [this](const char* issue) {
+        CDataDriver records;
+        records.SetTableName(QStringLiteral("Issue"));
+        records.AddColumn(QStringLiteral("issue_name"), kColTextA, 0, 0);
+        records.AddRows(1);
+        records.SetStringW(0, QString::fromLatin1(issue));
+        return wnd.OnDataDropped(&records, 0, 0);
+    };
+    EXPECT_EQ(drop("AUCX"), 0);
+    EXPECT_EQ(drop("NOPE"), 0);
+    const QString nope = QStringLiteral("NOPE");
+    wnd.SendMessage(WM_FE_SETISSUE, 0, reinterpret_cast<LPARAM>(&nope));
+    EXPECT_EQ(wnd.m_bar.GetIssue(), QStringLiteral("NWND"));
+    EXPECT_EQ(wnd.m_bid.GetIssue(), QStringLiteral("NWND"));
+    EXPECT_EQ(wnd.m_ask.GetIssue(), QStringLiteral("NWND"));
+    EXPECT_EQ(drop("SHRX"), 1);
+    EXPECT_EQ(wnd.m_ask.GetIssue(), QStringLiteral("SHRX"));
+    EXPECT_EQ(wnd.m_bid.GetPercentFlag(), 0);
+}
+
+TEST_F(QuotesWndTest, TheBarsChoiceReachesBothSides)
+{
+    wnd.m_bar.RefreshStale();
+    const int at = wnd.m_bar.IssueCombo().FindStringExact(-1, QStringLiteral("BOND26"));
+    ASSERT_GE(at, 0);
+    wnd.m_bar.IssueCombo().SetCurSel(at);
+    wnd.m_bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ISSUE_COMBO, CBN_SELCHANGE),
+                          wnd.m_bar.IssueCombo().GetSafeHwnd().ToParam());
+    Pump();
+    EXPECT_EQ(wnd.m_bid.GetIssue(), QStringLiteral("BOND26"));
+    EXPECT_EQ(wnd.m_ask.GetIssue(), QStringLiteral("BOND26"));
+    EXPECT_EQ(wnd.m_ask.GetPercentFlag(), 128);
+}
+
+TEST_F(QuotesWndTest, WithoutAStoredViewStopTheListsShowStopOrdersWhileTheWindowsCheckIsOff)
+{
+    GetProfileWriter().WriteProfileString(QStringLiteral("CQuotesWnd2"), QStringLiteral("Issue"),
+                                          QStringLiteral("NWND"));
+    wnd.LoadSettings(2);
+    EXPECT_EQ(wnd.m_bid.GetDataObject()->m_bViewStop, 1);
+    EXPECT_EQ(wnd.m_ask.GetDataObject()->m_bViewStop, 1);
+    EXPECT_FALSE(wnd.GetViewStop());
+    wnd.m_ask.GetDataObject()->OnSynchronized();
+    PutQuote(*wnd.m_ask.GetDataObject(), 7, "GAMMA", "102", "700", 0);
+    ASSERT_TRUE(wnd.m_ask.GetDataObject()->SelectItem(0));
+    EXPECT_EQ(wnd.m_ask.GetDataObject()->GetRowTextColor(0), quote_colors::StopOrder());
+}
+
+TEST_F(QuotesWndTest, QuotesTurnFromNewToTextWhenTheTimerFindsThemOlderThanTheColourTime)
+{
+    ShowBook(QStringLiteral("NWND"));
+    CQuoteAskDataSource& asks = *wnd.m_ask.GetDataObject();
+    PutQuote(asks, 4, "BETA", "101.75", "300", 1, Moment{2026, 12, 14, 10, 6, 0, 0});
+    ASSERT_TRUE(asks.SelectItem(0));
+    EXPECT_EQ(asks.GetRowTextColor(0), quote_colors::New());
+    QuotesTestClock() = Moment{2026, 12, 14, 10, 11, 1, 0};
+    wnd.SendMessage(WM_TIMER, QUOTES_RECENT_TIMER);
+    ASSERT_TRUE(asks.SelectItem(0));
+    EXPECT_EQ(asks.GetRowTextColor(0), quote_colors::Text());
+    EXPECT_EQ(CompareMoments(g_LinkOpenMoment.load(), QuotesTestClock()), 0) << "the timer keeps the link's clock";
+}
+
+TEST_F(QuotesWndTest, ALimitChangeRepaintsOnlyTheVisibleQuotesOfTheGrantingFirm)
+{
+    WholeTable<CAdminLimitDataObject> limits{registry};
+    limits.OnSynchronized();
+    CLimitItem gamma(QStringLiteral("GAMMA"), QStringLiteral("ALFA"));
+    gamma.id = 1;
+    CLimitItem beta(QStringLiteral("BETA"), QStringLiteral("ALFA"));
+    beta.id = 2;
+    limits.InsertItem(gamma);
+    limits.InsertItem(beta);
+    g_pAdminLimitDataObject = &limits;
+    CQuotesWnd book{registry};
+    ASSERT_TRUE(book.Create(RECT{0, 0, 500, 240}, &host, 101));
+    book.SelectIssue(QStringLiteral("NWND"));
+    book.m_bid.GetDataObject()->OnSynchronized();
+    PutQuote(*book.m_bid.GetDataObject(), 2, "BETA", "101", "300");
+    Pump();
+    CQuotesListWnd& list = book.m_bid.GetListWindow();
+
+    gamma.total_unlimited = 1;
+    limits.UpdateItem(gamma);
+    Pump();
+    EXPECT_EQ(list.LimitRepaintCount(), 0) << "no GAMMA quote is shown";
+    beta.total_unlimited = 1;
+    limits.UpdateItem(beta);
+    Pump();
+    EXPECT_EQ(list.LimitRepaintCount(), 1);
+    book.DestroyWindow();
+    g_pAdminLimitDataObject = nullptr;
+}
+
+TEST_F(QuotesWndTest, SwitchingToTheChartAndBackReopensBothSidesWhileChartsAreUnavailable)
+{
+    ShowBook(QStringLiteral("NWND"));
+    ASSERT_TRUE(wnd.m_bid.GetDataObject()->IsSynchronized());
+    wnd.SendMessage(WM_COMMAND, 1148);
+    EXPECT_TRUE(wnd.m_bid.IsWindowVisible()) << "the lists stay without charts";
+    wnd.SendMessage(WM_COMMAND, 1147);
+    EXPECT_FALSE(wnd.m_bid.GetDataObject()->IsSynchronized()) << "the bid side reopened";
+    EXPECT_FALSE(wnd.m_ask.GetDataObject()->IsSynchronized()) << "the ask side reopened";
+    EXPECT_FALSE(wnd.ShowsChart());
+}
+
+TEST_F(QuotesWndTest, SettingsOfWindowNSurviveASaveAndALoad)
+{
+    wnd.SelectIssue(QStringLiteral("BOND26"));
+    wnd.SetShowYield(true);
+    wnd.m_ask.GetSizeInfo()->SetColumnWidth(0, 77);
+    wnd.SaveSettings(4);
+
+    CQuotesWnd loaded{registry};
+    ASSERT_TRUE(loaded.Create(RECT{0, 0, 500, 240}, &host, 102));
+    loaded.LoadSettings(4);
+    EXPECT_EQ(loaded.m_bar.GetIssue(), QStringLiteral("BOND26"));
+    EXPECT_EQ(loaded.m_bid.GetIssue(), QStringLiteral("BOND26"));
+    EXPECT_TRUE(loaded.ShowsYield());
+    EXPECT_EQ(loaded.m_ask.GetSizeInfo()->GetColumnWidth(0), 77);
+    EXPECT_EQ(loaded.m_bid.GetSizeInfo()->GetColumnFormat(1) & DT_RIGHT, static_cast<ColumnFormat>(DT_RIGHT));
+    loaded.DestroyWindow();
+}
+
+TEST_F(QuotesWndTest, ADoubleClickOnAnotherFirmsAskOpensTheCounterOrderForTheBetterActiveRows)
+{
+    ShowBook(QStringLiteral("NWND"));
+    CQuoteAskDataSource& asks = *wnd.m_ask.GetDataObject();
+    PutQuote(asks, 4, "BETA", "101.75", "300");
+    PutQuote(asks, 5, "GAMMA", "101.90", "700", 0);
+    PutQuote(asks, 6, "GAMMA", "102", "200");
+    std::vector<CounterOrder> opened;
+    SetQuickOrderOpener([&opened](const QuickOrderRequest& r) {
+        opened.push_back(*r.order);
+        return 1;
+    });
+    DoubleClick(wnd.m_ask.GetListWindow(), 2);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].record.type, 'B');
+    EXPECT_EQ(opened[0].record.id, 6);
+    EXPECT_EQ(opened[0].record.firm_name, QStringLiteral("ALFA"));
+    EXPECT_EQ(QuantityText(opened[0].qty), "500") << "the stop order between is not counted";
+    EXPECT_TRUE(mainWindow.commands.empty());
+
+    wnd.m_ask.GetListWindow().SendMessage(WM_KEYDOWN, VK_RETURN);
+    EXPECT_EQ(opened.size(), 2u) << "Enter counters too";
+}
+
+TEST_F(QuotesWndTest, ADoubleClickOnTheUsersOwnQuoteOpensItsOrderPageAndEnterDoesNothing)
+{
+    const struct {
+        const char* issue;
+        bool ask;
+        UINT command;
+    } cases[] = {{"NWND", true, kCmdQuoteUpdate}, {"BOND26", false, kCmdBuyOrder}, {"BOND26", true, kCmdSellOrder}};
+    int opened = 0;
+    SetQuickOrderOpener([&opened](const QuickOrderRequest&) { return ++opened; });
+    int id = 20;
+    for (const auto& c : cases) {
+        ShowBook(QString::fromLatin1(c.issue));
+        mainWindow.commands.clear();
+        if (c.ask)
+            PutQuote(*wnd.m_ask.GetDataObject(), ++id, "ALFA", "99", "10");
+        else
+            PutQuote(*wnd.m_bid.GetDataObject(), ++id, "ALFA", "99", "10");
+        CQuotesListWnd& list = c.ask ? wnd.m_ask.GetListWindow() : wnd.m_bid.GetListWindow();
+        DoubleClick(list, 0);
+        EXPECT_EQ(mainWindow.commands, (std::vector<UINT>{c.command, ID_EDIT_PASTE})) << c.issue;
+        list.SendMessage(WM_KEYDOWN, VK_RETURN);
+        Pump();
+        EXPECT_EQ(mainWindow.commands.size(), 2u);
+    }
+    EXPECT_EQ(opened, 0) << "an own quote is never countered";
+}
+
+TEST_F(QuotesWndTest, ScreenshotOfALiveBook)
+{
+    // The program's colours, as the lists and the bar show them.
+    CAppColorTable colors;
+    g_pAppColorTable = &colors;
+    quote_colors::Load();
+    wnd.SendMessageToDescendants(WM_FE_SETTINGSCHANGED, kColorTableChanged);
+    ShowBook(QStringLiteral("NWND"));
+    CQuoteBidDataSource& bids = *wnd.m_bid.GetDataObject();
+    CQuoteAskDataSource& asks = *wnd.m_ask.GetDataObject();
+    PutQuote(bids, 1, "ALFA", "101.25", "500", 1, Moment{2026, 12, 14, 10, 5, 0, 0});
+    PutQuote(bids, 2, "BETA", "101", "300", 1, Moment{2026, 12, 14, 10, 4, 30, 0});
+    PutQuote(bids, 3, "GAMMA", "100.75", "1000", 1, Moment{2026, 12, 14, 10, 3, 10, 0});
+    PutQuote(asks, 4, "BETA", "101.75", "300", 1, Moment{2026, 12, 14, 10, 9, 0, 0});
+    PutQuote(asks, 5, "GAMMA", "102", "700", 0, Moment{2026, 12, 14, 10, 6, 40, 0});
+    PutQuote(asks, 6, "DELTA", "102.5", "1500", 1, Moment{2026, 12, 14, 10, 1, 0, 0});
+    wnd.m_bar.RefreshStale();
+    wnd.Relayout();
+    wnd.RepaintAll();
+    Pump();
+    QTest::qWait(50);
+    EXPECT_EQ(wnd.m_bid.GetListWindow().GetRowCount(), 3);
+    SaveScreenshot(host.GetWidget(), QStringLiteral("quote-window.png"));
+    g_pAppColorTable = nullptr;
+    quote_colors::Load();
+}
+
+}  // namespace
