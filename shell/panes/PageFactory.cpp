@@ -11,6 +11,9 @@
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
 
+#include "news/NewsWnd.h"
+#include "news/resources/NewsChartIpoSymbols.h"
+
 #include "toolkit/AcceptedDrops.h"
 #include "toolkit/dialogs/FECurDlg.h"
 #include "toolkit/FECurWnd.h"
@@ -75,7 +78,6 @@ const StandInPage kReportsWnd{u"", 6, ID_WINDOW_REPORTS, u"", kReportsPageDrops,
                               156};
 const StandInPage kAssetViewWnd{u"", -1, ID_WINDOW_ASSETUP, u"", kNoDrops, kStandInMinSize, u"",
                                 119};
-const StandInPage kNewsWnd{u"", 8, ID_WINDOW_NEWS, u"", kNewsWindowDrops, kStandInMinSize, u"", 132};
 const StandInPage kAlertLogWnd{u"", -1, ID_WINDOW_ALERTLOG, u"", kNoDrops, kStandInMinSize, u"",
                                104};
 const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
@@ -125,7 +127,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Trades", ID_WINDOW_TRADES, nullptr, &kTradesWnd, 5, 43, true, true},
         {u"Reports", ID_WINDOW_REPORTS, nullptr, &kReportsWnd, 6, 49, true, true},
         {u"Assets", ID_WINDOW_ASSETUP, nullptr, &kAssetViewWnd, -1, 66, true, true},
-        {u"News", ID_WINDOW_NEWS, nullptr, &kNewsWnd, 8, 48, true, true},
+        {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, nullptr, 8, 48, true, true, IDD_NEWS_FILTER},
         {u"Alert Log", ID_WINDOW_ALERTLOG, nullptr, &kAlertLogWnd, -1, 11, true, true},
         {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, true},
         {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, true},

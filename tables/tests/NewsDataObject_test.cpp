@@ -341,6 +341,20 @@ TEST_F(NewsSandboxTest, ListsEachSourceOnceInSourceOrderFromTheFirstLoadOn)
     ASSERT_TRUE(listener.WaitCount("ins", 2));
     EXPECT_EQ(names(), (std::vector<QString>{"AGENCY", "QVL", "SYS", "WIRE"}));
     EXPECT_EQ(listener.Count("ins"), 2);
+
+    // Searched and shown by the source name, in the news folder.
+    EXPECT_EQ(sources.FindByPrefix(QStringLiteral("sy"), 0), 2);
+    EXPECT_EQ(sources.FindByPrefix(QStringLiteral("ag"), 3), 0) << "from the start index, then from row 0";
+    EXPECT_EQ(sources.FindByName(QStringLiteral("QVL"), 0), 1);
+    EXPECT_EQ(sources.FindByName(QStringLiteral("qvl"), 0), -1);
+    QString cell;
+    {
+        TableLock lock(sources.Lock());
+        ASSERT_TRUE(sources.SelectItem(3));
+        sources.GetCellText(0, cell);
+    }
+    EXPECT_EQ(cell, QStringLiteral("WIRE"));
+    EXPECT_EQ(sources.GetColorFolder(), '0');
 }
 
 TEST_F(NewsSandboxTest, ANewsRecordWithoutTheSchemeIsAnErrorAndARowWithoutItIsDropped)

@@ -8,6 +8,8 @@
 
 #include "shell/panes/PageFactory.h"
 #include "shell/panes/PaneLayout.h"
+#include "news/NewsWnd.h"
+#include "tables/DataDriver.h"
 #include "toolkit/dialogs/FECurDlg.h"
 #include "toolkit/colours/FontRegistry.h"
 #include "toolkit/ProfileWriter.h"
@@ -308,11 +310,18 @@ TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Abov
             EXPECT_EQ(standIn->GetDroppedCount(), drops + (kind == 7 ? 0 : 1)) << kind;
         EXPECT_NE(upper.GetCurrentPage(), upper.GetPageByName(QStringLiteral("News"))) << kind;
     }
-    auto* news = dynamic_cast<CStandInWnd*>(upper.GetPageByName(QStringLiteral("News")));
+    auto* news = dynamic_cast<CNewsWnd*>(upper.GetPageByName(QStringLiteral("News")));
     ASSERT_NE(news, nullptr);
-    EXPECT_EQ(engine.OpenAlert(6, nullptr), 1);
+    CDataDriver alert;
+    alert.SetTableName(QStringLiteral("News"));
+    alert.SetClassTag(QStringLiteral("Alert"));
+    alert.AddColumn(QStringLiteral("id"), kColInt, 0, 0);
+    alert.AddRows(1);
+    alert.SetInt(0, 0, 7);
+    EXPECT_EQ(engine.OpenAlert(6, &alert), 1);
     EXPECT_EQ(upper.GetCurrentPage(), news);
-    EXPECT_EQ(news->GetDroppedCount(), 1);
+    // The page opens the alert's news: it waits for its list (no exchange here) to focus news 7.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return news->GetPendingShowId() == 7; }, 20000));
     EXPECT_EQ(engine.OpenAlert(0, nullptr), 0) << "an alert without kind opens nothing";
     EXPECT_EQ(engine.OpenAlert(9, nullptr), 0);
 }

@@ -7,6 +7,7 @@
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
 #include "shell/admin/WideIssuesWnd.h"
+#include "news/NewsWnd.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/colours/FontRegistry.h"
@@ -433,15 +434,16 @@ TEST_F(TabStrips, ANewsRecordBringsTheNewsPageForwardWithTheRecords)
     CreateUpper();
     CDataDriver news;
     news.SetTableName(QStringLiteral("News"));
-    news.AddColumn(QStringLiteral("id"), kColTextW, 0, 0);
-    news.AddRows(2);
+    news.SetClassTag(QStringLiteral("Alert"));
+    news.AddColumn(QStringLiteral("id"), kColInt, 0, 0);
+    news.AddRows(1);
+    news.SetInt(0, 0, 12);
     EXPECT_EQ(CTabUpWnd::ShowNewsRecord(upper.get(), 6, &news), 1);
     EXPECT_EQ(upper->GetCurSel(), 1);
-    const StandInDrops* drops = DropsOf(upper->GetPageByName(QStringLiteral("News")));
-    ASSERT_NE(drops, nullptr);
-    EXPECT_EQ(drops->count, 1);
-    EXPECT_EQ(drops->table, QStringLiteral("News"));
-    EXPECT_EQ(drops->rows, 2);
+    auto* page = dynamic_cast<CNewsWnd*>(upper->GetPageByName(QStringLiteral("News")));
+    ASSERT_NE(page, nullptr);
+    // The real page opens the news of the record: it waits for its list to focus news 12.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->GetPendingShowId() == 12; }, 20000));
 
     upper->SelectPage(QStringLiteral("Trades"));
     upper->SendMessage(WM_TAB_SHOWNEWS, 0, 0);
