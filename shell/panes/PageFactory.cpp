@@ -11,6 +11,7 @@
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
 
+#include "news/EventWnd.h"
 #include "news/NewsWnd.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 
@@ -84,7 +85,6 @@ const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrop
                                 kStandInMinSize, u"", 101};
 const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrops,
                                 kStandInMinSize, u"", 103};
-const StandInPage kEventWnd{u"", -1, ID_WINDOW_EVENTUP, u"", kNoDrops, kStandInMinSize, u"", 125};
 
 // --- stand-ins of the lower strip's entry pages
 constexpr SIZE kEntryMinSize{220, 60};
@@ -141,7 +141,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
          false, false},
         {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, &MakePage<CAdminBondWnd>, nullptr, 6, 66, false, false},
         {u"Registry", ID_WINDOW_REGISTRY, &MakePage<CRegistryWnd>, nullptr, -1, 11, false, false},
-        {u"Events", ID_WINDOW_EVENTUP, nullptr, &kEventWnd, -1, 44, false, false},
+        {u"Events", ID_WINDOW_EVENTUP, &MakePage<CEventWnd>, nullptr, -1, 44, false, false, IDD_EVENT_FILTER},
     };
     return rows;
 }

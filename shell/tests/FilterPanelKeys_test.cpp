@@ -1,4 +1,5 @@
 // The settings keys of the filter panels, each answered by its own class.
+#include "news/EventFilterDlg.h"
 #include "news/NewsFilterDlg.h"
 #include "shell/admin/IssueFilterDlg.h"
 
@@ -22,6 +23,7 @@ TEST(FilterPanelKeys, EachPanelAnswersItsOwnSettingsKey)
     } panels[] = {
         {"CIssueFilterDlg", [] { return std::make_unique<CIssueFilterDlg>(); }},
         {"CNewsFilterDlg", [&] { return std::make_unique<CNewsFilterDlg>(registry); }},
+        {"CEventFilterDlg", [] { return std::make_unique<CEventFilterDlg>(); }},
     };
     for (const auto& p : panels) {
         const std::unique_ptr<CFECurDlg> panel = p.make();
