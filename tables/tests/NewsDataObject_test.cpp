@@ -5,6 +5,7 @@
 #include "link/XHandle.h"
 #include "tables/RecordTransfer.h"
 #include "tables/WholeTable.h"
+#include "tables/tests/NewsTestRows.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -40,18 +41,7 @@ protected:
                              const char* body = "", const char* priority = "0",
                              const char* moment = "2026/12/14 11:00:00.00")
     {
-        std::uint32_t id = 0;
-        std::string error;
-        EXPECT_TRUE(Exchange().InsertRow("News",
-                                         {{"moment", moment},
-                                          {"source_id", source},
-                                          {"priority", priority},
-                                          {"subject", subject},
-                                          {"keywords", keywords},
-                                          {"body", body}},
-                                         &id, &error))
-            << error;
-        return id;
+        return news_rows::InsertNews(Exchange(), source, subject, keywords, body, priority, moment);
     }
 };
 
