@@ -12,6 +12,7 @@
 #include "tables/WholeTable.h"
 
 #include <QApplication>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>

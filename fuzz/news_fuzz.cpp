@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     NewsEnvironment& env = NewsEnv();
     const char* bytes = reinterpret_cast<const char*>(data);
-    const void* split = std::memchr(bytes, 0, size);
+    const void* split = size > 0 ? std::memchr(bytes, 0, size) : nullptr;
     const std::size_t cut = split ? static_cast<std::size_t>(static_cast<const char*>(split) - bytes) : size;
     const QString keywords = QString::fromUtf8(bytes, static_cast<qsizetype>(cut));
     const QString body = cut < size ? QString::fromUtf8(bytes + cut + 1, static_cast<qsizetype>(size - cut - 1)) : QString();

@@ -23,6 +23,8 @@
 #include "toolkit/resources/FilterSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "link/XHandle.h"
+#include "platform/comm/Larnix.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinDefs.h"
@@ -40,10 +42,17 @@ template <class W>
 std::unique_ptr<Window> MakePage(const PageContext& context, Window* strip, UINT id, const QString&)
 {
     std::unique_ptr<W> page;
-    if constexpr (std::is_constructible_v<W, StreamRegistry&>)
-        page = std::make_unique<W>(context.registry);
-    else
-        page = std::make_unique<W>();
+    // A page whose table needs the data server's scheme (the news) is not made without one: the
+    // strip goes on without it.
+    try {
+        if constexpr (std::is_constructible_v<W, StreamRegistry&>)
+            page = std::make_unique<W>(context.registry);
+        else
+            page = std::make_unique<W>();
+    } catch (const XHandle& error) {
+        LarnixPrint("Page not made: %s\n", error.Text());
+        return nullptr;
+    }
     if (!page->Create(QString(), QString(), kUpperPageStyle, RECT{0, 0, 100, 100}, strip, id))
         return nullptr;
     return page;
