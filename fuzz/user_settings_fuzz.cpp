@@ -15,6 +15,7 @@
 #include "toolkit/ToolkitTableServices.h"
 
 #include "fuzz/FuzzApplication.h"
+#include "news/NewsEdit.h"
 #include "shell/options/Favorites.h"
 #include "shell/frame/FramePlacement.h"
 #include "toolkit/MMHiddenIssues.h"
@@ -98,6 +99,22 @@ void ReadPrintValues(const QString&)
     (void)ReadPrintFileName();
     (void)IsPrintToFileSet();
     (void)IsPrintHardcopySet();
+}
+
+// [Font] NewsEdit as the news text view reads it: a face within its size, the four bytes it never takes
+// cleared, and (what it writes when it goes) a text that reads back to the same font.
+void ReadNewsEditFont(const QString&)
+{
+    LOGFONT lf{};
+    {
+        CNewsEdit view;
+        lf = view.GetLogFont();
+    }
+    Check(lf.lfFaceName[LF_FACESIZE - 1] == 0);
+    Check(lf.lfOutPrecision == 0 && lf.lfClipPrecision == 0 && lf.lfQuality == 0 && lf.lfPitchAndFamily == 0);
+    LOGFONT back{};
+    Check(StringToFont(FontToString(lf), &back));
+    Check(FontToString(back) == FontToString(lf));
 }
 
 // The memo texts' input history ("MemoHystory"): a store read as the program reads it (here afresh for
@@ -333,6 +350,7 @@ const SettingsReader kReaders[] = {
     ReadCurrencyList,
     ReadFonts,
     ReadPrintValues,
+    ReadNewsEditFont,
     ReadVisibleTabs,
     ReadUserCurrency,
     ReadInputHistory,

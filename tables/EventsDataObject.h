@@ -37,7 +37,8 @@ public:
     {
         return static_cast<unsigned>(a.id) > static_cast<unsigned>(b.id);
     }
-    QString NameText() const { return {}; }
+    // Type-ahead and lookups by name search the firm.
+    QString NameText() const { return firm; }
     // 0 moment, 1 firm, 2 wks, 3 category, 4 severity, 5 in_msg, 6 out_msg.
     void GetColumnText(int column, QString& text) const;
     void ExportRecord(CDataDriver& container, int mode) const override;

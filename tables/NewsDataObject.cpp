@@ -275,6 +275,15 @@ void CNewsSourceDataObject::InsertItem(const CNewsSourceItem& item)
     TDynamicDataSource<CNewsSourceItem>::InsertItem(item);
 }
 
+void CNewsSourceDataObject::OnSynchronized()
+{
+    TableLock lock(Lock());
+    const bool first = !m_bSynchronized;
+    TDynamicDataSource<CNewsSourceItem>::OnSynchronized();
+    if (first)
+        NotifyReset();
+}
+
 void CNewsSourceDataObject::GetCellText(int column, QString& text) const
 {
     TableLock lock(Lock());

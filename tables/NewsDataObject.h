@@ -149,8 +149,12 @@ public:
     explicit CNewsSourceDataObject(StreamRegistry& registry = TheStreamRegistry());
 
     void InsertItem(const CNewsSourceItem& item) override;
+    // The first load is told as a reset, so that a combo listening from the start shows it whole.
+    void OnSynchronized() override;
     void GetCellText(int column, QString& text) const override;
     void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
+    // The news folder, without row colours of its own.
+    int GetColorFolder() const override { return kNewsColorFolder; }
     QString GetTableName() const override { return QString::fromLatin1(kNewsTable); }
 };
 

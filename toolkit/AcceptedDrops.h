@@ -27,8 +27,8 @@ int TakeRecordSet(const RecordDataObject* data, const std::function<int(CDataDri
 inline constexpr AcceptedDrop kNoDrops[] = {{0, nullptr, nullptr}};
 
 // Instruments, trades and quotes: the aggregated-orders window, the market-minder and market-view lists,
-// the instruments window, the order-book window, the order, quote-update, quote-detail and news-filter
-// dialogs, the trades and orders pages.
+// the instruments window, the order-book window, the order, quote-update and quote-detail dialogs, the
+// trades and orders pages (the news filter panel takes the same without quote rows: kNewsFilterDrops).
 inline constexpr AcceptedDrop kIssueTradeQuoteDrops[] = {
     {1, "Issue", ""},
     {1, "Issue", "ONLY_ISSUE"},
@@ -44,7 +44,20 @@ inline constexpr AcceptedDrop kIssueTradeQuoteDrops[] = {
     {0, nullptr, nullptr},
 };
 
-// The aggregate detail dialog: as above without the alerts.
+// The news filter panel: instruments and trades, whose instrument becomes the filter; never quote rows.
+inline constexpr AcceptedDrop kNewsFilterDrops[] = {
+    {1, "Issue", ""},
+    {1, "Issue", "ONLY_ISSUE"},
+    {1, "Issue", "class_CQuoteDetailDlg"},
+    {1, "Issue", "class_CMVItem"},
+    {1, "Issue", "class_CMMItem"},
+    {1, "Issue", "Alert"},
+    {1, "Trade", "class_CReportItem"},
+    {1, "Trade", "class_CTradeItem"},
+    {0, nullptr, nullptr},
+};
+
+// The aggregate detail dialog: instruments, trades and quotes without the alerts.
 inline constexpr AcceptedDrop kAggregateDetailDrops[] = {
     {1, "Issue", ""},
     {1, "Issue", "ONLY_ISSUE"},

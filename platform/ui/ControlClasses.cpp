@@ -721,7 +721,13 @@ QWidget* MakeRichEdit(DWORD style, QWidget* parent)
 {
     auto* edit = new QTextEdit(parent);
     edit->setReadOnly(style & ES_READONLY);
-    edit->setAcceptRichText(true);
+    // Texts are set as plain text (SetWindowText, ReplaceSel); formats come only through the calls.
+    edit->setAcceptRichText(false);
+    // A horizontal bar keeps lines unwrapped; without one the text wraps at the window's width.
+    const bool horizontal = (style & (WS_HSCROLL | ES_AUTOHSCROLL)) != 0;
+    edit->setLineWrapMode(horizontal ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    edit->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit->setTabChangesFocus(!(style & ES_WANTRETURN));
     edit->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     QObject::connect(edit, &QTextEdit::textChanged, edit, [edit] { Notify(edit, EN_CHANGE); });

@@ -11,6 +11,10 @@
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
 
+#include "news/EventWnd.h"
+#include "news/NewsWnd.h"
+#include "news/resources/NewsChartIpoSymbols.h"
+
 #include "toolkit/AcceptedDrops.h"
 #include "toolkit/dialogs/FECurDlg.h"
 #include "toolkit/FECurWnd.h"
@@ -19,6 +23,8 @@
 #include "toolkit/resources/FilterSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "link/XHandle.h"
+#include "platform/comm/Larnix.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinDefs.h"
@@ -36,10 +42,17 @@ template <class W>
 std::unique_ptr<Window> MakePage(const PageContext& context, Window* strip, UINT id, const QString&)
 {
     std::unique_ptr<W> page;
-    if constexpr (std::is_constructible_v<W, StreamRegistry&>)
-        page = std::make_unique<W>(context.registry);
-    else
-        page = std::make_unique<W>();
+    // A page whose table needs the data server's scheme (the news) is not made without one: the
+    // strip goes on without it.
+    try {
+        if constexpr (std::is_constructible_v<W, StreamRegistry&>)
+            page = std::make_unique<W>(context.registry);
+        else
+            page = std::make_unique<W>();
+    } catch (const XHandle& error) {
+        LarnixPrint("Page not made: %s\n", error.Text());
+        return nullptr;
+    }
     if (!page->Create(QString(), QString(), kUpperPageStyle, RECT{0, 0, 100, 100}, strip, id))
         return nullptr;
     return page;
@@ -75,14 +88,12 @@ const StandInPage kReportsWnd{u"", 6, ID_WINDOW_REPORTS, u"", kReportsPageDrops,
                               156};
 const StandInPage kAssetViewWnd{u"", -1, ID_WINDOW_ASSETUP, u"", kNoDrops, kStandInMinSize, u"",
                                 119};
-const StandInPage kNewsWnd{u"", 8, ID_WINDOW_NEWS, u"", kNewsWindowDrops, kStandInMinSize, u"", 132};
 const StandInPage kAlertLogWnd{u"", -1, ID_WINDOW_ALERTLOG, u"", kNoDrops, kStandInMinSize, u"",
                                104};
 const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
                                 kStandInMinSize, u"", 101};
 const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrops,
                                 kStandInMinSize, u"", 103};
-const StandInPage kEventWnd{u"", -1, ID_WINDOW_EVENTUP, u"", kNoDrops, kStandInMinSize, u"", 125};
 
 // --- stand-ins of the lower strip's entry pages
 constexpr SIZE kEntryMinSize{220, 60};
@@ -125,7 +136,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Trades", ID_WINDOW_TRADES, nullptr, &kTradesWnd, 5, 43, true, true},
         {u"Reports", ID_WINDOW_REPORTS, nullptr, &kReportsWnd, 6, 49, true, true},
         {u"Assets", ID_WINDOW_ASSETUP, nullptr, &kAssetViewWnd, -1, 66, true, true},
-        {u"News", ID_WINDOW_NEWS, nullptr, &kNewsWnd, 8, 48, true, true},
+        {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, nullptr, 8, 48, true, true, IDD_NEWS_FILTER},
         {u"Alert Log", ID_WINDOW_ALERTLOG, nullptr, &kAlertLogWnd, -1, 11, true, true},
         {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, true},
         {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, true},
@@ -139,7 +150,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
          false, false},
         {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, &MakePage<CAdminBondWnd>, nullptr, 6, 66, false, false},
         {u"Registry", ID_WINDOW_REGISTRY, &MakePage<CRegistryWnd>, nullptr, -1, 11, false, false},
-        {u"Events", ID_WINDOW_EVENTUP, nullptr, &kEventWnd, -1, 44, false, false},
+        {u"Events", ID_WINDOW_EVENTUP, &MakePage<CEventWnd>, nullptr, -1, 44, false, false, IDD_EVENT_FILTER},
     };
     return rows;
 }

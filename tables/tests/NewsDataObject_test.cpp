@@ -5,6 +5,7 @@
 #include "link/XHandle.h"
 #include "tables/RecordTransfer.h"
 #include "tables/WholeTable.h"
+#include "tables/tests/NewsTestRows.h"
 #include "tables/tests/RegistryTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
 
@@ -40,18 +41,7 @@ protected:
                              const char* body = "", const char* priority = "0",
                              const char* moment = "2026/12/14 11:00:00.00")
     {
-        std::uint32_t id = 0;
-        std::string error;
-        EXPECT_TRUE(Exchange().InsertRow("News",
-                                         {{"moment", moment},
-                                          {"source_id", source},
-                                          {"priority", priority},
-                                          {"subject", subject},
-                                          {"keywords", keywords},
-                                          {"body", body}},
-                                         &id, &error))
-            << error;
-        return id;
+        return news_rows::InsertNews(Exchange(), source, subject, keywords, body, priority, moment);
     }
 };
 
@@ -341,6 +331,20 @@ TEST_F(NewsSandboxTest, ListsEachSourceOnceInSourceOrderFromTheFirstLoadOn)
     ASSERT_TRUE(listener.WaitCount("ins", 2));
     EXPECT_EQ(names(), (std::vector<QString>{"AGENCY", "QVL", "SYS", "WIRE"}));
     EXPECT_EQ(listener.Count("ins"), 2);
+
+    // Searched and shown by the source name, in the news folder.
+    EXPECT_EQ(sources.FindByPrefix(QStringLiteral("sy"), 0), 2);
+    EXPECT_EQ(sources.FindByPrefix(QStringLiteral("ag"), 3), 0) << "from the start index, then from row 0";
+    EXPECT_EQ(sources.FindByName(QStringLiteral("QVL"), 0), 1);
+    EXPECT_EQ(sources.FindByName(QStringLiteral("qvl"), 0), -1);
+    QString cell;
+    {
+        TableLock lock(sources.Lock());
+        ASSERT_TRUE(sources.SelectItem(3));
+        sources.GetCellText(0, cell);
+    }
+    EXPECT_EQ(cell, QStringLiteral("WIRE"));
+    EXPECT_EQ(sources.GetColorFolder(), '0');
 }
 
 TEST_F(NewsSandboxTest, ANewsRecordWithoutTheSchemeIsAnErrorAndARowWithoutItIsDropped)

@@ -58,7 +58,7 @@ TEST(AcceptedDrops, TablesEndWithTagZeroAndEveryEntryHasTagOne)
         const AcceptedDrop* table;
         int entries;
     } tables[] = {
-        {kNoDrops, 0}, {kIssueTradeQuoteDrops, 11}, {kAggregateDetailDrops, 9}, {kTradeReportDrops, 12},
+        {kNoDrops, 0}, {kIssueTradeQuoteDrops, 11}, {kNewsFilterDrops, 8}, {kAggregateDetailDrops, 9}, {kTradeReportDrops, 12},
         {kReportsPageDrops, 13}, {kNewsWindowDrops, 6}, {kFirmMinderDrops, 6}, {kParticipantsDrops, 4},
         {kChatDrops, 5}, {kMarketMakingDrops, 2}, {kAssetWithdrawalDrops, 10}, {kAssetsHistoryDrops, 1},
         {kRepoOrderDrops, 2}, {kRepoReportDrops, 6},

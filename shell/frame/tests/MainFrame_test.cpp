@@ -791,8 +791,8 @@ TEST_F(MainFrameTest, TheShellServicesAnswerFromTheMainFrameItsViewMenuAndTheMid
         EXPECT_EQ(lower.GetCurrentPage(), lower.GetPageByName(QString::fromUtf16(row.name))) << row.entryKind;
     }
     EXPECT_EQ(shell.OpenEntryPage(&records, 6), 0) << "no entry page of that kind";
-    EXPECT_TRUE(shell.ShowUpperPage(QStringLiteral("News")));
-    EXPECT_EQ(upper.GetCurrentPage(), upper.GetPageByName(QStringLiteral("News")));
+    EXPECT_TRUE(shell.ShowUpperPage(QStringLiteral("Trades")));
+    EXPECT_EQ(upper.GetCurrentPage(), upper.GetPageByName(QStringLiteral("Trades")));
     EXPECT_FALSE(shell.ShowUpperPage(QStringLiteral("No Such Page")));
 
     frame.reset();

@@ -7,6 +7,7 @@
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
 #include "shell/admin/WideIssuesWnd.h"
+#include "news/NewsWnd.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/colours/FontRegistry.h"
@@ -122,6 +123,8 @@ protected:
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
         ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
         ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
+        // The News page's table reads the body's encoding from the data server's scheme.
+        ASSERT_TRUE(g_SchemeWrapper.Load(false));
         // The scheme's currency folder reads the process's stream registry, which the session serves.
         colors = std::make_unique<CAppColorTable>();
         g_pAppColorTable = colors.get();
@@ -138,6 +141,7 @@ protected:
         host.DestroyWindow();
         global.reset();
         g_pIssuesWideDataObject = nullptr;
+        g_SchemeWrapper.Unload();
         sandbox.Stop();
         g_pAppColorTable = nullptr;
         colors.reset();
@@ -433,15 +437,16 @@ TEST_F(TabStrips, ANewsRecordBringsTheNewsPageForwardWithTheRecords)
     CreateUpper();
     CDataDriver news;
     news.SetTableName(QStringLiteral("News"));
-    news.AddColumn(QStringLiteral("id"), kColTextW, 0, 0);
-    news.AddRows(2);
+    news.SetClassTag(QStringLiteral("Alert"));
+    news.AddColumn(QStringLiteral("id"), kColInt, 0, 0);
+    news.AddRows(1);
+    news.SetInt(0, 0, 3);
     EXPECT_EQ(CTabUpWnd::ShowNewsRecord(upper.get(), 6, &news), 1);
     EXPECT_EQ(upper->GetCurSel(), 1);
-    const StandInDrops* drops = DropsOf(upper->GetPageByName(QStringLiteral("News")));
-    ASSERT_NE(drops, nullptr);
-    EXPECT_EQ(drops->count, 1);
-    EXPECT_EQ(drops->table, QStringLiteral("News"));
-    EXPECT_EQ(drops->rows, 2);
+    auto* page = dynamic_cast<CNewsWnd*>(upper->GetPageByName(QStringLiteral("News")));
+    ASSERT_NE(page, nullptr);
+    // The records reach the real page (its opening of the news is shown by the news tests).
+    EXPECT_EQ(upper->GetCurrentPage(), page);
 
     upper->SelectPage(QStringLiteral("Trades"));
     upper->SendMessage(WM_TAB_SHOWNEWS, 0, 0);
