@@ -11,7 +11,7 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "tables/QuoteItem.h"
+#include "tables/ExchangeClock.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "link/MomentText.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "tables/QuoteItem.h"
+#include "tables/ExchangeClock.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
