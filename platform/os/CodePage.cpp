@@ -251,16 +251,25 @@ std::u16string CodePageNumberToUtf16(unsigned codePage, std::string_view bytes)
         return Utf8ToUtf16(bytes);
     if (codePage == kAnsi || codePage == kOem || codePage == kThreadAnsi)
         return CodePageToUtf16(bytes);
-    // Tables of numbered code pages are built once and kept, as the program's own.
+    // Tables of numbered code pages are built once and kept, as the program's own. The number comes from
+    // the exchange's replies, so only so many are kept: a peer naming ever new numbers cannot grow the map.
+    constexpr size_t kMaxKeptTables = 64;
     static std::mutex mutex;
     static std::unordered_map<unsigned, std::unique_ptr<const CodePageTable>> numbered;
     const CodePageTable* table = nullptr;
+    std::unique_ptr<const CodePageTable> unkept;
     {
         std::lock_guard lock(mutex);
-        auto it = numbered.find(codePage);
-        if (it == numbered.end())
-            it = numbered.emplace(codePage, BuildTable("CP" + std::to_string(codePage))).first;
-        table = it->second.get();
+        if (auto it = numbered.find(codePage); it != numbered.end()) {
+            table = it->second.get();
+        } else {
+            auto built = BuildTable("CP" + std::to_string(codePage));
+            table = built.get();
+            if (numbered.size() < kMaxKeptTables)
+                numbered.emplace(codePage, std::move(built));
+            else
+                unkept = std::move(built);
+        }
     }
     if (!table)
         return CodePageToUtf16(bytes);

@@ -110,6 +110,17 @@ TEST_F(CodePageTest, NumberedCodePagesConvertWithoutChangingTheProgramsCodePage)
     EXPECT_EQ(GetCodePage(), "CP1252");
 }
 
+TEST_F(CodePageTest, ARunOfUnknownCodePageNumbersLeavesEveryNumberConvertingAsBefore)
+{
+    // Replies may name any number: past the tables kept, a known page is still built and used each time.
+    ASSERT_TRUE(SetCodePage("CP1252"));
+    for (unsigned number = 40000; number < 40300; ++number)
+        ASSERT_EQ(CodePageNumberToUtf16(number, "\x80"), u"\u20AC") << number;
+    EXPECT_EQ(CodePageNumberToUtf16(1251, "\xBD\xC0"), u"\u0405\u0410");
+    EXPECT_EQ(CodePageNumberToUtf16(1253, "\xC1"), u"\u0391");
+    EXPECT_EQ(CodePageNumberToUtf16(1253, "\xC1"), u"\u0391");
+}
+
 TEST_F(CodePageTest, ConversionsRunWhileTheCodePageChanges)
 {
     const std::string bytes = AllBytes();
