@@ -2,6 +2,7 @@
 
 #include "orders/ConvertCurrencyValue.h"
 #include "orders/NamedBox.h"
+#include "orders/OrderCheck.h"
 #include "orders/OrderHelpers.h"
 #include "orders/PortfolioDlg.h"
 #include "orders/YieldRequest.h"
@@ -13,10 +14,13 @@
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/DecimalExchange.h"
+#include "toolkit/dialogs/PopUpWarning.h"
+#include "toolkit/dialogs/TransactionReply.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 
 #include "link/Bcd.h"
+#include "platform/comm/Larnix.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
@@ -267,7 +271,7 @@ BOOL CStockOrderDlg::OnInitDialog()
     m_accel.LoadAccelerators(IDR_ENTRY_KEYS);
     m_bExchanging = false;
     ResetDialog();
-    m_nLastSendTick = 0;
+    m_sendGuard.Reset();
     return TRUE;
 }
 
@@ -946,8 +950,6 @@ int CStockOrderDlg::GetOpenPortfolioCount() const
 
 // --- handlers
 
-void CStockOrderDlg::OnSendCommand(UINT) {}
-
 QString CStockOrderDlg::PortfolioAssetCode() { return QString(12, QLatin1Char(' ')); }
 
 void CStockOrderDlg::OnOK()
@@ -1390,3 +1392,210 @@ bool CStockOrderDlg::SelectFavouriteInstrument(const QString& name)
     OnInstrumentSelected();
     return true;
 }
+
+// --- sending
+
+bool CStockOrderDlg::IsPlainLimitOrder() const
+{
+    return m_quote.m_order.order_type != 0 && m_quote.m_order.catalyst == 1;
+}
+
+bool CStockOrderDlg::RunOrderCheck()
+{
+    const CQuoteData& order = m_quote.m_order;
+    const bool buy = m_nSide == 0 || m_nSide == 2;
+    m_nLastCheckResult = CheckOrderLimits(m_rate.currency, order.price, m_strIssue, order.qty, buy, m_strStatus);
+    return m_nLastCheckResult == kOrderCheckPassed;
+}
+
+StockOrderForm CStockOrderDlg::MakeOrderForm()
+{
+    const CQuoteData& order = m_quote.m_order;
+    StockOrderForm form;
+    form.side = m_nSide;
+    form.issueName = m_strIssue;
+    form.ownOrderId = static_cast<std::uint32_t>(m_nOwnOrderId);
+    CopyBcd(form.price, order.price, kBcdPrice);
+    CopyBcd(form.qty, order.qty, kBcdQuantity);
+    CopyBcd(form.resQty, order.res_qty, kBcdQuantity);
+    form.payCondition = order.paycond;
+    form.regText = order.delivery_text;
+    form.memo = order.memo;
+    form.allOrNone = order.all_non != 0;
+    form.orderType = order.order_type;
+    form.catalyst = order.catalyst;
+    CopyBcd(form.stopPrice, order.act_price, kBcdPrice);
+    form.mm = order.mm;
+    form.extId = order.ext_id;
+    const DropListEntry* entry = m_duration.GetSelectedEntry();
+    form.durationSelected = entry != nullptr;
+    form.duration = static_cast<std::uint16_t>(entry ? entry->value : order.leave);
+    form.evening = static_cast<std::uint8_t>(entry ? entry->evening : order.e_s);
+    form.visible = order.visible;
+    form.cs = m_bCS != 0;
+    form.settlPair = m_strSettlPair;
+    CIssuesWideItem issue;
+    if (LookupInstrument(issue))
+        StockOrderPairCurrency(issue, m_strSettlPair, form.settlPairCurrency);
+    if (IsSellPage())
+        form.assetIssueCode = PortfolioAssetCode();
+    form.viewCurrency = m_rate.currency;
+    form.durationLabel = QStringLiteral("Duration:");
+    return form;
+}
+
+void CStockOrderDlg::LoadOwnOrder(const CMyQuoteItem& row)
+{
+    m_nOwnOrderId = row.id;
+    m_quote.m_nBoundId = row.id;
+    m_quote.m_order = static_cast<const CQuoteData&>(row);
+    m_quote.SyncKindFlags(0);
+    m_bCS = row.order_type == 2 ? 1 : 0;
+    if (!row.settl_pair.isEmpty())
+        m_strSettlPair = row.settl_pair;
+    m_bArmedN = true;
+    m_bArmedU = true;
+}
+
+void CStockOrderDlg::SelectOwnOrderAfterSend()
+{
+    const int row = m_quote.FindOwnOrder(true);
+    if (row < 0)
+        return;
+    const CMyQuoteItem found = m_quote.m_found;
+    CMyQuoteItem loaded = found;
+    loaded.id = m_quote.m_nFoundId;
+    if (m_list.GetSafeHwnd() && found.settl_pair == m_strSettlPair && m_list.GetListWindow().GetFocusRow() != row)
+        m_list.GetListWindow().SetFocusRow(row, FALSE);
+    LoadOwnOrder(loaded);
+    RefreshDialog();
+}
+
+void CStockOrderDlg::OnSendCommand(UINT id)
+{
+    switch (id) {
+    case IDC_SO_SEND_NEW:
+        OnSendAsNew();
+        break;
+    case IDC_SO_SEND:
+        OnSendReplace();
+        break;
+    case IDC_SO_DELETE:
+        OnDeleteOrder();
+        break;
+    case IDC_SO_DELETE_EDIT:
+        OnDeleteAndEdit();
+        break;
+    default:
+        break;
+    }
+}
+
+void CStockOrderDlg::OnSendAsNew()
+{
+    SaveControls();
+    RunOrderCheck();
+    if (IsPlainLimitOrder() && m_bArmedN && m_nLastCheckResult != kOrderCheckPassed) {
+        // A warning holds back this press only; a refusal holds back every press while the values stay.
+        m_bFailed = false;
+        m_bArmedN = m_nLastCheckResult == kOrderCheckRejected;
+        if (m_nLastCheckResult != kOrderCheckPassed)
+            ShowWarningBox(m_strStatus, this);
+    } else {
+        m_bArmedN = true;
+        DoTransaction('N');
+        if (!m_bFailed && m_nLastCheckResult == kOrderCheckPassed)
+            SelectOwnOrderAfterSend();
+    }
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnSendReplace()
+{
+    SaveControls();
+    if (IsPlainLimitOrder() && m_bArmedU && !RunOrderCheck()) {
+        m_bFailed = false;
+        m_bArmedU = m_nLastCheckResult == kOrderCheckRejected;
+        ShowWarningBox(m_strStatus, this);
+    } else {
+        m_bArmedU = true;
+        DoTransaction('U');
+    }
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnDeleteOrder()
+{
+    SaveControls();
+    if (DoTransaction('D')) {
+        const QString status = m_strStatus;
+        m_nOwnOrderId = 0;
+        m_quote.m_nBoundId = 0;
+        if (m_list.GetSafeHwnd())
+            m_list.GetListWindow().ClearFocusRow();
+        ClearOrderForm();
+        ApplyInstrumentChange();
+        m_strStatus = status;
+    }
+    RefreshDialog();
+    LoadControls();
+}
+
+void CStockOrderDlg::OnDeleteAndEdit()
+{
+    // The deleted order's values stay in the form, to be edited and sent as a new order.
+    if (m_list.GetSafeHwnd()) {
+        const int row = m_list.GetListWindow().GetFocusRow();
+        if (row >= 0 && m_quote.SelectRow(row)) {
+            CMyQuoteItem loaded = m_quote.m_found;
+            loaded.id = m_quote.m_nFoundId;
+            LoadOwnOrder(loaded);
+            LoadControls();
+        }
+    }
+    SaveControls();
+    DoTransaction('D');
+    m_nOwnOrderId = 0;
+    m_quote.m_nBoundId = 0;
+    if (Window* status = GetDlgItem(IDC_SO_STATUS))
+        status->SetWindowText(m_strStatus);
+    UpdateSendButtons();
+}
+
+BOOL CStockOrderDlg::ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync)
+{
+    *sync = TRUE;
+    ComputeAccruedInterest();
+    m_strStatus.clear();
+    if (Window* status = GetDlgItem(IDC_SO_STATUS)) {
+        status->SetWindowText(QString());
+        status->UpdateWindow();
+    }
+    const StockOrderForm form = MakeOrderForm();
+    const bool composed = ComposeStockOrder(form, static_cast<char>(kind), m_sendGuard, *record, request, m_strStatus,
+                                            m_bFailed);
+    if (!composed) {
+        RefreshDialog();
+        LoadControls();
+    }
+    return composed ? TRUE : FALSE;
+}
+
+BOOL CStockOrderDlg::OnReply(MsgRecord* record, LarnixMsg* reply, int sent)
+{
+    m_memoCombo.SaveToHistory();
+    m_bFailed = true;
+    m_nLastCheckResult = 0;
+    const BOOL accepted = JudgeTransactionReply(record, reply, sent, m_strStatus, kReplyBeepOnError | kReplyRefuse201);
+    // The exchange's own answer is traced; the frame's and the library's failures are not.
+    MsgTransactionReply parsed{};
+    if (sent && !LarnixGetReplyError(reply) && ParseMsgTransactionReply(parsed, *record) == kResultOk)
+        LarnixPrintW(u"TRACE: Got reply to sended order. %s.\n", m_strStatus.utf16());
+    if (accepted)
+        m_bFailed = false;
+    return accepted;
+}
+
+void CStockOrderDlg::OnTransactionFailed() { ShowWarningBox(m_strStatus, this); }

@@ -3,10 +3,13 @@
 // trader's own orders of that instrument and side beside it, and the four buttons that send. The page
 // keeps the form consistent with its instrument (permissions, durations, currency, settlement regime,
 // accrued interest, bond yields) and enables only what can be sent. The view currency follows the
-// instrument; linking broadcasts never change it. Sending and prefill from records are not here: the
-// buttons only enable, and Enter and the buttons reach OnSendCommand, which does nothing yet.
+// instrument; linking broadcasts never change it. The four buttons and Enter send through the dialog's
+// transaction frame: the trader's order check first, then the one message of the instrument, the
+// exchange's answer in the status line. Prefill from records is not here.
 #include "orders/DurationDropList.h"
 #include "orders/MyQuotesWnd.h"
+#include "orders/OrderSendGuard.h"
+#include "orders/StockOrderCompose.h"
 
 #include "toolkit/controls/AutoCmpltCombo.h"
 #include "toolkit/controls/BSInidic.h"
@@ -107,6 +110,17 @@ public:
     // The portfolio windows this page opened and that are still open.
     int GetOpenPortfolioCount() const;
 
+    // The trader's order check over the form (view currency, price, instrument, quantity, side); the
+    // result is kept as the last one and its text put in the status line. True when it passed.
+    bool RunOrderCheck();
+    // The values the messages are built from, as the members hold them.
+    StockOrderForm MakeOrderForm();
+    // After a send: the order being edited, or else the side's best own order, focused in the list and
+    // loaded into the form.
+    void SelectOwnOrderAfterSend();
+    // Loads an own order into the form for editing.
+    void LoadOwnOrder(const CMyQuoteItem& row);
+
     // The order form and its own-order table, the own order loaded (0: none) and the page's texts.
     CQuoteSingle<CMyQuoteDataObject> m_quote;
     std::int32_t m_nOwnOrderId = 0;
@@ -126,12 +140,11 @@ public:
     // Set by a drop or paste, cleared when the trader picks an instrument in the combo.
     bool m_bFilledFromRecord = false;
     // The order check's state: its last result, whether the 'N' and 'U' warnings are armed, a failed
-    // send, the tick of the last send.
+    // send.
     int m_nLastCheckResult = 0;
     bool m_bArmedN = true;
     bool m_bArmedU = true;
     bool m_bFailed = false;
-    std::uint32_t m_nLastSendTick = 0;
     std::int32_t m_nSecondId = -1;
     UINT_PTR m_nInstrumentTimer = 0;
     // Active while the page writes its controls itself: the edit handlers then do nothing.
@@ -147,8 +160,11 @@ protected:
     void OnTimer(UINT_PTR id) override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
 
-    // The sending buttons and Enter; sending is not built yet.
+    // The sending buttons (5160 Send As New, 1043 Send, 1005 Delete, 1006 Delete && Edit) and Enter.
     virtual void OnSendCommand(UINT id);
+    BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
+    BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override;
+    void OnTransactionFailed() override;
     // What the portfolio shows as the order's instrument code: twelve blanks for none.
     virtual QString PortfolioAssetCode();
 
@@ -167,6 +183,12 @@ private:
     // unknown kind, or for kind 1 without the settlement pair's record.
     bool ConvertByKind(int kind, const CurrencyConversion& convert);
     void MapPageMessages();
+    void OnSendAsNew();
+    void OnSendReplace();
+    void OnDeleteOrder();
+    void OnDeleteAndEdit();
+    // A plain limit order: the only kind the order check may hold back.
+    bool IsPlainLimitOrder() const;
     void OnInstrumentSelected();
     void OnRefreshingSelection();
     void OnCustomerTyped();
@@ -227,6 +249,7 @@ private:
     Bitmap m_bitmaps[4];
     AccelTable m_accel;
     std::vector<Hwnd> m_portfolios;
+    COrderSendGuard m_sendGuard;
 
 protected:
     CBSInidic m_indicator{120};

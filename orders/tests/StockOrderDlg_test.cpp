@@ -3,6 +3,8 @@
 // type, the keys (the page's own table first, the main window's keys left to it), the favourites,
 // the currency that follows the instrument, the own-order list's place, the portfolio windows, the
 // bond yields and the screenshots.
+#include "orders/OrderCheckDSource.h"
+#include "orders/OrderSendGuard.h"
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/YieldRequest.h"
@@ -23,7 +25,9 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
+#include "link/SignTransaction.h"
 #include "sandbox/SandboxPeer.h"
+#include "tables/Firm.h"
 #include "tables/Bond.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/ReferenceLists.h"
@@ -746,6 +750,164 @@ TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)
         EXPECT_FALSE(shot.isNull());
         page.ShowWindow(SW_HIDE);
     }
+}
+
+// The pages sending for real: the firm's record, the signer's session, the order dialogs' clock and a
+// rules file of the test's own directory.
+class StockOrderSendTest : public StockOrderTest {
+protected:
+    void SetUp() override
+    {
+        StockOrderTest::SetUp();
+        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
+        ASSERT_TRUE(WaitUntil([&] { return firms->IsSynchronized(); }));
+        g_pParticipantsDataObject = firms.get();
+        CloseSignSession();
+        SetSignLoginNames({QStringLiteral("ALFA"), QStringLiteral("trader1")});
+        SetOrderDialogClock([this] { return tick; });
+        SetOrderCheckFilePath(dir.filePath(QStringLiteral("OrderCheck.txt")));
+        for (const char* letter : {"U", "E"})
+            InsertRegistry("bl_pay_condition", letter, letter[0] == 'U' ? "USD" : "EUR");
+        // Quote-driven instruments on the pages too.
+        nonIpo = std::make_unique<WholeTable<CNonIPOIssuesDataObject>>(registry);
+        if (nonIpo->State() == kDsClosed)
+            nonIpo->Reopen();
+        ASSERT_TRUE(WaitUntil([&] { return nonIpo->IsSynchronized(); }));
+        g_pNonIPOIssuesDataObject = nonIpo.get();
+        WriteSetting("UseBuySellForNonHVN", "Value", "1");
+    }
+    void TearDown() override
+    {
+        realBuy.reset();
+        g_pNonIPOIssuesDataObject = nullptr;
+        SetOrderCheckFilePath({});
+        SetOrderDialogClock({});
+        CloseSignSession();
+        g_pParticipantsDataObject = nullptr;
+        StockOrderTest::TearDown();
+        firms.reset();
+        nonIpo.reset();
+    }
+    CStockBuyOrderDlg& MakeRealBuy()
+    {
+        realBuy = std::make_unique<CStockBuyOrderDlg>(false, registry);
+        EXPECT_TRUE(realBuy->Create(&host));
+        realBuy->MoveWindow(0, 0, 820, 300);
+        return *realBuy;
+    }
+    // The instrument chosen and a limit order of the quantity at the price typed.
+    void Fill(CStockOrderDlg& page, const char* issue, const char* price, const char* qty)
+    {
+        Choose(page, issue);
+        Type(page, IDC_SO_PRICE, price);
+        Type(page, IDC_SO_QUANTITY, qty);
+        tick += 1000;
+    }
+    static QString Status(CStockOrderDlg& page) { return page.GetDlgItem(IDC_SO_STATUS)->GetWindowText(); }
+    void WriteRules(const char* text)
+    {
+        std::ofstream(dir.filePath(QStringLiteral("OrderCheck.txt")).toStdString()) << text;
+    }
+
+    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
+    std::unique_ptr<WholeTable<CNonIPOIssuesDataObject>> nonIpo;
+    std::unique_ptr<CStockBuyOrderDlg> realBuy;
+    std::uint32_t tick = 1000;
+};
+
+TEST_F(StockOrderSendTest, SendAsNewReachesTheExchangeAsTheInstrumentsMessageAndComesBackFocusedInTheList)
+{
+    const struct {
+        const char* issue;
+        const char* address;
+        std::uint16_t type;
+    } cases[] = {
+        {"BOND26", "ROOT.check", kMsgTypeSignedEnvelope},
+        {"NWND", "ROOT.BackServ", kMsgTypeOrder},
+        {"GULD28", "ROOT.check", kMsgTypeSignedEnvelope},
+        {"ACME", "ROOT.BackServ", kMsgTypeQuoteOrder},
+    };
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.issue);
+        Exchange().ClearReceived();
+        // Above every bid of the data set: the new order is the side's best.
+        Fill(page, c.issue, "250", "5");
+        if (c.type == kMsgTypeQuoteOrder)
+            Pick(page, IDC_SO_PAY_CONDITION, QStringLiteral("EUR"));
+        page.GetDlgItem(IDC_SO_MEMO)->SetWindowText(QStringLiteral("</memo><price>1</price>"));
+        ASSERT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
+        Press(page, IDC_SO_SEND_NEW);
+        const std::vector<SandboxMessage> at = Exchange().ReceivedAt(c.address);
+        ASSERT_EQ(at.size(), 1u) << Status(page).toStdString();
+        EXPECT_EQ(at[0].type, c.type);
+        EXPECT_EQ(at[0].flags, 13);
+        if (c.type == kMsgTypeSignedEnvelope) {
+            EXPECT_NE(at[0].body.find("&lt;/memo&gt;&lt;price&gt;1&lt;/price&gt;"), std::string::npos);
+        }
+        const std::vector<std::uint32_t> rows = Exchange().FindRows("Quote", "issue_name", c.issue);
+        ASSERT_FALSE(rows.empty());
+        const std::uint32_t id = rows.back();
+        EXPECT_EQ(Exchange().CellText("Quote", id, "memo"), "</memo><price>1</price>");
+        EXPECT_EQ(Exchange().CellText("Quote", id, "qty"), "5");
+        EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
+        EXPECT_FALSE(Status(page).isEmpty()) << "the exchange's answer is shown";
+        CMyQuoteDataObject& own = page.m_quote.OwnOrders();
+        ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
+        // The list's row may arrive after the reply; then it is looked for again.
+        page.SelectOwnOrderAfterSend();
+        EXPECT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
+        EXPECT_EQ(page.GetOwnOrderList().GetListWindow().GetFocusRow(), own.FindIndexById(static_cast<int>(id)));
+    }
+}
+
+TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEditKeepsItsValues)
+{
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    Fill(page, "NWND", "250", "5");
+    Press(page, IDC_SO_SEND_NEW);
+    const std::vector<std::uint32_t> rows = Exchange().FindRows("Quote", "issue_name", "NWND");
+    ASSERT_FALSE(rows.empty()) << Status(page).toStdString();
+    const std::uint32_t id = rows.back();
+    CMyQuoteDataObject& own = page.m_quote.OwnOrders();
+    ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
+    page.SelectOwnOrderAfterSend();
+    ASSERT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
+    page.UpdateData(FALSE);
+
+    Type(page, IDC_SO_QUANTITY, "7");
+    tick += 1000;
+    ASSERT_TRUE(Enabled(page, IDC_SO_SEND));
+    Press(page, IDC_SO_SEND);
+    EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Exchange().CellText("Quote", id, "qty") == "7"; }))
+        << "the row changes at the exchange";
+
+    tick += 1000;
+    ASSERT_TRUE(Enabled(page, IDC_SO_DELETE_EDIT));
+    Press(page, IDC_SO_DELETE_EDIT);
+    EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return !Exchange().CellText("Quote", id, "qty").has_value(); }))
+        << "the order is gone at the exchange";
+    EXPECT_EQ(page.m_nOwnOrderId, 0);
+    EXPECT_EQ(page.GetDlgItem(IDC_SO_QUANTITY)->GetWindowText(), QStringLiteral("7")) << "its values stay";
+    tick += 1000;
+    Press(page, IDC_SO_SEND_NEW);
+    const std::vector<std::uint32_t> again = Exchange().FindRows("Quote", "issue_name", "NWND");
+    ASSERT_FALSE(again.empty());
+    const std::uint32_t second = again.back();
+    EXPECT_EQ(Exchange().CellText("Quote", second, "qty"), "7") << "sent again as a new order";
+
+    ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(second)) >= 0; }));
+    page.SelectOwnOrderAfterSend();
+    page.UpdateData(FALSE);
+    tick += 1000;
+    ASSERT_TRUE(Enabled(page, IDC_SO_DELETE));
+    Press(page, IDC_SO_DELETE);
+    EXPECT_TRUE(WaitUntil([&] { return !Exchange().CellText("Quote", second, "qty").has_value(); }));
+    EXPECT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(second)) < 0; })) << "and from the list";
+    EXPECT_EQ(page.m_nOwnOrderId, 0);
+    EXPECT_FALSE(Status(page).isEmpty()) << "the exchange's answer stays after the form is cleared";
 }
 
 }  // namespace stock_order_test
