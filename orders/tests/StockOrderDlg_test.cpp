@@ -26,6 +26,7 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "link/SignTransaction.h"
+#include "sandbox/SandboxExchange.h"
 #include "sandbox/SandboxPeer.h"
 #include "tables/Firm.h"
 #include "tables/Bond.h"
@@ -34,6 +35,8 @@
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -908,6 +911,112 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     EXPECT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(second)) < 0; })) << "and from the list";
     EXPECT_EQ(page.m_nOwnOrderId, 0);
     EXPECT_FALSE(Status(page).isEmpty()) << "the exchange's answer stays after the form is cleared";
+}
+
+TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOncePressARejectEveryPress)
+{
+    // NWND is of listing A.
+    WholeTable<CListingDataObjectDS> listings(registry);
+    CControlPropertyItem listing(QStringLiteral("list-A"), QStringLiteral("t_rules"));
+    listing.id = 1;
+    listings.InsertItem(listing);
+    g_pListingDataObjectDS = &listings;
+    WriteRules("A QW=10\r\nA QR=100\r\n");
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    const auto sentCount = [&] { return Exchange().ReceivedAt("ROOT.BackServ").size(); };
+
+    Fill(page, "NWND", "250", "20");
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_EQ(sentCount(), 0u) << "a warning holds back the first press";
+    EXPECT_EQ(page.m_nLastCheckResult, 2);
+    EXPECT_FALSE(page.m_bFailed);
+    EXPECT_TRUE(Status(page).contains(QStringLiteral("Press Send once again"))) << Status(page).toStdString();
+    tick += 1000;
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_EQ(sentCount(), 1u) << "the second press sends";
+
+    Type(page, IDC_SO_QUANTITY, "200");
+    for (int press = 0; press < 2; ++press) {
+        tick += 1000;
+        Press(page, IDC_SO_SEND_NEW);
+        EXPECT_EQ(sentCount(), 1u) << "a reject holds back every press";
+        EXPECT_EQ(page.m_nLastCheckResult, 3);
+        EXPECT_TRUE(Status(page).contains(QStringLiteral("was rejected"))) << Status(page).toStdString();
+    }
+
+    Type(page, IDC_SO_QUANTITY, "10");
+    tick += 1000;
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_EQ(sentCount(), 2u) << "an order exactly at a limit goes out";
+
+    Type(page, IDC_SO_QUANTITY, "200");
+    Click(page, IDC_SO_MARKET, true);
+    tick += 1000;
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_EQ(sentCount(), 3u) << "a market order beyond every reject limit is sent: the check holds back limit orders";
+    Click(page, IDC_SO_LIMIT, true);
+
+    QFile::remove(dir.filePath(QStringLiteral("OrderCheck.txt")));
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("OrderCheck.txt"))));
+    Type(page, IDC_SO_PRICE, "250");
+    Type(page, IDC_SO_QUANTITY, "1");
+    tick += 1000;
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_EQ(sentCount(), 3u) << "rules that cannot be read hold back a limit order";
+    EXPECT_EQ(page.m_nLastCheckResult, 3);
+    EXPECT_FALSE(Status(page).isEmpty());
+    g_pListingDataObjectDS = nullptr;
+}
+
+TEST_F(StockOrderSendTest, EveryFailureShowsItsTextAndItsWarningBoxOnlyWhenTheTraderAskedForIt)
+{
+    using Reply = SandboxExchange::ScriptedReply;
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    Fill(page, "NWND", "250", "1");
+    Press(page, IDC_SO_SEND_NEW);
+    ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        QString status;
+        bool replied;  // a reply came: the status line turns to the failure colour
+    } cases[] = {
+        {"status not 0", [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{1, 0, "", "Refused here", 0, 0, {}}); },
+         QStringLiteral("Refused here"), true},
+        {"status 0 with value 201",
+         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 9, "", "Held at 201", 0, 201, {}}); },
+         QStringLiteral("Held at 201"), true},
+        {"reply that does not parse",
+         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 0, "", "", 0, 0, std::string("xx")}); },
+         QStringLiteral("COREMSG reply parse error"), true},
+        {"unknown firm", [] { g_strLoginName1.Set(QStringLiteral("ZETA")); }, QStringLiteral("Error: Firm not found"),
+         false},
+        {"second order within 500 ms",
+         [&] {
+             Press(page, IDC_SO_SEND_NEW);
+             tick += 300;
+         },
+         QStringLiteral("Send order interval limit (500 msec) exceeded. Order rejected."), false},
+    };
+    for (const char* shown : {"1", "0"}) {
+        WriteSetting("DialogWarning", "ShowPopUpWarning", shown);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", ShowPopUpWarning " + shown);
+            tick += 1000;
+            c.arrange();
+            BoxRecorder boxes;
+            Press(page, IDC_SO_SEND_NEW);
+            g_strLoginName1.Set(QStringLiteral("ALFA"));
+            EXPECT_EQ(Status(page), c.status);
+            if (c.replied) {
+                EXPECT_TRUE(page.m_bFailed);
+            }
+            ASSERT_EQ(boxes.boxes.size(), shown[0] == '1' ? 1u : 0u);
+            if (!boxes.boxes.empty()) {
+                EXPECT_EQ(boxes.boxes[0].text, c.status);
+            }
+        }
+    }
 }
 
 }  // namespace stock_order_test
