@@ -1589,9 +1589,12 @@ BOOL CStockOrderDlg::OnReply(MsgRecord* record, LarnixMsg* reply, int sent)
     m_bFailed = true;
     m_nLastCheckResult = 0;
     const BOOL accepted = JudgeTransactionReply(record, reply, sent, m_strStatus, kReplyBeepOnError | kReplyRefuse201);
-    // The exchange's own answer is traced; the frame's and the library's failures are not.
+    // The exchange's own answer is traced; the frame's and the library's failures are not. The reply is
+    // read again from its start to tell them apart.
     MsgTransactionReply parsed{};
-    if (sent && !LarnixGetReplyError(reply) && ParseMsgTransactionReply(parsed, *record) == kResultOk)
+    record->readPosition = 0;
+    if (sent && !LarnixGetReplyError(reply) && record->length != 0 &&
+        ParseMsgTransactionReply(parsed, *record) == kResultOk)
         LarnixPrintW(u"TRACE: Got reply to sended order. %s.\n", m_strStatus.utf16());
     if (accepted)
         m_bFailed = false;

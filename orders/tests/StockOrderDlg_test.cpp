@@ -802,6 +802,7 @@ protected:
     void Fill(CStockOrderDlg& page, const char* issue, const char* price, const char* qty)
     {
         Choose(page, issue);
+        Type(page, IDC_SO_CUSTOMER, "ALF01");
         Type(page, IDC_SO_PRICE, price);
         Type(page, IDC_SO_QUANTITY, qty);
         tick += 1000;
@@ -857,10 +858,14 @@ TEST_F(StockOrderSendTest, SendAsNewReachesTheExchangeAsTheInstrumentsMessageAnd
         EXPECT_FALSE(Status(page).isEmpty()) << "the exchange's answer is shown";
         CMyQuoteDataObject& own = page.m_quote.OwnOrders();
         ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
-        // The list's row may arrive after the reply; then it is looked for again.
+        // The list's row may arrive after the reply (the press then loads the side's best order of that
+        // moment): it is looked for again as right after the press.
+        page.m_quote.m_nBoundId = 0;
         page.SelectOwnOrderAfterSend();
         EXPECT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
-        EXPECT_EQ(page.GetOwnOrderList().GetListWindow().GetFocusRow(), own.FindIndexById(static_cast<int>(id)));
+        EXPECT_TRUE(WaitUntil([&] {
+            return page.GetOwnOrderList().GetListWindow().GetFocusRow() == own.FindIndexById(static_cast<int>(id));
+        })) << "focused in the list";
     }
 }
 
@@ -874,6 +879,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     const std::uint32_t id = rows.back();
     CMyQuoteDataObject& own = page.m_quote.OwnOrders();
     ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
+    page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
     page.SelectOwnOrderAfterSend();
     ASSERT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
     page.UpdateData(FALSE);
@@ -886,6 +892,14 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     EXPECT_TRUE(WaitUntil([&] { return Exchange().CellText("Quote", id, "qty") == "7"; }))
         << "the row changes at the exchange";
 
+    // The list shows the replaced quantity before the order is taken from it again.
+    std::uint8_t seven[8] = {};
+    BcdFromTextA(seven, kBcdQuantity, "7");
+    ASSERT_TRUE(WaitUntil([&] {
+        const TableLock lock = own.LockRows();
+        const int at = own.FindIndexById(static_cast<int>(id));
+        return at >= 0 && own.SelectItem(at) && CompareBcd(own.Current().qty, kBcdQuantity, seven, kBcdQuantity) == 0;
+    }));
     tick += 1000;
     ASSERT_TRUE(Enabled(page, IDC_SO_DELETE_EDIT));
     Press(page, IDC_SO_DELETE_EDIT);
@@ -902,6 +916,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     EXPECT_EQ(Exchange().CellText("Quote", second, "qty"), "7") << "sent again as a new order";
 
     ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(second)) >= 0; }));
+    page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
     page.SelectOwnOrderAfterSend();
     page.UpdateData(FALSE);
     tick += 1000;
@@ -932,10 +947,14 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     EXPECT_FALSE(page.m_bFailed);
     EXPECT_TRUE(Status(page).contains(QStringLiteral("Press Send once again"))) << Status(page).toStdString();
     tick += 1000;
+    CMyQuoteDataObject& own = page.m_quote.OwnOrders();
+    const std::size_t before = own.Rows().size();
     Press(page, IDC_SO_SEND_NEW);
     EXPECT_EQ(sentCount(), 1u) << "the second press sends";
+    // The order sent is in the list before the form is filled afresh.
+    ASSERT_TRUE(WaitUntil([&] { return own.Rows().size() == before + 1; }));
 
-    Type(page, IDC_SO_QUANTITY, "200");
+    Fill(page, "NWND", "250", "200");
     for (int press = 0; press < 2; ++press) {
         tick += 1000;
         Press(page, IDC_SO_SEND_NEW);
@@ -1017,6 +1036,53 @@ TEST_F(StockOrderSendTest, EveryFailureShowsItsTextAndItsWarningBoxOnlyWhenTheTr
             }
         }
     }
+}
+
+TEST_F(StockOrderSendTest, TheSellPageSendsReplacesAndDeletesItsAsk)
+{
+    CStockSellOrderDlg& page = MakeSell();
+    Fill(page, "NWND", "50", "5");
+    ASSERT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
+    Press(page, IDC_SO_SEND_NEW);
+    ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    const std::vector<SandboxMessage> at = Exchange().ReceivedAt("ROOT.BackServ");
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_EQ(at[0].type, kMsgTypeOrder);
+    const std::vector<std::uint32_t> asks = Exchange().FindRows("Quote", "price", "50.00000");
+    ASSERT_EQ(asks.size(), 1u);
+    const std::uint32_t id = asks[0];
+    EXPECT_EQ(Exchange().CellText("Quote", id, "type"), "A");
+    CMyQuoteDataObject& own = page.m_quote.OwnOrders();
+    ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
+    page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
+    page.SelectOwnOrderAfterSend();
+    ASSERT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id)) << "the lowest ask is the side's best";
+    page.UpdateData(FALSE);
+
+    Type(page, IDC_SO_QUANTITY, "3");
+    tick += 1000;
+    Press(page, IDC_SO_SEND);
+    EXPECT_TRUE(WaitUntil([&] { return Exchange().CellText("Quote", id, "qty") == "3"; })) << Status(page).toStdString();
+    tick += 1000;
+    Press(page, IDC_SO_DELETE);
+    EXPECT_TRUE(WaitUntil([&] { return !Exchange().CellText("Quote", id, "qty").has_value(); }));
+    EXPECT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) < 0; }));
+    EXPECT_EQ(page.m_nOwnOrderId, 0);
+}
+
+TEST_F(StockOrderSendTest, EachOrderIsTracedAndTheExchangesAnswerToo)
+{
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    Fill(page, "NWND", "250", "4");
+    page.GetDlgItem(IDC_SO_MEMO)->SetWindowText(QStringLiteral("traced"));
+    Press(page, IDC_SO_SEND_NEW);
+    ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    EXPECT_TRUE(session.WaitForLog("TRACE: Send order. ORDER PARAMS msg_action:[N] id:[0] type:[B]")) << session.Log();
+    EXPECT_TRUE(session.WaitForLog("memo:[traced]")) << session.Log();
+    EXPECT_TRUE(session.WaitForLog("TRACE: Got reply to sended order. " + Status(page).toStdString() + "."))
+        << session.Log();
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_TRUE(session.WaitForLog("TRACE: Send order interval limit (500 msec) exceeded. Order rejected."));
 }
 
 }  // namespace stock_order_test
