@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -507,6 +508,10 @@ TEST_F(SettlPairListsTest, AListeningListReopensOncePerChangeWhileItsStreamAppli
             ++inserted;
         }
     });
+    // The changes start once the stream is applying rows, so they always overlap it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (inserted.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     constexpr int kChanges = 20;
     for (int i = 0; i < kChanges; ++i) {
         QStringList allowed = {QStringLiteral("ALF01"), QStringLiteral("N%1").arg(i)};
