@@ -306,6 +306,8 @@ void CNewsWnd::OnShowNews(int id)
     }
     if (filtered)
         m_filterDlg.SendFilter(InitStringTriple(), true);
+    // A page made for this news gets its first focus afterwards: that must not move the focus to row 0.
+    m_bFirstFocus = false;
     m_nShowId = id;
     m_showDeadline = g_newsShowClock() + kShowLimit;
     if (!TryShowNews(false))

@@ -445,8 +445,13 @@ TEST_F(TabStrips, ANewsRecordBringsTheNewsPageForwardWithTheRecords)
     EXPECT_EQ(upper->GetCurSel(), 1);
     auto* page = dynamic_cast<CNewsWnd*>(upper->GetPageByName(QStringLiteral("News")));
     ASSERT_NE(page, nullptr);
-    // The records reach the real page (its opening of the news is shown by the news tests).
     EXPECT_EQ(upper->GetCurrentPage(), page);
+    // The page was made for the record and gets its first focus afterwards: the news stays focused.
+    EXPECT_TRUE(WaitUntil([&] { return page->GetHeader().GetListWindow().GetFocusRecordId() == 3; }));
+    page->SetFocus();
+    Settle();
+    EXPECT_EQ(page->GetPendingShowId(), -1);
+    EXPECT_EQ(page->GetHeader().GetListWindow().GetFocusRecordId(), 3);
 
     upper->SelectPage(QStringLiteral("Trades"));
     upper->SendMessage(WM_TAB_SHOWNEWS, 0, 0);
