@@ -795,6 +795,8 @@ TEST_F(MainFrameTest, TheShellServicesAnswerFromTheMainFrameItsViewMenuAndTheMid
     EXPECT_EQ(upper.GetCurrentPage(), upper.GetPageByName(QStringLiteral("Trades")));
     EXPECT_FALSE(shell.ShowUpperPage(QStringLiteral("No Such Page")));
 
+    // Not the program's main window any more: closing that one would post the quit to the tests after this.
+    app_->m_pMainWnd = nullptr;
     frame.reset();
     EXPECT_FALSE(shell.GetMainWindow()) << "the frame that went is no main window";
     EXPECT_EQ(shell.OpenEntryPage(&records, kEntryQuoteUpdate), 0);
