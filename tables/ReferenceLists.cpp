@@ -186,6 +186,39 @@ bool CTradeRegFilter::Accept(const QString& code) const
 
 bool CRepoRegFilter::Accept(const QString& code) const { return FirstLetter(code) == u'G' && (flags & 0x4) != 0; }
 
+void CDepoDataObjectDS::SetFilter(std::unique_ptr<iFilter> filter)
+{
+    {
+        TableLock lock(Lock());
+        m_pFilter = std::move(filter);
+    }
+    Reopen();
+}
+
+bool CDepoDataObjectDS::HasFilter() const
+{
+    TableLock lock(Lock());
+    return m_pFilter != nullptr;
+}
+
+// Runs on the stream's thread with the registry lock held.
+bool CDepoDataObjectDS::Admits(const CControlPropertyItem& item) const
+{
+    return m_pFilter && m_pFilter->Accept(item.item_name);
+}
+
+void CDepoDataObjectDS::InsertItem(const CControlPropertyItem& item)
+{
+    if (Admits(item))
+        CControlPropertyDataSource::InsertItem(item);
+}
+
+void CDepoDataObjectDS::UpdateItem(const CControlPropertyItem& item)
+{
+    if (Admits(item))
+        CControlPropertyDataSource::UpdateItem(item);
+}
+
 void GetClearingCode(QString& out, char16_t letter)
 {
     const auto found = FindClearing(letter);

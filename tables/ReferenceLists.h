@@ -5,6 +5,7 @@
 #include "tables/RegistryLists.h"
 
 #include <cstdint>
+#include <memory>
 
 class CTradeMVItem;
 
@@ -92,6 +93,24 @@ public:
     explicit CRepoRegFilter(std::uint32_t issueFlags) : flags(issueFlags) {}
     bool Accept(const QString& code) const override;
     std::uint32_t flags = 0;
+};
+
+// The settlement schemes of "bl_depo" that a filter admits by the scheme code's first letter. It lists
+// nothing while it has no filter; a new filter replaces the old one and reopens the list.
+class CDepoDataObjectDS : public CControlPropertyDataSource {
+public:
+    explicit CDepoDataObjectDS(StreamRegistry& registry = TheStreamRegistry())
+        : CControlPropertyDataSource("bl_depo", "bl_depo", registry)
+    {
+    }
+    void SetFilter(std::unique_ptr<iFilter> filter);
+    bool HasFilter() const;
+    void InsertItem(const CControlPropertyItem& item) override;
+    void UpdateItem(const CControlPropertyItem& item) override;
+
+private:
+    bool Admits(const CControlPropertyItem& item) const;
+    std::unique_ptr<iFilter> m_pFilter;  // guarded by the registry lock
 };
 
 // The clearing code starting with the letter (an empty name counts as a blank), or empty.

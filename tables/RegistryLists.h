@@ -23,7 +23,6 @@ public:
 VANTOR_REGISTRY_SECTION_LIST(CGrpAccDS, "bl_group_accounts_B", "bl_group_accounts_D")
 VANTOR_REGISTRY_SECTION_LIST(CBankGrpAccDS, "bl_group_accounts_B", "bl_group_accounts_B")
 VANTOR_REGISTRY_SECTION_LIST(CDepoGrpAccDS, "bl_group_accounts_D", "bl_group_accounts_D")
-VANTOR_REGISTRY_SECTION_LIST(CDepoDataObjectDS, "bl_depo", "bl_depo")
 VANTOR_REGISTRY_SECTION_LIST(CFullListingDataObjectDS, kListingSectionFrom, kListingSectionTo)
 VANTOR_REGISTRY_SECTION_LIST(CIssuePrecisionDataObject, "bl_digits_in_row", "bl_digits_in_row")
 VANTOR_REGISTRY_SECTION_LIST(CRegistryBlGrpDS, "bl_group_pair", "bl_group_pair")

@@ -87,6 +87,7 @@ void RegisterTradeAssetAlertResources()
         {412, u"New amount"},
         {413, u"New date"},
         {414, u"&Submit"},
+        {415, u"&Affirm"},
         {416, u"Lend money"},
         {417, u"Accept money"},
         {418, u"Borrow money"},
@@ -131,6 +132,12 @@ void RegisterTradeAssetAlertResources()
         {490, u"Can't read from file"},
         {491, u"Import  succeeded"},
         {499, u"Repo"},
+        {509, u"Price was not defined"},
+        {511, u"Issue code was not defined"},
+        {540, u"Report was affirmed by counterparty"},
+        {541, u"Report was affirmed by your company"},
+        {542, u"Report was deleted by counterparty"},
+        {543, u"Report was deleted by your company"},
         {545, u"Issue was not defined"},
         {565, u"Trade Moment"},
         {566, u"Type"},
@@ -193,4 +200,5 @@ void RegisterTradeAssetAlertResources()
         {6253, u"Calls"},
         {6257, u"Moment,Code,Customer,Depo,Instr,Issue,Amount,Account,Status"},
     });
+    RegisterTradeReportTemplate();
 }

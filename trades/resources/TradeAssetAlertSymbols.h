@@ -95,3 +95,5 @@ VANTOR_TRADE_ASSET_ALERT_SYMBOLS(VANTOR_DECLARE_SYMBOL)
 // Enters the symbols, strings, templates and menus of the trades, assets and alerts into the resource tables:
 // the shell calls it at start-up (RegisterSubsystemResources), before the language file is applied.
 void RegisterTradeAssetAlertResources();
+// The Trade Report page's template (IDD_TRADE); called by RegisterTradeAssetAlertResources.
+void RegisterTradeReportTemplate();

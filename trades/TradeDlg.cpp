@@ -1,0 +1,844 @@
+#include "trades/TradeDlg.h"
+
+#include "trades/resources/TradeAssetAlertSymbols.h"
+
+#include "toolkit/AcceptedDrops.h"
+#include "toolkit/ShellServices.h"
+#include "toolkit/controls/ComboKeys.h"
+#include "toolkit/dialogs/DecimalExchange.h"
+#include "toolkit/dialogs/PopUpWarning.h"
+#include "toolkit/localisation/Localization.h"
+#include "toolkit/resources/CustomerChoiceSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+
+#include "link/XHandle.h"
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/GdiConstants.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/post/Post.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "tables/Firm.h"
+#include "tables/DefaultCustomer.h"
+#include "tables/IssueCode.h"
+#include "tables/IssuesShortDataObjects.h"
+#include "tables/IssuesWideDataObject.h"
+#include "tables/TableServices.h"
+#include "tables/ValueText.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kTradeQuantityId = 5180;  // IDC_QUANTITY
+constexpr int kTradeMomentId = 5143;    // IDC_MOMENT
+constexpr COLORREF kTradeBusyText = 0x00007F;  // RGB(127, 0, 0)
+
+// The pictures of the page's bitmap buttons: favourites, quantity suggestions, buy/sell.
+QImage TradePicture(int which)
+{
+    QImage image(12, 12, QImage::Format_RGB32);
+    image.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    switch (which) {
+    case 0:
+        p.setBrush(QColor(0xD0, 0x20, 0x40));
+        p.drawEllipse(1, 1, 5, 5);
+        p.drawEllipse(6, 1, 5, 5);
+        p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(11, 5), QPoint(6, 11)}));
+        break;
+    case 1:
+        p.setBrush(QColor(0x00, 0x80, 0x00));
+        p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(11, 7), QPoint(8, 7), QPoint(8, 11), QPoint(4, 11),
+                                QPoint(4, 7), QPoint(1, 7)}));
+        break;
+    default:
+        p.setBrush(QColor(0x40, 0x40, 0x40));
+        p.drawPolygon(QPolygon({QPoint(6, 0), QPoint(10, 5), QPoint(2, 5)}));
+        p.drawPolygon(QPolygon({QPoint(2, 7), QPoint(10, 7), QPoint(6, 12)}));
+        break;
+    }
+    return image;
+}
+
+// The descendant window of the id, depth first; null when none.
+Window* TradeFindDescendant(Window* root, int id)
+{
+    if (!root)
+        return nullptr;
+    for (Window* child : root->GetChildren()) {
+        if (child->GetDlgCtrlID() == id)
+            return child;
+        if (Window* found = TradeFindDescendant(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+QString TradeString(int id)
+{
+    QString text;
+    LoadLocalizedString(static_cast<UINT>(id), text);
+    return text;
+}
+
+}  // namespace
+
+// --- the counterparty combo
+
+void CTradeContraCombo::Refill(int reason)
+{
+    CIssueDataKeyCombo::Refill(reason);
+    SyncClearingCounterparty();
+}
+
+void CTradeContraCombo::SetWithClearingCounterparty(bool with)
+{
+    m_bWithCS = with;
+    SyncClearingCounterparty();
+}
+
+void CTradeContraCombo::SyncClearingCounterparty()
+{
+    if (!GetSafeHwnd())
+        return;
+    const QString cs = QStringLiteral("CS");
+    const int at = FindStringExact(-1, cs);
+    if (m_bWithCS && at < 0)
+        AddString(cs);
+    else if (!m_bWithCS && at >= 0)
+        DeleteString(at);
+}
+
+// --- the price currencies
+
+bool CTradeDlg::CPrCurrDO::SetPercentPrices(bool percent)
+{
+    if (m_bPercent.exchange(percent) == percent)
+        return false;
+    Reopen();
+    return true;
+}
+
+bool CTradeDlg::CPrCurrDO::AcceptCurrency(const CCurrencyItem& item) const
+{
+    return (item.item_name == QLatin1String("PCT")) == m_bPercent.load();
+}
+
+// Runs on the stream's thread with the registry lock held.
+void CTradeDlg::CPrCurrDO::UpdateItem(const CCurrencyItem& item)
+{
+    const QString filter = Filter();
+    if (!filter.isEmpty() && !filter.contains(item.item_name, Qt::CaseSensitive))
+        return;
+    CCurrencyBaseDataObject<CCurrencyItem>::UpdateItem(item);
+}
+
+// --- the page
+
+CTradeDlg::CTradeDlg(StreamRegistry& registry)
+    : CFECurDlg(FE_DROPTARGET, IDD_TRADE),
+      m_registry(registry),
+      m_payCurrencies(registry),
+      m_priceCurrencies(registry),
+      m_pairs(registry),
+      m_assets(registry),
+      m_schemes(registry),
+      m_report(registry),
+      m_issueCombo(g_pNonIPOIssuesDataObject, 0, 1),
+      m_contraCombo(g_pParticipantsDataObject, 0, 2),
+      m_assetCombo(&m_assets),
+      m_customerCombo(&m_pairs, 0),
+      m_priceCurrencyCombo(&m_priceCurrencies, 0, 1),
+      m_payCurrencyCombo(&m_payCurrencies, 0, 1),
+      m_schemeCombo(&m_schemes, 0, 1)
+{
+    RegisterTradeAssetAlertResources();
+    MapPageMessages();
+}
+
+CTradeDlg::~CTradeDlg()
+{
+    if (m_nInstrumentTimer && GetSafeHwnd())
+        KillTimer(m_nInstrumentTimer);
+    m_report.SetObjectIdText(QString(), Hwnd{});
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+void CTradeDlg::MapPageMessages()
+{
+    MapCommand(IDC_EDIT, [this] { OnEditReport(); });
+    MapCommand(IDC_DELETE, [this] { OnDelete(); });
+    MapCommand(IDC_CONNECT, [this] { OnConnect(); });
+    // Printing is not built yet: the commands are taken and do nothing.
+    MapCommand(IDC_PRINT, [] {});
+    MapCommand(IDC_BUYSEL, [this] { OnToggleDirection(); });
+    MapCommand(IDC_FAVORITE_INSTR, [this] { OnFavouriteInstruments(); });
+    MapCommand(IDC_FAVORITE_CUST, [this] { OnFavouriteCustomers(); });
+    MapCommandRange(ID_FAVORITE_INSTR0, ID_FAVORITE_INSTR0 + 9, [this](UINT id) { OnFavouriteInstrument(id); });
+    MapCommandRange(ID_FAVORITE_CUST0, ID_FAVORITE_CUST0 + 9, [this](UINT id) { OnFavouriteCustomer(id); });
+
+    MapControl(CBN_SELCHANGE, IDC_ISSUE, [this] { OnInstrumentSelected(); });
+    MapControl(CBN_SELCHANGE, IDC_ISIN, [this] { RecalcAll(); });
+    MapControl(CBN_SELCHANGE, IDC_CONTRA, [this] { RecalcAll(); });
+    MapControl(CBN_SELCHANGE, IDC_PAYCURR, [this] { OnSettlCurrencyChanged(); });
+    MapControl(CBN_SELCHANGE, IDC_PRCURR, [this] { OnPriceCurrencyChanged(); });
+    MapControl(CBN_SELCHANGE, IDC_SCHEME, [this] { OnSchemeChanged(); });
+    MapControl(EN_CHANGE, IDC_DAYS, [this] { RecalcAll(); });
+    for (const UINT id : {static_cast<UINT>(IDC_PRICE), static_cast<UINT>(kTradeQuantityId)}) {
+        MapControl(EN_SETFOCUS, id, [this] { RecalcAll(); });
+        MapControl(EN_KILLFOCUS, id, [this] { RecalcAll(); });
+        MapControl(EN_CHANGE, id, [this] { OnAmountInputChanged(); });
+    }
+    MapControl(CBN_SELCHANGE, IDC_CUSTOMER, [this] { RecalcAll(); });
+    MapControl(CBN_EDITCHANGE, IDC_CUSTOMER, [this] { OnCustomerTyped(); });
+
+    MapMessage(WM_FE_WATCHCHANGED, &CTradeDlg::OnWatchChanged);
+    MapMessage(WM_FE_DEFCUSTCHANGED, &CTradeDlg::OnDefaultCustomerChanged);
+}
+
+BOOL CTradeDlg::Create(Window* parent, const QString&)
+{
+    return CFECurDlg::Create(IDD_TRADE, parent);
+}
+
+UINT CTradeDlg::GetNewWindowCommand() { return ID_WINDOW_TRADE; }
+
+QString CTradeDlg::GetNewWindowText() { return TradeString(IDS_MNUITEMTRDREPF5); }
+
+void CTradeDlg::GetMinSize(SIZE* size)
+{
+    *size = SIZE{0, 0};
+    Window* status = GetSafeHwnd() ? GetDlgItem(IDC_REPLY) : nullptr;
+    if (!status)
+        return;
+    RECT r;
+    status->GetWindowRect(&r);
+    ScreenToClient(&r);
+    *size = SIZE{r.right, r.bottom};
+}
+
+const AcceptedDrop* CTradeDlg::GetAcceptedDrops() { return kTradeReportDrops; }
+
+int CTradeDlg::OnDataDropped(CDataDriver*, int, int) { return 1; }
+
+QString CTradeDlg::QuerySettingsKey() { return QStringLiteral("CTradeDlg"); }
+
+BOOL CTradeDlg::OnInitDialog()
+{
+    // The page's own writes run no change handler until the page is set up.
+    m_nUpdate = 0;
+    m_indicator.SubclassDlgItem(IDC_BSINDIC, this);
+    CFECurDlg::OnInitDialog();
+    LocalizeDialog(IDD_TRADE, this);
+    LoadControls();
+    m_amountEdit.AllowNegative();
+    // Bold, 10/8 of the dialog's base unit high.
+    const int height = static_cast<int>(std::lround(10.0 * HIWORD(GetDialogBaseUnits()) / 8.0));
+    if (m_priceFont.CreateFont(-height, 0, 0, 0, 700, false, false, false, 0, 0, 0, 0, 0, QStringLiteral("Tahoma")))
+        m_priceEdit.SetFont(m_priceFont.ToQFont(DeviceDpiY(nullptr)));
+    m_customerCombo.SubclassDlgItem(IDC_CUSTOMER, this);
+    m_customerCombo.ShowWindow(SW_SHOWNORMAL);
+    m_memoCombo.SetHistory(&GetMemoHistory());
+    m_memoCombo.SubclassDlgItem(IDC_MEMO, this);
+    LoadBitmaps();
+    m_payCurrencyCombo.SubclassDlgItem(IDC_PAYCURR, this);
+    m_payCurrencyCombo.Refill();
+    m_priceCurrencyCombo.SubclassDlgItem(IDC_PRCURR, this);
+    m_priceCurrencyCombo.Refill();
+    m_issueCombo.SetDataObject(g_pNonIPOIssuesDataObject);
+    m_issueCombo.SubclassDlgItem(IDC_ISSUE, this);
+    m_issueCombo.Refill();
+    m_contraCombo.SetDataObject(g_pParticipantsDataObject);
+    m_contraCombo.SubclassDlgItem(IDC_CONTRA, this);
+    m_contraCombo.Refill();
+    m_schemeCombo.SubclassDlgItem(IDC_SCHEME, this);
+    m_schemeCombo.Refill();
+    m_assetCombo.SubclassDlgItem(IDC_ISIN, this);
+    if (m_stateFont.CreatePointFont(180, QStringLiteral("Arial")))
+        if (Window* state = GetDlgItem(IDC_STATE))
+            state->SetFont(m_stateFont.ToQFont(DeviceDpiY(nullptr)));
+    m_spin.SubclassDlgItem(IDC_SPIN, this);
+    m_spin.SetBuddy(GetDlgItem(IDC_DAYS));
+    m_spin.SetRange(0, 30);
+    if (Window* days = GetDlgItem(IDC_DAYS))
+        days->SendMessage(EM_LIMITTEXT, 2);
+    m_memoCombo.LimitText(31);
+    if (Window* grow = GetDlgItem(IDC_QTY_CHNG_BTN))
+        grow->EnableWindow(FALSE);
+    m_accel.LoadAccelerators(IDR_QUOTEDLG);
+    m_clearBrush.CreateHollowBrush();
+    m_nUpdate = 1;
+    OnReset();
+    return TRUE;
+}
+
+void CTradeDlg::LoadBitmaps()
+{
+    for (int i = 0; i < 3; ++i)
+        m_bitmaps[i].LoadFromImage(TradePicture(i));
+    const struct {
+        int id;
+        int bitmap;
+    } buttons[] = {{IDC_FAVORITE_INSTR, 0}, {IDC_FAVORITE_CUST, 0}, {IDC_QTY_CHNG_BTN, 1}, {IDC_BUYSEL, 2}};
+    for (const auto& b : buttons)
+        if (Window* button = GetDlgItem(b.id))
+            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_bitmaps[b.bitmap]));
+}
+
+// --- data exchange
+
+void CTradeDlg::DoDataExchange(DataExchange* dx)
+{
+    TradeReportFields& f = m_model.f;
+    const bool save = dx->m_bSaveAndValidate;
+    DDX_DataKeyCombo(dx, IDC_ISSUE, f.instrument);
+    DDX_Text(dx, IDC_ISSUE_DESCR, f.instrumentName);
+    DDX_DataKeyCombo(dx, IDC_CONTRA, f.contra);
+    DDX_Text(dx, IDC_CONTRA_DESCR, f.contraName);
+    DDX_CBString(dx, IDC_ISIN, f.issue);
+    if (save)
+        m_model.direction = m_indicator.m_bBuy ? 1 : 0;
+    else if (m_indicator.GetSafeHwnd() && m_indicator.m_bBuy != (m_model.direction == 1)) {
+        m_indicator.m_bBuy = m_model.direction == 1;
+        m_indicator.Invalidate();
+    }
+    DDX_CustomerCombo(dx, m_model.Customer());
+    DDX_Control(dx, IDC_PRICE, m_priceEdit);
+    DDX_Control(dx, kTradeQuantityId, m_quantityEdit);
+    DDX_Control(dx, IDC_AMOUNT, m_amountEdit);
+    DDX_BcdEdit(dx, m_priceEdit, f.price);
+    DDX_BcdEdit(dx, m_quantityEdit, f.quantity);
+    DDX_BcdEdit(dx, m_amountEdit, f.amount);
+    DDX_DataKeyCombo(dx, IDC_PRCURR, f.priceCurrency);
+    DDX_DataKeyCombo(dx, IDC_PAYCURR, f.settlCurrency);
+    DDX_DataKeyCombo(dx, IDC_SCHEME, f.reg);
+    DDX_Text(dx, IDC_MYLIM, f.myLimit);
+    DDX_Text(dx, IDC_CTRPRLIM, f.counterpartyLimit);
+    DDX_Text(dx, IDC_STATE, f.stateText);
+    DDX_Text(dx, IDC_NUMBER, f.transaction);
+    DDX_Text(dx, kTradeMomentId, f.tradeMoment);
+    DDX_Text(dx, IDC_DAYS, f.settleDays);
+    DDX_Text(dx, IDC_SETTLE, f.settleDateShown);
+    DDX_CBString(dx, IDC_MEMO, m_model.Memo());
+    DDX_Text(dx, IDC_EXT_ID, m_model.ExtId());
+    DDX_Text(dx, IDC_REPLY, f.statusLine);
+}
+
+bool CTradeDlg::SaveControls()
+{
+    if (!GetSafeHwnd())
+        return false;
+    const int was = m_nUpdate;
+    m_nUpdate = 0;
+    const bool ok = UpdateData(TRUE) != FALSE;
+    m_nUpdate = was;
+    return ok;
+}
+
+void CTradeDlg::LoadControls()
+{
+    if (!GetSafeHwnd())
+        return;
+    const int was = m_nUpdate;
+    m_nUpdate = 0;
+    UpdateData(FALSE);
+    if (m_spin.GetSafeHwnd())
+        m_spin.SetRange(m_model.spinLow, m_model.spinHigh);
+    m_nUpdate = was;
+}
+
+// --- modes and control states
+
+void CTradeDlg::SetMode(int mode)
+{
+    m_model.SetMode(mode);
+    m_stateBrush = Brush(m_model.stateColour);
+    ApplyControlStates();
+}
+
+void CTradeDlg::ApplyControlStates()
+{
+    if (!GetSafeHwnd())
+        return;
+    for (const TradeControlRule& rule : m_model.ControlStates()) {
+        Window* control = GetDlgItem(rule.id);
+        if (!control)
+            continue;
+        // The quantity suggestions are not built yet: their button stays off.
+        if (rule.id == IDC_QTY_CHNG_BTN) {
+            control->EnableWindow(FALSE);
+            continue;
+        }
+        control->ShowWindow(SW_SHOWNORMAL);
+        switch (rule.state) {
+        case TradeControlState::Enabled:
+        case TradeControlState::Disabled: {
+            const bool on = rule.state == TradeControlState::Enabled;
+            control->EnableWindow(on ? TRUE : FALSE);
+            control->ModifyStyle(on ? 0 : WS_TABSTOP, on ? WS_TABSTOP : 0);
+            break;
+        }
+        case TradeControlState::Editable:
+        case TradeControlState::ReadOnly: {
+            const bool editable = rule.state == TradeControlState::Editable;
+            control->EnableWindow(TRUE);
+            if (rule.id == IDC_MEMO)  // a combo: its edit
+                control->EnableWindow(editable ? TRUE : FALSE);
+            else
+                control->SendMessage(EM_SETREADONLY, editable ? FALSE : TRUE);
+            control->ModifyStyle(editable ? 0 : WS_TABSTOP, editable ? WS_TABSTOP : 0);
+            break;
+        }
+        }
+    }
+    if (Window* submit = GetDlgItem(IDOK))
+        submit->SetWindowText(TradeString(m_model.SubmitCaptionId()));
+}
+
+void CTradeDlg::RepaintState()
+{
+    if (Window* state = GetDlgItem(IDC_STATE))
+        state->Invalidate();
+    if (Window* status = GetDlgItem(IDC_REPLY))
+        status->Invalidate();
+}
+
+// --- refresh
+
+void CTradeDlg::Refresh()
+{
+    m_report.SetObjectIdText(m_model.f.transaction, GetSafeHwnd());
+    m_model.RefreshFields();
+    CIssuesWideItem issue;
+    const bool found = m_model.FindInstrument(issue);
+    if (found) {
+        if (m_model.mode != kTradeError && m_model.mode != kTradeQuoteAccept) {
+            const QString filter = m_model.f.reg == QLatin1String("CCP") ? issue.price_currency : QString();
+            m_payCurrencies.SetFilter(filter);
+            m_priceCurrencies.SetFilter(filter);
+        }
+        RefreshIssueList(issue, found);
+        m_contraCombo.SetWithClearingCounterparty((issue.type & kTradeFlagHvn) == 0);
+    }
+    m_stateBrush = Brush(m_model.stateColour);
+    ApplyControlStates();
+}
+
+void CTradeDlg::RefreshIssueList(const CIssuesWideItem& issue, bool found)
+{
+    if (!found)
+        return;
+    if (m_model.direction == 1) {
+        m_model.f.issue.clear();
+        m_assets.BindInstrumentCombo(m_assetCombo, QString(), QString(), QString());
+        return;
+    }
+    const QString customer = m_model.Customer();
+    const QString accounts = ResolveSettlPair(issue.depo_accounts, customer);
+    m_assets.BindInstrumentCombo(m_assetCombo, issue.name, customer, accounts);
+    const bool bound = !accounts.isEmpty() && !customer.isEmpty();
+    if (bound && (m_model.f.issue.isEmpty() || !IssueHasFlags4And200(issue)) && m_assetCombo.GetCount() > 0) {
+        QString first;
+        m_assetCombo.GetLBText(0, first);
+        if (!first.trimmed().isEmpty())
+            m_model.f.issue = first;
+    }
+}
+
+void CTradeDlg::RecalcAll()
+{
+    if (!m_nUpdate)
+        return;
+    SaveControls();
+    Refresh();
+    RepaintState();
+    LoadControls();
+}
+
+void CTradeDlg::WaitForList(CFEDataObject& list)
+{
+    if (TableLock::HeldByThisThread())
+        return;
+    try {
+        list.WaitSynchronized(kTradeListWait);
+    } catch (const XHandle&) {
+        // A list that cannot be waited for is left as it is.
+    }
+}
+
+void CTradeDlg::OnInstrumentSelected()
+{
+    if (!m_nUpdate)
+        return;
+    if (m_nInstrumentTimer)
+        KillTimer(m_nInstrumentTimer);
+    m_nInstrumentTimer = SetTimer(kTradeInstrumentTimer, kTradeInstrumentDelay);
+}
+
+void CTradeDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kTradeInstrumentTimer) {
+        CFECurDlg::OnTimer(id);
+        return;
+    }
+    KillTimer(id);
+    m_nInstrumentTimer = 0;
+    OnInstrumentChanged();
+}
+
+void CTradeDlg::OnInstrumentChanged()
+{
+    const QString before = m_model.f.instrument;
+    SaveControls();
+    TradeReportFields& f = m_model.f;
+    CIssuesWideItem issue;
+    m_model.FindInstrument(issue);
+    if (f.instrument != before) {
+        m_schemeCombo.SetCurSel(-1);
+        m_pairs.SetWatchedIssue(f.instrument);
+    }
+    const bool orderBook = issue.HasFlags800And10000000();
+    m_pairs.SetCurrency(orderBook ? QString() : issue.settl_currency);
+    f.reg = orderBook ? m_lookups.ProfileString("TradeReport", "ReplaceSchemeWith", QStringLiteral("PVD")) : QString();
+    m_schemes.SetFilter(std::make_unique<CTradeRegFilter>(issue.type, u'\0'));
+    WaitForList(m_schemes);
+    m_schemeCombo.SetAnyItem((issue.type & (kTradeFlagHvn | kTradeFlagTPlusN | kTradeFlagLoa)) == 0);
+    m_schemeCombo.Refill();
+    m_model.Customer() = GetDefaultCustomer(f.instrument, QString());
+    if (!IssueHasFlags4And200(issue))
+        f.issue = GetIssueCodeS(f.instrument, QString());
+    f.priceCurrency.clear();
+    f.settlCurrency.clear();
+    const bool percent = issue.issue_type == 1 || issue.issue_type == 4 || (issue.type & kTradeFlagLoa) != 0;
+    if (m_priceCurrencies.SetPercentPrices(percent))
+        WaitForList(m_priceCurrencies);
+    Refresh();
+    m_model.ApplySchemeDays();
+    m_model.ApplyDefaultSettleCurrency();
+    m_model.LookupRates();
+    m_model.ComputeAmount();
+    LoadControls();
+    SetMode(m_model.mode);
+}
+
+void CTradeDlg::OnSchemeChanged()
+{
+    if (!m_nUpdate)
+        return;
+    SaveControls();
+    m_model.ApplySchemeDays();
+    SetMode(m_model.mode);
+    Refresh();
+    RepaintState();
+    LoadControls();
+}
+
+void CTradeDlg::OnPriceCurrencyChanged()
+{
+    if (!m_nUpdate)
+        return;
+    SaveControls();
+    m_model.OnPriceCurrencyChanged();
+    LoadControls();
+}
+
+void CTradeDlg::OnSettlCurrencyChanged()
+{
+    if (!m_nUpdate)
+        return;
+    SaveControls();
+    m_model.OnSettlCurrencyChanged();
+    LoadControls();
+}
+
+void CTradeDlg::OnAmountInputChanged()
+{
+    if (!m_nUpdate)
+        return;
+    SaveControls();
+    m_model.OnAmountInputChanged();
+    const int was = m_nUpdate;
+    m_nUpdate = 0;
+    m_amountEdit.SetValue(m_model.f.amount);
+    m_nUpdate = was;
+}
+
+void CTradeDlg::OnCustomerTyped()
+{
+    if (!m_nUpdate)
+        return;
+    m_model.Customer() = m_customerCombo.GetWindowText();
+    Refresh();
+    LoadControls();
+}
+
+void CTradeDlg::OnToggleDirection()
+{
+    if (!m_nUpdate)
+        return;
+    // A loaded "T+N" report between two desks of the user's firm: both sides' data are the user's, and
+    // the indicator moves the page to the other side's customer, memo and ext id (what was typed for
+    // this side is kept for it first).
+    if (m_model.ownership == 3 && m_model.f.reg == QLatin1String("T+N") && !m_model.f.transaction.isEmpty()) {
+        m_model.Customer() = m_customerCombo.GetWindowText();
+        m_model.Memo() = GetDlgItemText(IDC_MEMO);
+        m_model.ExtId() = GetDlgItemText(IDC_EXT_ID);
+        m_model.initiatorSide = !m_model.initiatorSide;
+        LoadControls();
+    }
+    m_indicator.m_bBuy = !m_indicator.m_bBuy;
+    m_indicator.Invalidate();
+    SaveControls();
+    if (m_model.mode != kTradeNEO && m_model.mode != kTradeEOM && m_model.mode != kTradeEOA) {
+        m_model.f.issue.clear();
+        m_assets.BindInstrumentCombo(m_assetCombo, QString(), QString(), QString());
+    }
+    SetMode(m_model.mode);
+    RecalcAll();
+}
+
+// --- commands
+
+void CTradeDlg::ClearFields()
+{
+    m_model.ClearFields();
+    m_schemeCombo.SetAnyItem(true);
+    if (m_schemeCombo.GetSafeHwnd() && m_schemeCombo.FindStringExact(-1, QStringLiteral(" ")) < 0)
+        m_schemeCombo.InsertString(0, QStringLiteral(" "));
+    m_assets.BindInstrumentCombo(m_assetCombo, QString(), QString(), QString());
+}
+
+bool CTradeDlg::RunTransaction(char action, int nextMode)
+{
+    m_model.busy = true;
+    if (DoTransaction(action)) {
+        m_model.busy = false;
+        SetMode(nextMode);
+        return true;
+    }
+    SetMode(kTradeError);
+    ShowWarningBox(m_model.f.statusLine, this);
+    return false;
+}
+
+BOOL CTradeDlg::DoTransaction(int action)
+{
+    const int missing = m_model.Validate();
+    if (missing != 0) {
+        m_model.f.statusLine = TradeString(missing);
+        return FALSE;
+    }
+    return SendReport(action);
+}
+
+BOOL CTradeDlg::SendReport(int action) { return CFECurDlg::DoTransaction(action); }
+
+void CTradeDlg::OnOK() { OnSubmit(); }
+
+void CTradeDlg::OnSubmit()
+{
+    if (Window* submit = GetDlgItem(IDOK); !submit || !submit->IsWindowEnabled())
+        return;
+    RecalcAll();
+    const TradeStep step = m_model.SubmitStep();
+    if (step.action)
+        RunTransaction(step.action, step.nextMode);
+    Refresh();
+    RepaintState();
+    LoadControls();
+}
+
+void CTradeDlg::OnDelete()
+{
+    if (m_lookups.ProfileInt("TradeReport", "ConfDel", 0) != 0 &&
+        AfxMessageBox(TradeString(597), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    SaveControls();
+    Refresh();
+    RepaintState();
+    LoadControls();
+    const TradeStep step = m_model.DeleteStep();
+    if (step.action)
+        RunTransaction(step.action, step.nextMode);
+    Refresh();
+    RepaintState();
+    LoadControls();
+}
+
+void CTradeDlg::OnEditReport()
+{
+    SaveControls();
+    if (m_model.mode == kTradeError) {
+        m_model.mode = m_model.previousMode;
+        SetMode(m_model.mode);
+    } else if (m_model.mode == kTradeQuoteAccept) {
+        CIssuesWideItem issue;
+        m_model.FindInstrument(issue);
+        SetMode(m_model.f.instrument.isEmpty() ? kTradeBlank : kTradeEntry);
+        if (issue.HasFlags800And10000000() && m_model.f.reg == QLatin1String("CCP"))
+            m_model.f.reg = m_lookups.ProfileString("TradeReport", "ReplaceSchemeWith", QStringLiteral("PVD"));
+    }
+    m_model.busy = false;
+    Refresh();
+    RepaintState();
+    LoadControls();
+}
+
+void CTradeDlg::OnCancel() { OnReset(); }
+
+void CTradeDlg::OnReset()
+{
+    m_report.SetObjectIdText(QString(), GetSafeHwnd());
+    ClearFields();
+    SetMode(kTradeBlank);
+    Refresh();
+    RepaintState();
+    LoadControls();
+    m_model.initiatorSide = true;
+}
+
+void CTradeDlg::OnConnect()
+{
+    SaveControls();
+    if (Window* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, ID_WINDOW_COMMUNICATIONS);
+    Window* root = GetTopLevelParent();
+    Window* chat = TradeFindDescendant(root ? root : this, IDD_CHAT);
+    if (!chat)
+        return;
+    chat->UpdateWindow();
+    // The chat page reads the firm after this page may be gone: it gets its own copy.
+    PostOwned(chat->GetSafeHwnd(), WM_FE_CONTENTCHANGED, 0, std::make_unique<QString>(m_model.f.contra));
+}
+
+// --- favourites
+
+void CTradeDlg::OnFavouriteInstruments()
+{
+    Window* button = GetDlgItem(IDC_FAVORITE_INSTR);
+    if (!button || !button->IsWindowEnabled())
+        return;
+    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
+    QString chosen;
+    if (GetShellServices().RunFavorites(1, this, &chosen))
+        SelectFavouriteInstrument(chosen);
+    if (Window* w = Window::FromHandle(focus))
+        w->SetFocus();
+}
+
+void CTradeDlg::OnFavouriteCustomers()
+{
+    Window* button = GetDlgItem(IDC_FAVORITE_CUST);
+    if (!button || !button->IsWindowEnabled())
+        return;
+    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
+    QString chosen;
+    if (GetShellServices().RunFavorites(0, this, &chosen))
+        TakeFavouriteCustomer(chosen);
+    if (Window* w = Window::FromHandle(focus))
+        w->SetFocus();
+}
+
+void CTradeDlg::OnFavouriteInstrument(UINT id)
+{
+    Window* button = GetDlgItem(IDC_FAVORITE_INSTR);
+    if (!button || !button->IsWindowEnabled())
+        return;
+    SelectFavouriteInstrument(GetShellServices().GetFavouriteInstrument(id));
+    SaveControls();
+}
+
+void CTradeDlg::OnFavouriteCustomer(UINT id)
+{
+    Window* button = GetDlgItem(IDC_FAVORITE_CUST);
+    if (!button || !button->IsWindowEnabled())
+        return;
+    TakeFavouriteCustomer(GetShellServices().GetFavouriteCustomer(id));
+}
+
+bool CTradeDlg::SelectFavouriteInstrument(const QString& name)
+{
+    if (name.isEmpty() || SelectComboKey(name, m_issueCombo) < 0)
+        return false;
+    OnInstrumentChanged();
+    return true;
+}
+
+void CTradeDlg::TakeFavouriteCustomer(const QString& customer)
+{
+    if (customer.isEmpty())
+        return;
+    SaveControls();
+    m_model.Customer() = customer;
+    LoadControls();
+    RecalcAll();
+}
+
+// --- messages
+
+BOOL CTradeDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
+        return TRUE;
+    return CFECurDlg::PreTranslateMessage(msg);
+}
+
+const Brush* CTradeDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
+{
+    const Brush* brush = CFECurDlg::OnCtlColor(dc, control, ctlColor);
+    const int id = control ? control->GetDlgCtrlID() : 0;
+    if (id == IDC_STATE) {
+        dc->SetBkColor(m_model.stateColour);
+        dc->SetTextColor(m_model.busy ? kTradeBusyText : 0);
+        return &m_stateBrush;
+    }
+    if (id == IDC_REPLY) {
+        dc->SetTextColor(m_model.busy ? kTradeBusyText : 0);
+        // The text colour is taken only with a brush: a hollow one leaves the line's own background.
+        if (!brush)
+            return &m_clearBrush;
+    }
+    return brush;
+}
+
+LRESULT CTradeDlg::OnWatchChanged(WPARAM wParam, LPARAM lParam)
+{
+    if (CReportSnoopy::ParseIdText(m_model.f.transaction) == 0 || m_report.GetObjectId() == 0)
+        return 0;
+    SaveControls();
+    const QString status = m_model.f.statusLine;
+    const int before = m_model.mode;
+    const auto* watcher = reinterpret_cast<const CFEDataObject*>(wParam);
+    if (watcher == static_cast<const CFEDataObject*>(&m_report) && (lParam == 0 || lParam == 1)) {
+        CReportItem report;
+        if (m_report.GetObject(report)) {
+            CDataDriver records;
+            report.ExportRecord(records, 0);
+            OnDataDropped(&records, 0, 0);
+        }
+    }
+    m_model.f.statusLine = status;
+    if (const int text = m_model.StateChangeTextId(before == m_model.mode ? m_model.previousMode : before))
+        m_model.f.statusLine = TradeString(text);
+    Refresh();
+    RepaintState();
+    LoadControls();
+    return 0;
+}
+
+LRESULT CTradeDlg::OnDefaultCustomerChanged(WPARAM, LPARAM)
+{
+    m_pairs.Reopen();
+    return 0;
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The "Trade Report" page of the lower tab strip: a member reports a negotiated trade, affirms the
+// counterparty's report and steps a report through its settlement scheme, or deletes it. The rules
+// (modes, control states, texts, checks, derived fields) live in CTradeReportModel; the page binds
+// the lists to its combos, reads its controls into the model and writes them back, with the update
+// guard keeping its own writes from running the change handlers.
+//
+// Not here yet: the report message itself (DoTransaction sends through the dialog's frame, which
+// refuses until the report's request is composed), the fill from records, the asset and limit
+// watchers with their texts, the quantity suggestions and printing.
+#include "trades/TradeReportModel.h"
+
+#include "toolkit/controls/AutoCmpltCombo.h"
+#include "toolkit/controls/BSInidic.h"
+#include "toolkit/controls/BcdEdit.h"
+#include "toolkit/controls/DataKeyCombo.h"
+#include "toolkit/controls/FUAutoCompleteCBEx.h"
+#include "toolkit/controls/InstrDataKeyCombo.h"
+#include "toolkit/controls/IssueDataKeyCombo.h"
+#include "toolkit/dialogs/FECurDlg.h"
+
+#include "platform/ui/AccelTable.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "tables/Asset.h"
+#include "tables/CurrencyDataObject.h"
+#include "tables/ReferenceLists.h"
+#include "tables/ReportDataSource.h"
+#include "tables/SettlPair.h"
+#include "tables/WholeTable.h"
+
+#include <QString>
+
+#include <atomic>
+
+// The timer that applies an instrument chosen in the combo, and its delay.
+inline constexpr UINT_PTR kTradeInstrumentTimer = 256;
+inline constexpr UINT kTradeInstrumentDelay = 500;
+// The longest wait for a reopened scheme or price currency list.
+inline constexpr std::uint32_t kTradeListWait = 1000;
+
+// The counterparty combo: the firms and the clearing counterparty "CS" where the instrument allows it.
+class CTradeContraCombo : public CIssueDataKeyCombo {
+public:
+    using CIssueDataKeyCombo::CIssueDataKeyCombo;
+    void Refill(int reason = 0) override;
+    // Adds or removes "CS" at once and after every refill.
+    void SetWithClearingCounterparty(bool with);
+    bool HasClearingCounterparty() const { return m_bWithCS; }
+
+private:
+    void SyncClearingCounterparty();
+    bool m_bWithCS = true;
+};
+
+class CTradeDlg : public CFECurDlg {
+public:
+    // The price currencies: "PCT" alone for instruments priced in percent, every other currency else.
+    // The percent rule is applied when rows arrive; a row already listed stays on update.
+    class CPrCurrDO : public CPaymentCurrencyFilterDataObject {
+    public:
+        using CPaymentCurrencyFilterDataObject::CPaymentCurrencyFilterDataObject;
+        // A different flag is stored and the list reopened; the same flag does nothing. True when reopened.
+        bool SetPercentPrices(bool percent);
+        bool PercentPrices() const { return m_bPercent.load(); }
+        bool AcceptCurrency(const CCurrencyItem& item) const override;
+        void UpdateItem(const CCurrencyItem& item) override;
+
+    private:
+        std::atomic<bool> m_bPercent{false};
+    };
+
+    explicit CTradeDlg(StreamRegistry& registry = TheStreamRegistry());
+    ~CTradeDlg() override;
+
+    // A child page of the strip (the caption is the tab's).
+    BOOL Create(Window* parent, const QString& caption = {});
+
+    UINT GetNewWindowCommand() override;
+    QString GetNewWindowText() override;
+    void GetMinSize(SIZE* size) override;
+    const AcceptedDrop* GetAcceptedDrops() override;
+    // Records handed to the page are taken (the fill from them is not built yet).
+    int OnDataDropped(CDataDriver* records, int x, int y) override;
+    QString QuerySettingsKey() override;
+    // The checks first: a gap writes its text into the status line and nothing is sent.
+    BOOL DoTransaction(int action) override;
+
+    // --- the page's operations
+    void SetMode(int mode);
+    void Refresh();
+    void RecalcAll();
+    void OnInstrumentChanged();
+    void ClearFields();
+    void OnSubmit();
+    void OnDelete();
+    void OnEditReport();
+    void OnReset();
+    void OnConnect();
+    // The action sent and the next mode on success; false on failure (mode Error).
+    bool RunTransaction(char action, int nextMode);
+
+    CTradeReportModel& Model() { return m_model; }
+    const CTradeReportModel& Model() const { return m_model; }
+    CDepoDataObjectDS& Schemes() { return m_schemes; }
+    CSettlPairDataObjectByCurr& Customers() { return m_pairs; }
+    CPrCurrDO& PriceCurrencies() { return m_priceCurrencies; }
+    CPaymentCurrencyFilterDataObject& SettlCurrencies() { return m_payCurrencies; }
+    CReportSnoopy& ReportWatcher() { return m_report; }
+    const AccelTable& GetEntryKeys() const { return m_accel; }
+    int UpdateGuard() const { return m_nUpdate; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(DataExchange* dx) override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnTimer(UINT_PTR id) override;
+    const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
+    // What the report's message would be sent with; the frame's own send by default.
+    virtual BOOL SendReport(int action);
+
+    bool SaveControls();
+    void LoadControls();
+
+private:
+    void MapPageMessages();
+    void ApplyControlStates();
+    void ApplyScheme();
+    void RefreshIssueList(const CIssuesWideItem& issue, bool found);
+    // Waits for a reopened list unless this thread holds the registry lock; a time-out leaves it.
+    static void WaitForList(CFEDataObject& list);
+    void RepaintState();
+    void OnInstrumentSelected();
+    void OnSchemeChanged();
+    void OnPriceCurrencyChanged();
+    void OnSettlCurrencyChanged();
+    void OnAmountInputChanged();
+    void OnCustomerTyped();
+    void OnToggleDirection();
+    void OnFavouriteInstruments();
+    void OnFavouriteCustomers();
+    void OnFavouriteInstrument(UINT id);
+    void OnFavouriteCustomer(UINT id);
+    bool SelectFavouriteInstrument(const QString& name);
+    void TakeFavouriteCustomer(const QString& customer);
+    LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
+    void LoadBitmaps();
+
+    StreamRegistry& m_registry;
+    TradeReportLookups m_lookups;
+    CTradeReportModel m_model{m_lookups};
+    int m_nUpdate = 1;
+    UINT_PTR m_nInstrumentTimer = 0;
+
+    WholeTable<CPaymentCurrencyFilterDataObject> m_payCurrencies;
+    WholeTable<CPrCurrDO> m_priceCurrencies;
+    WholeTable<CSettlPairDataObjectByCurr> m_pairs;
+    WholeTable<CAssetInstrDataObject> m_assets;
+    WholeTable<CDepoDataObjectDS> m_schemes;
+    WholeTable<CReportSnoopy> m_report;
+
+    CIssueDataKeyCombo m_issueCombo;
+    CTradeContraCombo m_contraCombo;
+    CInstrDataKeyCombo m_assetCombo;
+    CFUAutoCompleteCBEx m_customerCombo;
+    CDataKeyCombo m_priceCurrencyCombo;
+    CDataKeyCombo m_payCurrencyCombo;
+    CDataKeyCombo m_schemeCombo;
+    CAutoCmpltCombo m_memoCombo;
+    CBcdEdit m_priceEdit{kBcdPrice};
+    CBcdEdit m_quantityEdit{kBcdQuantity};
+    CBcdEdit m_amountEdit{kBcdMoney};
+    SpinButtonCtrl m_spin;
+    CBSInidic m_indicator{120};
+    Font m_priceFont;
+    Font m_stateFont;
+    Brush m_stateBrush;
+    Brush m_clearBrush;
+    Bitmap m_bitmaps[3];
+    AccelTable m_accel;
+};
