@@ -8,6 +8,7 @@
 #include "shell/admin/RegistryWnd.h"
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
+#include "trades/TradeDlg.h"
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
 
@@ -68,6 +69,14 @@ std::unique_ptr<Window> MakeOrderPage(const PageContext&, Window* strip, UINT, c
     return page;
 }
 
+std::unique_ptr<Window> MakeTradePage(const PageContext& context, Window* strip, UINT, const QString& caption)
+{
+    auto page = std::make_unique<CTradeDlg>(context.registry);
+    if (!page->Create(strip, caption))
+        return nullptr;
+    return page;
+}
+
 // --- stand-ins of the upper strip's pages: what is missing (empty: the tab's caption), help context,
 // new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
 // (none: a stand-in keeps no settings that the real page would find)
@@ -100,7 +109,6 @@ constexpr SIZE kEntryMinSize{220, 60};
 
 const StandInPage kStockUpdateDlg{u"", 15, ID_WINDOW_STOCK_UPDATE, u"", kIssueTradeQuoteDrops,
                                   kEntryMinSize, u"", 138};
-const StandInPage kTradeDlg{u"", 16, ID_WINDOW_TRADE, u"", kTradeReportDrops, kEntryMinSize, u"", 154};
 const StandInPage kRepoReportDlg{u"", 16, ID_WINDOW_REPO, u"", kRepoReportDrops, kEntryMinSize, u"",
                                  140};
 const StandInPage kMarketMakingDlg{u"", 16, ID_WINDOW_MARKETMAKING, u"", kMarketMakingDrops,
@@ -162,7 +170,7 @@ const std::vector<LowerPageRow>& LowerPageRows()
         {u"Quote Update", ID_WINDOW_STOCK_UPDATE, nullptr, &kStockUpdateDlg, 15, 1, 0},
         {u"Buy Order", ID_WINDOW_LO_STOCK_BUY_ORDER, &MakeOrderPage<CStockBuyOrderDlg>, nullptr, -1, 4, 0},
         {u"Sell Order", ID_WINDOW_LO_STOCK_SELL_ORDER, &MakeOrderPage<CStockSellOrderDlg>, nullptr, -1, 3, 0},
-        {u"Trade Report", ID_WINDOW_TRADE, nullptr, &kTradeDlg, 16, 2, 0},
+        {u"Trade Report", ID_WINDOW_TRADE, &MakeTradePage, nullptr, 16, 2, 0},
         {u"Repo Report", ID_WINDOW_REPO, nullptr, &kRepoReportDlg, 16, 0, 0},
         {u"Market Making", ID_WINDOW_MARKETMAKING, nullptr, &kMarketMakingDlg, 16, 7, 0},
         {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, nullptr, &kAssetWithDrawDlg, -1, 0, 0},

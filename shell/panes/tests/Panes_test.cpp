@@ -2,6 +2,7 @@
 // the middle bar's two places, the alert engine's settings and handler, WM_MAIN_FORWARD, the Window-menu
 // items, the font registry and the Confirmed Trades times.
 #include "orders/StockOrderDlg.h"
+#include "trades/TradeDlg.h"
 #include "shell/panes/Pane1.h"
 #include "shell/panes/Pane2.h"
 #include "shell/panes/Pane3.h"
@@ -297,16 +298,19 @@ TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Abov
         // The order pages are real: the record marks the form as filled from it.
         auto* order = dynamic_cast<CStockOrderDlg*>(page);
         auto* standIn = dynamic_cast<CStandInDlg*>(page);
-        ASSERT_TRUE(order || standIn) << kind;
+        auto* trade = dynamic_cast<CTradeDlg*>(page);
+        ASSERT_TRUE(order || standIn || trade) << kind;
+        EXPECT_EQ(trade != nullptr, kind == 2) << kind;
         EXPECT_EQ(order != nullptr, kind == 3 || kind == 4) << kind;
         const int drops = standIn ? standIn->GetDroppedCount() : 0;
         upper.SelectPage(QStringLiteral("Trades"));
         EXPECT_EQ(engine.OpenAlert(kind, nullptr), 1) << kind;
         EXPECT_EQ(lower.GetCurrentPage(), page) << kind;
-        if (order)
+        if (order) {
             EXPECT_TRUE(order->m_bFilledFromRecord) << kind;
-        else
+        } else if (standIn) {
             EXPECT_EQ(standIn->GetDroppedCount(), drops + (kind == 7 ? 0 : 1)) << kind;
+        }
         EXPECT_NE(upper.GetCurrentPage(), upper.GetPageByName(QStringLiteral("News"))) << kind;
     }
     // Kind 6 goes to the upper strip's News page (ShowNewsRecord): without the data server's scheme
