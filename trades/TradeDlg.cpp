@@ -724,36 +724,42 @@ void CTradeDlg::OnConnect()
 
 // --- favourites
 
-void CTradeDlg::OnFavouriteInstruments()
+bool CTradeDlg::FavouriteButtonEnabled(int buttonId)
 {
-    Window* button = GetDlgItem(IDC_FAVORITE_INSTR);
-    if (!button || !button->IsWindowEnabled())
-        return;
+    Window* button = GetDlgItem(buttonId);
+    return button && button->IsWindowEnabled();
+}
+
+// The favourites dialog of a kind (0 customers, 1 instruments) while its button is enabled; the focus
+// goes back where it was. False when nothing was chosen.
+bool CTradeDlg::ChooseFavourite(int kind, int buttonId, QString& chosen)
+{
+    if (!FavouriteButtonEnabled(buttonId))
+        return false;
     const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
-    QString chosen;
-    if (GetShellServices().RunFavorites(1, this, &chosen))
-        SelectFavouriteInstrument(chosen);
+    const bool taken = GetShellServices().RunFavorites(kind, this, &chosen);
     if (Window* w = Window::FromHandle(focus))
         w->SetFocus();
+    return taken;
+}
+
+void CTradeDlg::OnFavouriteInstruments()
+{
+    QString chosen;
+    if (ChooseFavourite(1, IDC_FAVORITE_INSTR, chosen))
+        SelectFavouriteInstrument(chosen);
 }
 
 void CTradeDlg::OnFavouriteCustomers()
 {
-    Window* button = GetDlgItem(IDC_FAVORITE_CUST);
-    if (!button || !button->IsWindowEnabled())
-        return;
-    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
     QString chosen;
-    if (GetShellServices().RunFavorites(0, this, &chosen))
+    if (ChooseFavourite(0, IDC_FAVORITE_CUST, chosen))
         TakeFavouriteCustomer(chosen);
-    if (Window* w = Window::FromHandle(focus))
-        w->SetFocus();
 }
 
 void CTradeDlg::OnFavouriteInstrument(UINT id)
 {
-    Window* button = GetDlgItem(IDC_FAVORITE_INSTR);
-    if (!button || !button->IsWindowEnabled())
+    if (!FavouriteButtonEnabled(IDC_FAVORITE_INSTR))
         return;
     SelectFavouriteInstrument(GetShellServices().GetFavouriteInstrument(id));
     SaveControls();
@@ -761,10 +767,8 @@ void CTradeDlg::OnFavouriteInstrument(UINT id)
 
 void CTradeDlg::OnFavouriteCustomer(UINT id)
 {
-    Window* button = GetDlgItem(IDC_FAVORITE_CUST);
-    if (!button || !button->IsWindowEnabled())
-        return;
-    TakeFavouriteCustomer(GetShellServices().GetFavouriteCustomer(id));
+    if (FavouriteButtonEnabled(IDC_FAVORITE_CUST))
+        TakeFavouriteCustomer(GetShellServices().GetFavouriteCustomer(id));
 }
 
 bool CTradeDlg::SelectFavouriteInstrument(const QString& name)

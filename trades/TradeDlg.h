@@ -140,6 +140,8 @@ private:
     void OnAmountInputChanged();
     void OnCustomerTyped();
     void OnToggleDirection();
+    bool FavouriteButtonEnabled(int buttonId);
+    bool ChooseFavourite(int kind, int buttonId, QString& chosen);
     void OnFavouriteInstruments();
     void OnFavouriteCustomers();
     void OnFavouriteInstrument(UINT id);

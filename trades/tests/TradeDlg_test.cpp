@@ -18,6 +18,7 @@
 
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
+#include "link/AddressWatch.h"
 #include "tables/DataFilter.h"
 #include "tables/Firm.h"
 #include "tables/IssuesShortDataObjects.h"
@@ -70,6 +71,53 @@ public:
     }
     std::vector<QString> received;
 };
+
+QStringList TradeCurrencyCodes(CFEDataObject& list)
+{
+    QStringList codes;
+    for (int i = 0; list.SelectItem(i); ++i) {
+        QString code;
+        list.GetCellText(0, code);
+        codes << code;
+    }
+    return codes;
+}
+
+TEST(TradePriceCurrencies, PercentPricesListPctAloneAndOtherPricesEverythingElse)
+{
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    WholeTable<CTradeDlg::CPrCurrDO> list{registry};
+    const auto row = [](int id, const char* code, const char* rate) {
+        CCurrencyItem item(QString::fromLatin1(code));
+        item.id = id;
+        item.item_value = QString::fromLatin1(rate);
+        return item;
+    };
+    const auto fill = [&] {
+        TableLock lock(list.Lock());
+        list.OnStreamBegin();
+        list.InsertItem(row(1, "USD", "1.000000"));
+        list.InsertItem(row(2, "PCT", "1.000000"));
+        list.InsertItem(row(3, "EUR", "1.085000"));
+    };
+    fill();
+    EXPECT_EQ(TradeCurrencyCodes(list), (QStringList{"EUR", "USD"}));
+    EXPECT_TRUE(list.SetPercentPrices(true));
+    EXPECT_FALSE(list.SetPercentPrices(true)) << "the same flag changes nothing";
+    fill();
+    EXPECT_EQ(TradeCurrencyCodes(list), (QStringList{"PCT"}));
+
+    // The rule is the inserts': a listed row that changes stays listed.
+    EXPECT_TRUE(list.SetPercentPrices(false));
+    fill();
+    list.SetPercentPrices(true);
+    {
+        TableLock lock(list.Lock());
+        list.UpdateItem(row(1, "USD", "1.010000"));
+    }
+    EXPECT_TRUE(TradeCurrencyCodes(list).contains(QStringLiteral("USD")));
+}
 
 class TradeDlgTest : public quote_test::QuoteSandboxTest {
 protected:
@@ -226,6 +274,12 @@ TEST_F(TradeDlgTest, ChoosingAnInstrumentEntersTheReportAndNarrowsSchemesCustome
     EXPECT_EQ(p.Model().f.reg, QStringLiteral("LOA"));
     EXPECT_TRUE(Lists(*contras, "CS"));
     EXPECT_TRUE(p.PriceCurrencies().PercentPrices()) << "a delivery instrument is priced in percent";
+    EXPECT_TRUE(WaitUntil([&] { return TradeCurrencyCodes(p.PriceCurrencies()) == QStringList{"PCT"}; }));
+    Choose("ACME");
+    EXPECT_TRUE(WaitUntil([&] {
+        const QStringList codes = TradeCurrencyCodes(p.PriceCurrencies());
+        return codes.contains(QStringLiteral("EUR")) && !codes.contains(QStringLiteral("PCT"));
+    }));
 }
 
 TEST_F(TradeDlgTest, TypingPriceAndQuantityUpdatesTheAmountAndTheIndicatorFlipsTheStateColour)
@@ -437,6 +491,17 @@ TEST_F(TradeDlgTest, FavouriteKeysTakeInstrumentAndCustomerAndTheMainWindowKeeps
     EXPECT_TRUE(frame.commands.empty()) << "the page's keys come first";
     Key(Qt::Key_F4, Qt::NoModifier);
     EXPECT_EQ(frame.commands, std::vector<UINT>{ID_WINDOW_TRADES}) << "F4 is the main window's";
+
+    // The favourites dialogs behind the heart buttons (Ctrl+I and Ctrl+K).
+    shell.favoritesAccepted = true;
+    shell.favoritesSelection = QStringLiteral("BOND26");
+    Key(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(shell.favoritesRuns, std::vector<int>{1});
+    EXPECT_EQ(p.Model().f.instrument, QStringLiteral("BOND26"));
+    shell.favoritesSelection = QStringLiteral("ALF01");
+    Press(IDC_FAVORITE_CUST);
+    EXPECT_EQ(shell.favoritesRuns, (std::vector<int>{1, 0}));
+    EXPECT_EQ(p.Model().Customer(), QStringLiteral("ALF01"));
     page->DestroyWindow();
     page.reset();
     app->m_pMainWnd = nullptr;
