@@ -79,9 +79,12 @@ int ShowAppMessageBox(Window* owner, const QString& text, UINT type)
 QString FormatLocalizedString(UINT stringId, const QString& value)
 {
     QString text = MakeLocalizedString(stringId);
-    const qsizetype s = text.indexOf(QStringLiteral("%s"));
-    const qsizetype d = text.indexOf(QStringLiteral("%d"));
-    const qsizetype at = s < 0 ? d : d < 0 ? s : std::min(s, d);
+    qsizetype at = -1;
+    for (const QStringView mark : {u"%s", u"%d", u"%i"}) {
+        const qsizetype found = text.indexOf(mark);
+        if (found >= 0 && (at < 0 || found < at))
+            at = found;
+    }
     if (at >= 0)
         text.replace(at, 2, value);
     return text;

@@ -39,6 +39,6 @@ struct ListContents {
 // A message box over the window (the active window for none), captioned with the localised application
 // title.
 int ShowAppMessageBox(Window* owner, const QString& text, UINT type);
-// The string with its first "%s" or "%d" replaced by the value: a language file's text is never read
+// The string with its first "%s", "%d" or "%i" replaced by the value: a language file's text is never read
 // as a format.
 QString FormatLocalizedString(UINT stringId, const QString& value);
