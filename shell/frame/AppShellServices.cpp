@@ -4,17 +4,14 @@
 #include "shell/options/Favorites.h"
 #include "shell/options/OptionsSheet.h"
 #include "shell/panes/Pane2.h"
-#include "shell/panes/StandIn.h"
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
 
-#include "toolkit/AcceptedDrops.h"
+#include "alerts/GroupDialogs.h"
 
 #include "platform/ui/WinApp.h"
 
 namespace {
-
-const StandInPage kGroupManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 
 CMainFrame* ShellMainFrame()
 {
@@ -110,8 +107,7 @@ void CAppShellServices::RecalcPaneLayout()
 
 bool CAppShellServices::RunGroupManager(const GroupManagerRequest& request)
 {
-    ShowStandInBox(request.parent, QStringLiteral("Group Manager"), kGroupManagerStandIn);
-    return false;
+    return ::RunGroupManager(request);
 }
 
 CAppShellServices& AppShellServices()

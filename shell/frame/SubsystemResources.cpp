@@ -1,5 +1,6 @@
 #include "shell/frame/SubsystemResources.h"
 
+#include "alerts/resources/GroupDialogSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
@@ -19,4 +20,5 @@ void RegisterSubsystemResources()
     RegisterNewsChartIpoResources();
     RegisterOrderCheckResources();
     RegisterStockOrderResources();
+    RegisterGroupDialogResources();
 }
