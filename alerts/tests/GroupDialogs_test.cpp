@@ -110,7 +110,7 @@ protected:
     QStringList messages_;
 };
 
-ModalAnswer NoInner(ModalRequest&) { return IDCANCEL; }
+ModalAnswer GroupDialogsNoInner(ModalRequest&) { return IDCANCEL; }
 
 TEST_F(GroupDialogs, NewProposesTheSmallestFreeNumberAndCancellingItsEditLeavesNoGroup)
 {
@@ -254,7 +254,7 @@ TEST_F(GroupDialogs, RemoveSelectsTheGroupStoredBeforeItOrTheNewFirstOne)
             EXPECT_FALSE(Enabled(manager, IDC_GRP_REMOVE));
             manager.EndDialog(IDOK);
         },
-        NoInner);
+        GroupDialogsNoInner);
     EXPECT_EQ(shown, (QStringList{"Alpha", "Alpha", ""}));
 }
 
@@ -464,7 +464,7 @@ protected:
     std::unique_ptr<WholeTable<CIssuesWideDataObject>> issues_;
 };
 
-std::vector<std::string> SourceLines(const std::vector<GroupSource>& sources)
+std::vector<std::string> GroupSourceLines(const std::vector<GroupSource>& sources)
 {
     std::vector<std::string> lines;
     for (const GroupSource& source : sources) {
@@ -493,7 +493,7 @@ TEST_F(GroupManagerOverTable, SourcesFollowTheGroupColumnTheUniqueFlagAndSortByN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.groupColumn);
-        EXPECT_EQ(SourceLines(BuildGroupSources(*issues_, c.groupColumn, kFullNameColumn, c.unique)), c.expected);
+        EXPECT_EQ(GroupSourceLines(BuildGroupSources(*issues_, c.groupColumn, kFullNameColumn, c.unique)), c.expected);
     }
 }
 
