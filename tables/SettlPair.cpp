@@ -280,6 +280,16 @@ const char* CQuickSettlPairDataObject::GetKeyTo(char* buffer)
     return JoinKeyBound(buffer, FilterPart(m_strAccounts, "XXX"), FilterPart(m_strCurrency, "ZZZ"));
 }
 
+const char* CAllSettlPairsDataObject::GetKeyFrom(char* buffer)
+{
+    return JoinKeyBound(buffer, "A", "A");
+}
+
+const char* CAllSettlPairsDataObject::GetKeyTo(char* buffer)
+{
+    return JoinKeyBound(buffer, "ZZZ", "ZZZ");
+}
+
 CSettlPairCodeNumItem::CSettlPairCodeNumItem(RowCursor& row) : CFERecordItem(static_cast<int>(row.GetRowId()))
 {
     settl_pair = QString::fromLocal8Bit(row.GetNextString());

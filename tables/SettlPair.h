@@ -205,6 +205,18 @@ protected:
     QString m_strCurrency;
 };
 
+// Every settlement pair of every account set and currency, unfiltered: what the customer pickers (the
+// favourites' customer picker, the reports filter) offer.
+class CAllSettlPairsDataObject : public CQuickSettlPairDataObject {
+public:
+    explicit CAllSettlPairsDataObject(StreamRegistry& registry = TheStreamRegistry())
+        : CQuickSettlPairDataObject(registry)
+    {
+    }
+    const char* GetKeyFrom(char* buffer) override;
+    const char* GetKeyTo(char* buffer) override;
+};
+
 class CSettlPairDataObjectByCurr;
 // May the pair be used for the list's watched instrument under the filter.
 bool AcceptPairForIssue(const CSettlePairFilter* filter, const CSettlPairDataObjectByCurr& list,

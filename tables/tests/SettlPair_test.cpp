@@ -130,6 +130,16 @@ TEST(SettlPairLists, AskForKeyRangesJoinedByTheSeparatorByte)
     EXPECT_STREQ(codes.GetKeyTo(to), "DEPO\x01" "D-0001");
 }
 
+TEST(SettlPairLists, TheCustomerPickersListAsksForEveryAccountSetAndCurrencyWhateverItsFilter)
+{
+    WholeTable<CAllSettlPairsDataObject> all;
+    all.SetFilter(QStringLiteral("USD"), QStringLiteral("B"));
+    char from[1024];
+    char to[1024];
+    EXPECT_STREQ(all.GetKeyFrom(from), "A\x01" "A");
+    EXPECT_STREQ(all.GetKeyTo(to), "ZZZ\x01ZZZ");
+}
+
 // The debugger output written while the function runs.
 template <class F>
 std::string DebugOutputOf(F f)
