@@ -1,6 +1,7 @@
 #include "shell/frame/SubsystemResources.h"
 
 #include "alerts/resources/GroupDialogSymbols.h"
+#include "assets/resources/AssignDlgSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
@@ -21,4 +22,5 @@ void RegisterSubsystemResources()
     RegisterOrderCheckResources();
     RegisterStockOrderResources();
     RegisterGroupDialogResources();
+    RegisterAssignDlgResources();
 }

@@ -1,6 +1,6 @@
 #include "shell/options/Favorites.h"
 
-#include "shell/options/AssignDlgs.h"
+#include "assets/AssignDlgs.h"
 
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/ProfileWriter.h"

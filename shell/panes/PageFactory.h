@@ -18,8 +18,7 @@
 //   and restore orders and the asset history of the upper strip (CTabUpWnd), the alert manager (CAlertsList::RunAlertManager) and the group manager
 //   (CAppShellServices::RunGroupManager): the call becomes the subsystem's dialog run modally, with the same
 //   owner and the same handling of its result. The clearing warning already runs assets' CClearingWarningDlg
-//   from the main frame. The favourites' pickers (shell/options/AssignDlgs.h) give way to assets'
-//   CAssignCustomerDlg and CAssignInstrDlg in CFavoritesDlg::Assign.
+//   from the main frame, and the favourites run assets' CAssignCustomerDlg and CAssignInstrDlg.
 // - What the subsystem's windows ask of the shell goes through toolkit/ShellServices.h, never through a
 //   shell/ header (the build checks it); a new need is a new operation there, answered in
 //   shell/frame/AppShellServices.cpp and by the fake of the subsystems' tests.

@@ -95,20 +95,6 @@ DialogTemplate FavoritesTemplate()
     return d;
 }
 
-// The two pickers the favourites assign through, until their own windows arrive: a caption and a text.
-DialogTemplate PickerTemplate(UINT id, const char* symbol, int field, const char* fieldSymbol, const char* label)
-{
-    DialogTemplate d = Template(id, symbol, QString(), kModalTemplateStyle, RECT{0, 0, 220, 70});
-    d.items = {
-        Item(IDC_STATIC, "IDC_STATIC", "STATIC", label, kChild | SS_LEFT, RECT{7, 9, 50, 17}),
-        Item(field, fieldSymbol, "EDIT", "", kTab | WS_BORDER | ES_AUTOHSCROLL, RECT{52, 7, 213, 19}),
-        Item(IDC_ASSIGN_FULLNAME, "IDC_ASSIGN_FULLNAME", "STATIC", "", kChild | SS_LEFT, RECT{7, 26, 213, 44}),
-        Item(IDOK, "IDOK", "BUTTON", "OK", kTab | WS_GROUP | BS_DEFPUSHBUTTON, RECT{109, 50, 159, 64}),
-        Item(IDCANCEL, "IDCANCEL", "BUTTON", "Cancel", kTab | BS_PUSHBUTTON, RECT{163, 50, 213, 64}),
-    };
-    return d;
-}
-
 // The entry dialogs' favourite keys: Alt with a digit for an instrument, Ctrl for a customer, on either
 // row of digits; Ctrl+I and Ctrl+K for the pickers.
 AcceleratorResource EntryKeys()
@@ -134,10 +120,6 @@ const ResourceRegistrar kCustomerChoiceResources([] {
     Resources::AddDialog(DefaultCustomersTemplate());
     Resources::AddDialog(ExceptionsTemplate());
     Resources::AddDialog(FavoritesTemplate());
-    Resources::AddDialog(PickerTemplate(IDD_ASSIGN_INSTR, "IDD_ASSIGN_INSTR", IDC_ASSIGN_INSTR, "IDC_ASSIGN_INSTR",
-                                        "Instrument:"));
-    Resources::AddDialog(PickerTemplate(IDD_ASSIGN_CUSTOMER, "IDD_ASSIGN_CUSTOMER", IDC_CUSTOMER, "IDC_CUSTOMER",
-                                        "Customer:"));
     Resources::AddAccelerators(EntryKeys());
 });
 

@@ -4,8 +4,8 @@
 #include "toolkit/resources/ShellSymbols.h"
 
 // The resource symbols of the customer choices: the default-customers page and its exceptions dialog, the
-// favourites dialog with its keys, and the two pickers it assigns through. The check-list buttons are the
-// shell's (IDC_MM, IDC_CHECKALL, IDC_UNCHECKALL, IDC_INVERT).
+// favourites dialog with its keys (the two pickers it assigns through are the assets subsystem's). The
+// check-list buttons are the shell's (IDC_MM, IDC_CHECKALL, IDC_UNCHECKALL, IDC_INVERT).
 #define VANTOR_CUSTOMER_CHOICE_SYMBOLS(X) \
     X(IDD_DEFCUSTOMERS, 5940) \
     X(IDC_DEPO_ACCOUNTS, 5939) \
@@ -21,10 +21,6 @@
     X(IDC_FAVORITE9, 5789) \
     X(ID_FAVORITE_ASSIGN, 1976) \
     X(ID_FAVORITE_CLEAR, 1977) \
-    X(IDD_ASSIGN_INSTR, 5847) \
-    X(IDD_ASSIGN_CUSTOMER, 5848) \
-    X(IDC_ASSIGN_INSTR, 5344) \
-    X(IDC_ASSIGN_FULLNAME, 5667) \
     X(ID_FAVORITE_INSTR0, 6053) \
     X(ID_FAVORITE_INSTR9, 6062) \
     X(ID_FAVORITE_CUST0, 6063) \

@@ -1,18 +1,27 @@
 // The favourite instruments and customers: the keypad dialog, assigning through the pickers, what is kept
 // in the profile, and the entry dialogs' keys.
-#include "shell/options/AssignDlgs.h"
 #include "shell/options/Favorites.h"
 
+#include "assets/resources/AssignDlgSymbols.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/ToolkitTableServices.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
+#include "link/Link.h"
+#include "link/tests/streams/StreamTestSupport.h"
 #include "platform/ui/AccelTable.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/post/Post.h"
+#include "sandbox/SandboxPeer.h"
+#include "sandbox/tests/SandboxLogin.h"
+#include "tables/TableServices.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
+
+#include <string>
 
 namespace {
 
@@ -37,21 +46,58 @@ protected:
         ASSERT_NE(button, nullptr);
         button->click();
     }
-    // Answers a picker by typing the text and pressing OK.
-    static ModalAnswer Pick(ModalRequest& request, const QString& text)
+    static void PressOk(QWidget* dialog)
     {
-        auto* edit = request.widget->findChild<QLineEdit*>();
-        if (!edit)
-            return IDCANCEL;
-        edit->setText(text);
-        for (QAbstractButton* button : request.widget->findChildren<QAbstractButton*>())
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
             if (button->text() == QStringLiteral("OK"))
                 button->click();
-        return std::nullopt;
     }
 };
 
-TEST_F(Favourites, AClickOnAnEmptyButtonAssignsAndTheDialogStaysOpenASecondClickPicksIt)
+// The pickers follow the sandbox's instruments and settlement pairs through the process's registry.
+class FavouritesAssigned : public Favourites {
+protected:
+    void SetUp() override
+    {
+        Favourites::SetUp();
+        SetTableServices(&services);
+        std::string error;
+        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+        ASSERT_TRUE(session.Open(TheStreamRegistry(), "ALFA@trader1")) << LarnixGetLastError();
+        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
+    }
+    void TearDown() override
+    {
+        sandbox.Stop();
+        SetTableServices(nullptr);
+        Favourites::TearDown();
+    }
+
+    // Answers a picker as the user does: the instrument chosen from its list once the list has it, the
+    // customer typed into its combo (nothing when the text is empty); then OK.
+    static ModalAnswer Pick(ModalRequest& request, const QString& text)
+    {
+        auto* combo = request.widget->findChild<QComboBox*>();
+        if (!combo)
+            return IDCANCEL;
+        if (!text.isEmpty() && combo->isEditable()) {
+            combo->lineEdit()->setText(text);
+        } else if (!text.isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return combo->findText(text) >= 0; })) << text.toStdString();
+            const int at = combo->findText(text);
+            combo->setCurrentIndex(at);
+            Q_EMIT combo->activated(at);
+        }
+        PressOk(request.widget);
+        return std::nullopt;
+    }
+
+    CToolkitTableServices services;
+    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
+    stream_test::Session session;
+};
+
+TEST_F(FavouritesAssigned, AClickOnAnEmptyButtonAssignsAndTheDialogStaysOpenASecondClickPicksIt)
 {
     CFavoritesDlg dialog(CFavoritesDlg::kInstruments);
     QStringList pickerCaptions;
@@ -76,6 +122,41 @@ TEST_F(Favourites, AClickOnAnEmptyButtonAssignsAndTheDialogStaysOpenASecondClick
     EXPECT_EQ(buttonTextAfterAssign, QStringLiteral("NWND"));
     EXPECT_EQ(dialog.GetSelection(), QStringLiteral("NWND"));
     EXPECT_EQ(GetFavouriteInstrument(ID_FAVORITE_INSTR0 + 7), QStringLiteral("NWND"));
+}
+
+TEST_F(FavouritesAssigned, AnAssignWithoutAChoiceEmptiesTheFavouriteAndATypedCustomerShowsOnItsButton)
+{
+    WriteFileBytes(Profile(), "[FavouriteCustomers]\nButton2=BET01\nButton5=GAM01\n");
+    CFavoritesDlg dialog(CFavoritesDlg::kCustomers);
+    const struct {
+        int button;
+        const char* typed;
+    } assigns[] = {{2, ""}, {5, "ZED-77"}};
+    const char* typed = nullptr;
+    QStringList shown;
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind == ModalKind::PopupMenu)
+            return static_cast<int>(ID_FAVORITE_ASSIGN);
+        if (request.kind != ModalKind::Dialog)
+            return std::nullopt;
+        if (request.id == static_cast<int>(IDD_ASSIGN_CUSTOMER))
+            return Pick(request, QString::fromLatin1(typed));
+        if (request.id != static_cast<int>(IDD_FAVORITES))
+            return std::nullopt;
+        for (const auto& assign : assigns) {
+            typed = assign.typed;
+            Window* button = dialog.GetDlgItem(IDC_FAVORITE0 + assign.button);
+            dialog.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(button->GetSafeHwnd().ToParam()), 0);
+            EXPECT_TRUE(WaitUntil(
+                [&] { return dialog.GetDlgItemText(IDC_FAVORITE0 + assign.button) == QString::fromLatin1(assign.typed); }));
+            shown << dialog.GetDlgItemText(IDC_FAVORITE0 + assign.button);
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("ZED-77")}));
+    EXPECT_EQ(GetFavouriteCustomer(ID_FAVORITE_CUST0 + 2), QString());
+    EXPECT_EQ(GetFavouriteCustomer(ID_FAVORITE_CUST0 + 5), QStringLiteral("ZED-77"));
 }
 
 TEST_F(Favourites, CancelAfterAssigningAndClearingStillStoresTheEntries)
