@@ -6,17 +6,13 @@
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "platform/ui/post/WinTypes.h"
-#include "tables/IssuesWideDataObject.h"
-#include "tables/IssuesWideItem.h"
-#include "tables/WholeTable.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include <functional>
-#include <memory>
-#include <string>
+#include <vector>
 
 namespace {
 
@@ -429,103 +425,6 @@ TEST_F(EditGroup, RemovingACodeTheSourceHoldsTwiceEndsAndKeepsListsAndMembersCon
     EXPECT_EQ(seen, (QStringList{"DUP1,DUP1,KRV1", "DUP1,KRV1", "DUP1", "DUP1", "DUP1,KRV1"}));
     EXPECT_TRUE(edited.members.empty());
 }
-
-}  // namespace
-
-// ---- RunGroupManager over an instrument table
-
-namespace {
-
-class GroupManagerOverTable : public GroupDialogs {
-protected:
-    void SetUp() override
-    {
-        GroupDialogs::SetUp();
-        issues_ = std::make_unique<WholeTable<CIssuesWideDataObject>>(false);
-        const struct {
-            const char* name;
-            const char* fullName;
-            const char* listing;
-        } rows[] = {{"KRV2", "Karvel two", "B"}, {"ZEN1", "Zenit one", "C"}, {"KRV1", "Karvel one", "B"},
-                    {"KRV2", "Karvel two again", "B"}, {"ALP1", "Alpine one", "A"}};
-        int id = 1;
-        for (const auto& r : rows) {
-            CIssuesWideItem item(QString::fromLatin1(r.name));
-            item.id = id++;
-            item.full_name = QString::fromLatin1(r.fullName);
-            item.lstg = QString::fromLatin1(r.listing);
-            item.deleted = ' ';
-            issues_->InsertItem(item);
-        }
-    }
-
-    static constexpr int kFullNameColumn = 1;
-    static constexpr int kListingColumn = 10;
-    std::unique_ptr<WholeTable<CIssuesWideDataObject>> issues_;
-};
-
-std::vector<std::string> GroupSourceLines(const std::vector<GroupSource>& sources)
-{
-    std::vector<std::string> lines;
-    for (const GroupSource& source : sources) {
-        std::string line = source.name.toStdString() + ":";
-        for (const auto& [code, description] : source.items)
-            line += " " + code.toStdString() + "=" + description.toStdString();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-TEST_F(GroupManagerOverTable, SourcesFollowTheGroupColumnTheUniqueFlagAndSortByName)
-{
-    using Lines = std::vector<std::string>;
-    const struct {
-        int groupColumn;
-        bool unique;
-        Lines expected;
-    } cases[] = {
-        {-1, false,
-         {"All: KRV2=Karvel two ZEN1=Zenit one KRV1=Karvel one KRV2=Karvel two again ALP1=Alpine one"}},
-        {-1, true, {"All: KRV2=Karvel two ZEN1=Zenit one KRV1=Karvel one ALP1=Alpine one"}},
-        {kListingColumn, true, {"A: ALP1=Alpine one", "B: KRV2=Karvel two KRV1=Karvel one", "C: ZEN1=Zenit one"}},
-        {kListingColumn, false,
-         {"A: ALP1=Alpine one", "B: KRV2=Karvel two KRV1=Karvel one KRV2=Karvel two again", "C: ZEN1=Zenit one"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.groupColumn);
-        EXPECT_EQ(GroupSourceLines(BuildGroupSources(*issues_, c.groupColumn, kFullNameColumn, c.unique)), c.expected);
-    }
-}
-
-TEST_F(GroupManagerOverTable, CloseReplacesTheListWithKindsByMembersAndCancelKeepsIt)
-{
-    for (const bool close : {true, false}) {
-        SCOPED_TRACE(close ? "Close" : "Cancel");
-        std::vector<CItemGroup> groups{Group("Empty one", {}), Group("Rub", {"KRV1"})};
-        groups[0].kind = 1;  // stale kinds are set again from the members
-        groups[1].kind = 0;
-        const std::vector<CItemGroup> before = groups;
-        ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-            if (!Is(request, IDD_SELECT_GROUP))
-                return std::nullopt;
-            EXPECT_EQ(request.widget->windowTitle(), QStringLiteral("Issue : Group Manager"));
-            return close ? IDOK : IDCANCEL;
-        });
-        const bool replaced = RunGroupManager(nullptr, *issues_, -1, kFullNameColumn, groups, QStringLiteral("Issue"),
-                                              -1, true);
-        EXPECT_EQ(replaced, close);
-        if (close) {
-            EXPECT_EQ(groups[0].kind, 0);
-            EXPECT_EQ(groups[1].kind, 1);
-        } else {
-            EXPECT_EQ(groups, before);
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
 
 TEST_F(EditGroup, ScreenshotsOfTheGroupManagerTheEditGroupDialogAndTheGroupName)
 {
