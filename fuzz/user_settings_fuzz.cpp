@@ -13,6 +13,7 @@
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
 #include "toolkit/ToolkitTableServices.h"
+#include "trades/TradesFilter.h"
 
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsEdit.h"
@@ -26,6 +27,7 @@
 #include "tables/DataFilter.h"
 #include "tables/ProfileSectionMap.h"
 #include "tables/TableServices.h"
+#include "tables/TradeItem.h"
 #include "tables/ValueText.h"
 
 #include <QDir>
@@ -199,6 +201,32 @@ void ReadFilterSections(const QString&)
     Check(instr.Describe().isEmpty() && instr.Match(QStringLiteral("ANY")));
 }
 
+// The Trades page's filter ("TradesFilter"): any mode, dates and flags load, describe and judge a trade;
+// loading the same section twice gives the same filter, and an interval's dates are real days.
+void ReadTradesFilter(const QString&)
+{
+    CTradesFilter filter;
+    filter.LoadSettings("TradesFilter");
+    CTradesFilter again;
+    again.LoadSettings("TradesFilter");
+    Check(filter.m_nUseFilter == again.m_nUseFilter && filter.m_moment.m_nMode == again.m_moment.m_nMode);
+    Check(filter.m_moment.m_from == again.m_moment.m_from && filter.m_moment.m_to == again.m_moment.m_to);
+    Check(filter.m_type.m_nB == again.m_type.m_nB && filter.m_type.m_nR1 == again.m_type.m_nR1 &&
+          filter.m_type.m_nR2 == again.m_type.m_nR2);
+    Check(filter.m_moment.m_from.isValid() && filter.m_moment.m_to.isValid());
+    (void)filter.GetDescription();
+    CTradeItem trade;
+    trade.issue_name = filter.m_instrument.m_strStr;
+    trade.type = 'B';
+    trade.trade_moment = Moment{2026, 12, 15, 10, 0, 0, 0};
+    (void)filter.Accept(&trade);
+    trade.type_ext = 'R';
+    trade.repo_action = '3';
+    Check(filter.Accept(&trade) == (filter.m_instrument.Match(trade.issue_name) &&
+                                    filter.m_moment.MatchDate(QDate(2026, 12, 15)) && filter.m_type.m_nR2 == 1));
+    filter.SaveSettings("TradesFilter");
+}
+
 // A sorting header's section: its layout (loaded when the header is created) and "SortCol" and "SortDir"
 // with it. The sort column is shown or none, the direction 0 or 1 for a shown column.
 class FuzzHeader : public TFEHeaderWnd<CFEListWnd, CDragHeaderWnd> {
@@ -355,6 +383,7 @@ const SettingsReader kReaders[] = {
     ReadUserCurrency,
     ReadInputHistory,
     ReadFilterSections,
+    ReadTradesFilter,
     ReadHeaderSorting,
     ReadCustomerFilters,
     ReadFavourites,

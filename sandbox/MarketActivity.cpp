@@ -177,7 +177,22 @@ void MarketActivity::Index() {
 
 void MarketActivity::Observe(const std::vector<RowChange>& changes) {
   const SandboxTable& quotes = *data_.Table("Quote");
+  const SandboxTable& aggregate = *data_.Table("Aggregate");
   for (const RowChange& change : changes) {
+    if (SameName(change.table, "Aggregate")) {
+      // Levels put in or taken out by hand are the ones kept from then on.
+      const auto levelKey = [&aggregate](const SandboxRow& row) {
+        const std::string type = aggregate.Cell(row, "type");
+        return std::make_tuple(TextCell(aggregate, row, "issue_name"), type.empty() ? ' ' : type[0],
+                               CellUnits(aggregate, row, "price"));
+      };
+      if (change.kind != RowChange::kInsert) {
+        const auto found = levels_.find(levelKey(change.before));
+        if (found != levels_.end() && found->second == change.before.id) levels_.erase(found);
+      }
+      if (change.kind != RowChange::kDelete) levels_[levelKey(change.after)] = change.after.id;
+      continue;
+    }
     if (!SameName(change.table, "Quote")) continue;
     if (change.kind != RowChange::kInsert) {
       const auto found = byName_.find(TextCell(quotes, change.before, "issue_name"));
@@ -195,6 +210,7 @@ void MarketActivity::Observe(const std::vector<RowChange>& changes) {
     resting.price = CellUnits(quotes, change.after, "price");
     resting.qty = CellUnits(quotes, change.after, "qty");
     resting.firm = TextCell(quotes, change.after, "firm_name");
+    resting.active = CellNumber(quotes.Cell(change.after, "catalyst")) == 1;
     if (resting.side == 'B' || resting.side == 'A') instruments_[found->second].book[change.after.id] = resting;
   }
 }
@@ -499,13 +515,36 @@ ActivityEvent MarketActivity::News(std::vector<RowChange>& changes) {
   return event;
 }
 
+void MarketActivity::AdjustLevels(const std::vector<RowChange>& changes, std::vector<RowChange>& levelChanges) {
+  const SandboxTable& quotes = *data_.Table("Quote");
+  std::map<std::size_t, std::set<std::pair<char, __int128>>> touched;
+  const auto touch = [&](const SandboxRow& row) {
+    const auto found = byName_.find(TextCell(quotes, row, "issue_name"));
+    const std::string side = quotes.Cell(row, "type");
+    if (found == byName_.end() || side.empty() || (side[0] != 'A' && side[0] != 'B')) return;
+    touched[found->second].insert({side[0], CellUnits(quotes, row, "price")});
+  };
+  for (const RowChange& change : changes) {
+    if (!SameName(change.table, "Quote")) continue;
+    if (change.kind != RowChange::kInsert) touch(change.before);
+    if (change.kind != RowChange::kDelete) touch(change.after);
+  }
+  for (const auto& [index, levels] : touched) RefreshLevels(instruments_[index], levels, levelChanges);
+}
+
 void MarketActivity::RefreshMarket(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,
+                                   std::vector<RowChange>& changes) {
+  RefreshLevels(instrument, levels, changes);
+  RefreshIssue(instrument, changes);
+}
+
+void MarketActivity::RefreshLevels(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,
                                    std::vector<RowChange>& changes) {
   const std::string moment = NowText();
   for (const auto& [side, price] : levels) {
     __int128 total = 0;
     for (const auto& [id, resting] : instrument.book)
-      if (resting.side == side && resting.price == price) total += resting.qty;
+      if (resting.active && resting.side == side && resting.price == price) total += resting.qty;
     const auto key = std::make_tuple(instrument.name, side, price);
     const auto found = levels_.find(key);
     if (total == 0) {
@@ -530,7 +569,10 @@ void MarketActivity::RefreshMarket(Instrument& instrument, const std::set<std::p
                                {"price", PriceText(price)}});
     if (Put("Aggregate", id, fresh, changes)) levels_[key] = id;
   }
+}
 
+void MarketActivity::RefreshIssue(Instrument& instrument, std::vector<RowChange>& changes) {
+  const std::string moment = NowText();
   SandboxTable& issues = *data_.Table("Issue");
   const SandboxRow* row = issues.Find(instrument.issueId);
   if (row == nullptr) return;

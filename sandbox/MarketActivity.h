@@ -70,6 +70,11 @@ class MarketActivity {
   ActivityEvent Step(std::vector<RowChange>& changes);
   // Every change published by the exchange passes here, so that the books stay exact whoever made them.
   void Observe(const std::vector<RowChange>& changes);
+  // The Aggregate levels of every instrument, side and price that the Quote changes touched, made equal
+  // to the active quantity resting there (a level comes with its first active quote and goes with the
+  // last; stop orders still waiting for their price count nothing); the level changes are appended.
+  // For changes that did not come from this activity's own events, which keep their levels themselves.
+  void AdjustLevels(const std::vector<RowChange>& changes, std::vector<RowChange>& levelChanges);
 
  private:
   struct Resting {
@@ -77,6 +82,7 @@ class MarketActivity {
     __int128 price = 0;  // in units of 10^-5
     __int128 qty = 0;
     std::string firm;
+    bool active = true;  // not a stop order waiting for its price
   };
   struct Instrument {
     std::uint32_t issueId = 0;
@@ -113,6 +119,11 @@ class MarketActivity {
   ActivityEvent Trade(Instrument& instrument, char side, std::vector<RowChange>& changes);
   ActivityEvent News(std::vector<RowChange>& changes);
 
+  // The Aggregate levels of the prices an event touched.
+  void RefreshLevels(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,
+                     std::vector<RowChange>& changes);
+  // The instrument's best prices and sizes in its Issue row.
+  void RefreshIssue(Instrument& instrument, std::vector<RowChange>& changes);
   // The instrument's best prices and the Aggregate levels of the prices an event touched.
   void RefreshMarket(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,
                      std::vector<RowChange>& changes);

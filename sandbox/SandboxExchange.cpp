@@ -80,7 +80,7 @@ std::vector<ActivityEvent> SandboxExchange::PlayActivity(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     std::vector<RowChange> changes;
     ActivityEvent event = activity_.Step(changes);
-    Publish(std::move(changes));
+    Publish(std::move(changes), false);
     if (event.kind == ActivityEvent::kNone) break;
     events.push_back(std::move(event));
   }
@@ -568,9 +568,16 @@ void SandboxExchange::DropAllStreams() {
   dataServer_.DropAllStreams();
 }
 
-void SandboxExchange::Publish(std::vector<RowChange> changes) {
+void SandboxExchange::Publish(std::vector<RowChange> changes, bool adjustLevels) {
   if (changes.empty()) return;
   activity_.Observe(changes);
+  if (adjustLevels) {
+    // The Aggregate levels follow every order, quote and Quote row changed by hand.
+    std::vector<RowChange> levels;
+    activity_.AdjustLevels(changes, levels);
+    activity_.Observe(levels);
+    for (RowChange& level : levels) changes.push_back(std::move(level));
+  }
   if (batchDepth_ > 0) {
     for (RowChange& change : changes) batch_.push_back(std::move(change));
     return;

@@ -246,7 +246,8 @@ class SandboxExchange {
   // gone for it, so that they open again after its next login.
   void EndSession(const std::string& client);
   void Log(const std::string& line) const;
-  void Publish(std::vector<RowChange> changes);
+  // Activity events keep their Aggregate levels themselves; every other change adjusts them here.
+  void Publish(std::vector<RowChange> changes, bool adjustLevels = true);
 
   SandboxOutbox& outbox_;
   SandboxAddresses addresses_;

@@ -364,6 +364,8 @@ TransactionServer::Outcome TransactionServer::QuoteOrder(std::string_view body, 
       {"ext_id", NumberCell(quote, "ext_id", f[15].number)},
       {"settl_pair", TextCell(quote, "settl_pair", f[16].bytes)},
       {"quote_order", NumberCell(quote, "quote_order", 1)},
+      // A quote order is an active quote, never a stop order waiting for its price.
+      {"catalyst", NumberCell(quote, "catalyst", 1)},
       {"mm", NumberCell(quote, "mm", f[18].number)},
       {"leave", NumberCell(quote, "leave", f[19].number)},
       {"visible", NumberCell(quote, "visible", f[20].number)},

@@ -95,6 +95,7 @@ inline constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x0020;
 inline constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
 inline constexpr DWORD CBS_SORT = 0x0100;
 inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
+inline constexpr DWORD CBS_DISABLENOSCROLL = 0x0800;
 inline constexpr DWORD CBS_UPPERCASE = 0x2000;
 inline constexpr int CB_ERR = -1;
 inline constexpr UINT CBN_ERRSPACE = static_cast<UINT>(-1);

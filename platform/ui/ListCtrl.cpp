@@ -2,7 +2,9 @@
 
 #include "platform/ui/ControlWidgets.h"
 
+#include <QColor>
 #include <QFontMetrics>
+#include <QPalette>
 #include <QStyle>
 
 #include <algorithm>
@@ -264,3 +266,26 @@ BOOL ListCtrl::GetCheck(int index) const
         return FALSE;
     return t->topLevelItem(index)->checkState(0) == Qt::Checked;
 }
+
+namespace {
+
+QColor ListCtrlColor(COLORREF color)
+{
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF), static_cast<int>((color >> 16) & 0xFF));
+}
+
+BOOL SetListCtrlRole(QTreeWidget* tree, QPalette::ColorRole role, COLORREF color)
+{
+    if (!tree)
+        return FALSE;
+    QPalette palette = tree->palette();
+    palette.setColor(role, ListCtrlColor(color));
+    tree->setPalette(palette);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL ListCtrl::SetBkColor(COLORREF color) { return SetListCtrlRole(Tree(), QPalette::Base, color); }
+BOOL ListCtrl::SetTextBkColor(COLORREF color) { return SetListCtrlRole(Tree(), QPalette::AlternateBase, color); }
+BOOL ListCtrl::SetTextColor(COLORREF color) { return SetListCtrlRole(Tree(), QPalette::Text, color); }

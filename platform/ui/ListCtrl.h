@@ -48,6 +48,10 @@ public:
     DWORD GetExtendedStyle() const { return m_exStyle; }
     BOOL SetCheck(int index, BOOL check = TRUE);
     BOOL GetCheck(int index) const;
+    // The colours of the list's background, of the texts' background and of the texts.
+    BOOL SetBkColor(COLORREF color);
+    BOOL SetTextBkColor(COLORREF color);
+    BOOL SetTextColor(COLORREF color);
 
 private:
     QTreeWidget* Tree() const;

@@ -38,6 +38,26 @@ DialogTemplate QuoteDetailTemplate()
     return d;
 }
 
+// The bar over an aggregated-orders pane (5443): the instrument, the currency, the last-trades button,
+// the "A" mode button and the centring button in one row.
+DialogTemplate AggDetailTemplate()
+{
+    DialogTemplate d = Template(IDD_AGG_DETAILS, "IDD_AGG_DETAILS", QString(), kStripTemplateStyle, RECT{0, 0, 145, 20});
+    d.fontName = QStringLiteral("Tahoma");
+    d.fontPointSize = 8;
+    d.items.push_back(Item(IDC_ISSUE_COMBO, "IDC_ISSUE_COMBO", "COMBOBOX", "",
+                           kDetailChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT | CBS_DISABLENOSCROLL,
+                           RECT{2, 2, 50, 98}));
+    d.items.push_back(Item(IDC_CURRENCY, "IDC_CURRENCY", "STATIC", "USD", kDetailChild | SS_CENTER, RECT{52, 2, 70, 14}));
+    d.items.push_back(Item(IDC_AGG_LAST_TOTAL, "IDC_AGG_LAST_TOTAL", "BUTTON", "",
+                           kDetailChild | WS_TABSTOP | BS_PUSHBUTTON | BS_BITMAP | BS_NOTIFY, RECT{72, 2, 84, 14}));
+    d.items.push_back(Item(IDC_AGG_AGGREGATE, "IDC_AGG_AGGREGATE", "BUTTON", "A",
+                           kDetailChild | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, RECT{86, 2, 100, 14}));
+    d.items.push_back(Item(IDC_AGG_CENTER, "IDC_AGG_CENTER", "BUTTON", "",
+                           kDetailChild | WS_TABSTOP | BS_PUSHBUTTON | BS_BITMAP, RECT{102, 2, 114, 14}));
+    return d;
+}
+
 }  // namespace
 
 // The English texts of the quote windows and the order entry,
@@ -46,6 +66,7 @@ void RegisterQuoteOrderResources()
 {
     VANTOR_QUOTE_ORDER_SYMBOLS(VANTOR_ADD_SYMBOL)
     Resources::AddDialog(QuoteDetailTemplate());
+    Resources::AddDialog(AggDetailTemplate());
     AddStringTable({
         {101, u"Money Repo"},
         {103, u"Securities Repo"},

@@ -1,0 +1,116 @@
+#pragma once
+// The trades filter: which trades the Trades page shows (and the aggregated-orders bar's pop-up asks
+// for), by instrument, by the day of the trade moment and by the kind of trade. Kept in a settings
+// section ("TradesFilter" for the Trades page) in the form the workstation has always written: dates
+// as date-only texts in the user's locale, the repo flags under "R1" and "R2" alone.
+//
+// The moment and type sections are shared with the reports filter. The filter's editing dialog is not
+// here: EditDialog opens nothing yet and answers false.
+#include "toolkit/lists/FilterSection.h"
+
+#include "tables/DataFilter.h"
+
+#include <QDate>
+#include <QString>
+
+class CTradeItem;
+
+// The workstation's local date, which "Today" compares with (never the exchange clock); a test's clock
+// in its place, null restores the local one.
+using FilterLocalDateFn = QDate (*)();
+void SetFilterLocalDate(FilterLocalDateFn clock);
+QDate FilterLocalDate();
+
+// A date as the settings keep it (date-only, the user's locale, four-digit years) and back; an empty or
+// unreadable text gives a null date.
+QString FilterDateText(const QDate& date);
+QDate ParseFilterDate(const QString& text);
+
+// Modes: 0 every day, 1 today, 2 an interval of whole days (From, To; either may be unset, "none");
+// a hand-edited other mode passes everything. Keys: name + " Mode", " From", " To".
+class CMomentSection : public CFilterSection {
+public:
+    explicit CMomentSection(const QString& name) : CFilterSection(name) {}
+
+    void Save(const QString& section) override;
+    void Load(const QString& section) override;
+    QString Describe() override;
+    // Mode 0, From and To today.
+    void Clear() override;
+    // The value is a date as FilterDateText writes it.
+    bool Match(const QString& value) override;
+    bool MatchDate(const QDate& day) const;
+
+    int m_nMode = 0;
+    // A null date is "none" (not valid).
+    QDate m_from;
+    QDate m_to;
+};
+
+// Five kinds: B bilateral, Q by quote, C client or unilateral, A auction, I IPO; 1 shows. Keys: name +
+// the letter. Any other letter never passes.
+class CTypeSection : public CFilterSection {
+public:
+    explicit CTypeSection(const QString& name) : CFilterSection(name) {}
+
+    void Save(const QString& section) override;
+    void Load(const QString& section) override;
+    QString Describe() override;
+    void Clear() override { SetAll(1); }
+    // The first character is the kind letter.
+    bool Match(const QString& value) override;
+    bool MatchLetter(char letter) const;
+    virtual void SetAll(int value);
+
+    int m_nB = 1;
+    int m_nQ = 1;
+    int m_nC = 1;
+    int m_nA = 1;
+    int m_nI = 1;
+
+protected:
+    bool AllFive(int value) const;
+    QString DescribeFive() const;
+};
+
+// The trades' kinds with the two repo parts, R1 (first part) and R2 (second part), keyed "R1" and
+// "R2" without the section's name. A repo trade is judged by its repo part alone.
+class CTradesTypeSection : public CTypeSection {
+public:
+    explicit CTradesTypeSection(const QString& name) : CTypeSection(name) {}
+
+    void Save(const QString& section) override;
+    void Load(const QString& section) override;
+    QString Describe() override;
+    void SetAll(int value) override;
+    bool MatchTrade(const CTradeItem& trade) const;
+
+    int m_nR1 = 1;
+    int m_nR2 = 1;
+};
+
+class CTradesFilter : public ItfDataFilter {
+public:
+    // Every section cleared.
+    CTradesFilter();
+    // Cleared, then the one instrument.
+    explicit CTradesFilter(const QString& issueName);
+
+    // The record is a CTradeItem.
+    bool Accept(const void* record) override;
+    bool AcceptTrade(const CTradeItem& trade);
+    // "UseFilter", then the instrument, moment and type sections; every key is written.
+    void SaveSettings(const char* section) override;
+    void LoadSettings(const char* section) override;
+    void Reset() override;
+    // The filter's dialog comes later: nothing opens, and nothing changed.
+    bool EditDialog() override { return false; }
+    QString GetDescription() override;
+
+    // The instrument section cleared, then the one instrument (a record dropped on the Trades page).
+    void SetTradesFilterIssue(const QString& issueName);
+
+    CInstrumentSection m_instrument{QStringLiteral("Instrument")};
+    CMomentSection m_moment{QStringLiteral("Trade Moment")};
+    CTradesTypeSection m_type{QStringLiteral("Type")};
+};
