@@ -553,7 +553,8 @@ void CAggDataObject::InsertItem(const CAggItem& item)
         UpdateBestPrices(row, ask, bid);
         if (ask < 0.001)
             ask = bid;
-        if (ask < m_dBestAsk || bid > m_dBestBid) {
+        // A new best price, or an ask below 0.001 that hands the ask reference to the best bid.
+        if (ask != m_dBestAsk || bid != m_dBestBid) {
             if (m_bSynchronized) {
                 RecomputeAll();
             } else {

@@ -219,7 +219,10 @@ std::vector<LastTradeRow> LastTradeRows(const std::vector<CTradeItem>& trades, c
         const int c = CompareBcd(price, kBcdPrice, before, kBcdPrice);
         if (c != 0) {
             std::uint8_t delta[8] = {};
-            SubtractBcd(delta, kBcdPrice, price, kBcdPrice, before, kBcdPrice);
+            if (c > 0)
+                SubtractBcd(delta, kBcdPrice, price, kBcdPrice, before, kBcdPrice);
+            else
+                SubtractBcd(delta, kBcdPrice, before, kBcdPrice, price, kBcdPrice);
             FormatIssuePriceText(kBcdPrice, delta, row.delta, issue);
             row.delta.prepend(c > 0 ? u'+' : u'-');
         }

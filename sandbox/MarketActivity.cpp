@@ -137,8 +137,17 @@ void MarketActivity::Index() {
   byName_.clear();
   touchable_.clear();
   levels_.clear();
+  books_.clear();
+  booksByName_.clear();
   const SandboxTable& issues = *data_.Table("Issue");
   for (const auto& [id, row] : issues.Rows()) {
+    // Every instrument's book, for its Aggregate levels.
+    Instrument book;
+    book.issueId = id;
+    book.name = TextCell(issues, row, "name");
+    book.lstg = TextCell(issues, row, "lstg");
+    booksByName_[book.name] = books_.size();
+    books_.push_back(std::move(book));
     const std::uint32_t issueType = CellNumber(issues.Cell(row, "issue_type"));
     const std::uint32_t type = CellNumber(issues.Cell(row, "type"));
     const bool live = CellNumber(issues.Cell(row, "trade_on_off")) == '1' && issues.Cell(row, "deleted") != "D";
@@ -194,25 +203,31 @@ void MarketActivity::Observe(const std::vector<RowChange>& changes) {
       continue;
     }
     if (!SameName(change.table, "Quote")) continue;
-    if (change.kind != RowChange::kInsert) {
-      const auto found = byName_.find(TextCell(quotes, change.before, "issue_name"));
-      if (found != byName_.end()) instruments_[found->second].book.erase(change.before.id);
-    }
-    if (change.kind == RowChange::kDelete) {
-      touchable_.erase(change.before.id);
-      continue;
-    }
-    const auto found = byName_.find(TextCell(quotes, change.after, "issue_name"));
-    if (found == byName_.end()) continue;
-    Resting resting;
-    const std::string side = quotes.Cell(change.after, "type");
-    resting.side = side.empty() ? ' ' : side[0];
-    resting.price = CellUnits(quotes, change.after, "price");
-    resting.qty = CellUnits(quotes, change.after, "qty");
-    resting.firm = TextCell(quotes, change.after, "firm_name");
-    resting.active = CellNumber(quotes.Cell(change.after, "catalyst")) == 1;
-    if (resting.side == 'B' || resting.side == 'A') instruments_[found->second].book[change.after.id] = resting;
+    ObserveQuote(quotes, change, instruments_, byName_);
+    ObserveQuote(quotes, change, books_, booksByName_);
   }
+}
+
+void MarketActivity::ObserveQuote(const SandboxTable& quotes, const RowChange& change, std::vector<Instrument>& books,
+                                  const std::unordered_map<std::string, std::size_t>& byName) {
+  if (change.kind != RowChange::kInsert) {
+    const auto found = byName.find(TextCell(quotes, change.before, "issue_name"));
+    if (found != byName.end()) books[found->second].book.erase(change.before.id);
+  }
+  if (change.kind == RowChange::kDelete) {
+    touchable_.erase(change.before.id);
+    return;
+  }
+  const auto found = byName.find(TextCell(quotes, change.after, "issue_name"));
+  if (found == byName.end()) return;
+  Resting resting;
+  const std::string side = quotes.Cell(change.after, "type");
+  resting.side = side.empty() ? ' ' : side[0];
+  resting.price = CellUnits(quotes, change.after, "price");
+  resting.qty = CellUnits(quotes, change.after, "qty");
+  resting.firm = TextCell(quotes, change.after, "firm_name");
+  resting.active = CellNumber(quotes.Cell(change.after, "catalyst")) == 1;
+  if (resting.side == 'B' || resting.side == 'A') books[found->second].book[change.after.id] = resting;
 }
 
 std::uint64_t MarketActivity::Draw() {
@@ -519,9 +534,9 @@ void MarketActivity::AdjustLevels(const std::vector<RowChange>& changes, std::ve
   const SandboxTable& quotes = *data_.Table("Quote");
   std::map<std::size_t, std::set<std::pair<char, __int128>>> touched;
   const auto touch = [&](const SandboxRow& row) {
-    const auto found = byName_.find(TextCell(quotes, row, "issue_name"));
+    const auto found = booksByName_.find(TextCell(quotes, row, "issue_name"));
     const std::string side = quotes.Cell(row, "type");
-    if (found == byName_.end() || side.empty() || (side[0] != 'A' && side[0] != 'B')) return;
+    if (found == booksByName_.end() || side.empty() || (side[0] != 'A' && side[0] != 'B')) return;
     touched[found->second].insert({side[0], CellUnits(quotes, row, "price")});
   };
   for (const RowChange& change : changes) {
@@ -529,7 +544,7 @@ void MarketActivity::AdjustLevels(const std::vector<RowChange>& changes, std::ve
     if (change.kind != RowChange::kInsert) touch(change.before);
     if (change.kind != RowChange::kDelete) touch(change.after);
   }
-  for (const auto& [index, levels] : touched) RefreshLevels(instruments_[index], levels, levelChanges);
+  for (const auto& [index, levels] : touched) RefreshLevels(books_[index], levels, levelChanges);
 }
 
 void MarketActivity::RefreshMarket(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,

@@ -127,6 +127,9 @@ class MarketActivity {
   // The instrument's best prices and the Aggregate levels of the prices an event touched.
   void RefreshMarket(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,
                      std::vector<RowChange>& changes);
+  // One Quote change applied to one set of books.
+  void ObserveQuote(const SandboxTable& quotes, const RowChange& change, std::vector<Instrument>& books,
+                    const std::unordered_map<std::string, std::size_t>& byName);
   bool Put(const std::string& table, std::uint32_t id, const CellTexts& texts, std::vector<RowChange>& changes);
   void Index();
 
@@ -137,6 +140,9 @@ class MarketActivity {
   WallClock wallClock_ = &MomentNow;
   std::vector<Instrument> instruments_;
   std::unordered_map<std::string, std::size_t> byName_;  // instrument index by name
+  // Every instrument's book (also those the activity does not play), for the Aggregate levels.
+  std::vector<Instrument> books_;
+  std::unordered_map<std::string, std::size_t> booksByName_;
   std::vector<Player> players_;
   std::set<std::uint32_t> touchable_;  // quotes of played firms the activity may change
   std::map<std::tuple<std::string, char, __int128>, std::uint32_t> levels_;  // Aggregate row by level

@@ -291,8 +291,8 @@ TEST_F(AggDataObjectTest, ShowsStopOrdersOnlyWithViewStopAndNeverCountsThem)
 
     Load(true, true, rows);
     EXPECT_EQ(Ids(), (std::vector<int>{2, 1, kAggIndicatorId, 3, 4}));
-    EXPECT_EQ(Text(0, 1), QStringLiteral("'150"));
-    EXPECT_EQ(Text(4, 1), QStringLiteral("90"));
+    EXPECT_EQ(Text(0, 1), QStringLiteral("'150.000"));
+    EXPECT_EQ(Text(4, 1), QStringLiteral("90.0000"));
     EXPECT_DOUBLE_EQ(agg->BestAsk(), 101.0);
     EXPECT_DOUBLE_EQ(agg->BestBid(), 100.0);
     EXPECT_EQ(agg->AskBands()[0], 10);
@@ -368,7 +368,7 @@ TEST_F(AggDataObjectTest, ShowsItsColumnsAndTheIndicatorRowOnlyForAKnownInstrume
 {
     Load(false, false, {{1, 'A', "101.50", "3000"}, {2, 'B', "100.25", "7"}});
     EXPECT_EQ(Text(0, 0), QString());
-    EXPECT_EQ(Text(0, 1), QStringLiteral("101.5"));
+    EXPECT_EQ(Text(0, 1), QStringLiteral("101.500"));
     EXPECT_EQ(Text(0, 2), QString());
     EXPECT_EQ(Text(0, 3), QStringLiteral("3 T"));
     // NWND is not priced by yield: column 4, and column 1 while yields are shown, stay empty.
@@ -377,7 +377,7 @@ TEST_F(AggDataObjectTest, ShowsItsColumnsAndTheIndicatorRowOnlyForAKnownInstrume
     EXPECT_EQ(Text(0, 1), QString());
     agg->m_bShowYield = 0;
     // The indicator row: the last trade of NWND.
-    EXPECT_EQ(Text(1, 1), QStringLiteral("101.5"));
+    EXPECT_EQ(Text(1, 1), QStringLiteral("101.500"));
     EXPECT_EQ(Text(1, 3), QStringLiteral("200"));
 
     agg->SetInstrument(QString());
@@ -397,7 +397,7 @@ TEST_F(AggDataObjectTest, ShowsTheYieldOfABond)
     BcdFromTextA(row.yield, kBcdSignedPrice, "7.25");
     QString text;
     row.GetColumnText(text, 4, nullptr);
-    EXPECT_EQ(text, QStringLiteral("7.25"));
+    EXPECT_EQ(text, QStringLiteral("7.25000"));
     row.issue_name = QStringLiteral("SHRX");
     row.GetColumnText(text, 4, nullptr);
     EXPECT_EQ(text, QString());

@@ -260,8 +260,8 @@ TEST_F(AggDetailBarTest, ThePopUpShowsTheDayVolumeAndTheFiveNewestTrades)
     EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("Today's vol"));
     EXPECT_EQ(list.GetItemText(0, 2), QStringLiteral("4200"));
     // Newest first: 8 (101.25), 5 (100.75), 4 (101.00), 3 (100.50), 2 (100.50).
-    const char* prices[] = {"101.25", "100.75", "101", "100.5", "100.5"};
-    const char* deltas[] = {"+0.5", "-0.25", "+0.5", "", ""};
+    const char* prices[] = {"101.250", "100.750", "101.000", "100.500", "100.500"};
+    const char* deltas[] = {"+0.50000", "-0.25000", "+0.50000", "", ""};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(list.GetItemText(i + 1, 1), QString::fromLatin1(prices[i])) << i;
         EXPECT_EQ(list.GetItemText(i + 1, 0), QString::fromLatin1(deltas[i])) << i;
@@ -312,7 +312,9 @@ TEST_F(AggDetailBarTest, DrawsTheDepthOfTheLadder)
     ASSERT_TRUE(expected.hasMark);
     const int total = static_cast<int>(strip.right - strip.left - 7);
     EXPECT_EQ(expected.mark.left, static_cast<int>(1400.0 / (2400.0 / total) + strip.left));
-    EXPECT_EQ(pane.centred, 0);
+    // Synchronization asked the pane to centre its book.
+    Pump();
+    EXPECT_EQ(pane.centred, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/ToolkitTableServices.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "tables/ExchangeClock.h"
@@ -43,6 +44,8 @@ protected:
         RegisterTradeAssetAlertResources();
         RegisterQuoteOrderResources();
         GetProfileWriter().Reset(app_->m_pszProfileName);
+        // "UseFilter" goes through the tables' profile writer: the program's one.
+        SetTableServices(&services_);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         SetFilterLocalDate(&TradesFilterTestToday);
         SetExchangeClock(&TradesFilterTestExchange);
@@ -51,6 +54,7 @@ protected:
     {
         SetFilterLocalDate(nullptr);
         SetExchangeClock(nullptr);
+        SetTableServices(nullptr);
         QLocale::setDefault(QLocale::system());
         LanguageFileTest::TearDown();
     }
@@ -59,6 +63,8 @@ protected:
         return ReadProfileString(QStringLiteral("TradesFilter"), QString::fromLatin1(key), QStringLiteral("<absent>"))
             .toStdString();
     }
+
+    CToolkitTableServices services_;
 };
 
 TEST_F(TradesFilterTest, PassesTradesByInstrumentDayAndKind)
