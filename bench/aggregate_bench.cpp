@@ -4,7 +4,7 @@
 // six depth bands per side through them. Anchor: the same events through the two order-book sides of
 // the quote window (TQuoteDataSource), which keep the order alone. The figure that matters: at 10,000
 // events a second the registry lock is held less than a tenth of the time, i.e. under 10 us an event
-// on the 10,000-deep ladder ("us_per_event").
+// on the 10,000-deep ladder ("per_event").
 #include "bench/Anchors.h"
 #include "link/Bcd.h"
 #include "quotes/AggDataObject.h"
@@ -121,9 +121,10 @@ void BM_AggregateLadderEvents(benchmark::State& state)
         agg.RemoveListener(nullptr);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(load.events.size()));
-    state.counters["us_per_event"] = benchmark::Counter(static_cast<double>(load.events.size()) * 1e-6,
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    // Seconds an event holds the registry lock (printed with its SI prefix: "5u" is 5 us).
+    state.counters["per_event"] = benchmark::Counter(static_cast<double>(load.events.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AggregateLadderEvents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

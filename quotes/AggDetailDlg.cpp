@@ -58,16 +58,6 @@ const QString kAggPct = QStringLiteral("PCT");
 
 QString AggSection(int n) { return QStringLiteral("CAggsWnd%1").arg(n); }
 
-// A record set of one instrument name, as the bar copies and drags it.
-CDataDriver AggIssueRecords(const QString& issue)
-{
-    CDataDriver records;
-    records.AddColumn(QStringLiteral("issue_name"), kColTextA, 0, 0);
-    records.AddRows(1);
-    records.SetStringW(0, issue);
-    return records;
-}
-
 // The trades of the instrument as a stream of its own gives them within 3000 ms: waited for without the
 // registry lock, copied under it.
 std::vector<CTradeItem> AggFetchTrades(const QString& issue)
@@ -508,7 +498,7 @@ void CAggDetailDlg::OnShowYield(bool yield)
 void CAggDetailDlg::OnEditCopy()
 {
     if (RecordTransfer* transfer = GetRecordTransfer())
-        transfer->PutOnClipboard(AggIssueRecords(m_strInstrument).Serialize());
+        transfer->PutOnClipboard(IssueNameRecords(m_strInstrument).Serialize());
 }
 
 void CAggDetailDlg::OnLButtonDown(UINT flags, POINT point)
@@ -519,7 +509,7 @@ void CAggDetailDlg::OnLButtonDown(UINT flags, POINT point)
         CFECurDlg::OnLButtonDown(flags, point);
         return;
     }
-    CDataDriver records = AggIssueRecords(m_strSelected.isEmpty() ? m_strInstrument : m_strSelected);
+    CDataDriver records = IssueNameRecords(m_strSelected.isEmpty() ? m_strInstrument : m_strSelected);
     records.SetClassTag(QStringLiteral("class_CQuoteDetailDlg"));
     records.SetTableName(QStringLiteral("Issue"));
     if (RecordTransfer* transfer = GetRecordTransfer())

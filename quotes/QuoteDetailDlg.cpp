@@ -57,8 +57,9 @@ QString DetailPriceText(const CIssuesWideItem& issue, int column, const CurRate*
     return text;
 }
 
-// A record set of one instrument name, as the bar drags and copies it.
-CDataDriver DetailIssueRecords(const QString& issue)
+}  // namespace
+
+CDataDriver IssueNameRecords(const QString& issue)
 {
     CDataDriver records;
     records.AddColumn(QStringLiteral("issue_name"), kColTextA, 0, 0);
@@ -66,8 +67,6 @@ CDataDriver DetailIssueRecords(const QString& issue)
     records.SetStringW(0, issue);
     return records;
 }
-
-}  // namespace
 
 int ReadQuotesProfileInt(const QString& section, const char* key, int defaultValue)
 {
@@ -318,7 +317,7 @@ void CQuoteDetailDlg::OnEditCopy()
     if (m_strIssue.isEmpty())
         return;
     if (RecordTransfer* transfer = GetRecordTransfer())
-        transfer->PutOnClipboard(DetailIssueRecords(m_strIssue).Serialize());
+        transfer->PutOnClipboard(IssueNameRecords(m_strIssue).Serialize());
 }
 
 void CQuoteDetailDlg::OnShowYield(bool yield)
@@ -337,7 +336,7 @@ void CQuoteDetailDlg::OnLButtonDown(UINT flags, POINT point)
     }
     QString name;
     m_issueCombo.GetLBText(at, name);
-    CDataDriver records = DetailIssueRecords(name);
+    CDataDriver records = IssueNameRecords(name);
     records.SetClassTag(QStringLiteral("class_CQuoteDetailDlg"));
     records.SetTableName(QStringLiteral("Issue"));
     if (RecordTransfer* transfer = GetRecordTransfer())

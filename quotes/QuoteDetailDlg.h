@@ -7,13 +7,13 @@
 #include "toolkit/controls/KeyCombo.h"
 
 #include "tables/LockedValue.h"
+#include "tables/DataDriver.h"
 #include "tables/FEDataObject.h"
 
 #include <QString>
 
 #include <atomic>
 
-class CDataDriver;
 class Menu;
 
 // The selector's width: widened to the sample's width plus a vertical scroll bar when narrower than
@@ -26,6 +26,9 @@ int ReadQuotesProfileInt(const QString& section, const char* key, int defaultVal
 // "Price" and "Yield" after the Print item of a context menu, for an instrument that carries yields
 // (issue_type 1 or 4).
 void AddPriceYieldItems(Menu& menu, const QString& issueName);
+
+// A record set of one instrument name ("issue_name"), as the detail bars copy and drag it.
+CDataDriver IssueNameRecords(const QString& issue);
 
 // What the bar asks of the window it sits in (the quote window).
 class IQuoteDetailOwner {

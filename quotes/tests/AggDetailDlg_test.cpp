@@ -66,17 +66,7 @@ protected:
     void SetUp() override
     {
         QuoteWindowTest::SetUp();
-        {
-            TableLock lock(aggIssues.Lock());
-            int id = 1;
-            for (const TestIssue& t : kTestIssues) {
-                CIssuesSmallItem small(QString::fromLatin1(t.name));
-                small.id = id++;
-                small.type = t.type;
-                aggIssues.InsertItem(small);
-            }
-        }
-        aggIssues.OnSynchronized();
+        FillAggIssues(aggIssues);
         g_pAggIssuesDataObject = &aggIssues;
         data = std::make_unique<WholeTable<CAggDataObject>>(registry);
         pane.data = data.get();

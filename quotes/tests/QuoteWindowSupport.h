@@ -128,6 +128,24 @@ protected:
     WholeTable<CNonIPOIssuesDataObject> names{registry};
 };
 
+// The aggregated instruments (the list admits those with bit 0x4 or 0x10000000) of the test issues,
+// synchronized.
+template <class AggIssues>
+void FillAggIssues(AggIssues& list)
+{
+    {
+        TableLock lock(list.Lock());
+        int id = 1;
+        for (const TestIssue& t : kTestIssues) {
+            CIssuesSmallItem small(QString::fromLatin1(t.name));
+            small.id = id++;
+            small.type = t.type;
+            list.InsertItem(small);
+        }
+    }
+    list.OnSynchronized();
+}
+
 // A toolkit window that keeps the instruments it is told (WM_FE_SETISSUE).
 class IssueRecorder : public CFECurWnd {
 public:
