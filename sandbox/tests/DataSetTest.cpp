@@ -3,6 +3,7 @@
 #include "sandbox/SandboxDataSet.h"
 
 #include "link/FormatText.h"
+#include "link/Transactions.h"
 #include "link/Moment.h"
 #include "schema/RecordText.h"
 #include "schema/TableColumns.h"
@@ -40,6 +41,27 @@ TEST(SandboxDataSet, DefaultDataSetLoadsAndTheSchemaReadsEveryFileAlike) {
   EXPECT_GE(data.Table("Issue")->Rows().size(), 4u);
   EXPECT_GE(data.Table("Quote")->Rows().size(), 8u);
   EXPECT_GE(data.Table("Workstation")->Rows().size(), 2u);
+}
+
+// A clearing code goes out as the settlement terms of quote orders, trades and repo orders, a field of
+// three characters: a data set whose clearing list holds a longer name is one no exchange would serve.
+TEST(SandboxDataSet, EveryClearingCodeFitsTheSettlementTermsOfAnOrder) {
+  for (const char* folder : {VANTOR_TESTDATA_DIR "/sandbox", VANTOR_TESTDATA_DIR "/market"}) {
+    SCOPED_TRACE(folder);
+    SandboxDataSet data;
+    std::string error;
+    ASSERT_TRUE(data.LoadFolder(folder, &error)) << error;
+    const SandboxTable& registry = *data.Table("Registry");
+    std::size_t codes = 0;
+    for (const auto& [id, row] : registry.Rows()) {
+      if (registry.Cell(row, "section") != "bl_depo") continue;
+      ++codes;
+      const std::string name = registry.Cell(row, "item_name");
+      EXPECT_LE(name.size(), sizeof(MsgQuoteOrder::dcc) - 1) << name;
+      EXPECT_FALSE(name.empty()) << "row " << id;
+    }
+    EXPECT_GE(codes, 4u);
+  }
 }
 
 TEST(SandboxDataSet, RowThatDoesNotFitItsTableIsRefusedWithItsLineAndColumn) {

@@ -131,8 +131,8 @@ TEST_F(ReferenceListTest, ClearingListsLeaveOutPercentAndUserListHidesSpecialCod
     InsertRegistryRow("bl_depo", "W-Week", "5;");
     ASSERT_TRUE(listener.WaitCount("ins", 2));
     ASSERT_TRUE(userListener.WaitCount("ins", 1));
-    EXPECT_EQ(ListNames(clearing), (QStringList{"D-DVP", "G-Gross", "HVN", "P-Prepaid", "T+N", "W-Week"}));
-    EXPECT_EQ(ListNames(user), (QStringList{"D-DVP", "G-Gross", "P-Prepaid", "W-Week"}));
+    EXPECT_EQ(ListNames(clearing), (QStringList{"DVP", "GRS", "HVN", "PRE", "T+N", "W-Week"}));
+    EXPECT_EQ(ListNames(user), (QStringList{"DVP", "GRS", "PRE", "W-Week"}));
 
     g_pClearingDataObject = &clearing;
     struct Case {
@@ -142,7 +142,7 @@ TEST_F(ReferenceListTest, ClearingListsLeaveOutPercentAndUserListHidesSpecialCod
         bool us;
     };
     const Case cases[] = {
-        {"T", "T+N", 3, true}, {"D", "D-DVP", 2, false}, {"W", "W-Week", 5, false},
+        {"T", "T+N", 3, true}, {"D", "DVP", 2, false}, {"W", "W-Week", 5, false},
         {"X", "", 0, false},   {"d", "", 0, false},
     };
     for (const Case& c : cases) {
