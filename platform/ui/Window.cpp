@@ -1223,18 +1223,24 @@ void Window::AskControlColors()
     Window* asked = dialog ? this : m_parent;
     if (!asked || !asked->m_hWnd)
         return;
+    const QPalette::ColorRole back = (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) ? QPalette::Base
+                                     : kind == CTLCOLOR_BTN                              ? QPalette::Button
+                                                                                         : QPalette::Window;
+    // An edit draws its text in the Text role, also when it is read-only and asked as a static.
+    const QPalette::ColorRole text =
+        (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX || cls == QLatin1String("EDIT")) ? QPalette::Text
+        : kind == CTLCOLOR_BTN                                                               ? QPalette::ButtonText
+                                                                                             : QPalette::WindowText;
+    // The device context starts with the colour the text has now, so that every colour the handler
+    // sets shows, black after red included.
     Dc dc;
+    const QColor shown = w->palette().color(text);
+    dc.SetTextColor(RGB(shown.red(), shown.green(), shown.blue()));
     const COLORREF textBefore = dc.GetTextColor();
     const auto* brush = reinterpret_cast<const Brush*>(
         asked->SendMessage(WM_CTLCOLORMSGBOX + kind, reinterpret_cast<WPARAM>(&dc), m_hWnd.ToParam()));
     if (!m_hWnd)
         return;
-    const QPalette::ColorRole back = (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) ? QPalette::Base
-                                     : kind == CTLCOLOR_BTN                              ? QPalette::Button
-                                                                                         : QPalette::Window;
-    const QPalette::ColorRole text = (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) ? QPalette::Text
-                                     : kind == CTLCOLOR_BTN                              ? QPalette::ButtonText
-                                                                                         : QPalette::WindowText;
     QPalette palette = w->palette();
     bool fill = w->autoFillBackground();
     if (brush && brush->IsValid() && brush->Style() == BS_SOLID) {
