@@ -25,7 +25,11 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
+#include "link/Link.h"
 #include "link/SignTransaction.h"
+#include "link/VoiceNotice.h"
+#include "platform/comm/Larnix.h"
+#include "platform/os/Profile.h"
 #include "sandbox/SandboxExchange.h"
 #include "sandbox/SandboxPeer.h"
 #include "tables/Firm.h"
@@ -37,12 +41,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 
 namespace stock_order_test {
 
@@ -755,6 +762,42 @@ TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)
     }
 }
 
+// The error sounds that reached the exchange's voice service while `act` ran: a notice of another kind
+// posted afterwards arrives behind them.
+std::size_t VoiceBeepsDuring(SandboxExchange& exchange, const std::function<void()>& act)
+{
+    const auto count = [&](std::uint16_t type) {
+        std::size_t n = 0;
+        for (const SandboxMessage& m : exchange.ReceivedAt(kVoiceAddress))
+            n += m.type == type ? 1 : 0;
+        return n;
+    };
+    const std::size_t beeps = count(link_msg::VoiceBeep);
+    const std::size_t marks = count(link_msg::VoiceMode);
+    act();
+    PostVoiceMode(0);
+    EXPECT_TRUE(WaitUntil([&] { return count(link_msg::VoiceMode) > marks; }));
+    return count(link_msg::VoiceBeep) - beeps;
+}
+
+// The listing of NWND, "A", known to the order check while it lives: rules named "A" apply to NWND.
+class ListingA {
+public:
+    explicit ListingA(StreamRegistry& registry) : listings_(registry)
+    {
+        CControlPropertyItem listing(QStringLiteral("list-A"), QStringLiteral("t_rules"));
+        listing.id = 1;
+        listings_.InsertItem(listing);
+        g_pListingDataObjectDS = &listings_;
+    }
+    ~ListingA() { g_pListingDataObjectDS = nullptr; }
+    ListingA(const ListingA&) = delete;
+    ListingA& operator=(const ListingA&) = delete;
+
+private:
+    WholeTable<CListingDataObjectDS> listings_;
+};
+
 // The pages sending for real: the firm's record, the signer's session, the order dialogs' clock and a
 // rules file of the test's own directory.
 class StockOrderSendTest : public StockOrderTest {
@@ -855,7 +898,7 @@ TEST_F(StockOrderSendTest, SendAsNewReachesTheExchangeAsTheInstrumentsMessageAnd
         EXPECT_EQ(Exchange().CellText("Quote", id, "memo"), "</memo><price>1</price>");
         EXPECT_EQ(Exchange().CellText("Quote", id, "qty"), "5");
         EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
-        EXPECT_FALSE(Status(page).isEmpty()) << "the exchange's answer is shown";
+        EXPECT_EQ(Status(page), QStringLiteral("Order accepted")) << "the exchange's answer is shown";
         CMyQuoteDataObject& own = page.m_quote.OwnOrders();
         ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
         // The list's row may arrive after the reply (the press then loads the side's best order of that
@@ -930,12 +973,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
 
 TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOncePressARejectEveryPress)
 {
-    // NWND is of listing A.
-    WholeTable<CListingDataObjectDS> listings(registry);
-    CControlPropertyItem listing(QStringLiteral("list-A"), QStringLiteral("t_rules"));
-    listing.id = 1;
-    listings.InsertItem(listing);
-    g_pListingDataObjectDS = &listings;
+    const ListingA listing(registry);
     WriteRules("A QW=10\r\nA QR=100\r\n");
     CStockBuyOrderDlg& page = MakeRealBuy();
     const auto sentCount = [&] { return Exchange().ReceivedAt("ROOT.BackServ").size(); };
@@ -974,6 +1012,16 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     Press(page, IDC_SO_SEND_NEW);
     EXPECT_EQ(sentCount(), 3u) << "a market order beyond every reject limit is sent: the check holds back limit orders";
     Click(page, IDC_SO_LIMIT, true);
+    Type(page, IDC_SO_PRICE, "250");
+    Type(page, IDC_SO_QUANTITY, "200");
+    Click(page, IDC_SO_STOP, true);
+    Type(page, IDC_SO_STOP_PRICE, "240");
+    ASSERT_EQ(page.m_quote.m_order.catalyst, 0);
+    tick += 1000;
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_EQ(sentCount(), 4u) << "and so is a stop order";
+    EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    Click(page, IDC_SO_STOP, false);
 
     QFile::remove(dir.filePath(QStringLiteral("OrderCheck.txt")));
     ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("OrderCheck.txt"))));
@@ -981,53 +1029,89 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     Type(page, IDC_SO_QUANTITY, "1");
     tick += 1000;
     Press(page, IDC_SO_SEND_NEW);
-    EXPECT_EQ(sentCount(), 3u) << "rules that cannot be read hold back a limit order";
+    EXPECT_EQ(sentCount(), 4u) << "rules that cannot be read hold back a limit order";
     EXPECT_EQ(page.m_nLastCheckResult, 3);
     EXPECT_FALSE(Status(page).isEmpty());
-    g_pListingDataObjectDS = nullptr;
 }
 
-TEST_F(StockOrderSendTest, EveryFailureShowsItsTextAndItsWarningBoxOnlyWhenTheTraderAskedForIt)
+TEST_F(StockOrderSendTest, EveryFailureShowsItsTextSoundsWhereItShouldAndOpensTheWarningBoxOnlyWhenAskedFor)
 {
     using Reply = SandboxExchange::ScriptedReply;
+    const std::string settings = LarnixGetIniPath();
+    const QString signProfile = QFileInfo(QString::fromStdString(settings)).dir().filePath(QStringLiteral("KVZMAIL.INI"));
     CStockBuyOrderDlg& page = MakeRealBuy();
     Fill(page, "NWND", "250", "1");
     Press(page, IDC_SO_SEND_NEW);
     ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    const auto nothing = [] {};
     const struct {
         const char* what;
+        const char* issue;
         std::function<void()> arrange;
+        std::function<void()> restore;
         QString status;
-        bool replied;  // a reply came: the status line turns to the failure colour
+        bool beep;            // the error sound reaches the voice service
+        const char* address;  // where the order goes
+        bool reached;         // the exchange received it there
+        bool failed;          // the failed flag is set (the line turns to the failure colour)
     } cases[] = {
-        {"status not 0", [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{1, 0, "", "Refused here", 0, 0, {}}); },
-         QStringLiteral("Refused here"), true},
-        {"status 0 with value 201",
-         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 9, "", "Held at 201", 0, 201, {}}); },
-         QStringLiteral("Held at 201"), true},
-        {"reply that does not parse",
-         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 0, "", "", 0, 0, std::string("xx")}); },
-         QStringLiteral("COREMSG reply parse error"), true},
-        {"unknown firm", [] { g_strLoginName1.Set(QStringLiteral("ZETA")); }, QStringLiteral("Error: Firm not found"),
-         false},
-        {"second order within 500 ms",
+        {"status not 0", "NWND",
+         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{1, 0, "", "Refused here", 0, 0, {}}); }, nothing,
+         QStringLiteral("Refused here"), false, "ROOT.BackServ", true, true},
+        {"status 0 with value 201", "NWND",
+         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 9, "", "Held at 201", 0, 201, {}}); }, nothing,
+         QStringLiteral("Held at 201"), false, "ROOT.BackServ", true, true},
+        {"reply that does not parse", "NWND",
+         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 0, "", "", 0, 0, std::string("xx")}); }, nothing,
+         QStringLiteral("COREMSG reply parse error"), false, "ROOT.BackServ", true, true},
+        {"library error text", "NWND", [&] { sandbox.SetRefusal("ROOT.BackServ", "Refused by the bus"); },
+         [&] { sandbox.SetRefusal("ROOT.BackServ", ""); }, QStringLiteral("Refused by the bus"), true,
+         "ROOT.BackServ", false, true},
+        {"nothing delivered", "NWND",
+         [&] { WritePrivateProfileString("ROOT", "BackServ", "ROOT.Nowhere", settings.c_str()); },
+         [&] { WritePrivateProfileString("ROOT", "BackServ", nullptr, settings.c_str()); },
+         QStringLiteral("Send Failed"), false, "ROOT.BackServ", false, true},
+        {"unknown firm", "NWND", [] { g_strLoginName1.Set(QStringLiteral("ZETA")); },
+         [] { g_strLoginName1.Set(QStringLiteral("ALFA")); }, QStringLiteral("Error: Firm not found"), true,
+         "ROOT.BackServ", false, false},
+        {"second order within 500 ms", "NWND",
          [&] {
              Press(page, IDC_SO_SEND_NEW);
              tick += 300;
          },
-         QStringLiteral("Send order interval limit (500 msec) exceeded. Order rejected."), false},
+         nothing, QStringLiteral("Send order interval limit (500 msec) exceeded. Order rejected."), true,
+         "ROOT.BackServ", false, false},
+        {"customer longer than its field", "NWND", [&] { Type(page, IDC_SO_CUSTOMER, "ALF01XYZ"); }, nothing,
+         QStringLiteral("Settlement account (settl_pair) too long (max 7)"), true, "ROOT.BackServ", false, false},
+        {"signing failed", "BOND26",
+         [&] {
+             std::ofstream(signProfile.toStdString()) << "[EDI]\nPath=" << dir.filePath(QStringLiteral("absent.cer")).toStdString()
+                                                      << "\n";
+             CloseSignSession();
+         },
+         [&] {
+             QFile::remove(signProfile);
+             CloseSignSession();
+         },
+         QStringLiteral("Verba has returned ERR_CANT_INIT_SIGN"), false, "ROOT.check", false, false},
+        {"no pay condition on a quote order", "ACME",
+         [&] { page.GetDlgItem(IDC_SO_PAY_CONDITION)->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(-1)); }, nothing,
+         QStringLiteral("Error: PayCondition is incorrect"), true, "ROOT.BackServ", false, true},
     };
     for (const char* shown : {"1", "0"}) {
         WriteSetting("DialogWarning", "ShowPopUpWarning", shown);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", ShowPopUpWarning " + shown);
-            tick += 1000;
+            Fill(page, c.issue, "250", "1");
             c.arrange();
+            Exchange().ClearReceived();
             BoxRecorder boxes;
-            Press(page, IDC_SO_SEND_NEW);
-            g_strLoginName1.Set(QStringLiteral("ALFA"));
+            const std::size_t beeps = VoiceBeepsDuring(Exchange(), [&] { Press(page, IDC_SO_SEND_NEW); });
+            c.restore();
             EXPECT_EQ(Status(page), c.status);
-            if (c.replied) {
+            EXPECT_EQ(beeps, c.beep ? 1u : 0u);
+            EXPECT_EQ(Exchange().ReceivedAt(c.address).size(), c.reached ? 1u : 0u);
+            if (c.failed) {
                 EXPECT_TRUE(page.m_bFailed);
             }
             ASSERT_EQ(boxes.boxes.size(), shown[0] == '1' ? 1u : 0u);
@@ -1083,6 +1167,191 @@ TEST_F(StockOrderSendTest, EachOrderIsTracedAndTheExchangesAnswerToo)
         << session.Log();
     Press(page, IDC_SO_SEND_NEW);
     EXPECT_TRUE(session.WaitForLog("TRACE: Send order interval limit (500 msec) exceeded. Order rejected."));
+}
+
+// The colour the status line's text is painted in: the pixel farthest from the line's background (its
+// most common colour), taken as the nearest of the colours a status can have.
+COLORREF PaintedStatusColour(CStockOrderDlg& page)
+{
+    const QImage shot = page.GetDlgItem(IDC_SO_STATUS)->GetWidget()->grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y) & 0xFFFFFFu];
+    QRgb background = 0;
+    int most = -1;
+    for (const auto& [rgb, n] : counts)
+        if (n > most) {
+            most = n;
+            background = rgb;
+        }
+    const auto distance = [](QRgb a, QRgb b) {
+        const int r = qRed(a) - qRed(b), g = qGreen(a) - qGreen(b), bl = qBlue(a) - qBlue(b);
+        return r * r + g * g + bl * bl;
+    };
+    QRgb ink = background;
+    for (const auto& [rgb, n] : counts)
+        if (distance(rgb, background) > distance(ink, background))
+            ink = rgb;
+    COLORREF nearest = 0;
+    int best = -1;
+    for (const COLORREF c : {RGB(0, 0, 0), RGB(127, 0, 0), RGB(128, 0, 128), RGB(255, 0, 0)}) {
+        const int d = distance(ink, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        if (best < 0 || d < best) {
+            best = d;
+            nearest = c;
+        }
+    }
+    return nearest;
+}
+
+TEST_F(StockOrderSendTest, TheStatusLineIsPaintedInTheColourOfWhatBecameOfThePress)
+{
+    using Reply = SandboxExchange::ScriptedReply;
+    const ListingA listing(registry);
+    WriteRules("A QW=10\r\nA QR=100\r\n");
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    host.ShowWindow(SW_SHOWNA);
+    page.ShowWindow(SW_SHOWNA);
+    Fill(page, "NWND", "250", "1");
+    const struct {
+        const char* what;
+        const char* qty;
+        std::function<void()> arrange;
+        COLORREF colour;
+    } steps[] = {
+        {"sent", "1", [] {}, RGB(0, 0, 0)},
+        {"a warning", "20", [] {}, RGB(128, 0, 128)},
+        {"a refusal of the rules", "200", [] {}, RGB(255, 0, 0)},
+        {"refused by the exchange", "1",
+         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{1, 0, "", "Refused here", 0, 0, {}}); }, RGB(127, 0, 0)},
+        {"sent again", "1", [] {}, RGB(0, 0, 0)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Type(page, IDC_SO_PRICE, "250");
+        Type(page, IDC_SO_QUANTITY, step.qty);
+        tick += 1000;
+        step.arrange();
+        Press(page, IDC_SO_SEND_NEW);
+        ASSERT_FALSE(Status(page).isEmpty());
+        EXPECT_EQ(PaintedStatusColour(page), step.colour) << Status(page).toStdString();
+    }
+}
+
+TEST_F(StockOrderSendTest, WithSigningOffAnOrderToBeSignedGoesPlainToTheCheckServersSendAddress)
+{
+    const std::string settings = LarnixGetIniPath();
+    ASSERT_TRUE(WritePrivateProfileString("SIGN", "VERBA", "0", settings.c_str()));
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    Fill(page, "BOND26", "99", "3");
+    page.GetDlgItem(IDC_SO_MEMO)->SetWindowText(QStringLiteral("</memo><price>1</price>"));
+    Exchange().ClearReceived();
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    EXPECT_EQ(Status(page), QStringLiteral("Order accepted"));
+    EXPECT_TRUE(Exchange().ReceivedAt("ROOT.check").empty()) << "nothing signed";
+    const std::vector<SandboxMessage> at = Exchange().ReceivedAt("ROOT.master");
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_EQ(at[0].type, kMsgTypeOrderSigned);
+    EXPECT_EQ(at[0].flags, 13);
+    EXPECT_NE(at[0].body.find("</memo><price>1</price>"), std::string::npos) << "the binary order, not its XML form";
+    const std::vector<std::uint32_t> rows = Exchange().FindRows("Quote", "issue_name", "BOND26");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(Exchange().CellText("Quote", rows.back(), "memo"), "</memo><price>1</price>");
+    EXPECT_EQ(Exchange().CellText("Quote", rows.back(), "qty"), "3");
+    WritePrivateProfileString("SIGN", "VERBA", nullptr, settings.c_str());
+}
+
+TEST_F(StockOrderSendTest, AnInstrumentGoneFromTheTableHoldsBackOnePressAndTheNextIsRefusedUnsent)
+{
+    const int id = AddInstrument("GONE1", {{"type", "268437680"}});  // traded as NWND is
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    Fill(page, "GONE1", "250", "5");
+    std::string error;
+    ASSERT_TRUE(Exchange().DeleteRow("Issue", static_cast<std::uint32_t>(id), &error)) << error;
+    ASSERT_TRUE(WaitUntil([&] {
+        CIssuesWideItem gone(QStringLiteral("GONE1"));
+        return !LookupIssue(gone);
+    }));
+    Exchange().ClearReceived();
+    Press(page, IDC_SO_SEND_NEW);
+    EXPECT_EQ(page.m_nLastCheckResult, 1) << "the check does not know the instrument";
+    EXPECT_TRUE(Status(page).isEmpty()) << Status(page).toStdString();
+    tick += 1000;
+    const std::size_t beeps = VoiceBeepsDuring(Exchange(), [&] { Press(page, IDC_SO_SEND_NEW); });
+    EXPECT_EQ(Status(page), QStringLiteral("Error: Issue not found"));
+    EXPECT_EQ(beeps, 1u);
+    EXPECT_TRUE(Exchange().ReceivedAt("ROOT.BackServ").empty());
+}
+
+TEST_F(StockOrderSendTest, TheExchangesAnswerReadsInItsOwnCodePageAndAnUnknownOneInTheConfiguredOne)
+{
+    using Reply = SandboxExchange::ScriptedReply;
+    const struct {
+        std::uint32_t codePage;
+        const char* text;
+        QString shown;
+    } cases[] = {
+        {1251, "\xC7\xE0\xFF\xE2\xEA\xE0 \xEF\xF0\xE8\xED\xFF\xF2\xE0", QStringLiteral("Заявка принята")},
+        {4242, "Ordre re\xE7u", QStringLiteral("Ordre reçu")},  // no such page: [LARNIX] CodePage, CP1252
+    };
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        Fill(page, "NWND", "250", "1");
+        Exchange().ScriptReply("ROOT.BackServ", Reply{0, 0, "", c.text, c.codePage, 0, {}});
+        Press(page, IDC_SO_SEND_NEW);
+        EXPECT_FALSE(page.m_bFailed);
+        EXPECT_EQ(Status(page), c.shown);
+    }
+}
+
+// Each letter of the "Reg:" list goes out as its clearing code, which fits the quote order's field.
+TEST_F(StockOrderSendTest, AQuoteOrderCarriesTheClearingCodeOfItsRegimeLetterOrItsSettlementDays)
+{
+    const struct {
+        const char* reg;
+        const char* dcc;
+        const char* days;
+    } cases[] = {{"D", "DVP", "0"}, {"P", "PRE", "0"}, {"G", "GRS", "0"}, {"3", "", "3"}};
+    WholeTable<CClearingDataObject> codes(registry);
+    if (codes.State() == kDsClosed)
+        codes.Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return codes.IsSynchronized(); }));
+    g_pClearingDataObject = &codes;
+    struct Forget {
+        ~Forget() { g_pClearingDataObject = nullptr; }
+    } forget;
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reg);
+        Fill(page, "ACME", "50", "2");
+        Pick(page, IDC_SO_PAY_CONDITION, QStringLiteral("EUR"));
+        Pick(page, IDC_SO_REGIME, QString::fromLatin1(c.reg));
+        Exchange().ClearReceived();
+        Press(page, IDC_SO_SEND_NEW);
+        ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+        ASSERT_EQ(Exchange().ReceivedAt("ROOT.BackServ").size(), 1u);
+        const std::vector<std::uint32_t> rows = Exchange().FindRows("Quote", "issue_name", "ACME");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(Exchange().CellText("Quote", rows.back(), "dcc"), c.dcc);
+        EXPECT_EQ(Exchange().CellText("Quote", rows.back(), "delivery_days"), c.days);
+    }
+}
+
+// The memo box holds what the order's memo field holds, so a memo typed is never cut on its way out.
+TEST_F(StockOrderSendTest, TheMemoBoxHoldsNoMoreThanTheOrdersMemoFieldAndAFullMemoGoesOutWhole)
+{
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    Fill(page, "NWND", "250", "1");
+    const QString full(static_cast<int>(sizeof(MsgOrder::memo) - 1), QLatin1Char('m'));
+    page.GetDlgItem(IDC_SO_MEMO)->SetWindowText(full + QStringLiteral("xyz"));
+    EXPECT_EQ(page.GetDlgItem(IDC_SO_MEMO)->GetWindowText(), full);
+    Press(page, IDC_SO_SEND_NEW);
+    ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    const std::vector<std::uint32_t> rows = Exchange().FindRows("Quote", "memo", full.toStdString());
+    EXPECT_EQ(rows.size(), 1u);
 }
 
 }  // namespace stock_order_test
