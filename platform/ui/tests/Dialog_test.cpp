@@ -304,4 +304,33 @@ TEST_F(DialogFixture, ControlsTakeTheColoursTheirDialogAnswers)
         EXPECT_NE(std::find(d.asked.begin(), d.asked.end(), kind), d.asked.end()) << kind;
 }
 
+// A read-only edit is asked as a static, draws its text in the edit's own colour role, and takes every
+// colour it is given: black after red too.
+TEST_F(DialogFixture, AReadOnlyEditShowsEachTextColourItsDialogGives)
+{
+    struct Coloured : Dialog {
+        Coloured() : Dialog(IDD_SAMPLE), back(RGB(236, 233, 216)) {}
+        Brush back;
+        COLORREF text = RGB(255, 0, 0);
+        const Brush* OnCtlColor(Dc* dc, Window*, UINT ctlColor) override
+        {
+            if (ctlColor != CTLCOLOR_STATIC)
+                return nullptr;
+            dc->SetTextColor(text);
+            return &back;
+        }
+    } d;
+    ASSERT_TRUE(d.Create(IDD_SAMPLE));
+    d.GetDlgItem(IDC_NAME)->ModifyStyle(0, ES_READONLY);
+    d.GetDlgItem(IDC_NAME)->SendMessage(EM_SETREADONLY, TRUE);
+    d.ShowWindow(SW_SHOW);
+    for (const COLORREF colour : {RGB(255, 0, 0), RGB(0, 0, 0), RGB(128, 0, 128)}) {
+        d.text = colour;
+        Widget<QLineEdit>(d, IDC_NAME)->grab();
+        EXPECT_EQ(Widget<QLineEdit>(d, IDC_NAME)->palette().color(QPalette::Text),
+                  QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)))
+            << std::hex << colour;
+    }
+}
+
 }  // namespace
