@@ -54,9 +54,9 @@ TEST(SandboxDataSet, EveryClearingCodeFitsTheSettlementTermsOfAnOrder) {
     const SandboxTable& registry = *data.Table("Registry");
     std::size_t codes = 0;
     for (const auto& [id, row] : registry.Rows()) {
-      if (registry.Cell(row, "section") != "bl_depo") continue;
+      if (CellText(registry.Cell(row, "section")) != "bl_depo") continue;
       ++codes;
-      const std::string name = registry.Cell(row, "item_name");
+      const std::string name = CellText(registry.Cell(row, "item_name"));
       EXPECT_LE(name.size(), sizeof(MsgQuoteOrder::dcc) - 1) << name;
       EXPECT_FALSE(name.empty()) << "row " << id;
     }
