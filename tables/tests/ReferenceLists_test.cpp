@@ -165,18 +165,18 @@ TEST_F(ReferenceListTest, TheSchemeListShowsWhatItsFilterAdmitsAndNothingWithout
 
     schemes.SetFilter(std::make_unique<CTradeRegFilter>(0u, u'\0'));
     ASSERT_TRUE(schemes.WaitSynchronized(20000));
-    EXPECT_EQ(ListNames(schemes), (QStringList{"D-DVP", "P-Prepaid"}));
+    EXPECT_EQ(ListNames(schemes), (QStringList{"DVP", "PRE"}));
 
     // A new filter replaces the old one and reopens the list.
     schemes.SetFilter(std::make_unique<CTradeRegFilter>(0x4u | 0x400u, u'\0'));
     ASSERT_TRUE(schemes.WaitSynchronized(20000));
-    EXPECT_EQ(ListNames(schemes), (QStringList{"G-Gross", "T+N"}));
+    EXPECT_EQ(ListNames(schemes), (QStringList{"GRS", "T+N"}));
     table_test::RecordingListener listener(schemes);
     listener.Attach();
     InsertRegistryRow("bl_depo", "D-Late", "4");  // arrives first, and is left out
     InsertRegistryRow("bl_depo", "T-Two", "2");
     ASSERT_TRUE(listener.WaitCount("ins", 1));
-    EXPECT_EQ(ListNames(schemes), (QStringList{"G-Gross", "T+N", "T-Two"}));
+    EXPECT_EQ(ListNames(schemes), (QStringList{"GRS", "T+N", "T-Two"}));
 }
 
 TEST_F(ReferenceListTest, ShortPaymentConditionsLeaveOutPercent)

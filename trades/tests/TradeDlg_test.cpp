@@ -255,9 +255,9 @@ TEST_F(TradeDlgTest, ChoosingAnInstrumentEntersTheReportAndNarrowsSchemesCustome
     EXPECT_EQ(p.Customers().WatchedIssue().name, QStringLiteral("ACME"));
     EXPECT_TRUE(p.Schemes().HasFilter());
     Window* schemes = p.GetDlgItem(IDC_SCHEME);
-    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("D-DVP"), *schemes) >= 0; }));
-    EXPECT_GE(FindComboKey(QStringLiteral("P-Prepaid"), *schemes), 0);
-    EXPECT_LT(FindComboKey(QStringLiteral("G-Gross"), *schemes), 0) << "a scheme for HVN instruments only";
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("DVP"), *schemes) >= 0; }));
+    EXPECT_GE(FindComboKey(QStringLiteral("PRE"), *schemes), 0);
+    EXPECT_LT(FindComboKey(QStringLiteral("GRS"), *schemes), 0) << "a scheme for HVN instruments only";
     EXPECT_LT(FindComboKey(QStringLiteral("T+N"), *schemes), 0);
     Window* contras = p.GetDlgItem(IDC_CONTRA);
     EXPECT_TRUE(Lists(*contras, "CS"));
@@ -266,8 +266,8 @@ TEST_F(TradeDlgTest, ChoosingAnInstrumentEntersTheReportAndNarrowsSchemesCustome
     Choose("BOND26");
     EXPECT_EQ(p.Model().f.reg, QStringLiteral("HVN"));
     EXPECT_FALSE(Lists(*contras, "CS")) << "no clearing counterparty for HVN";
-    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("G-Gross"), *schemes) >= 0; }));
-    EXPECT_LT(FindComboKey(QStringLiteral("D-DVP"), *schemes), 0);
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("GRS"), *schemes) >= 0; }));
+    EXPECT_LT(FindComboKey(QStringLiteral("DVP"), *schemes), 0);
     EXPECT_EQ(p.Customers().WatchedIssue().name, QStringLiteral("BOND26"));
 
     Choose("GULD28");
@@ -401,7 +401,8 @@ TEST_F(TradeDlgTest, AFailedSendSetsErrorAndEditRestoresThePreviousModeWithTheFi
     for (const int id : {IDC_STATE, IDC_REPLY}) {
         QWidget* w = p.GetDlgItem(id)->GetWidget();
         w->grab();
-        const QPalette::ColorRole role = QPalette::WindowText;  // both are shown as statics
+        // The state is a static; the status line a read-only edit, which draws its text in the Text role.
+        const QPalette::ColorRole role = id == IDC_STATE ? QPalette::WindowText : QPalette::Text;
         EXPECT_EQ(w->palette().color(role), QColor(127, 0, 0)) << id;
     }
     EXPECT_TRUE(Enabled(IDC_EDIT));
