@@ -15,7 +15,7 @@
 //   CStandInPropPage) becomes the subsystem's page class, in the same place of the tab order
 //   (COptionsSheet::PageTemplates keeps the template ids).
 // - The dialogs behind the shell's buttons and commands, each a ShowStandInBox call today: the deactivate
-//   and restore orders and the asset history of the upper strip (CTabUpWnd), the alert manager (CAlertsList::RunAlertManager) and the group manager
+//   and restore orders and the asset history of the upper strip (CTabUpWnd), the alert manager and the group manager
 //   (CAppShellServices::RunGroupManager): the call becomes the subsystem's dialog run modally, with the same
 //   owner and the same handling of its result. The clearing warning already runs assets' CClearingWarningDlg
 //   from the main frame, and the favourites run assets' CAssignCustomerDlg and CAssignInstrDlg.

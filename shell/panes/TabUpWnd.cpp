@@ -36,6 +36,7 @@ UINT NextPageId()
 const StandInPage kSaveOrdersStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInPage kRestoreOrdersStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInPage kAssetsHistoryStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
+const StandInPage kAlertManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 
 }  // namespace
 
@@ -45,7 +46,8 @@ CTabUpWnd::CTabUpWnd(StreamRegistry& registry) : CTabSetCtrl(QStringLiteral("Tab
         MapPageCommand(row.command, QString::fromUtf16(row.name));
     MapCommand(ID_SHOW_ALERTBOX, &CTabUpWnd::OnShowAlertBox);
     MapUpdateCommand(ID_SHOW_ALERTBOX, &CTabUpWnd::OnUpdateShowAlertBox);
-    MapCommand(ID_ALERTS, [this] { m_alertsList.RunAlertManager(this); });
+    // The alert manager is not built yet: the engine's RunAlertManager does nothing.
+    MapCommand(ID_ALERTS, [this] { ShowStandInBox(this, QStringLiteral("Alerts"), kAlertManagerStandIn); });
     for (UINT id : {UINT(IDC_SAVE_ORDERS), UINT(IDC_RESTORE_ORDERS), UINT(IDC_HISTORY)})
         MapCommand(id, [this, id] { OnStandInDialog(id); });
     MapMessage(WM_FE_SETTINGSCHANGED, &CTabUpWnd::OnSettingsChanged);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/panes/AlertsList.h"
+#include "alerts/AlertsList.h"
 #include "shell/panes/HotLine.h"
 #include "shell/panes/PageFactory.h"
 #include "shell/panes/TabSetCtrl.h"

@@ -1,18 +1,26 @@
 #pragma once
+// The alert engine: the trader's rules, the alerts in the box and the log of the run, the kind list
+// and the sound names; every alert fired ends in CAlertsListImpl::FireAlert. The upper tab strip owns
+// it (CAlertsList) and makes it the process-wide one (g_pAlertsList) once the box exists.
+// Lock order: the stream registry's lock, then the rules, the fired list, the log, the engine lock.
+#include "alerts/AlertsDataEnv.h"
 
-#include "shell/panes/StandIn.h"
+#include "toolkit/localisation/LocalizedWnd.h"
 
 #include <QString>
 
 #include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
 
 class CAlertsList;
 class CDataDriver;
 
-// The alert box under the pages of the upper tab strip, where fired alerts are shown. Until the alert
-// system is built the box only names what is missing; what the strip asks of it (its height in whole
-// rows, collapsing it to one pixel and back) already works. It shows no alerts and has no close button.
-class CAlertsListWnd : public CStandInWnd {
+// The box under the pages of the upper tab strip, where fired alerts are shown. It paints nothing yet;
+// what the strip asks of it (its height in whole rows, collapsing it to one pixel and back) works.
+class CAlertsListWnd : public CLocalizedWnd {
 public:
     CAlertsListWnd();
 
@@ -31,8 +39,9 @@ private:
     int m_nRowHeight;
 };
 
-// The alert engine. Until the alert system is built it loads, fires and saves nothing; it keeps what the
-// middle pane gives it (the HVN bit, the edition and market-making texts and the open-alert callback).
+// Plays a fired alert's sound file; nothing yet.
+void PlayAlertSound(const QString& file);
+
 class CAlertsListImpl {
 public:
     // Called when the user opens a fired alert: the entry-page kind, the datum given with the handler and
@@ -40,12 +49,17 @@ public:
     using ActionHandler = int (*)(int kind, void* datum, CDataDriver* records);
 
     explicit CAlertsListImpl(CAlertsList& owner) : m_owner(owner) {}
+    CAlertsListImpl(const CAlertsListImpl&) = delete;
+    CAlertsListImpl& operator=(const CAlertsListImpl&) = delete;
 
-    // Loads the alert types, groups and rules and starts the market-maker-rule checker: nothing yet.
-    void Create() {}
-    // Writes the rules, groups and the box order: nothing yet (so nothing of a trader's alert settings is
-    // overwritten before the alert system can read them).
-    void SaveSettings() {}
+    // Loads the kind list, the firm groups, the rules and the sound names, and [Alerts] "Order"; the
+    // fired and log lists start empty.
+    void Create();
+    // Writes the rules, the firm groups and [Alerts] "Order".
+    void SaveSettings();
+    // Files a fired alert (firing fields and lines filled by the caller) in the fired and log lists,
+    // plays its sound and wakes the box. A record of no known kind is dropped.
+    void FireAlert(const CAlertRecord& alert);
     // Marks the instrument in the market-maker-rule alert: nothing yet.
     void MarkMMRuleIssue(const QString& instrument, bool clearFirst);
 
@@ -64,21 +78,35 @@ public:
     // for an alert without kind.
     int OpenAlert(int kind, CDataDriver* records);
 
+    CAlertsDataEnv& Rules() { return m_alerts; }
+    CAlertsDataEnv& Fired() { return m_fired; }
+    CAlertsDataEnv& Log() { return m_log; }
+    // Kind k's (name, description) at index k-1.
+    const std::vector<std::pair<QString, QString>>& GetKinds() const { return m_kinds; }
+    const std::set<QString>& GetSoundNames() const { return m_soundNames; }
+    int GetBoxOrder() const { return m_nOrder; }
+
     CAlertsList& GetOwner() { return m_owner; }
     CAlertsListWnd& GetBox() { return m_box; }
 
 private:
-    CAlertsList& m_owner;
+    CAlertsDataEnv m_alerts;
+    CAlertsDataEnv m_fired;
+    CAlertsDataEnv m_log;
     int m_nHvnBit = 4;
     QString m_edition;
     QString m_mmProperty = QStringLiteral("BLUE");
     ActionHandler m_handler = nullptr;
     void* m_handlerDatum = nullptr;
+    CAlertsList& m_owner;
+    std::vector<std::pair<QString, QString>> m_kinds;
+    std::set<QString> m_soundNames;
+    int m_nOrder = 1;
+    std::mutex m_engineLock;
     CAlertsListWnd m_box;
 };
 
-// The alert system as the upper tab strip owns it: the engine and its box. The strip makes it the
-// process-wide one (g_pAlertsList) once the box exists.
+// The alert system as the upper tab strip owns it.
 class CAlertsList {
 public:
     CAlertsList();
@@ -86,7 +114,7 @@ public:
 
     // The box window inside the engine: child id, parent window (the strip) and rectangle.
     BOOL CreateBox(UINT id, Window* parent, const RECT& rect);
-    // The alert manager (command 5441): a box saying it is not built yet.
+    // The alert manager: nothing yet.
     void RunAlertManager(Window* owner);
 
     CAlertsListImpl& GetImpl() { return *m_pImpl; }

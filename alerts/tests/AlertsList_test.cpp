@@ -1,0 +1,133 @@
+// The alert engine's start, save and firing: what it loads and writes, and where a fired alert goes.
+#include "alerts/AlertsList.h"
+
+#include "alerts/AlertSettings.h"
+#include "alerts/tests/AlertTestSupport.h"
+
+#include "tables/ItemGroup.h"
+
+#include "platform/os/Profile.h"
+#include "platform/ui/WinDefs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using alert_test::RulesOfEveryKind;
+using alert_test::ScopedUserSettings;
+using alert_test::Selection;
+
+std::string AlertsEngineValue(const ScopedUserSettings& settings, const char* key)
+{
+    return GetPrivateProfileString("Alerts", key, "<none>", settings.Path().toStdString());
+}
+
+CAlertRecord AFiredTargetPrice()
+{
+    CAlertRecord alert = RulesOfEveryKind()[1];
+    alert.m_nObjectId = 17;
+    alert.m_nEvent = kAlertBestBid;
+    alert.m_bRising = 1;
+    alert.m_strCaption = QStringLiteral("ZBK1");
+    return alert;
+}
+
+TEST(AlertsEngine, StartLoadsTheKindsTheRulesAndTheirSoundsAndWithoutOrderTheBoxOrderIsOne)
+{
+    ScopedUserSettings settings;
+    std::vector<CAlertRecord> rules = RulesOfEveryKind();
+    ASSERT_TRUE(SaveAlerts(rules));
+    CAlertsList list;
+    CAlertsListImpl& engine = list.GetImpl();
+    engine.Create();
+
+    ASSERT_EQ(engine.GetKinds().size(), 6u);
+    EXPECT_EQ(engine.GetKinds()[0].first, QStringLiteral("Price Change"));
+    EXPECT_TRUE(engine.GetKinds()[0].second.startsWith(QStringLiteral("Permanent alert.")));
+    for (const auto& [name, description] : engine.GetKinds())
+        EXPECT_FALSE(name.isEmpty() || name.contains(QLatin1Char(';')));
+    EXPECT_EQ(engine.Rules().records.size(), 6u);
+    EXPECT_TRUE(engine.GetSoundNames().contains(QString()));
+    EXPECT_TRUE(engine.GetSoundNames().contains(QStringLiteral("ding.wav")));
+    EXPECT_EQ(engine.GetBoxOrder(), 1);
+}
+
+TEST(AlertsEngine, StartReadsTheBoxOrderAndSaveWritesRulesGroupsAndOrder)
+{
+    ScopedUserSettings settings;
+    settings.Write("[Alerts]\nOrder=3\n");
+    CAlertsList list;
+    CAlertsListImpl& engine = list.GetImpl();
+    engine.Create();
+    EXPECT_EQ(engine.GetBoxOrder(), 3);
+
+    {
+        CAlertsDataLock rules(engine.Rules());
+        engine.Rules().records = RulesOfEveryKind();
+    }
+    g_FirmGroup = {Selection("Brokers", 1, {QStringLiteral("ALFA")})};
+    engine.SaveSettings();
+    g_FirmGroup.clear();
+    EXPECT_EQ(AlertsEngineValue(settings, "Alert_N"), "6");
+    EXPECT_EQ(AlertsEngineValue(settings, "FirmGroup_N"), "1");
+    EXPECT_EQ(AlertsEngineValue(settings, "Order"), "3");
+
+    CAlertsList again;
+    again.GetImpl().Create();
+    EXPECT_EQ(again.GetImpl().Rules().records.size(), 6u);
+    ASSERT_EQ(g_FirmGroup.size(), 1u);
+    EXPECT_EQ(g_FirmGroup[0].name, QStringLiteral("Brokers"));
+    g_FirmGroup.clear();
+}
+
+TEST(AlertsEngine, FiringWithoutABoxWindowFilesTheAlertAndSetsNoTimer)
+{
+    ScopedUserSettings settings;
+    CAlertsList list;
+    CAlertsListImpl& engine = list.GetImpl();
+    engine.Create();
+    engine.FireAlert(AFiredTargetPrice());
+
+    for (CAlertsDataEnv* filed : {&engine.Fired(), &engine.Log()}) {
+        ASSERT_EQ(filed->records.size(), 1u);
+        EXPECT_EQ(filed->records[0].m_strTypeName, engine.GetKinds()[1].first);
+        EXPECT_EQ(filed->records[0].m_nObjectId, 17);
+        EXPECT_EQ(filed->records[0].m_strCaption, QStringLiteral("ZBK1"));
+    }
+    EXPECT_FALSE(engine.GetBox().KillTimer(1));
+}
+
+TEST(AlertsEngine, FiringWakesTheBoxWhenItsWindowExists)
+{
+    ScopedUserSettings settings;
+    Window parent;
+    ASSERT_TRUE(parent.Create(QString(), QStringLiteral("strip"), WS_OVERLAPPED, RECT{0, 0, 400, 300}, nullptr, 0));
+    CAlertsList list;
+    ASSERT_TRUE(list.CreateBox(7, &parent, RECT{0, 200, 400, 300}));
+    CAlertsListImpl& engine = list.GetImpl();
+    engine.Create();
+    engine.FireAlert(AFiredTargetPrice());
+    EXPECT_TRUE(engine.GetBox().KillTimer(1));
+}
+
+TEST(AlertsEngine, AnAlertOfNoKnownKindIsNotFiled)
+{
+    ScopedUserSettings settings;
+    CAlertsList list;
+    CAlertsListImpl& engine = list.GetImpl();
+    for (const int kind : {0, 7, -1}) {
+        CAlertRecord alert = AFiredTargetPrice();
+        alert.m_nType = kind;
+        engine.FireAlert(alert);  // before Create: no kind names at all
+    }
+    engine.Create();
+    for (const int kind : {0, 7, -1}) {
+        CAlertRecord alert = AFiredTargetPrice();
+        alert.m_nType = kind;
+        engine.FireAlert(alert);
+    }
+    EXPECT_TRUE(engine.Fired().records.empty());
+    EXPECT_TRUE(engine.Log().records.empty());
+}
+
+}  // namespace
