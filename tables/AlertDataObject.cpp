@@ -229,8 +229,10 @@ CAlertQuoteDataObject::CAlertQuoteDataObject(IAlertRuleSink* sink, StreamRegistr
     m_bWaitable = 1;
 }
 
+// Every live quote is kept, those of the first load too: the market-maker-rule checker counts them.
 void CAlertQuoteDataObject::InsertItem(const CAlertQuoteItem& item)
 {
+    TDynamicDataSource<CAlertQuoteItem>::InsertItem(item);
     if (m_bSynchronized && m_pSink)
         m_pSink->CheckQuoteRules(kAlertQuoteNew, item, CAlertQuoteItem());
 }
@@ -238,9 +240,7 @@ void CAlertQuoteDataObject::InsertItem(const CAlertQuoteItem& item)
 void CAlertQuoteDataObject::UpdateItem(const CAlertQuoteItem& item)
 {
     CAlertQuoteItem previous;
-    const auto at = m_rows.lower_bound(item);
-    if (at != m_rows.end() && at->id == item.id)
-        previous = *at;
+    CopyItemById(item.id, previous);
     TDynamicDataSource<CAlertQuoteItem>::UpdateItem(item);
     if (m_bSynchronized && m_pSink)
         m_pSink->CheckQuoteRules(kAlertQuoteChanged, item, previous);

@@ -209,8 +209,8 @@ private:
     IAlertRuleSink* m_pSink;
 };
 
-// The quotes of the firm-activity rules. Only quotes that changed are kept (so the engine can
-// count the firms' live quotes), and a deleted quote leaves the table.
+// The quotes of the firm-activity rules. Every live quote is kept, those of the first load too (the
+// market-maker-rule checker counts the firms' live quotes); a deleted quote leaves the table.
 class CAlertQuoteDataObject : public TDynamicDataSource<CAlertQuoteItem> {
 public:
     explicit CAlertQuoteDataObject(IAlertRuleSink* sink, StreamRegistry& registry = TheStreamRegistry());

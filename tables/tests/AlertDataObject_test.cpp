@@ -200,17 +200,21 @@ TEST_F(AlertSandboxTest, QuoteTableHandsOverNewChangedAndRemovedQuotesWithTheSta
     quotes.Open(1);
     ASSERT_TRUE(quotes.WaitSynchronized(20000));
     EXPECT_TRUE(engine.Calls().empty());
-    EXPECT_EQ(quotes.GetCount(), 0) << "quotes of the first load are not kept";
+    const int loaded = static_cast<int>(Exchange().RowCount("Quote"));
+    ASSERT_GE(loaded, 2);
+    EXPECT_EQ(quotes.GetCount(), loaded) << "every quote of the first load is kept";
+    CAlertQuoteItem neverChanged;
+    EXPECT_TRUE(quotes.CopyItemById(2, neverChanged)) << "a loaded quote is kept before its first change";
 
     const std::uint32_t added = Insert("Quote", {{"type", "A"}, {"issue_name", "ACME"}, {"firm_name", "ALFA"},
                                                  {"price", "55.00000"}, {"qty", "10"}, {"visible", "1"}});
     ASSERT_TRUE(engine.WaitCalls(1));
-    EXPECT_EQ(quotes.GetCount(), 0) << "a new quote is checked, not kept";
+    EXPECT_EQ(quotes.GetCount(), loaded + 1) << "a new quote is checked and kept";
     ASSERT_TRUE(Exchange().ChangeRow("Quote", 2, {{"price", "101.10000"}}, nullptr));
     ASSERT_TRUE(engine.WaitCalls(2));
     ASSERT_TRUE(Exchange().ChangeRow("Quote", 2, {{"price", "101.20000"}}, nullptr));
     ASSERT_TRUE(engine.WaitCalls(3));
-    ASSERT_EQ(quotes.GetCount(), 1);
+    ASSERT_EQ(quotes.GetCount(), loaded + 1);
     ASSERT_TRUE(Exchange().DeleteRow("Quote", 2, nullptr));
     ASSERT_TRUE(engine.WaitCalls(4));
 
@@ -223,7 +227,7 @@ TEST_F(AlertSandboxTest, QuoteTableHandsOverNewChangedAndRemovedQuotesWithTheSta
     };
     const Expected expected[] = {
         {1, static_cast<int>(added), 0, "55.00000", ""},
-        {54, 2, 0, "101.10000", ""},
+        {54, 2, 2, "101.10000", nullptr},  // the loaded row, whatever its price
         {54, 2, 2, "101.20000", "101.10000"},
         {8, 2, 0, "101.20000", ""},
     };
@@ -234,9 +238,41 @@ TEST_F(AlertSandboxTest, QuoteTableHandsOverNewChangedAndRemovedQuotesWithTheSta
         EXPECT_EQ(calls[i].id, expected[i].id) << i;
         EXPECT_EQ(calls[i].previousId, expected[i].previousId) << i;
         EXPECT_EQ(calls[i].price, expected[i].price) << i;
-        EXPECT_EQ(calls[i].previousPrice, expected[i].previousPrice) << i;
+        if (expected[i].previousPrice)
+            EXPECT_EQ(calls[i].previousPrice, expected[i].previousPrice) << i;
+        else
+            EXPECT_NE(calls[i].previousPrice, "") << i;
     }
-    EXPECT_EQ(quotes.GetCount(), 0) << "a deleted quote leaves the table";
+    EXPECT_EQ(quotes.GetCount(), loaded) << "a deleted quote leaves the table";
+    EXPECT_EQ(quotes.FindIndexById(2), -1);
+}
+
+TEST_F(AlertSandboxTest, QuoteTableHoldsTheLiveQuotesAfterABurstOfChanges)
+{
+    WholeTable<CAlertQuoteDataObject> quotes(&engine, registry);
+    quotes.Open(1);
+    ASSERT_TRUE(quotes.WaitSynchronized(20000));
+    std::vector<std::uint32_t> added;
+    std::size_t changes = 0;
+    for (int i = 0; i < 30; ++i) {
+        added.push_back(Insert("Quote", {{"type", i % 2 ? "A" : "B"}, {"issue_name", "ACME"}, {"firm_name", "ALFA"},
+                                         {"price", "50.00000"}, {"qty", "10"}, {"visible", "1"}}));
+        ++changes;
+        if (i % 3 == 1) {
+            ASSERT_TRUE(Exchange().ChangeRow("Quote", added[static_cast<std::size_t>(i - 1)], {{"qty", "20"}}, nullptr));
+            ++changes;
+        }
+        if (i % 5 == 4) {
+            ASSERT_TRUE(Exchange().DeleteRow("Quote", added[static_cast<std::size_t>(i - 2)], nullptr));
+            ++changes;
+        }
+    }
+    ASSERT_TRUE(engine.WaitCalls(changes));
+
+    std::vector<std::uint32_t> live = Exchange().RowIds("Quote");
+    ASSERT_EQ(quotes.GetCount(), static_cast<int>(live.size()));
+    for (const std::uint32_t id : live)
+        EXPECT_GE(quotes.FindIndexById(static_cast<int>(id)), 0) << id;
 }
 
 TEST_F(AlertSandboxTest, NewsTableChecksEachNewsOnceOnArrival)
