@@ -1,5 +1,8 @@
 #include "alerts/AlertsList.h"
 
+#include "alerts/AlertEvaluation.h"
+#include "alerts/AlertLogDataObject.h"
+#include "alerts/AlertScheme.h"
 #include "alerts/AlertSettings.h"
 
 #include "toolkit/FECurWnd.h"
@@ -8,12 +11,13 @@
 #include "toolkit/localisation/Localization.h"
 
 #include "tables/ItemGroup.h"
+#include "tables/WholeTable.h"
+
+#include "link/XHandle.h"
 
 #include "platform/os/Profile.h"
-#include "platform/ui/Dc.h"
 #include "platform/ui/WinDefs.h"
-
-#include <algorithm>
+#include "platform/ui/post/Post.h"
 
 CAlertsList* g_pAlertsList = nullptr;
 
@@ -22,23 +26,39 @@ namespace {
 // The "Name;Description" texts of kinds 1..6.
 constexpr UINT kAlertKindStrings[] = {1121, 1134, 1169, 1191, 1202, 1203};
 
-int AlertsBoxListRowHeight()
-{
-    Dc measure;
-    measure.SelectObject(CFECurWnd::CListFont());
-    return std::max(measure.GetTextExtent(QStringLiteral("X")).cy + 2, 1);
-}
+// Posted to the box by a firing off the user-interface thread: the box sets its repaint timer itself.
+constexpr UINT kAlertsBoxWake = WM_USER + 1;
+constexpr UINT_PTR kAlertsBoxTimer = 1;
+constexpr UINT kAlertsBoxTimerMs = 500;
 
 }  // namespace
 
 void PlayAlertSound(const QString&) {}
 
-CAlertsListWnd::CAlertsListWnd() : m_nRowHeight(AlertsBoxListRowHeight()) {}
+CAlertsListWnd::CAlertsListWnd() : m_nRowHeight(ListFontRowHeight())
+{
+    MapMessage(kAlertsBoxWake, [this](WPARAM, LPARAM) {
+        SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
+        return LRESULT(0);
+    });
+}
+
+void CAlertsListWnd::Wake()
+{
+    if (IsUiThread()) {
+        if (GetSafeHwnd())
+            SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
+        return;
+    }
+    ::PostMessage(m_hBox.load(), kAlertsBoxWake);
+}
 
 BOOL CAlertsListWnd::CreateBox(UINT id, Window* parent, const RECT& rect)
 {
-    return Create(QString(), QStringLiteral("AlertList"), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                  rect, parent, id);
+    const BOOL made = Create(QString(), QStringLiteral("AlertList"),
+                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, parent, id);
+    m_hBox.store(made ? GetSafeHwnd() : Hwnd{});
+    return made;
 }
 
 int CAlertsListWnd::GetFullRowsHeight() const
@@ -64,8 +84,46 @@ void CAlertsListWnd::ToggleBox()
     parent->PostMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top));
 }
 
+CAlertsListImpl::CAlertsListImpl(CAlertsList& owner, StreamRegistry& registry)
+    : m_owner(owner), m_registry(registry)
+{
+    m_scheme = std::make_unique<AlertSchemeUse>();
+    m_pIssues = std::make_unique<WholeTable<CAlertIssueDataObject>>(registry);
+    m_pFirms = std::make_unique<WholeTable<CAlertDataObject<CAlertFirmItem>>>(registry);
+    m_pNewsTapes = std::make_unique<WholeTable<CCurrencyBaseDataObject<CAlertAgencyItem>>>(registry);
+    m_pNews = std::make_unique<WholeTable<CAlertNewsDataObject>>(this, registry);
+    m_pPrices = std::make_unique<WholeTable<CAlertPriceDataObject>>(this, registry);
+    m_pQuotes = std::make_unique<WholeTable<CAlertQuoteDataObject>>(this, registry);
+    m_pIssues->Open(1);
+    m_pFirms->Open(1);
+    m_pNews->Open(1);
+    m_pPrices->Open(1);
+    m_pQuotes->Open(1);
+}
+
+CAlertsListImpl::~CAlertsListImpl()
+{
+    {
+        // The engine's end may come while a stream thread fires: the registry first, as there.
+        TableLock registry(m_pIssues->Lock());
+        CAlertsDataLock log(m_log);
+        const std::lock_guard engine(m_engineLock);
+        for (CAlertLogDataObject* view : m_logViews)
+            view->Detach();
+        m_logViews.clear();
+    }
+    // The streams close before the rules they check are gone.
+    m_pQuotes.reset();
+    m_pPrices.reset();
+    m_pNews.reset();
+    m_pNewsTapes.reset();
+    m_pFirms.reset();
+    m_pIssues.reset();
+}
+
 void CAlertsListImpl::Create()
 {
+    m_scheme->Request();
     m_kinds.clear();
     for (const UINT id : kAlertKindStrings) {
         QString text;
@@ -108,6 +166,9 @@ void CAlertsListImpl::FireAlert(const CAlertRecord& alert)
     if (!IsAlertKind(alert.m_nType) || static_cast<std::size_t>(alert.m_nType) > m_kinds.size())
         return;
     {
+        // The registry before any gate, as on the stream threads (held there already): the log views
+        // are told under it.
+        TableLock registry(m_pIssues->Lock());
         CAlertsDataLock fired(m_fired);
         CAlertsDataLock log(m_log);
         const std::lock_guard engine(m_engineLock);
@@ -116,9 +177,85 @@ void CAlertsListImpl::FireAlert(const CAlertRecord& alert)
         m_fired.records.push_back(filed);
         PlayAlertSound(filed.m_strSound);
         m_log.records.push_back(std::move(filed));
+        NotifyLogViews();
     }
-    if (m_box.GetSafeHwnd())
-        m_box.SetTimer(1, 500);
+    m_box.Wake();
+}
+
+void CAlertsListImpl::NotifyLogViews()
+{
+    CAlertsDataLock log(m_log);
+    const std::lock_guard engine(m_engineLock);
+    for (CAlertLogDataObject* view : m_logViews) {
+        TableLock rows(view->Lock());
+        if (view->IsSynchronized())
+            view->NotifyReset();
+    }
+}
+
+void CAlertsListImpl::AddLogView(CAlertLogDataObject* view)
+{
+    const std::lock_guard engine(m_engineLock);
+    m_logViews.insert(view);
+}
+
+void CAlertsListImpl::RemoveLogView(CAlertLogDataObject* view)
+{
+    const std::lock_guard engine(m_engineLock);
+    m_logViews.erase(view);
+}
+
+void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& fired)
+{
+    for (const CAlertRecord& alert : fired)
+        FireAlert(alert);
+}
+
+void CAlertsListImpl::LogSkippedEvaluation(const char* table, int rowId, const XHandle& error)
+{
+    ++m_nSkipped;
+    LogStreamError("alert rules not checked for %s row %d: %s\n", table, rowId, error.Text());
+}
+
+void CAlertsListImpl::CheckPriceRules(const CAlertIssueItem& issue)
+{
+    try {
+        CAlertsDataLock rules(m_alerts);
+        std::vector<CAlertRecord> fired;
+        EvaluatePriceRules(m_alerts.records, issue, static_cast<std::uint32_t>(m_nHvnBit), fired);
+        FireAll(fired);
+    } catch (const XHandle& error) {
+        LogSkippedEvaluation("Issue", issue.id, error);
+    }
+}
+
+void CAlertsListImpl::CheckQuoteRules(int eventCode, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous)
+{
+    const AlertIssueLookup findIssue = [this](const QString& name, CAlertIssueItem& issue) {
+        issue = CAlertIssueItem(name);
+        return m_pPrices && m_pPrices->Find(issue);
+    };
+    try {
+        CAlertsDataLock rules(m_alerts);
+        std::vector<CAlertRecord> fired;
+        EvaluateQuoteRules(m_alerts.records, eventCode, quote, previous, findIssue,
+                           static_cast<std::uint32_t>(m_nHvnBit), fired);
+        FireAll(fired);
+    } catch (const XHandle& error) {
+        LogSkippedEvaluation("Quote", quote.id, error);
+    }
+}
+
+void CAlertsListImpl::CheckNewsRules(const CAlertNewsItem& news)
+{
+    try {
+        CAlertsDataLock rules(m_alerts);
+        std::vector<CAlertRecord> fired;
+        EvaluateNewsRules(m_alerts.records, news, fired);
+        FireAll(fired);
+    } catch (const XHandle& error) {
+        LogSkippedEvaluation("News", news.id, error);
+    }
 }
 
 void CAlertsListImpl::MarkMMRuleIssue(const QString&, bool) {}
@@ -130,7 +267,7 @@ int CAlertsListImpl::OpenAlert(int kind, CDataDriver* records)
     return m_handler(kind, m_handlerDatum, records);
 }
 
-CAlertsList::CAlertsList() : m_pImpl(std::make_unique<CAlertsListImpl>(*this)) {}
+CAlertsList::CAlertsList(StreamRegistry& registry) : m_pImpl(std::make_unique<CAlertsListImpl>(*this, registry)) {}
 
 CAlertsList::~CAlertsList()
 {

@@ -7,14 +7,20 @@
 
 #include "toolkit/localisation/LocalizedWnd.h"
 
+#include "tables/AlertDataObject.h"
+
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
 
+class AlertSchemeUse;
+class CAlertLogDataObject;
+class XHandle;
 class CAlertsList;
 class CDataDriver;
 
@@ -34,21 +40,31 @@ public:
     // One row high becomes one pixel high and back, the bottom edge kept; then WM_SIZE (restored, the
     // parent's client size) is posted to the parent so that it lays its children out again.
     void ToggleBox();
+    // Sets the repaint timer (500 ms) when the box has a window; from another thread by a post.
+    void Wake();
 
 private:
     int m_nRowHeight;
+    std::atomic<Hwnd> m_hBox{};  // read by the threads that fire
 };
 
 // Plays a fired alert's sound file; nothing yet.
 void PlayAlertSound(const QString& file);
 
-class CAlertsListImpl {
+// The engine evaluates the rules on the rows of its live tables, on the stream threads with the
+// registry's lock held (IAlertRuleSink); a row whose rules cannot be walked within the gate's wait is
+// kept by its table and only its evaluation is skipped (logged).
+class CAlertsListImpl : public IAlertRuleSink {
 public:
     // Called when the user opens a fired alert: the entry-page kind, the datum given with the handler and
     // the alert's records; non-zero when handled.
     using ActionHandler = int (*)(int kind, void* datum, CDataDriver* records);
 
-    explicit CAlertsListImpl(CAlertsList& owner) : m_owner(owner) {}
+    // Opens the live tables on the registry and asks for the data server's scheme when the alerts have
+    // none yet.
+    CAlertsListImpl(CAlertsList& owner, StreamRegistry& registry);
+    // Detaches the log views, closes the tables and lets the scheme go.
+    ~CAlertsListImpl() override;
     CAlertsListImpl(const CAlertsListImpl&) = delete;
     CAlertsListImpl& operator=(const CAlertsListImpl&) = delete;
 
@@ -62,6 +78,18 @@ public:
     void FireAlert(const CAlertRecord& alert);
     // Marks the instrument in the market-maker-rule alert: nothing yet.
     void MarkMMRuleIssue(const QString& instrument, bool clearFirst);
+    // Tells every attached log view whose whole table changed; with the log gate held by the caller or
+    // taken here. Takes each view's registry lock, which must be the engine's (held by this thread or
+    // free of any alerts gate).
+    void NotifyLogViews();
+    // A log view joins or leaves the set (CAlertLogDataObject).
+    void AddLogView(CAlertLogDataObject* view);
+    void RemoveLogView(CAlertLogDataObject* view);
+
+    // The rule checks of the live tables.
+    void CheckPriceRules(const CAlertIssueItem& issue) override;
+    void CheckQuoteRules(int eventCode, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous) override;
+    void CheckNewsRules(const CAlertNewsItem& news) override;
 
     void SetHvnBit(int bit) { m_nHvnBit = bit; }
     int GetHvnBit() const { return m_nHvnBit; }
@@ -88,8 +116,21 @@ public:
 
     CAlertsList& GetOwner() { return m_owner; }
     CAlertsListWnd& GetBox() { return m_box; }
+    StreamRegistry& GetRegistry() { return m_registry; }
+    CAlertIssueDataObject& Issues() { return *m_pIssues; }
+    CAlertDataObject<CAlertFirmItem>& Firms() { return *m_pFirms; }
+    CCurrencyBaseDataObject<CAlertAgencyItem>& NewsTapes() { return *m_pNewsTapes; }
+    CAlertNewsDataObject& News() { return *m_pNews; }
+    CAlertPriceDataObject& Prices() { return *m_pPrices; }
+    CAlertQuoteDataObject& Quotes() { return *m_pQuotes; }
+    // How many row evaluations were skipped because the rule list stayed locked.
+    int GetSkippedEvaluations() const { return m_nSkipped.load(); }
 
 private:
+    // Files the alerts one evaluation fired, with the rules' gate held.
+    void FireAll(std::vector<CAlertRecord>& fired);
+    void LogSkippedEvaluation(const char* table, int rowId, const XHandle& error);
+
     CAlertsDataEnv m_alerts;
     CAlertsDataEnv m_fired;
     CAlertsDataEnv m_log;
@@ -102,14 +143,24 @@ private:
     std::vector<std::pair<QString, QString>> m_kinds;
     std::set<QString> m_soundNames;
     int m_nOrder = 1;
-    std::mutex m_engineLock;
+    StreamRegistry& m_registry;
+    std::unique_ptr<CAlertIssueDataObject> m_pIssues;
+    std::unique_ptr<CAlertDataObject<CAlertFirmItem>> m_pFirms;
+    std::unique_ptr<CCurrencyBaseDataObject<CAlertAgencyItem>> m_pNewsTapes;
+    std::unique_ptr<CAlertNewsDataObject> m_pNews;
+    std::unique_ptr<CAlertPriceDataObject> m_pPrices;
+    std::unique_ptr<CAlertQuoteDataObject> m_pQuotes;
+    std::set<CAlertLogDataObject*> m_logViews;  // under the engine lock
+    std::recursive_mutex m_engineLock;
+    std::atomic<int> m_nSkipped{0};
+    std::unique_ptr<AlertSchemeUse> m_scheme;
     CAlertsListWnd m_box;
 };
 
 // The alert system as the upper tab strip owns it.
 class CAlertsList {
 public:
-    CAlertsList();
+    explicit CAlertsList(StreamRegistry& registry = TheStreamRegistry());
     virtual ~CAlertsList();
 
     // The box window inside the engine: child id, parent window (the strip) and rectangle.

@@ -4,6 +4,7 @@
 #include "tables/NewsDataObject.h"
 #include "tables/RegistrySection.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -55,12 +56,18 @@ AlertFormats Formats(AlertFormats& kept, const char* table, const char* priceCol
     return kept;
 }
 
-bool IsWideColumn(const char* table, const char* column)
+// The type letter of a column ("oo255" and "o255" give 'o', "%d16.5" gives 'd'); 0 when unknown.
+char ColumnKind(const char* table, const char* column)
 {
     std::lock_guard lock(LookupMutex());
     const std::string type = ColumnType(table, column);
-    return !type.empty() && type[0] == 'o';
+    if (type.empty())
+        return 0;
+    const bool layoutFirst = type.size() > 1 && std::isalpha(static_cast<unsigned char>(type[1]));
+    return layoutFirst ? type[1] : type[0];
 }
+
+bool IsWideColumn(const char* table, const char* column) { return ColumnKind(table, column) == 'o'; }
 
 QString TextColumn(RowCursor& row, bool wide) { return wide ? RowTextW(row) : RegistryText(row); }
 
@@ -177,7 +184,11 @@ CAlertQuoteItem::CAlertQuoteItem(RowCursor& row) : CDummyRecordItem(row.GetRowId
 
 CAlertNewsItem::CAlertNewsItem(RowCursor& row) : CDummyRecordItem(row.GetRowId())
 {
-    const bool wide = g_SchemeWrapper.FieldType("News") == 'o';
+    const char kind = ColumnKind("News", "body");
+    // A body of any other type leaves the news empty: nothing of it is read, no rule finds anything.
+    if (kind != 'o' && kind != 'a' && kind != 'c' && kind != 'w')
+        return;
+    const bool wide = kind == 'o';
     source_id = RegistryText(row);
     row.GetNextTime(moment);
     subject = TextColumn(row, wide);

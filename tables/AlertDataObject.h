@@ -109,7 +109,8 @@ public:
     int visible = 0;
 };
 
-// A news record of the alert engine. Reading a row needs the scheme (XHandle without it).
+// A news record of the alert engine. Its subject and body are UTF-16 or 8-bit texts as the scheme types
+// the body; a body of another type (or no scheme) leaves the record empty.
 class CAlertNewsItem : public CDummyRecordItem {
 public:
     CAlertNewsItem() = default;

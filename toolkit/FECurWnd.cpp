@@ -11,6 +11,8 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/post/PrivateMessages.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kFontSection = QStringLiteral("Font");
@@ -47,6 +49,13 @@ const Font& CFECurWnd::CListFont()
         return f;
     }();
     return font;
+}
+
+int ListFontRowHeight()
+{
+    Dc measure;
+    measure.SelectObject(CFECurWnd::CListFont());
+    return std::max(measure.GetTextExtent(QStringLiteral("X")).cy + 2, 1);
 }
 
 BOOL CFECurWnd::Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect,

@@ -67,3 +67,6 @@ protected:
     int m_nHelpContext = 0;  // -1: the help contents
     LOGFONT m_logFont;
 };
+
+// The height of one row of text in the list font.
+int ListFontRowHeight();

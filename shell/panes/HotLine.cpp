@@ -2,6 +2,7 @@
 
 #include "shell/panes/PageFactory.h"
 
+#include "toolkit/FECurWnd.h"
 #include "toolkit/TabNames.h"
 
 #include "platform/ui/WinDefs.h"

@@ -27,7 +27,6 @@
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
 #include "platform/os/Profile.h"
-#include "platform/ui/Dc.h"
 #include "platform/ui/WinDefs.h"
 
 #include <algorithm>
@@ -243,13 +242,6 @@ int PageDataDropped(Window* page, CDataDriver* records)
     if (auto* dialog = dynamic_cast<CFECurDlg*>(page))
         return dialog->OnDataDropped(records, 0, 0);
     return 0;
-}
-
-int ListFontRowHeight()
-{
-    Dc measure;
-    measure.SelectObject(CFECurWnd::CListFont());
-    return std::max(measure.GetTextExtent(QStringLiteral("X")).cy + 2, 1);
 }
 
 int ReadUserProfileInt(const char* section, const char* key, int defaultValue)

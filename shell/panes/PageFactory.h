@@ -99,7 +99,5 @@ std::unique_ptr<Window> MakeLowerPage(const LowerPageRow& row, const PageContext
 SIZE PageMinSize(Window* page);
 // Hands records to a page as a drop does (a toolkit window or dialog); 0 for any other window.
 int PageDataDropped(Window* page, CDataDriver* records);
-// The height of one row of text in the toolkit's list font.
-int ListFontRowHeight();
 // An integer of the user's settings file (USER.ini); the default without one.
 int ReadUserProfileInt(const char* section, const char* key, int defaultValue);

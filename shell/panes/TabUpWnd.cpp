@@ -40,7 +40,8 @@ const StandInPage kAlertManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}
 
 }  // namespace
 
-CTabUpWnd::CTabUpWnd(StreamRegistry& registry) : CTabSetCtrl(QStringLiteral("TabUpWnd")), m_context{registry}
+CTabUpWnd::CTabUpWnd(StreamRegistry& registry)
+    : CTabSetCtrl(QStringLiteral("TabUpWnd")), m_context{registry}, m_alertsList(registry)
 {
     for (const UpperPageRow& row : UpperPageRows())
         MapPageCommand(row.command, QString::fromUtf16(row.name));

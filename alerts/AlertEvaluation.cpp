@@ -1,0 +1,410 @@
+#include "alerts/AlertEvaluation.h"
+
+#include "alerts/AlertDescriptions.h"
+#include "alerts/AlertTextMatch.h"
+
+#include "toolkit/localisation/Localization.h"
+
+#include "tables/AlertDataObject.h"
+
+#include "link/Bcd.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+enum : UINT {
+    kStrEvalWithdrawn = 158,
+    kStrEvalPriceColumn = 159,
+    kStrEvalQuantity = 160,
+    kStrEvalRose = 161,
+    kStrEvalDecreased = 162,
+    kStrEvalGained = 163,
+    kStrEvalLost = 164,
+    kStrEvalPrice = 174,
+    kStrEvalAdded = 198,
+    kStrEvalWithdrew = 199,
+    kStrEvalRaised = 200,
+    kStrEvalDropped = 202,
+    kStrEvalIncreased = 204,
+    kStrEvalCurr = 6222,
+};
+
+// The mark after the instrument of a bid quote.
+constexpr char16_t kEvalBidMark = u'\u0113';
+
+QString EvalWord(UINT id)
+{
+    QString text;
+    LoadLocalizedString(id, text);
+    return text;
+}
+
+QString EvalTime(const Moment& moment)
+{
+    return QString::asprintf("%02u:%02u", unsigned(moment.hour), unsigned(moment.minute));
+}
+
+CAlertLine EvalCell(int width, std::uint32_t format, COLORREF back, QString text, COLORREF textColor = 0)
+{
+    CAlertLine line;
+    line.m_nWidth = width;
+    line.m_nFormat = format;
+    line.m_crBack = back;
+    line.m_crText = textColor;
+    line.m_strText = std::move(text);
+    return line;
+}
+
+QString EvalDecimal(const std::uint8_t* value, std::int32_t format)
+{
+    if (format == 0)
+        return {};
+    char text[BcdTextCapacity(MakeBcdFormat(kMaxBcdTextDigits, kMaxBcdTextDigits, true))];
+    BcdToTextA(text, value, static_cast<BcdFormat>(format));
+    return QString::fromLatin1(text);
+}
+
+// The integer digits in groups as the user's locale writes numbers; decimals kept as they are.
+QString EvalGrouped(const QString& decimal)
+{
+    qsizetype end = decimal.indexOf(QLatin1Char('.'));
+    if (end < 0)
+        end = decimal.size();
+    const qsizetype start = decimal.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const QString separator = QLocale().groupSeparator();
+    QString out = decimal.left(start);
+    for (qsizetype at = start; at < end; ++at) {
+        if (at > start && (end - at) % 3 == 0)
+            out += separator;
+        out += decimal.at(at);
+    }
+    return out + decimal.mid(end);
+}
+
+// |a - b| as text in a's format, and whether a is below b.
+QString EvalDifference(const std::uint8_t* a, const std::uint8_t* b, std::int32_t format)
+{
+    if (format == 0)
+        return {};
+    const BcdFormat f = static_cast<BcdFormat>(format);
+    const BcdFormat wide = MakeBcdFormat(kMaxBcdTextDigits, static_cast<unsigned>(BcdDecimals(f)), true);
+    std::uint8_t difference[32] = {};
+    const bool below = CompareBcd(a, f, b, f) < 0;
+    if (SubtractBcd(difference, wide, below ? b : a, f, below ? a : b, f) != kResultOk)
+        return {};
+    return EvalDecimal(difference, static_cast<std::int32_t>(wide));
+}
+
+// A level's value read as a decimal in the price's format; false when empty or not a number.
+bool EvalLevelValue(const QString& text, std::int32_t format, std::uint8_t* value)
+{
+    if (text.trimmed().isEmpty() || format == 0)
+        return false;
+    return BcdFromTextW(value, static_cast<BcdFormat>(format), reinterpret_cast<const char16_t*>(text.trimmed().utf16())) ==
+           kResultOk;
+}
+
+// Kind 5: the reference moved by the level, up (+1) or down (-1); false when there is no threshold.
+bool EvalGainLossThreshold(const CAlertLevel& level, int direction, std::int32_t format, std::uint8_t* threshold)
+{
+    std::uint8_t reference[32] = {};
+    if (level.m_strValue.trimmed().isEmpty() || !EvalLevelValue(level.m_strRefValue, format, reference))
+        return false;
+    const BcdFormat f = static_cast<BcdFormat>(format);
+    if (level.m_bPercent) {
+        bool ok = false;
+        const double percent = level.m_strValue.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok)
+            return false;
+        std::uint8_t factor[32] = {};
+        if (BcdFromDouble(factor, f, 1.0 + direction * percent / 100.0) != kResultOk)
+            return false;
+        return MultiplyBcd(threshold, f, reference, f, factor, f) == kResultOk;
+    }
+    std::uint8_t amount[32] = {};
+    if (!EvalLevelValue(level.m_strValue, format, amount))
+        return false;
+    return (direction > 0 ? AddBcd(threshold, f, reference, f, amount, f)
+                          : SubtractBcd(threshold, f, reference, f, amount, f)) == kResultOk;
+}
+
+struct EvalSide {
+    std::uint32_t event;
+    const CAlertPriceState* state;
+};
+
+// Whether one side of the instrument fires the rule; on firing the rule record holds the firing.
+bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalSide& side)
+{
+    const CAlertPriceState& state = *side.state;
+    if (!rule.m_bEnabled || !(rule.m_nPriceTypes & side.event) || (state.change != 'U' && state.change != 'D'))
+        return false;
+    const bool up = state.change == 'U';
+    const std::int32_t format = state.priceFormat;
+    const BcdFormat f = static_cast<BcdFormat>(format);
+    if (format == 0)
+        return false;
+    std::uint8_t level[32] = {};
+    switch (rule.m_nType) {
+    case kAlertPriceChange:
+        rule.m_nBitmap = up ? IDB_ALERT_PRICECHANGE_RISE : IDB_ALERT_PRICECHANGE_DROP;
+        rule.m_nMask = up ? IDB_ALERT_PRICECHANGE_RISE_MASK : IDB_ALERT_PRICECHANGE_DROP_MASK;
+        break;
+    case kAlertTargetPrice:
+        if (!EvalLevelValue(up ? rule.m_Rise.m_strValue : rule.m_Drop.m_strValue, format, level))
+            return false;
+        if (up ? CompareBcd(state.price, f, level, f) < 0 : CompareBcd(state.price, f, level, f) > 0)
+            return false;
+        rule.m_nBitmap = up ? IDB_ALERT_TARGETPRICE_RISE : IDB_ALERT_TARGETPRICE_DROP;
+        rule.m_nMask = up ? IDB_ALERT_TARGETPRICE_RISE_MASK : IDB_ALERT_TARGETPRICE_DROP_MASK;
+        break;
+    case kAlertPriceGainLoss:
+        if (!EvalGainLossThreshold(up ? rule.m_Rise : rule.m_Drop, up ? 1 : -1, format, level))
+            return false;
+        if (up ? CompareBcd(state.price, f, level, f) < 0 : CompareBcd(state.price, f, level, f) > 0)
+            return false;
+        rule.m_nBitmap = up ? IDB_ALERT_PRICE_GAINS : IDB_ALERT_PRICE_LOSSES;
+        rule.m_nMask = up ? IDB_ALERT_PRICE_GAINS_MASK : IDB_ALERT_PRICE_LOSSES_MASK;
+        break;
+    default:
+        return false;
+    }
+    rule.m_bRising = up ? 1 : 0;
+    rule.m_strCaption = issue.name;
+    rule.m_crCaption = 0;
+    rule.m_moment = state.changed;
+    rule.m_nObjectId = issue.id;
+    rule.m_nEvent = side.event;
+
+    const QString priceTypes = DescribePriceTypes(rule, side.event);
+    QString alert = priceTypes + u' ' + issue.name;
+    if (IsBcdZero(state.price, f))
+        alert += u' ' + EvalWord(kStrEvalWithdrawn);
+    else if (rule.m_nType != kAlertPriceGainLoss)
+        alert += u' ' + EvalWord(up ? kStrEvalRose : kStrEvalDecreased);
+    else if (up)
+        alert += u' ' + EvalWord(kStrEvalGained) + u' ' + DescribeLevel(rule.m_Rise);
+    else
+        alert += u' ' + EvalWord(kStrEvalLost) + u' ' + DescribeLevel(rule.m_Drop);
+    const QString price = EvalDecimal(state.price, format);
+    const QString quantity = EvalGrouped(EvalDecimal(state.size, state.sizeFormat));
+
+    rule.m_Lines = {
+        EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalTime(state.changed)),
+        EvalCell(0, kAlertCellLeft, kAlertValueColor, alert),
+        EvalCell(40, kAlertCellCentred, kAlertHeadingColor, priceTypes),
+        EvalCell(20, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalPriceColumn)),
+        EvalCell(0, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalQuantity)),
+        EvalCell(40, kAlertCellCentred, kAlertValueColor, price, kAlertPriceTextColor),
+        EvalCell(20, kAlertCellCentred, kAlertValueColor, issue.price_currency),
+        EvalCell(0, kAlertCellCentred, kAlertValueColor, quantity),
+    };
+    rule.m_strAlert = alert;
+    rule.m_strPrice = price;
+    rule.m_strCurrency = issue.price_currency;
+    rule.m_strQuantity = quantity;
+    rule.m_strFirm.clear();
+    return true;
+}
+
+bool EvalIsPriceKind(std::int32_t kind)
+{
+    return kind == kAlertPriceChange || kind == kAlertTargetPrice || kind == kAlertPriceGainLoss;
+}
+
+// The name, member (last to first) or word that the news item names; empty when none.
+QString EvalNewsMatch(const CAlertRecord& rule, const CAlertNewsItem& news)
+{
+    const auto found = [&](const QString& name, bool asWord) {
+        return asWord ? AlertFoundAsWord(name, news.subject, news.body)
+                      : AlertFoundAsText(name, news.subject, news.body);
+    };
+    const auto inSelection = [&](const CItemGroup& selection, bool asWord) -> QString {
+        if (selection.kind == 0)
+            return found(selection.name, asWord) ? selection.name : QString();
+        if (selection.kind == 1)
+            for (auto member = selection.members.rbegin(); member != selection.members.rend(); ++member)
+                if (found(*member, asWord))
+                    return *member;
+        return {};
+    };
+    QString match = inSelection(rule.m_Issue, true);
+    if (match.isEmpty())
+        match = inSelection(rule.m_Firm, false);
+    for (auto word = rule.m_Words.rbegin(); match.isEmpty() && word != rule.m_Words.rend(); ++word)
+        if (found(*word, false))
+            match = *word;
+    return match;
+}
+
+struct EvalQuoteEventLook {
+    std::uint32_t event;
+    std::uint32_t bitmap;
+    std::uint32_t mask;
+    UINT verb;
+};
+constexpr EvalQuoteEventLook kEvalQuoteEvents[] = {
+    {kAlertAddQuote, IDB_ALERT_FIRM_ADDQ, IDB_ALERT_FIRM_ADDQ_MASK, kStrEvalAdded},
+    {kAlertRisePrice, IDB_ALERT_PRICECHANGE_RISE, IDB_ALERT_PRICECHANGE_RISE_MASK, kStrEvalRaised},
+    {kAlertDecreasePrice, IDB_ALERT_PRICECHANGE_DROP, IDB_ALERT_PRICECHANGE_DROP_MASK, kStrEvalDropped},
+    {kAlertWithdrawQuote, IDB_ALERT_FIRM_WITHDRAWQ, IDB_ALERT_FIRM_WITHDRAWQ_MASK, kStrEvalWithdrew},
+    {kAlertIncreaseVolume, IDB_ALERT_FIRM_VOLUME_INCR, IDB_ALERT_FIRM_VOLUME_INCR_MASK, kStrEvalIncreased},
+    {kAlertDecreaseVolume, IDB_ALERT_FIRM_VOLUME_DECR, IDB_ALERT_FIRM_VOLUME_DECR_MASK, kStrEvalDecreased},
+};
+
+// The event a changed quote shows: its price moved, else its quantity against a non-zero one before.
+std::uint32_t EvalQuoteChangeEvent(const CAlertQuoteItem& quote, const CAlertQuoteItem& previous)
+{
+    if (quote.price.change == 'U')
+        return kAlertRisePrice;
+    if (quote.price.change == 'D')
+        return kAlertDecreasePrice;
+    const BcdFormat f = static_cast<BcdFormat>(quote.price.sizeFormat);
+    if (f == 0 || previous.price.sizeFormat != quote.price.sizeFormat || IsBcdZero(previous.price.size, f))
+        return 0;
+    const int order = CompareBcd(quote.price.size, f, previous.price.size, f);
+    return order > 0 ? std::uint32_t(kAlertIncreaseVolume) : order < 0 ? std::uint32_t(kAlertDecreaseVolume) : 0u;
+}
+
+}  // namespace
+
+void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertIssueItem& issue, std::uint32_t hvnMask,
+                        std::vector<CAlertRecord>& fired)
+{
+    const EvalSide sides[] = {{kAlertBestBid, &issue.bid}, {kAlertBestAsk, &issue.ask}, {kAlertLastTrade, &issue.trade}};
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+        if (!rule->m_bEnabled || !EvalIsPriceKind(rule->m_nType) || !rule->m_Issue.Matches(issue.name))
+            continue;
+        for (const EvalSide& side : sides) {
+            if (!EvalPriceSide(*rule, issue, side))
+                continue;
+            if (rule->m_nType != kAlertPriceChange)
+                rule->m_bEnabled = 0;  // fires once
+            CAlertRecord alert = *rule;
+            alert.m_bHVN = (issue.type & hvnMask) != 0 ? 1 : 0;
+            fired.push_back(std::move(alert));
+        }
+    }
+}
+
+void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertNewsItem& news, std::vector<CAlertRecord>& fired)
+{
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+        if (!rule->m_bEnabled || rule->m_nType != kAlertNews)
+            continue;
+        const std::vector<QString>& tapes = rule->m_NewsTapes.members;
+        if (!tapes.empty() && std::find(tapes.begin(), tapes.end(), news.source_id) == tapes.end())
+            continue;
+        const QString match = EvalNewsMatch(*rule, news);
+        if (match.isEmpty())
+            continue;
+        rule->m_strCaption = match;
+        CAlertRecord alert = *rule;
+        alert.m_nBitmap = news.urgent ? IDB_ALERT_NEWS_1 : IDB_ALERT_NEWS_0;
+        alert.m_nMask = IDB_ALERT_NEWS_MASK;
+        alert.m_moment = news.moment;
+        alert.m_nObjectId = news.id;
+        alert.m_strAlert = news.subject;
+        alert.m_Lines = {
+            EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalTime(news.moment)),
+            EvalCell(0, kAlertCellLeft, kAlertHeadingColor, news.source_id),
+            EvalCell(0, kAlertCellLeft, kAlertValueColor, news.subject),
+        };
+        fired.push_back(std::move(alert));
+    }
+}
+
+void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, const CAlertQuoteItem& quote,
+                        const CAlertQuoteItem& previous, const AlertIssueLookup& findIssue, std::uint32_t hvnMask,
+                        std::vector<CAlertRecord>& fired)
+{
+    std::uint32_t events = 0;
+    std::uint32_t event = 0;
+    if (eventCode == kAlertQuoteNew) {
+        events = event = kAlertAddQuote;
+    } else if (eventCode == kAlertQuoteRemoved) {
+        events = event = kAlertWithdrawQuote;
+    } else if (eventCode == kAlertQuoteChanged) {
+        events = kAlertRisePrice | kAlertDecreasePrice | kAlertIncreaseVolume | kAlertDecreaseVolume;
+        event = EvalQuoteChangeEvent(quote, previous);
+    }
+    if (event == 0)
+        return;
+    const EvalQuoteEventLook* look = nullptr;
+    for (const EvalQuoteEventLook& candidate : kEvalQuoteEvents)
+        if (candidate.event == event)
+            look = &candidate;
+
+    bool described = false;
+    CAlertRecord firing;  // the parts every rule's alert shares, made once
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+        // The event is not tested against the rule's bits: a rule sharing any bit with the set fires it.
+        if (!rule->m_bEnabled || rule->m_nType != kAlertFirmActivity || !(rule->m_nActivity & events) ||
+            !rule->m_Issue.Matches(quote.issue_name) || !rule->m_Firm.Matches(quote.firm_name))
+            continue;
+        if (!described) {
+            described = true;
+            const QString mark = quote.ask ? QString() : QString(kEvalBidMark);
+            QString alert = quote.firm_name + u' ' + EvalWord(look->verb) + u' ' + quote.issue_name + mark;
+            const bool priceMoved = event == kAlertRisePrice || event == kAlertDecreasePrice;
+            const bool sizeMoved = event == kAlertIncreaseVolume || event == kAlertDecreaseVolume;
+            if (priceMoved)
+                alert += u' ' + EvalWord(kStrEvalPrice);
+            if (sizeMoved)
+                alert += u' ' + EvalWord(kStrEvalQuantity);
+            CAlertIssueItem issue;
+            if (findIssue && findIssue(quote.issue_name, issue)) {
+                firing.m_nObjectId = issue.id;
+                firing.m_bHVN = (issue.type & hvnMask) != 0 ? 1 : 0;
+                firing.m_strCurrency = issue.price_currency;
+            }
+            const CAlertPriceState& now = quote.price;
+            QString price = EvalDecimal(now.price, now.priceFormat);
+            if (priceMoved)
+                price += QStringLiteral(" (") + (event == kAlertRisePrice ? u'+' : u'-') +
+                         EvalDifference(now.price, previous.price.price, now.priceFormat) + u')';
+            price += u' ';
+            QString quantity = EvalGrouped(EvalDecimal(now.size, now.sizeFormat));
+            if (sizeMoved)
+                quantity += QStringLiteral(" (") + (event == kAlertIncreaseVolume ? u'+' : u'-') +
+                            EvalGrouped(EvalDifference(now.size, previous.price.size, now.sizeFormat)) + u')';
+            firing.m_strAlert = alert;
+            firing.m_strFirm = quote.firm_name;
+            firing.m_strCaption = quote.firm_name + u' ' + quote.issue_name;
+            firing.m_strPrice = price;
+            firing.m_strQuantity = quantity;
+            firing.m_Lines = {
+                EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalTime(now.changed)),
+                EvalCell(0, kAlertCellLeft, kAlertHeadingColor, alert),
+                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, mark + u' ' + EvalWord(kStrEvalPrice)),
+                EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalCurr)),
+                EvalCell(0, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalQuantity)),
+                EvalCell(45, kAlertCellCentred, kAlertValueColor, price, kAlertPriceTextColor),
+                EvalCell(10, kAlertCellCentred, kAlertValueColor, firing.m_strCurrency),
+                EvalCell(0, kAlertCellCentred, kAlertValueColor, quantity),
+            };
+        }
+        CAlertRecord alert = *rule;
+        alert.m_nActivity = event;
+        alert.m_nEvent = quote.ask ? kAlertBestAsk : kAlertBestBid;
+        alert.m_moment = quote.price.changed;
+        alert.m_nBitmap = look->bitmap;
+        alert.m_nMask = look->mask;
+        if (event == kAlertRisePrice || event == kAlertDecreasePrice)
+            alert.m_bRising = event == kAlertRisePrice ? 1 : 0;
+        alert.m_Issue.name = quote.issue_name;
+        alert.m_nObjectId = firing.m_nObjectId;
+        alert.m_bHVN = firing.m_bHVN;
+        alert.m_strAlert = firing.m_strAlert;
+        alert.m_strFirm = firing.m_strFirm;
+        alert.m_strCaption = firing.m_strCaption;
+        alert.m_strPrice = firing.m_strPrice;
+        alert.m_strCurrency = firing.m_strCurrency;
+        alert.m_strQuantity = firing.m_strQuantity;
+        alert.m_Lines = firing.m_Lines;
+        fired.push_back(std::move(alert));
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The rules walked over one live row: price rules (kinds 1, 2 and 5) over a changed instrument, news
+// rules (kind 3) over an arriving news item, firm-activity rules (kind 6) over a quote that was
+// entered, changed or withdrawn. Each walk visits the rules from the last to the first, skips the
+// disabled ones and appends every alert it fires, with its caption, pictures, moment, tooltip cells
+// and log texts filled, to `fired` in firing order; the engine files them. The caller holds the
+// rule list's gate.
+#include "alerts/AlertRecord.h"
+
+#include "trades/resources/TradeAssetAlertSymbols.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CAlertIssueItem;
+class CAlertNewsItem;
+class CAlertQuoteItem;
+
+// Tooltip cell formats and colours of fired alerts.
+inline constexpr std::uint32_t kAlertCellCentred = 0x811;
+inline constexpr std::uint32_t kAlertCellLeft = 0x810;
+inline constexpr COLORREF kAlertHeadingColor = 0xD4C4B4;
+inline constexpr COLORREF kAlertValueColor = 0xF4F4CC;
+inline constexpr COLORREF kAlertPriceTextColor = 0x0000FF;
+
+// Alert pictures: the bitmaps of the alerts' resources and the masks of the firm-activity ones.
+inline constexpr UINT IDB_ALERT_FIRM_ADDQ_MASK = 6154;
+inline constexpr UINT IDB_ALERT_FIRM_VOLUME_DECR_MASK = 6156;
+inline constexpr UINT IDB_ALERT_FIRM_VOLUME_INCR_MASK = 6158;
+inline constexpr UINT IDB_ALERT_FIRM_WITHDRAWQ_MASK = 6160;
+
+// Firm-activity events (a rule's activity bits).
+enum AlertFirmEvent : std::uint32_t {
+    kAlertAddQuote = 1,
+    kAlertRisePrice = 2,
+    kAlertDecreasePrice = 4,
+    kAlertWithdrawQuote = 8,
+    kAlertIncreaseVolume = 16,
+    kAlertDecreaseVolume = 32,
+};
+
+// Kinds 2 and 5 are disarmed in `rules` when they fire; the rule record keeps the texts of its last
+// firing. hvnMask: the engine's HVN bit, tested against the instrument's type.
+void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertIssueItem& issue, std::uint32_t hvnMask,
+                        std::vector<CAlertRecord>& fired);
+
+// A rule that fires keeps the matched name, member or word as its caption.
+void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertNewsItem& news, std::vector<CAlertRecord>& fired);
+
+// Looks an instrument up by name among the live instruments; false when there is none.
+using AlertIssueLookup = std::function<bool(const QString& name, CAlertIssueItem& issue)>;
+
+// eventCode: 1 entered, 54 changed (previous: the quote as it was, empty when it was not kept), 8 withdrawn.
+void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, const CAlertQuoteItem& quote,
+                        const CAlertQuoteItem& previous, const AlertIssueLookup& findIssue, std::uint32_t hvnMask,
+                        std::vector<CAlertRecord>& fired);
