@@ -116,14 +116,15 @@ function(_vantor_pch_holder kind set out)
 endfunction()
 
 # The test programs whose tests run threads: the messaging library, the link, the sandbox, the
-# tables, the window layer and the toolkit (of these two only the tests below post or read from other
-# threads).
+# tables, the window layer, the toolkit and the alerts (of the last three only the tests below post,
+# read from other threads or evaluate rules on the stream threads).
 # They carry the label "threaded"; the target threaded_tests builds them. The ThreadSanitizer build
 # of ./test.sh builds and runs these alone, and a race reported in them fails the run.
 set(VANTOR_THREADED_SUITES comm_tests link_tests link_session_tests link_stream_tests link_signing_tests
-  sandbox_tests tables_tests ui_tests toolkit_tests)
+  sandbox_tests tables_tests ui_tests toolkit_tests alerts_tests)
 set(VANTOR_THREADED_UI_TESTS "^(Post|WinApp|SysColors)\\.")
 set(VANTOR_THREADED_TOOLKIT_TESTS "^RecordsAndRates\\.")
+set(VANTOR_THREADED_ALERTS_TESTS "^(AlertsDataEnvTest|AlertEngineLive)\\.")
 add_custom_target(threaded_tests)
 set(VANTOR_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
 
@@ -212,6 +213,8 @@ function(_vantor_register_suites name timeout)
       set(threaded "${VANTOR_THREADED_UI_TESTS}")
     elseif(name STREQUAL "toolkit_tests")
       set(threaded "${VANTOR_THREADED_TOOLKIT_TESTS}")
+    elseif(name STREQUAL "alerts_tests")
+      set(threaded "${VANTOR_THREADED_ALERTS_TESTS}")
     endif()
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen")

@@ -294,6 +294,29 @@ TEST_F(AlertSandboxTest, NewsTableChecksEachNewsOnceOnArrival)
     EXPECT_EQ(news.GetCount(), 0);
 }
 
+TEST_F(AlertSandboxTest, ANewsBodyOfAnUnexpectedTypeLeavesTheNewsEmpty)
+{
+    struct Case {
+        const char* bodyType;
+        bool read;
+    };
+    const Case cases[] = {{"oo4095", true}, {"", false}, {"xx9", false}, {"%d16.5", false}, {"tt", false}};
+    WholeTable<CAlertNewsDataObject> news(&engine, registry);
+    news.Open(1);
+    ASSERT_TRUE(news.WaitSynchronized(20000));
+    std::size_t calls = 0;
+    for (const Case& c : cases) {
+        const std::string bodyType = c.bodyType;
+        SetAlertColumnTypeLookup([bodyType](const char* table, const char* column) -> std::string {
+            return std::string(column) == "body" ? bodyType : g_SchemeWrapper.ColumnFormat(table, column);
+        });
+        Insert("News", {{"moment", "2026/12/14 12:00:00.00"}, {"source_id", "QVL"}, {"subject", "Halt"},
+                        {"body", "Trading halted"}});
+        ASSERT_TRUE(engine.WaitCalls(++calls));
+        EXPECT_EQ(engine.Calls().back().what, c.read ? "news:Halt" : "news:") << c.bodyType;
+    }
+}
+
 TEST_F(AlertSandboxTest, AnInstrumentSchemeWithoutTradeSizeLeavesEveryPriceStateEmpty)
 {
     SetAlertColumnTypeLookup([](const char* table, const char* column) -> std::string {
