@@ -154,21 +154,23 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
         rule.m_nMask = up ? IDB_ALERT_PRICECHANGE_RISE_MASK : IDB_ALERT_PRICECHANGE_DROP_MASK;
         break;
     case kAlertTargetPrice:
-        if (!EvalLevelValue(up ? rule.m_Rise.m_strValue : rule.m_Drop.m_strValue, format, level))
+    case kAlertPriceGainLoss: {
+        const bool target = rule.m_nType == kAlertTargetPrice;
+        const CAlertLevel& side = up ? rule.m_Rise : rule.m_Drop;
+        const bool armed = target ? EvalLevelValue(side.m_strValue, format, level)
+                                  : EvalGainLossThreshold(side, up ? 1 : -1, format, level);
+        // Up: at or above the level; down: at or below it.
+        if (!armed || CompareBcd(state.price, f, level, f) * (up ? 1 : -1) < 0)
             return false;
-        if (up ? CompareBcd(state.price, f, level, f) < 0 : CompareBcd(state.price, f, level, f) > 0)
-            return false;
-        rule.m_nBitmap = up ? IDB_ALERT_TARGETPRICE_RISE : IDB_ALERT_TARGETPRICE_DROP;
-        rule.m_nMask = up ? IDB_ALERT_TARGETPRICE_RISE_MASK : IDB_ALERT_TARGETPRICE_DROP_MASK;
+        if (target) {
+            rule.m_nBitmap = up ? IDB_ALERT_TARGETPRICE_RISE : IDB_ALERT_TARGETPRICE_DROP;
+            rule.m_nMask = up ? IDB_ALERT_TARGETPRICE_RISE_MASK : IDB_ALERT_TARGETPRICE_DROP_MASK;
+        } else {
+            rule.m_nBitmap = up ? IDB_ALERT_PRICE_GAINS : IDB_ALERT_PRICE_LOSSES;
+            rule.m_nMask = up ? IDB_ALERT_PRICE_GAINS_MASK : IDB_ALERT_PRICE_LOSSES_MASK;
+        }
         break;
-    case kAlertPriceGainLoss:
-        if (!EvalGainLossThreshold(up ? rule.m_Rise : rule.m_Drop, up ? 1 : -1, format, level))
-            return false;
-        if (up ? CompareBcd(state.price, f, level, f) < 0 : CompareBcd(state.price, f, level, f) > 0)
-            return false;
-        rule.m_nBitmap = up ? IDB_ALERT_PRICE_GAINS : IDB_ALERT_PRICE_LOSSES;
-        rule.m_nMask = up ? IDB_ALERT_PRICE_GAINS_MASK : IDB_ALERT_PRICE_LOSSES_MASK;
-        break;
+    }
     default:
         return false;
     }

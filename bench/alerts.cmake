@@ -3,3 +3,11 @@
 if(TARGET vantor_alerts)
   vantor_bench(bench_alert_settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/alert_settings_bench.cpp LINK vantor_alerts)
 endif()
+
+# What the alert rules add to instrument rows, news items and quote changes under the registry's lock,
+# beside the same rows applied with no rule.
+if(TARGET vantor_alerts)
+  add_executable(bench_alert_engine ${CMAKE_CURRENT_LIST_DIR}/alert_engine_bench.cpp)
+  vantor_target_defaults(bench_alert_engine)
+  target_link_libraries(bench_alert_engine PRIVATE vantor_alerts benchmark::benchmark Threads::Threads)
+endif()
