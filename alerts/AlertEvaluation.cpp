@@ -218,11 +218,10 @@ bool EvalIsPriceKind(std::int32_t kind)
 }
 
 // The name, member (last to first) or word that the news item names; empty when none.
-QString EvalNewsMatch(const CAlertRecord& rule, const CAlertNewsItem& news)
+QString EvalNewsMatch(const CAlertRecord& rule, const AlertSearchTexts& texts)
 {
     const auto found = [&](const QString& name, bool asWord) {
-        return asWord ? AlertFoundAsWord(name, news.subject, news.body)
-                      : AlertFoundAsText(name, news.subject, news.body);
+        return asWord ? AlertFoundAsWord(name, texts) : AlertFoundAsText(name, texts);
     };
     const auto inSelection = [&](const CItemGroup& selection, bool asWord) -> QString {
         if (selection.kind == 0)
@@ -294,13 +293,14 @@ void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertIssueItem&
 
 void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertNewsItem& news, std::vector<CAlertRecord>& fired)
 {
+    const AlertSearchTexts texts(news.subject, news.body);
     for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
         if (!rule->m_bEnabled || rule->m_nType != kAlertNews)
             continue;
         const std::vector<QString>& tapes = rule->m_NewsTapes.members;
         if (!tapes.empty() && std::find(tapes.begin(), tapes.end(), news.source_id) == tapes.end())
             continue;
-        const QString match = EvalNewsMatch(*rule, news);
+        const QString match = EvalNewsMatch(*rule, texts);
         if (match.isEmpty())
             continue;
         rule->m_strCaption = match;

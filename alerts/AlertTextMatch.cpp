@@ -22,24 +22,39 @@ bool AlertMatchTextIn(const QString& name, const QString& text)
 }
 
 template <class Match>
-bool AlertMatchInItem(const QString& name, const QString& subject, const QString& body, Match match)
+bool AlertMatchInItem(const QString& name, const AlertSearchTexts& texts, Match match)
 {
     if (name.isEmpty())
         return false;
-    if (match(name, subject) || match(name, body))
+    if (match(name, texts.subject) || match(name, texts.body))
         return true;
     const QString upper = name.toUpper();
-    return match(upper, subject.toUpper()) || match(upper, body.toUpper());
+    return match(upper, texts.upperSubject) || match(upper, texts.upperBody);
 }
 
 }  // namespace
 
+AlertSearchTexts::AlertSearchTexts(const QString& subjectText, const QString& bodyText)
+    : subject(subjectText), body(bodyText), upperSubject(subjectText.toUpper()), upperBody(bodyText.toUpper())
+{
+}
+
+bool AlertFoundAsWord(const QString& name, const AlertSearchTexts& texts)
+{
+    return AlertMatchInItem(name, texts, AlertMatchWordIn);
+}
+
+bool AlertFoundAsText(const QString& name, const AlertSearchTexts& texts)
+{
+    return AlertMatchInItem(name, texts, AlertMatchTextIn);
+}
+
 bool AlertFoundAsWord(const QString& name, const QString& subject, const QString& body)
 {
-    return AlertMatchInItem(name, subject, body, AlertMatchWordIn);
+    return AlertFoundAsWord(name, AlertSearchTexts(subject, body));
 }
 
 bool AlertFoundAsText(const QString& name, const QString& subject, const QString& body)
 {
-    return AlertMatchInItem(name, subject, body, AlertMatchTextIn);
+    return AlertFoundAsText(name, AlertSearchTexts(subject, body));
 }

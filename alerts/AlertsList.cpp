@@ -184,6 +184,8 @@ void CAlertsListImpl::FireAlert(const CAlertRecord& alert)
 
 void CAlertsListImpl::NotifyLogViews()
 {
+    // The views are told under the engine's registry lock, taken before any gate.
+    TableLock registry(m_pIssues->Lock());
     CAlertsDataLock log(m_log);
     const std::lock_guard engine(m_engineLock);
     for (CAlertLogDataObject* view : m_logViews) {

@@ -78,9 +78,9 @@ public:
     void FireAlert(const CAlertRecord& alert);
     // Marks the instrument in the market-maker-rule alert: nothing yet.
     void MarkMMRuleIssue(const QString& instrument, bool clearFirst);
-    // Tells every attached log view whose whole table changed; with the log gate held by the caller or
-    // taken here. Takes each view's registry lock, which must be the engine's (held by this thread or
-    // free of any alerts gate).
+    // Tells every attached log view that its whole table changed. Takes the engine's registry lock, then
+    // the log gate: a caller holding an alerts gate must hold that registry lock already. The views
+    // live on the engine's registry.
     void NotifyLogViews();
     // A log view joins or leaves the set (CAlertLogDataObject).
     void AddLogView(CAlertLogDataObject* view);

@@ -4,18 +4,35 @@
 // items with 1 KB and 64 KB bodies and 100 news rules; quote changes with 100 and 1,000 rules of
 // every kind. Aim: under 20 us per quote change with 1,000 rules, so a burst of 10,000 changes a
 // second takes under a fifth of one stream thread.
+// Then the burst: 10,000 quote changes a second for ten seconds from the sandbox through the real
+// stream, 1,000 rules of every kind (one firm-activity rule matching every tenth change), while the
+// user-interface thread runs the alert box and a probe log window that reads the log on every
+// change it is told of. Printed: evaluation time per change (mean, 99th percentile), alerts a
+// second, the longest stall of the user-interface thread (aim: 16 ms), the longest wait for the
+// rules' gate on the stream thread (aim: 1 ms), and how long the stream took to catch up.
 #include "Anchors.h"
 #include "OffscreenApp.h"
 
+#include "SandboxSession.h"
+
+#include "alerts/AlertLogDataObject.h"
 #include "alerts/AlertsList.h"
 
 #include "tables/WholeTable.h"
 
 #include "link/Bcd.h"
+#include "platform/ui/post/Post.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -59,24 +76,24 @@ void AlertBenchPrice(CAlertPriceState& state, const char* price, char change)
     state.change = change;
 }
 
+// On a registry of its own, which no session feeds: only the rows the cases hand it.
 struct AlertBenchEngine {
-    AlertBenchEngine()
-    {
-        OffscreenApp();
-        list.GetImpl().Create();
-    }
+    AlertBenchEngine() { list.GetImpl().Create(); }
     void SetRules(std::vector<CAlertRecord> rules)
     {
         CAlertsDataLock lock(list.GetImpl().Rules());
         list.GetImpl().Rules().records = std::move(rules);
     }
-    CAlertsList list;
+    QApplication& application = OffscreenApp();  // the box measures its font: first
+    StreamRegistry registry;
+    CAlertsList list{registry};
 };
 
+// Left to the end of the process: the messaging library's statics go before a static engine would.
 AlertBenchEngine& TheAlertBenchEngine()
 {
-    static AlertBenchEngine engine;
-    return engine;
+    static AlertBenchEngine* engine = new AlertBenchEngine;
+    return *engine;
 }
 
 void BM_IssueRowChecked(benchmark::State& state, bool check)
@@ -142,6 +159,170 @@ void BM_QuoteChangeChecked(benchmark::State& state, bool check)
 void BM_QuoteChangeWithRules(benchmark::State& state) { BM_QuoteChangeChecked(state, true); }
 void BM_QuoteChangeApplied(benchmark::State& state) { BM_QuoteChangeChecked(state, false); }
 
+
+using AlertBenchClock = std::chrono::steady_clock;
+
+// Hands the quote table's changes to the engine, timing the wait for the rules' gate and the walk.
+class AlertBenchTimingSink : public IAlertRuleSink {
+public:
+    explicit AlertBenchTimingSink(CAlertsListImpl& engine) : engine_(engine) {}
+    void CheckPriceRules(const CAlertIssueItem&) override {}
+    void CheckNewsRules(const CAlertNewsItem&) override {}
+    void CheckQuoteRules(int code, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous) override
+    {
+        const auto start = AlertBenchClock::now();
+        CAlertsDataLock rules(engine_.Rules());
+        const auto gate = AlertBenchClock::now();
+        engine_.CheckQuoteRules(code, quote, previous);
+        const auto end = AlertBenchClock::now();
+        std::lock_guard lock(mutex_);
+        waits_.push_back(std::chrono::duration<double, std::micro>(gate - start).count());
+        walks_.push_back(std::chrono::duration<double, std::micro>(end - gate).count());
+        seen_.fetch_add(1);
+    }
+    std::vector<double> Waits()
+    {
+        std::lock_guard lock(mutex_);
+        return waits_;
+    }
+    std::vector<double> Walks()
+    {
+        std::lock_guard lock(mutex_);
+        return walks_;
+    }
+    std::atomic<std::size_t> seen_{0};
+
+private:
+    CAlertsListImpl& engine_;
+    std::mutex mutex_;
+    std::vector<double> waits_;
+    std::vector<double> walks_;
+};
+
+// Stands in for the alert log window: told of a change, it reads the count and a screenful of rows.
+class AlertBenchProbeWnd : public Window {
+public:
+    static constexpr UINT kRead = WM_USER + 7;
+    explicit AlertBenchProbeWnd(CAlertLogDataObject& log) : log_(log)
+    {
+        MapMessage(kRead, [this](WPARAM, LPARAM) {
+            pending.store(false);
+            const int count = log_.GetCount();
+            for (int row = 0; row < std::min(count, 30); ++row)
+                log_.SelectItem(row);
+            return LRESULT(0);
+        });
+    }
+    std::atomic<bool> pending{false};
+
+private:
+    CAlertLogDataObject& log_;
+};
+
+void BM_QuoteBurstThroughTheStream(benchmark::State& state)
+{
+    constexpr int kChangesPerSecond = 10000;
+    constexpr int kSeconds = 10;
+    constexpr std::size_t kQuotes = 1000;
+    OffscreenApp();
+    SandboxQuoteSession session(kQuotes, [](std::size_t i) { return std::to_string(50 + i % 50) + ".00000"; });
+    SandboxExchange& exchange = session.Sandbox().Exchange();
+    for (auto _ : state) {
+        CAlertsList list;
+        CAlertsListImpl& engine = list.GetImpl();
+        Window strip;
+        strip.Create(QString(), QStringLiteral("strip"), WS_OVERLAPPED, RECT{0, 0, 600, 400}, nullptr, 0);
+        list.CreateBox(7, &strip, RECT{0, 300, 600, 400});
+        engine.Create();
+        std::vector<CAlertRecord> rules = AlertBenchRules(999, {1, 2, 3, 4, 5, 6});
+        CAlertRecord matching;
+        matching.m_nType = kAlertFirmActivity;
+        matching.m_bEnabled = 1;
+        matching.m_Issue = AlertBenchSelection(QStringLiteral("ACME"));
+        matching.m_Firm = AlertBenchSelection(QStringLiteral("ALFA"));
+        matching.m_nActivity = 2;
+        rules.push_back(matching);
+        {
+            CAlertsDataLock lock(engine.Rules());
+            engine.Rules().records = std::move(rules);
+        }
+        // The engine's own quote table leaves the stream to the timed one.
+        engine.Quotes().Close();
+        AlertBenchTimingSink sink(engine);
+        WholeTable<CAlertQuoteDataObject> quotes(&sink, TheStreamRegistry());
+        quotes.Open(1);
+        if (!quotes.WaitSynchronized(60000) || !engine.Prices().WaitSynchronized(60000)) {
+            state.SkipWithError("the quote table did not synchronize");
+            return;
+        }
+        WholeTable<CAlertLogDataObject> log(TheStreamRegistry());
+        AlertBenchProbeWnd probe(log);
+        probe.Create(QString(), QStringLiteral("probe"), WS_OVERLAPPED, RECT{0, 0, 600, 300}, nullptr, 0);
+        static const ListenerRoutines routines{[](void* c) {
+                                                   auto* p = static_cast<AlertBenchProbeWnd*>(c);
+                                                   if (!p->pending.exchange(true))
+                                                       ::PostMessage(p->GetSafeHwnd(), AlertBenchProbeWnd::kRead);
+                                               },
+                                               nullptr, nullptr, nullptr, nullptr};
+        log.AddListener(&routines, &probe);
+        log.Attach(&engine);
+
+        std::atomic<bool> stop{false};
+        std::size_t sent = 0;
+        std::thread feeder([&] {
+            const auto begin = AlertBenchClock::now();
+            for (int tick = 0; tick < kSeconds * 1000; ++tick) {
+                std::this_thread::sleep_until(begin + std::chrono::milliseconds(tick));
+                SandboxExchange::Batch batch(exchange);
+                for (int k = 0; k < kChangesPerSecond / 1000; ++k, ++sent) {
+                    const std::uint32_t id = static_cast<std::uint32_t>(1 + sent % kQuotes);
+                    const bool rise = sent % 10 == 0;
+                    exchange.ChangeRow("Quote", id,
+                                       {{"qty", std::to_string(100 + sent % 997)}, {"change", rise ? "U" : " "}},
+                                       nullptr);
+                }
+            }
+            stop = true;
+        });
+        AlertBenchClock::duration worstStall{};
+        const auto begin = AlertBenchClock::now();
+        while (!stop) {
+            const auto start = AlertBenchClock::now();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            worstStall = std::max(worstStall, AlertBenchClock::now() - start);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        feeder.join();
+        const auto burstEnd = AlertBenchClock::now();
+        while (sink.seen_.load() < sent && AlertBenchClock::now() - burstEnd < std::chrono::seconds(60))
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double catchUp = std::chrono::duration<double, std::milli>(AlertBenchClock::now() - burstEnd).count();
+        const double seconds = std::chrono::duration<double>(burstEnd - begin).count();
+
+        std::vector<double> walks = sink.Walks();
+        std::vector<double> waits = sink.Waits();
+        std::sort(walks.begin(), walks.end());
+        double total = 0;
+        for (const double w : walks)
+            total += w;
+        std::size_t fired = 0;
+        {
+            CAlertsDataLock lock(engine.Log());
+            fired = engine.Log().records.size();
+        }
+        state.counters["changes_per_s"] = static_cast<double>(sent) / seconds;
+        state.counters["eval_mean_us"] = walks.empty() ? 0 : total / static_cast<double>(walks.size());
+        state.counters["eval_p99_us"] = walks.empty() ? 0 : walks[walks.size() * 99 / 100];
+        state.counters["alerts_per_s"] = static_cast<double>(fired) / seconds;
+        state.counters["worst_ui_stall_ms"] = std::chrono::duration<double, std::milli>(worstStall).count();
+        state.counters["worst_gate_wait_us"] = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
+        state.counters["catch_up_ms"] = catchUp;
+        state.counters["unseen_changes"] = static_cast<double>(sent - std::min(sent, sink.seen_.load()));
+        log.RemoveListener(&probe);
+        quotes.Close();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_IssueRowWithRules)->Arg(0)->Arg(50)->Arg(500);
@@ -150,6 +331,7 @@ BENCHMARK(BM_NewsItemWithRules)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_NewsItemNoRules)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_QuoteChangeWithRules)->Arg(100)->Arg(1000);
 BENCHMARK(BM_QuoteChangeApplied)->Arg(100);
+BENCHMARK(BM_QuoteBurstThroughTheStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -5,9 +5,11 @@ if(TARGET vantor_alerts)
 endif()
 
 # What the alert rules add to instrument rows, news items and quote changes under the registry's lock,
-# beside the same rows applied with no rule.
-if(TARGET vantor_alerts)
+# beside the same rows applied with no rule; and a burst of quote changes through the real stream while
+# the user-interface thread shows the alerts.
+if(TARGET vantor_alerts AND TARGET vantor_sandbox)
   add_executable(bench_alert_engine ${CMAKE_CURRENT_LIST_DIR}/alert_engine_bench.cpp)
   vantor_target_defaults(bench_alert_engine)
-  target_link_libraries(bench_alert_engine PRIVATE vantor_alerts benchmark::benchmark Threads::Threads)
+  target_link_libraries(bench_alert_engine PRIVATE vantor_alerts vantor_sandbox benchmark::benchmark Threads::Threads)
+  target_compile_definitions(bench_alert_engine PRIVATE VANTOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
