@@ -7,10 +7,10 @@
 // and cells filled.
 #include "alerts/AlertEvaluation.h"
 
-#include "link/RowCursor.h"
 #include "platform/comm/LarnixLog.h"
 #include "tables/AlertDataObject.h"
 
+#include "FuzzRow.h"
 #include "FuzzSupport.h"
 
 #include <algorithm>
@@ -88,16 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return "cc80";
     });
 
-    LarnixMsg msg;
-    LarnixConstructMsg(&msg);
-    msg.type = 0x860B;
-    LarnixSetMsgBody(&msg, size > at ? data + at : nullptr, static_cast<std::uint32_t>(size - at));
-    LarnixParseState state;
-    LarnixMsgBeginPartialParse(&msg, &state);
-    std::uint32_t connection = 0;
-    LarnixMsgPartialParse(&msg, &state, "4", &connection);
-    RowCursor row(&msg, &state);
-    if (row.PreParse()) {
+    fuzz_support::ReadInsertRow(data, size, at, [&](RowCursor& row) {
         std::vector<CAlertRecord> fired;
         if (table == 0) {
             const CAlertIssueItem issue(row);
@@ -120,10 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             EvaluateNewsRules(rules, news, fired);
             AlertItemsCheckFired(fired, {3});
         }
-        Check(state.position <= msg.length, "read past the row");
-    }
-    LarnixMsgEndPartialParse(&msg, &state);
-    LarnixDestructMsg(&msg);
+    });
     SetAlertColumnTypeLookup(nullptr);
     return 0;
 }

@@ -5,10 +5,10 @@
 // Checks: a format is 0 or a decimal whose bytes fit the records' 32-byte value buffers, and
 // reading a row with it never writes or reads outside them or the body.
 #include "link/Bcd.h"
-#include "link/RowCursor.h"
 #include "platform/comm/LarnixLog.h"
 #include "tables/AlertDataObject.h"
 
+#include "FuzzRow.h"
 #include "FuzzSupport.h"
 
 #include <cstdint>
@@ -52,24 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return sizeType;
         return name == "full_name" && !priceType.empty() && (priceType[0] & 1) ? "o" : "c";
     });
-    LarnixMsg msg;
-    LarnixConstructMsg(&msg);
-    msg.type = 0x860B;
-    LarnixSetMsgBody(&msg, size > at ? data + at : nullptr, static_cast<std::uint32_t>(size - at));
-    LarnixParseState state;
-    LarnixMsgBeginPartialParse(&msg, &state);
-    std::uint32_t connection = 0;
-    LarnixMsgPartialParse(&msg, &state, "4", &connection);
-    RowCursor row(&msg, &state);
-    if (row.PreParse()) {
+    fuzz_support::ReadInsertRow(data, size, at, [](RowCursor& row) {
         const CAlertIssueItem item(row);
         (void)item.GetText(0);
         (void)item.GetText(1);
         (void)item.GetText(2);
-        Check(state.position <= msg.length);
-    }
-    LarnixMsgEndPartialParse(&msg, &state);
-    LarnixDestructMsg(&msg);
+    });
     SetAlertColumnTypeLookup(nullptr);
     return 0;
 }
