@@ -124,15 +124,15 @@ CAlertsListImpl::~CAlertsListImpl()
 void CAlertsListImpl::Create()
 {
     m_scheme->Request();
-    m_kinds.clear();
+    std::vector<std::pair<QString, QString>> kinds;
     for (const UINT id : kAlertKindStrings) {
         QString text;
         LoadLocalizedString(id, text);
         const int split = text.indexOf(QLatin1Char(';'));
         if (split < 0)
-            m_kinds.emplace_back(text, QString());
+            kinds.emplace_back(text, QString());
         else
-            m_kinds.emplace_back(text.left(split), text.mid(split + 1).section(QLatin1Char(';'), 0, 0));
+            kinds.emplace_back(text.left(split), text.mid(split + 1).section(QLatin1Char(';'), 0, 0));
     }
     LoadGroups(QStringLiteral("FirmGroup"), g_FirmGroup);
     {
@@ -140,6 +140,7 @@ void CAlertsListImpl::Create()
         CAlertsDataLock fired(m_fired);
         CAlertsDataLock log(m_log);
         LoadAlerts(m_alerts.records);
+        m_kinds = std::move(kinds);  // read by firings, under the fired and log gates
         m_fired.records.clear();
         m_log.records.clear();
         m_soundNames.clear();
@@ -163,7 +164,7 @@ void CAlertsListImpl::SaveSettings()
 void CAlertsListImpl::FireAlert(const CAlertRecord& alert)
 {
     // The kind comes from a rule that may have been read from an edited file.
-    if (!IsAlertKind(alert.m_nType) || static_cast<std::size_t>(alert.m_nType) > m_kinds.size())
+    if (!IsAlertKind(alert.m_nType))
         return;
     {
         // The registry before any gate, as on the stream threads (held there already): the log views
@@ -172,6 +173,8 @@ void CAlertsListImpl::FireAlert(const CAlertRecord& alert)
         CAlertsDataLock fired(m_fired);
         CAlertsDataLock log(m_log);
         const std::lock_guard engine(m_engineLock);
+        if (static_cast<std::size_t>(alert.m_nType) > m_kinds.size())
+            return;  // before the kinds are loaded
         CAlertRecord filed = alert;
         filed.m_strTypeName = m_kinds[static_cast<std::size_t>(alert.m_nType) - 1].first;
         m_fired.records.push_back(filed);
@@ -224,7 +227,7 @@ void CAlertsListImpl::CheckPriceRules(const CAlertIssueItem& issue)
     try {
         CAlertsDataLock rules(m_alerts);
         std::vector<CAlertRecord> fired;
-        EvaluatePriceRules(m_alerts.records, issue, static_cast<std::uint32_t>(m_nHvnBit), fired);
+        EvaluatePriceRules(m_alerts.records, issue, static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
         FireAll(fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("Issue", issue.id, error);
@@ -241,7 +244,7 @@ void CAlertsListImpl::CheckQuoteRules(int eventCode, const CAlertQuoteItem& quot
         CAlertsDataLock rules(m_alerts);
         std::vector<CAlertRecord> fired;
         EvaluateQuoteRules(m_alerts.records, eventCode, quote, previous, findIssue,
-                           static_cast<std::uint32_t>(m_nHvnBit), fired);
+                           static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
         FireAll(fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("Quote", quote.id, error);

@@ -91,8 +91,8 @@ public:
     void CheckQuoteRules(int eventCode, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous) override;
     void CheckNewsRules(const CAlertNewsItem& news) override;
 
-    void SetHvnBit(int bit) { m_nHvnBit = bit; }
-    int GetHvnBit() const { return m_nHvnBit; }
+    void SetHvnBit(int bit) { m_nHvnBit.store(bit); }
+    int GetHvnBit() const { return m_nHvnBit.load(); }
     void SetEdition(const QString& edition) { m_edition = edition; }
     const QString& GetEdition() const { return m_edition; }
     void SetMMProperty(const QString& property) { m_mmProperty = property; }
@@ -134,7 +134,7 @@ private:
     CAlertsDataEnv m_alerts;
     CAlertsDataEnv m_fired;
     CAlertsDataEnv m_log;
-    int m_nHvnBit = 4;
+    std::atomic<int> m_nHvnBit{4};  // read by the stream threads
     QString m_edition;
     QString m_mmProperty = QStringLiteral("BLUE");
     ActionHandler m_handler = nullptr;
