@@ -267,6 +267,8 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         log.AddListener(&routines, &probe);
         log.Attach(&engine);
 
+        // The windows' first layout and fonts are not the burst's.
+        QApplication::processEvents();
         std::atomic<bool> stop{false};
         std::size_t sent = 0;
         std::thread feeder([&] {
