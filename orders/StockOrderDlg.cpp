@@ -226,6 +226,8 @@ void CStockOrderDlg::MapPageMessages()
     MapMessage(WM_FE_INITVIEWRATE, &CStockOrderDlg::OnPageInitViewRate);
     MapMessage(WM_FE_SETTINGSCHANGED, &CStockOrderDlg::OnPageSettingsChanged);
     MapMessage(WM_FE_DEFCUSTCHANGED, &CStockOrderDlg::OnDefaultCustomerChanged);
+    MapMessage(WM_FE_SELCHANGED, &CStockOrderDlg::OnOwnOrderFocused);
+    MapMessage(WM_FE_WATCHCHANGED, &CStockOrderDlg::OnOwnOrdersChanged);
 }
 
 BOOL CStockOrderDlg::Create(Window* parent, const QString&)
@@ -235,6 +237,7 @@ BOOL CStockOrderDlg::Create(Window* parent, const QString&)
     if (!m_list.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, this, IDC_SO_OWN_ORDERS))
         return FALSE;
     m_list.ModifyStyle(0, WS_GROUP | WS_TABSTOP);
+    m_quote.OwnOrders().m_pNotifyWnd = GetSafeHwnd();
     MoveOwnOrderList();
     RefreshDialog();
     LoadControls();
@@ -448,6 +451,7 @@ void CStockOrderDlg::ResetDialog()
     m_bArmedU = true;
     m_nLastCheckResult = 0;
     m_nOwnOrderId = 0;
+    m_nRecordOrderId = 0;
     if (Window* named = GetSafeHwnd() ? GetDlgItem(IDC_SO_NAMED) : nullptr) {
         named->EnableWindow(FALSE);
         m_quote.m_order.visible = 1;
@@ -834,24 +838,68 @@ void CStockOrderDlg::ApplySettlPairPayCondition()
     UpdateSettlPairColour();
 }
 
+void CStockOrderDlg::SetPriceDigitLimits(const CIssuesWideItem& issue, bool withYields)
+{
+    int integers = issue.prec < 2 ? GetPricePrecision() : issue.prec;
+    if (integers <= 0)
+        integers = -1;
+    const int fractions = issue.frac < 0 ? -1 : issue.frac;
+    m_priceEdit.SetDigitLimits(integers, fractions);
+    m_stopPriceEdit.SetDigitLimits(integers, fractions);
+    if (!withYields)
+        return;
+    m_yieldEdit.SetDigitLimits(integers, fractions);
+    m_stopYieldEdit.SetDigitLimits(integers, fractions);
+}
+
+void CStockOrderDlg::WatchInstrumentPairs(const CIssuesWideItem& issue)
+{
+    const QString currency = StockOrderIsOrderBook(issue.type) ? QString() : issue.settl_currency;
+    if (m_pairs.CurrencyFilter() != currency)
+        m_pairs.SetCurrency(currency);
+    m_pairs.SetWatchedIssue(m_strIssue);
+}
+
+void CStockOrderDlg::RebuildDurations()
+{
+    CQuoteData& order = m_quote.m_order;
+    m_duration.m_strIssueName = m_strIssue;
+    m_duration.Rebuild();
+    m_duration.SelectDefault();
+    if (const DropListEntry* entry = m_duration.GetSelectedEntry()) {
+        order.leave = entry->value;
+        order.e_s = entry->evening;
+    }
+}
+
+void CStockOrderDlg::EnablePortfolio(const CIssuesWideItem& issue)
+{
+    EnableControl(IDC_SO_PORTFOLIO,
+                  (issue.type & kStockOrderHvn) || (issue.type & (kStockOrderBook | kStockOrderCcp | kStockOrderAuction)));
+}
+
+void CStockOrderDlg::ApplyBondRegime(const CIssuesWideItem& issue)
+{
+    CQuoteData& order = m_quote.m_order;
+    if (issue.type & kStockOrderQdz)
+        order.delivery_text = QStringLiteral("M");
+    else if (issue.type & kStockOrderKvz)
+        order.delivery_text = QStringLiteral("R");
+    QString letter;
+    if (StockOrderPayConditionLetter(issue.currency, letter))
+        order.paycond = letter;
+}
+
 void CStockOrderDlg::ApplyInstrumentChange()
 {
     CIssuesWideItem issue;
     if (LookupInstrument(issue)) {
-        const bool orderBook = StockOrderIsOrderBook(issue.type);
-        const QString currency = orderBook ? QString() : issue.settl_currency;
-        if (m_pairs.CurrencyFilter() != currency)
-            m_pairs.SetCurrency(currency);
-        m_pairs.SetWatchedIssue(m_strIssue);
-        int integers = issue.prec < 2 ? GetPricePrecision() : issue.prec;
-        if (integers <= 0)
-            integers = -1;
-        const int fractions = issue.frac < 0 ? -1 : issue.frac;
-        m_priceEdit.SetDigitLimits(integers, fractions);
-        m_stopPriceEdit.SetDigitLimits(integers, fractions);
+        WatchInstrumentPairs(issue);
+        SetPriceDigitLimits(issue, false);
         m_strSettlPair = GetDefaultCustomer(issue.depo_accounts, QString());
         m_strStatus.clear();
         m_nOwnOrderId = 0;
+        m_nRecordOrderId = 0;
         if (m_list.GetSafeHwnd())
             m_list.GetListWindow().ClearFocusRow();
         ClearOrderForm();
@@ -862,24 +910,10 @@ void CStockOrderDlg::ApplyInstrumentChange()
         ClearBcdBytes(m_stopYield, kBcdSignedPrice);
         SetViewCurrencyFromInstrument(true);
         m_strAssetCode.clear();
-        m_duration.m_strIssueName = m_strIssue;
-        m_duration.Rebuild();
-        m_duration.SelectDefault();
-        if (const DropListEntry* entry = m_duration.GetSelectedEntry()) {
-            order.leave = entry->value;
-            order.e_s = entry->evening;
-        }
-        if (IsBond(issue)) {
-            if (issue.type & kStockOrderQdz)
-                order.delivery_text = QStringLiteral("M");
-            else if (issue.type & kStockOrderKvz)
-                order.delivery_text = QStringLiteral("R");
-            QString letter;
-            if (StockOrderPayConditionLetter(issue.currency, letter))
-                order.paycond = letter;
-        }
-        EnableControl(IDC_SO_PORTFOLIO,
-                      (issue.type & kStockOrderHvn) || (issue.type & (kStockOrderBook | kStockOrderCcp | kStockOrderAuction)));
+        RebuildDurations();
+        if (IsBond(issue))
+            ApplyBondRegime(issue);
+        EnablePortfolio(issue);
         m_quote.SetIssue(m_strIssue);
         Window* named = GetSafeHwnd() ? GetDlgItem(IDC_SO_NAMED) : nullptr;
         order.visible = ApplyHiddenOrderKind(named, HiddenOrderKind(m_strIssue));
@@ -933,12 +967,6 @@ void CStockOrderDlg::GetMinSize(SIZE* size)
 }
 
 const AcceptedDrop* CStockOrderDlg::GetAcceptedDrops() { return kIssueTradeQuoteDrops; }
-
-int CStockOrderDlg::OnDataDropped(CDataDriver* records, int, int)
-{
-    m_bFilledFromRecord = true;
-    return records ? 1 : 0;
-}
 
 int CStockOrderDlg::GetOpenPortfolioCount() const
 {

@@ -5,7 +5,9 @@
 // accrued interest, bond yields) and enables only what can be sent. The view currency follows the
 // instrument; linking broadcasts never change it. The four buttons and Enter send through the dialog's
 // transaction frame: the trader's order check first, then the one message of the instrument, the
-// exchange's answer in the status line. Prefill from records is not here.
+// exchange's answer in the status line. Records dragged, pasted or handed over by the shell fill the
+// form (StockOrderPrefill.cpp); an order id a record names is taken only once the trader's own-order
+// list shows that order.
 #include "orders/DurationDropList.h"
 #include "orders/MyQuotesWnd.h"
 #include "orders/OrderSendGuard.h"
@@ -90,9 +92,13 @@ public:
     void GetMinSize(SIZE* size) override;
     // Instruments, trades and quotes, dragged or pasted.
     const AcceptedDrop* GetAcceptedDrops() override;
-    // Records handed to the page mark the form as filled from a record; the fields they carry are not
-    // taken over yet.
+    // The toolkit's test, then a book quote of the page's side only and an instrument of the combo.
+    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
+    // Fills the form from a quote, own quote, instrument, trade, trade report or "Reply" record; never
+    // sends. Also called by the shell without the drop test.
     int OnDataDropped(CDataDriver* records, int x, int y) override;
+    // Row of the own-order list loaded into the form, as when the trader focuses it.
+    void LoadOwnOrderRow(int row);
     bool SetViewRate(const QString& code) override;
 
     int GetSide() const { return m_nSide; }
@@ -139,6 +145,10 @@ public:
     bool m_bEnableEdit = false;
     // Set by a drop or paste, cleared when the trader picks an instrument in the combo.
     bool m_bFilledFromRecord = false;
+    // The own order a record named, for its instrument, until the own-order table has shown whether
+    // it holds that order (0: none waiting).
+    std::int32_t m_nRecordOrderId = 0;
+    QString m_strRecordOrderIssue;
     // The order check's state: its last result, whether the 'N' and 'U' warnings are armed, a failed
     // send.
     int m_nLastCheckResult = 0;
@@ -224,6 +234,37 @@ private:
     void EnableControl(int id, bool enable);
     void MoveOwnOrderList();
     void LoadBitmaps();
+
+    // The instrument's digit limits on the price edits (and the yield edits with withYields).
+    void SetPriceDigitLimits(const CIssuesWideItem& issue, bool withYields);
+    // The customer list follows the instrument's settlement currency (none for the order book).
+    void WatchInstrumentPairs(const CIssuesWideItem& issue);
+    // The duration list of the instrument with its default; the form takes the selected entry's
+    // duration, or none when the default selects nothing.
+    void RebuildDurations();
+    void EnablePortfolio(const CIssuesWideItem& issue);
+    // A bond's regime by its flags and the pay condition of its currency.
+    void ApplyBondRegime(const CIssuesWideItem& issue);
+
+    // Prefill from records.
+    bool AcceptsRecord(const CDataDriver& records) const;
+    void PrefillNamedBox();
+    // Each reader notes which prices the tail converts into the page's currency.
+    void PrefillBookQuote(const CDataDriver& records, bool& convertStop);
+    void PrefillOwnQuote(const CDataDriver& records, const QString& before, bool& convertPrice, bool& convertStop);
+    void PrefillInstrument(const CDataDriver& records, const QString& before, bool& convertPrice);
+    void PrefillTrade(const CDataDriver& records, const QString& before, bool& convertPrice);
+    void PrefillReply(const CDataDriver& records);
+    void FinishPrefill(const QString& table, const QString& classTag, const QString& before, bool convertPrice,
+                       bool convertStop);
+    // The order id a record named becomes the page's once the own-order table of its instrument has
+    // loaded and holds it; dropped otherwise.
+    void NameRecordOrder(std::int32_t id);
+    void AdoptRecordOrder();
+    // The page's own order, else the side's best, focused in the list without loading it.
+    void FocusMatchingOwnOrder();
+    LRESULT OnOwnOrderFocused(WPARAM row, LPARAM);
+    LRESULT OnOwnOrdersChanged(WPARAM table, LPARAM what);
 
     const int m_nSide;
     StreamRegistry& m_registry;
