@@ -249,6 +249,8 @@ private:
     // Prefill from records.
     bool AcceptsRecord(const CDataDriver& records) const;
     void PrefillNamedBox();
+    // An instrument or trade record: the page starts afresh for another instrument, then takes its name.
+    void PrefillInstrumentOf(const CDataDriver& records, const QString& before);
     // Each reader notes which prices the tail converts into the page's currency.
     void PrefillBookQuote(const CDataDriver& records, bool& convertStop);
     void PrefillOwnQuote(const CDataDriver& records, const QString& before, bool& convertPrice, bool& convertStop);

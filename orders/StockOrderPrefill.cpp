@@ -198,7 +198,7 @@ void CStockOrderDlg::PrefillOwnQuote(const CDataDriver& records, const QString& 
     order.visible = PrefillInt(records, "visible");
 }
 
-void CStockOrderDlg::PrefillInstrument(const CDataDriver& records, const QString& before, bool& convertPrice)
+void CStockOrderDlg::PrefillInstrumentOf(const CDataDriver& records, const QString& before)
 {
     const QString name = PrefillText(records, "issue_name");
     m_strStatus.clear();
@@ -206,6 +206,11 @@ void CStockOrderDlg::PrefillInstrument(const CDataDriver& records, const QString
         ResetDialog();
     m_strIssue = name;
     PrefillNamedBox();
+}
+
+void CStockOrderDlg::PrefillInstrument(const CDataDriver& records, const QString& before, bool& convertPrice)
+{
+    PrefillInstrumentOf(records, before);
     if (PrefillIs(records.ClassTag(), "class_CMMItem") || PrefillIs(records.ClassTag(), "class_CMVItem")) {
         PrefillDecimal(records, IsSellPage() ? "ask_price" : "bid_price", m_quote.m_order.price, kBcdPrice);
         convertPrice = true;
@@ -215,12 +220,7 @@ void CStockOrderDlg::PrefillInstrument(const CDataDriver& records, const QString
 void CStockOrderDlg::PrefillTrade(const CDataDriver& records, const QString& before, bool& convertPrice)
 {
     CQuoteData& order = m_quote.m_order;
-    const QString name = PrefillText(records, "issue_name");
-    m_strStatus.clear();
-    if (name != before)
-        ResetDialog();
-    m_strIssue = name;
-    PrefillNamedBox();
+    PrefillInstrumentOf(records, before);
     if (PrefillIs(records.ClassTag(), "class_CReportItem")) {
         const bool sell = PrefillText(records, "action").startsWith(QLatin1Char('S'));
         if (sell != IsSellPage())

@@ -16,6 +16,7 @@
 #include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/ToolkitRecordTransfer.h"
+#include "toolkit/controls/ComboKeys.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
@@ -29,6 +30,7 @@
 #include "sandbox/SandboxPeer.h"
 #include "sandbox/tests/SandboxLogin.h"
 #include "tables/DataDriver.h"
+#include "tables/IssuesShortDataObjects.h"
 #include "tables/WholeTable.h"
 
 #include <QImage>
@@ -81,6 +83,21 @@ CDataDriver QuoteRecords(const char* issue)
     const int column = records.AddColumn(QStringLiteral("issue_name"), kColTextW, 0, 0);
     records.AddRows(1);
     records.SetStringW(QString::fromLatin1(issue), column, 0);
+    return records;
+}
+
+// A bid of the order book ("is_Ask" 0) at a price, as its list exports it in part.
+CDataDriver BidRecords(const char* issue, const char* price)
+{
+    CDataDriver records = QuoteRecords(issue);
+    const int ask = records.AddColumn(QStringLiteral("is_Ask"), kColUint, 0, 0);
+    const int value = records.AddColumn(QStringLiteral("price"), static_cast<std::int32_t>(kBcdPrice), 16, 5);
+    records.AddRows(1);
+    records.SetStringW(QString::fromLatin1(issue), records.FindColumn(QStringLiteral("issue_name")), 0);
+    records.SetInt(0, ask, 0);
+    std::uint8_t bcd[8] = {};
+    BcdFromTextA(bcd, kBcdPrice, price);
+    records.SetBCD(0, value, bcd, kBcdPrice);
     return records;
 }
 
@@ -569,12 +586,48 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
     EXPECT_EQ(CTabLoWnd::OpenEntryPage(nullptr, &unmade, 4), 0) << "no window";
 }
 
+// The shell hands records to the real order pages without the drop test: a bid fills the Sell page, which
+// would refuse it as a drop, and the quick order's "Reply" shows in the Buy page's status line.
+TEST_F(TabStrips, OpenEntryPageFillsTheRealOrderPagesWithoutTheDropTest)
+{
+    ASSERT_TRUE(WaitUntil([&] { return global->IsSynchronized(); }));
+    CreateLower();
+    CDataDriver bid = BidRecords("NWND", "101.25");
+    ASSERT_EQ(CTabLoWnd::OpenEntryPage(&bid, lower.get(), 3), 1);
+    auto* sell = dynamic_cast<CStockOrderDlg*>(lower->GetCurrentPage());
+    ASSERT_NE(sell, nullptr);
+    EXPECT_TRUE(sell->IsSellPage());
+    EXPECT_EQ(sell->m_strIssue, QStringLiteral("NWND"));
+    std::uint8_t expected[8] = {};
+    BcdFromTextA(expected, kBcdPrice, "101.25");
+    EXPECT_EQ(CompareBcd(sell->m_quote.m_order.price, kBcdPrice, expected, kBcdPrice), 0);
+
+    CDataDriver reply;
+    reply.SetTableName(QStringLiteral("Reply"));
+    const int text = reply.AddColumn(QStringLiteral("Reply"), kColTextW, 0, 0);
+    const int severity = reply.AddColumn(QStringLiteral("Severity"), kColInt, 0, 0);
+    reply.AddRows(1);
+    reply.SetStringW(QStringLiteral("Not enough limit"), text, 0);
+    reply.SetInt(0, severity, 1);
+    ASSERT_EQ(CTabLoWnd::OpenEntryPage(&reply, lower.get(), 4), 1);
+    auto* buy = dynamic_cast<CStockOrderDlg*>(lower->GetCurrentPage());
+    ASSERT_NE(buy, nullptr);
+    EXPECT_FALSE(buy->IsSellPage());
+    EXPECT_EQ(buy->GetDlgItem(IDC_SO_STATUS)->GetWindowText(), QStringLiteral("Not enough limit"));
+    EXPECT_TRUE(buy->m_bFailed) << "shown dark red";
+    EXPECT_TRUE(buy->m_strIssue.isEmpty()) << "a reply changes nothing else";
+}
+
 // The lists' default action: a page command, then Paste; the paste reaches the page the command brought
 // forward.
 TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLowerPage)
 {
     CToolkitRecordTransfer transfer;
     SetRecordTransfer(&transfer);
+    // The Buy page takes only quotes of the instruments its list offers.
+    WholeTable<CAnonymStockDataObject> anonym(registry);
+    ASSERT_TRUE(WaitUntil([&] { return anonym.IsSynchronized() && global->IsSynchronized(); }));
+    g_pAnonymStockDataObject = &anonym;
     CreateLower();
     const auto route = [&](UINT id) { return lower->OnCmdMsg(id, CN_COMMAND, nullptr); };
     const struct {
@@ -590,9 +643,14 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
-        CDataDriver records = QuoteRecords("ZAVOD1");
+        auto* order = dynamic_cast<CStockOrderDlg*>(lower->GetPageByName(c.page));
+        CDataDriver records = order ? BidRecords("NWND", "101.25") : QuoteRecords("ZAVOD1");
         records.SetTableName(QString::fromLatin1(c.table));
         records.SetClassTag(QString::fromLatin1(c.classTag));
+        if (order) {
+            Window* combo = order->GetDlgItem(IDC_SO_INSTRUMENT);
+            ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("NWND"), *combo) >= 0; }));
+        }
         ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
         EXPECT_TRUE(route(c.command));
         EXPECT_TRUE(route(ID_EDIT_PASTE));
@@ -601,10 +659,14 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
             continue;  // real: it comes forward with the record
         const StandInDrops* drops = DropsOf(lower->GetCurrentPage());
         EXPECT_EQ(drops->count, 1);
-        if (!dynamic_cast<CStockOrderDlg*>(lower->GetCurrentPage())) {
+        if (order) {
+            EXPECT_EQ(order->m_strIssue, QStringLiteral("NWND")) << "the quote filled the page";
+        } else {
             EXPECT_EQ(drops->table, QString::fromLatin1(c.table));
         }
     }
+    CloseStrips();
+    g_pAnonymStockDataObject = nullptr;
     SetRecordTransfer(nullptr);
 }
 

@@ -1,0 +1,162 @@
+// Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
+// pages (their drop test, then their readers when it accepts) and handed to them as the shell hands
+// records over; the News window's and its filter panel's readers take the same records. Nothing fails,
+// nothing is sent, and a page never takes an own-order id its own list does not show.
+#include "fuzz/FuzzApplication.h"
+#include "news/NewsFilterDlg.h"
+#include "news/NewsWnd.h"
+#include "orders/StockBuyOrderDlg.h"
+#include "orders/StockSellOrderDlg.h"
+#include "orders/resources/PortfolioSymbols.h"
+#include "orders/resources/StockOrderSymbols.h"
+
+#include "toolkit/ToolkitTableServices.h"
+
+#include "link/AddressWatch.h"
+#include "link/DSDataSource.h"
+#include "platform/ui/ControlStyles.h"
+#include "tables/DataDriver.h"
+#include "tables/IssuesShortDataObjects.h"
+#include "tables/IssuesWideDataObject.h"
+#include "tables/RecordTransfer.h"
+#include "tables/TableServices.h"
+#include "tables/WholeTable.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The clipboard of the run: the block under test.
+class PrefillClipboard : public RecordTransfer {
+public:
+    bool PutOnClipboard(const DataBlock& block) override
+    {
+        m_block = block;
+        return true;
+    }
+    std::optional<DataBlock> ReadClipboard() override { return m_block; }
+    bool DragCopy(const DataBlock&) override { return false; }
+
+private:
+    DataBlock m_block;
+};
+
+struct PrefillEnvironment {
+    FuzzApplication app;
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    CToolkitTableServices services;
+    WholeTable<CIssuesWideDataObject> issues{false, registry};
+    WholeTable<CAnonymStockDataObject> anonym{registry};
+    PrefillClipboard clipboard;
+    Window host;
+    std::unique_ptr<CStockOrderDlg> pages[2];
+    std::unique_ptr<CNewsWnd> news;
+
+    PrefillEnvironment()
+    {
+        SetTableServices(&services);
+        RegisterStockOrderResources();
+        RegisterPortfolioResources();
+        struct Row {
+            const char* name;
+            std::uint32_t type;
+            std::uint32_t issueType;
+            const char* currency;
+        };
+        const Row rows[] = {{"NWND", 0x10000BB0, 0, "USD"}, {"ACME", 0x12, 0, "EUR"}, {"BOND26", 0x6, 1, "PCT"},
+                            {"GULD28", 0x10200000, 0, "CHF"}};
+        {
+            TableLock lock(issues.Lock());
+            issues.OnStreamBegin();
+            int id = 1;
+            for (const Row& row : rows) {
+                CIssuesWideItem item;
+                item.id = id++;
+                item.name = QString::fromLatin1(row.name);
+                item.type = row.type;
+                item.issue_type = row.issueType;
+                item.price_currency = QString::fromLatin1(row.currency);
+                item.currency = item.price_currency;
+                item.settl_currency = item.price_currency;
+                item.depo_accounts = QStringLiteral("A");
+                item.prec = 6;
+                item.frac = -1;
+                item.deleted = ' ';
+                issues.InsertItem(item);
+            }
+        }
+        issues.OnSynchronized();
+        g_pIssuesWideDataObject = &issues;
+        {
+            TableLock lock(anonym.Lock());
+            anonym.OnStreamBegin();
+            for (const Row& row : rows) {
+                CIssuesTinyItem item(QString::fromLatin1(row.name));
+                item.type = row.type;
+                anonym.InsertItem(item);
+            }
+        }
+        anonym.OnSynchronized();
+        g_pAnonymStockDataObject = &anonym;
+        SetRecordTransfer(&clipboard);
+        if (!host.Create(QStringLiteral("TestWindow"), QStringLiteral("fuzz"), WS_OVERLAPPEDWINDOW,
+                         RECT{0, 0, 820, 300}, nullptr, 0))
+            std::abort();
+        pages[0] = std::make_unique<CStockBuyOrderDlg>(false, registry);
+        pages[1] = std::make_unique<CStockSellOrderDlg>(false, registry);
+        for (auto& page : pages)
+            if (!page->Create(&host))
+                std::abort();
+        news = std::make_unique<CNewsWnd>(registry);
+        if (!news->Create(QString(), QStringLiteral("News"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400}, nullptr))
+            std::abort();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Never destroyed: the application's input devices go before the statics would.
+PrefillEnvironment& PrefillEnv()
+{
+    static PrefillEnvironment* env = new PrefillEnvironment;
+    return *env;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    PrefillEnvironment& env = PrefillEnv();
+    const DataBlock block(data, data + size);
+    env.clipboard.PutOnClipboard(block);
+    CDataDriver records;
+    const bool loads = records.Load(block) != 0;
+    for (auto& page : env.pages) {
+        page->ResetDialog();
+        if (page->CanAcceptData(nullptr, 0, 0, 0))
+            page->DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+        if (loads) {
+            CDataDriver handed = records;
+            page->OnDataDropped(&handed, 0, 0);
+        }
+        if (page->m_nOwnOrderId != 0) {
+            std::fprintf(stderr, "a record gave the page own-order id %d its list does not show\n",
+                         page->m_nOwnOrderId);
+            std::abort();
+        }
+    }
+    if (loads) {
+        CDataDriver forPanel = records;
+        if (env.news->GetFilterPanel().CanAcceptData(nullptr, 0, 0, 0))
+            env.news->GetFilterPanel().OnDataDropped(&forPanel, 0, 0);
+        CDataDriver forWindow = records;
+        env.news->OnDataDropped(&forWindow, 0, 0);
+    }
+    QCoreApplication::processEvents();
+    return 0;
+}
