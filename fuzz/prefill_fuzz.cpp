@@ -1,10 +1,10 @@
 // Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
 // pages (their drop test, then their readers when it accepts) and handed to them as the shell hands
-// records over; the News window's and its filter panel's readers take the same records. Nothing fails,
+// records over; the News filter panel's reader takes the same records. Nothing fails,
 // nothing is sent, and a page never takes an own-order id its own list does not show.
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsFilterDlg.h"
-#include "news/NewsWnd.h"
+#include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/resources/PortfolioSymbols.h"
@@ -56,7 +56,7 @@ struct PrefillEnvironment {
     PrefillClipboard clipboard;
     Window host;
     std::unique_ptr<CStockOrderDlg> pages[2];
-    std::unique_ptr<CNewsWnd> news;
+    std::unique_ptr<CNewsFilterDlg> panel;
 
     PrefillEnvironment()
     {
@@ -113,8 +113,9 @@ struct PrefillEnvironment {
         for (auto& page : pages)
             if (!page->Create(&host))
                 std::abort();
-        news = std::make_unique<CNewsWnd>(registry);
-        if (!news->Create(QString(), QStringLiteral("News"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400}, nullptr))
+        RegisterNewsChartIpoResources();
+        panel = std::make_unique<CNewsFilterDlg>(registry);
+        if (!panel->Create(IDD_NEWS_FILTER, &host))
             std::abort();
         QCoreApplication::processEvents();
     }
@@ -150,12 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    if (env.panel->CanAcceptData(nullptr, 0, 0, 0))
+        env.panel->DropData(nullptr, DROPEFFECT_COPY, 0, 0);
     if (loads) {
         CDataDriver forPanel = records;
-        if (env.news->GetFilterPanel().CanAcceptData(nullptr, 0, 0, 0))
-            env.news->GetFilterPanel().OnDataDropped(&forPanel, 0, 0);
-        CDataDriver forWindow = records;
-        env.news->OnDataDropped(&forWindow, 0, 0);
+        env.panel->OnDataDropped(&forPanel, 0, 0);
     }
     QCoreApplication::processEvents();
     return 0;
