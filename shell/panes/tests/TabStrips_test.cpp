@@ -590,7 +590,6 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
 // would refuse it as a drop, and the quick order's "Reply" shows in the Buy page's status line.
 TEST_F(TabStrips, OpenEntryPageFillsTheRealOrderPagesWithoutTheDropTest)
 {
-    ASSERT_TRUE(WaitUntil([&] { return global->IsSynchronized(); }));
     CreateLower();
     CDataDriver bid = BidRecords("NWND", "101.25");
     ASSERT_EQ(CTabLoWnd::OpenEntryPage(&bid, lower.get(), 3), 1);
@@ -626,7 +625,9 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
     SetRecordTransfer(&transfer);
     // The Buy page takes only quotes of the instruments its list offers.
     WholeTable<CAnonymStockDataObject> anonym(registry);
-    ASSERT_TRUE(WaitUntil([&] { return anonym.IsSynchronized() && global->IsSynchronized(); }));
+    if (anonym.State() == kDsClosed)
+        anonym.Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return anonym.IsSynchronized(); }));
     g_pAnonymStockDataObject = &anonym;
     CreateLower();
     const auto route = [&](UINT id) { return lower->OnCmdMsg(id, CN_COMMAND, nullptr); };
@@ -691,7 +692,16 @@ TEST_F(TabStrips, ShowGateOrdersIsReadWhenAnOrderPageIsMade)
 
 TEST_F(TabStrips, ClicksAndDropsOnTheLowerStripGiveTheLowerRowItsFullHeight)
 {
+    // The Buy page takes quotes of the instruments its list offers.
+    WholeTable<CAnonymStockDataObject> anonym(registry);
+    if (anonym.State() == kDsClosed)
+        anonym.Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return anonym.IsSynchronized(); }));
+    g_pAnonymStockDataObject = &anonym;
     CreateLower();
+    Window* combo = dynamic_cast<CStockOrderDlg*>(lower->GetPageByName(QStringLiteral("Buy Order")))
+                        ->GetDlgItem(IDC_SO_INSTRUMENT);
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("NWND"), *combo) >= 0; }));
     auto* row = lower->GetWidget()->findChild<QTabBar*>();
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->tabRect(0).center());
@@ -722,7 +732,7 @@ TEST_F(TabStrips, ClicksAndDropsOnTheLowerStripGiveTheLowerRowItsFullHeight)
                                                                       static_cast<qsizetype>(block.size())));
         return source.DoDragDrop(DROPEFFECT_COPY);
     };
-    EXPECT_EQ(drag(QuoteRecords("ZAVOD1")), DROPEFFECT_COPY);
+    EXPECT_EQ(drag(BidRecords("NWND", "101.25")), DROPEFFECT_COPY);
     EXPECT_EQ(lower->GetCurrentPage(), lower->GetPageByName(QStringLiteral("Buy Order")));
     EXPECT_EQ(DropsOf(lower->GetCurrentPage())->count, 1);
     EXPECT_EQ(pane.setExpanded, (std::vector<bool>{true, true}));
@@ -738,6 +748,8 @@ TEST_F(TabStrips, ClicksAndDropsOnTheLowerStripGiveTheLowerRowItsFullHeight)
     lower->SetPane(nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->tabRect(1).center());
     EXPECT_EQ(pane.setExpanded.size(), 2u);
+    CloseStrips();
+    g_pAnonymStockDataObject = nullptr;
 }
 
 TEST_F(TabStrips, TheLowerMinimumSizeIsTheLargestPagePlusTheTabRow)
