@@ -98,9 +98,10 @@ bool CStockOrderDlg::AcceptsRecord(const CDataDriver& records) const
 
 int CStockOrderDlg::OnDataDropped(CDataDriver* records, int, int)
 {
+    // A hand-over without records still marks the page as opened for one.
+    m_bFilledFromRecord = true;
     if (!records)
         return 0;
-    m_bFilledFromRecord = true;
     const QString table = records->TableName();
     const QString classTag = records->ClassTag();
     const QString before = m_strIssue;
