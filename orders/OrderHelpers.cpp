@@ -3,10 +3,13 @@
 #include "link/Bcd.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ProfileSectionMap.h"
+#include "tables/ReferenceLists.h"
 #include "tables/RegistryLists.h"
+#include "tables/SettlPair.h"
 #include "tables/ValueText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -192,4 +195,31 @@ void AdjustPriceByPercent(void* price, int percent)
     std::uint8_t fitted[8] = {};
     if (ConvertBcd(fitted, kBcdPrice, result, kBcdWide) == 0)
         CopyBcd(price, fitted, kBcdPrice);
+}
+
+// The first letter of the first pay condition whose value is the currency; false when none is.
+bool PayConditionLetterOfCurrency(const QString& currency, QString& letter)
+{
+    CPayConditionDataObject* conditions = g_pPayConditionDataObject;
+    if (!conditions)
+        return false;
+    const TableLock lock = conditions->LockRows();
+    for (int row = 0; conditions->SelectItem(row); ++row) {
+        if (conditions->Current().item_value == currency) {
+            const QString name = conditions->Current().item_name;
+            letter = name.isEmpty() ? QStringLiteral(" ") : name.left(1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The currency of the own firm's settlement pair for the instrument's accounts.
+bool OwnSettlPairCurrency(const CIssuesWideItem& issue, const QString& settlPair, QString& currency)
+{
+    CSettlPairItem pair(issue.depo_accounts, settlPair);
+    if (!LookupSettlPair(pair))
+        return false;
+    currency = QString::fromLatin1(pair.curr_code, static_cast<qsizetype>(strnlen(pair.curr_code, sizeof pair.curr_code)));
+    return true;
 }

@@ -47,3 +47,10 @@ bool MaxPriceForDigits(int precision, int decimalsCap, void* price);
 // Moves a price above 0 (unsigned 16.5, in place) by percent; keeps it where the result would not be
 // above 0 or does not fit.
 void AdjustPriceByPercent(void* price, int percent);
+
+// The first letter of the first pay condition (bl_pay_condition, under its lock) whose value is the
+// currency; false, letter untouched, when none is.
+bool PayConditionLetterOfCurrency(const QString& currency, QString& letter);
+// The currency of the own firm's settlement pair for the instrument's accounts; false when the pair is
+// unknown.
+bool OwnSettlPairCurrency(const CIssuesWideItem& issue, const QString& settlPair, QString& currency);

@@ -4,6 +4,7 @@
 #include "orders/NamedBox.h"
 #include "orders/OrderCheck.h"
 #include "orders/OrderHelpers.h"
+#include "orders/OrderPictures.h"
 #include "orders/PortfolioDlg.h"
 #include "orders/YieldRequest.h"
 #include "orders/resources/PortfolioSymbols.h"
@@ -40,10 +41,6 @@
 #include "tables/TokenLists.h"
 #include "tables/ValueText.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPolygon>
-
 #include <atomic>
 #include <cstring>
 
@@ -62,10 +59,10 @@ constexpr std::uint32_t kStockOrderKvz = 0x40000;
 constexpr std::uint32_t kStockOrderLoa = 0x200000;
 constexpr std::uint32_t kStockOrderBook = 0x10000000;
 
-constexpr UINT kStockOrderBitmapFavourites = 5850;
-constexpr UINT kStockOrderBitmapUp = 5851;
-constexpr UINT kStockOrderBitmapDown = 5852;
-constexpr UINT kStockOrderBitmapPortfolio = 5860;
+constexpr UINT kStockOrderBitmapFavourites = kOrderPictureFavourites;
+constexpr UINT kStockOrderBitmapUp = kOrderPictureUp;
+constexpr UINT kStockOrderBitmapDown = kOrderPictureDown;
+constexpr UINT kStockOrderBitmapPortfolio = kOrderPicturePortfolio;
 
 // The price line's and the stop line's steps: id and count.
 struct StockOrderStep {
@@ -85,66 +82,6 @@ std::atomic<StockOrderClock> g_stockOrderClock{nullptr};
 bool StockOrderIsOrderBook(std::uint32_t flags)
 {
     return (flags & kStockOrderBook) && (flags & kStockOrderCcp);
-}
-
-// The first letter of the first pay condition whose value is the currency; false when none is.
-bool StockOrderPayConditionLetter(const QString& currency, QString& letter)
-{
-    CPayConditionDataObject* conditions = g_pPayConditionDataObject;
-    if (!conditions)
-        return false;
-    const TableLock lock = conditions->LockRows();
-    for (int row = 0; conditions->SelectItem(row); ++row) {
-        if (conditions->Current().item_value == currency) {
-            const QString name = conditions->Current().item_name;
-            letter = name.isEmpty() ? QStringLiteral(" ") : name.left(1);
-            return true;
-        }
-    }
-    return false;
-}
-
-// The currency of the own firm's settlement pair for the instrument's accounts.
-bool StockOrderPairCurrency(const CIssuesWideItem& issue, const QString& settlPair, QString& currency)
-{
-    CSettlPairItem pair(issue.depo_accounts, settlPair);
-    if (!LookupSettlPair(pair))
-        return false;
-    currency = QString::fromLatin1(pair.curr_code, static_cast<qsizetype>(strnlen(pair.curr_code, sizeof pair.curr_code)));
-    return true;
-}
-
-// The pictures of the page's bitmap buttons, drawn once.
-QImage StockOrderPicture(UINT id)
-{
-    QImage image(12, 12, QImage::Format_RGB32);
-    image.fill(QColor(0xC0, 0xC0, 0xC0));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    switch (id) {
-    case kStockOrderBitmapFavourites: {
-        p.setBrush(QColor(0xE0, 0xA0, 0x00));
-        const QPolygon star({QPoint(6, 0), QPoint(8, 4), QPoint(12, 4), QPoint(9, 7), QPoint(10, 12), QPoint(6, 9),
-                             QPoint(2, 12), QPoint(3, 7), QPoint(0, 4), QPoint(4, 4)});
-        p.drawPolygon(star);
-        break;
-    }
-    case kStockOrderBitmapUp:
-        p.setBrush(QColor(0x00, 0x80, 0x00));
-        p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(11, 10), QPoint(1, 10)}));
-        break;
-    case kStockOrderBitmapDown:
-        p.setBrush(QColor(0xC0, 0x00, 0x00));
-        p.drawPolygon(QPolygon({QPoint(1, 2), QPoint(11, 2), QPoint(6, 11)}));
-        break;
-    default:
-        p.setBrush(QColor(0x80, 0x50, 0x20));
-        p.drawRect(1, 4, 10, 7);
-        p.drawRect(4, 2, 4, 2);
-        break;
-    }
-    return image;
 }
 
 QString StockOrderDecimalText(const std::uint8_t* value, BcdFormat format)
@@ -283,7 +220,7 @@ void CStockOrderDlg::LoadBitmaps()
     const UINT pictures[4] = {kStockOrderBitmapFavourites, kStockOrderBitmapUp, kStockOrderBitmapDown,
                               kStockOrderBitmapPortfolio};
     for (int i = 0; i < 4; ++i)
-        m_bitmaps[i].LoadFromImage(StockOrderPicture(pictures[i]));
+        m_bitmaps[i].LoadFromImage(OrderButtonPicture(pictures[i]));
     const struct {
         int id;
         int bitmap;
@@ -467,7 +404,7 @@ void CStockOrderDlg::RefreshDialog()
     RefillRegimeList(&issue, known);
     if (m_bOrderBook) {
         QString letter;
-        if (StockOrderPayConditionLetter(issue.settl_currency, letter))
+        if (PayConditionLetterOfCurrency(issue.settl_currency, letter))
             m_quote.m_order.paycond = letter;
         m_quote.m_order.delivery_text = QStringLiteral("C");
     }
@@ -764,7 +701,7 @@ bool CStockOrderDlg::ConvertByKind(int kind, const CurrencyConversion& convert)
         return convert(issue.price_currency, issue, m_rate.currency, kConvertPrice);
     case 1: {
         QString pairCurrency;
-        if (!StockOrderPairCurrency(issue, m_strSettlPair, pairCurrency))
+        if (!OwnSettlPairCurrency(issue, m_strSettlPair, pairCurrency))
             return false;
         return convert(m_rate.currency, issue, pairCurrency, kConvertAmount);
     }
@@ -886,7 +823,7 @@ void CStockOrderDlg::ApplyBondRegime(const CIssuesWideItem& issue)
     else if (issue.type & kStockOrderKvz)
         order.delivery_text = QStringLiteral("R");
     QString letter;
-    if (StockOrderPayConditionLetter(issue.currency, letter))
+    if (PayConditionLetterOfCurrency(issue.currency, letter))
         order.paycond = letter;
 }
 
@@ -1464,7 +1401,7 @@ StockOrderForm CStockOrderDlg::MakeOrderForm()
     form.settlPair = m_strSettlPair;
     CIssuesWideItem issue;
     if (LookupInstrument(issue))
-        StockOrderPairCurrency(issue, m_strSettlPair, form.settlPairCurrency);
+        OwnSettlPairCurrency(issue, m_strSettlPair, form.settlPairCurrency);
     if (IsSellPage())
         form.assetIssueCode = PortfolioAssetCode();
     form.viewCurrency = m_rate.currency;

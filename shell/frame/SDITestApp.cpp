@@ -9,8 +9,11 @@
 #include "shell/frame/SubsystemResources.h"
 #include "shell/frame/XHandleText.h"
 #include "orders/OrderCheckDSource.h"
+#include "orders/QuickOrderDlg.h"
 
 #include "orders/YieldRequest.h"
+
+#include "quotes/CounterOrder.h"
 
 #include "toolkit/AppHelp.h"
 #include "toolkit/FileVersion.h"
@@ -221,6 +224,11 @@ BOOL CSDITestApp::Startup()
     SetRecordTransfer(&ToolkitTransfer());
     // The subsystems' windows reach the shell through its services from their first page on.
     SetShellServices(&AppShellServices());
+    // The order books' counter order opens the quick order.
+    SetQuickOrderOpener([](const QuickOrderRequest& request) {
+        return request.order ? RunQuickOrder(request.order->record, request.order->qty, request.parent, request.handOver)
+                             : 0;
+    });
 
     Step(6, "help file");
     UseHelpFile(DefaultHelpFilePath());
@@ -525,6 +533,7 @@ int CSDITestApp::ExitInstance()
     m_frame.reset();
     SetRecordTransfer(nullptr);
     SetTableServices(nullptr);
+    SetQuickOrderOpener(nullptr);
     SetShellServices(nullptr);
     Trace(QStringLiteral("exit done"));
     return WinApp::ExitInstance() != 0 ? 1 : 0;

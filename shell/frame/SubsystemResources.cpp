@@ -5,6 +5,7 @@
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
+#include "orders/resources/QuickOrderSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
@@ -23,4 +24,5 @@ void RegisterSubsystemResources()
     RegisterStockOrderResources();
     RegisterGroupDialogResources();
     RegisterAssignDlgResources();
+    RegisterQuickOrderResources();
 }
