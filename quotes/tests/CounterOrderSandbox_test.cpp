@@ -1,0 +1,143 @@
+// The counter order end to end over the sandbox: a double click on another firm's ask of an
+// order-driven instrument opens the quick order, its Send reaches the exchange, and the new bid comes
+// back live in the window's bid list as the user's own quote.
+#include "quotes/CounterOrder.h"
+#include "quotes/QuotesWnd.h"
+
+#include "orders/QuickOrderDlg.h"
+#include "orders/resources/QuickOrderSymbols.h"
+#include "quotes/resources/QuoteOrderSymbols.h"
+
+#include "toolkit/ProfileWriter.h"
+#include "toolkit/ToolkitTableServices.h"
+#include "toolkit/tests/support/FakeShellServices.h"
+
+#include "platform/ui/ModalHook.h"
+#include "platform/ui/WinApp.h"
+#include "sandbox/SandboxExchange.h"
+#include "sandbox/SandboxPeer.h"
+#include "tables/Firm.h"
+#include "tables/ReferenceLists.h"
+#include "tables/SettlPair.h"
+#include "tables/tests/QuoteTestSupport.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace counter_order_sandbox_test {
+
+using namespace quote_test;
+using quote_test::WaitUntil;
+
+class CounterOrderSandboxTest : public QuoteSandboxTest {
+protected:
+    void SetUp() override
+    {
+        QuoteSandboxTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
+        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
+        GetProfileWriter().Reset(app->m_pszProfileName);
+        SetTableServices(&services);
+        RegisterQuoteOrderResources();
+        RegisterQuickOrderResources();
+        OpenCurrencies();
+        conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
+        pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
+        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
+        if (conditions->State() == kDsClosed)
+            conditions->Reopen();
+        ASSERT_TRUE(WaitUntil(
+            [&] { return conditions->IsSynchronized() && pairs->IsSynchronized() && firms->IsSynchronized(); }));
+        g_pPayConditionDataObject = conditions.get();
+        g_pSettlPairDataObject = pairs.get();
+        g_pParticipantsDataObject = firms.get();
+        SetQuickOrderOpener([this](const QuickOrderRequest& r) {
+            return RunQuickOrder(r.order->record, r.order->qty, r.parent, r.handOver, registry);
+        });
+        ASSERT_TRUE(host.Create(QStringLiteral("Quote Retrieval"), QStringLiteral("Quote Retrieval"),
+                                WS_OVERLAPPEDWINDOW, RECT{40, 40, 560, 300}, nullptr));
+        ASSERT_TRUE(wnd.Create(RECT{0, 0, 500, 240}, &host, 100));
+        host.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        wnd.DestroyWindow();
+        host.DestroyWindow();
+        SetQuickOrderOpener(nullptr);
+        g_pPayConditionDataObject = nullptr;
+        g_pSettlPairDataObject = nullptr;
+        g_pParticipantsDataObject = nullptr;
+        firms.reset();
+        pairs.reset();
+        conditions.reset();
+        SetTableServices(nullptr);
+        app.reset();
+        QuoteSandboxTest::TearDown();
+    }
+
+    // The list's row of the quote id, -1 while it is not there.
+    template <class Side>
+    static int RowOf(Side& side, std::uint32_t id)
+    {
+        return side.GetDataObject()->FindIndexById(static_cast<int>(id));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<WinApp> app;
+    CToolkitTableServices services;
+    FakeShellServices shell;
+    std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
+    std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
+    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
+    Window host;
+    CQuotesWnd wnd{registry};
+};
+
+TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderAndItsBidComesBackAsTheUsersOwn)
+{
+    wnd.SelectIssue(QStringLiteral("NWND"));
+    const std::uint32_t ask = InsertQuote({{"type", "A"},
+                                           {"firmID", "2"},
+                                           {"firm_name", "BETA"},
+                                           {"settl_pair", "BET01"},
+                                           {"price", "90.00000"},
+                                           {"qty", "40"}});
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(wnd.m_ask, ask) >= 0; }));
+
+    int opened = 0;
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::Dialog || r.id != static_cast<int>(IDD_QUICK_ORDER))
+            return IDOK;
+        ++opened;
+        auto* dialog = dynamic_cast<CQuickOrderDlg*>(Window::FromWidget(r.widget));
+        if (!dialog)
+            return IDCANCEL;
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QO_SEND, BN_CLICKED),
+                            static_cast<LPARAM>(dialog->GetDlgItem(IDC_QO_SEND)->GetSafeHwnd().ToParam()));
+        return dialog->GetEndResult() != 0 ? ModalAnswer{} : ModalAnswer{IDCANCEL};
+    });
+    CQuotesListWnd& asks = wnd.m_ask.GetListWindow();
+    asks.SetFocusRow(RowOf(wnd.m_ask, ask), FALSE);
+    asks.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_EQ(opened, 1);
+
+    const std::vector<SandboxMessage> sent = Exchange().ReceivedAt("ROOT.BackServ");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, kMsgTypeOrder);
+    std::uint32_t bid = 0;
+    for (const std::uint32_t id : Exchange().FindRows("Quote", "issue_name", "NWND"))
+        if (Exchange().CellText("Quote", id, "price") == std::optional<std::string>("90.00000") &&
+            Exchange().CellText("Quote", id, "type") == std::optional<std::string>("B"))
+            bid = id;
+    ASSERT_NE(bid, 0u) << "the new bid is in the exchange's Quote table";
+    EXPECT_EQ(Exchange().CellText("Quote", bid, "firm_name"), std::optional<std::string>("ALFA"));
+    EXPECT_EQ(Exchange().CellText("Quote", bid, "qty"), std::optional<std::string>("40"));
+
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(wnd.m_bid, bid) >= 0; })) << "live in the bid list";
+    EXPECT_EQ(wnd.m_bid.GetRowFirm(RowOf(wnd.m_bid, bid)), QStringLiteral("ALFA")) << "as the user's own quote";
+}
+
+}  // namespace counter_order_sandbox_test
