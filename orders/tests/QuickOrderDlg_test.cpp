@@ -4,6 +4,7 @@
 #include "orders/QuickOrderDlg.h"
 
 #include "orders/OrderCheckDSource.h"
+#include "orders/tests/QuickOrderTestSupport.h"
 #include "orders/resources/QuickOrderSymbols.h"
 
 #include "toolkit/ProfileWriter.h"
@@ -60,28 +61,11 @@ public:
     std::vector<Handed> handed;
 };
 
-class QuickOrderTest : public QuoteSandboxTest {
+class QuickOrderTest : public QuickOrderSandboxTest {
 protected:
     void SetUp() override
     {
-        QuoteSandboxTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
-        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
-        GetProfileWriter().Reset(app->m_pszProfileName);
-        SetTableServices(&services);
-        RegisterQuickOrderResources();
-        OpenCurrencies();
-        conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
-        pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
-        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
-        if (conditions->State() == kDsClosed)
-            conditions->Reopen();
-        ASSERT_TRUE(WaitUntil(
-            [&] { return conditions->IsSynchronized() && pairs->IsSynchronized() && firms->IsSynchronized(); }));
-        g_pPayConditionDataObject = conditions.get();
-        g_pSettlPairDataObject = pairs.get();
-        g_pParticipantsDataObject = firms.get();
+        QuickOrderSandboxTest::SetUp();
         CloseSignSession();
         SetSignLoginNames({QStringLiteral("ALFA"), QStringLiteral("trader1")});
         SetOrderCheckFilePath(dir.filePath(QStringLiteral("OrderCheck.txt")));
@@ -93,19 +77,10 @@ protected:
     }
     void TearDown() override
     {
-        host.DestroyWindow();
         SetOrderCheckFilePath({});
         CloseSignSession();
-        g_pPayConditionDataObject = nullptr;
-        g_pSettlPairDataObject = nullptr;
-        g_pParticipantsDataObject = nullptr;
         g_pListingDataObjectDS = nullptr;
-        firms.reset();
-        pairs.reset();
-        conditions.reset();
-        SetTableServices(nullptr);
-        app.reset();
-        QuoteSandboxTest::TearDown();
+        QuickOrderSandboxTest::TearDown();
     }
 
     void InsertRegistry(const char* section, const char* name, const char* value)
@@ -122,9 +97,9 @@ protected:
                                                           QString::fromLatin1(value)));
     }
     // An instrument of the test's own with the flags, known to the instrument table before it returns.
-    void AddInstrument(const char* name, std::uint32_t flags, const char* properties = "")
+    void AddInstrument(const char* name, std::uint32_t flags, const char* properties = "",
+                       const char* currency = "USD")
     {
-        const char* currency = "USD";
         const std::string type = std::to_string(flags);
         InsertIssue({{"name", name},
                      {"properties", properties},
@@ -212,14 +187,7 @@ protected:
         std::ofstream(dir.filePath(QStringLiteral("OrderCheck.txt")).toStdString()) << text;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<WinApp> app;
-    CToolkitTableServices services;
     HandOverShell shell;
-    std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
-    std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
-    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
-    Window host;
     QStringList messages;
 };
 
@@ -462,6 +430,27 @@ TEST_F(QuickOrderTest, AFailedSendIsHandedToTheOrderPageWithTheReplyOrShownInAnE
         reply.GetInt(0, reply.FindColumn(QStringLiteral("Severity")), severity);
         EXPECT_EQ(severity, 128);
         EXPECT_EQ(reply.IsCellNull(reply.FindColumn(QStringLiteral("ErrCode")), 0), 1);
+    }
+}
+
+TEST_F(QuickOrderTest, APayConditionWalkThatFindsNoCurrencyLeavesTheRecordsOwn)
+{
+    using Reply = SandboxExchange::ScriptedReply;
+    AddInstrument("QKCH", 0x10000000 | 0x800, "", "CHF");
+    const struct {
+        const char* issue;
+        const char* paycond;
+    } cases[] = {{"NWND", "U"}, {"QKCH", "Q"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.issue);
+        shell.handed.clear();
+        ASSERT_TRUE(Exchange().ScriptReply("ROOT.BackServ", Reply{1, 0, "", "Refused here", 0, 0, {}}));
+        CDumbQuoteItem record = CounteredAsk(c.issue, "10", "1");
+        CQuickOrderDlg dialog(&record, record.qty, &host, true, registry);
+        Run(dialog, [&](CQuickOrderDlg& d) { Press(d, IDC_QO_SEND); });
+        ASSERT_EQ(shell.handed.size(), 2u);
+        const CDataDriver& order = shell.handed[0].records;
+        EXPECT_EQ(order.GetCellText(0, order.FindColumn(QStringLiteral("paycond"))), QString::fromLatin1(c.paycond));
     }
 }
 

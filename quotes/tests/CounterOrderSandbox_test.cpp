@@ -6,6 +6,7 @@
 
 #include "orders/QuickOrderDlg.h"
 #include "orders/resources/QuickOrderSymbols.h"
+#include "orders/tests/QuickOrderTestSupport.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 
 #include "toolkit/ProfileWriter.h"
@@ -31,29 +32,12 @@ namespace counter_order_sandbox_test {
 using namespace quote_test;
 using quote_test::WaitUntil;
 
-class CounterOrderSandboxTest : public QuoteSandboxTest {
+class CounterOrderSandboxTest : public quick_order_test::QuickOrderSandboxTest {
 protected:
     void SetUp() override
     {
-        QuoteSandboxTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
-        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
-        GetProfileWriter().Reset(app->m_pszProfileName);
-        SetTableServices(&services);
+        QuickOrderSandboxTest::SetUp();
         RegisterQuoteOrderResources();
-        RegisterQuickOrderResources();
-        OpenCurrencies();
-        conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
-        pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
-        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
-        if (conditions->State() == kDsClosed)
-            conditions->Reopen();
-        ASSERT_TRUE(WaitUntil(
-            [&] { return conditions->IsSynchronized() && pairs->IsSynchronized() && firms->IsSynchronized(); }));
-        g_pPayConditionDataObject = conditions.get();
-        g_pSettlPairDataObject = pairs.get();
-        g_pParticipantsDataObject = firms.get();
         SetQuickOrderOpener([this](const QuickOrderRequest& r) {
             return RunQuickOrder(r.order->record, r.order->qty, r.parent, r.handOver, registry);
         });
@@ -65,17 +49,8 @@ protected:
     void TearDown() override
     {
         wnd.DestroyWindow();
-        host.DestroyWindow();
         SetQuickOrderOpener(nullptr);
-        g_pPayConditionDataObject = nullptr;
-        g_pSettlPairDataObject = nullptr;
-        g_pParticipantsDataObject = nullptr;
-        firms.reset();
-        pairs.reset();
-        conditions.reset();
-        SetTableServices(nullptr);
-        app.reset();
-        QuoteSandboxTest::TearDown();
+        QuickOrderSandboxTest::TearDown();
     }
 
     // The list's row of the quote id, -1 while it is not there.
@@ -85,14 +60,7 @@ protected:
         return side.GetDataObject()->FindIndexById(static_cast<int>(id));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<WinApp> app;
-    CToolkitTableServices services;
     FakeShellServices shell;
-    std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
-    std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
-    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
-    Window host;
     CQuotesWnd wnd{registry};
 };
 
