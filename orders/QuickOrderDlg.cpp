@@ -466,10 +466,11 @@ bool CQuickOrderDlg::CheckOrder(QString& text)
     CIssuesWideItem issue;
     if (!LookupInstrument(issue))
         return false;
+    // The price checked is the one that goes out, in the currency it is in.
     std::uint8_t price[8] = {};
-    CopyBcd(price, m_price.ToCurrencyRounded(issue.price_currency, PriceDigits(issue)), kBcdPrice);
+    SendPrice(issue, price);
     m_nCheckResult =
-        CheckOrderLimits(m_rate.currency, price, m_pRecord->issue_name, SendQuantity(), RecordMatchesSide(), text);
+        CheckOrderLimits(issue.price_currency, price, m_pRecord->issue_name, SendQuantity(), RecordMatchesSide(), text);
     return m_nCheckResult == kOrderCheckPassed;
 }
 
