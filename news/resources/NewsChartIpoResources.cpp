@@ -96,6 +96,8 @@ void RegisterNewsChartIpoResources()
         {273, u"[>=1000][multiplier 0.001]0.0\\M;[>0]0.0\\T;#"},
         {274, u"[>=1000000][multiplier 0.000001]0.0\\M;[>=1000][multiplier 0.001]0.0\\T;#"},
         {275, u"Volume"},
+        {282, u"Critical Message"},  // IDS_CRITICALMSG
+        {283, u"Admin"},  // IDS_ADMIN
         {284, u"Error: Customer not found"},
         {285, u"Error: Customer's currency does not match issue's one"},
         {287, u"Common Price"},

@@ -52,6 +52,8 @@ int ShowMessageBox(Window* owner, const QString& text, const QString& caption, U
     const auto buttons = ButtonsOf(type);
     QMessageBox box(owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr);
     box.setWindowTitle(request.caption);
+    // A box shows its text as written: outside text that looks like markup is not markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (type & MB_ICONMASK) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;

@@ -1,6 +1,6 @@
 #include "shell/frame/HelpPages.h"
 
-#include "shell/panes/HotLine.h"
+#include "news/HotLine.h"
 #include "shell/options/OptionsSheet.h"
 #include "shell/panes/PageFactory.h"
 #include "shell/panes/Pane1.h"

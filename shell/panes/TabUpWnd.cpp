@@ -23,6 +23,7 @@ const QString kNews = QStringLiteral("News");
 const QString kReports = QStringLiteral("Reports");
 
 constexpr int kStripeColor = 3;
+constexpr DWORD kHotLineStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr int kTextColor = 5;
 
 // Every page of the upper strip takes the next child id of the process (the first 1001).
@@ -41,7 +42,7 @@ const StandInPage kAlertManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}
 }  // namespace
 
 CTabUpWnd::CTabUpWnd(StreamRegistry& registry)
-    : CTabSetCtrl(QStringLiteral("TabUpWnd")), m_context{registry}, m_alertsList(registry)
+    : CTabSetCtrl(QStringLiteral("TabUpWnd")), m_context{registry}, m_hotLine(registry), m_alertsList(registry)
 {
     for (const UpperPageRow& row : UpperPageRows())
         MapPageCommand(row.command, QString::fromUtf16(row.name));
@@ -106,7 +107,7 @@ void CTabUpWnd::CreateFooter()
     if (m_footerMade)
         return;
     m_footerMade = true;
-    if (m_hotLine.GetListWnd() && m_hotLine.CreateLine(m_createRect, this))
+    if (m_hotLine.GetListWnd() && m_hotLine.Create(QString(), QString(), kHotLineStyle, m_createRect, this, CHotLine::kChildId))
         m_hotLine.SendMessage(WM_FE_SETHELPCONTEXT, CHotLine::kHelpContext);
     const int height = ReadUserProfileInt("Alerts", "ShowAlertBox", 1) != 0 ? GetAlertBox().GetRowHeight() : 1;
     if (m_alertsList.CreateBox(kAlertBoxId, this, RECT{0, 0, m_createRect.right - m_createRect.left, height}))

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "alerts/AlertsList.h"
-#include "shell/panes/HotLine.h"
 #include "shell/panes/PageFactory.h"
 #include "shell/panes/TabSetCtrl.h"
+
+#include "news/HotLine.h"
 
 #include <QString>
 
