@@ -52,8 +52,6 @@ int ReadHotLineInt(const QString& key, int defaultValue)
     return GetPrivateProfileInt(kHotLineSection.toStdString(), key.toStdString(), defaultValue, profile.toStdString());
 }
 
-const RECT kHotLineCorner{0, 0, 1, 1};
-
 }  // namespace
 
 CHotLine::CHotLine(StreamRegistry& registry) : CFECurWnd(0), m_news(registry), m_nRowUnit(HotLineRowUnit())
@@ -205,7 +203,8 @@ LRESULT CHotLine::OnCommandersNotice(WPARAM, LPARAM lParam)
 void CHotLine::MarkForRepaint()
 {
     m_bRepaint = true;
-    InvalidateRect(&kHotLineCorner, FALSE);
+    // The whole line: a one-pixel update of the window layer is not always painted.
+    Invalidate(FALSE);
 }
 
 void CHotLine::TakeCurrent(bool open)
