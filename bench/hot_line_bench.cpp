@@ -8,6 +8,7 @@
 #include "bench/OffscreenApp.h"
 #include "news/HotLine.h"
 #include "news/NewsWnd.h"
+#include "news/resources/NewsChartIpoSymbols.h"
 
 #include "link/DSDataSource.h"
 #include "link/Link.h"
@@ -80,6 +81,8 @@ struct HotLineBench {
                          nullptr))
             std::abort();
         host.ShowWindow(SW_SHOW);
+        // The filter panel's dialog layout and the line's texts.
+        RegisterNewsChartIpoResources();
         page = std::make_unique<CNewsWnd>(TheStreamRegistry());
         if (!page->Create(QString(), QStringLiteral("News"), WS_CHILD | WS_VISIBLE, RECT{0, 0, 900, 560}, &host, 1010))
             std::abort();
