@@ -9,6 +9,7 @@
 #include "toolkit/ToolkitProtocol.h"
 
 #include "link/Link.h"
+#include "link/XHandle.h"
 #include "link/MomentText.h"
 #include "link/MsgRecord.h"
 #include "platform/comm/LarnixMsg.h"
@@ -54,7 +55,7 @@ int ReadHotLineInt(const QString& key, int defaultValue)
 
 }  // namespace
 
-CHotLine::CHotLine(StreamRegistry& registry) : CFECurWnd(0), m_news(registry), m_nRowUnit(HotLineRowUnit())
+CHotLine::CHotLine(StreamRegistry& registry) : CFECurWnd(0), m_registry(registry), m_nRowUnit(HotLineRowUnit())
 {
     MapMessage(WM_HOTLINE_UPDATE, &CHotLine::OnUpdate);
     MapMessage(WM_LINK_COMMANDERS, &CHotLine::OnCommandersNotice);
@@ -75,7 +76,12 @@ BOOL CHotLine::Create(const QString& className, const QString& windowName, DWORD
 {
     if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    if (!CreateChildren()) {
+    try {
+        m_pNews = std::make_unique<WholeTable<THotNewsDataObject<CNewsItem>>>(m_registry);
+    } catch (const XHandle&) {
+        m_pNews.reset();
+    }
+    if (!m_pNews || !CreateChildren()) {
         DestroyWindow();
         return FALSE;
     }
@@ -85,8 +91,8 @@ BOOL CHotLine::Create(const QString& className, const QString& windowName, DWORD
     static const ListenerRoutines routines{&CHotLine::OnTableReset, &CHotLine::OnTableRowsMoved, &CHotLine::OnTableRow,
                                            &CHotLine::OnTableRow, &CHotLine::OnTableRow};
     m_target.store(GetSafeHwnd());
-    m_news.AddListener(&routines, this);
-    m_news.Open(1);
+    m_pNews->AddListener(&routines, this);
+    m_pNews->Open(1);
     AddCommandersWindow(GetSafeHwnd());
     AddLinkStateWindow(GetSafeHwnd());
     for (Window* child : {static_cast<Window*>(&m_open), static_cast<Window*>(&m_dismiss),
@@ -118,13 +124,15 @@ void CHotLine::ReadSettings(const Moment& since)
     writer.WriteProfileInt(kHotLineSection, kHotLineStackAdmin, m_nStackAdmin);
     const int stackNews = ReadHotLineInt(kHotLineStackNews, 2);
     writer.WriteProfileInt(kHotLineSection, kHotLineStackNews, stackNews);
-    m_news.SetStack(stackNews, since);
+    m_pNews->SetStack(stackNews, since);
 }
 
 void CHotLine::OnDestroy()
 {
-    m_news.RemoveListener(this);
-    m_news.Close();
+    if (m_pNews) {
+        m_pNews->RemoveListener(this);
+        m_pNews->Close();
+    }
     RemoveCommandersWindow(GetSafeHwnd());
     RemoveLinkStateWindow(GetSafeHwnd());
     m_target.store(Hwnd{});
@@ -152,27 +160,29 @@ int CHotLine::GetMode() const
 {
     if (!m_admin.empty())
         return 1;
-    return m_news.GetCount() > 0 ? 2 : 0;
+    return m_pNews && m_pNews->GetCount() > 0 ? 2 : 0;
 }
 
 int CHotLine::GetItemCount() const
 {
-    return m_news.GetCount() + static_cast<int>(m_admin.size());
+    return (m_pNews ? m_pNews->GetCount() : 0) + static_cast<int>(m_admin.size());
 }
 
 LRESULT CHotLine::OnUpdate(WPARAM, LPARAM)
 {
     // Cleared first: a row that comes while this runs asks for the next update.
     m_bUpdatePending.store(false);
+    if (!m_pNews)
+        return 0;
     ++m_nUpdates;
     QString critical;
     {
-        TableLock lock(m_news.Lock());
+        TableLock lock(m_pNews->Lock());
         CNewsItem first;
-        if (m_news.GetCount() > 0 && m_news.CopyItemById(m_news.GetItemId(0), first) && first.m_bAdmin) {
+        if (m_pNews->GetCount() > 0 && m_pNews->CopyItemById(m_pNews->GetItemId(0), first) && first.m_bAdmin) {
             critical = QStringLiteral("(") + FormatMomentDateTime(first.moment) + QStringLiteral(")  ") + first.subject;
             // Its row-deleted notice brings the next update, which repaints.
-            m_news.RemoveNewsById(first.id);
+            m_pNews->RemoveNewsById(first.id);
         }
     }
     if (!critical.isNull()) {
@@ -217,9 +227,9 @@ void CHotLine::TakeCurrent(bool open)
     case 2: {
         int id = 0;
         {
-            TableLock lock(m_news.Lock());
-            id = m_news.GetCurrentId();
-            m_news.RemoveNewsById(id);
+            TableLock lock(m_pNews->Lock());
+            id = m_pNews->GetCurrentId();
+            m_pNews->RemoveNewsById(id);
         }
         if (open && GetParent())
             GetParent()->PostMessage(WM_TAB_SHOWNEWS, 0, id);
@@ -252,9 +262,9 @@ void CHotLine::FillChildren()
         time = FormatMomentDateTimeShort(newest.moment);
         m_bEmphasis = true;
         m_open.SetWindowText(MakeLocalizedString(IDS_ADMIN));
-    } else if (GetMode() == 2 && m_news.SelectItem(0)) {
-        TableLock lock(m_news.Lock());
-        const CNewsItem& shown = m_news.Current();
+    } else if (GetMode() == 2 && m_pNews->SelectItem(0)) {
+        TableLock lock(m_pNews->Lock());
+        const CNewsItem& shown = m_pNews->Current();
         time = FormatMomentDateTimeShort(shown.moment);
         message = shown.subject;
         m_bEmphasis = shown.priority;
@@ -279,8 +289,8 @@ const Brush* CHotLine::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
         return CFECurWnd::OnCtlColor(dc, control, ctlColor);
     int colour = kHotLineText;
     if (m_bEmphasis) {
-        TableLock lock(m_news.Lock());
-        colour = m_news.Current().source_id == QLatin1String("QVL") ? kHotLineActive : kHotLineActiveNotSys;
+        TableLock lock(m_pNews->Lock());
+        colour = m_pNews->Current().source_id == QLatin1String("QVL") ? kHotLineActive : kHotLineActiveNotSys;
     }
     dc->SetTextColor(GetAppColor(kColorFolder, colour));
     m_labelBrush.CreateSolidBrush(GetAppColor(kColorFolder, kHotLineBk));
@@ -305,7 +315,7 @@ void CHotLine::OnSize(UINT type, int cx, int cy)
 void CHotLine::OnLButtonDown(UINT flags, POINT point)
 {
     if (GetMode() == 2)
-        m_news.DragRow(0, 0);
+        m_pNews->DragRow(0, 0);
     CFECurWnd::OnLButtonDown(flags, point);
 }
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 class StreamRegistry;
 
@@ -51,7 +52,8 @@ public:
     ~CHotLine() override;
 
     // The window, its two buttons and three labels, the settings, the news stream and the link's
-    // registrations; FALSE (and no window) when any of them cannot be made.
+    // registrations; FALSE (and no window) when any of them cannot be made (also before the data
+    // server's scheme is loaded).
     BOOL Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect, Window* parent,
                 UINT id = 0) override;
     using CFECurWnd::Create;
@@ -72,7 +74,8 @@ public:
 
     const std::deque<AdminMessage>& GetAdminStack() const { return m_admin; }
     int GetStackAdmin() const { return m_nStackAdmin; }
-    THotNewsDataObject<CNewsItem>& GetNews() { return m_news; }
+    // The news table object; made by Create.
+    THotNewsDataObject<CNewsItem>& GetNews() { return *m_pNews; }
     Button& GetOpenButton() { return m_open; }
     Button& GetDismissButton() { return m_dismiss; }
     Static& GetTextLabel() { return m_text; }
@@ -106,7 +109,9 @@ private:
     bool CreateChildren();
     void ReadSettings(const Moment& since);
 
-    WholeTable<THotNewsDataObject<CNewsItem>> m_news;
+    StreamRegistry& m_registry;
+    // Made with the window: its records need the data server's scheme.
+    std::unique_ptr<WholeTable<THotNewsDataObject<CNewsItem>>> m_pNews;
     std::deque<AdminMessage> m_admin;  // newest first
     std::int32_t m_nStackAdmin = 1;
     Button m_open;
