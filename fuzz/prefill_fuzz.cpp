@@ -1,9 +1,10 @@
 // Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
 // pages (their drop test, then their readers when it accepts) and handed to them as the shell hands
-// records over; the News filter panel's reader takes the same records. Nothing fails,
+// records over; the News filter panel's reader and the News window's take the same records. Nothing fails,
 // nothing is sent, and a page never takes an own-order id its own list does not show.
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsFilterDlg.h"
+#include "news/NewsWnd.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
@@ -156,6 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loads) {
         CDataDriver forPanel = records;
         env.panel->OnDataDropped(&forPanel, 0, 0);
+        // The window's reader: an alert names a news, anything else filters by its instrument alone.
+        CDataDriver forWindow = records;
+        const NewsWindowDrop drop = ReadNewsWindowDrop(forWindow);
+        if (!drop.isAlert && (!drop.filter.source.isEmpty() || !drop.filter.text.isEmpty())) {
+            std::fprintf(stderr, "a dropped record set more of the news filter than its instrument\n");
+            std::abort();
+        }
     }
     QCoreApplication::processEvents();
     return 0;

@@ -354,22 +354,33 @@ void CNewsWnd::FocusListRow(int row)
     list.ScrollTo(row);
 }
 
+NewsWindowDrop ReadNewsWindowDrop(CDataDriver& records)
+{
+    NewsWindowDrop drop;
+    if (records.TableName() == QLatin1String("News") && records.ClassTag() == QLatin1String("Alert")) {
+        drop.isAlert = true;
+        const int column = records.FindColumn(QStringLiteral("id"));
+        std::int32_t id = -1;
+        if (column >= 0)
+            records.GetInt(-1, column, id);
+        drop.showId = id;
+        return drop;
+    }
+    drop.filter = InitStringTriple();
+    const int column = records.FindColumn(QStringLiteral("issue_name"));
+    if (column >= 0)
+        drop.filter.instrument = records.GetCellText(-1, column);
+    return drop;
+}
+
 int CNewsWnd::OnDataDropped(CDataDriver* records, int, int)
 {
     if (!records)
         return 0;
-    if (records->TableName() == QLatin1String("News") && records->ClassTag() == QLatin1String("Alert")) {
-        const int column = records->FindColumn(QStringLiteral("id"));
-        std::int32_t id = -1;
-        if (column >= 0)
-            records->GetInt(-1, column, id);
-        PostMessage(WM_TAB_SHOWNEWS, 0, id);
-        return 1;
-    }
-    NewsFilterValues values = InitStringTriple();
-    const int column = records->FindColumn(QStringLiteral("issue_name"));
-    if (column >= 0)
-        values.instrument = records->GetCellText(-1, column);
-    m_filterDlg.SendFilter(values, true);
+    const NewsWindowDrop drop = ReadNewsWindowDrop(*records);
+    if (drop.isAlert)
+        PostMessage(WM_TAB_SHOWNEWS, 0, drop.showId);
+    else
+        m_filterDlg.SendFilter(drop.filter, true);
     return 1;
 }

@@ -39,6 +39,15 @@ private:
     Window* m_pReceiver = nullptr;
 };
 
+// What a record set dropped or pasted on the News window asks for: a news alert opens its news (showId, -1
+// when it names none), any other set filters the list by its instrument.
+struct NewsWindowDrop {
+    bool isAlert = false;
+    int showId = -1;
+    NewsFilterValues filter;
+};
+NewsWindowDrop ReadNewsWindowDrop(CDataDriver& records);
+
 // The News page of the upper strip: the filter panel above a list of the news and, under a splitter,
 // the text of the focused news. The text is asked of the data server for the focused news only, on the
 // second idle pass after the focus moved (moving quickly through the list asks for nothing). A body
