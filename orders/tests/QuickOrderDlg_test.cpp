@@ -2,6 +2,9 @@
 // hook: the two tabs, Enter, one send per kind of instrument as the exchange sees it, the trader's order
 // check, a failed send handed over to the order page or shown, and the price label.
 #include "orders/QuickOrderDlg.h"
+#include "orders/StockBuyOrderDlg.h"
+#include "orders/resources/PortfolioSymbols.h"
+#include "orders/resources/StockOrderSymbols.h"
 
 #include "orders/OrderCheckDSource.h"
 #include "orders/tests/QuickOrderTestSupport.h"
@@ -21,6 +24,7 @@
 #include "sandbox/SandboxPeer.h"
 #include "tables/DataDriver.h"
 #include "tables/Firm.h"
+#include "tables/IssuesShortDataObjects.h"
 #include "tables/OwnOrders.h"
 #include "tables/QuoteItem.h"
 #include "tables/ReferenceLists.h"
@@ -430,6 +434,38 @@ TEST_F(QuickOrderTest, AFailedSendIsHandedToTheOrderPageWithTheReplyOrShownInAnE
         reply.GetInt(0, reply.FindColumn(QStringLiteral("Severity")), severity);
         EXPECT_EQ(severity, 128);
         EXPECT_EQ(reply.IsCellNull(reply.FindColumn(QStringLiteral("ErrCode")), 0), 1);
+
+        // Handed on as the lower strip does, the real Buy page shows the order and the answer dark red.
+        RegisterStockOrderResources();
+        RegisterPortfolioResources();
+        GetProfileWriter().WriteProfileString(QStringLiteral("UseBuySellForNonHVN"), QStringLiteral("Value"),
+                                              QStringLiteral("1"));
+        WholeTable<CAnonymStockDataObject> anonym(registry);
+        WholeTable<CNonIPOIssuesDataObject> nonIpo(registry);
+        for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{&anonym, &nonIpo})
+            if (t->State() == kDsClosed)
+                t->Reopen();
+        ASSERT_TRUE(WaitUntil([&] { return anonym.IsSynchronized() && nonIpo.IsSynchronized(); }));
+        g_pAnonymStockDataObject = &anonym;
+        g_pNonIPOIssuesDataObject = &nonIpo;
+        const std::unique_ptr<void, void (*)(void*)> unset(&anonym, [](void*) {
+            g_pAnonymStockDataObject = nullptr;
+            g_pNonIPOIssuesDataObject = nullptr;
+        });
+        CStockBuyOrderDlg page(false, registry);
+        ASSERT_TRUE(page.Create(&host));
+        for (auto& handed : shell.handed)
+            page.OnDataDropped(&handed.records, 0, 0);
+        EXPECT_EQ(page.m_strIssue, QStringLiteral("NWND"));
+        char price[40] = {};
+        BcdToTextA(price, page.m_quote.m_order.price, kBcdPrice);
+        EXPECT_EQ(QByteArray(price).toDouble(), 101.5);
+        BcdToTextA(qtyText, page.m_quote.m_order.qty, kBcdQuantity);
+        EXPECT_STREQ(qtyText, "500");
+        EXPECT_EQ(page.GetDlgItem(IDC_SO_STATUS)->GetWindowText(), QStringLiteral("Refused here"));
+        EXPECT_TRUE(page.m_bFailed) << "shown dark red";
+        EXPECT_EQ(page.m_nOwnOrderId, 0) << "only Send As New can send it";
+        page.DestroyWindow();
     }
 }
 
