@@ -8,6 +8,7 @@
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/YieldRequest.h"
+#include "orders/tests/OrderPageTestSupport.h"
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 
@@ -89,72 +90,20 @@ protected:
     void OnSendCommand(UINT id) override { sends.push_back(id); }
 };
 
-class StockOrderTest : public QuoteSandboxTest {
+class StockOrderTest : public order_page_test::OrderPageSandboxTest {
 protected:
     void SetUp() override
     {
-        QuoteSandboxTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
-        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
-        GetProfileWriter().Reset(app->m_pszProfileName);
-        SetTableServices(&services);
+        OrderPageSandboxTest::SetUp();
         SetStockOrderClock(&StockOrderTestClock);
-        RegisterStockOrderResources();
-        RegisterPortfolioResources();
-        OpenCurrencies();
-        anonym = std::make_unique<WholeTable<CAnonymStockDataObject>>(registry);
-        conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
-        shortConditions = std::make_unique<WholeTable<CPayShortConditionDataObject>>(registry);
-        clearing = std::make_unique<WholeTable<CUserClearingDataObject>>(registry);
-        bonds = std::make_unique<WholeTable<CAdminBondDataObject>>(registry);
-        pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
-        for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{anonym.get(), conditions.get(),
-                                                                      shortConditions.get(), clearing.get(),
-                                                                      bonds.get()})
-            if (t->State() == kDsClosed)
-                t->Reopen();
-        ASSERT_TRUE(WaitUntil([&] {
-            return anonym->IsSynchronized() && conditions->IsSynchronized() && shortConditions->IsSynchronized() &&
-                   clearing->IsSynchronized() && bonds->IsSynchronized() && pairs->IsSynchronized();
-        }));
-        g_pAnonymStockDataObject = anonym.get();
-        g_pPayConditionDataObject = conditions.get();
-        g_pPayShortConditionDataObject = shortConditions.get();
-        g_pUserClearingDataObject = clearing.get();
-        g_pAdminBondDataObject = bonds.get();
-        g_pSettlPairDataObject = pairs.get();
-        ASSERT_TRUE(host.Create(QStringLiteral("OrderStrip"), QStringLiteral("Orders"), WS_POPUP,
-                                RECT{0, 0, 820, 300}, nullptr));
     }
     void TearDown() override
     {
         buy.reset();
         sell.reset();
-        host.DestroyWindow();
-        g_pAnonymStockDataObject = nullptr;
-        g_pPayConditionDataObject = nullptr;
-        g_pPayShortConditionDataObject = nullptr;
-        g_pUserClearingDataObject = nullptr;
-        g_pAdminBondDataObject = nullptr;
-        g_pSettlPairDataObject = nullptr;
-        pairs.reset();
-        bonds.reset();
-        clearing.reset();
-        shortConditions.reset();
-        conditions.reset();
-        anonym.reset();
-        SetStockOrderClock(nullptr);
-        SetTableServices(nullptr);
-        app.reset();
-        QuoteSandboxTest::TearDown();
+        OrderPageSandboxTest::TearDown();
     }
 
-    void WriteSetting(const char* section, const char* key, const char* value)
-    {
-        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                                   QString::fromLatin1(value)));
-    }
     SpyBuyPage& MakeBuy()
     {
         buy = std::make_unique<SpyBuyPage>(false, registry);
@@ -239,17 +188,7 @@ protected:
             << error;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<WinApp> app;
-    CToolkitTableServices services;
     FakeShellServices shell;
-    std::unique_ptr<WholeTable<CAnonymStockDataObject>> anonym;
-    std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
-    std::unique_ptr<WholeTable<CPayShortConditionDataObject>> shortConditions;
-    std::unique_ptr<WholeTable<CUserClearingDataObject>> clearing;
-    std::unique_ptr<WholeTable<CAdminBondDataObject>> bonds;
-    std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
-    Window host;
     std::unique_ptr<SpyBuyPage> buy;
     std::unique_ptr<CStockSellOrderDlg> sell;
 };

@@ -8,6 +8,7 @@
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/YieldRequest.h"
+#include "orders/tests/OrderPageTestSupport.h"
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 
@@ -176,45 +177,18 @@ CDataDriver ReplyRecord(const QString& text, std::int32_t severity)
     return records;
 }
 
-class PrefillTest : public QuoteSandboxTest {
+class PrefillTest : public order_page_test::OrderPageSandboxTest {
 protected:
     void SetUp() override
     {
-        QuoteSandboxTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
-        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
-        GetProfileWriter().Reset(app->m_pszProfileName);
-        SetTableServices(&services);
+        OrderPageSandboxTest::SetUp();
         SetStockOrderClock(&PrefillTestClock);
-        RegisterStockOrderResources();
-        RegisterPortfolioResources();
-        OpenCurrencies();
-        anonym = std::make_unique<WholeTable<CAnonymStockDataObject>>(registry);
         nonIpo = std::make_unique<WholeTable<CNonIPOIssuesDataObject>>(registry);
-        conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
-        shortConditions = std::make_unique<WholeTable<CPayShortConditionDataObject>>(registry);
-        clearing = std::make_unique<WholeTable<CUserClearingDataObject>>(registry);
-        bonds = std::make_unique<WholeTable<CAdminBondDataObject>>(registry);
-        pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
         firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
-        for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{anonym.get(), nonIpo.get(), conditions.get(),
-                                                                      shortConditions.get(), clearing.get(),
-                                                                      bonds.get()})
-            if (t->State() == kDsClosed)
-                t->Reopen();
-        ASSERT_TRUE(WaitUntil([&] {
-            return anonym->IsSynchronized() && nonIpo->IsSynchronized() && conditions->IsSynchronized() &&
-                   shortConditions->IsSynchronized() && clearing->IsSynchronized() && bonds->IsSynchronized() &&
-                   pairs->IsSynchronized() && firms->IsSynchronized();
-        }));
-        g_pAnonymStockDataObject = anonym.get();
+        if (nonIpo->State() == kDsClosed)
+            nonIpo->Reopen();
+        ASSERT_TRUE(WaitUntil([&] { return nonIpo->IsSynchronized() && firms->IsSynchronized(); }));
         g_pNonIPOIssuesDataObject = nonIpo.get();
-        g_pPayConditionDataObject = conditions.get();
-        g_pPayShortConditionDataObject = shortConditions.get();
-        g_pUserClearingDataObject = clearing.get();
-        g_pAdminBondDataObject = bonds.get();
-        g_pSettlPairDataObject = pairs.get();
         g_pParticipantsDataObject = firms.get();
         // Every instrument of the data set on the pages, the quote-driven ones too.
         WriteSetting("UseBuySellForNonHVN", "Value", "1");
@@ -230,46 +204,23 @@ protected:
         SetOrderDialogClock([this] { return tick; });
         SetOrderCheckFilePath(dir.filePath(QStringLiteral("OrderCheck.txt")));
         SetRecordTransfer(&transfer);
-        ASSERT_TRUE(host.Create(QStringLiteral("OrderStrip"), QStringLiteral("Orders"), WS_POPUP,
-                                RECT{0, 0, 820, 300}, nullptr));
     }
     void TearDown() override
     {
         pages.clear();
-        host.DestroyWindow();
         SetRecordTransfer(nullptr);
         g_pCustomersFilter = nullptr;
         customers.reset();
         SetOrderCheckFilePath({});
         SetOrderDialogClock({});
         CloseSignSession();
-        g_pAnonymStockDataObject = nullptr;
         g_pNonIPOIssuesDataObject = nullptr;
-        g_pPayConditionDataObject = nullptr;
-        g_pPayShortConditionDataObject = nullptr;
-        g_pUserClearingDataObject = nullptr;
-        g_pAdminBondDataObject = nullptr;
-        g_pSettlPairDataObject = nullptr;
         g_pParticipantsDataObject = nullptr;
         firms.reset();
-        pairs.reset();
-        bonds.reset();
-        clearing.reset();
-        shortConditions.reset();
-        conditions.reset();
         nonIpo.reset();
-        anonym.reset();
-        SetStockOrderClock(nullptr);
-        SetTableServices(nullptr);
-        app.reset();
-        QuoteSandboxTest::TearDown();
+        OrderPageSandboxTest::TearDown();
     }
 
-    void WriteSetting(const char* section, const char* key, const char* value)
-    {
-        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                                          QString::fromLatin1(value)));
-    }
     void InsertRegistry(const char* section, const char* name, const char* value)
     {
         std::string error;
@@ -338,21 +289,11 @@ protected:
         return page.m_quote.OwnOrders().FindIndexById(static_cast<int>(id));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<WinApp> app;
-    CToolkitTableServices services;
     FakeShellServices shell;
     CToolkitRecordTransfer transfer;
-    std::unique_ptr<WholeTable<CAnonymStockDataObject>> anonym;
     std::unique_ptr<WholeTable<CNonIPOIssuesDataObject>> nonIpo;
-    std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
-    std::unique_ptr<WholeTable<CPayShortConditionDataObject>> shortConditions;
-    std::unique_ptr<WholeTable<CUserClearingDataObject>> clearing;
-    std::unique_ptr<WholeTable<CAdminBondDataObject>> bonds;
-    std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
     std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
     std::unique_ptr<CCustomersFilter> customers;
-    Window host;
     std::vector<std::unique_ptr<CStockOrderDlg>> pages;
     std::uint32_t tick = 1000;
 };
