@@ -151,6 +151,28 @@ TEST_F(QuotesWndTest, TheListsShareTheWidthBelowTheBar)
     EXPECT_EQ(wnd.m_rcBid.top, wnd.m_rcBar.bottom - wnd.m_rcBar.top) << "the lists start under the bar";
 }
 
+TEST_F(QuotesWndTest, NextPaneCyclesBidAskAndBarAndPreviousPaneGoesTheOtherWay)
+{
+    constexpr UINT kPreviousPane = ID_NEXT_PANE + 1;
+    Window* bid = &wnd.m_bid.GetListWindow();
+    Window* ask = &wnd.m_ask.GetListWindow();
+    Window* bar = &wnd.m_bar.IssueCombo();
+    const struct {
+        UINT command;
+        Window* from;
+        Window* to;
+    } steps[] = {
+        {ID_NEXT_PANE, bid, ask}, {ID_NEXT_PANE, ask, bar}, {ID_NEXT_PANE, bar, bid},
+        {kPreviousPane, bid, bar}, {kPreviousPane, bar, ask}, {kPreviousPane, ask, bid},
+    };
+    for (const auto& step : steps) {
+        step.from->SetFocus();
+        ASSERT_EQ(Window::GetFocus(), step.from);
+        wnd.SendMessage(WM_COMMAND, step.command, 0);
+        EXPECT_EQ(Window::GetFocus(), step.to) << step.command;
+    }
+}
+
 TEST_F(QuotesWndTest, AnInstrumentWithoutYieldsSwitchesYieldOffAndItsListMenuHasNoPriceOrYield)
 {
     Menu resource;
