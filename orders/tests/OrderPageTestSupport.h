@@ -1,14 +1,17 @@
 #pragma once
-// The order pages over the sandbox: a profile of the test's own, the reference tables the pages read,
-// opened and synchronized, and a window to hold the pages.
+// Order entry over the sandbox: a profile of the test's own with the toolkit's table services and the
+// currency lists; for the order pages also the reference tables they read, opened and synchronized, and a
+// window to hold the pages.
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "orders/StockOrderDlg.h"
+#include "orders/YieldRequest.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
 
 #include "platform/ui/WinApp.h"
+#include "sandbox/SandboxExchange.h"
 #include "tables/Bond.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/ReferenceLists.h"
@@ -19,12 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace order_page_test {
 
-class OrderPageSandboxTest : public quote_test::QuoteSandboxTest {
+class OrderSandboxTest : public quote_test::QuoteSandboxTest {
 protected:
     void SetUp() override
     {
@@ -34,9 +39,41 @@ protected:
         app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
         GetProfileWriter().Reset(app->m_pszProfileName);
         SetTableServices(&services);
+        OpenCurrencies();
+    }
+    void TearDown() override
+    {
+        SetTableServices(nullptr);
+        app.reset();
+        QuoteSandboxTest::TearDown();
+    }
+
+    void WriteSetting(const char* section, const char* key, const char* value)
+    {
+        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
+                                                          QString::fromLatin1(value)));
+    }
+    // Yields are asked of the sandbox's yield service, named in a library file of the test's own.
+    void UseSandboxYieldServer()
+    {
+        const std::string ini = dir.filePath(QStringLiteral("VAZUZO.ini")).toStdString();
+        std::ofstream(ini) << "[ROOT]\nYieldServ=" << SandboxAddresses().yieldServ << "\n";
+        LoadYieldServer(ini);
+    }
+    void ForgetYieldServer() { LoadYieldServer(dir.filePath(QStringLiteral("none.ini")).toStdString()); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<WinApp> app;
+    CToolkitTableServices services;
+};
+
+class OrderPageSandboxTest : public OrderSandboxTest {
+protected:
+    void SetUp() override
+    {
+        OrderSandboxTest::SetUp();
         RegisterStockOrderResources();
         RegisterPortfolioResources();
-        OpenCurrencies();
         anonym = std::make_unique<WholeTable<CAnonymStockDataObject>>(registry);
         conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
         shortConditions = std::make_unique<WholeTable<CPayShortConditionDataObject>>(registry);
@@ -78,20 +115,9 @@ protected:
         conditions.reset();
         anonym.reset();
         SetStockOrderClock(nullptr);
-        SetTableServices(nullptr);
-        app.reset();
-        QuoteSandboxTest::TearDown();
+        OrderSandboxTest::TearDown();
     }
 
-    void WriteSetting(const char* section, const char* key, const char* value)
-    {
-        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                                          QString::fromLatin1(value)));
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<WinApp> app;
-    CToolkitTableServices services;
     std::unique_ptr<WholeTable<CAnonymStockDataObject>> anonym;
     std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
     std::unique_ptr<WholeTable<CPayShortConditionDataObject>> shortConditions;

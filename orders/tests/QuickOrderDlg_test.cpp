@@ -438,8 +438,7 @@ TEST_F(QuickOrderTest, AFailedSendIsHandedToTheOrderPageWithTheReplyOrShownInAnE
         // Handed on as the lower strip does, the real Buy page shows the order and the answer dark red.
         RegisterStockOrderResources();
         RegisterPortfolioResources();
-        GetProfileWriter().WriteProfileString(QStringLiteral("UseBuySellForNonHVN"), QStringLiteral("Value"),
-                                              QStringLiteral("1"));
+        WriteSetting("UseBuySellForNonHVN", "Value", "1");
         WholeTable<CAnonymStockDataObject> anonym(registry);
         WholeTable<CNonIPOIssuesDataObject> nonIpo(registry);
         for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{&anonym, &nonIpo})

@@ -3,6 +3,7 @@
 // services, the currency lists, the pay conditions, the settlement pairs and the firms in their
 // globals, and a host window for the dialog's parent.
 #include "orders/resources/QuickOrderSymbols.h"
+#include "orders/tests/OrderPageTestSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
@@ -21,18 +22,12 @@
 
 namespace quick_order_test {
 
-class QuickOrderSandboxTest : public quote_test::QuoteSandboxTest {
+class QuickOrderSandboxTest : public order_page_test::OrderSandboxTest {
 protected:
     void SetUp() override
     {
-        QuoteSandboxTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
-        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
-        GetProfileWriter().Reset(app->m_pszProfileName);
-        SetTableServices(&services);
+        OrderSandboxTest::SetUp();
         RegisterQuickOrderResources();
-        OpenCurrencies();
         conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
         pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
         firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
@@ -53,14 +48,9 @@ protected:
         firms.reset();
         pairs.reset();
         conditions.reset();
-        SetTableServices(nullptr);
-        app.reset();
-        QuoteSandboxTest::TearDown();
+        OrderSandboxTest::TearDown();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<WinApp> app;
-    CToolkitTableServices services;
     std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
     std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
     std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;

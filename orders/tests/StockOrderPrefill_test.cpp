@@ -688,13 +688,11 @@ protected:
     void SetUp() override
     {
         PrefillTest::SetUp();
-        const std::string ini = dir.filePath(QStringLiteral("VAZUZO.ini")).toStdString();
-        std::ofstream(ini) << "[ROOT]\nYieldServ=" << SandboxAddresses().yieldServ << "\n";
-        LoadYieldServer(ini);
+        UseSandboxYieldServer();
     }
     void TearDown() override
     {
-        LoadYieldServer(dir.filePath(QStringLiteral("none.ini")).toStdString());
+        ForgetYieldServer();
         PrefillTest::TearDown();
     }
 };
