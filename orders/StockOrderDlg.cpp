@@ -1422,11 +1422,20 @@ void CStockOrderDlg::LoadOwnOrder(const CMyQuoteItem& row)
     m_bArmedU = true;
 }
 
-void CStockOrderDlg::SelectOwnOrderAfterSend()
+void CStockOrderDlg::SelectOwnOrderAfterSend(std::uint32_t sentId)
 {
-    const int row = m_quote.FindOwnOrder(true);
-    if (row < 0)
+    // With no order being edited, the order just sent when the reply named it. While its row has not
+    // come back no other order is taken in its place: the form would show, and Send would replace, an
+    // order the trader did not send.
+    const bool takeSent = m_nOwnOrderId == 0 && sentId != 0;
+    if (takeSent)
+        m_quote.m_nBoundId = static_cast<std::int32_t>(sentId);
+    const int row = m_quote.FindOwnOrder(!takeSent);
+    if (row < 0) {
+        if (takeSent)
+            m_quote.m_nBoundId = 0;
         return;
+    }
     const CMyQuoteItem found = m_quote.m_found;
     CMyQuoteItem loaded = found;
     loaded.id = m_quote.m_nFoundId;
@@ -1468,9 +1477,10 @@ void CStockOrderDlg::OnSendAsNew()
             ShowWarningBox(m_strStatus, this);
     } else {
         m_bArmedN = true;
+        m_nRepliedOrderId = 0;
         DoTransaction('N');
         if (!m_bFailed && m_nLastCheckResult == kOrderCheckPassed)
-            SelectOwnOrderAfterSend();
+            SelectOwnOrderAfterSend(m_nRepliedOrderId);
     }
     RefreshDialog();
     LoadControls();
@@ -1558,11 +1568,14 @@ BOOL CStockOrderDlg::OnReply(MsgRecord* record, LarnixMsg* reply, int sent)
     // read again from its start to tell them apart.
     MsgTransactionReply parsed{};
     record->readPosition = 0;
-    if (sent && !LarnixGetReplyError(reply) && record->length != 0 &&
-        ParseMsgTransactionReply(parsed, *record) == kResultOk)
+    const bool parsedReply = sent && !LarnixGetReplyError(reply) && record->length != 0 &&
+                             ParseMsgTransactionReply(parsed, *record) == kResultOk;
+    if (parsedReply)
         LarnixPrintW(u"TRACE: Got reply to sended order. %s.\n", m_strStatus.utf16());
-    if (accepted)
+    if (accepted) {
         m_bFailed = false;
+        m_nRepliedOrderId = parsedReply ? parsed.id : 0;
+    }
     return accepted;
 }
 

@@ -121,9 +121,9 @@ public:
     bool RunOrderCheck();
     // The values the messages are built from, as the members hold them.
     StockOrderForm MakeOrderForm();
-    // After a send: the order being edited, or else the side's best own order, focused in the list and
-    // loaded into the form.
-    void SelectOwnOrderAfterSend();
+    // After a send: the order being edited, or else the order the reply named (the side's best own
+    // order when it named none), focused in the list and loaded into the form.
+    void SelectOwnOrderAfterSend(std::uint32_t sentId);
     // Loads an own order into the form for editing.
     void LoadOwnOrder(const CMyQuoteItem& row);
 
@@ -152,6 +152,8 @@ public:
     // The order check's state: its last result, whether the 'N' and 'U' warnings are armed, a failed
     // send.
     int m_nLastCheckResult = 0;
+    // The order id the exchange's last accepted reply named (0 when it named none).
+    std::uint32_t m_nRepliedOrderId = 0;
     bool m_bArmedN = true;
     bool m_bArmedU = true;
     bool m_bFailed = false;

@@ -632,13 +632,11 @@ protected:
     void SetUp() override
     {
         StockOrderTest::SetUp();
-        const std::string ini = dir.filePath(QStringLiteral("VAZUZO.ini")).toStdString();
-        std::ofstream(ini) << "[ROOT]\nYieldServ=" << SandboxAddresses().yieldServ << "\n";
-        LoadYieldServer(ini);
+        UseSandboxYieldServer();
     }
     void TearDown() override
     {
-        LoadYieldServer(dir.filePath(QStringLiteral("none.ini")).toStdString());
+        ForgetYieldServer();
         StockOrderTest::TearDown();
     }
 };
@@ -840,15 +838,40 @@ TEST_F(StockOrderSendTest, SendAsNewReachesTheExchangeAsTheInstrumentsMessageAnd
         EXPECT_EQ(Status(page), QStringLiteral("Order accepted")) << "the exchange's answer is shown";
         CMyQuoteDataObject& own = page.m_quote.OwnOrders();
         ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
-        // The list's row may arrive after the reply (the press then loads the side's best order of that
-        // moment): it is looked for again as right after the press.
+        EXPECT_EQ(page.m_nRepliedOrderId, id) << "the reply names the new order";
+        // The list's row may arrive after the reply (the press then loads nothing): it is looked for again
+        // as right after the press.
         page.m_quote.m_nBoundId = 0;
-        page.SelectOwnOrderAfterSend();
+        page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
         EXPECT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
         EXPECT_TRUE(WaitUntil([&] {
             return page.GetOwnOrderList().GetListWindow().GetFocusRow() == own.FindIndexById(static_cast<int>(id));
         })) << "focused in the list";
     }
+}
+
+// The reply may come before the new order's row: the form then keeps what was sent and binds nothing,
+// rather than taking another of the trader's orders on the side in its place.
+TEST_F(StockOrderSendTest, AnOrderWhoseRowHasNotComeBackLeavesTheFormAsSentAndBindsNoOtherOrder)
+{
+    using Reply = SandboxExchange::ScriptedReply;
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    Fill(page, "NWND", "250", "5");
+    CMyQuoteDataObject& own = page.m_quote.OwnOrders();
+    ASSERT_TRUE(WaitUntil([&] {
+        const TableLock lock = own.LockRows();
+        return own.IsSynchronized() && own.GetCount() > 0;
+    })) << "the data set holds an own bid on the instrument";
+    // Accepted under an id no row carries yet.
+    ASSERT_TRUE(Exchange().ScriptReply("ROOT.BackServ", Reply{0, 987654, "Order accepted", "", 0, 0, {}}));
+    Press(page, IDC_SO_SEND_NEW);
+    ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    EXPECT_EQ(page.m_nRepliedOrderId, 987654u);
+    EXPECT_EQ(page.m_nOwnOrderId, 0) << "no order bound";
+    EXPECT_EQ(page.m_quote.m_nBoundId, 0);
+    EXPECT_EQ(page.GetDlgItem(IDC_SO_QUANTITY)->GetWindowText(), QStringLiteral("5"));
+    EXPECT_EQ(page.m_quote.m_order.order_type, 1) << "still the limit order sent";
+    EXPECT_FALSE(Enabled(page, IDC_SO_SEND)) << "nothing to replace";
 }
 
 TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEditKeepsItsValues)
@@ -862,7 +885,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     CMyQuoteDataObject& own = page.m_quote.OwnOrders();
     ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
     page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
-    page.SelectOwnOrderAfterSend();
+    page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
     ASSERT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
     page.UpdateData(FALSE);
 
@@ -899,7 +922,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
 
     ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(second)) >= 0; }));
     page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
-    page.SelectOwnOrderAfterSend();
+    page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
     page.UpdateData(FALSE);
     tick += 1000;
     ASSERT_TRUE(Enabled(page, IDC_SO_DELETE));
@@ -960,7 +983,9 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     Press(page, IDC_SO_SEND_NEW);
     EXPECT_EQ(sentCount(), 4u) << "and so is a stop order";
     EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
+    // The form after a send holds whichever own order came back bound: the order is typed afresh.
     Click(page, IDC_SO_STOP, false);
+    Click(page, IDC_SO_LIMIT, true);
 
     QFile::remove(dir.filePath(QStringLiteral("OrderCheck.txt")));
     ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("OrderCheck.txt"))));
@@ -1078,7 +1103,7 @@ TEST_F(StockOrderSendTest, TheSellPageSendsReplacesAndDeletesItsAsk)
     CMyQuoteDataObject& own = page.m_quote.OwnOrders();
     ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
     page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
-    page.SelectOwnOrderAfterSend();
+    page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
     ASSERT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id)) << "the lowest ask is the side's best";
     page.UpdateData(FALSE);
 
