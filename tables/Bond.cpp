@@ -95,11 +95,14 @@ bool CAdminBondFilteredItem::Precedes(const CAdminBondFilteredItem& b, const Bon
 {
     int c = 0;
     switch (by.column) {
-    case 0:
-        c = QString::compare(b.GetDisplayText(0), GetDisplayText(0), Qt::CaseSensitive);
+    case 0: {
+        QString mine;
+        QString theirs;
+        c = QString::compare(b.NameForOrder(theirs), NameForOrder(mine), Qt::CaseSensitive);
         if (c == 0)
             c = GetMomentDifference(delivery_date, b.delivery_date, kMomentDays);
         break;
+    }
     case 1:
         c = GetMomentDifference(delivery_date, b.delivery_date, kMomentDays);
         break;
@@ -110,6 +113,20 @@ bool CAdminBondFilteredItem::Precedes(const CAdminBondFilteredItem& b, const Bon
         return false;
     }
     return by.direction > 0 ? c < 0 : c > 0;
+}
+
+void CAdminBondFilteredItem::PrepareOrder()
+{
+    m_bNamed = order.column == 0;
+    m_strOrderName = m_bNamed ? GetDisplayText(0) : QString();
+}
+
+const QString& CAdminBondFilteredItem::NameForOrder(QString& looked) const
+{
+    if (m_bNamed)
+        return m_strOrderName;
+    looked = GetDisplayText(0);
+    return looked;
 }
 
 bool CAdminBondFilter::Accept(const void* record)

@@ -67,9 +67,18 @@ public:
     // Column 0: the greater name first, then the earlier date; 1: the earlier date; 2: the greater
     // nkd_1; each reversed by a direction of 0 or below; any other column: no record first.
     bool Precedes(const CAdminBondFilteredItem& other, const BondOrder& by) const;
+    // Called by the holding table as it places or re-sorts the record: by column 0 the instrument's
+    // name is read once here, so that no comparison looks it up.
+    void PrepareOrder();
 
     // The order the holding table places the record by (not a column).
     BondOrder order;
+
+private:
+    const QString& NameForOrder(QString& looked) const;
+
+    bool m_bNamed = false;
+    QString m_strOrderName;
 };
 
 // Narrows a bonds list to one instrument, by its name without case.

@@ -35,8 +35,10 @@ public:
     {
         TableLock lock(this->Lock());
         m_order = order;
-        for (Item& row : this->m_rows)
+        for (Item& row : this->m_rows) {
             row.order = m_order;
+            Prepare(row);
+        }
         this->m_rows.StableSort(std::less<>());
         this->NotifyReset();
     }
@@ -51,7 +53,14 @@ private:
     {
         Item placed(item);
         placed.order = m_order;
+        Prepare(placed);
         return placed;
+    }
+    // A record may read once, as it is placed, what its comparisons under this order need.
+    static void Prepare(Item& row)
+    {
+        if constexpr (requires { row.PrepareOrder(); })
+            row.PrepareOrder();
     }
 
     Order m_order;

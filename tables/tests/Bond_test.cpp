@@ -325,6 +325,11 @@ TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
     window.Resort();
     // Reversed: ascending names, each with the later date first; equal rows keep their places.
     EXPECT_EQ(BondIds(window.Rows()), (std::vector<int>{3, 2, 1, static_cast<int>(other), 5}));
+    // A row the stream brings meanwhile is placed by its instrument's name too.
+    const std::uint32_t arriving = InsertBond("1", "2026/12/25 00:00:00.00", "2");
+    ASSERT_TRUE(WaitUntil([&] { return window.FindIndexById(static_cast<int>(arriving)) >= 0; }));
+    EXPECT_EQ(BondIds(window.Rows()),
+              (std::vector<int>{3, 2, 1, static_cast<int>(other), static_cast<int>(arriving), 5}));
     window.m_pFilter = nullptr;
 }
 
