@@ -133,6 +133,8 @@ public:
     void GetCellText(int column, QString& text) const override { GetDisplayText(column, text, nullptr); }
     COLORREF GetRowBackColor(int row) const override;
     COLORREF GetRowTextColor(int column) const override;
+    // The list's cells take the colour of their column.
+    COLORREF GetCellTextColor(int, int column) const override { return GetRowTextColor(column); }
     int GetColorFolder() const override { return agg_colors::kFolder; }
     void LoadColors() override { agg_colors::Load(); }
     // The command of a double click on the current row (the list selected it).

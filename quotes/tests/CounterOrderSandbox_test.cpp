@@ -8,6 +8,7 @@
 #include "orders/resources/QuickOrderSymbols.h"
 #include "orders/tests/QuickOrderTestSupport.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
+#include "quotes/tests/QuickOrderSend.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
@@ -76,17 +77,7 @@ TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderA
     ASSERT_TRUE(WaitUntil([&] { return RowOf(wnd.m_ask, ask) >= 0; }));
 
     int opened = 0;
-    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
-        if (r.kind != ModalKind::Dialog || r.id != static_cast<int>(IDD_QUICK_ORDER))
-            return IDOK;
-        ++opened;
-        auto* dialog = dynamic_cast<CQuickOrderDlg*>(Window::FromWidget(r.widget));
-        if (!dialog)
-            return IDCANCEL;
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QO_SEND, BN_CLICKED),
-                            static_cast<LPARAM>(dialog->GetDlgItem(IDC_QO_SEND)->GetSafeHwnd().ToParam()));
-        return dialog->GetEndResult() != 0 ? ModalAnswer{} : ModalAnswer{IDCANCEL};
-    });
+    ScopedModalHook hook(quote_window_test::PressQuickOrderSend(opened));
     CQuotesListWnd& asks = wnd.m_ask.GetListWindow();
     asks.SetFocusRow(RowOf(wnd.m_ask, ask), FALSE);
     asks.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));

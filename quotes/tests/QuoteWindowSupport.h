@@ -12,16 +12,19 @@
 #include "link/Bcd.h"
 #include "link/DSDataSource.h"
 #include "link/Link.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/Limit.h"
 #include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <vector>
 
 namespace quote_window_test {
@@ -158,5 +161,52 @@ public:
     }
     std::vector<QString> issues;
 };
+
+// Two limits granted to the user's firm ALFA, by GAMMA (id 1) and BETA (id 2), in the global Limit
+// table while the object lives; make the windows that listen to it afterwards.
+struct GrantedLimits {
+    explicit GrantedLimits(StreamRegistry& registry) : table(registry)
+    {
+        table.OnSynchronized();
+        gamma.id = 1;
+        beta.id = 2;
+        table.InsertItem(gamma);
+        table.InsertItem(beta);
+        g_pAdminLimitDataObject = &table;
+    }
+    ~GrantedLimits() { g_pAdminLimitDataObject = nullptr; }
+    // The firm's limit changed, as the stream brings it.
+    void Change(CLimitItem& limit)
+    {
+        limit.total_unlimited = 1;
+        table.UpdateItem(limit);
+    }
+
+    WholeTable<CAdminLimitDataObject> table;
+    CLimitItem gamma{QStringLiteral("GAMMA"), QStringLiteral("ALFA")};
+    CLimitItem beta{QStringLiteral("BETA"), QStringLiteral("ALFA")};
+};
+
+// The main window as the lists post to it: the commands, in order.
+class CommandRecorder : public CFECurWnd {
+public:
+    CommandRecorder() : CFECurWnd(0) {}
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(static_cast<UINT>(wParam & 0xFFFF));
+        return TRUE;
+    }
+    std::vector<UINT> commands;
+};
+
+inline std::vector<UINT> MenuCommands(const Menu& menu)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        ids.push_back(menu.GetMenuItemID(i));
+    return ids;
+}
+
+inline bool Holds(const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace quote_window_test

@@ -28,18 +28,6 @@ namespace {
 
 using namespace quote_window_test;
 
-// The main window as the lists post to it: the commands, in order.
-class CommandRecorder : public CFECurWnd {
-public:
-    CommandRecorder() : CFECurWnd(0) {}
-    BOOL OnCommand(WPARAM wParam, LPARAM) override
-    {
-        commands.push_back(static_cast<UINT>(wParam & 0xFFFF));
-        return TRUE;
-    }
-    std::vector<UINT> commands;
-};
-
 Moment& QuotesTestClock()
 {
     static Moment clock{2026, 12, 14, 10, 10, 0, 0};
@@ -73,16 +61,6 @@ std::string QuantityText(const std::uint8_t* qty)
     BcdToTextA(text, qty, kBcdQuantity);
     return text;
 }
-
-std::vector<UINT> MenuCommands(const Menu& menu)
-{
-    std::vector<UINT> ids;
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
-        ids.push_back(menu.GetMenuItemID(i));
-    return ids;
-}
-
-bool Holds(const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 class QuotesWndTest : public QuoteWindowTest {
 protected:
@@ -272,15 +250,7 @@ TEST_F(QuotesWndTest, QuotesTurnFromNewToTextWhenTheTimerFindsThemOlderThanTheCo
 
 TEST_F(QuotesWndTest, ALimitChangeRepaintsOnlyTheVisibleQuotesOfTheGrantingFirm)
 {
-    WholeTable<CAdminLimitDataObject> limits{registry};
-    limits.OnSynchronized();
-    CLimitItem gamma(QStringLiteral("GAMMA"), QStringLiteral("ALFA"));
-    gamma.id = 1;
-    CLimitItem beta(QStringLiteral("BETA"), QStringLiteral("ALFA"));
-    beta.id = 2;
-    limits.InsertItem(gamma);
-    limits.InsertItem(beta);
-    g_pAdminLimitDataObject = &limits;
+    GrantedLimits limits{registry};
     CQuotesWnd book{registry};
     ASSERT_TRUE(book.Create(RECT{0, 0, 500, 240}, &host, 101));
     book.SelectIssue(QStringLiteral("NWND"));
@@ -289,16 +259,13 @@ TEST_F(QuotesWndTest, ALimitChangeRepaintsOnlyTheVisibleQuotesOfTheGrantingFirm)
     Pump();
     CQuotesListWnd& list = book.m_bid.GetListWindow();
 
-    gamma.total_unlimited = 1;
-    limits.UpdateItem(gamma);
+    limits.Change(limits.gamma);
     Pump();
     EXPECT_EQ(list.LimitRepaintCount(), 0) << "no GAMMA quote is shown";
-    beta.total_unlimited = 1;
-    limits.UpdateItem(beta);
+    limits.Change(limits.beta);
     Pump();
     EXPECT_EQ(list.LimitRepaintCount(), 1);
     book.DestroyWindow();
-    g_pAdminLimitDataObject = nullptr;
 }
 
 TEST_F(QuotesWndTest, SwitchingToTheChartAndBackReopensBothSidesWhileChartsAreUnavailable)

@@ -430,8 +430,13 @@ void CFEListWnd::DrawRow(int line, Dc& dc, const RECT& rect)
     }
     if (row < 0 || !m_pDataObject->SelectItem(row))
         return;
-    const bool highlighted = (m_selection.count(row) != 0 || row == m_nFocusRow) && m_bHasFocus;
-    const COLORREF highlightText = GetAppColor(folder, kHighlightText);
+    DrawCells(line, row, dc, rect, (m_selection.count(row) != 0 || row == m_nFocusRow) && m_bHasFocus);
+}
+
+void CFEListWnd::DrawCells(int line, int row, Dc& dc, const RECT& rect, bool highlighted)
+{
+    const int height = m_nRowHeight;
+    const COLORREF highlightText = GetAppColor(m_pDataObject->GetColorFolder(), list_colors::kHighlightText);
     int x = 0;
     for (int i = 0; i < m_pSizeInfo->GetColumnCount() && line * height < rect.bottom; ++i) {
         const int width = m_pSizeInfo->GetColumnWidth(i);

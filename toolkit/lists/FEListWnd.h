@@ -95,6 +95,9 @@ public:
     virtual void DrawRow(int line, Dc& dc, const RECT& rect);
     // One cell's display text of shown column i.
     virtual void DrawCellText(int column, Dc& dc, const RECT& rect);
+    // The cells of table row `row`, selected, on visible line `line` (highlighted: in the selection
+    // colours); the table object's lock is held.
+    void DrawCells(int line, int row, Dc& dc, const RECT& rect, bool highlighted);
     // The list as text (the export's text form).
     virtual void BuildText(QString& text, QChar separator);
     virtual BOOL ExportCsv();
@@ -220,6 +223,8 @@ protected:
     void MarkAllDirty();
     void RequestRepaint();
     void PostUpdateScroll();
+    // The vertical scroll bar from the row count, the page and the top row (user-interface thread).
+    void UpdateVScroll();
     void ClampTopRow();
     // The row count afresh (less the rows going), the page from the client height, the top row clamped.
     void RecountRows(int going = 0);
@@ -253,7 +258,6 @@ private:
 
     // User-interface thread: the marked rows invalidated (paced to a frame).
     void FlushDirtyRows();
-    void UpdateVScroll();
     void LayOut(int cx, int cy);
     void DestroyOwnTips();
     LRESULT OnSetFontMessage(WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,474 @@
+// One pane of the aggregated orders: the ladder centred under blank rows, the user's scroll and the
+// centre button, the keys that keep the focus on the book, the counter order and the order pages
+// from a row, the context menu, the two modes, the limit repaints, its settings and its timer.
+#include "quotes/AggsWnd.h"
+
+#include "quotes/CounterOrder.h"
+#include "quotes/tests/QuoteWindowSupport.h"
+
+#include "toolkit/ToolkitRecordTransfer.h"
+#include "toolkit/ToolkitTableServices.h"
+#include "toolkit/colours/AppColorTable.h"
+#include "toolkit/localisation/StandardCommands.h"
+
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
+#include "tables/ExchangeClock.h"
+#include "tables/Limit.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quote_window_test;
+
+struct AggsRow {
+    int id;
+    char type;
+    const char* price;
+    const char* qty;
+    const char* firm = "";
+    int catalyst = 1;
+    Moment moment = Moment{2026, 12, 14, 10, 0, 0, 0};
+};
+
+std::string AggsQuantity(const std::uint8_t* qty)
+{
+    char text[40] = {};
+    BcdToTextA(text, qty, kBcdQuantity);
+    return text;
+}
+
+std::string AggsPrice(const std::uint8_t* price)
+{
+    char text[40] = {};
+    BcdToTextA(text, price, kBcdPrice);
+    return text;
+}
+
+Moment& AggsTestClock()
+{
+    static Moment clock{2026, 12, 14, 10, 10, 0, 0};
+    return clock;
+}
+Moment ReadAggsTestClock() { return AggsTestClock(); }
+
+class AggsWndTest : public QuoteWindowTest {
+protected:
+    void SetUp() override
+    {
+        QuoteWindowTest::SetUp();
+        FillAggIssues(aggIssues);
+        g_pAggIssuesDataObject = &aggIssues;
+        SetExchangeClock(&ReadAggsTestClock);
+        SetRecordTransfer(&transfer);
+        ASSERT_TRUE(mainWindow.Create(QStringLiteral("Main"), QStringLiteral("Main"), WS_OVERLAPPEDWINDOW,
+                                      RECT{0, 0, 100, 100}, nullptr));
+        app_->m_pMainWnd = &mainWindow;
+        ASSERT_TRUE(host.Create(QStringLiteral("Aggregated Orders"), QStringLiteral("Aggregated Orders"),
+                                WS_OVERLAPPEDWINDOW, RECT{40, 40, 460, 500}, nullptr));
+        pane = MakePane(100);
+        host.ShowWindow(SW_SHOW);
+        Pump();
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        host.DestroyWindow();
+        app_->m_pMainWnd = nullptr;
+        mainWindow.DestroyWindow();
+        SetRecordTransfer(nullptr);
+        SetQuickOrderOpener(nullptr);
+        SetExchangeClock(nullptr);
+        g_pAggIssuesDataObject = nullptr;
+        QuoteWindowTest::TearDown();
+    }
+
+    // Made once the instrument tables are in place: the pane listens to them from its construction.
+    std::unique_ptr<CAggsWnd> MakePane(UINT id)
+    {
+        auto made = std::make_unique<CAggsWnd>(registry);
+        EXPECT_TRUE(made->Create(RECT{0, 0, 400, 420}, &host, id));
+        return made;
+    }
+
+    CAggDataObject& Data() { return *pane->GetAggDataObject(); }
+    CAggHeaderListWnd& List() { return pane->List(); }
+
+    // The instrument in the mode asked for, then the rows as the stream brings them and its end.
+    void Show(const char* issue, bool quote, std::initializer_list<AggsRow> rows, bool viewStop = false)
+    {
+        Data().SetViewAsQuote(quote);
+        Data().SetViewStop(viewStop);
+        pane->OnSetIssue(QString::fromLatin1(issue));
+        {
+            TableLock lock(Data().Lock());
+            Data().OnStreamBegin();
+            for (const AggsRow& r : rows)
+                Data().InsertItem(Row(r));
+        }
+        Data().OnSynchronized();
+        Pump();
+    }
+    CAggItem Row(const AggsRow& r)
+    {
+        CAggItem row;
+        row.id = r.id;
+        row.type = r.type;
+        // The stream's rows carry the instrument's id, as the indicator row does.
+        row.issueID = static_cast<std::uint32_t>(Data().Instrument().id);
+        row.issue_name = Data().InstrumentName();
+        row.firm_name = QString::fromLatin1(r.firm);
+        row.settl_pair = QStringLiteral("BET01");
+        row.paycond = 'U';
+        row.delivery_days = 2;
+        row.catalyst = r.catalyst;
+        row.moment = r.moment;
+        BcdFromTextA(row.price, kBcdPrice, r.price);
+        BcdFromTextA(row.act_price, kBcdPrice, r.price);
+        BcdFromTextA(row.qty, kBcdQuantity, r.qty);
+        return row;
+    }
+    void Insert(const AggsRow& r)
+    {
+        {
+            TableLock lock(Data().Lock());
+            Data().InsertItem(Row(r));
+        }
+        Pump();
+    }
+    // The display row of a data row.
+    int Display(int dataRow) { return List().LeadingRows() + dataRow; }
+    void DoubleClick(int displayRow)
+    {
+        List().SetFocusRow(displayRow, FALSE);
+        List().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        Pump();
+    }
+    // A ladder of n asks from 110 down and n bids from 100 down.
+    void ShowDeepBook(int n)
+    {
+        Show("NWND", false, {});
+        for (int i = 0; i < n; ++i) {
+            const std::string ask = std::to_string(110 + n - i);
+            const std::string bid = std::to_string(100 - i);
+            TableLock lock(Data().Lock());
+            Data().InsertItem(Row({1 + i, 'A', ask.c_str(), "100"}));
+            Data().InsertItem(Row({1000 + i, 'B', bid.c_str(), "100"}));
+        }
+        Pump();
+    }
+
+    WholeTable<CAggIssuesDataObject> aggIssues{registry};
+    CToolkitRecordTransfer transfer;
+    CommandRecorder mainWindow;
+    IssueRecorder host;
+    std::unique_ptr<CAggsWnd> pane;
+};
+
+TEST_F(AggsWndTest, TheIndicatorRowSitsInTheMiddleOfThePageUnderTheBlankRows)
+{
+    Show("NWND", false, {{1, 'A', "102", "300"}, {2, 'A', "101.75", "200"}, {3, 'A', "101.5", "100"},
+                         {4, 'B', "101.25", "500"}, {5, 'B', "101", "700"}});
+    const int page = List().GetPageRows();
+    ASSERT_GE(page, 10);
+    EXPECT_EQ(Data().AskCount(), 3);
+    EXPECT_EQ(List().LeadingRows(), page / 2 - 3);
+    EXPECT_EQ(List().GetRowCount(), List().LeadingRows() + 6);
+    EXPECT_EQ(Display(3) - List().GetTopRow(), page / 2) << "the indicator row (data row 3) in the middle";
+    EXPECT_TRUE(List().IsCentred());
+}
+
+TEST_F(AggsWndTest, AUserScrollStopsTheCentringWhichTheCentreButtonAResizeAndASynchronizationRestore)
+{
+    ShowDeepBook(40);
+    const int page = List().GetPageRows();
+    EXPECT_EQ(List().GetTopRow(), 40 - page / 2);
+    EXPECT_TRUE(List().IsCentred());
+
+    List().SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    const int scrolled = List().GetTopRow();
+    EXPECT_EQ(scrolled, 40 - page / 2 + 1);
+    EXPECT_FALSE(List().IsCentred());
+    Insert({500, 'A', "200", "1"});
+    EXPECT_EQ(List().GetTopRow(), scrolled) << "the page stays where the user put it";
+
+    pane->m_bar.SendMessage(WM_COMMAND, IDC_AGG_CENTER);
+    EXPECT_TRUE(List().IsCentred());
+    EXPECT_EQ(List().GetTopRow(), 41 - page / 2);
+
+    List().SendMessage(WM_VSCROLL, SB_LINEUP);
+    EXPECT_FALSE(List().IsCentred());
+    pane->MoveWindow(0, 0, 380, 420);
+    Pump();
+    EXPECT_TRUE(List().IsCentred()) << "a resize";
+
+    List().SendMessage(WM_VSCROLL, SB_LINEUP);
+    ASSERT_FALSE(List().IsCentred());
+    Data().OnSynchronized();
+    Pump();
+    EXPECT_TRUE(List().IsCentred()) << "a synchronization";
+    EXPECT_EQ(List().GetTopRow(), 41 - List().GetPageRows() / 2);
+}
+
+TEST_F(AggsWndTest, HomeAndUpKeepTheFocusOnTheBookAndWithinThePage)
+{
+    Show("NWND", false, {{1, 'A', "102", "300"}, {2, 'A', "101.75", "200"}, {3, 'A', "101.5", "100"},
+                         {4, 'B', "101.25", "500"}, {5, 'B', "101", "700"}});
+    const int first = List().LeadingRows();
+    ASSERT_GT(first, 0);
+    List().SetFocus();
+    const struct {
+        UINT key;
+        int focus;
+    } steps[] = {{VK_END, first + 5}, {VK_HOME, first}, {VK_UP, first}, {VK_DOWN, first + 1}, {VK_UP, first}, {VK_UP, first}};
+    for (const auto& s : steps) {
+        List().SendMessage(WM_KEYDOWN, s.key);
+        EXPECT_EQ(List().GetFocusRow(), s.focus) << "key " << s.key;
+        EXPECT_GE(List().GetFocusRow(), List().GetTopRow());
+        EXPECT_LT(List().GetFocusRow(), List().GetTopRow() + List().GetPageRows());
+    }
+    // A click on a blank row lands on the first row of the book.
+    List().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 2));
+    EXPECT_EQ(List().GetFocusRow(), first);
+}
+
+TEST_F(AggsWndTest, TheCounterOrderSumsTheFocusedLevelAndEveryBetterOneOfItsSide)
+{
+    Show("NWND", false, {{1, 'A', "102.5", "100"}, {2, 'A', "102", "200"}, {3, 'A', "101.75", "300"},
+                         {4, 'A', "101.5", "400"}, {5, 'B', "101.25", "500"}, {6, 'B', "101", "600"},
+                         {7, 'B', "100.75", "700"}});
+    std::vector<CounterOrder> opened;
+    SetQuickOrderOpener([&opened](const QuickOrderRequest& r) {
+        opened.push_back(*r.order);
+        return 1;
+    });
+    // The third ask from the indicator row (data row 4).
+    DoubleClick(Display(1));
+    ASSERT_EQ(opened.size(), 1u) << "an aggregated level is always another firm's";
+    EXPECT_EQ(opened[0].record.type, 'B');
+    EXPECT_EQ(opened[0].record.firm_name, QStringLiteral("ALFA"));
+    EXPECT_EQ(AggsPrice(opened[0].record.price), "102.00000");
+    EXPECT_EQ(AggsQuantity(opened[0].qty), "900");
+    EXPECT_TRUE(mainWindow.commands.empty());
+
+    // The second bid: Enter counters too.
+    List().SetFocusRow(Display(6), FALSE);
+    List().SendMessage(WM_KEYDOWN, VK_RETURN);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].record.type, 'A');
+    EXPECT_EQ(AggsQuantity(opened[1].qty), "1100");
+
+    // Nothing on the indicator row, by mouse, key or command.
+    DoubleClick(Display(4));
+    List().SendMessage(WM_KEYDOWN, VK_RETURN);
+    List().SendMessage(WM_COMMAND, ID_QUICKORDER);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(AggsWndTest, ADoubleClickOnTheUsersOwnQuoteOpensItsOrderPageAndOnAnotherFirmsTheCounterOrder)
+{
+    int opened = 0;
+    SetQuickOrderOpener([&opened](const QuickOrderRequest&) { return ++opened; });
+    Show("BOND26", true, {{1, 'A', "101", "10", "BETA"}, {2, 'A', "100.5", "10", "ALFA"}, {3, 'B', "99", "10", "ALFA"}});
+    const struct {
+        int dataRow;
+        std::vector<UINT> commands;
+        int counterOrders;
+    } cases[] = {
+        {1, {kCmdSellOrder, ID_EDIT_PASTE}, 0},
+        {3, {kCmdBuyOrder, ID_EDIT_PASTE}, 0},
+        {0, {}, 1},
+    };
+    for (const auto& c : cases) {
+        mainWindow.commands.clear();
+        opened = 0;
+        DoubleClick(Display(c.dataRow));
+        EXPECT_EQ(mainWindow.commands, c.commands) << "data row " << c.dataRow;
+        EXPECT_EQ(opened, c.counterOrders) << "data row " << c.dataRow;
+    }
+}
+
+TEST_F(AggsWndTest, TheContextMenuOffersWhatTheInstrumentAndTheFocusedRowAllow)
+{
+    Menu resource;
+    ASSERT_TRUE(resource.LoadMenu(IDR_LIST3));
+    const auto listMenu = [&](Menu& menu) {
+        menu.CreatePopupMenu();
+        Menu source = resource.GetSubMenu(0);
+        for (int i = 0; i < source.GetMenuItemCount(); ++i) {
+            const UINT id = source.GetMenuItemID(i);
+            menu.AppendMenu(id == 0 ? MF_SEPARATOR : MF_STRING, id, QStringLiteral("item"));
+        }
+        List().PrepareContextMenu(menu);
+    };
+    const struct {
+        const char* issue;
+        bool quote;
+        int focusDataRow;
+        bool priceYield, modes, quickOrder;
+    } cases[] = {
+        {"NWND", false, 0, false, true, true},     // an ask level
+        {"BOND26", true, 2, true, true, false},    // the indicator row
+        {"SHRX", true, 1, false, false, true},     // not aggregated: no modes
+        {"NWND", true, 0, false, true, false},     // a stop order waiting (on top of the asks)
+    };
+    for (const auto& c : cases) {
+        Show(c.issue, c.quote,
+             {{1, 'A', "102", "300", "BETA"}, {2, 'A', "103", "300", "BETA", 0}, {3, 'B', "101", "500", "GAMMA"}},
+             true);
+        List().SetFocusRow(Display(c.focusDataRow), FALSE);
+        Menu menu;
+        listMenu(menu);
+        const std::vector<UINT> ids = MenuCommands(menu);
+        EXPECT_EQ(Holds(ids, ID_SHOWYIELD) && Holds(ids, ID_SHOWPRICE), c.priceYield) << c.issue;
+        EXPECT_EQ(Holds(ids, ID_AGG_VIEWASQUOTE) && Holds(ids, ID_AGG_VIEWASAGGREGATE), c.modes) << c.issue;
+        EXPECT_EQ(!ids.empty() && ids.front() == ID_QUICKORDER, c.quickOrder) << c.issue;
+        EXPECT_TRUE(Holds(ids, ID_AGG_SHOWINDICATOR));
+        if (c.modes) {
+            const UINT checked = menu.GetMenuState(c.quote ? ID_AGG_VIEWASQUOTE : ID_AGG_VIEWASAGGREGATE, MF_BYCOMMAND);
+            EXPECT_TRUE(checked & MF_CHECKED) << c.issue << ": the mode shown is checked";
+        }
+    }
+}
+
+TEST_F(AggsWndTest, AnInstrumentWithoutAggregatedLevelsOpensAsQuotesAndSwitchingReopensInTheOtherTable)
+{
+    Data().m_bShowYield = 1;
+    pane->OnSetIssue(QStringLiteral("NWND"));
+    EXPECT_EQ(Data().m_bShowYield, 0) << "an instrument without yields shows prices";
+    pane->OnSetIssue(QStringLiteral("SHRX"));
+    EXPECT_TRUE(Data().ViewAsQuote()) << "SHRX has no aggregated levels";
+    EXPECT_EQ(Data().GetTableName(), QStringLiteral("Quote"));
+    EXPECT_EQ(Data().InstrumentName(), QStringLiteral("SHRX"));
+
+    Show("NWND", true, {{1, 'A', "102", "300", "BETA"}});
+    ASSERT_TRUE(Data().IsSynchronized());
+    pane->SendMessage(WM_COMMAND, ID_AGG_VIEWASAGGREGATE);
+    EXPECT_FALSE(Data().ViewAsQuote());
+    EXPECT_EQ(Data().GetTableName(), QStringLiteral("Aggregate"));
+    EXPECT_FALSE(Data().IsSynchronized()) << "reopened";
+    EXPECT_EQ(Data().GetCount(), 0);
+    EXPECT_TRUE(pane->m_bar.IsDlgButtonChecked(5212)) << "the bar's A button";
+    List().SendMessage(WM_COMMAND, ID_AGG_VIEWASQUOTE);
+    EXPECT_TRUE(Data().ViewAsQuote());
+    EXPECT_FALSE(pane->m_bar.IsDlgButtonChecked(5212));
+}
+
+TEST_F(AggsWndTest, ALimitChangeRepaintsOnlyTheVisibleRowsOfTheGrantingFirm)
+{
+    GrantedLimits limits{registry};
+    pane = MakePane(101);
+    Show("NWND", true, {{1, 'A', "102", "300", "BETA"}, {2, 'A', "101.75", "200", "BETA"}, {3, 'B', "101", "500", "DELTA"}});
+    CAggHeaderListWnd& list = List();
+
+    limits.Change(limits.gamma);
+    Pump();
+    EXPECT_EQ(list.LimitRepaintCount(), 0) << "no GAMMA row is shown";
+    limits.Change(limits.beta);
+    Pump();
+    EXPECT_EQ(list.LimitRepaintCount(), 2) << "the two BETA rows";
+    list.SendMessage(WM_FE_CONTROLCMD, 7);
+    EXPECT_EQ(list.LimitRepaintCount(), 2) << "a Limit row beyond the table is ignored";
+    pane.reset();
+}
+
+TEST_F(AggsWndTest, SettingsOfPaneNSurviveASaveAndALoad)
+{
+    pane->OnSetIssue(QStringLiteral("BOND26"));
+    pane->OnViewAsQuote();
+    List().SendMessage(WM_COMMAND, ID_SHOWYIELD);
+    if (pane->m_bar.IsIndicatorOn())
+        pane->SendMessage(WM_COMMAND, ID_AGG_SHOWINDICATOR);
+    ASSERT_FALSE(pane->m_bar.IsIndicatorOn());
+    pane->m_header.GetSizeInfo()->SetColumnWidth(0, 77);
+    pane->SaveSettings(4);
+    // The bar writes its currency, the header window its view currency after it: the second holds.
+    EXPECT_EQ(ReadProfileString(QStringLiteral("CAggsWnd4"), QStringLiteral("Currency")), List().GetViewRate().currency);
+
+    CAggsWnd loaded{registry};
+    ASSERT_TRUE(loaded.Create(RECT{0, 0, 400, 420}, &host, 102));
+    loaded.LoadSettings(4);
+    EXPECT_EQ(loaded.Index(), 4);
+    EXPECT_EQ(loaded.m_bar.GetInstrumentName(), QStringLiteral("BOND26"));
+    EXPECT_EQ(loaded.GetAggDataObject()->InstrumentName(), QStringLiteral("BOND26"));
+    EXPECT_TRUE(loaded.GetAggDataObject()->ViewAsQuote());
+    EXPECT_EQ(loaded.GetAggDataObject()->m_bShowYield, 1);
+    EXPECT_FALSE(loaded.m_bar.IsIndicatorOn());
+    EXPECT_EQ(loaded.m_header.GetSizeInfo()->GetColumnWidth(0), 77);
+    EXPECT_EQ(loaded.m_header.GetSizeInfo()->GetColumnFormat(1) & DT_RIGHT, static_cast<ColumnFormat>(DT_RIGHT));
+    EXPECT_FALSE(loaded.SettingsPending());
+    loaded.DestroyWindow();
+}
+
+TEST_F(AggsWndTest, WithoutAStoredViewStopTheLadderShowsStopOrdersWhileTheBarsAndPanesFlagsAreOff)
+{
+    GetProfileWriter().WriteProfileString(QStringLiteral("CAggsWnd6"), QStringLiteral("Issue"), QStringLiteral("NWND"));
+    pane->LoadSettings(6);
+    EXPECT_TRUE(Data().ViewStop());
+    EXPECT_FALSE(pane->GetViewStop());
+    EXPECT_FALSE(pane->m_bar.GetViewStop());
+}
+
+TEST_F(AggsWndTest, SettingsThatCameBeforeTheInstrumentListsAreLoadedOnceTheTimerFindsThem)
+{
+    GetProfileWriter().WriteProfileString(QStringLiteral("CAggsWnd3"), QStringLiteral("Issue"), QStringLiteral("BOND26"));
+    WholeTable<CAggIssuesDataObject> loading{registry};
+    g_pAggIssuesDataObject = &loading;
+    pane->LoadSettings(3);
+    EXPECT_TRUE(pane->SettingsPending());
+    EXPECT_TRUE(pane->m_bar.GetInstrumentName().isEmpty()) << "the bar waits for the lists";
+    pane->SendMessage(WM_TIMER, AGGS_FRESH_TIMER);
+    EXPECT_TRUE(pane->SettingsPending());
+
+    g_pAggIssuesDataObject = &aggIssues;
+    pane->SendMessage(WM_TIMER, AGGS_FRESH_TIMER);
+    EXPECT_FALSE(pane->SettingsPending());
+    EXPECT_EQ(pane->m_bar.GetInstrumentName(), QStringLiteral("BOND26"));
+
+    // The trader's later choice is not overwritten by the stored one on later ticks.
+    pane->OnSetIssue(QStringLiteral("NWND"));
+    for (int tick = 0; tick < 3; ++tick)
+        pane->SendMessage(WM_TIMER, AGGS_FRESH_TIMER);
+    EXPECT_EQ(pane->m_bar.GetInstrumentName(), QStringLiteral("NWND"));
+    EXPECT_EQ(Data().InstrumentName(), QStringLiteral("NWND"));
+}
+
+TEST_F(AggsWndTest, ScreenshotOfAPaneWithALiveLadder)
+{
+    CAppColorTable colors;
+    g_pAppColorTable = &colors;
+    CToolkitTableServices services;
+    SetTableServices(&services);
+    agg_colors::Load();
+    // As the page does after making the pane (no settings stored: nothing waits for the timer).
+    pane->LoadSettings(0);
+    pane->SendMessageToDescendants(WM_FE_SETTINGSCHANGED, kColorTableChanged);
+    Show("NWND", true,
+         {{1, 'A', "102.50", "1500", "DELTA", 1, Moment{2026, 12, 14, 10, 1, 0, 0}},
+          {2, 'A', "102", "700", "GAMMA", 1, Moment{2026, 12, 14, 10, 6, 40, 0}},
+          {3, 'A', "101.85", "250", "BETA", 1, Moment{2026, 12, 14, 10, 8, 0, 0}},
+          {4, 'A', "101.75", "300", "BETA", 1, Moment{2026, 12, 14, 10, 9, 30, 0}},
+          {5, 'B', "101.25", "500", "ALFA", 1, Moment{2026, 12, 14, 10, 5, 0, 0}},
+          {6, 'B', "101.10", "800", "GAMMA", 1, Moment{2026, 12, 14, 10, 4, 0, 0}},
+          {7, 'B', "101", "300", "BETA", 1, Moment{2026, 12, 14, 10, 4, 30, 0}},
+          {8, 'B', "100.75", "1000", "DELTA", 1, Moment{2026, 12, 14, 10, 3, 10, 0}}});
+    pane->m_bar.RefreshStale();
+    pane->Invalidate(TRUE);
+    List().Invalidate(FALSE);
+    Pump();
+    QTest::qWait(50);
+    EXPECT_EQ(Data().AskCount(), 4);
+    SaveScreenshot(host.GetWidget(), QStringLiteral("aggregated-orders-pane.png"));
+    SetTableServices(nullptr);
+    g_pAppColorTable = nullptr;
+    agg_colors::Load();
+}
+
+}  // namespace
