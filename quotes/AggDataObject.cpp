@@ -390,6 +390,8 @@ void CAggDataObject::ResetLadder()
     m_dBestBid = 0;
     m_askBands.fill(0);
     m_bidBands.fill(0);
+    m_sideVolume.fill(0);
+    m_sideZeroPriced.fill(0);
     m_indicator.owner = this;
 }
 
@@ -498,12 +500,96 @@ void CAggDataObject::RecomputeBands()
     TableLock lock(Lock());
     m_askBands.fill(0);
     m_bidBands.fill(0);
-    for (const CAggItem& row : m_rows)
+    m_sideVolume.fill(0);
+    m_sideZeroPriced.fill(0);
+    for (const CAggItem& row : m_rows) {
         AddToBand(row);
+        CountRow(row, 1);
+    }
+}
+
+void CAggDataObject::CountRow(const CAggItem& row, int sign)
+{
+    if (!row.IsAskOrBid() || row.IsStopRow())
+        return;
+    const std::size_t side = row.type == 'A' ? 0 : 1;
+    m_sideVolume[side] += sign * static_cast<std::int64_t>(AggNumber(row.qty, kBcdQuantity));
+    if (row.m_dPrice == 0)
+        m_sideZeroPriced[side] += sign;
+}
+
+bool CAggDataObject::RecomputeNearBest()
+{
+    const int asks = m_nAskCount.load();
+    const int count = static_cast<int>(m_rows.size());
+    if (!m_bSynchronized || !m_bInOrder || m_sideZeroPriced[0] != 0 || m_sideZeroPriced[1] != 0 || asks < 0 ||
+        asks > count || count == 0)
+        return false;
+    // The asks are rows 0 .. asks - 1 only while every row is of one instrument.
+    if (m_rows[0].issueID != m_rows[static_cast<std::size_t>(count - 1)].issueID ||
+        (asks > 0 && m_rows[static_cast<std::size_t>(asks - 1)].type != 'A') ||
+        (asks < count && m_rows[static_cast<std::size_t>(asks)].type == 'A'))
+        return false;
+    const auto row = [this](int i) -> const CAggItem& { return m_rows[static_cast<std::size_t>(i)]; };
+    int firstBid = asks;
+    while (firstBid < count && row(firstBid).type != 'B')
+        ++firstBid;
+    // Stop asks sit above the others and stop bids below: the best rows are the counted rows nearest
+    // the indicator row.
+    double ask = kAggNoAsk;
+    for (int i = asks - 1; i >= 0; --i)
+        if (!row(i).IsStopRow()) {
+            ask = row(i).m_dPrice;
+            break;
+        }
+    double bid = 0;
+    for (int i = firstBid; i < count && row(i).type == 'B'; ++i)
+        if (!row(i).IsStopRow()) {
+            bid = row(i).m_dPrice;
+            break;
+        }
+    m_dBestBid = bid;
+    m_dBestAsk = ask < 0.001 ? bid : ask;
+    m_askBands.fill(0);
+    m_bidBands.fill(0);
+    // Prices rise away from the indicator row among the asks and fall among the bids; the first row
+    // five band widths beyond the best ends the walk (rows below a best bid that serves as the ask
+    // reference lie outside too, but do not end it).
+    for (int i = asks - 1; i >= 0; --i) {
+        const CAggItem& r = row(i);
+        if (r.IsStopRow())
+            continue;
+        if (GetBandLevel(r.m_dPrice, true) == 5) {
+            if (r.m_dPrice > m_dBestAsk)
+                break;
+            continue;
+        }
+        AddToBand(r);
+    }
+    for (int i = firstBid; i < count && row(i).type == 'B'; ++i) {
+        const CAggItem& r = row(i);
+        if (r.IsStopRow())
+            continue;
+        if (GetBandLevel(r.m_dPrice, false) == 5) {
+            if (r.m_dPrice < m_dBestBid)
+                break;
+            continue;
+        }
+        AddToBand(r);
+    }
+    for (std::size_t side = 0; side < 2; ++side) {
+        auto& bands = side == 0 ? m_askBands : m_bidBands;
+        bands[5] = m_sideVolume[side];
+        for (std::size_t level = 0; level < 5; ++level)
+            bands[5] -= bands[level];
+    }
+    return true;
 }
 
 void CAggDataObject::RecomputeAll()
 {
+    if (RecomputeNearBest())
+        return;
     RecomputeBest();
     if (m_dBestAsk < 0.001)
         m_dBestAsk = m_dBestBid;
@@ -547,6 +633,7 @@ void CAggDataObject::InsertItem(const CAggItem& item)
     if (row.type == 'A')
         ++m_nAskCount;
     Base::InsertItem(row);
+    CountRow(row, 1);
     if (row.IsAskOrBid() && !row.IsStopRow()) {
         double ask = m_dBestAsk;
         double bid = m_dBestBid;
@@ -577,6 +664,9 @@ void CAggDataObject::UpdateItem(const CAggItem& item)
     CAggItem old;
     const bool held = CopyItemById(row.id, old);
     Base::UpdateItem(row);
+    if (held)
+        CountRow(old, -1);
+    CountRow(row, 1);
     // An update of a row not held inserts it: the count stays the number of asks held.
     m_nAskCount += (row.type == 'A' ? 1 : 0) - (held && old.type == 'A' ? 1 : 0);
     const bool oldCounts = held && old.IsAskOrBid() && !old.IsStopRow();
@@ -610,6 +700,7 @@ void CAggDataObject::DeleteItem(const CAggItem& item)
     if (old.type == 'A')
         --m_nAskCount;
     Base::DeleteItem(old);
+    CountRow(old, -1);
     if (old.IsAskOrBid() && !old.IsStopRow()) {
         if (IsAtBest(old)) {
             RecomputeAll();

@@ -186,8 +186,15 @@ private:
     bool IsAtBest(const CAggItem& row) const;
     CAggItem Prepared(const CAggItem& item);
     void RefreshInstrument() const;
-    // Best prices again over every row (an ask reference below 0.001 becomes the best bid), then the bands.
+    // Best prices again (an ask reference below 0.001 becomes the best bid), then the bands.
     void RecomputeAll();
+    // The same from the ends of the sorted sides: the best price is the non-stop row nearest the
+    // indicator row, and only the rows within five band widths of it are walked; band 5 is what the
+    // side holds besides. False (nothing done) while the rows are not known to be in order or a side
+    // holds a row priced 0, whose place the order leaves open.
+    bool RecomputeNearBest();
+    // The quantity and the zero-priced rows of the side a counted row adds (sign 1) or leaves (-1).
+    void CountRow(const CAggItem& row, int sign);
 
     CAggItem m_indicator;
     std::atomic<int> m_bViewStop{0};
@@ -196,6 +203,9 @@ private:
     // 64-bit: a sum of sixteen-digit quantities does not fit 32 bits.
     std::array<std::int64_t, 6> m_askBands{};
     std::array<std::int64_t, 6> m_bidBands{};
+    // Per side (asks, bids), over the rows that count: the quantity held and the rows priced 0.
+    std::array<std::int64_t, 2> m_sideVolume{};
+    std::array<int, 2> m_sideZeroPriced{};
     std::atomic<CAggDetailDlg*> m_pDetailDlg{nullptr};
     LockedValue<Hwnd> m_hListWnd;
     std::atomic<int> m_bViewAsQuote{0};
