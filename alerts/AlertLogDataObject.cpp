@@ -45,7 +45,7 @@ bool CAlertLogDataObject::SelectItem(int row)
     if (!m_pEngine)
         return false;
     CAlertsDataLock log(m_pEngine->Log());
-    const std::vector<CAlertRecord>& records = m_pEngine->Log().records;
+    const auto& records = m_pEngine->Log().records;
     if (row < 0 || static_cast<std::size_t>(row) >= records.size())
         return false;
     m_record = records[records.size() - 1 - static_cast<std::size_t>(row)];

@@ -4,20 +4,20 @@
 
 #include <chrono>
 
-void CAlertsDataEnv::Lock()
+void CAlertsGate::Lock()
 {
     const std::thread::id me = std::this_thread::get_id();
     if (m_owner.load(std::memory_order_acquire) == me) {
         ++m_depth;
         return;
     }
-    if (!m_gate.try_acquire_for(std::chrono::milliseconds(kWaitMs)))
+    if (!m_gate.try_lock_for(std::chrono::milliseconds(kWaitMs)))
         throw XHandle(6, 316, "::CAlertsDataEnv");
     m_owner.store(me, std::memory_order_release);
     m_depth = 1;
 }
 
-void CAlertsDataEnv::Unlock()
+void CAlertsGate::Unlock()
 {
     // An unlock by a thread that does not hold the gate would open it under its holder.
     if (!IsLockedByMe())
@@ -25,5 +25,5 @@ void CAlertsDataEnv::Unlock()
     if (--m_depth > 0)
         return;
     m_owner.store(std::thread::id{}, std::memory_order_release);
-    m_gate.release();
+    m_gate.unlock();
 }

@@ -5,18 +5,20 @@
 #include "alerts/AlertRecord.h"
 
 #include <atomic>
-#include <semaphore>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
 
-class CAlertsDataEnv {
+// The gate of a shared list.
+class CAlertsGate {
 public:
     // How long Lock waits before it gives up with XHandle kind 6.
     static constexpr int kWaitMs = 1000;
 
-    CAlertsDataEnv() = default;
-    CAlertsDataEnv(const CAlertsDataEnv&) = delete;
-    CAlertsDataEnv& operator=(const CAlertsDataEnv&) = delete;
+    CAlertsGate() = default;
+    CAlertsGate(const CAlertsGate&) = delete;
+    CAlertsGate& operator=(const CAlertsGate&) = delete;
 
     // Takes the gate; the holder takes nothing again and only its outermost Unlock releases it. Throws
     // XHandle kind 6 (line 316, "::CAlertsDataEnv") when another thread holds it past the wait.
@@ -25,23 +27,36 @@ public:
     // Whether the calling thread holds the gate.
     bool IsLockedByMe() const { return m_owner.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
-    // Read and changed only under the gate.
-    std::vector<CAlertRecord> records;
-
 private:
-    std::binary_semaphore m_gate{1};
+    // A timed mutex, not a semaphore: the library's timed semaphore wait polls with sleeps that grow
+    // with the wait (up to 64 ms), so a waiter would miss a gate that opens and closes many times a
+    // second; the mutex wakes its waiter when the holder lets go.
+    std::timed_mutex m_gate;
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;  // the holder's nested locks; touched only by the holder
 };
 
+template <class Records>
+class TAlertsList : public CAlertsGate {
+public:
+    // Read and changed only under the gate.
+    Records records;
+};
+
+// The rules: edited in place and replaced whole.
+using CAlertsDataEnv = TAlertsList<std::vector<CAlertRecord>>;
+// The alerts in the box and the log: they grow one alert at a time, the log to tens of thousands in
+// a busy run; a deque never moves the alerts already filed while a firing holds the gates.
+using CAlertsFiledList = TAlertsList<std::deque<CAlertRecord>>;
+
 // Holds a list's gate for a scope.
 class CAlertsDataLock {
 public:
-    explicit CAlertsDataLock(CAlertsDataEnv& list) : m_list(list) { m_list.Lock(); }
+    explicit CAlertsDataLock(CAlertsGate& list) : m_list(list) { m_list.Lock(); }
     ~CAlertsDataLock() { m_list.Unlock(); }
     CAlertsDataLock(const CAlertsDataLock&) = delete;
     CAlertsDataLock& operator=(const CAlertsDataLock&) = delete;
 
 private:
-    CAlertsDataEnv& m_list;
+    CAlertsGate& m_list;
 };

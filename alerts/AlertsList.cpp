@@ -38,6 +38,8 @@ void PlayAlertSound(const QString&) {}
 CAlertsListWnd::CAlertsListWnd() : m_nRowHeight(ListFontRowHeight())
 {
     MapMessage(kAlertsBoxWake, [this](WPARAM, LPARAM) {
+        // Cleared first: a firing from now on posts again, so none is left without its repaint.
+        m_bWakePending.store(false);
         SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
         return LRESULT(0);
     });
@@ -50,7 +52,12 @@ void CAlertsListWnd::Wake()
             SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
         return;
     }
-    ::PostMessage(m_hBox.load(), kAlertsBoxWake);
+    // One wake in the queue at a time: a burst of firings would otherwise flood the user-interface
+    // thread with posts that all set the same timer.
+    if (m_bWakePending.exchange(true))
+        return;
+    if (!::PostMessage(m_hBox.load(), kAlertsBoxWake))
+        m_bWakePending.store(false);
 }
 
 BOOL CAlertsListWnd::CreateBox(UINT id, Window* parent, const RECT& rect)
@@ -163,26 +170,8 @@ void CAlertsListImpl::SaveSettings()
 
 void CAlertsListImpl::FireAlert(const CAlertRecord& alert)
 {
-    // The kind comes from a rule that may have been read from an edited file.
-    if (!IsAlertKind(alert.m_nType))
-        return;
-    {
-        // The registry before any gate, as on the stream threads (held there already): the log views
-        // are told under it.
-        TableLock registry(m_pIssues->Lock());
-        CAlertsDataLock fired(m_fired);
-        CAlertsDataLock log(m_log);
-        const std::lock_guard engine(m_engineLock);
-        if (static_cast<std::size_t>(alert.m_nType) > m_kinds.size())
-            return;  // before the kinds are loaded
-        CAlertRecord filed = alert;
-        filed.m_strTypeName = m_kinds[static_cast<std::size_t>(alert.m_nType) - 1].first;
-        m_fired.records.push_back(filed);
-        PlayAlertSound(filed.m_strSound);
-        m_log.records.push_back(std::move(filed));
-        NotifyLogViews();
-    }
-    m_box.Wake();
+    std::vector<CAlertRecord> one{alert};
+    FireAll(one);
 }
 
 void CAlertsListImpl::NotifyLogViews()
@@ -210,10 +199,36 @@ void CAlertsListImpl::RemoveLogView(CAlertLogDataObject* view)
     m_logViews.erase(view);
 }
 
-void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& fired)
+void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
 {
-    for (const CAlertRecord& alert : fired)
-        FireAlert(alert);
+    if (alerts.empty())
+        return;
+    std::vector<QString> sounds;
+    {
+        // The registry before any gate, as on the stream threads (held there already): the log views
+        // are told under it. One pass files every alert of an evaluation and tells the views once.
+        TableLock registry(m_pIssues->Lock());
+        CAlertsDataLock fired(m_fired);
+        CAlertsDataLock log(m_log);
+        const std::lock_guard engine(m_engineLock);
+        for (CAlertRecord& alert : alerts) {
+            // The kind comes from a rule that may have been read from an edited file; before the
+            // kinds are loaded no kind is known.
+            if (!IsAlertKind(alert.m_nType) || static_cast<std::size_t>(alert.m_nType) > m_kinds.size())
+                continue;
+            alert.m_strTypeName = m_kinds[static_cast<std::size_t>(alert.m_nType) - 1].first;
+            m_fired.records.push_back(alert);
+            sounds.push_back(alert.m_strSound);
+            m_log.records.push_back(std::move(alert));
+        }
+        if (sounds.empty())
+            return;
+        NotifyLogViews();
+    }
+    // Neither the player nor the box's wake needs a gate: both follow once the gates are open.
+    for (const QString& sound : sounds)
+        PlayAlertSound(sound);
+    m_box.Wake();
 }
 
 void CAlertsListImpl::LogSkippedEvaluation(const char* table, int rowId, const XHandle& error)

@@ -40,12 +40,14 @@ public:
     // One row high becomes one pixel high and back, the bottom edge kept; then WM_SIZE (restored, the
     // parent's client size) is posted to the parent so that it lays its children out again.
     void ToggleBox();
-    // Sets the repaint timer (500 ms) when the box has a window; from another thread by a post.
+    // Sets the repaint timer (500 ms) when the box has a window; from another thread by a post, of
+    // which at most one waits in the queue.
     void Wake();
 
 private:
     int m_nRowHeight;
     std::atomic<Hwnd> m_hBox{};  // read by the threads that fire
+    std::atomic<bool> m_bWakePending{false};  // a wake is posted and not yet handled
 };
 
 // Plays a fired alert's sound file; nothing yet.
@@ -107,8 +109,8 @@ public:
     int OpenAlert(int kind, CDataDriver* records);
 
     CAlertsDataEnv& Rules() { return m_alerts; }
-    CAlertsDataEnv& Fired() { return m_fired; }
-    CAlertsDataEnv& Log() { return m_log; }
+    CAlertsFiledList& Fired() { return m_fired; }
+    CAlertsFiledList& Log() { return m_log; }
     // Kind k's (name, description) at index k-1.
     const std::vector<std::pair<QString, QString>>& GetKinds() const { return m_kinds; }
     const std::set<QString>& GetSoundNames() const { return m_soundNames; }
@@ -127,13 +129,14 @@ public:
     int GetSkippedEvaluations() const { return m_nSkipped.load(); }
 
 private:
-    // Files the alerts one evaluation fired, with the rules' gate held.
-    void FireAll(std::vector<CAlertRecord>& fired);
+    // Files the alerts of one evaluation (each as FireAlert does, their records moved into the
+    // lists) under the gates once, then plays their sounds and wakes the box.
+    void FireAll(std::vector<CAlertRecord>& alerts);
     void LogSkippedEvaluation(const char* table, int rowId, const XHandle& error);
 
     CAlertsDataEnv m_alerts;
-    CAlertsDataEnv m_fired;
-    CAlertsDataEnv m_log;
+    CAlertsFiledList m_fired;
+    CAlertsFiledList m_log;
     std::atomic<int> m_nHvnBit{4};  // read by the stream threads
     QString m_edition;
     QString m_mmProperty = QStringLiteral("BLUE");

@@ -7,7 +7,8 @@
 // Then the burst: 10,000 quote changes a second for ten seconds from the sandbox through the real
 // stream, 1,000 rules of every kind (one firm-activity rule matching every tenth change), while the
 // user-interface thread runs the alert box and a probe log window that reads the log on every
-// change it is told of. Printed: evaluation time per change (mean, 99th percentile), alerts a
+// change it is told of. Printed: evaluation time per change (mean, 99th percentile; and the 99th
+// percentile of the stream thread's processor time, which a busy machine does not inflate), alerts a
 // second, the longest stall of the user-interface thread (aim: 16 ms), the longest wait for the
 // rules' gate on the stream thread (aim: 1 ms), and how long the stream took to catch up.
 #include "Anchors.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -162,6 +164,15 @@ void BM_QuoteChangeApplied(benchmark::State& state) { BM_QuoteChangeChecked(stat
 
 using AlertBenchClock = std::chrono::steady_clock;
 
+// The stream thread's own processor time: on a busy machine the wall time of a walk includes the
+// time the thread waited for a processor.
+double AlertBenchThreadCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 // Hands the quote table's changes to the engine, timing the wait for the rules' gate and the walk.
 class AlertBenchTimingSink : public IAlertRuleSink {
 public:
@@ -173,11 +184,14 @@ public:
         const auto start = AlertBenchClock::now();
         CAlertsDataLock rules(engine_.Rules());
         const auto gate = AlertBenchClock::now();
+        const double cpuBefore = AlertBenchThreadCpuMicros();
         engine_.CheckQuoteRules(code, quote, previous);
+        const double cpu = AlertBenchThreadCpuMicros() - cpuBefore;
         const auto end = AlertBenchClock::now();
         std::lock_guard lock(mutex_);
         waits_.push_back(std::chrono::duration<double, std::micro>(gate - start).count());
         walks_.push_back(std::chrono::duration<double, std::micro>(end - gate).count());
+        cpu_.push_back(cpu);
         seen_.fetch_add(1);
     }
     std::vector<double> Waits()
@@ -190,6 +204,11 @@ public:
         std::lock_guard lock(mutex_);
         return walks_;
     }
+    std::vector<double> Cpu()
+    {
+        std::lock_guard lock(mutex_);
+        return cpu_;
+    }
     std::atomic<std::size_t> seen_{0};
 
 private:
@@ -197,6 +216,7 @@ private:
     std::mutex mutex_;
     std::vector<double> waits_;
     std::vector<double> walks_;
+    std::vector<double> cpu_;
 };
 
 // Stands in for the alert log window: told of a change, it reads the count and a screenful of rows.
@@ -315,6 +335,9 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["changes_per_s"] = static_cast<double>(sent) / seconds;
         state.counters["eval_mean_us"] = walks.empty() ? 0 : total / static_cast<double>(walks.size());
         state.counters["eval_p99_us"] = walks.empty() ? 0 : walks[walks.size() * 99 / 100];
+        std::vector<double> cpu = sink.Cpu();
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["eval_cpu_p99_us"] = cpu.empty() ? 0 : cpu[cpu.size() * 99 / 100];
         state.counters["alerts_per_s"] = static_cast<double>(fired) / seconds;
         state.counters["worst_ui_stall_ms"] = std::chrono::duration<double, std::milli>(worstStall).count();
         state.counters["worst_gate_wait_us"] = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());

@@ -107,7 +107,7 @@ protected:
     std::vector<CAlertRecord> Log()
     {
         CAlertsDataLock lock(Engine().Log());
-        return Engine().Log().records;
+        return {Engine().Log().records.begin(), Engine().Log().records.end()};
     }
     // The alerts fired until one with the sentinel's caption, which is left out.
     std::vector<CAlertRecord> FiredUntil(const QString& sentinel)
@@ -212,6 +212,48 @@ TEST_F(AlertEngineLive, PriceRulesFireOnChangedSidesInBidAskTradeOrderAndSingleS
             EXPECT_EQ(Engine().Rules().records.back().m_bEnabled, 0u) << c.what << ": a single-shot rule is disarmed";
         }
     }
+}
+
+TEST_F(AlertEngineLive, RowsOfATablesLoadFireNothingAndChangesAfterItsSynchronizationDo)
+{
+    // Rows that would fire if a load handed them over: marked sides of NWND, a quote of ALFA, a news
+    // item naming ABC; in the tables before the rules on them exist. The news table keeps nothing:
+    // the item's arrival shows as its own alert, which is then cleared.
+    SetRules({NewsRule(Selection("ABC"))});
+    ChangeIssue(kNwnd, {{"bid_change_alert", "U"}, {"ask_change_alert", "D"}, {"trade_change", "U"}});
+    const std::uint32_t quote = Insert("Quote", {{"type", "B"}, {"issue_name", "NWND"}, {"firm_name", "ALFA"},
+                                                 {"price", "100.00000"}, {"qty", "10"}, {"visible", "1"}});
+    Insert("News", {{"source_id", "WIRE"}, {"subject", "ABC shares up"}, {"body", ""}, {"priority", "0"}});
+    ASSERT_TRUE(EvalEventually([&] {
+        CAlertIssueItem nwnd(QStringLiteral("NWND"));
+        return Engine().Prices().Find(nwnd) && nwnd.trade.change == 'U' &&
+               Engine().Quotes().FindIndexById(static_cast<int>(quote)) >= 0 && Log().size() == 1;
+    }));
+    {
+        CAlertsDataLock log(Engine().Log());
+        Engine().Log().records.clear();
+    }
+    CAlertRecord alfa = Rule(kAlertFirmActivity, "NWND", 1 | 2 | 4 | 8 | 16 | 32);
+    alfa.m_Firm = Selection("ALFA");
+    SetRules({Rule(kAlertPriceChange, "ACME", kAlertLastTrade),
+              Rule(kAlertPriceChange, "NWND", kAlertBestBid | kAlertBestAsk | kAlertLastTrade), alfa,
+              NewsRule(Selection("ABC"))});
+
+    // Reopened, as when the data server returns: the rows come again as a load.
+    for (CFEDataObject* table : std::initializer_list<CFEDataObject*>{&Engine().Prices(), &Engine().Quotes(),
+                                                                       &Engine().News()}) {
+        table->Close();
+        table->Open(1);
+        ASSERT_TRUE(table->WaitSynchronized(20000));
+    }
+    ASSERT_GE(Engine().Quotes().FindIndexById(static_cast<int>(quote)), 0);
+    ChangeIssue(kAcme, {{"trade_change", "U"}});
+    EXPECT_EQ(Views(FiredUntil(QStringLiteral("ACME"))), std::vector<FiredView>{}) << "the load fired";
+
+    ChangeIssue(kNwnd, {{"trade_change", "U"}});
+    ChangeIssue(kAcme, {{"trade_change", "U"}});
+    EXPECT_EQ(Views(FiredUntil(QStringLiteral("ACME"))),
+              (std::vector<FiredView>{{"NWND", kAlertLastTrade, IDB_ALERT_PRICECHANGE_RISE, 1}}));
 }
 
 TEST_F(AlertEngineLive, APriceAlertCarriesItsTextsCellsAndLogTexts)
@@ -498,6 +540,17 @@ TEST_F(AlertEngineLive, AnAttachedLogViewShowsTheLogNewestFirstAndTheEngineEndDe
     ASSERT_TRUE(view.SelectItem(0));
     EXPECT_EQ(view.GetCurrentRecord().m_strCaption, QStringLiteral("second"));
     EXPECT_FALSE(view.SelectItem(2));
+
+    // A row firing on its three sides is filed in one pass: the view hears of it once.
+    SetRules({Rule(kAlertPriceChange, "NWND", kAlertBestBid | kAlertBestAsk | kAlertLastTrade)});
+    ChangeIssue(kNwnd, {{"bid_change_alert", "U"}, {"ask_change_alert", "U"}, {"trade_change", "U"}});
+    ASSERT_TRUE(EvalEventually([&] { return view.GetCount() == 5; }));
+    int told = 0;
+    {
+        TableLock rows(view.Lock());  // the stream thread tells the view under it
+        told = resets;
+    }
+    EXPECT_EQ(told, 4);
 
     EXPECT_NO_THROW(list.reset());
     EXPECT_EQ(view.GetEngine(), nullptr);

@@ -8,8 +8,13 @@
 
 #include "platform/os/Profile.h"
 #include "platform/ui/WinDefs.h"
+#include "platform/ui/post/Post.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -88,7 +93,7 @@ TEST(AlertsEngine, FiringWithoutABoxWindowFilesTheAlertAndSetsNoTimer)
     engine.Create();
     engine.FireAlert(AFiredTargetPrice());
 
-    for (CAlertsDataEnv* filed : {&engine.Fired(), &engine.Log()}) {
+    for (CAlertsFiledList* filed : {&engine.Fired(), &engine.Log()}) {
         ASSERT_EQ(filed->records.size(), 1u);
         EXPECT_EQ(filed->records[0].m_strTypeName, engine.GetKinds()[1].first);
         EXPECT_EQ(filed->records[0].m_nObjectId, 17);
@@ -97,16 +102,48 @@ TEST(AlertsEngine, FiringWithoutABoxWindowFilesTheAlertAndSetsNoTimer)
     EXPECT_FALSE(engine.GetBox().KillTimer(1));
 }
 
-TEST(AlertsEngine, FiringWakesTheBoxWhenItsWindowExists)
-{
+// An engine started with its box window under a strip.
+class AlertsEngineWithBox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.Create(QString(), QStringLiteral("strip"), WS_OVERLAPPED, RECT{0, 0, 400, 300}, nullptr, 0));
+        ASSERT_TRUE(list.CreateBox(7, &parent, RECT{0, 200, 400, 300}));
+        engine.Create();
+    }
+
     ScopedUserSettings settings;
     Window parent;
-    ASSERT_TRUE(parent.Create(QString(), QStringLiteral("strip"), WS_OVERLAPPED, RECT{0, 0, 400, 300}, nullptr, 0));
     CAlertsList list;
-    ASSERT_TRUE(list.CreateBox(7, &parent, RECT{0, 200, 400, 300}));
     CAlertsListImpl& engine = list.GetImpl();
-    engine.Create();
+};
+
+TEST_F(AlertsEngineWithBox, FiringWakesTheBoxWhenItsWindowExists)
+{
     engine.FireAlert(AFiredTargetPrice());
+    EXPECT_TRUE(engine.GetBox().KillTimer(1));
+}
+
+TEST_F(AlertsEngineWithBox, FiringsOfAStreamThreadLeaveOneWakeOfTheBoxWaitingAtATime)
+{
+    QCoreApplication::processEvents();
+    const std::size_t before = PendingPostCount();
+    const auto fireFromAnotherThread = [&](int count) {
+        std::thread([&] {
+            for (int i = 0; i < count; ++i)
+                engine.FireAlert(AFiredTargetPrice());
+        }).join();
+    };
+
+    fireFromAnotherThread(200);
+    EXPECT_EQ(PendingPostCount(), before + 1);
+    EXPECT_EQ(engine.Log().records.size(), 200u) << "every alert is filed";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine.GetBox().KillTimer(1)) << "the one wake set the repaint timer";
+
+    fireFromAnotherThread(3);
+    EXPECT_EQ(PendingPostCount(), before + 1) << "a firing after the wake is handled wakes the box again";
+    QCoreApplication::processEvents();
     EXPECT_TRUE(engine.GetBox().KillTimer(1));
 }
 
