@@ -1,14 +1,17 @@
 // Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
-// pages (their drop test, then their readers when it accepts) and handed to them as the shell hands
-// records over; the News filter panel's reader and the News window's take the same records. Nothing fails,
-// nothing is sent, and a page never takes an own-order id its own list does not show.
+// pages and the two-sided quote (their drop test, then their readers when it accepts) and handed to them
+// as the shell hands records over; the News filter panel's reader and the News window's take the same
+// records. Nothing fails, nothing is sent, and a page never takes an own-order id its own list does not
+// show.
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsFilterDlg.h"
 #include "news/NewsWnd.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/StockBuyOrderDlg.h"
+#include "orders/QuoteDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/resources/PortfolioSymbols.h"
+#include "orders/resources/QuoteUpdateSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 
 #include "toolkit/ToolkitTableServices.h"
@@ -16,6 +19,7 @@
 #include "link/AddressWatch.h"
 #include "link/DSDataSource.h"
 #include "platform/ui/ControlStyles.h"
+#include "platform/ui/ModalHook.h"
 #include "tables/DataDriver.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/IssuesWideDataObject.h"
@@ -57,13 +61,17 @@ struct PrefillEnvironment {
     PrefillClipboard clipboard;
     Window host;
     std::unique_ptr<CStockOrderDlg> pages[2];
+    std::unique_ptr<CQuoteDlg> quote;
     std::unique_ptr<CNewsFilterDlg> panel;
+    // The quote dialog's refusal of a gateway order is a message box: answered at once.
+    ScopedModalHook boxes{[](ModalRequest&) -> ModalAnswer { return IDOK; }};
 
     PrefillEnvironment()
     {
         SetTableServices(&services);
         RegisterStockOrderResources();
         RegisterPortfolioResources();
+        RegisterQuoteUpdateResources();
         struct Row {
             const char* name;
             std::uint32_t type;
@@ -114,6 +122,9 @@ struct PrefillEnvironment {
         for (auto& page : pages)
             if (!page->Create(&host))
                 std::abort();
+        quote = std::make_unique<CQuoteDlg>(&anonym, IDD_STOCK_UPDATE, registry);
+        if (!quote->Create(&host))
+            std::abort();
         RegisterNewsChartIpoResources();
         panel = std::make_unique<CNewsFilterDlg>(registry);
         if (!panel->Create(IDD_NEWS_FILTER, &host))
@@ -149,6 +160,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (page->m_nOwnOrderId != 0) {
             std::fprintf(stderr, "a record gave the page own-order id %d its list does not show\n",
                          page->m_nOwnOrderId);
+            std::abort();
+        }
+    }
+    env.quote->ResetQuoteDialog();
+    if (env.quote->CanAcceptData(nullptr, 0, 0, 0))
+        env.quote->DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+    if (loads) {
+        CDataDriver handed = records;
+        env.quote->OnDataDropped(&handed, 0, 0);
+    }
+    for (const bool bid : {true, false}) {
+        if (env.quote->GetSide(bid).model.m_nBoundId != 0) {
+            std::fprintf(stderr, "a record bound the quote's side to own-order id %d its table does not hold\n",
+                         env.quote->GetSide(bid).model.m_nBoundId);
             std::abort();
         }
     }

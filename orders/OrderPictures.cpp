@@ -27,6 +27,11 @@ QImage OrderButtonPicture(UINT id)
         p.setBrush(QColor(0xC0, 0x00, 0x00));
         p.drawPolygon(QPolygon({QPoint(1, 2), QPoint(11, 2), QPoint(6, 11)}));
         break;
+    case kOrderPictureOwnOrders:
+        p.setBrush(QColor(0x20, 0x40, 0x90));
+        for (int y : {2, 5, 8})
+            p.drawRect(1, y, 10, 2);
+        break;
     default:
         p.setBrush(QColor(0x80, 0x50, 0x20));
         p.drawRect(1, 4, 10, 7);

@@ -7,6 +7,7 @@
 #include "orders/ConvertCurrencyValue.h"
 #include "orders/NamedBox.h"
 #include "orders/OrderHelpers.h"
+#include "orders/RecordFields.h"
 #include "orders/YieldRequest.h"
 #include "orders/resources/StockOrderSymbols.h"
 
@@ -30,49 +31,6 @@ constexpr std::uint32_t kPrefillHvn = 0x4;
 // The quote's "moment" is its delivery days as they stand.
 constexpr std::uint32_t kPrefillDaysAsMoment = 0x100000;
 
-// A whole number of the record: an integer column as it is, any other as its text; 0 when missing.
-std::int32_t PrefillInt(const CDataDriver& records, const char* name)
-{
-    const int column = records.FindColumn(QString::fromLatin1(name));
-    if (column < 0)
-        return 0;
-    if (IsIntColumn(records.GetColumnProperty(1, column))) {
-        std::int32_t value = 0;
-        records.GetInt(0, column, value);
-        return value;
-    }
-    return records.GetCellText(0, column).trimmed().toInt();
-}
-
-QString PrefillText(const CDataDriver& records, const char* name)
-{
-    return records.GetCellText(0, records.FindColumn(QString::fromLatin1(name)));
-}
-
-// A decimal of the record in the format asked for: a column of that format as it is, any other by its
-// text; zero when missing or not a number of that format.
-void PrefillDecimal(const CDataDriver& records, const char* name, std::uint8_t* value, BcdFormat format)
-{
-    SetBcdZero(value, format);
-    const int column = records.FindColumn(QString::fromLatin1(name));
-    if (column < 0)
-        return;
-    if (records.GetColumnProperty(1, column) == static_cast<std::int32_t>(format)) {
-        records.GetBCD(0, column, value, format);
-        return;
-    }
-    const QByteArray text = records.GetCellText(0, column).trimmed().toLatin1();
-    if (text.isEmpty() || BcdFromTextA(value, format, text.constData()) != 0)
-        SetBcdZero(value, format);
-}
-
-Moment PrefillMoment(const CDataDriver& records, const char* name)
-{
-    Moment moment{};
-    records.GetMoment(0, records.FindColumn(QString::fromLatin1(name)), moment);
-    return moment;
-}
-
 bool PrefillIs(const QString& text, const char* name) { return text == QLatin1String(name); }
 
 }  // namespace
@@ -87,13 +45,13 @@ BOOL CStockOrderDlg::CanAcceptData(const RecordDataObject* data, DWORD keyState,
 bool CStockOrderDlg::AcceptsRecord(const CDataDriver& records) const
 {
     if (PrefillIs(records.ClassTag(), "class_CQuoteItem")) {
-        const std::int32_t ask = PrefillInt(records, "is_Ask");
+        const std::int32_t ask = RecordInt(records, "is_Ask");
         if ((ask == 1 && !IsSellPage()) || (ask == 0 && IsSellPage()))
             return false;
     }
     if (!m_issueCombo.GetSafeHwnd())
         return false;
-    return FindComboKey(PrefillText(records, "issue_name"), m_issueCombo) >= 0;
+    return FindComboKey(RecordText(records, "issue_name"), m_issueCombo) >= 0;
 }
 
 int CStockOrderDlg::OnDataDropped(CDataDriver* records, int, int)
@@ -134,15 +92,15 @@ void CStockOrderDlg::PrefillBookQuote(const CDataDriver& records, bool& convertS
 {
     CQuoteData& order = m_quote.m_order;
     m_strStatus.clear();
-    m_strIssue = PrefillText(records, "issue_name");
-    NameRecordOrder(PrefillText(records, "firm_name") == g_strLoginName1.Get() ? PrefillInt(records, "id") : 0);
+    m_strIssue = RecordText(records, "issue_name");
+    NameRecordOrder(RecordText(records, "firm_name") == g_strLoginName1.Get() ? RecordInt(records, "id") : 0);
     PrefillNamedBox();
     // The book's price is the instrument's own: the page shows it in that currency.
-    PrefillDecimal(records, "price", order.price, kBcdPrice);
-    order.type_wks = PrefillInt(records, "type_wks");
-    order.paycond = PrefillText(records, "paycond");
-    const std::int32_t days = PrefillInt(records, "moment");
-    const QString dcc = PrefillText(records, "dcc");
+    RecordDecimal(records, "price", order.price, kBcdPrice);
+    order.type_wks = RecordInt(records, "type_wks");
+    order.paycond = RecordText(records, "paycond");
+    const std::int32_t days = RecordInt(records, "moment");
+    const QString dcc = RecordText(records, "dcc");
     CIssuesWideItem issue(m_strIssue);
     const bool daysAsMoment = LookupIssue(issue) && (issue.type & kPrefillDaysAsMoment);
     // The export puts the pay-condition letter before the regime: the regime is the second letter.
@@ -150,58 +108,58 @@ void CStockOrderDlg::PrefillBookQuote(const CDataDriver& records, bool& convertS
         order.delivery_text = dcc.mid(1, 1);
     else
         order.delivery_text = QString::number(static_cast<std::uint32_t>(days));
-    PrefillDecimal(records, "qty", order.qty, kBcdQuantity);
-    PrefillDecimal(records, "res_qty", order.res_qty, kBcdQuantity);
-    order.memo = PrefillText(records, "memo");
-    m_strSettlPair = PrefillText(records, "settl_pair");
-    order.order_type = PrefillInt(records, "order_type");
-    order.catalyst = PrefillInt(records, "catalyst");
+    RecordDecimal(records, "qty", order.qty, kBcdQuantity);
+    RecordDecimal(records, "res_qty", order.res_qty, kBcdQuantity);
+    order.memo = RecordText(records, "memo");
+    m_strSettlPair = RecordText(records, "settl_pair");
+    order.order_type = RecordInt(records, "order_type");
+    order.catalyst = RecordInt(records, "catalyst");
     if (order.order_type == 1)
         order.memo.clear();
     m_bCS = order.order_type == 2 ? 1 : 0;
     m_quote.m_bMarket = order.order_type == 1 || order.order_type == 2 ? 0 : 1;
     m_quote.m_bStop = order.catalyst != 1 ? 1 : 0;
     if (order.catalyst == 0)
-        PrefillDecimal(records, "act_price", order.act_price, kBcdPrice);
+        RecordDecimal(records, "act_price", order.act_price, kBcdPrice);
     else
         SetBcdZero(order.act_price, kBcdPrice);
     convertStop = order.catalyst == 0;
-    order.all_non = PrefillInt(records, "all_non");
-    order.visible = PrefillInt(records, "visible");
+    order.all_non = RecordInt(records, "all_non");
+    order.visible = RecordInt(records, "visible");
 }
 
 void CStockOrderDlg::PrefillOwnQuote(const CDataDriver& records, const QString& before, bool& convertPrice,
                                      bool& convertStop)
 {
     CQuoteData& order = m_quote.m_order;
-    m_strIssue = PrefillText(records, "issue_name");
+    m_strIssue = RecordText(records, "issue_name");
     PrefillNamedBox();
     if (m_strIssue != before) {
         const std::int32_t visible = order.visible;
         ClearOrderForm();
         order.visible = visible;
     }
-    PrefillDecimal(records, IsSellPage() ? "ask_price" : "bid_price", order.price, kBcdPrice);
+    RecordDecimal(records, IsSellPage() ? "ask_price" : "bid_price", order.price, kBcdPrice);
     convertPrice = true;
-    const bool ownFirm = PrefillText(records, "firm_name") == g_strLoginName1.Get();
-    NameRecordOrder(ownFirm ? PrefillInt(records, IsSellPage() ? "ask_id" : "bid_id") : 0);
-    order.order_type = PrefillInt(records, "order_type");
-    order.catalyst = PrefillInt(records, "catalyst");
+    const bool ownFirm = RecordText(records, "firm_name") == g_strLoginName1.Get();
+    NameRecordOrder(ownFirm ? RecordInt(records, IsSellPage() ? "ask_id" : "bid_id") : 0);
+    order.order_type = RecordInt(records, "order_type");
+    order.catalyst = RecordInt(records, "catalyst");
     m_bCS = order.order_type == 2 ? 1 : 0;
     m_quote.SyncKindFlags(0);
     if (order.catalyst == 0)
-        PrefillDecimal(records, "act_price", order.act_price, kBcdPrice);
+        RecordDecimal(records, "act_price", order.act_price, kBcdPrice);
     else
         SetBcdZero(order.act_price, kBcdPrice);
     convertStop = order.catalyst == 0;
-    m_strSettlPair = PrefillText(records, "settl_pair");
-    order.all_non = PrefillInt(records, "all_non");
-    order.visible = PrefillInt(records, "visible");
+    m_strSettlPair = RecordText(records, "settl_pair");
+    order.all_non = RecordInt(records, "all_non");
+    order.visible = RecordInt(records, "visible");
 }
 
 void CStockOrderDlg::PrefillInstrumentOf(const CDataDriver& records, const QString& before)
 {
-    const QString name = PrefillText(records, "issue_name");
+    const QString name = RecordText(records, "issue_name");
     m_strStatus.clear();
     if (name != before)
         ResetDialog();
@@ -213,7 +171,7 @@ void CStockOrderDlg::PrefillInstrument(const CDataDriver& records, const QString
 {
     PrefillInstrumentOf(records, before);
     if (PrefillIs(records.ClassTag(), "class_CMMItem") || PrefillIs(records.ClassTag(), "class_CMVItem")) {
-        PrefillDecimal(records, IsSellPage() ? "ask_price" : "bid_price", m_quote.m_order.price, kBcdPrice);
+        RecordDecimal(records, IsSellPage() ? "ask_price" : "bid_price", m_quote.m_order.price, kBcdPrice);
         convertPrice = true;
     }
 }
@@ -223,32 +181,32 @@ void CStockOrderDlg::PrefillTrade(const CDataDriver& records, const QString& bef
     CQuoteData& order = m_quote.m_order;
     PrefillInstrumentOf(records, before);
     if (PrefillIs(records.ClassTag(), "class_CReportItem")) {
-        const bool sell = PrefillText(records, "action").startsWith(QLatin1Char('S'));
+        const bool sell = RecordText(records, "action").startsWith(QLatin1Char('S'));
         if (sell != IsSellPage())
             return;
-        PrefillDecimal(records, "price", order.price, kBcdPrice);
+        RecordDecimal(records, "price", order.price, kBcdPrice);
         convertPrice = true;
-        PrefillDecimal(records, "qty", order.qty, kBcdQuantity);
-        const QString dcc = PrefillText(records, "dcc");
+        RecordDecimal(records, "qty", order.qty, kBcdQuantity);
+        const QString dcc = RecordText(records, "dcc");
         if (!dcc.isEmpty() && !dcc.startsWith(QLatin1Char(' '))) {
             order.delivery_text = dcc.left(1);
         } else {
-            const int days = CountSettlementDays(false, PrefillMoment(records, "trade_moment"),
-                                                 PrefillMoment(records, "settlement_date"));
+            const int days = CountSettlementDays(false, RecordMoment(records, "trade_moment"),
+                                                 RecordMoment(records, "settlement_date"));
             order.delivery_text = QString::number(std::max(days, 0));
         }
     } else if (PrefillIs(records.ClassTag(), "class_CTradeItem")) {
-        PrefillDecimal(records, "price", order.price, kBcdPrice);
+        RecordDecimal(records, "price", order.price, kBcdPrice);
         convertPrice = true;
-        PrefillDecimal(records, "qty", order.qty, kBcdQuantity);
+        RecordDecimal(records, "qty", order.qty, kBcdQuantity);
     }
 }
 
 void CStockOrderDlg::PrefillReply(const CDataDriver& records)
 {
     SaveControls();
-    m_strStatus = PrefillText(records, "Reply");
-    m_bFailed = PrefillInt(records, "Severity") != 0;
+    m_strStatus = RecordText(records, "Reply");
+    m_bFailed = RecordInt(records, "Severity") != 0;
     RefreshDialog();
     LoadControls();
     if (GetSafeHwnd())

@@ -127,4 +127,22 @@ protected:
     Window host;
 };
 
+// The listing of NWND, "A", known to the order check while it lives: rules named "A" apply to NWND.
+class ListingA {
+public:
+    explicit ListingA(StreamRegistry& registry) : listings_(registry)
+    {
+        CControlPropertyItem listing(QStringLiteral("list-A"), QStringLiteral("t_rules"));
+        listing.id = 1;
+        listings_.InsertItem(listing);
+        g_pListingDataObjectDS = &listings_;
+    }
+    ~ListingA() { g_pListingDataObjectDS = nullptr; }
+    ListingA(const ListingA&) = delete;
+    ListingA& operator=(const ListingA&) = delete;
+
+private:
+    WholeTable<CListingDataObjectDS> listings_;
+};
+
 }  // namespace order_page_test

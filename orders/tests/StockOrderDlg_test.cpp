@@ -57,6 +57,7 @@ namespace stock_order_test {
 using namespace quote_test;
 using quote_test::WaitUntil;
 using toolkit_base_test::TestMainFrame;
+using order_page_test::ListingA;
 
 Moment StockOrderTestClock() { return Moment{2026, 12, 14, 10, 10, 0, 0}; }
 
@@ -716,24 +717,6 @@ std::size_t VoiceBeepsDuring(SandboxExchange& exchange, const std::function<void
     EXPECT_TRUE(WaitUntil([&] { return count(link_msg::VoiceMode) > marks; }));
     return count(link_msg::VoiceBeep) - beeps;
 }
-
-// The listing of NWND, "A", known to the order check while it lives: rules named "A" apply to NWND.
-class ListingA {
-public:
-    explicit ListingA(StreamRegistry& registry) : listings_(registry)
-    {
-        CControlPropertyItem listing(QStringLiteral("list-A"), QStringLiteral("t_rules"));
-        listing.id = 1;
-        listings_.InsertItem(listing);
-        g_pListingDataObjectDS = &listings_;
-    }
-    ~ListingA() { g_pListingDataObjectDS = nullptr; }
-    ListingA(const ListingA&) = delete;
-    ListingA& operator=(const ListingA&) = delete;
-
-private:
-    WholeTable<CListingDataObjectDS> listings_;
-};
 
 // The pages sending for real: the firm's record, the signer's session, the order dialogs' clock and a
 // rules file of the test's own directory.

@@ -6,6 +6,7 @@
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/QuickOrderSymbols.h"
+#include "orders/resources/QuoteUpdateSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
@@ -25,4 +26,5 @@ void RegisterSubsystemResources()
     RegisterGroupDialogResources();
     RegisterAssignDlgResources();
     RegisterQuickOrderResources();
+    RegisterQuoteUpdateResources();
 }

@@ -8,6 +8,7 @@
 #include "shell/admin/RegistryWnd.h"
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
+#include "orders/StockUpdateDlg.h"
 #include "trades/TradeDlg.h"
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
@@ -76,6 +77,14 @@ std::unique_ptr<Window> MakeTradePage(const PageContext& context, Window* strip,
     return page;
 }
 
+std::unique_ptr<Window> MakeQuoteUpdatePage(const PageContext& context, Window* strip, UINT, const QString& caption)
+{
+    auto page = std::make_unique<CStockUpdateDlg>(context.registry);
+    if (!page->Create(strip, caption))
+        return nullptr;
+    return page;
+}
+
 // --- stand-ins of the upper strip's pages: what is missing (empty: the tab's caption), help context,
 // new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
 // (none: a stand-in keeps no settings that the real page would find)
@@ -106,8 +115,6 @@ const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrop
 // --- stand-ins of the lower strip's entry pages
 constexpr SIZE kEntryMinSize{220, 60};
 
-const StandInPage kStockUpdateDlg{u"", 15, ID_WINDOW_STOCK_UPDATE, u"", kIssueTradeQuoteDrops,
-                                  kEntryMinSize, u"", 138};
 const StandInPage kRepoReportDlg{u"", 16, ID_WINDOW_REPO, u"", kRepoReportDrops, kEntryMinSize, u"",
                                  140};
 const StandInPage kMarketMakingDlg{u"", 16, ID_WINDOW_MARKETMAKING, u"", kMarketMakingDrops,
@@ -166,7 +173,7 @@ const std::vector<LowerPageRow>& LowerPageRows()
 {
     // name, command, maker, stand-in, help context, entry kind, window id
     static const std::vector<LowerPageRow> rows = {
-        {u"Quote Update", ID_WINDOW_STOCK_UPDATE, nullptr, &kStockUpdateDlg, 15, 1, 0},
+        {u"Quote Update", ID_WINDOW_STOCK_UPDATE, &MakeQuoteUpdatePage, nullptr, 15, 1, 0},
         {u"Buy Order", ID_WINDOW_LO_STOCK_BUY_ORDER, &MakeOrderPage<CStockBuyOrderDlg>, nullptr, -1, 4, 0},
         {u"Sell Order", ID_WINDOW_LO_STOCK_SELL_ORDER, &MakeOrderPage<CStockSellOrderDlg>, nullptr, -1, 3, 0},
         {u"Trade Report", ID_WINDOW_TRADE, &MakeTradePage, nullptr, 16, 2, 0},

@@ -95,8 +95,11 @@ DialogTemplate FavoritesTemplate()
     return d;
 }
 
+constexpr UINT kEntryKeysAskOrders = 5675;
+constexpr UINT kEntryKeysBidOrders = 5674;
+
 // The entry dialogs' favourite keys: Alt with a digit for an instrument, Ctrl for a customer, on either
-// row of digits; Ctrl+I and Ctrl+K for the pickers.
+// row of digits; Ctrl+I and Ctrl+K for the pickers; Ctrl+A and Ctrl+B for the quote dialog's lists.
 AcceleratorResource EntryKeys()
 {
     AcceleratorResource table;
@@ -112,6 +115,9 @@ AcceleratorResource EntryKeys()
     }
     table.entries.push_back({FVIRTKEY | FCONTROL, 'I', static_cast<WORD>(ID_FAVORITES_INSTR)});
     table.entries.push_back({FVIRTKEY | FCONTROL, 'K', static_cast<WORD>(ID_FAVORITES_CUST)});
+    // The quote dialog's own-order lists, ask and bid; the other pages that load the table ignore them.
+    table.entries.push_back({FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(kEntryKeysAskOrders)});
+    table.entries.push_back({FVIRTKEY | FCONTROL, 'B', static_cast<WORD>(kEntryKeysBidOrders)});
     return table;
 }
 

@@ -2,6 +2,7 @@
 // the middle bar's two places, the alert engine's settings and handler, WM_MAIN_FORWARD, the Window-menu
 // items, the font registry and the Confirmed Trades times.
 #include "orders/StockOrderDlg.h"
+#include "orders/StockUpdateDlg.h"
 #include "trades/TradeDlg.h"
 #include "shell/panes/Pane1.h"
 #include "shell/panes/Pane2.h"
@@ -299,7 +300,9 @@ TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Abov
         auto* order = dynamic_cast<CStockOrderDlg*>(page);
         auto* standIn = dynamic_cast<CStandInDlg*>(page);
         auto* trade = dynamic_cast<CTradeDlg*>(page);
-        ASSERT_TRUE(order || standIn || trade) << kind;
+        auto* quote = dynamic_cast<CStockUpdateDlg*>(page);
+        ASSERT_TRUE(order || standIn || trade || quote) << kind;
+        EXPECT_EQ(quote != nullptr, kind == 1) << kind;
         EXPECT_EQ(trade != nullptr, kind == 2) << kind;
         EXPECT_EQ(order != nullptr, kind == 3 || kind == 4) << kind;
         const int drops = standIn ? standIn->GetDroppedCount() : 0;

@@ -3,6 +3,7 @@
 // entry pages opened with records, the tab colours and the stand-ins of the pages not built yet.
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
+#include "orders/StockUpdateDlg.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "trades/TradeDlg.h"
 #include "shell/panes/TabLoWnd.h"
@@ -108,6 +109,13 @@ const StandInDrops* DropsOf(Window* page)
     if (auto* order = dynamic_cast<CStockOrderDlg*>(page)) {
         orderDrops = StandInDrops();
         orderDrops.count = order->m_bFilledFromRecord ? 1 : 0;
+        return &orderDrops;
+    }
+    // The Quote Update page takes a record of its own instruments and refuses any other in its status
+    // lines: either way it was handed the record.
+    if (auto* quote = dynamic_cast<CStockUpdateDlg*>(page)) {
+        orderDrops = StandInDrops();
+        orderDrops.count = quote->m_strIssue.isEmpty() && quote->GetSide(true).status.isEmpty() ? 0 : 1;
         return &orderDrops;
     }
     if (auto* window = dynamic_cast<CStandInWnd*>(page))
@@ -575,7 +583,7 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
         const StandInDrops* drops = DropsOf(current);
         ASSERT_NE(drops, nullptr);
         EXPECT_EQ(drops->count, c.drops);
-        if (c.drops && !dynamic_cast<CStockOrderDlg*>(current)) {
+        if (c.drops && !dynamic_cast<CStockOrderDlg*>(current) && !dynamic_cast<CStockUpdateDlg*>(current)) {
             EXPECT_EQ(drops->table, QStringLiteral("Quote"));
             EXPECT_EQ(drops->rows, 1);
         }
@@ -645,13 +653,17 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
         auto* order = dynamic_cast<CStockOrderDlg*>(lower->GetPageByName(c.page));
-        CDataDriver records = order ? BidRecords("NWND", "101.25") : QuoteRecords("ZAVOD1");
+        auto* quote = dynamic_cast<CStockUpdateDlg*>(lower->GetPageByName(c.page));
+        // The order pages take only instruments of their lists.
+        CDataDriver records = order || quote ? BidRecords("NWND", "101.25") : QuoteRecords("ZAVOD1");
         records.SetTableName(QString::fromLatin1(c.table));
         records.SetClassTag(QString::fromLatin1(c.classTag));
         if (order) {
             Window* combo = order->GetDlgItem(IDC_SO_INSTRUMENT);
             ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("NWND"), *combo) >= 0; }));
         }
+        if (quote)
+            ASSERT_TRUE(WaitUntil([&] { return quote->IsListed(QStringLiteral("NWND")); }));
         ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
         EXPECT_TRUE(route(c.command));
         EXPECT_TRUE(route(ID_EDIT_PASTE));
@@ -660,8 +672,8 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
             continue;  // real: it comes forward with the record
         const StandInDrops* drops = DropsOf(lower->GetCurrentPage());
         EXPECT_EQ(drops->count, 1);
-        if (order) {
-            EXPECT_EQ(order->m_strIssue, QStringLiteral("NWND")) << "the quote filled the page";
+        if (order || quote) {
+            EXPECT_EQ(order ? order->m_strIssue : quote->m_strIssue, QStringLiteral("NWND")) << "the record filled the page";
         } else {
             EXPECT_EQ(drops->table, QString::fromLatin1(c.table));
         }

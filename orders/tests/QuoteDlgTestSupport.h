@@ -1,0 +1,264 @@
+#pragma once
+// The Quote Update page over the sandbox: the reference tables it reads, the firm's customers, a page made
+// and its instrument list loaded, records as the lists export them, and the controls driven by id.
+#include "orders/StockUpdateDlg.h"
+#include "orders/tests/OrderPageTestSupport.h"
+#include "orders/resources/PortfolioSymbols.h"
+#include "orders/resources/QuoteUpdateSymbols.h"
+
+#include "toolkit/ToolkitRecordTransfer.h"
+#include "toolkit/controls/ComboKeys.h"
+#include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/resources/CustomerChoiceSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/support/FakeShellServices.h"
+
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/post/Post.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "sandbox/SandboxExchange.h"
+#include "tables/DataDriver.h"
+#include "tables/DefaultCustomer.h"
+#include "tables/Firm.h"
+#include "tables/OwnQuoteItem.h"
+#include "tables/QuoteDataSource.h"
+#include "tables/RecordTransfer.h"
+#include "tables/tests/QuoteTestSupport.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace quote_dlg_test {
+
+using quote_test::WaitUntil;
+
+inline bool SameDecimal(const std::uint8_t* value, BcdFormat format, const char* text)
+{
+    std::uint8_t expected[16] = {};
+    EXPECT_EQ(BcdFromTextA(expected, format, text), 0u) << text;
+    return CompareBcd(value, format, expected, format) == 0;
+}
+
+inline std::string DecimalText(const std::uint8_t* value, BcdFormat format)
+{
+    char text[80] = {};
+    BcdToTextA(text, value, format);
+    return text;
+}
+
+// A row of the order book as its list exports it.
+struct BookRow {
+    const char* issue = "NWND";
+    char side = 'B';
+    const char* firm = "BETA";
+    std::int32_t id = 2;
+    const char* price = "101.00000";
+    const char* qty = "300";
+    std::int32_t days = 2;
+    const char* dcc = "";
+    const char* pair = "BET01";
+    std::int32_t typeWks = 0;
+};
+
+inline CDataDriver Export(const BookRow& q)
+{
+    CDumbQuoteItem item;
+    item.type = q.side;
+    item.id = q.id;
+    item.issue_name = QString::fromLatin1(q.issue);
+    item.firm_name = QString::fromLatin1(q.firm);
+    BcdFromTextA(item.price, kBcdPrice, q.price);
+    BcdFromTextA(item.qty, kBcdQuantity, q.qty);
+    item.paycond = 'U';
+    item.delivery_days = q.days;
+    item.dcc = QString::fromLatin1(q.dcc);
+    item.settl_pair = QString::fromLatin1(q.pair);
+    item.order_type = 1;
+    item.catalyst = 1;
+    item.visible = 1;
+    item.type_wks = q.typeWks;
+    item.leave = 65000;
+    CDataDriver records;
+    item.ExportRecord(records, nullptr);
+    return records;
+}
+
+inline CDataDriver ExportFirmMinder(const char* issue, const char* firm, std::uint32_t bidId, std::uint32_t askId,
+                             const char* bid, const char* ask)
+{
+    COwnQuoteItem item;
+    item.issue_name = QString::fromLatin1(issue);
+    item.firm_name = QString::fromLatin1(firm);
+    item.bid_id = bidId;
+    item.ask_id = askId;
+    BcdFromTextA(item.bid_price, kBcdPrice, bid);
+    BcdFromTextA(item.ask_price, kBcdPrice, ask);
+    item.order_type = 1;
+    item.catalyst = 1;
+    item.visible = 1;
+    CDataDriver records;
+    item.ExportRecord(records, 0);
+    return records;
+}
+
+// An instrument row of an alert: the inside prices and sizes.
+inline CDataDriver AlertInstrument(const char* issue)
+{
+    CDataDriver records;
+    records.SetTableName(QStringLiteral("Issue"));
+    records.SetClassTag(QStringLiteral("Alert"));
+    const int name = records.AddColumn(QStringLiteral("issue_name"), kColTextA, 0, 0);
+    const char* const decimals[4] = {"bid_inside_price", "bid_inside_size", "ask_inside_price", "ask_inside_size"};
+    const char* const values[4] = {"54.05", "70", "54.45", "90"};
+    int columns[4];
+    for (int i = 0; i < 4; ++i)
+        columns[i] = records.AddColumn(QString::fromLatin1(decimals[i]), kColTextA, 0, 0);
+    records.AddRows(1);
+    records.SetString(0, name, QString::fromLatin1(issue));
+    for (int i = 0; i < 4; ++i)
+        records.SetString(0, columns[i], QString::fromLatin1(values[i]));
+    return records;
+}
+
+// An instrument record naming its instrument in one column only.
+inline CDataDriver NamedRecord(const char* column, const char* name)
+{
+    CDataDriver records;
+    records.SetTableName(QStringLiteral("Issue"));
+    const int c = records.AddColumn(QString::fromLatin1(column), kColTextA, 0, 0);
+    records.AddRows(1);
+    records.SetString(0, c, QString::fromLatin1(name));
+    return records;
+}
+
+struct DraggedRecords : RecordDataObject {
+    std::optional<DataBlock> block;
+    std::optional<DataBlock> GetRecordBlock() const override { return block; }
+};
+
+class QuoteDlgTest : public order_page_test::OrderPageSandboxTest {
+protected:
+    void SetUp() override
+    {
+        OrderPageSandboxTest::SetUp();
+        RegisterQuoteUpdateResources();
+        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
+        ASSERT_TRUE(WaitUntil([&] { return firms->IsSynchronized(); }));
+        g_pParticipantsDataObject = firms.get();
+        WriteSetting("CustomersFilter", "A", "ALF01;ALF02;");
+        WriteSetting("DefaultCustomers", "A", "ALF01");
+        customers = std::make_unique<CCustomersFilter>();
+        g_pCustomersFilter = customers.get();
+        for (const char* letter : {"U", "E"})
+            InsertRegistry("bl_pay_condition", letter, letter[0] == 'U' ? "USD" : "EUR");
+        SetRecordTransfer(&transfer);
+    }
+    void TearDown() override
+    {
+        pages.clear();
+        SetRecordTransfer(nullptr);
+        g_pCustomersFilter = nullptr;
+        customers.reset();
+        g_pParticipantsDataObject = nullptr;
+        firms.reset();
+        OrderPageSandboxTest::TearDown();
+    }
+
+    void InsertRegistry(const char* section, const char* name, const char* value)
+    {
+        std::string error;
+        EXPECT_TRUE(Exchange().InsertRow(
+            "Registry", {{"section", section}, {"item_name", name}, {"item_value", value}, {"area", " "}}, nullptr,
+            &error))
+            << error;
+    }
+    // An own order of ALFA in the book; its id.
+    std::uint32_t InsertOwnOrder(const char* issue, char side, const char* price, const char* qty, int leave = 1)
+    {
+        const std::string issueId = issue == std::string("NWND") ? "1" : "2";
+        std::uint32_t id = 0;
+        std::string error;
+        EXPECT_TRUE(Exchange().InsertRow(
+            "Quote",
+            {{"moment", "2026/12/14 10:07:00.00"}, {"type", std::string(1, side)}, {"issueID", issueId},
+             {"issue_name", issue}, {"firmID", "1"}, {"firm_name", "ALFA"}, {"wks", "trader1"}, {"price", price},
+             {"qty", qty}, {"res_qty", "0"}, {"init_qty", qty}, {"paycond", "U"}, {"delivery_days", "2"},
+             {"settl_pair", "ALF02"}, {"visible", "1"}, {"lstg", "A"}, {"order_type", "1"}, {"catalyst", "1"},
+             {"leave", std::to_string(leave)}, {"type_wks", "0"}, {"e_s", "0"}},
+            &id, &error))
+            << error;
+        return id;
+    }
+
+    CStockUpdateDlg& MakePage()
+    {
+        auto page = std::make_unique<CStockUpdateDlg>(registry);
+        EXPECT_TRUE(page->Create(&host));
+        page->MoveWindow(0, 0, 1000, 220);
+        Window* combo = page->GetDlgItem(IDC_QU_INSTRUMENT);
+        EXPECT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("ACME"), *combo) >= 0; }));
+        pages.push_back(std::move(page));
+        return *pages.back();
+    }
+    static void Select(CStockUpdateDlg& page, const char* name)
+    {
+        Window* combo = page.GetDlgItem(IDC_QU_INSTRUMENT);
+        SelectComboKey(QString::fromLatin1(name), *combo);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QU_INSTRUMENT, CBN_SELCHANGE),
+                         static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+    }
+    // The instrument chosen and applied as the combo's timer applies it, its own orders loaded.
+    static void Choose(CStockUpdateDlg& page, const char* name)
+    {
+        Select(page, name);
+        page.SendMessage(WM_TIMER, kQuoteInstrumentTimer);
+        Settle(page);
+    }
+    // Waits until both sides' own orders of the instrument have loaded and the page has heard it.
+    static void Settle(CStockUpdateDlg& page)
+    {
+        for (const bool bid : {true, false}) {
+            CMyQuoteDataObject& own = page.GetSide(bid).model.OwnOrders();
+            ASSERT_TRUE(WaitUntil([&] {
+                const TableLock lock = own.LockRows();
+                return own.IsSynchronized() && own.m_strIssue == page.m_strIssue;
+            }));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return PendingPostCount() == 0 && !page.GetLoadRequest().pending; }));
+    }
+    // The page shown and its window active, so that its controls take the focus.
+    void ShowActive(CStockUpdateDlg& page)
+    {
+        host.ShowWindow(SW_SHOW);
+        page.ShowWindow(SW_SHOW);
+        host.GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    }
+    static bool Enabled(CStockUpdateDlg& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    static QString Text(CStockUpdateDlg& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
+    static void Press(CStockUpdateDlg& page, int id)
+    {
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         static_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd().ToParam()));
+    }
+    static std::int32_t Bound(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_nBoundId; }
+    static CQuoteData& Form(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_order; }
+    // Edit > Paste on the page, as the main window routes it.
+    void Paste(CStockUpdateDlg& page, const CDataDriver& records)
+    {
+        ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
+        page.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    }
+
+    FakeShellServices shell;
+    CToolkitRecordTransfer transfer;
+    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
+    std::unique_ptr<CCustomersFilter> customers;
+    std::vector<std::unique_ptr<CStockUpdateDlg>> pages;
+};
+
+}  // namespace quote_dlg_test
