@@ -662,8 +662,9 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
             Window* combo = order->GetDlgItem(IDC_SO_INSTRUMENT);
             ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("NWND"), *combo) >= 0; }));
         }
-        if (quote)
+        if (quote) {
             ASSERT_TRUE(WaitUntil([&] { return quote->IsListed(QStringLiteral("NWND")); }));
+        }
         ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
         EXPECT_TRUE(route(c.command));
         EXPECT_TRUE(route(ID_EDIT_PASTE));
