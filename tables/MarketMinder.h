@@ -7,20 +7,15 @@ class CMMDataObject : public CMarketDataObject<CMMItem> {
 public:
     using CMarketDataObject<CMMItem>::CMarketDataObject;
 
-    // Appends the row unless its instrument is listed already or the list refuses it; tells no
-    // listener (the callers do). True when added.
-    bool AddItem(const CMMItem& row);
-    // Replaces the rows by the saved list n; instruments no longer known are skipped.
+    // Replaces the rows by the saved list n; instruments no longer known, or auctions, are skipped.
     void LoadList(int n);
     // Writes the rows as list n and removes the key after the last one.
     void SaveList(int n) const;
 
-    const PasteFormat* GetPasteFormats() const override { return MarketPasteFormats(); }
-    bool AllowMultiRowPaste() const override { return true; }
-    // Adds the pasted instruments; an unknown or auction instrument ends the paste with 0.
-    int OnPaste(CDataDriver& container, int a, int b) override;
+    // Bid and Ask coloured by their change while it is recent.
+    COLORREF GetCellTextColor(int row, int column) const override;
 
-private:
-    // The instrument, looked up, as a market minder row; false when unknown or an auction.
-    bool MakeRow(const QString& name, CMMItem& row) const;
+protected:
+    // The first unknown or auction instrument ends a paste with 0.
+    bool StopsPasteAtMissing() const override { return true; }
 };

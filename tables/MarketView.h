@@ -2,11 +2,13 @@
 // The rows of the market view and the market minder: an instrument with the quantities of all its
 // bids and asks, each side a small live table of its own on "Quote" shared by every copy of the
 // row through a reference count (the last copy to go closes the stream), plus the table objects
-// that hold the user's chosen instruments and follow them on "Issue".
+// that hold the user's chosen instruments, their cell texts and colours and the one market order.
 #include "link/Bcd.h"
 #include "link/FormatText.h"
 #include "link/Link.h"
 #include "platform/os/CodePage.h"
+#include "tables/CurRate.h"
+#include "tables/DataFilter.h"
 #include "tables/DynamicDataSource.h"
 #include "tables/ExchangeClock.h"
 #include "tables/IssuesWideItem.h"
@@ -14,11 +16,34 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// [MMinder] ColorTime, seconds a change counts as recent.
-extern int g_nMarketMinderColorTime;
-// The market lists' sort direction: 1 ascending, -1 descending, 0 unsorted.
-extern int g_nMarketSortDirection;
+// The sort of every market list: column 0..30 and direction 1 ascending, -1 descending, 0 none
+// (rows keep the order they were added in). One value for the whole program: the Market Minder's
+// headers, the Market View's header and its saved "MVISort" all set it.
+struct MarketSort {
+    int column = 0;
+    int direction = 1;
+};
+extern MarketSort MarketSortState;
+// Seconds a change of a market row counts as recent ([MMinder] ColorTime, [Market View] Color Time).
+extern int MarketColorTime;
+inline constexpr int kMarketColumnCount = 31;
+inline constexpr int kMarketTradesColumn = 23;
+// Takes a column and direction only when both are in range; false keeps the state.
+bool SetMarketSortState(int column, int direction);
+// The state as "MVISort" keeps it: "%d,%d".
+QString MarketSortText();
+// Reads "column,direction" into the state; a text that does not scan, or values out of range, keep it.
+void ReadMarketSortText(const QString& text);
+
+// The colour folder of the market lists ("Market View") and the three colours they use.
+namespace market_colors {
+inline constexpr int kFolder = 53;
+inline constexpr int kText = 5;
+inline constexpr int kUp = 13;
+inline constexpr int kDown = 14;
+}  // namespace market_colors
 
 inline constexpr std::int32_t kResultNotImplemented = static_cast<std::int32_t>(0x80004001);
 
@@ -82,6 +107,15 @@ public:
         TableLock lock(this->Lock());
         m_strIssue = issue;
     }
+    // The quantities of every quote held, summed under the table lock (the stream adds rows on its
+    // own thread).
+    void SumQuantity(std::uint8_t* sum) const
+    {
+        SetBcdZero(sum, kBcdQuantity);
+        TableLock lock(this->Lock());
+        for (const Item& quote : this->m_rows)
+            AddBcd(sum, kBcdQuantity, sum, kBcdQuantity, quote.qty, kBcdQuantity);
+    }
 
     // Every quote of the instrument on this side, whatever its catalyst and price.
     const char* GetKeyFrom(char* buffer) override { return Bound(buffer, 0, false); }
@@ -106,6 +140,17 @@ private:
 
 using CMVBidSource = TMVQuoteDataSource<CMVQuoteBidItem>;
 using CMVAskSource = TMVQuoteDataSource<CMVQuoteAskItem>;
+
+// What one market row brings to a comparison under one sort column: its group (0 priced, 1 without
+// any rate: after the others), a sub-group (a ratio over a zero base after the ratios) and the
+// value in one reference currency, or the moment.
+struct MarketSortKey {
+    int column = -1;
+    int group = 0;
+    int sub = 0;
+    double value = 0.0;
+    Moment moment{};
+};
 
 class CMVItem : public CIssuesWideItem {
 public:
@@ -134,6 +179,10 @@ public:
     std::int32_t bid_recent = 0;
     std::int32_t ask_recent = 0;
 
+    // The row's key under the last sort, kept while the conversion inputs and the row stay; a copy
+    // starts without it.
+    ConvertedKey<MarketSortKey> m_sortKey;
+
 private:
     void Share(const CMVItem& other);
     void ReleaseSources();
@@ -152,161 +201,340 @@ public:
 // Whether a market row must be repainted: false when any shown value differs.
 bool EqualMarketRows(const CIssuesWideItem& a, const CIssuesWideItem& b);
 
-// The rows of a market list: the user's instruments, kept whatever the Issue stream does, and
-// refreshed from it. Rows are added by paste, drop or a saved list, and leave when deleted.
+// One refresh of a row from the global instruments table and its two quote lists; true when
+// anything the row shows changed. An instrument gone from the table empties Last, Bid and Ask and
+// counts as a change every time.
+bool RefreshMarketRow(CMVItem& row, const Moment& clock);
+
+// The text of a market cell of the row, in the view currency (null: as the instrument is priced).
+// Only the name shows for a row whose price currency has no usable rate.
+QString FormatMarketCell(const CMVItem& row, int column, const CurRate* viewRate);
+// A price of the row: empty for zero; converted into a valid view rate unless the instrument is
+// priced in percent; by the instrument's precision.
+QString FormatMarketPrice(const CurRate* viewRate, const CIssuesWideItem& row, const void* value, BcdFormat format);
+
+// The three colours of the market lists' folder.
+struct MarketColors {
+    COLORREF text = 0;
+    COLORREF up = 0;
+    COLORREF down = 0;
+    void Load();
+};
+// The Market Minder's cell colour: Bid and Ask by their change mark while recent.
+COLORREF MarketMinderCellColor(const CMVItem& row, int column, const MarketColors& colors);
+// The Market View's: a signed figure by its sign; Bid and Ask by their last change mark.
+COLORREF MarketViewCellColor(const CMVItem& row, int column, const MarketColors& colors);
+
+// The key of the row under the column, made now (rates read without waiting for a list's load).
+MarketSortKey MakeMarketSortKey(const CMVItem& row, int column);
+// The key the row keeps under the column and the conversion version, made when it keeps none.
+const MarketSortKey& KeptMarketSortKey(const CMVItem& row, int column, std::uint64_t version);
+// The order of two rows by their keys in the direction: priced rows first, then by the column's
+// value, the name and the record id; rows without a rate by name. Direction 0: never less.
+bool LessMarketKeys(const CMVItem& a, const MarketSortKey& ka, const CMVItem& b, const MarketSortKey& kb,
+                    int direction);
+// The one order of all market rows under MarketSortState (a strict weak ordering).
+bool LessMarketItem(const CMVItem& a, const CMVItem& b);
+
+// The instruments a market list accepts from a paste or drop.
+const PasteFormat* MarketPasteFormats();
+// The instrument of the item's name from the global instruments table; false (cleared but for the
+// name) when it is not there.
+bool LookupMarketIssue(CIssuesWideItem& item);
+
+// The rows of a market list. The user's list holds every instrument added, in order; the shown
+// rows are those Accept lets through, in the market order. No stream is opened: rows are refreshed
+// from the global instruments table by the owning window's timer.
 template <class Item>
 class CMarketDataObject : public TDynamicDataSource<Item> {
 public:
     explicit CMarketDataObject(StreamRegistry& registry = TheStreamRegistry())
         : TDynamicDataSource<Item>("Issue", kIssueWideColumns, "name", registry), m_pRegistry(&registry)
     {
+        // Nothing to wait for: the rows are the user's from the start.
+        this->m_bSynchronized = 1;
+        m_colors.Load();
     }
 
-    // The rows are the user's: a stream restart keeps them.
-    void OnStreamBegin() override {}
-    void OnSynchronized() override { Settle(true); }
-    void OnReplEnd() override { Settle(false); }
-    void OnRowInsert(RowCursor& row) override { Follow(CIssuesWideItem(row)); }
-    void OnRowUpdate(RowCursor& row) override { Follow(CIssuesWideItem(row)); }
+    // Never opened: there is no stream to follow.
+    void Open(int) override {}
+    void Reopen() override {}
+    void OpenSnapshot() override {}
+    void OnRowInsert(RowCursor&) override {}
+    void OnRowUpdate(RowCursor&) override {}
     void OnRowDelete(RowCursor&) override {}
-    // Rows are placed by the add operations and kept in the market order.
     void InsertItem(const Item&) override {}
     void UpdateItem(const Item&) override {}
-
-    virtual bool AcceptItem(const Item& item) const { return !item.name.isEmpty(); }
-    // Appends an accepted row; true when added.
-    bool AddMarketItem(const Item& item)
+    void DeleteItem(const Item&) override {}
+    void OnReplEnd() override
     {
         TableLock lock(this->Lock());
-        if (!AcceptItem(item))
-            return false;
-        this->m_rows.push_back(item);
+        if (this->m_rows.size() > 1)
+            SortRows();
+        this->m_bSynchronized = 1;
+        this->NotifyReset();
+    }
+
+    virtual bool Accept(const Item&) { return true; }
+
+    // Appends the instrument unless the user's list holds its name; shown when accepted. Tells no
+    // listener and does not sort. True when added.
+    bool AddItem(const Item& item)
+    {
+        TableLock lock(this->Lock());
+        for (const Item& listed : m_list)
+            if (listed.name == item.name)
+                return false;
+        m_list.push_back(item);
+        if (Accept(item))
+            this->m_rows.push_back(item);
         return true;
     }
-    // By name, in the market lists' direction; stable.
-    void SortMarketRows()
+    // The shown rows again from the user's list, in its order.
+    void Rebuild()
     {
         TableLock lock(this->Lock());
-        const int direction = g_nMarketSortDirection;
-        this->m_rows.StableSort([direction](const Item& a, const Item& b) {
-            const int c = QString::compare(a.name, b.name, Qt::CaseSensitive);
-            return direction < 0 ? c > 0 : c < 0;
+        this->m_rows.clear();
+        this->NotifyReset();
+        for (const Item& item : m_list)
+            if (Accept(item))
+                this->m_rows.push_back(item);
+    }
+    // Refreshes every shown row; true when anything shown changed.
+    bool Refresh()
+    {
+        const Moment clock = ExchangeClockNow();
+        TableLock lock(this->Lock());
+        bool changed = false;
+        for (auto it = this->m_rows.begin(); it != this->m_rows.end(); ++it) {
+            Item row(*it);
+            if (!RefreshMarketRow(row, clock))
+                continue;
+            changed = true;
+            this->m_rows.Assign(it, row);
+        }
+        return changed;
+    }
+    // Sorts the shown rows by LessMarketItem (direction 0: left as they are). Tells no listener.
+    void SortRows()
+    {
+        TableLock lock(this->Lock());
+        const MarketSort sort = MarketSortState;
+        if (sort.direction == 0 || this->m_rows.size() < 2)
+            return;
+        const std::uint64_t version = ConversionInputsVersion();
+        // Today's trades change without the conversion inputs: counted afresh at each sort.
+        for (Item& row : this->m_rows) {
+            if (sort.column == kMarketTradesColumn)
+                row.m_sortKey = ConvertedKey<MarketSortKey>();
+            KeptMarketSortKey(row, sort.column, version);
+        }
+        this->m_rows.StableSort([&](const Item& a, const Item& b) {
+            return LessMarketKeys(a, KeptMarketSortKey(a, sort.column, version), b,
+                                  KeptMarketSortKey(b, sort.column, version), sort.direction);
         });
     }
-    // Sums each row's bid and ask quantities and refreshes its recent flags; rows that changed
-    // are repainted.
-    void RefreshMarketRows(const Moment& clock)
+    // Sorts and tells the listeners.
+    void SortAndReset()
     {
         TableLock lock(this->Lock());
-        int i = 0;
-        for (auto it = this->m_rows.begin(); it != this->m_rows.end(); ++it, ++i) {
-            Item& row = *it;
-            std::uint8_t bid[8];
-            std::uint8_t ask[8];
-            SumQuantities(row.BidSource(), bid);
-            SumQuantities(row.AskSource(), ask);
-            bool changed = false;
-            if (CompareBcd(bid, kBcdQuantity, row.bid_volume, kBcdQuantity) != 0) {
-                CopyBcd(row.bid_volume, bid, kBcdQuantity);
-                changed = true;
-            }
-            if (CompareBcd(ask, kBcdQuantity, row.ask_volume, kBcdQuantity) != 0) {
-                CopyBcd(row.ask_volume, ask, kBcdQuantity);
-                changed = true;
-            }
-            const std::int32_t flags[] = {row.trade_recent, row.bid_recent, row.ask_recent};
-            row.SetRecentFlags(clock);
-            changed = changed || flags[0] != row.trade_recent || flags[1] != row.bid_recent ||
-                      flags[2] != row.ask_recent;
-            if (changed)
-                this->NotifyRowChanged(i);
-        }
-    }
-    // After a paste: sorted when the lists sort, listeners reset, volumes and flags refreshed.
-    void FinishPaste()
-    {
-        TableLock lock(this->Lock());
-        if (g_nMarketSortDirection != 0)
-            SortMarketRows();
+        SortRows();
         this->NotifyReset();
-        RefreshMarketRows(ExchangeClockNow());
     }
-    // Removing a row lets go of its quote streams (unless a copy still holds them).
+
+    // The user's list, shown or not.
+    std::vector<Item> ListedItems() const
+    {
+        TableLock lock(this->Lock());
+        return m_list;
+    }
+    std::vector<QString> ListedNames() const
+    {
+        TableLock lock(this->Lock());
+        std::vector<QString> names;
+        for (const Item& item : m_list)
+            names.push_back(item.name);
+        return names;
+    }
+    // Empties both the rows and the user's list.
+    void ClearAll()
+    {
+        TableLock lock(this->Lock());
+        m_list.clear();
+        this->m_rows.clear();
+        this->NotifyReset();
+    }
+
+    // --- reads
+    bool Find(Item& item) const override
+    {
+        TableLock lock(this->Lock());
+        const MarketSort sort = MarketSortState;
+        auto equal = [&](const Item& r) { return !LessMarketItem(r, item) && !LessMarketItem(item, r); };
+        if (sort.direction != 0) {
+            const std::uint64_t version = ConversionInputsVersion();
+            const MarketSortKey key = MakeMarketSortKey(item, sort.column);
+            const auto at = this->m_rows.lower_bound(item, [&](const Item& r, const Item& i) {
+                return LessMarketKeys(r, KeptMarketSortKey(r, sort.column, version), i, key, sort.direction);
+            });
+            if (at == this->m_rows.end() || !equal(*at))
+                return false;
+            item = *at;
+            return true;
+        }
+        // Unsorted rows: the row of the instrument.
+        for (const Item& r : this->m_rows)
+            if (r.name == item.name) {
+                item = r;
+                return true;
+            }
+        return false;
+    }
+    int FindByPrefix(const QString& text, int start) const override
+    {
+        TableLock lock(this->Lock());
+        return table_detail::FindName(this->m_rows, start, [](const Item& r) { return r.name; },
+                                      [&](const QString& name) { return name.startsWith(text, Qt::CaseInsensitive); });
+    }
+    void GetCellText(int column, QString& text) const override
+    {
+        TableLock lock(this->Lock());
+        text = FormatMarketCell(this->m_current, column, nullptr);
+    }
+    void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
+    void GetDisplayText(int column, QString& text, const CurRate* rate) const override
+    {
+        TableLock lock(this->Lock());
+        text = FormatMarketCell(this->m_current, column, rate);
+    }
+    QString GetTableName() const override { return QStringLiteral("Issue"); }
+    int GetColorFolder() const override { return market_colors::kFolder; }
+    void LoadColors() override { m_colors.Load(); }
+    COLORREF GetRowTextColor(int row) const override { return this->GetCellTextColor(row, 0); }
+
+    // --- cut and delete
+    // Row i leaves the rows and the first listed instrument of its name the user's list.
     void DeleteRow(int row) override
     {
         TableLock lock(this->Lock());
         if (row < 0 || row >= static_cast<int>(this->m_rows.size()))
             return;
-        if (this->m_current.BidSource() == this->m_rows[static_cast<std::size_t>(row)].BidSource())
-            this->m_current = Item(*this->Registry());
         this->NotifyRowDeleted(row);
-        this->m_rows.erase(this->m_rows.begin() + row);
+        const auto at = this->m_rows.begin() + row;
+        const QString name = at->name;
+        for (auto it = m_list.begin(); it != m_list.end(); ++it)
+            if (it->name == name) {
+                m_list.erase(it);
+                break;
+            }
+        this->m_rows.erase(at);
     }
+    // Highest index first, so that the others keep their places.
     void DeleteRows(RowSet rows, int) override
     {
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
             DeleteRow(*it);
     }
-    bool CanDelete() const override { return true; }
-    void GetCellText(int column, QString& text) const override
+    void CutRow(int row, int mode) override
     {
-        TableLock lock(this->Lock());
-        this->m_current.GetListColumnText(column, text);
+        this->CopyRowToClipboard(row, mode);
+        DeleteRow(row);
     }
-    void GetDisplayText(int column, QString& text) const override { GetCellText(column, text); }
-    QString GetTableName() const override { return QStringLiteral("Issue"); }
+    void CutRows(RowSet rows, int mode) override
+    {
+        this->CopyRowsToClipboard(rows, mode);
+        DeleteRows(rows, mode);
+    }
+    bool CanCut() const override { return this->GetCount() > 0; }
+    bool CanCopy() const override { return this->GetCount() > 0; }
+    bool CanDelete() const override { return this->GetCount() > 0; }
+
+    // --- paste and drop
+    const PasteFormat* GetPasteFormats() const override;
+    bool AllowMultiRowPaste() const override { return true; }
+    // Adds the instruments named by "issue_name"; missing and auction instruments are skipped, or end
+    // the paste with 0 where StopsPasteAtMissing says. Then sorted (unless the direction is 0), reset
+    // and refreshed.
+    int OnPaste(CDataDriver& container, int, int) override
+    {
+        const int column = container.FindColumn(QStringLiteral("issue_name"));
+        int result = column < 0 ? 0 : 1;
+        for (int i = 0; column >= 0 && i < container.GetRowCount(); ++i) {
+            Item row(*m_pRegistry);
+            if (!MakeRow(container.GetCellText(i, column), row)) {
+                if (StopsPasteAtMissing()) {
+                    result = 0;
+                    break;
+                }
+                continue;
+            }
+            AddItem(row);
+        }
+        {
+            TableLock lock(this->Lock());
+            if (MarketSortState.direction != 0)
+                SortRows();
+            this->NotifyReset();
+        }
+        Refresh();
+        return result;
+    }
 
     // Where the rows' quote tables open their streams.
     StreamRegistry* Registry() const { return m_pRegistry; }
 
-private:
-    void Settle(bool first)
+protected:
+    // The instrument, looked up, as a row; false when unknown or an auction instrument.
+    bool MakeRow(const QString& name, Item& row) const
     {
-        TableLock lock(this->Lock());
-        if (this->m_bWaitable)
-            first ? this->m_gates.FreeSynchronized() : this->m_gates.FreeReplicated();
-        this->m_bSynchronized = 1;
-        this->NotifyReset();
+        CIssuesWideItem issue(name);
+        if (name.isEmpty() || !LookupMarketIssue(issue) || issue.IsAuctionIssue())
+            return false;
+        row.SetIssue(issue);
+        return true;
     }
-    // A listed instrument takes the stream's newer values; its quote tables stay, and its recent
-    // flags wait for the refresh on the user-interface thread, which owns the exchange clock.
-    void Follow(const CIssuesWideItem& issue)
+    virtual bool StopsPasteAtMissing() const { return false; }
+    // The row shown at the index, else the current item.
+    const Item& RowOrCurrent(int row) const
     {
-        int i = 0;
-        for (auto it = this->m_rows.begin(); it != this->m_rows.end(); ++it, ++i) {
-            if (it->name != issue.name)
-                continue;
-            const CIssuesWideItem before = *it;
-            // The stream's row id comes with its values: the row is re-filed under it.
-            this->m_rows.Modify(it, [&](Item& row) { static_cast<CIssuesWideItem&>(row) = issue; });
-            if (this->m_bSynchronized && !EqualMarketRows(before, *it))
-                this->NotifyRowChanged(i);
-        }
-    }
-    template <class Source>
-    static void SumQuantities(const Source* source, std::uint8_t* sum)
-    {
-        SetBcdZero(sum, kBcdQuantity);
-        if (!source)
-            return;
-        for (const auto& quote : source->Rows())
-            AddBcd(sum, kBcdQuantity, sum, kBcdQuantity, quote.qty, kBcdQuantity);
+        if (row >= 0 && row < static_cast<int>(this->m_rows.size()))
+            return this->m_rows[static_cast<std::size_t>(row)];
+        return this->m_current;
     }
 
+    std::vector<Item> m_list;
+    MarketColors m_colors;
+
+private:
     StreamRegistry* m_pRegistry;
 };
 
-// The instruments a market list accepts from a paste or drop.
-const PasteFormat* MarketPasteFormats();
+template <class Item>
+const PasteFormat* CMarketDataObject<Item>::GetPasteFormats() const
+{
+    return MarketPasteFormats();
+}
 
-// The market view: instruments pasted or dropped in; missing and auction instruments are skipped.
-class CMVDataObject : public CMarketDataObject<CMVItem> {
+// The Market View's rows: the user's list narrowed by the window's filter.
+class CMVDataObject : public CMarketDataObject<CMVItem>, public ItfFilteredDS {
 public:
     using CMarketDataObject<CMVItem>::CMarketDataObject;
 
-    const PasteFormat* GetPasteFormats() const override { return MarketPasteFormats(); }
-    bool AllowMultiRowPaste() const override { return true; }
-    int OnPaste(CDataDriver& container, int a, int b) override;
+    // The window's filter (not owned; null: every instrument shows).
+    void SetFilter(ItfDataFilter* filter) { m_pFilter = filter; }
+    ItfDataFilter* Filter() const { return m_pFilter; }
+    bool Accept(const CMVItem& item) override;
+    // The rows again under the filter: rebuilt, refreshed, sorted and reset.
+    void Refilter() override;
+    COLORREF GetCellTextColor(int row, int column) const override;
+
+    // [Market View] "Item%d" into the user's list, "Color Time" and "MVISort"; sorted and reset.
+    void LoadList();
+    // The user's list (shown or not) to [Market View] "Item%d", the key after it deleted, and "MVISort".
+    void SaveList() const;
+
+private:
+    ItfDataFilter* m_pFilter = nullptr;
 };
 
 // Compiled once, in the tables library (TableInstances*.cpp).
