@@ -1,5 +1,7 @@
 #include "quotes/resources/QuoteOrderSymbols.h"
 
+#include "quotes/resources/MarketViewSymbols.h"
+
 #include "toolkit/resources/TemplateItems.h"
 
 #include "platform/ui/ControlStyles.h"
@@ -163,4 +165,5 @@ void RegisterQuoteOrderResources()
         {6261, u"Instr,BID,ASK,Workstation"},
         {0xE138, u"Counteroffer\nNew Order"},
     });
+    RegisterMarketViewResources();
 }
