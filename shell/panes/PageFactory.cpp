@@ -14,6 +14,7 @@
 #include "shell/admin/WksWnd.h"
 
 #include "news/EventWnd.h"
+#include "quotes/MarketViewWnd.h"
 #include "news/NewsWnd.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 
@@ -95,8 +96,6 @@ const StandInPage kAggContainer{u"", 1, ID_WINDOW_AGGREGATES, u"", kIssueTradeQu
                                 kStandInMinSize, u"", 112};
 const StandInPage kAllQuotesWnd{u"", 1, ID_WINDOW_ORDERS, u"", kIssueTradeQuoteDrops,
                                 kStandInMinSize, u"", 157};
-const StandInPage kMarketViewWnd{u"", 4, ID_WINDOW_MVIEW, u"Market View", kIssueTradeQuoteDrops,
-                                 kStandInMinSize, u""};
 const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
                                    kStandInMinSize, u"", 144};
 const StandInPage kTradesWnd{u"", 5, ID_WINDOW_TRADES, u"", kIssueTradeQuoteDrops, kStandInMinSize,
@@ -144,7 +143,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Quote Retrieval", ID_WINDOW_QUOTES, nullptr, &kQuoteContainer, 1, 42, true, true},
         {u"Aggregated Orders", ID_WINDOW_AGGREGATES, nullptr, &kAggContainer, 1, 70, false, true},
         {u"Orders", ID_WINDOW_ORDERS, nullptr, &kAllQuotesWnd, 1, 71, true, true},
-        {u"Market View", ID_WINDOW_MVIEW, nullptr, &kMarketViewWnd, 4, 53, true, true},
+        {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, nullptr, 4, 53, true, true},
         {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true, IDD_ISSUEFILTER},
         {u"Firms", ID_WINDOW_PARTICIPANTS, nullptr, &kParticipantsWnd, 4, 46, true, true},
         {u"Trades", ID_WINDOW_TRADES, nullptr, &kTradesWnd, 5, 43, true, true},
