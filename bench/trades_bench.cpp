@@ -4,6 +4,7 @@
 // from one re-sort to the next, and right after a rate changed, when every row converts once.
 // Each prints its time against the re-sort by moment in the same run (x_moment); last, the same
 // sort converting at every comparison, as it was before rows kept their converted prices.
+#include "bench/RegistryRows.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/TradeDataSource.h"
@@ -32,24 +33,6 @@ public:
     }
 };
 
-template <class List, class Item>
-void Fill(List& list, const std::vector<std::pair<const char*, const char*>>& values)
-{
-    TableLock lock(list.Lock());
-    list.Close();
-    list.OnStreamBegin();
-    int id = 1;
-    for (const auto& [code, value] : values) {
-        Item item;
-        item.id = id++;
-        item.section = QString::fromLatin1(Item::kSection);
-        item.item_name = QString::fromLatin1(code);
-        item.item_value = QString::fromLatin1(value);
-        list.InsertItem(item);
-    }
-    list.OnSynchronized();
-}
-
 struct Fixture {
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
@@ -60,8 +43,8 @@ struct Fixture {
 
     Fixture()
     {
-        Fill<CBaseCurrencyDataObject, CBaseCurrencyItem>(base, {{"base", "EUR"}});
-        Fill<CCurrencyDataObject, CCurrencyItem>(currencies, {{"CHF", "0.97"}, {"EUR", "1"}, {"GBP", "1.17"}, {"USD", "0.92"}});
+        FillRegistryRows<CBaseCurrencyDataObject, CBaseCurrencyItem>(base, {{"base", "EUR"}});
+        FillRegistryRows<CCurrencyDataObject, CCurrencyItem>(currencies, {{"CHF", "0.97"}, {"EUR", "1"}, {"GBP", "1.17"}, {"USD", "0.92"}});
         g_pBaseCurrencyDataObject = &base;
         g_pCurrencyDataObject = &currencies;
         std::mt19937 random{11};

@@ -2,7 +2,7 @@
 // pages and the two-sided quote (their drop test, then their readers when it accepts) and handed to them
 // as the shell hands records over; the News filter panel's reader and the News window's take the same
 // records. Nothing fails, nothing is sent, and a page never takes an own-order id its own list does not
-// show.
+// show. The market lists take the same records and list only known instruments, each once.
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsFilterDlg.h"
 #include "news/NewsWnd.h"
@@ -23,12 +23,15 @@
 #include "tables/DataDriver.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/MarketMinder.h"
+#include "tables/MarketView.h"
 #include "tables/RecordTransfer.h"
 #include "tables/TableServices.h"
 #include "tables/WholeTable.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +68,8 @@ struct PrefillEnvironment {
     std::unique_ptr<CNewsFilterDlg> panel;
     // The quote dialog's refusal of a gateway order is a message box: answered at once.
     ScopedModalHook boxes{[](ModalRequest&) -> ModalAnswer { return IDOK; }};
+    WholeTable<CMVDataObject> marketView{registry};
+    WholeTable<CMMDataObject> marketMinder{registry};
 
     PrefillEnvironment()
     {
@@ -189,6 +194,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "a dropped record set more of the news filter than its instrument\n");
             std::abort();
         }
+    }
+    if (loads) {
+        // The market lists: known instruments only, each once, whatever the record claims to be.
+        CFEDataObject* const lists[] = {&env.marketView, &env.marketMinder};
+        for (CFEDataObject* list : lists) {
+            CDataDriver pasted = records;
+            list->OnPaste(pasted, 0, 0);
+        }
+        std::vector<QString> names;
+        for (const CMVItem& row : env.marketView.Rows())
+            names.push_back(row.name);
+        std::sort(names.begin(), names.end());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            CIssuesWideItem issue(names[i]);
+            if (!LookupIssue(issue) || (i > 0 && names[i] == names[i - 1])) {
+                std::fprintf(stderr, "the market view took an unknown or repeated instrument\n");
+                std::abort();
+            }
+        }
+        env.marketView.ClearAll();
+        env.marketMinder.ClearAll();
     }
     QCoreApplication::processEvents();
     return 0;

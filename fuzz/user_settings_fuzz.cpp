@@ -25,10 +25,13 @@
 #include "tables/CurRate.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/DataFilter.h"
+#include "tables/MarketMinder.h"
+#include "tables/MarketView.h"
 #include "tables/ProfileSectionMap.h"
 #include "tables/TableServices.h"
 #include "tables/TradeItem.h"
 #include "tables/ValueText.h"
+#include "tables/WholeTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -373,6 +376,25 @@ void ReadMainFramePaneWidths(const QString&)
 }
 
 using SettingsReader = void (*)(const QString& profile);
+// [Market View] "Item%d", "Color Time" and "MVISort", and the minder's "MM%d" lists: the shared sort
+// stays in range and is written as it is read back.
+void ReadMarketLists(const QString&)
+{
+    MarketSortState = {0, 1};
+    WholeTable<CMVDataObject> view;
+    view.LoadList();
+    Check(MarketSortState.column >= 0 && MarketSortState.column < kMarketColumnCount);
+    Check(MarketSortState.direction >= -1 && MarketSortState.direction <= 1);
+    const MarketSort read = MarketSortState;
+    ReadMarketSortText(MarketSortText());
+    Check(MarketSortState.column == read.column && MarketSortState.direction == read.direction);
+    for (int tab = 0; tab < 4; ++tab) {
+        WholeTable<CMMDataObject> minder;
+        minder.LoadList(tab);
+        Check(minder.GetCount() == static_cast<int>(minder.ListedNames().size()));
+    }
+}
+
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
@@ -392,6 +414,7 @@ const SettingsReader kReaders[] = {
     ReadHiddenIssues,
     ReadMainFramePlacement,
     ReadMainFramePaneWidths,
+    ReadMarketLists,
 };
 
 struct Environment : FuzzApplication {
