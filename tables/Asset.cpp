@@ -173,10 +173,21 @@ CTinyAssetItem::CTinyAssetItem(RowCursor& row) : CFERecordItem(row.GetRowId())
 
 void SetCreditAccounts(const QStringList& codes) { CreditAccounts().Set(codes); }
 
-bool IsCreditAccount(const CAssetBaseItem& item)
+bool IsCreditAccount(const CAssetBaseItem& item) { return IsCreditAccountCode(FieldText(item.accounts)); }
+
+bool IsCreditAccountCode(const QString& code)
 {
-    const QString code = FieldText(item.accounts);
     return !code.isEmpty() && CreditAccounts().Read([&](const QStringList& codes) { return codes.contains(code); });
+}
+
+void AddCreditAccount(const QString& code)
+{
+    if (code.isEmpty())
+        return;
+    CreditAccounts().Update([&](QStringList& codes) {
+        if (!codes.contains(code))
+            codes.append(code);
+    });
 }
 
 void LoadAssetTextColor() { g_assetTextColor = GetTableServices().GetAppColor('B', 5); }

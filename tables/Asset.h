@@ -95,6 +95,9 @@ public:
 // shows its name with "-CL".
 void SetCreditAccounts(const QStringList& codes);
 bool IsCreditAccount(const CAssetBaseItem& item);
+// Adds one code (kept once; an empty code is none); the set only grows during a run.
+void AddCreditAccount(const QString& code);
+bool IsCreditAccountCode(const QString& code);
 
 // The one text colour of every asset list (folder 'B', colour 5). UI thread.
 void LoadAssetTextColor();

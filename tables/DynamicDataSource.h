@@ -69,11 +69,14 @@ public:
     virtual void UpdateItem(const Item& item) { this->PlaceUpdated(item); }
     virtual void DeleteItem(const Item& item) { this->RemoveId(item.id); }
 
+protected:
+    // The one sort of a load (equal rows keep no defined order); a table may sort its own way.
+    virtual void SortLoadedRows() { this->m_rows.Sort(Base::RowLess); }
+
 private:
-    // The one sort of a load (equal rows keep no defined order).
     void SortRows()
     {
-        this->m_rows.Sort(Base::RowLess);
+        SortLoadedRows();
         this->m_bInOrder = true;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A value that one thread replaces and others read: read as a copy (or through a function) and
-// replaced whole, each under the value's own mutex.
+// replaced whole or changed in place (Update), each under the value's own mutex.
 #include <mutex>
 #include <utility>
 
@@ -19,6 +19,12 @@ public:
     }
     template <class Fn>
     auto Read(Fn fn) const
+    {
+        std::lock_guard lock(mutex_);
+        return fn(value_);
+    }
+    template <class Fn>
+    auto Update(Fn fn)
     {
         std::lock_guard lock(mutex_);
         return fn(value_);
