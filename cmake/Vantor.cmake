@@ -125,6 +125,9 @@ set(VANTOR_THREADED_SUITES comm_tests link_tests link_session_tests link_stream_
 set(VANTOR_THREADED_UI_TESTS "^(Post|WinApp|SysColors)\\.")
 set(VANTOR_THREADED_TOOLKIT_TESTS "^RecordsAndRates\\.")
 set(VANTOR_THREADED_ALERTS_TESTS "^(AlertsDataEnvTest|AlertEngineLive)\\.")
+# The assets' pair lists placed by the stream's thread while the header re-sorts them.
+list(APPEND VANTOR_THREADED_SUITES assets_tests)
+set(VANTOR_THREADED_ASSETS_TESTS "^SettlPairSandboxTest\\.")
 add_custom_target(threaded_tests)
 set(VANTOR_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
 
@@ -215,6 +218,8 @@ function(_vantor_register_suites name timeout)
       set(threaded "${VANTOR_THREADED_TOOLKIT_TESTS}")
     elseif(name STREQUAL "alerts_tests")
       set(threaded "${VANTOR_THREADED_ALERTS_TESTS}")
+    elseif(name STREQUAL "assets_tests")
+      set(threaded "${VANTOR_THREADED_ASSETS_TESTS}")
     endif()
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen")

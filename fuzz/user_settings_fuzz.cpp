@@ -14,6 +14,7 @@
 #include "toolkit/TabNames.h"
 #include "toolkit/ToolkitTableServices.h"
 #include "trades/TradesFilter.h"
+#include "assets/SAFilterPanel.h"
 
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsEdit.h"
@@ -230,6 +231,26 @@ void ReadTradesFilter(const QString&)
     filter.SaveSettings("TradesFilter");
 }
 
+// The Assets page's filter ("CSAFilterPanel"): any modes and texts load, describe and admit a pair; the use
+// flag is never read, loading twice gives the same filter, and the save (skipped by the failed writer)
+// changes nothing.
+void ReadAssetsFilter(const QString&)
+{
+    CIssueCustomerFilter filter;
+    filter.LoadSettings("CSAFilterPanel");
+    Check(filter.m_nUseFilter == 0);
+    CIssueCustomerFilter again;
+    again.LoadSettings("CSAFilterPanel");
+    Check(filter.m_instrument.m_nMode == again.m_instrument.m_nMode && filter.m_customer.m_nMode == again.m_customer.m_nMode);
+    Check(filter.m_strDepoAccount == again.m_strDepoAccount && filter.m_strBankAccount == again.m_strBankAccount);
+    Check(filter.m_strDepoAccount.size() <= 1023 && filter.m_strBankAccount.size() <= 1023);
+    const QString description = CSAFilterPanel::Describe(filter);
+    Check(filter.m_customer.m_nMode == 0 || description.contains(QLatin1Char('=')));
+    (void)filter.MatchCustomer(filter.m_customer.m_strStr);
+    filter.SaveSettings("CSAFilterPanel");
+    Check(CSAFilterPanel::Describe(filter) == description);
+}
+
 // A sorting header's section: its layout (loaded when the header is created) and "SortCol" and "SortDir"
 // with it. The sort column is shown or none, the direction 0 or 1 for a shown column.
 class FuzzHeader : public TFEHeaderWnd<CFEListWnd, CDragHeaderWnd> {
@@ -406,6 +427,7 @@ const SettingsReader kReaders[] = {
     ReadInputHistory,
     ReadFilterSections,
     ReadTradesFilter,
+    ReadAssetsFilter,
     ReadHeaderSorting,
     ReadCustomerFilters,
     ReadFavourites,

@@ -2,6 +2,7 @@
 
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
+#include "assets/resources/SAFilterSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
@@ -27,4 +28,5 @@ void RegisterSubsystemResources()
     RegisterAssignDlgResources();
     RegisterQuickOrderResources();
     RegisterQuoteUpdateResources();
+    RegisterSAFilterResources();
 }
