@@ -85,8 +85,8 @@ CSAFilterDlg::CSAFilterDlg(CIssueCustomerFilter* filter, StreamRegistry& registr
     MapControl(BN_CLICKED, IDC_SAF_CUST_GROUPS, [this] { OnCustomerGroups(); });
     MapControl(CBN_DROPDOWN, IDC_SAF_ISSUEGROUP, [this] { m_issueGroupCombo.Refill(g_IssueGroup); });
     MapControl(CBN_DROPDOWN, IDC_SAF_CUSTGROUP, [this] { m_custGroupCombo.Refill(g_CustGroup); });
-    MapCommand(ID_FAVORITES_INSTR, [this] { OnFavouriteInstruments(); });
-    MapCommand(ID_FAVORITES_CUST, [this] { OnFavouriteCustomers(); });
+    MapCommand(ID_FAVORITES_INSTR, [this] { RunFavourites(1); });
+    MapCommand(ID_FAVORITES_CUST, [this] { RunFavourites(0); });
     MapCommandRange(ID_FAVORITE_INSTR0, ID_FAVORITE_INSTR9,
                     [this](UINT id) { SelectInstrument(GetShellServices().GetFavouriteInstrument(id)); });
     MapCommandRange(ID_FAVORITE_CUST0, ID_FAVORITE_CUST9,
@@ -286,22 +286,16 @@ void CSAFilterDlg::OnCustomerGroups()
         m_custGroupCombo.Refill(g_CustGroup);
 }
 
-void CSAFilterDlg::OnFavouriteInstruments()
+void CSAFilterDlg::RunFavourites(int kind)
 {
     Window* focus = GetFocus();
     QString chosen;
-    if (GetShellServices().RunFavorites(1, this, &chosen))
-        SelectInstrument(chosen);
-    if (focus && focus->GetSafeHwnd())
-        focus->SetFocus();
-}
-
-void CSAFilterDlg::OnFavouriteCustomers()
-{
-    Window* focus = GetFocus();
-    QString chosen;
-    if (GetShellServices().RunFavorites(0, this, &chosen))
-        SelectCustomer(chosen);
+    if (GetShellServices().RunFavorites(kind, this, &chosen)) {
+        if (kind == 1)
+            SelectInstrument(chosen);
+        else
+            SelectCustomer(chosen);
+    }
     if (focus && focus->GetSafeHwnd())
         focus->SetFocus();
 }

@@ -82,8 +82,8 @@ private:
     void OnInstrumentMode(int mode);
     void OnInstrumentGroups();
     void OnCustomerGroups();
-    void OnFavouriteInstruments();
-    void OnFavouriteCustomers();
+    // The favourites of the kind (0 customers, 1 instruments) in their dialog; the focus stays where it was.
+    void RunFavourites(int kind);
 
     CIssueCustomerFilter* m_pFilter;
     CIssueCustomerFilter m_edit;

@@ -2,27 +2,17 @@
 // "Use filter" and "Set Filter..." tell the page, the favourites keys, the group manager, Cancel, and
 // "Empty Customer Combo".
 #include "assets/SAFilterPanel.h"
-#include "assets/resources/SAFilterSymbols.h"
+#include "assets/tests/AssetsSandboxTest.h"
 
-#include "toolkit/ProfileWriter.h"
-#include "toolkit/ToolkitTableServices.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/tests/ControlHost.h"
-#include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
-#include "link/AddressWatch.h"
-#include "link/Link.h"
-#include "link/tests/streams/StreamTestSupport.h"
-#include "platform/os/Profile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "sandbox/SandboxPeer.h"
-#include "sandbox/tests/SandboxLogin.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ItemGroup.h"
 #include "tables/SettlPair.h"
-#include "tables/TableServices.h"
 #include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +42,11 @@ protected:
     }
 };
 
-class SAFilterPanelTest : public LanguageFileTest {
+class SAFilterPanelTest : public AssetsSandboxTest {
 protected:
     void SetUp() override
     {
-        LanguageFileTest::SetUp();
-        RegisterSAFilterResources();
-        GetProfileWriter().Reset(app_->m_pszProfileName);
-        SetTableServices(&services);
-        std::string error;
-        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
-        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
+        AssetsSandboxTest::SetUp();
         globalIssues = std::make_unique<WholeTable<CIssuesWideDataObject>>(false);
         g_pIssuesWideDataObject = globalIssues.get();
         ASSERT_TRUE(host.CreateHost(RECT{40, 40, 720, 200}));
@@ -80,9 +63,7 @@ protected:
         g_CustGroup.clear();
         g_pIssuesWideDataObject = nullptr;
         globalIssues.reset();
-        sandbox.Stop();
-        SetTableServices(nullptr);
-        LanguageFileTest::TearDown();
+        AssetsSandboxTest::TearDown();
     }
 
     CSAFilterPanel& MakePanel()
@@ -139,12 +120,7 @@ protected:
         ADD_FAILURE() << "no button " << text.toStdString();
     }
 
-    CToolkitTableServices services;
     FakeShellServices shell;
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
-    stream_test::Session session;
     std::unique_ptr<WholeTable<CIssuesWideDataObject>> globalIssues;
     SAFilterHost host;
     std::unique_ptr<CSAFilterPanel> panel;

@@ -5,24 +5,15 @@
 #include "assets/SAFilterPanel.h"
 #include "assets/SPItem.h"
 #include "assets/SPViewDO.h"
-#include "assets/resources/SAFilterSymbols.h"
+#include "assets/tests/AssetsSandboxTest.h"
 
-#include "toolkit/ProfileWriter.h"
-#include "toolkit/ToolkitTableServices.h"
 #include "toolkit/lists/FEListWnd.h"
-#include "toolkit/tests/ToolkitTestSupport.h"
 
-#include "link/AddressWatch.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
-#include "link/Link.h"
-#include "link/tests/streams/StreamTestSupport.h"
-#include "sandbox/SandboxPeer.h"
-#include "sandbox/tests/SandboxLogin.h"
 #include "tables/Asset.h"
 #include "tables/ItemGroup.h"
-#include "tables/TableServices.h"
 #include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
@@ -92,14 +83,13 @@ QStringList PairsOf(const std::vector<CSPItem>& rows)
     return pairs;
 }
 
-class SettlPairFilterTest : public LanguageFileTest {
+// The pair order is process-wide, the groups too: each test starts and ends with the defaults.
+template <class Base>
+class SettlPairFixture : public Base {
 protected:
     void SetUp() override
     {
-        LanguageFileTest::SetUp();
-        RegisterSAFilterResources();
-        GetProfileWriter().Reset(app_->m_pszProfileName);
-        SetTableServices(&services);
+        Base::SetUp();
         SetSPSortOrder(SPSortOrder{});
     }
     void TearDown() override
@@ -107,12 +97,11 @@ protected:
         SetSPSortOrder(SPSortOrder{});
         g_IssueGroup.clear();
         g_CustGroup.clear();
-        SetTableServices(nullptr);
-        LanguageFileTest::TearDown();
+        Base::TearDown();
     }
-
-    CToolkitTableServices services;
 };
+
+using SettlPairFilterTest = SettlPairFixture<AssetsSettingsTest>;
 
 TEST_F(SettlPairFilterTest, PairsAreOrderedByTheSortColumnsFieldsInTheDirection)
 {
@@ -358,22 +347,8 @@ TEST_F(SettlPairFilterTest, TheFilterKeepsItsKeysInItsSectionWithoutTheUseFlag)
 
 // --- over the sandbox
 
-class SettlPairSandboxTest : public SettlPairFilterTest {
+class SettlPairSandboxTest : public SettlPairFixture<AssetsSandboxTest> {
 protected:
-    void SetUp() override
-    {
-        SettlPairFilterTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
-        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
-    }
-    void TearDown() override
-    {
-        sandbox.Stop();
-        SettlPairFilterTest::TearDown();
-    }
-
     std::uint32_t AddPair(const char* firm, const char* pair, const char* depoNum, const char* bankNum,
                           const char* depoAccounts = "A")
     {
@@ -401,11 +376,6 @@ protected:
                 return false;
         return true;
     }
-
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
-    stream_test::Session session;
 };
 
 TEST_F(SettlPairSandboxTest, ThePairListFollowsTheSettlPairRowsLive)
