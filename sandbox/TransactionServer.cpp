@@ -491,6 +491,45 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
   }
 }
 
+namespace {
+
+// The status a new trade report starts in: by its scheme, its clearing counterparty and whether it
+// answers a quote.
+std::uint32_t NewTradeStatus(const std::string& scheme, char type, bool clearing) {
+  if (scheme == "HVN") return 14;  // NEI
+  if (scheme == "T+N") return 24;  // NEO
+  if (scheme == "LOA") return 32;  // NEL
+  if (clearing) return 12;         // ONE
+  if (type == 'Q') return 2;       // COM
+  return 1;                        // NEW
+}
+
+// The status an action moves a trade report to; 0 when the action does not apply to the status.
+std::uint32_t NextTradeStatus(char action, std::uint32_t status, bool initiator) {
+  switch (action) {
+    case 'A':
+      if (status == 1) return 2;    // NEW -> COM
+      if (status == 14) return 18;  // NEI -> COB
+      if (status == 32) return 33;  // NEL -> COL
+      return 0;
+    case 'T':
+      if (status == 24) return 25;  // NEO -> EOM
+      if (status == 25) return 26;  // EOM -> EOA
+      if (status == 26) return 18;  // EOA -> COB
+      return 0;
+    case 'D':
+      if (status == 1 || status == 12 || status == 14 || status == 32 || status == 24) return 11;  // -> DEL
+      if (status == 2) return initiator ? 3 : 4;  // COM -> VXI or VXC
+      if (status == 3 || status == 4) return 5;   // VXI, VXC -> CXL
+      if (status == 26) return 25;                // EOA -> EOM
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const Who& who,
                                                     std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
@@ -508,19 +547,25 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   SandboxTable& trades = *data_.Table("Trade");
   const char action = static_cast<char>(f[0].number);
   if (action != 'N') {
-    // Any other action answers a reported trade: it takes the confirming side's status. Only the
-    // trade's two firms may answer it.
+    // Any other action moves a reported trade on by the step its status allows, and only one of the
+    // trade's two firms may send it; the sender's block takes the action and its texts.
     const SandboxRow* old = trades.Find(id);
     if (old == nullptr) return {false, id, "Trade not found"};
-    if (NotOwnRow(trades, *old, "init_ID", who, "trade"))
+    const bool initiator = CellNumber(trades.Cell(*old, "init_ID")) == who.firmId;
+    if (!initiator)
       if (auto refused = NotOwnRow(trades, *old, "conf_ID", who, "trade")) return *refused;
+    const std::uint32_t status = CellNumber(trades.Cell(*old, "status"));
+    const std::uint32_t next = NextTradeStatus(action, status, initiator);
+    if (next == 0)
+      return {false, id, std::string("Action '") + action + "' does not apply to a trade in status " + std::to_string(status)};
     SandboxRow row = *old;
-    PutCell(trades, row, "status", NumberCell(trades, "status", f[4].number));
-    PutCell(trades, row, "conf_action", CharCell(static_cast<char>(f[19].number)));
-    PutCell(trades, row, "conf_wks", TextCell(trades, "conf_wks", who.workstation));
-    PutCell(trades, row, "conf_memo", TextCell(trades, "conf_memo", f[29].bytes));
-    PutCell(trades, row, "conf_ext_id", NumberCell(trades, "conf_ext_id", f[30].number));
-    PutCell(trades, row, "conf_pair", TextCell(trades, "conf_pair", f[31].bytes));
+    const std::string side = initiator ? "init_" : "conf_";
+    PutCell(trades, row, "status", NumberCell(trades, "status", next));
+    PutCell(trades, row, side + "action", CharCell(static_cast<char>(f[19].number)));
+    PutCell(trades, row, side + "wks", TextCell(trades, side + "wks", who.workstation));
+    PutCell(trades, row, side + "memo", TextCell(trades, side + "memo", f[29].bytes));
+    PutCell(trades, row, side + "ext_id", NumberCell(trades, side + "ext_id", f[30].number));
+    PutCell(trades, row, side + "pair", TextCell(trades, side + "pair", f[31].bytes));
     PutCell(trades, row, "affirm_moment", MomentCell(MomentNow()));
     changes.push_back(trades.Put(std::move(row)));
     return {true, id, "Trade answered"};
@@ -531,15 +576,18 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   const SandboxRow* issue = issues.Find(f[5].number);
   if (issue == nullptr) issue = FindByText(issues, "name", f[6].bytes);
   if (issue == nullptr) return {false, 0, "Unknown instrument " + f[6].bytes};
+  // A report against the clearing counterparty names no contra firm.
+  const char type = static_cast<char>(f[2].number);
+  const bool clearing = type == 'C' && f[26].number == 0;
   const SandboxRow* contra = firms.Find(f[26].number);
-  if (contra == nullptr) return {false, 0, "Unknown contra firm"};
+  if (contra == nullptr && !clearing) return {false, 0, "Unknown contra firm"};
 
   SandboxRow row;
   trades.MakeRow(trades.NextId(), {}, row, nullptr);
   const std::uint32_t newId = row.id;
   PutCell(trades, row, "type", CharCell(static_cast<char>(f[2].number)));
   PutCell(trades, row, "type_ext", CharCell(static_cast<char>(f[3].number)));
-  PutCell(trades, row, "status", NumberCell(trades, "status", f[4].number));
+  PutCell(trades, row, "status", NumberCell(trades, "status", NewTradeStatus(f[27].bytes, type, clearing)));
   PutCell(trades, row, "issueID", NumberCell(trades, "issueID", issue->id));
   PutCell(trades, row, "issue_name", issues.Cell(*issue, "name"));
   PutCell(trades, row, "i_code", TextCell(trades, "i_code", f[7].bytes));
@@ -568,8 +616,8 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   PutCell(trades, row, "init_pair", TextCell(trades, "init_pair", f[31].bytes));
   PutCell(trades, row, "init_type_wks", NumberCell(trades, "init_type_wks", f[25].number));
   PutCell(trades, row, "conf_quoteID", NumberCell(trades, "conf_quoteID", f[9].number));
-  PutCell(trades, row, "conf_ID", NumberCell(trades, "conf_ID", contra->id));
-  PutCell(trades, row, "conf_name", firms.Cell(*contra, "name"));
+  PutCell(trades, row, "conf_ID", NumberCell(trades, "conf_ID", contra ? contra->id : 0));
+  PutCell(trades, row, "conf_name", contra ? firms.Cell(*contra, "name") : TextCell(trades, "conf_name", "CS"));
   PutCell(trades, row, "lstg", issues.Cell(*issue, "lstg"));
   PutCell(trades, row, "visible", NumberCell(trades, "visible", 1));
   changes.push_back(trades.Put(std::move(row)));

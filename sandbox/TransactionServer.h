@@ -36,7 +36,11 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // firm or row, or holds a bad value gets a reply with status 1 and the reason in its first text, and
 // changes nothing. The second text, which the workstation's dialogs show as their status, repeats
 // the first (code page 0: the workstation's own). Signatures are not checked. Not a matching engine:
-// orders rest in the Quote table as they were sent.
+// orders rest in the Quote table as they were sent. A trade report starts in the status of its scheme
+// (NEI for "HVN", NEO for "T+N", NEL for "LOA", ONE against the clearing counterparty "CS", COM
+// against a quote, else NEW) and each later action ('A' affirm, 'T' next stage, 'D' delete) moves it
+// one step; the sender's side of the report takes the action and its texts, and an action its status
+// does not allow is refused.
 // Not locked: the exchange that owns it serialises every call.
 class TransactionServer {
  public:

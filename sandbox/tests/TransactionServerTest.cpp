@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,13 +38,14 @@ std::string LimitBody(const std::string& mine, const std::string& contra, const 
   return b.Take();
 }
 
-// A trade report body (layout "141114cc44%%%1t1%%%1cc44c14ctc4c") of ALFA with BETA; `action` N
-// reports, any other answers the trade `id`.
-std::string TradeBody(char action, std::uint32_t id, std::uint8_t status) {
+// A trade report body (layout "141114cc44%%%1t1%%%1cc44c14ctc4c") of ALFA with BETA (contra id 2);
+// `action` N reports, any other answers the trade `id`.
+std::string TradeBody(char action, std::uint32_t id, std::uint8_t status, char type = 'B', const char* scheme = "",
+                      std::uint32_t contraId = 2) {
   BodyWriter b;
   b.Put1(static_cast<unsigned char>(action));
   b.Put4(id);
-  b.Put1('B');
+  b.Put1(static_cast<unsigned char>(type));
   b.Put1(' ');
   b.Put1(status);
   b.Put4(1);
@@ -66,8 +69,8 @@ std::string TradeBody(char action, std::uint32_t id, std::uint8_t status) {
   b.Put4(1);
   b.PutText("ALFA");
   b.Put1(0);
-  b.Put4(2);
-  b.PutText("");
+  b.Put4(contraId);
+  b.PutText(scheme);
   MomentBytes delivery{};
   MomentBytesFromText("2026/12/16", delivery);
   b.PutMoment(delivery);
@@ -323,10 +326,69 @@ TEST_F(TransactionServerTest, ReportedTradeIsAddedAndItsAnswerChangesItsStatus) 
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_name"), "BETA");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_wks"), "trader1");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "1");
-  const ReplyRecord answered = Send("ROOT.BackServ", kMsgTrade, TradeBody('C', reported.id, 2), "BETA@trader2.GUI3");
+  const ReplyRecord answered = Send("ROOT.BackServ", kMsgTrade, TradeBody('A', reported.id, 2), "BETA@trader2.GUI3");
   ASSERT_EQ(answered.status, 0);
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "2");
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_wks"), "trader2");
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_wks"), "trader1");
+}
+
+TEST_F(TransactionServerTest, ReportStartsInTheStatusOfItsSchemeAndEveryActionMovesItOneStep) {
+  const char* const kAlfa = "ALFA@trader1.GUI3";
+  const char* const kBeta = "BETA@trader2.GUI3";
+  struct Step {
+    char action;
+    const char* sender;
+    const char* status;  // after the step; nullptr: refused, nothing changes
+  };
+  const struct {
+    const char* name;
+    char type;
+    const char* scheme;
+    std::uint32_t contraId;
+    const char* first;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"negotiated, affirmed, then cancelled by both", 'B', "", 2, "1",
+       {{'T', kBeta, nullptr}, {'A', kBeta, "2"}, {'A', kBeta, nullptr}, {'D', kAlfa, "3"}, {'D', kBeta, "5"}}},
+      {"negotiated, the confirmer cancels first", 'B', "", 2, "1", {{'A', kBeta, "2"}, {'D', kBeta, "4"}}},
+      {"negotiated and deleted", 'B', "", 2, "1", {{'D', kAlfa, "11"}}},
+      {"against a quote", 'Q', "", 2, "2", {}},
+      {"to the clearing counterparty", 'C', "", 0, "12", {{'A', kAlfa, nullptr}, {'D', kAlfa, "11"}}},
+      {"HVN", 'B', "HVN", 2, "14", {{'A', kBeta, "18"}}},
+      {"LOA", 'B', "LOA", 2, "32", {{'A', kBeta, "33"}}},
+      {"T+N through its stages", 'B', "T+N", 2, "24",
+       {{'A', kBeta, nullptr}, {'T', kBeta, "25"}, {'T', kAlfa, "26"}, {'D', kBeta, "25"}, {'T', kAlfa, "26"},
+        {'T', kBeta, "18"}, {'T', kBeta, nullptr}}},
+      {"T+N deleted while new", 'B', "T+N", 2, "24", {{'D', kAlfa, "11"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplyRecord reported = Send("ROOT.BackServ", kMsgTrade, TradeBody('N', 0, 1, c.type, c.scheme, c.contraId), kAlfa);
+    ASSERT_EQ(reported.status, 0) << reported.text1;
+    EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), c.first);
+    std::string status = c.first;
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(std::string(1, step.action) + " from " + step.sender);
+      const ReplyRecord answer = Send("ROOT.BackServ", kMsgTrade, TradeBody(step.action, reported.id, 9), step.sender);
+      EXPECT_EQ(answer.status, step.status ? 0 : 1) << answer.text1;
+      if (step.status) status = step.status;
+      EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), status);
+    }
+  }
+}
+
+TEST_F(TransactionServerTest, TheSendersBlockTakesTheAnswer) {
+  const ReplyRecord reported = Send("ROOT.BackServ", kMsgTrade, TradeBody('N', 0, 1));
+  ASSERT_EQ(reported.status, 0) << reported.text1;
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_memo"), "negotiated");
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgTrade, TradeBody('A', reported.id, 2), "BETA@trader2.GUI3").status, 0);
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_memo"), "negotiated");
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "conf_action"), "A");
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_action"), "N");
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgTrade, TradeBody('D', reported.id, 2)).status, 0);
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_action"), "A");
+  EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), "3");
 }
 
 TEST_F(TransactionServerTest, RightsChangeAddsOrChangesTheFirmsRightsInTheIssue) {
