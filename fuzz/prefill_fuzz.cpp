@@ -1,8 +1,9 @@
 // Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
-// pages and the two-sided quote (their drop test, then their readers when it accepts) and handed to them
-// as the shell hands records over; the News filter panel's reader and the News window's take the same
-// records. Nothing fails, nothing is sent, and a page never takes an own-order id its own list does not
-// show. The market lists take the same records and list only known instruments, each once.
+// pages, the two-sided quote and the Trade Report page (their drop test, then their readers when it
+// accepts) and handed to them as the shell hands records over; the News filter panel's reader and the News
+// window's take the same records. Nothing fails, nothing is sent, a page never takes an own-order id its own
+// list does not show, and the Trade Report page always ends in one of its modes. The market lists take the
+// same records and list only known instruments, each once.
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsFilterDlg.h"
 #include "news/NewsWnd.h"
@@ -13,6 +14,7 @@
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/QuoteUpdateSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
+#include "trades/TradeDlg.h"
 
 #include "toolkit/ToolkitTableServices.h"
 
@@ -21,6 +23,7 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/ModalHook.h"
 #include "tables/DataDriver.h"
+#include "tables/Firm.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/MarketMinder.h"
@@ -70,6 +73,9 @@ struct PrefillEnvironment {
     ScopedModalHook boxes{[](ModalRequest&) -> ModalAnswer { return IDOK; }};
     WholeTable<CMVDataObject> marketView{registry};
     WholeTable<CMMDataObject> marketMinder{registry};
+    WholeTable<CNonIPOIssuesDataObject> nonIpo{registry};
+    WholeTable<CParticipantsDataObject> firms{false, registry};
+    std::unique_ptr<CTradeDlg> trade;
 
     PrefillEnvironment()
     {
@@ -134,9 +140,25 @@ struct PrefillEnvironment {
         panel = std::make_unique<CNewsFilterDlg>(registry);
         if (!panel->Create(IDD_NEWS_FILTER, &host))
             std::abort();
+        g_pNonIPOIssuesDataObject = &nonIpo;
+        g_pParticipantsDataObject = &firms;
+        trade = std::make_unique<CTradeDlg>(registry);
+        if (!trade->Create(&host))
+            std::abort();
         QCoreApplication::processEvents();
     }
 };
+
+// The modes the Trade Report page knows.
+bool PrefillTradeModeKnown(int mode)
+{
+    for (const int known : {kTradeBlank, kTradeEntry, kTradeError, kTradeNEI, kTradeDEL, kTradeQuoteAccept, kTradeCOB,
+                            kTradeCOM, kTradeVXI, kTradeCXL, kTradeVXC, kTradeNEW, kTradeONE, kTradeNEO, kTradeEOM,
+                            kTradeEOA, kTradeNEL, kTradeCOL})
+        if (mode == known)
+            return true;
+    return false;
+}
 
 // Never destroyed: the application's input devices go before the statics would.
 PrefillEnvironment& PrefillEnv()
@@ -181,6 +203,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          env.quote->GetSide(bid).model.m_nBoundId);
             std::abort();
         }
+    }
+    env.trade->SendMessage(WM_COMMAND, IDCANCEL);
+    if (env.trade->CanAcceptData(nullptr, 0, 0, 0))
+        env.trade->DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+    if (loads) {
+        CDataDriver handed = records;
+        env.trade->OnDataDropped(&handed, 0, 0);
+    }
+    if (!PrefillTradeModeKnown(env.trade->Model().mode)) {
+        std::fprintf(stderr, "a record left the Trade Report page in mode %d\n", env.trade->Model().mode);
+        std::abort();
     }
     if (env.panel->CanAcceptData(nullptr, 0, 0, 0))
         env.panel->DropData(nullptr, DROPEFFECT_COPY, 0, 0);

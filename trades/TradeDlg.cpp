@@ -1,5 +1,6 @@
 #include "trades/TradeDlg.h"
 
+#include "trades/TradeReportCompose.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
 #include "toolkit/AcceptedDrops.h"
@@ -7,11 +8,16 @@
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/DecimalExchange.h"
 #include "toolkit/dialogs/PopUpWarning.h"
+#include "toolkit/dialogs/TransactionBuffers.h"
+#include "toolkit/dialogs/TransactionReply.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "link/MomentText.h"
 #include "link/XHandle.h"
+#include "platform/comm/Larnix.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
@@ -229,8 +235,6 @@ void CTradeDlg::GetMinSize(SIZE* size)
 }
 
 const AcceptedDrop* CTradeDlg::GetAcceptedDrops() { return kTradeReportDrops; }
-
-int CTradeDlg::OnDataDropped(CDataDriver*, int, int) { return 1; }
 
 QString CTradeDlg::QuerySettingsKey() { return QStringLiteral("CTradeDlg"); }
 
@@ -642,7 +646,43 @@ BOOL CTradeDlg::DoTransaction(int action)
     return SendReport(action);
 }
 
-BOOL CTradeDlg::SendReport(int action) { return CFECurDlg::DoTransaction(action); }
+BOOL CTradeDlg::SendReport(int action)
+{
+    WaitCursor wait;
+    if (m_memoCombo.GetSafeHwnd())
+        m_memoCombo.SaveToHistory();
+    m_model.busy = true;
+    TradeReportFields& f = m_model.f;
+    f.price = f.price.trimmed();
+    f.quantity = f.quantity.trimmed();
+
+    MsgTrade trade;
+    const TradeReportTableValues values = LookUpTradeReportValues(m_model, m_lookups.OwnFirm());
+    if (!FillMsgTrade(m_model, static_cast<char>(action), values, trade, f.statusLine))
+        return FALSE;
+    CTransactionBuffers buffers;
+    bool signingFailed = false;
+    if (!PutTradeReportRequest(trade, values.issueFlags, buffers.record, &buffers.request, f.statusLine,
+                               signingFailed)) {
+        if (signingFailed) {
+            const QString text = f.statusLine;
+            Refresh();
+            f.statusLine = text;
+            RepaintState();
+            LoadControls();
+        }
+        return FALSE;
+    }
+    const int sent = LarnixSendMsg(&buffers.request, &buffers.reply);
+    // Accepted is status 0 whatever the code: these transactions know no refused value.
+    MsgTransactionReply reply{};
+    if (!JudgeTransactionReply(&buffers.record, &buffers.reply, sent, f.statusLine, kReplyBeepOnError, &reply))
+        return FALSE;
+    m_model.busy = false;
+    f.tradeMoment = FormatMomentDateTimeShort(reply.moment);
+    f.transaction = QString::asprintf("%09u", reply.id);
+    return TRUE;
+}
 
 void CTradeDlg::OnOK() { OnSubmit(); }
 

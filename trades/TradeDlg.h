@@ -5,9 +5,8 @@
 // the lists to its combos, reads its controls into the model and writes them back, with the update
 // guard keeping its own writes from running the change handlers.
 //
-// Not here yet: the report message itself (DoTransaction sends through the dialog's frame, which
-// refuses until the report's request is composed), the fill from records, the asset and limit
-// watchers with their texts, the quantity suggestions and printing.
+// The report's message is composed in TradeReportCompose, the fill from records lives in TradeFill.cpp.
+// Not here yet: the asset and limit watchers with their texts, the quantity suggestions and printing.
 #include "trades/TradeReportModel.h"
 
 #include "toolkit/controls/AutoCmpltCombo.h"
@@ -33,6 +32,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 // The timer that applies an instrument chosen in the combo, and its delay.
 inline constexpr UINT_PTR kTradeInstrumentTimer = 256;
@@ -81,7 +81,11 @@ public:
     QString GetNewWindowText() override;
     void GetMinSize(SIZE* size) override;
     const AcceptedDrop* GetAcceptedDrops() override;
-    // Records handed to the page are taken (the fill from them is not built yet).
+    // The report, trade, quote, alert, instrument, firm or limit row dropped, pasted or handed over:
+    // refused when it is a repo report, a quote without its settlement scheme, or names an instrument
+    // that is unknown or traded at auction.
+    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
+    // Fills the page from the first row; 0, changing nothing, for a quote without its settlement scheme.
     int OnDataDropped(CDataDriver* records, int x, int y) override;
     QString QuerySettingsKey() override;
     // The checks first: a gap writes its text into the status line and nothing is sent.
@@ -119,7 +123,8 @@ protected:
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnTimer(UINT_PTR id) override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
-    // What the report's message would be sent with; the frame's own send by default.
+    // Composes, signs or addresses, sends and judges the report (after the checks passed): the status
+    // line holds the exchange's answer or the failure; the number and moment the reply gives on success.
     virtual BOOL SendReport(int action);
 
     bool SaveControls();
@@ -148,6 +153,17 @@ private:
     void OnFavouriteCustomer(UINT id);
     bool SelectFavouriteInstrument(const QString& name);
     void TakeFavouriteCustomer(const QString& customer);
+    bool AcceptsRecords(const CDataDriver& records) const;
+    void FillFromReport(const CDataDriver& records, int modeBefore);
+    void FillFromTrade(const CDataDriver& records);
+    void FillFromAlert(const CDataDriver& records);
+    void FillFromInstrument(const CDataDriver& records);
+    void FillFromFirm(const CDataDriver& records);
+    // The scheme filter the common tail is to use; null for the instrument's own.
+    std::unique_ptr<CTradeRegFilter> FillFromQuote(const CDataDriver& records);
+    void FillFromOwnQuote(const CDataDriver& records);
+    void FinishFill(std::unique_ptr<CTradeRegFilter> schemeFilter, const QString& issueCode, bool defaultSettlCurrency);
+    void SetModeByInstrument();
     LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
     void LoadBitmaps();

@@ -3,6 +3,7 @@
 // ALFA@trader1, the instruments table and the currency list in their globals, a fixed exchange
 // clock, a window handle that records WM_FE_WATCHCHANGED, and orders sent through the link.
 #include "link/Link.h"
+#include "link/VoiceNotice.h"
 #include "link/MsgRecord.h"
 #include "link/Transactions.h"
 #include "link/tests/TransactionFixtures.h"
@@ -119,6 +120,24 @@ public:
 inline void SetPrice(std::uint8_t (&field)[8], const char* text) { BcdFromTextA(field, kBcdPrice, text); }
 inline void SetQty(std::uint8_t (&field)[8], const char* text) { BcdFromTextA(field, kBcdQuantity, text); }
 
+// The error sounds that reached the exchange's voice service while `act` ran: a notice of another kind
+// posted afterwards arrives behind them.
+inline std::size_t VoiceBeepsDuring(SandboxExchange& exchange, const std::function<void()>& act)
+{
+    const auto count = [&](std::uint16_t type) {
+        std::size_t n = 0;
+        for (const SandboxMessage& m : exchange.ReceivedAt(kVoiceAddress))
+            n += m.type == type ? 1 : 0;
+        return n;
+    };
+    const std::size_t beeps = count(link_msg::VoiceBeep);
+    const std::size_t marks = count(link_msg::VoiceMode);
+    act();
+    PostVoiceMode(0);
+    EXPECT_TRUE(WaitUntil([&] { return count(link_msg::VoiceMode) > marks; }));
+    return count(link_msg::VoiceBeep) - beeps;
+}
+
 class QuoteSandboxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,6 +168,15 @@ protected:
     }
 
     SandboxExchange& Exchange() { return sandbox.Exchange(); }
+    // A row of the sandbox's "Registry" (a reference list's entry).
+    void InsertRegistry(const char* section, const char* name, const char* value)
+    {
+        std::string error;
+        EXPECT_TRUE(Exchange().InsertRow(
+            "Registry", {{"section", section}, {"item_name", name}, {"item_value", value}, {"area", " "}}, nullptr,
+            &error))
+            << error;
+    }
 
     void OpenCurrencies()
     {

@@ -1,0 +1,200 @@
+#pragma once
+// The Trade Report page over the sandbox: a profile of the test's own, the tables the page reads,
+// opened and synchronized, a window to hold the page, and a page whose send the test scripts or
+// lets go to the sandbox.
+#include "trades/TradeDlg.h"
+#include "trades/resources/TradeAssetAlertSymbols.h"
+
+#include "toolkit/ProfileWriter.h"
+#include "toolkit/ToolkitTableServices.h"
+#include "toolkit/colours/AppColorTable.h"
+#include "toolkit/controls/ComboKeys.h"
+#include "toolkit/resources/CustomerChoiceSymbols.h"
+#include "toolkit/resources/FrameSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/tests/ToolkitBaseSupport.h"
+#include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/support/FakeShellServices.h"
+
+#include "platform/ui/WinApp.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "link/AddressWatch.h"
+#include "tables/DataFilter.h"
+#include "tables/Firm.h"
+#include "tables/IssuesShortDataObjects.h"
+#include "tables/ReferenceLists.h"
+#include "tables/SettlPair.h"
+#include "tables/tests/QuoteTestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace trade_dlg_test {
+
+using quote_test::VoiceBeepsDuring;
+using quote_test::WaitUntil;
+using toolkit_base_test::TestMainFrame;
+
+constexpr UINT kQuantity = 5180;
+
+// A page whose report is answered by the test: each send is noted and succeeds unless told otherwise.
+class ScriptedTradeDlg : public CTradeDlg {
+public:
+    using CTradeDlg::CTradeDlg;
+    using CTradeDlg::LoadControls;
+    std::vector<char> sent;
+    bool succeed = true;
+    // The report goes to the sandbox as the page sends it.
+    bool real = false;
+
+protected:
+    BOOL SendReport(int action) override
+    {
+        sent.push_back(static_cast<char>(action));
+        if (real)
+            return CTradeDlg::SendReport(action);
+        if (!succeed)
+            Model().f.statusLine = QStringLiteral("Refused by the exchange");
+        return succeed ? TRUE : FALSE;
+    }
+};
+
+inline QStringList TradeCurrencyCodes(CFEDataObject& list)
+{
+    QStringList codes;
+    for (int i = 0; list.SelectItem(i); ++i) {
+        QString code;
+        list.GetCellText(0, code);
+        codes << code;
+    }
+    return codes;
+}
+
+class TradeDlgTest : public quote_test::QuoteSandboxTest {
+protected:
+    void SetUp() override
+    {
+        QuoteSandboxTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
+        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
+        GetProfileWriter().Reset(app->m_pszProfileName);
+        SetTableServices(&services);
+        RegisterTradeAssetAlertResources();
+        OpenCurrencies();
+        nonIpo = std::make_unique<WholeTable<CNonIPOIssuesDataObject>>(registry);
+        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
+        clearing = std::make_unique<WholeTable<CClearingDataObject>>(registry);
+        pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
+        for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{nonIpo.get(), firms.get(), clearing.get()})
+            if (t->State() == kDsClosed)
+                t->Reopen();
+        ASSERT_TRUE(WaitUntil([&] {
+            return nonIpo->IsSynchronized() && firms->IsSynchronized() && clearing->IsSynchronized() &&
+                   pairs->IsSynchronized();
+        }));
+        g_pNonIPOIssuesDataObject = nonIpo.get();
+        g_pParticipantsDataObject = firms.get();
+        g_pClearingDataObject = clearing.get();
+        g_pSettlPairDataObject = pairs.get();
+        customers = std::make_unique<CCustomersFilter>();
+        g_pCustomersFilter = customers.get();
+        ASSERT_TRUE(host.Create(QStringLiteral("TradeStrip"), QStringLiteral("Trade"), WS_POPUP, RECT{0, 0, 960, 220},
+                                nullptr));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        host.DestroyWindow();
+        g_pCustomersFilter = nullptr;
+        customers.reset();
+        g_pNonIPOIssuesDataObject = nullptr;
+        g_pParticipantsDataObject = nullptr;
+        g_pClearingDataObject = nullptr;
+        g_pSettlPairDataObject = nullptr;
+        pairs.reset();
+        clearing.reset();
+        firms.reset();
+        nonIpo.reset();
+        SetTableServices(nullptr);
+        app.reset();
+        QuoteSandboxTest::TearDown();
+    }
+
+    ScriptedTradeDlg& MakePage(Window* parent = nullptr)
+    {
+        page = std::make_unique<ScriptedTradeDlg>(registry);
+        EXPECT_TRUE(page->Create(parent ? parent : &host));
+        page->MoveWindow(0, 0, 960, 220);
+        return *page;
+    }
+    // Picks the instrument in the combo as the trader does, then lets its timer fire.
+    void Choose(const char* name)
+    {
+        Window* combo = page->GetDlgItem(IDC_ISSUE);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
+        SelectComboKey(QString::fromLatin1(name), *combo);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ISSUE, CBN_SELCHANGE),
+                          static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+        page->SendMessage(WM_TIMER, kTradeInstrumentTimer);
+    }
+    void Pick(int comboId, const char* key)
+    {
+        Window* combo = page->GetDlgItem(comboId);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(key), *combo) >= 0; })) << key;
+        SelectComboKey(QString::fromLatin1(key), *combo);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
+                          static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+    }
+    void Type(int id, const char* text) { page->GetDlgItem(id)->SetWindowText(QString::fromLatin1(text)); }
+    void Press(int id)
+    {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                          static_cast<LPARAM>(page->GetDlgItem(id)->GetSafeHwnd().ToParam()));
+    }
+    bool Enabled(int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    QString Text(int id) { return page->GetDlgItem(id)->GetWindowText(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(page->GetDlgItem(IDC_ISSUE)->GetWidget(), key, modifiers);
+    }
+    // A new report of ACME to BETA at 10 x 3, ready to be sent.
+    void FillNewReport()
+    {
+        Choose("ACME");
+        Pick(IDC_CONTRA, "BETA");
+        Type(IDC_PRICE, "10");
+        Type(kQuantity, "3");
+    }
+    // The page as a loaded report would leave it: mode and ownership over complete fields.
+    void LoadAs(int mode, int ownership, int direction = 0)
+    {
+        FillNewReport();
+        page->Model().direction = direction;
+        page->SetMode(mode);
+        page->Model().ownership = ownership;
+        page->Refresh();
+        page->LoadControls();
+    }
+    static bool Lists(Window& combo, const char* key) { return FindComboKey(QString::fromLatin1(key), combo) >= 0; }
+
+    QTemporaryDir dir;
+    std::unique_ptr<WinApp> app;
+    CToolkitTableServices services;
+    FakeShellServices shell;
+    std::unique_ptr<WholeTable<CNonIPOIssuesDataObject>> nonIpo;
+    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
+    std::unique_ptr<WholeTable<CClearingDataObject>> clearing;
+    std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
+    std::unique_ptr<CCustomersFilter> customers;
+    Window host;
+    std::unique_ptr<ScriptedTradeDlg> page;
+};
+
+}  // namespace trade_dlg_test
