@@ -575,8 +575,15 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
         Window* expected = lower->GetPageByName(c.selected);
         EXPECT_EQ(current, expected);
         EXPECT_EQ(pane.expanded, c.expands);
-        // The trade report page is real: it comes forward with the records.
-        if (dynamic_cast<CTradeDlg*>(current)) {
+        // The trade report page is real: a quote without its settlement scheme leaves it as it was, a report
+        // handed over fills it.
+        if (auto* trade = dynamic_cast<CTradeDlg*>(current)) {
+            EXPECT_TRUE(trade->Model().f.instrument.isEmpty());
+            CDataDriver report = QuoteRecords("ZAVOD1");
+            report.SetTableName(QStringLiteral("Trade"));
+            report.SetClassTag(QStringLiteral("class_CReportItem"));
+            EXPECT_EQ(CTabLoWnd::OpenEntryPage(&report, lower.get(), c.kind), 1);
+            EXPECT_EQ(trade->Model().f.instrument, QStringLiteral("ZAVOD1")) << "handed over without the drop test";
             CloseStrips();
             continue;
         }
@@ -637,6 +644,10 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
         anonym.Reopen();
     ASSERT_TRUE(WaitUntil([&] { return anonym.IsSynchronized(); }));
     g_pAnonymStockDataObject = &anonym;
+    // The trade report page takes records of instruments the global table holds.
+    if (global->State() == kDsClosed)
+        global->Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return global->IsSynchronized(); }));
     CreateLower();
     const auto route = [&](UINT id) { return lower->OnCmdMsg(id, CN_COMMAND, nullptr); };
     const struct {
@@ -654,8 +665,10 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
         SCOPED_TRACE(c.page.toStdString());
         auto* order = dynamic_cast<CStockOrderDlg*>(lower->GetPageByName(c.page));
         auto* quote = dynamic_cast<CStockUpdateDlg*>(lower->GetPageByName(c.page));
+        auto* trade = dynamic_cast<CTradeDlg*>(lower->GetPageByName(c.page));
         // The order pages take only instruments of their lists.
-        CDataDriver records = order || quote ? BidRecords("NWND", "101.25") : QuoteRecords("ZAVOD1");
+        CDataDriver records =
+            order || quote ? BidRecords("NWND", "101.25") : QuoteRecords(trade ? "NWND" : "ZAVOD1");
         records.SetTableName(QString::fromLatin1(c.table));
         records.SetClassTag(QString::fromLatin1(c.classTag));
         if (order) {
@@ -669,8 +682,10 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
         EXPECT_TRUE(route(c.command));
         EXPECT_TRUE(route(ID_EDIT_PASTE));
         ASSERT_EQ(lower->GetCurrentPage(), lower->GetPageByName(c.page));
-        if (dynamic_cast<CTradeDlg*>(lower->GetCurrentPage()))
-            continue;  // real: it comes forward with the record
+        if (trade) {
+            EXPECT_EQ(trade->Model().f.instrument, QStringLiteral("NWND")) << "the report filled the page";
+            continue;
+        }
         const StandInDrops* drops = DropsOf(lower->GetCurrentPage());
         EXPECT_EQ(drops->count, 1);
         if (order || quote) {
