@@ -239,8 +239,30 @@ std::shared_ptr<Endpoint> Bus::Find(std::string_view address, const std::shared_
     return it == addresses_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// "$@F.rest" (every workstation of firm F): workstations hold "F@user.rest", the firm before the '@'
+// and the user after it, so the '$' stands for the user, behind the firm.
+bool BusFirmPatternMatches(const char* pattern, const char* text)
+{
+    const char* firm = pattern + 2;
+    const char* firmEnd = firm;
+    while (*firmEnd && *firmEnd != '.' && *firmEnd != '@' && *firmEnd != '$')
+        ++firmEnd;
+    const std::size_t firmLength = static_cast<std::size_t>(firmEnd - firm);
+    if (firmLength == 0 || std::strncmp(text, firm, firmLength) != 0 || text[firmLength] != '@')
+        return false;
+    std::string rest = "$";
+    rest += firmEnd;
+    return AddressMatches(rest.c_str(), text + firmLength + 1);
+}
+
+} // namespace
+
 bool AddressMatches(const char* pattern, const char* text)
 {
+    if (pattern[0] == '$' && pattern[1] == '@')
+        return BusFirmPatternMatches(pattern, text);
     for (; *pattern; ++pattern) {
         if (*pattern == '$') {
             const char* end = text;

@@ -115,7 +115,8 @@ int SendAsyncBy(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
                 const std::function<bool(const std::shared_ptr<Pending>&, std::string&)>& route);
 // Waits for the reply of a sent request (or its time-out) and moves it into `reply`; 1.
 int AwaitReply(Pending& pending, std::uint16_t type, LarnixMsg* reply, std::uint32_t timeoutMs);
-// '$' in the pattern stands for one name: a run of characters without '.' or '@'.
+// '$' in the pattern stands for one name: a run of characters without '.' or '@'. A pattern that
+// begins "$@F." names every workstation of firm F: "F@", one name, then the rest as written.
 bool AddressMatches(const char* pattern, const char* text);
 // Answers a kept request.
 int ReplyTo(const LarnixMsg* request, const LarnixMsg* reply);

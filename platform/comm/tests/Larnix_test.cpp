@@ -975,32 +975,45 @@ TEST_P(LarnixSession, ApplyLoginConnectsAndRenamesTheClientOnlyWhenAccepted)
     EXPECT_FALSE(peer_->ApplyLogin("ROOT.BackServ", "FIRM@desk2", verdict)) << "a peer is no client";
 }
 
-TEST_P(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirm)
+TEST_P(LarnixSession, PostsToAFirmPatternReachEveryWorkstationOfTheFirmAndNoOther)
 {
-    Inbox desk1Box, desk2Box;
-    LarnixPeer desk1, desk2, other;
-    desk1.SetHandler([&](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
-        if (m)
-            desk1Box.Add(Capture(m, r));
-        return kLarnixReplyNow;
-    });
-    desk2.SetHandler([&](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
-        if (m)
-            desk2Box.Add(Capture(m, r));
-        return kLarnixReplyNow;
-    });
-    ASSERT_TRUE(desk1.Register("desk1@FIRM.GUI3"));
-    ASSERT_TRUE(desk2.Register("desk2@FIRM.GUI3"));
-    ASSERT_TRUE(other.Register("desk3@OTHER.GUI3"));
-    ASSERT_TRUE(WaitReachable({"desk1@FIRM.GUI3", "desk2@FIRM.GUI3", "desk3@OTHER.GUI3"}));
+    // A workstation holds firm "@" user ".GUI3"; "$@FIRM.GUI3" must reach FIRM's and nobody else,
+    // neither another firm's, nor a firm whose name begins with FIRM, nor the reversed form.
+    const std::vector<std::string> firm = {"FIRM@desk1.GUI3", "FIRM@desk2.GUI3"};
+    const std::vector<std::string> others = {"OTHER@desk3.GUI3", "FIRMA@desk4.GUI3", "desk5@FIRM.GUI3",
+                                             "FIRM@desk6.Voice", "FIRM.GUI3"};
+    std::vector<std::unique_ptr<Inbox>> boxes;
+    std::vector<std::unique_ptr<LarnixPeer>> peers;
+    std::vector<std::string> all = firm;
+    all.insert(all.end(), others.begin(), others.end());
+    for (const std::string& address : all) {
+        boxes.push_back(std::make_unique<Inbox>());
+        Inbox* box = boxes.back().get();
+        peers.push_back(std::make_unique<LarnixPeer>([box](LarnixMsg* m, LarnixMsg* r) -> std::uint32_t {
+            if (m)
+                box->Add(Capture(m, r));
+            return kLarnixReplyNow;
+        }));
+        ASSERT_TRUE(peers.back()->Register(address)) << address;
+    }
+    ASSERT_TRUE(WaitReachable(all));
     LarnixMsg ask;
     ask.type = 1281;
     LarnixSetMsgToAddress(&ask, "$@FIRM.GUI3");
     ASSERT_TRUE(LarnixPostMsg(&ask));
-    EXPECT_TRUE(desk1Box.WaitFor([](const auto& all) { return HasType(all, 1281); }));
-    EXPECT_TRUE(desk2Box.WaitFor([](const auto& all) { return HasType(all, 1281); }));
-    desk1.Close();
-    desk2.Close();
+    // A marker posted to each address afterwards arrives after the request would have.
+    for (const std::string& address : all) {
+        LarnixMsg marker;
+        marker.type = 1999;
+        LarnixSetMsgToAddress(&marker, address.c_str());
+        ASSERT_TRUE(LarnixPostMsg(&marker));
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_TRUE(boxes[i]->WaitFor([](const auto& seen) { return HasType(seen, 1999); })) << all[i];
+        EXPECT_EQ(HasType(boxes[i]->All(), 1281), i < firm.size()) << all[i];
+    }
+    for (auto& peer : peers)
+        peer->Close();
 }
 
 TEST_P(LarnixSession, OnlyTheLibrarySendsSystemMessages)
