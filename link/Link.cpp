@@ -1,6 +1,7 @@
 #include "link/Link.h"
 
 #include "link/AddressWatch.h"
+#include "link/ChatAddress.h"
 #include "link/DSDataSource.h"
 #include "link/LocalLogin.h"
 #include "link/MsgRecord.h"
@@ -123,8 +124,13 @@ bool IsExchangeAddress(const char* sender)
 {
     if (!sender || !*sender)
         return false;
-    return std::strcmp(sender, g_szDsAddress) == 0 ||
-           LibraryIniValue("Root", "ChatServ", kDefaultChatServer) == sender;
+    return std::strcmp(sender, g_szDsAddress) == 0 || ChatServerAddress() == sender;
+}
+
+// Calls, texts, holds and hang-ups come only from the chat server as configured, compared exactly.
+bool IsFromChatServer(const LarnixMsg* msg)
+{
+    return msg->sender && *msg->sender && ChatServerAddress() == msg->sender;
 }
 
 // The first text of the body; false when the body holds none.
@@ -418,31 +424,10 @@ bool IsSessionMessage(std::uint16_t type)
     return type == link_msg::ServerTime || type == link_msg::ServerError || type == link_msg::ServerStatus || type == link_msg::ReplProgress;
 }
 
-std::uint32_t OnPeerMessage(LarnixMsg* msg, LarnixMsg* reply)
+// A call, text, hold or hang-up of the chat server for the chat windows.
+std::uint32_t OnChatMessage(LarnixMsg* msg, LarnixMsg* reply)
 {
-    LinkState& s = State();
     switch (msg->type) {
-    case link_msg::MMStat: {
-        const Hwnd page = s.marketMakingWindow.load();
-        if (OnScreen(page))
-            PostCopy(page, WM_LINK_MMSTAT, msg);
-        break;
-    }
-    case link_msg::UserInfoRequest:
-        if (IsExchangeAddress(msg->sender))
-            SendUserInfoReply(msg->sender);
-        else
-            Drop(msg, "a user information request from outside the exchange");
-        break;
-    case link_msg::UserInfo:
-        CopyToEach(&LinkState::chatWindows, WM_LINK_USERINFO, msg);
-        break;
-    case link_msg::VoiceEcho: {
-        std::string text;
-        if (reply && std::strcmp(SenderOf(msg), kVoiceAddress) == 0 && ParseText(msg, text))
-            LarnixMsgCompose(reply, "c", text.c_str());
-        break;
-    }
     case link_msg::ChatCall: {
         if (!reply)
             break;
@@ -468,6 +453,49 @@ std::uint32_t OnPeerMessage(LarnixMsg* msg, LarnixMsg* reply)
     case link_msg::ChatHangup:
         CopyToEach(&LinkState::chatWindows, WM_LINK_CHATHANGUP, msg);
         break;
+    default:
+        break;
+    }
+    return kLarnixReplyNow;
+}
+
+std::uint32_t OnPeerMessage(LarnixMsg* msg, LarnixMsg* reply)
+{
+    LinkState& s = State();
+    switch (msg->type) {
+    case link_msg::MMStat: {
+        const Hwnd page = s.marketMakingWindow.load();
+        if (OnScreen(page))
+            PostCopy(page, WM_LINK_MMSTAT, msg);
+        break;
+    }
+    case link_msg::UserInfoRequest:
+        // The exchange asks, and so does a workstation choosing this firm on its communications page;
+        // the answer goes only to the sender's own address, which the library vouches for.
+        if (IsExchangeAddress(msg->sender) || IsWorkstationAddress(SenderOf(msg)))
+            SendUserInfoReply(msg->sender);
+        else
+            Drop(msg, "a user information request from outside the exchange and the workstations");
+        break;
+    case link_msg::UserInfo:
+        CopyToEach(&LinkState::chatWindows, WM_LINK_USERINFO, msg);
+        break;
+    case link_msg::VoiceEcho: {
+        std::string text;
+        if (reply && std::strcmp(SenderOf(msg), kVoiceAddress) == 0 && ParseText(msg, text))
+            LarnixMsgCompose(reply, "c", text.c_str());
+        break;
+    }
+    case link_msg::ChatCall:
+    case link_msg::ChatText:
+    case link_msg::ChatTextIn:
+    case link_msg::ChatHold:
+    case link_msg::ChatHangup:
+        if (!IsFromChatServer(msg)) {
+            Drop(msg, "chat messages come only from the chat server");
+            break;
+        }
+        return OnChatMessage(msg, reply);
     case link_msg::CommandersNotice:
         if (LarnixGroupContainsUser("Commanders", SenderOf(msg)))
             CopyToEach(&LinkState::commandersWindows, WM_LINK_COMMANDERS, msg);

@@ -192,6 +192,11 @@ TEST_F(SessionDispatchTest, NoPeerButTheLibraryAndTheExchangeIsObeyed)
         {"stream row", 0, MsgDsInsert, Body("44c4", id, 66u, "EVIL", 1u), rowLog},
         {"stream restart", 0, MsgDsBegin, Body("44c", id, 0u, ""), "ProcessBegin: connectionID " + std::to_string(id) + " from 'ROOT.intruder'"},
         {"user information request", 0, link_msg::UserInfoRequest, "", ""},
+        {"chat call", 0, link_msg::ChatCall, Body("4c", 7u, "BETA@trader2.GUI3"), ""},
+        {"chat text", 0, link_msg::ChatText, Body("4cc", 7u, "BETA@trader2.GUI3", "hi"), ""},
+        {"incoming chat text", 0, link_msg::ChatTextIn, Body("4cc", 7u, "BETA@trader2.GUI3", "hi"), ""},
+        {"chat hold", 0, link_msg::ChatHold, Body("4c1", 7u, "BETA@trader2.GUI3", 1), ""},
+        {"chat hang-up", 0, link_msg::ChatHangup, Body("4c", 7u, "BETA@trader2.GUI3"), ""},
     };
 
     RecordingPeer nobody{""};  // never registered
@@ -261,6 +266,33 @@ TEST_F(SessionDispatchTest, NoPeerButTheLibraryAndTheExchangeIsObeyed)
             if (!attacker.canSend) {
                 EXPECT_NE(log.find("holds no address"), std::string::npos) << log;
             }
+        }
+    }
+
+    // A workstation of the form firm "@" user ".GUI3" is the one foreign peer whose user information
+    // request is answered (to its own address); every other form stays unanswered.
+    struct Asker {
+        const char* address;
+        bool answered;
+    };
+    const Asker askers[] = {
+        {"GAMMA@trader3.GUI3", true},   {"GAMMA@trader3", false},     {"@trader3.GUI3", false},
+        {"GAMMA@.GUI3", false},         {"GAMMA@trader3.GUI3x", false}, {"GAMMA@tra.der3.GUI3", false},
+        {"GAMMA@tr@der3.GUI3", false}, {"GAMMA.trader3.GUI3", false}, {"GAMMA@trader3.Voice", false},
+        {"ROOT.ChatServ2", false},
+    };
+    for (const Asker& asker : askers) {
+        SCOPED_TRACE(asker.address);
+        RecordingPeer peer{asker.address};
+        ASSERT_TRUE(peer.registered);
+        ASSERT_TRUE(peer.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
+        Marker(++marker);
+        if (asker.answered) {
+            ASSERT_TRUE(peer.WaitForCount(1));
+            EXPECT_EQ(peer.Messages()[0].type, link_msg::UserInfo);
+            EXPECT_EQ(Texts(peer.Messages()[0].body), (std::vector<std::string>{"ALFA", "trader1", ""}));
+        } else {
+            EXPECT_TRUE(peer.Messages().empty());
         }
     }
 }
@@ -473,16 +505,38 @@ TEST_F(SessionDispatchTest, IdentityNamesTheUserOnlyForALocalLogin)
     EXPECT_EQ(GetLoginUserId(), QStringLiteral("@trader9"));
 }
 
-TEST_F(SessionDispatchTest, UserInformationIsGivenOnlyToTheExchangesPeers)
+TEST_F(SessionDispatchTest, UserInformationIsGivenToTheExchangeAndToWorkstationsOnly)
 {
-    ASSERT_TRUE(intruder.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
+    RecordingPeer outsider{"ROOT.intruder"};
+    ASSERT_TRUE(outsider.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));  // BETA@trader2.GUI3
     ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::UserInfoRequest, {}));
     ASSERT_TRUE(chatServ.WaitForCount(1));
-    const PeerMessage answer = chatServ.Messages()[0];
-    EXPECT_EQ(answer.type, link_msg::UserInfo);
-    EXPECT_EQ(answer.flags, kLinkNoticeFlags);
-    EXPECT_EQ(Texts(answer.body), (std::vector<std::string>{"ALFA", "trader1", ""}));
-    EXPECT_TRUE(intruder.Messages().empty());
+    ASSERT_TRUE(intruder.WaitForCount(1));
+    for (const PeerMessage& answer : {chatServ.Messages()[0], intruder.Messages()[0]}) {
+        EXPECT_EQ(answer.type, link_msg::UserInfo);
+        EXPECT_EQ(answer.flags, kLinkNoticeFlags);
+        EXPECT_EQ(Texts(answer.body), (std::vector<std::string>{"ALFA", "trader1", ""}));
+    }
+    Marker(7);
+    EXPECT_TRUE(outsider.Messages().empty());
+}
+
+TEST_F(SessionDispatchTest, ChatMessagesAreTakenOnlyFromTheChatServer)
+{
+    // A workstation calling directly gets no call id and reaches no chat window.
+    LarnixMsg request, reply;
+    request.type = link_msg::ChatCall;
+    LarnixSetMsgToAddress(&request, kClient.c_str());
+    LarnixMsgCompose(&request, "4c", std::uint32_t{42}, "BETA@trader2.GUI3");
+    ASSERT_TRUE(intruder.Peer().Send(&request, &reply));
+    EXPECT_EQ(reply.length, 0u);
+    const std::size_t logBefore = files.Log().size();
+    ASSERT_TRUE(intruder.PostBody(kClient, 0, link_msg::ChatHangup, Body("4c", 42u, "BETA@trader2.GUI3")));
+    Marker(8);
+    EXPECT_TRUE(chat.received.empty());
+    EXPECT_NE(files.Log().find("type 0x0524 from 'BETA@trader2.GUI3' dropped", logBefore), std::string::npos)
+        << files.Log();
 }
 
 TEST_F(SessionDispatchTest, ChatTextsGoToEveryChatWindowWhichAnswersLater)
