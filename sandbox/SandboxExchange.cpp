@@ -317,15 +317,20 @@ bool SandboxExchange::HandleChat(const SandboxMessage& message, bool wantsReply,
       forward.Put4(callId);
       forward.PutText(message.from);
       forward.PutText(text);
-      // The contra's answer (1: its record of the call is waiting) goes back to the sender; when it
-      // cannot come, the call is taken as not waiting.
+      // The contra's answer (1: its record of the call is waiting) goes back to the sender; a text
+      // the contra did not take (an unknown call, a workstation gone) fails at the sender too.
       SandboxOutbox* outbox = &outbox_;
       const std::shared_ptr<void> token = wantsReply ? message.replyToken : nullptr;
       outbox_.Request({to, addresses_.chatServ, kChatClass, kMsgChatTextIn, 12, forward.Take()},
                       [outbox, token](bool answered, const std::string& body) {
                         if (!token) return;
                         SandboxReply late;
-                        late.body = answered && !body.empty() ? body.substr(0, 1) : std::string(1, '\0');
+                        if (answered) {
+                          late.body = body.empty() ? std::string(1, '\0') : body.substr(0, 1);
+                        } else {
+                          late.error = true;
+                          late.errorText = body.empty() ? std::string("The text was not delivered") : body;
+                        }
                         outbox->AnswerLater(token, late);
                       });
       if (token) {

@@ -33,7 +33,7 @@ class SandboxOutbox {
   // False when the destination cannot be reached (the address is gone).
   virtual bool Post(const SandboxMessage& message) = 0;
   // A request whose answer comes to `done` on the transport's thread (answered false when the
-  // destination refused it, timed out or is gone).
+  // destination refused it, timed out or is gone; the body then holds the reason, when known).
   using Answered = std::function<void(bool answered, const std::string& body)>;
   virtual void Request(const SandboxMessage& message, Answered done) {
     Post(message);

@@ -202,13 +202,13 @@ void SandboxPeer::Request(const SandboxMessage& message, Answered done) {
   const bool sent = PeerOf(message.from)->AsynchSend(&msg, [done](LarnixMsg* reply) {
     if (!done) return;
     if (reply == nullptr || LarnixGetReplyError(reply) != nullptr) {
-      done(false, std::string());
+      done(false, reply ? std::string(LarnixGetReplyError(reply)) : std::string());
       return;
     }
     done(true, reply->body ? std::string(reinterpret_cast<const char*>(reply->body), reply->length) : std::string());
   });
   LarnixDestructMsg(&msg);
-  if (!sent && done) done(false, std::string());
+  if (!sent && done) done(false, LarnixGetLastError());
 }
 
 void SandboxPeer::AnswerLater(const std::shared_ptr<void>& token, const SandboxReply& reply) {

@@ -667,7 +667,7 @@ TEST_F(SandboxBusTest, ScriptedRepliesAnswerTheNextTransactionsOfTheirAddressInT
   EXPECT_EQ(exchange.RowCount("Quote"), afterOwn + 1);
 }
 
-TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerComesBackToTheSender) {
+TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerOrFailureComesBackToTheSender) {
   // The contra's workstation: answers an incoming text with 1, its record of the call is waiting.
   std::mutex mutex;
   std::string heard;
@@ -705,8 +705,18 @@ TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerComesBackToTheSender)
   nobody.PutText("GAMMA@nobody.GUI3");
   nobody.PutText("anyone?");
   const Answer unanswered = SendRequest("ROOT.ChatServ", kMsgChatText, nobody.Take(), 12);
-  EXPECT_EQ(unanswered.error, "");
-  EXPECT_EQ(unanswered.body, std::string(1, '\0')) << "a contra that is not there leaves the call not waiting";
+  EXPECT_NE(unanswered.error, "") << "a text no contra took is not reported as delivered";
+
+  // A contra that does not know the call lets the text go unanswered.
+  LarnixPeer stranger([](LarnixMsg*, LarnixMsg*) -> std::uint32_t { return kLarnixReplyLater; });
+  ASSERT_TRUE(stranger.Register("GAMMA@trader3.GUI3"));
+  BodyWriter unknown;
+  unknown.Put4(8);
+  unknown.PutText("GAMMA@trader3.GUI3");
+  unknown.PutText("who?");
+  const Answer refused = SendRequest("ROOT.ChatServ", kMsgChatText, unknown.Take(), 12);
+  EXPECT_NE(refused.error, "");
+  stranger.Close();
 }
 
 TEST_F(SandboxBusTest, OrderSignedByTheWorkstationIsCheckedInAndSeenInTheQuoteStream) {
