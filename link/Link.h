@@ -44,6 +44,7 @@ inline constexpr std::uint16_t VoiceBeep = 1292;
 inline constexpr std::uint16_t VoiceCallState = 1296;
 inline constexpr std::uint16_t VoicePeer = 1281;
 inline constexpr std::uint16_t VoiceMode = 1287;
+inline constexpr std::uint16_t VoiceControl = 1299;
 inline constexpr std::uint16_t ChatCall = 1313;
 inline constexpr std::uint16_t ChatText = 1314;
 inline constexpr std::uint16_t ChatHold = 1315;

@@ -47,3 +47,8 @@ void PostVoiceMode(std::uint8_t mode)
     g_lastVoiceMode.store(mode);
     PostVoiceNotice(link_msg::VoiceMode, "1", int{mode});
 }
+
+void PostVoiceControl(std::uint32_t ringMode)
+{
+    PostVoiceNotice(link_msg::VoiceControl, "4", ringMode);
+}

@@ -16,3 +16,5 @@ void PostVoiceCallState(VoiceCallId callId, std::uint8_t state, std::uint8_t fla
 void PostVoicePeer(bool flag, const char* name);
 // Remembers the mode and sends it.
 void PostVoiceMode(std::uint8_t mode);
+// How calls ring: 2 voice, 1 ringer, 0 off (type 1299, "4").
+void PostVoiceControl(std::uint32_t ringMode);
