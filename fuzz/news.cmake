@@ -6,3 +6,7 @@ if(TARGET vantor_news AND TARGET vantor_sandbox)
     target_compile_definitions(fuzz_news PRIVATE VANTOR_FUZZ_DATASET="${PROJECT_SOURCE_DIR}/testdata/sandbox")
   endif()
 endif()
+# The chat controller over messages from the chat server and the user's steps.
+if(TARGET vantor_news)
+  vantor_fuzz(chat SOURCE ${CMAKE_CURRENT_LIST_DIR}/chat_fuzz.cpp LINK vantor_news)
+endif()
