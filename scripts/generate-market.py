@@ -168,9 +168,9 @@ quotes = []  # dicts
 OTHERS = [f[0] for f in FIRMS if f[0] != "ALFA"]
 
 
-def add_quote(issue, side, firm, price, qty, moment, memo=""):
+def add_quote(issue, side, firm, price, qty, moment, memo="", mm=0):
     quotes.append({"id": len(quotes) + 1, "issue": issue, "side": side, "firm": firm, "price": price,
-                   "qty": qty, "moment": moment, "memo": memo})
+                   "qty": qty, "moment": moment, "memo": memo, "mm": mm})
 
 
 def clock(minutes_after_nine, seconds=0):
@@ -203,6 +203,17 @@ for issue in [i for i in issues if i["kind"] in TRADED][:40:2]:
     sign = -1 if side == "B" else 1
     add_quote(issue, side, "ALFA", issue["price"] + sign * tick(issue) * rnd.between(2, 6), lot_qty(issue),
               clock(rnd.between(30, 89)), "own order")
+# The demo user's market-making quotes, numbers 1 to 3 on both sides, on the first share (quote-driven) and
+# the first bond (order-driven). Each joins one of the book's levels behind the best price, so the best
+# prices and the Aggregate rows stay as the book made them (only those levels' totals grow); they take
+# nothing from the random numbers, so the rest of the market is the same as without them.
+for issue in [next(i for i in issues if i["kind"] == kind) for kind in ("share", "bond")]:
+    for side in ("B", "A"):
+        levels = sorted({q["price"] for q in quotes if q["issue"] is issue and q["side"] == side},
+                        reverse=side == "B")
+        for mm in (1, 2, 3):
+            add_quote(issue, side, "ALFA", levels[min(mm, len(levels) - 1)], mm * (5 if issue["kind"] == "bond" else 100),
+                      clock(92 + mm), "market making", mm)
 
 # --- trades ---------------------------------------------------------------------------------------
 trades = []
@@ -375,7 +386,7 @@ def main():
           [[q["id"], q["moment"], q["side"], q["issue"]["id"], q["issue"]["name"], isin(q["issue"]), FIRM_ID[q["firm"]],
             q["firm"], WKS_OF[q["firm"]], price_text(q["price"]), q["qty"], 0, q["qty"], "U", "", 2, " ", q["memo"], 0,
             pair_of(q["firm"], q["issue"]["currency"]), 1, "B" if q["issue"]["kind"] == "bond" else "A", 0, 1, 1, 0,
-            "0.00000", "0.00", 1, 0, 0, 0, 0] for q in quotes])
+            "0.00000", "0.00", 1, 0, q["mm"], 0, 0] for q in quotes])
     levels = {}
     for q in quotes:
         key = (q["issue"]["id"], q["side"], q["price"])

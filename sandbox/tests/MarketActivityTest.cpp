@@ -86,11 +86,11 @@ TEST_F(MarketActivityTest, AFixedSeedPlaysTheSameSequenceOfEvents) {
 
   // The first events of seed 59 on testdata/market, as the run folder's market starts.
   const std::vector<std::string> expected = {
-      "quote BVUNO39 A 101.04000 5 OMEGA #4919",    "change XIGOJ A 253.06000 580 GAMMA #2020",
-      "quote WOPAJ A 172.09000 100 OMEGA #4920",    "change VURUJ B 353.19000 290 BETA #3446",
-      "cancel HEHEJ A 160.63000 140 GAMMA #2927",   "quote JUSUX B 387.34000 550 SIGMA #4921",
-      "quote DANAVG A 104.34000 490 KAPPA #4922",   "quote FEMIX A 182.44000 180 SIGMA #4923",
-      "quote YOHEZ B 88.44000 160 KAPPA #4924",     "quote FELOV B 278.41000 370 OMEGA #4925",
+      "quote BVUNO39 A 101.04000 5 OMEGA #4931",    "change XIGOJ A 253.06000 580 GAMMA #2020",
+      "quote WOPAJ A 172.09000 100 OMEGA #4932",    "change VURUJ B 353.19000 290 BETA #3446",
+      "cancel HEHEJ A 160.63000 140 GAMMA #2927",   "quote JUSUX B 387.34000 550 SIGMA #4933",
+      "quote DANAVG A 104.34000 490 KAPPA #4934",   "quote FEMIX A 182.44000 180 SIGMA #4935",
+      "quote YOHEZ B 88.44000 160 KAPPA #4936",     "quote FELOV B 278.41000 370 OMEGA #4937",
       "change GONOZ B 283.08000 230 GAMMA #311",
   };
   ASSERT_GE(a.size(), expected.size());
