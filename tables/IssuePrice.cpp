@@ -16,6 +16,19 @@ QString BcdText(const void* number, BcdFormat format, int decimals)
     return QString::fromUtf16(text.data());
 }
 
+// A quantity or amount printed with the format's own decimals; "0" stands for an empty field.
+void ExchangeCountText(QString& text, void* value, BcdFormat format, bool load)
+{
+    if (load) {
+        text = BcdText(value, format, -1);
+        if (text == u"0")
+            text.clear();
+        return;
+    }
+    if (text == u"0" || BcdFromTextW(value, format, text.toStdU16String().c_str()) != kResultOk)
+        SetBcdZero(value, format);
+}
+
 }  // namespace
 
 void FormatIssuePriceText(BcdFormat format, const void* value, QString& text, const CIssuesWideItem& issue)
@@ -73,4 +86,15 @@ void ExchangeIssuePrice(QString& text, void* number, BcdFormat format, const QSt
     const std::u16string wide = text.toStdU16String();
     if (BcdFromTextW(number, format, wide.c_str()) != kResultOk)
         SetBcdZero(number, format);
+}
+
+void ExchangeBcdValue(QString& text, void* value, BcdFormat format, const QString& issueName, bool load)
+{
+    switch (format) {
+    case kBcdPrice:
+    case kBcdSignedPrice: ExchangeIssuePrice(text, value, format, issueName, load); break;
+    case kBcdQuantity:
+    case kBcdMoney: ExchangeCountText(text, value, format, load); break;
+    default: break;
+    }
 }

@@ -22,3 +22,8 @@ bool ConvertIssuePrice(const CIssuesWideItem& issue, const CurRate* viewRate, vo
 // A dialog's price field: toText set, the number shown by the named instrument's precision (empty for
 // zero); clear, the text read into the number (empty: zero; not a number: zero).
 void ExchangeIssuePrice(QString& text, void* number, BcdFormat format, const QString& issueName, bool toText);
+// The dialogs' field exchange of a decimal by its format (load: value -> text; else text -> value).
+// Prices (16.5, signed 16.5): as ExchangeIssuePrice by the named instrument. Quantities (16.0) and
+// amounts (signed 26.2): printed with no and two decimals, a text "0" shown empty; an empty field
+// or "0" reads as zero, a text that is not a number too. Other formats are left untouched.
+void ExchangeBcdValue(QString& text, void* value, BcdFormat format, const QString& issueName, bool load);

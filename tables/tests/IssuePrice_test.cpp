@@ -40,6 +40,28 @@ protected:
         g_pIssuesWideDataObject = nullptr;
         CurrencySandboxTest::TearDown();
     }
+
+    // The instruments table holding the one record, as the global table.
+    static void HoldIssue(CIssuesWideDataObject& issues, const CIssuesWideItem& held)
+    {
+        {
+            TableLock lock(issues.Lock());
+            issues.OnStreamBegin();
+            issues.OnStreamReset();
+            issues.InsertItem(held);
+        }
+        issues.OnSynchronized();
+        g_pIssuesWideDataObject = &issues;
+    }
+    static CIssuesWideItem IssueWithPrecision(int prec, int frac)
+    {
+        CIssuesWideItem r(QStringLiteral("NWND"));
+        r.id = 1;
+        r.deleted = ' ';
+        r.prec = prec;
+        r.frac = frac;
+        return r;
+    }
 };
 
 TEST_F(IssuePriceTest, FormatsByTheInstrumentsPrecisionWithOneMoreDecimalWhenAsked)
@@ -117,19 +139,7 @@ TEST_F(IssuePriceTest, ConvertsIntoTheViewCurrencyUnlessTheIssueKindKeepsThePric
 TEST_F(IssuePriceTest, ExchangesADialogPriceFieldByTheNamedInstrument)
 {
     WholeTable<CIssuesWideDataObject> issues(false, registry);
-    {
-        TableLock lock(issues.Lock());
-        issues.OnStreamBegin();
-        issues.OnStreamReset();
-        CIssuesWideItem r(QStringLiteral("NWND"));
-        r.id = 1;
-        r.deleted = ' ';
-        r.prec = 5;
-        r.frac = 3;
-        issues.InsertItem(r);
-    }
-    issues.OnSynchronized();
-    g_pIssuesWideDataObject = &issues;
+    HoldIssue(issues, IssueWithPrecision(5, 3));
 
     const std::vector<std::tuple<const char*, const char*, const char*>> toText = {
         {"NWND", "12.5", "12.500"}, {"NWND", "0", ""}, {"NONE", "12.5", "13"}, {"NWND", "123456", ""}};
@@ -150,6 +160,59 @@ TEST_F(IssuePriceTest, ExchangesADialogPriceFieldByTheNamedInstrument)
     }
 }
 
+TEST_F(IssuePriceTest, ExchangesPricesQuantitiesAndAmountsByFormatAndLeavesOtherFormatsAlone)
+{
+    WholeTable<CIssuesWideDataObject> issues(false, registry);
+    HoldIssue(issues, IssueWithPrecision(6, 2));
+
+    struct Load {
+        BcdFormat format;
+        const char* value;
+        const char* text;
+    };
+    const Load loads[] = {
+        {kBcdPrice, "12.5", "12.50"},     {kBcdPrice, "0", ""},          {kBcdSignedPrice, "-1.25", "-1.25"},
+        {kBcdQuantity, "1500", "1500"},   {kBcdQuantity, "0", ""},       {kBcdMoney, "-1234.5", "-1234.50"},
+        {kBcdMoney, "0", "0.00"},
+    };
+    for (const Load& c : loads) {
+        Number number(c.format, c.value);
+        QString text = QStringLiteral("stale");
+        ExchangeBcdValue(text, number.bytes, c.format, QStringLiteral("NWND"), true);
+        EXPECT_EQ(text.toStdString(), c.text) << std::hex << c.format << " " << c.value;
+    }
+
+    struct Save {
+        BcdFormat format;
+        const char* text;
+        const char* value;
+    };
+    const Save saves[] = {
+        {kBcdPrice, "12.25", "12.25000"},         {kBcdPrice, "", "0.00000"},
+        {kBcdSignedPrice, "-0.5", "-0.50000"},    {kBcdQuantity, "", "0"},
+        {kBcdQuantity, "0", "0"},                 {kBcdQuantity, "250", "250"},
+        {kBcdQuantity, "x1", "0"},                {kBcdMoney, "", "0.00"},
+        {kBcdMoney, "0", "0.00"},                 {kBcdMoney, "-99.5", "-99.50"},
+    };
+    for (const Save& c : saves) {
+        Number number(c.format, "77");
+        QString text = QString::fromLatin1(c.text);
+        ExchangeBcdValue(text, number.bytes, c.format, QStringLiteral("NWND"), false);
+        EXPECT_EQ(IssuePriceText(number.bytes, c.format), c.value) << std::hex << c.format << " '" << c.text << "'";
+    }
+
+    // A format of none of the four: neither shown nor read back.
+    for (const BcdFormat other : {kBcdRate, kBcdPercent, kBcdThreeDigits}) {
+        Number number(other, "5");
+        QString text = QStringLiteral("kept");
+        ExchangeBcdValue(text, number.bytes, other, QStringLiteral("NWND"), true);
+        EXPECT_EQ(text, QStringLiteral("kept"));
+        text = QStringLiteral("9");
+        ExchangeBcdValue(text, number.bytes, other, QStringLiteral("NWND"), false);
+        EXPECT_EQ(IssuePriceText(number.bytes, other), IssuePriceText(Number(other, "5").bytes, other));
+    }
+}
+
 TEST_F(IssuePriceTest, DetailPricesShowInTheDialogsCurrencyWhenTheInstrumentIsKnown)
 {
     WholeTable<CIssuesWideDataObject> issues(false, registry);
@@ -157,14 +220,7 @@ TEST_F(IssuePriceTest, DetailPricesShowInTheDialogsCurrencyWhenTheInstrumentIsKn
     held.id = 1;
     held.deleted = ' ';
     held.price_currency = QStringLiteral("USD");
-    {
-        TableLock lock(issues.Lock());
-        issues.OnStreamBegin();
-        issues.OnStreamReset();
-        issues.InsertItem(held);
-    }
-    issues.OnSynchronized();
-    g_pIssuesWideDataObject = &issues;
+    HoldIssue(issues, held);
     CurRate eur(QStringLiteral("EUR"));
     ASSERT_EQ(eur.Lookup(), 1);
 
