@@ -6,7 +6,7 @@
 #include "tables/SettlPair.h"
 #include "tables/ValueText.h"
 
-std::uint8_t g_bIPONoAmountConversion = 0;
+std::uint8_t IPOYieldMode = 0;
 
 namespace {
 
@@ -23,7 +23,7 @@ bool operator<(const CIPOItem& a, const CIPOItem& b)
 {
     if (const int c = QString::compare(a.settl_pair, b.settl_pair, Qt::CaseSensitive); c != 0)
         return c < 0;
-    return static_cast<std::uint32_t>(a.id) > static_cast<std::uint32_t>(b.id);
+    return static_cast<std::uint32_t>(a.id) < static_cast<std::uint32_t>(b.id);
 }
 
 void CIPOItem::GetColumnText(int column, QString& text, const CurRate* rate) const
@@ -59,7 +59,7 @@ void CIPOItem::GetColumnText(int column, QString& text, const CurRate* rate) con
             pairRate.Lookup();
         }
         std::uint8_t converted[13];
-        if (rate && rate->IsValid() && pairRate.IsValid() && !g_bIPONoAmountConversion &&
+        if (rate && rate->IsValid() && pairRate.IsValid() && !IPOYieldMode &&
             ConvertCurrencyAmount(*rate, kBcdMoney, pairRate, max_asset, converted) == kResultOk) {
             text = BidAmountText(converted);
             break;

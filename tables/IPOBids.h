@@ -1,19 +1,20 @@
 #pragma once
 // The user's bids in one instrument for the initial-public-offering dialog: own orders of side "B"
-// only, by customer, the newest first within a customer.
+// only, by customer, the oldest first within a customer.
 #include "tables/OwnOrders.h"
 
 #include <cstdint>
 
-// Set by the IPO dialog: while non-zero the bids list shows amounts unconverted.
-extern std::uint8_t g_bIPONoAmountConversion;
+// Set by the IPO dialog while the chosen instrument is a yield auction: the bids list then shows
+// amounts unconverted.
+extern std::uint8_t IPOYieldMode;
 
 class CIPOItem : public CMyQuoteItem {
 public:
     using CMyQuoteItem::CMyQuoteItem;
     CIPOItem() = default;
 
-    // By settlement pair (code units); within one pair the larger id first.
+    // By settlement pair (code units); within one pair by id.
     friend bool operator<(const CIPOItem& a, const CIPOItem& b);
     // The bids list ("Customer,Type,Price,Quantity,(Max)Amount").
     void GetColumnText(int column, QString& text, const CurRate* rate) const;

@@ -215,25 +215,28 @@ TEST_F(OwnOrdersTest, AnOrderSentThroughTheLinkIsAnOwnOrderUntilDeleted)
     ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(int(id)) < 0 && dialog.Count(2) == 1; }));
 }
 
-TEST_F(OwnOrdersTest, IpoBidsTakeOnlyBidsNewestFirstWithinACustomer)
+TEST_F(OwnOrdersTest, IpoBidsTakeOnlyBidsByCustomerThenOlderFirstAndPostEachChange)
 {
     WatchWindow dialog;
-    const std::uint32_t older = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"settl_pair", "C1"}});
-    const std::uint32_t newer = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"settl_pair", "C1"}});
-    const std::uint32_t other = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"settl_pair", "B0"}});
+    const std::uint32_t older = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"settl_pair", "B"}});
+    const std::uint32_t newer = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"settl_pair", "B"}});
+    const std::uint32_t other = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"settl_pair", "A1"}});
     const std::uint32_t ask = InsertQuote({{"issue_name", "IPO27"}, {"issueID", "5"}, {"type", "A"}});
     WholeTable<CIPODataObject> ipo(registry);
     ipo.m_pNotifyWnd = dialog.hwnd;
     ipo.m_strIssue = QStringLiteral("IPO27");
     ipo.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return ipo.IsSynchronized(); }));
-    EXPECT_EQ(Ids(ipo), (std::vector<int>{int(other), int(newer), int(older)}));
+    EXPECT_EQ(Ids(ipo), (std::vector<int>{int(other), int(older), int(newer)}));
     ChangeQuote(ask, {{"qty", "5"}});
     DeleteQuote(ask);
     ChangeQuote(other, {{"qty", "5"}});
     ASSERT_TRUE(WaitUntil([&] { return dialog.Count(1) == 1; }));
-    EXPECT_EQ(dialog.Count(2), 0);
+    EXPECT_EQ(dialog.Count(2), 0) << "the ask posts nothing";
     EXPECT_EQ(ipo.GetCount(), 3);
+    DeleteQuote(older);
+    ASSERT_TRUE(WaitUntil([&] { return dialog.Count(2) == 1; }));
+    EXPECT_EQ(Ids(ipo), (std::vector<int>{int(other), int(newer)}));
 }
 
 TEST_F(OwnOrdersTest, IpoTypeMustBeExactlyOneLetter)
