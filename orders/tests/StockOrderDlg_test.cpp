@@ -25,6 +25,7 @@
 
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "link/Link.h"
 #include "link/SignTransaction.h"
@@ -966,7 +967,10 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     Press(page, IDC_SO_SEND_NEW);
     EXPECT_EQ(sentCount(), 4u) << "and so is a stop order";
     EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
-    // The form after a send holds whichever own order came back bound: the order is typed afresh.
+    // The form after a send holds whichever own order came back bound, loaded when the list's notice is
+    // handled: once that is done the order is typed afresh.
+    ASSERT_TRUE(WaitUntil([] { return PendingPostCount() == 0; }));
+    QCoreApplication::processEvents();
     Click(page, IDC_SO_STOP, false);
     Click(page, IDC_SO_LIMIT, true);
 

@@ -242,7 +242,7 @@ TEST_F(ReportTablesTest, ReportSentIsPendingItsConfirmationIsConfirmedAndExpiryR
     EXPECT_EQ(text, QStringLiteral("NWND"));
     EXPECT_EQ(confirmed.FindIndexById(id), -1);
 
-    const MsgTransactionReply answered = SendTradeReport('C', reported.id, 2);
+    const MsgTransactionReply answered = SendTradeReport('A', reported.id, 2);
     ASSERT_EQ(answered.status, 0) << answered.text1;
     ASSERT_TRUE(pendingEvents.WaitCount("del", 1));
     ASSERT_TRUE(confirmedEvents.WaitCount("ins", 1));
