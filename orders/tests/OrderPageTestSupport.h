@@ -1,11 +1,10 @@
 #pragma once
-// Order entry over the sandbox: a profile of the test's own with the toolkit's table services and the
-// currency lists; for the order pages also the reference tables they read, opened and synchronized, and a
-// window to hold the pages.
+// The order pages over the sandbox: the reference tables they read, opened and synchronized, a window to
+// hold the pages, and quotes of the book and of the firm minder as their lists export them.
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "orders/StockOrderDlg.h"
-#include "orders/YieldRequest.h"
+#include "orders/tests/OrderSandboxTest.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
@@ -13,7 +12,10 @@
 #include "platform/ui/WinApp.h"
 #include "sandbox/SandboxExchange.h"
 #include "tables/Bond.h"
+#include "tables/DataDriver.h"
 #include "tables/IssuesShortDataObjects.h"
+#include "tables/OwnQuoteItem.h"
+#include "tables/QuoteItem.h"
 #include "tables/ReferenceLists.h"
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -29,43 +32,93 @@
 
 namespace order_page_test {
 
-class OrderSandboxTest : public quote_test::QuoteSandboxTest {
-protected:
-    void SetUp() override
-    {
-        QuoteSandboxTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
-        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
-        GetProfileWriter().Reset(app->m_pszProfileName);
-        SetTableServices(&services);
-        OpenCurrencies();
-    }
-    void TearDown() override
-    {
-        SetTableServices(nullptr);
-        app.reset();
-        QuoteSandboxTest::TearDown();
-    }
+inline bool SameDecimal(const std::uint8_t* value, BcdFormat format, const char* text)
+{
+    std::uint8_t expected[16] = {};
+    EXPECT_EQ(BcdFromTextA(expected, format, text), 0u) << text;
+    return CompareBcd(value, format, expected, format) == 0;
+}
 
-    void WriteSetting(const char* section, const char* key, const char* value)
-    {
-        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                                          QString::fromLatin1(value)));
-    }
-    // Yields are asked of the sandbox's yield service, named in a library file of the test's own.
-    void UseSandboxYieldServer()
-    {
-        const std::string ini = dir.filePath(QStringLiteral("VAZUZO.ini")).toStdString();
-        std::ofstream(ini) << "[ROOT]\nYieldServ=" << SandboxAddresses().yieldServ << "\n";
-        LoadYieldServer(ini);
-    }
-    void ForgetYieldServer() { LoadYieldServer(dir.filePath(QStringLiteral("none.ini")).toStdString()); }
+inline std::string DecimalText(const std::uint8_t* value, BcdFormat format)
+{
+    char text[80] = {};
+    BcdToTextA(text, value, format);
+    return text;
+}
 
-    QTemporaryDir dir;
-    std::unique_ptr<WinApp> app;
-    CToolkitTableServices services;
+// A quote of the order book as its list exports it; a null text leaves the item's own value.
+struct BookQuote {
+    const char* issue = "NWND";
+    char side = 'B';
+    const char* firm = "BETA";
+    std::uint32_t id = 2;
+    const char* price = "101.00000";
+    const char* qty = "300";
+    const char* reserve = "50";
+    char paycond = 'U';
+    std::int32_t days = 2;
+    const char* dcc = "";
+    const char* pair = "BET01";
+    const char* memo = "";
+    std::int32_t orderType = 1;
+    std::int32_t catalyst = 1;
+    const char* stop = "0";
+    std::uint8_t allNon = 0;
+    std::int32_t visible = 1;
+    std::int32_t typeWks = 0;
+    std::int32_t leave = 0;
 };
+
+inline CDataDriver Export(const BookQuote& q)
+{
+    CDumbQuoteItem item;
+    item.type = q.side;
+    item.id = static_cast<std::int32_t>(q.id);
+    item.issue_name = QString::fromLatin1(q.issue);
+    item.firm_name = QString::fromLatin1(q.firm);
+    BcdFromTextA(item.price, kBcdPrice, q.price);
+    BcdFromTextA(item.qty, kBcdQuantity, q.qty);
+    if (q.reserve)
+        BcdFromTextA(item.res_qty, kBcdQuantity, q.reserve);
+    if (q.stop)
+        BcdFromTextA(item.act_price, kBcdPrice, q.stop);
+    item.paycond = q.paycond;
+    item.delivery_days = q.days;
+    item.dcc = QString::fromLatin1(q.dcc);
+    item.settl_pair = QString::fromLatin1(q.pair);
+    if (q.memo)
+        item.memo = QString::fromLatin1(q.memo);
+    item.order_type = q.orderType;
+    item.catalyst = q.catalyst;
+    item.all_non = q.allNon;
+    item.visible = q.visible;
+    item.type_wks = q.typeWks;
+    item.leave = q.leave;
+    CDataDriver records;
+    item.ExportRecord(records, nullptr);
+    return records;
+}
+
+// A row of the firm minder: the firm's two-sided quote of an instrument (a null pair leaves the pair empty).
+inline CDataDriver ExportOwnQuote(const char* issue, const char* firm, std::uint32_t bidId, std::uint32_t askId,
+                                  const char* bid, const char* ask, const char* pair = "ALF01")
+{
+    COwnQuoteItem item;
+    item.issue_name = QString::fromLatin1(issue);
+    item.firm_name = QString::fromLatin1(firm);
+    if (pair)
+        item.settl_pair = QString::fromLatin1(pair);
+    item.bid_id = bidId;
+    item.ask_id = askId;
+    BcdFromTextA(item.bid_price, kBcdPrice, bid);
+    BcdFromTextA(item.ask_price, kBcdPrice, ask);
+    item.order_type = 1;
+    item.catalyst = 1;
+    item.visible = 1;
+    CDataDriver records;
+    item.ExportRecord(records, 0);
+    return records;
+}
 
 class OrderPageSandboxTest : public OrderSandboxTest {
 protected:

@@ -87,19 +87,6 @@ protected:
         QuickOrderSandboxTest::TearDown();
     }
 
-    void InsertRegistry(const char* section, const char* name, const char* value)
-    {
-        std::string error;
-        EXPECT_TRUE(Exchange().InsertRow(
-            "Registry", {{"section", section}, {"item_name", name}, {"item_value", value}, {"area", " "}}, nullptr,
-            &error))
-            << error;
-    }
-    void WriteSetting(const char* section, const char* key, const char* value)
-    {
-        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                                          QString::fromLatin1(value)));
-    }
     // An instrument of the test's own with the flags, known to the instrument table before it returns.
     void AddInstrument(const char* name, std::uint32_t flags, const char* properties = "",
                        const char* currency = "USD")

@@ -36,74 +36,22 @@ namespace quote_dlg_test {
 
 using quote_test::WaitUntil;
 
-inline bool SameDecimal(const std::uint8_t* value, BcdFormat format, const char* text)
-{
-    std::uint8_t expected[16] = {};
-    EXPECT_EQ(BcdFromTextA(expected, format, text), 0u) << text;
-    return CompareBcd(value, format, expected, format) == 0;
-}
+using order_page_test::DecimalText;
+using order_page_test::Export;
+using order_page_test::ExportOwnQuote;
+using order_page_test::SameDecimal;
 
-inline std::string DecimalText(const std::uint8_t* value, BcdFormat format)
-{
-    char text[80] = {};
-    BcdToTextA(text, value, format);
-    return text;
-}
-
-// A row of the order book as its list exports it.
-struct BookRow {
-    const char* issue = "NWND";
-    char side = 'B';
-    const char* firm = "BETA";
-    std::int32_t id = 2;
-    const char* price = "101.00000";
-    const char* qty = "300";
-    std::int32_t days = 2;
-    const char* dcc = "";
-    const char* pair = "BET01";
-    std::int32_t typeWks = 0;
+// A row of the order book as the Quote Update tests export it: no reserve, stop or memo of its own, and
+// a leave of 65000.
+struct BookRow : order_page_test::BookQuote {
+    BookRow()
+    {
+        reserve = nullptr;
+        stop = nullptr;
+        memo = nullptr;
+        leave = 65000;
+    }
 };
-
-inline CDataDriver Export(const BookRow& q)
-{
-    CDumbQuoteItem item;
-    item.type = q.side;
-    item.id = q.id;
-    item.issue_name = QString::fromLatin1(q.issue);
-    item.firm_name = QString::fromLatin1(q.firm);
-    BcdFromTextA(item.price, kBcdPrice, q.price);
-    BcdFromTextA(item.qty, kBcdQuantity, q.qty);
-    item.paycond = 'U';
-    item.delivery_days = q.days;
-    item.dcc = QString::fromLatin1(q.dcc);
-    item.settl_pair = QString::fromLatin1(q.pair);
-    item.order_type = 1;
-    item.catalyst = 1;
-    item.visible = 1;
-    item.type_wks = q.typeWks;
-    item.leave = 65000;
-    CDataDriver records;
-    item.ExportRecord(records, nullptr);
-    return records;
-}
-
-inline CDataDriver ExportFirmMinder(const char* issue, const char* firm, std::uint32_t bidId, std::uint32_t askId,
-                             const char* bid, const char* ask)
-{
-    COwnQuoteItem item;
-    item.issue_name = QString::fromLatin1(issue);
-    item.firm_name = QString::fromLatin1(firm);
-    item.bid_id = bidId;
-    item.ask_id = askId;
-    BcdFromTextA(item.bid_price, kBcdPrice, bid);
-    BcdFromTextA(item.ask_price, kBcdPrice, ask);
-    item.order_type = 1;
-    item.catalyst = 1;
-    item.visible = 1;
-    CDataDriver records;
-    item.ExportRecord(records, 0);
-    return records;
-}
 
 // An instrument row of an alert: the inside prices and sizes.
 inline CDataDriver AlertInstrument(const char* issue)
@@ -168,14 +116,6 @@ protected:
         OrderPageSandboxTest::TearDown();
     }
 
-    void InsertRegistry(const char* section, const char* name, const char* value)
-    {
-        std::string error;
-        EXPECT_TRUE(Exchange().InsertRow(
-            "Registry", {{"section", section}, {"item_name", name}, {"item_value", value}, {"area", " "}}, nullptr,
-            &error))
-            << error;
-    }
     // An own order of ALFA in the book; its id.
     std::uint32_t InsertOwnOrder(const char* issue, char side, const char* price, const char* qty, int leave = 1)
     {

@@ -125,7 +125,7 @@ TEST_F(QuoteDlgTest, RecordsFillTheSidesByTheirKind)
     EXPECT_EQ(page.GetSide(false).customer, QStringLiteral("BET01"));
 
     // A firm-minder row of the user's firm fills both sides; bid id 7 is the user's, with its price.
-    CDataDriver minder = ExportFirmMinder("ACME", "ALFA", 7, 0, "53.10", "54.90");
+    CDataDriver minder = ExportOwnQuote("ACME", "ALFA", 7, 0, "53.10", "54.90", nullptr);
     page.OnDataDropped(&minder, 0, 0);
     Settle(page);
     EXPECT_EQ(page.m_strIssue, QStringLiteral("ACME"));

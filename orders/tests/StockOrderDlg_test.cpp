@@ -181,14 +181,6 @@ protected:
                          static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
     }
 
-    void InsertRegistry(const char* section, const char* name, const char* value)
-    {
-        std::string error;
-        EXPECT_TRUE(Exchange().InsertRow(
-            "Registry", {{"section", section}, {"item_name", name}, {"item_value", value}, {"area", " "}}, nullptr,
-            &error))
-            << error;
-    }
 
     FakeShellServices shell;
     std::unique_ptr<SpyBuyPage> buy;
@@ -699,24 +691,6 @@ TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)
         EXPECT_FALSE(shot.isNull());
         page.ShowWindow(SW_HIDE);
     }
-}
-
-// The error sounds that reached the exchange's voice service while `act` ran: a notice of another kind
-// posted afterwards arrives behind them.
-std::size_t VoiceBeepsDuring(SandboxExchange& exchange, const std::function<void()>& act)
-{
-    const auto count = [&](std::uint16_t type) {
-        std::size_t n = 0;
-        for (const SandboxMessage& m : exchange.ReceivedAt(kVoiceAddress))
-            n += m.type == type ? 1 : 0;
-        return n;
-    };
-    const std::size_t beeps = count(link_msg::VoiceBeep);
-    const std::size_t marks = count(link_msg::VoiceMode);
-    act();
-    PostVoiceMode(0);
-    EXPECT_TRUE(WaitUntil([&] { return count(link_msg::VoiceMode) > marks; }));
-    return count(link_msg::VoiceBeep) - beeps;
 }
 
 // The pages sending for real: the firm's record, the signer's session, the order dialogs' clock and a

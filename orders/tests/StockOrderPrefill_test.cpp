@@ -50,90 +50,11 @@
 
 namespace stock_order_prefill_test {
 
+using namespace order_page_test;
 using namespace quote_test;
 using quote_test::WaitUntil;
 
 Moment PrefillTestClock() { return Moment{2026, 12, 14, 10, 10, 0, 0}; }
-
-bool SameDecimal(const std::uint8_t* value, BcdFormat format, const char* text)
-{
-    std::uint8_t expected[16] = {};
-    EXPECT_EQ(BcdFromTextA(expected, format, text), 0u) << text;
-    return CompareBcd(value, format, expected, format) == 0;
-}
-
-std::string DecimalText(const std::uint8_t* value, BcdFormat format)
-{
-    char text[80] = {};
-    BcdToTextA(text, value, format);
-    return text;
-}
-
-// A quote of the order book as its list exports it.
-struct BookQuote {
-    const char* issue = "NWND";
-    char side = 'B';
-    const char* firm = "BETA";
-    std::uint32_t id = 2;
-    const char* price = "101.00000";
-    const char* qty = "300";
-    const char* reserve = "50";
-    char paycond = 'U';
-    std::int32_t days = 2;
-    const char* dcc = "";
-    const char* pair = "BET01";
-    const char* memo = "";
-    std::int32_t orderType = 1;
-    std::int32_t catalyst = 1;
-    const char* stop = "0";
-    std::uint8_t allNon = 0;
-    std::int32_t visible = 1;
-};
-
-CDataDriver Export(const BookQuote& q)
-{
-    CDumbQuoteItem item;
-    item.type = q.side;
-    item.id = static_cast<std::int32_t>(q.id);
-    item.issue_name = QString::fromLatin1(q.issue);
-    item.firm_name = QString::fromLatin1(q.firm);
-    BcdFromTextA(item.price, kBcdPrice, q.price);
-    BcdFromTextA(item.qty, kBcdQuantity, q.qty);
-    BcdFromTextA(item.res_qty, kBcdQuantity, q.reserve);
-    BcdFromTextA(item.act_price, kBcdPrice, q.stop);
-    item.paycond = q.paycond;
-    item.delivery_days = q.days;
-    item.dcc = QString::fromLatin1(q.dcc);
-    item.settl_pair = QString::fromLatin1(q.pair);
-    item.memo = QString::fromLatin1(q.memo);
-    item.order_type = q.orderType;
-    item.catalyst = q.catalyst;
-    item.all_non = q.allNon;
-    item.visible = q.visible;
-    CDataDriver records;
-    item.ExportRecord(records, nullptr);
-    return records;
-}
-
-// A row of the firm minder: the firm's two-sided quote of an instrument.
-CDataDriver ExportOwnQuote(const char* issue, const char* firm, std::uint32_t bidId, std::uint32_t askId,
-                           const char* bid, const char* ask)
-{
-    COwnQuoteItem item;
-    item.issue_name = QString::fromLatin1(issue);
-    item.firm_name = QString::fromLatin1(firm);
-    item.settl_pair = QStringLiteral("ALF01");
-    item.bid_id = bidId;
-    item.ask_id = askId;
-    BcdFromTextA(item.bid_price, kBcdPrice, bid);
-    BcdFromTextA(item.ask_price, kBcdPrice, ask);
-    item.order_type = 1;
-    item.catalyst = 1;
-    item.visible = 1;
-    CDataDriver records;
-    item.ExportRecord(records, 0);
-    return records;
-}
 
 // A trade report in which the user's firm is the initiator on the side given.
 CDataDriver ExportReport(const char* issue, char action, const char* dcc, Moment trade, Moment settlement)
@@ -221,14 +142,6 @@ protected:
         OrderPageSandboxTest::TearDown();
     }
 
-    void InsertRegistry(const char* section, const char* name, const char* value)
-    {
-        std::string error;
-        EXPECT_TRUE(Exchange().InsertRow(
-            "Registry", {{"section", section}, {"item_name", name}, {"item_value", value}, {"area", " "}}, nullptr,
-            &error))
-            << error;
-    }
     // A page of the side, its instrument list filled.
     CStockOrderDlg& MakePage(bool sell, bool showGateOrders = false)
     {

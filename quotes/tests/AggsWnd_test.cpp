@@ -4,7 +4,7 @@
 #include "quotes/AggsWnd.h"
 
 #include "quotes/CounterOrder.h"
-#include "quotes/tests/QuoteWindowSupport.h"
+#include "quotes/tests/QuotePaneSupport.h"
 
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/ToolkitTableServices.h"
@@ -38,13 +38,6 @@ struct AggsRow {
     Moment moment = Moment{2026, 12, 14, 10, 0, 0, 0};
 };
 
-std::string AggsQuantity(const std::uint8_t* qty)
-{
-    char text[40] = {};
-    BcdToTextA(text, qty, kBcdQuantity);
-    return text;
-}
-
 std::string AggsPrice(const std::uint8_t* price)
 {
     char text[40] = {};
@@ -52,25 +45,13 @@ std::string AggsPrice(const std::uint8_t* price)
     return text;
 }
 
-Moment& AggsTestClock()
-{
-    static Moment clock{2026, 12, 14, 10, 10, 0, 0};
-    return clock;
-}
-Moment ReadAggsTestClock() { return AggsTestClock(); }
-
-class AggsWndTest : public QuoteWindowTest {
+class AggsWndTest : public QuotePaneTest {
 protected:
     void SetUp() override
     {
-        QuoteWindowTest::SetUp();
+        QuotePaneTest::SetUp();
         FillAggIssues(aggIssues);
         g_pAggIssuesDataObject = &aggIssues;
-        SetExchangeClock(&ReadAggsTestClock);
-        SetRecordTransfer(&transfer);
-        ASSERT_TRUE(mainWindow.Create(QStringLiteral("Main"), QStringLiteral("Main"), WS_OVERLAPPEDWINDOW,
-                                      RECT{0, 0, 100, 100}, nullptr));
-        app_->m_pMainWnd = &mainWindow;
         ASSERT_TRUE(host.Create(QStringLiteral("Aggregated Orders"), QStringLiteral("Aggregated Orders"),
                                 WS_OVERLAPPEDWINDOW, RECT{40, 40, 460, 500}, nullptr));
         pane = MakePane(100);
@@ -80,14 +61,8 @@ protected:
     void TearDown() override
     {
         pane.reset();
-        host.DestroyWindow();
-        app_->m_pMainWnd = nullptr;
-        mainWindow.DestroyWindow();
-        SetRecordTransfer(nullptr);
-        SetQuickOrderOpener(nullptr);
-        SetExchangeClock(nullptr);
         g_pAggIssuesDataObject = nullptr;
-        QuoteWindowTest::TearDown();
+        QuotePaneTest::TearDown();
     }
 
     // Made once the instrument tables are in place: the pane listens to them from its construction.
@@ -166,9 +141,6 @@ protected:
     }
 
     WholeTable<CAggIssuesDataObject> aggIssues{registry};
-    CToolkitRecordTransfer transfer;
-    CommandRecorder mainWindow;
-    IssueRecorder host;
     std::unique_ptr<CAggsWnd> pane;
 };
 
@@ -255,7 +227,7 @@ TEST_F(AggsWndTest, TheCounterOrderSumsTheFocusedLevelAndEveryBetterOneOfItsSide
     EXPECT_EQ(opened[0].record.type, 'B');
     EXPECT_EQ(opened[0].record.firm_name, QStringLiteral("ALFA"));
     EXPECT_EQ(AggsPrice(opened[0].record.price), "102.00000");
-    EXPECT_EQ(AggsQuantity(opened[0].qty), "900");
+    EXPECT_EQ(QuantityText(opened[0].qty), "900");
     EXPECT_TRUE(mainWindow.commands.empty());
 
     // The second bid: Enter counters too.
@@ -263,7 +235,7 @@ TEST_F(AggsWndTest, TheCounterOrderSumsTheFocusedLevelAndEveryBetterOneOfItsSide
     List().SendMessage(WM_KEYDOWN, VK_RETURN);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].record.type, 'A');
-    EXPECT_EQ(AggsQuantity(opened[1].qty), "1100");
+    EXPECT_EQ(QuantityText(opened[1].qty), "1100");
 
     // Nothing on the indicator row, by mouse, key or command.
     DoubleClick(Display(4));

@@ -4,7 +4,7 @@
 #include "quotes/QuotesWnd.h"
 
 #include "quotes/CounterOrder.h"
-#include "quotes/tests/QuoteWindowSupport.h"
+#include "quotes/tests/QuotePaneSupport.h"
 
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/colours/AppColorTable.h"
@@ -28,13 +28,6 @@ namespace {
 
 using namespace quote_window_test;
 
-Moment& QuotesTestClock()
-{
-    static Moment clock{2026, 12, 14, 10, 10, 0, 0};
-    return clock;
-}
-Moment ReadQuotesTestClock() { return QuotesTestClock(); }
-
 template <class Item>
 void PutQuote(TQuoteDataSource<Item>& side, int id, const char* firm, const char* price, const char* qty,
               int catalyst = 1, Moment moment = Moment{2026, 12, 14, 10, 7, 0, 0})
@@ -55,24 +48,11 @@ void PutQuote(TQuoteDataSource<Item>& side, int id, const char* firm, const char
     side.InsertItem(q);
 }
 
-std::string QuantityText(const std::uint8_t* qty)
-{
-    char text[40] = {};
-    BcdToTextA(text, qty, kBcdQuantity);
-    return text;
-}
-
-class QuotesWndTest : public QuoteWindowTest {
+class QuotesWndTest : public QuotePaneTest {
 protected:
     void SetUp() override
     {
-        QuoteWindowTest::SetUp();
-        SetExchangeClock(&ReadQuotesTestClock);
-        QuotesTestClock() = Moment{2026, 12, 14, 10, 10, 0, 0};
-        SetRecordTransfer(&transfer);
-        ASSERT_TRUE(mainWindow.Create(QStringLiteral("Main"), QStringLiteral("Main"), WS_OVERLAPPEDWINDOW,
-                                      RECT{0, 0, 100, 100}, nullptr));
-        app_->m_pMainWnd = &mainWindow;
+        QuotePaneTest::SetUp();
         ASSERT_TRUE(host.Create(QStringLiteral("Quote Retrieval"), QStringLiteral("Quote Retrieval"),
                                 WS_OVERLAPPEDWINDOW, RECT{40, 40, 560, 300}, nullptr));
         ASSERT_TRUE(wnd.Create(RECT{0, 0, 500, 240}, &host, 100));
@@ -82,13 +62,7 @@ protected:
     void TearDown() override
     {
         wnd.DestroyWindow();
-        host.DestroyWindow();
-        app_->m_pMainWnd = nullptr;
-        mainWindow.DestroyWindow();
-        SetRecordTransfer(nullptr);
-        SetQuickOrderOpener(nullptr);
-        SetExchangeClock(nullptr);
-        QuoteWindowTest::TearDown();
+        QuotePaneTest::TearDown();
     }
 
     // The instrument chosen, then the rows of each side put in as the stream would after its load.
@@ -111,9 +85,6 @@ protected:
         Pump();
     }
 
-    CToolkitRecordTransfer transfer;
-    CommandRecorder mainWindow;
-    IssueRecorder host;
     CQuotesWnd wnd{registry};
 };
 
@@ -241,11 +212,11 @@ TEST_F(QuotesWndTest, QuotesTurnFromNewToTextWhenTheTimerFindsThemOlderThanTheCo
     PutQuote(asks, 4, "BETA", "101.75", "300", 1, Moment{2026, 12, 14, 10, 6, 0, 0});
     ASSERT_TRUE(asks.SelectItem(0));
     EXPECT_EQ(asks.GetRowTextColor(0), quote_colors::New());
-    QuotesTestClock() = Moment{2026, 12, 14, 10, 11, 1, 0};
+    PaneTestClock() = Moment{2026, 12, 14, 10, 11, 1, 0};
     wnd.SendMessage(WM_TIMER, QUOTES_RECENT_TIMER);
     ASSERT_TRUE(asks.SelectItem(0));
     EXPECT_EQ(asks.GetRowTextColor(0), quote_colors::Text());
-    EXPECT_EQ(CompareMoments(g_LinkOpenMoment.load(), QuotesTestClock()), 0) << "the timer keeps the link's clock";
+    EXPECT_EQ(CompareMoments(g_LinkOpenMoment.load(), PaneTestClock()), 0) << "the timer keeps the link's clock";
 }
 
 TEST_F(QuotesWndTest, ALimitChangeRepaintsOnlyTheVisibleQuotesOfTheGrantingFirm)

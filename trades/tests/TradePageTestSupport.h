@@ -5,6 +5,8 @@
 #include "trades/TradeDlg.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
+#include "orders/tests/OrderSandboxTest.h"
+
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/colours/AppColorTable.h"
@@ -76,18 +78,12 @@ inline QStringList TradeCurrencyCodes(CFEDataObject& list)
     return codes;
 }
 
-class TradeDlgTest : public quote_test::QuoteSandboxTest {
+class TradeDlgTest : public order_page_test::OrderSandboxTest {
 protected:
     void SetUp() override
     {
-        QuoteSandboxTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<WinApp>(QStringLiteral("Karvel Vantor"));
-        app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
-        GetProfileWriter().Reset(app->m_pszProfileName);
-        SetTableServices(&services);
+        OrderSandboxTest::SetUp();
         RegisterTradeAssetAlertResources();
-        OpenCurrencies();
         nonIpo = std::make_unique<WholeTable<CNonIPOIssuesDataObject>>(registry);
         firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
         clearing = std::make_unique<WholeTable<CClearingDataObject>>(registry);
@@ -122,9 +118,7 @@ protected:
         clearing.reset();
         firms.reset();
         nonIpo.reset();
-        SetTableServices(nullptr);
-        app.reset();
-        QuoteSandboxTest::TearDown();
+        OrderSandboxTest::TearDown();
     }
 
     ScriptedTradeDlg& MakePage(Window* parent = nullptr)
@@ -184,9 +178,6 @@ protected:
     }
     static bool Lists(Window& combo, const char* key) { return FindComboKey(QString::fromLatin1(key), combo) >= 0; }
 
-    QTemporaryDir dir;
-    std::unique_ptr<WinApp> app;
-    CToolkitTableServices services;
     FakeShellServices shell;
     std::unique_ptr<WholeTable<CNonIPOIssuesDataObject>> nonIpo;
     std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
