@@ -7,15 +7,20 @@
 #include "orders/tests/OrderSandboxTest.h"
 
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/ToolkitTableServices.h"
+#include "toolkit/localisation/StandardCommands.h"
 
 #include "platform/ui/WinApp.h"
 #include "sandbox/SandboxExchange.h"
 #include "tables/Bond.h"
 #include "tables/DataDriver.h"
+#include "tables/DefaultCustomer.h"
+#include "tables/Firm.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/OwnQuoteItem.h"
 #include "tables/QuoteItem.h"
+#include "tables/RecordTransfer.h"
 #include "tables/ReferenceLists.h"
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
@@ -178,6 +183,48 @@ protected:
     std::unique_ptr<WholeTable<CAdminBondDataObject>> bonds;
     std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
     Window host;
+};
+
+// The order pages that take records: the firms, the firm's customers of depository accounts "A" (ALF01
+// the default), both pay conditions and the toolkit's record transfer.
+class CustomerPageSandboxTest : public OrderPageSandboxTest {
+protected:
+    void SetUp() override
+    {
+        OrderPageSandboxTest::SetUp();
+        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
+        ASSERT_TRUE(quote_test::WaitUntil([&] { return firms->IsSynchronized(); }));
+        g_pParticipantsDataObject = firms.get();
+        WriteSetting("CustomersFilter", "A", "ALF01;ALF02;");
+        WriteSetting("DefaultCustomers", "A", "ALF01");
+        customers = std::make_unique<CCustomersFilter>();
+        g_pCustomersFilter = customers.get();
+        for (const char* letter : {"U", "E"})
+            InsertRegistry("bl_pay_condition", letter, letter[0] == 'U' ? "USD" : "EUR");
+        SetRecordTransfer(&transfer);
+    }
+    // The pages go first: the derived fixtures destroy theirs before calling this.
+    void TearDown() override
+    {
+        SetRecordTransfer(nullptr);
+        g_pCustomersFilter = nullptr;
+        customers.reset();
+        g_pParticipantsDataObject = nullptr;
+        firms.reset();
+        OrderPageSandboxTest::TearDown();
+    }
+
+    // Edit > Paste on the page, as the main window routes it.
+    template <class Page>
+    void Paste(Page& page, const CDataDriver& records)
+    {
+        ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
+        page.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    }
+
+    CToolkitRecordTransfer transfer;
+    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
+    std::unique_ptr<CCustomersFilter> customers;
 };
 
 // The listing of NWND, "A", known to the order check while it lives: rules named "A" apply to NWND.

@@ -88,32 +88,17 @@ struct DraggedRecords : RecordDataObject {
     std::optional<DataBlock> GetRecordBlock() const override { return block; }
 };
 
-class QuoteDlgTest : public order_page_test::OrderPageSandboxTest {
+class QuoteDlgTest : public order_page_test::CustomerPageSandboxTest {
 protected:
     void SetUp() override
     {
-        OrderPageSandboxTest::SetUp();
+        CustomerPageSandboxTest::SetUp();
         RegisterQuoteUpdateResources();
-        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
-        ASSERT_TRUE(WaitUntil([&] { return firms->IsSynchronized(); }));
-        g_pParticipantsDataObject = firms.get();
-        WriteSetting("CustomersFilter", "A", "ALF01;ALF02;");
-        WriteSetting("DefaultCustomers", "A", "ALF01");
-        customers = std::make_unique<CCustomersFilter>();
-        g_pCustomersFilter = customers.get();
-        for (const char* letter : {"U", "E"})
-            InsertRegistry("bl_pay_condition", letter, letter[0] == 'U' ? "USD" : "EUR");
-        SetRecordTransfer(&transfer);
     }
     void TearDown() override
     {
         pages.clear();
-        SetRecordTransfer(nullptr);
-        g_pCustomersFilter = nullptr;
-        customers.reset();
-        g_pParticipantsDataObject = nullptr;
-        firms.reset();
-        OrderPageSandboxTest::TearDown();
+        CustomerPageSandboxTest::TearDown();
     }
 
     // An own order of ALFA in the book; its id.
@@ -187,17 +172,7 @@ protected:
     }
     static std::int32_t Bound(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_nBoundId; }
     static CQuoteData& Form(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_order; }
-    // Edit > Paste on the page, as the main window routes it.
-    void Paste(CStockUpdateDlg& page, const CDataDriver& records)
-    {
-        ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
-        page.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
-    }
-
     FakeShellServices shell;
-    CToolkitRecordTransfer transfer;
-    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
-    std::unique_ptr<CCustomersFilter> customers;
     std::vector<std::unique_ptr<CStockUpdateDlg>> pages;
 };
 

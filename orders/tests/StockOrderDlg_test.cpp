@@ -962,65 +962,47 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
 TEST_F(StockOrderSendTest, EveryFailureShowsItsTextSoundsWhereItShouldAndOpensTheWarningBoxOnlyWhenAskedFor)
 {
     using Reply = SandboxExchange::ScriptedReply;
-    const std::string settings = LarnixGetIniPath();
-    const QString signProfile = QFileInfo(QString::fromStdString(settings)).dir().filePath(QStringLiteral("KVZMAIL.INI"));
     CStockBuyOrderDlg& page = MakeRealBuy();
     Fill(page, "NWND", "250", "1");
     Press(page, IDC_SO_SEND_NEW);
     ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
-    const auto nothing = [] {};
     const struct {
         const char* what;
         const char* issue;
-        std::function<void()> arrange;
-        std::function<void()> restore;
+        SendFault fault;
         QString status;
         bool beep;            // the error sound reaches the voice service
         const char* address;  // where the order goes
         bool reached;         // the exchange received it there
         bool failed;          // the failed flag is set (the line turns to the failure colour)
     } cases[] = {
-        {"status not 0", "NWND",
-         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{1, 0, "", "Refused here", 0, 0, {}}); }, nothing,
-         QStringLiteral("Refused here"), false, "ROOT.BackServ", true, true},
+        {"status not 0", "NWND", ExchangeRefuses("Refused here"), QStringLiteral("Refused here"), false,
+         "ROOT.BackServ", true, true},
         {"status 0 with value 201", "NWND",
-         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 9, "", "Held at 201", 0, 201, {}}); }, nothing,
+         {[&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 9, "", "Held at 201", 0, 201, {}}); }},
          QStringLiteral("Held at 201"), false, "ROOT.BackServ", true, true},
-        {"reply that does not parse", "NWND",
-         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 0, "", "", 0, 0, std::string("xx")}); }, nothing,
-         QStringLiteral("COREMSG reply parse error"), false, "ROOT.BackServ", true, true},
-        {"library error text", "NWND", [&] { sandbox.SetRefusal("ROOT.BackServ", "Refused by the bus"); },
-         [&] { sandbox.SetRefusal("ROOT.BackServ", ""); }, QStringLiteral("Refused by the bus"), true,
+        {"reply that does not parse", "NWND", ReplyDoesNotParse(), QStringLiteral("COREMSG reply parse error"), false,
+         "ROOT.BackServ", true, true},
+        {"library error text", "NWND", BusRefuses("Refused by the bus"), QStringLiteral("Refused by the bus"), true,
          "ROOT.BackServ", false, true},
-        {"nothing delivered", "NWND",
-         [&] { WritePrivateProfileString("ROOT", "BackServ", "ROOT.Nowhere", settings.c_str()); },
-         [&] { WritePrivateProfileString("ROOT", "BackServ", nullptr, settings.c_str()); },
-         QStringLiteral("Send Failed"), false, "ROOT.BackServ", false, true},
-        {"unknown firm", "NWND", [] { g_strLoginName1.Set(QStringLiteral("ZETA")); },
-         [] { g_strLoginName1.Set(QStringLiteral("ALFA")); }, QStringLiteral("Error: Firm not found"), true,
-         "ROOT.BackServ", false, false},
+        {"nothing delivered", "NWND", NothingDelivered(), QStringLiteral("Send Failed"), false, "ROOT.BackServ", false,
+         true},
+        {"unknown firm", "NWND",
+         {[] { g_strLoginName1.Set(QStringLiteral("ZETA")); }, [] { g_strLoginName1.Set(QStringLiteral("ALFA")); }},
+         QStringLiteral("Error: Firm not found"), true, "ROOT.BackServ", false, false},
         {"second order within 500 ms", "NWND",
-         [&] {
+         {[&] {
              Press(page, IDC_SO_SEND_NEW);
              tick += 300;
-         },
-         nothing, QStringLiteral("Send order interval limit (500 msec) exceeded. Order rejected."), true,
-         "ROOT.BackServ", false, false},
-        {"customer longer than its field", "NWND", [&] { Type(page, IDC_SO_CUSTOMER, "ALF01XYZ"); }, nothing,
+         }},
+         QStringLiteral("Send order interval limit (500 msec) exceeded. Order rejected."), true, "ROOT.BackServ", false,
+         false},
+        {"customer longer than its field", "NWND", {[&] { Type(page, IDC_SO_CUSTOMER, "ALF01XYZ"); }},
          QStringLiteral("Settlement account (settl_pair) too long (max 7)"), true, "ROOT.BackServ", false, false},
-        {"signing failed", "BOND26",
-         [&] {
-             std::ofstream(signProfile.toStdString()) << "[EDI]\nPath=" << dir.filePath(QStringLiteral("absent.cer")).toStdString()
-                                                      << "\n";
-             CloseSignSession();
-         },
-         [&] {
-             QFile::remove(signProfile);
-             CloseSignSession();
-         },
-         QStringLiteral("Verba has returned ERR_CANT_INIT_SIGN"), false, "ROOT.check", false, false},
+        {"signing failed", "BOND26", SigningFails(), QStringLiteral("Verba has returned ERR_CANT_INIT_SIGN"), false,
+         "ROOT.check", false, false},
         {"no pay condition on a quote order", "ACME",
-         [&] { page.GetDlgItem(IDC_SO_PAY_CONDITION)->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(-1)); }, nothing,
+         {[&] { page.GetDlgItem(IDC_SO_PAY_CONDITION)->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(-1)); }},
          QStringLiteral("Error: PayCondition is incorrect"), true, "ROOT.BackServ", false, true},
     };
     for (const char* shown : {"1", "0"}) {
@@ -1028,11 +1010,11 @@ TEST_F(StockOrderSendTest, EveryFailureShowsItsTextSoundsWhereItShouldAndOpensTh
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", ShowPopUpWarning " + shown);
             Fill(page, c.issue, "250", "1");
-            c.arrange();
+            c.fault.arrange();
             Exchange().ClearReceived();
             BoxRecorder boxes;
             const std::size_t beeps = VoiceBeepsDuring(Exchange(), [&] { Press(page, IDC_SO_SEND_NEW); });
-            c.restore();
+            c.fault.restore();
             EXPECT_EQ(Status(page), c.status);
             EXPECT_EQ(beeps, c.beep ? 1u : 0u);
             EXPECT_EQ(Exchange().ReceivedAt(c.address).size(), c.reached ? 1u : 0u);

@@ -98,48 +98,33 @@ CDataDriver ReplyRecord(const QString& text, std::int32_t severity)
     return records;
 }
 
-class PrefillTest : public order_page_test::OrderPageSandboxTest {
+class PrefillTest : public order_page_test::CustomerPageSandboxTest {
 protected:
     void SetUp() override
     {
-        OrderPageSandboxTest::SetUp();
+        CustomerPageSandboxTest::SetUp();
         SetStockOrderClock(&PrefillTestClock);
         nonIpo = std::make_unique<WholeTable<CNonIPOIssuesDataObject>>(registry);
-        firms = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
         if (nonIpo->State() == kDsClosed)
             nonIpo->Reopen();
-        ASSERT_TRUE(WaitUntil([&] { return nonIpo->IsSynchronized() && firms->IsSynchronized(); }));
+        ASSERT_TRUE(WaitUntil([&] { return nonIpo->IsSynchronized(); }));
         g_pNonIPOIssuesDataObject = nonIpo.get();
-        g_pParticipantsDataObject = firms.get();
         // Every instrument of the data set on the pages, the quote-driven ones too.
         WriteSetting("UseBuySellForNonHVN", "Value", "1");
-        // The firm's customers of depository accounts "A", ALF01 the default.
-        WriteSetting("CustomersFilter", "A", "ALF01;ALF02;");
-        WriteSetting("DefaultCustomers", "A", "ALF01");
-        customers = std::make_unique<CCustomersFilter>();
-        g_pCustomersFilter = customers.get();
-        for (const char* letter : {"U", "E"})
-            InsertRegistry("bl_pay_condition", letter, letter[0] == 'U' ? "USD" : "EUR");
         CloseSignSession();
         SetSignLoginNames({QStringLiteral("ALFA"), QStringLiteral("trader1")});
         SetOrderDialogClock([this] { return tick; });
         SetOrderCheckFilePath(dir.filePath(QStringLiteral("OrderCheck.txt")));
-        SetRecordTransfer(&transfer);
     }
     void TearDown() override
     {
         pages.clear();
-        SetRecordTransfer(nullptr);
-        g_pCustomersFilter = nullptr;
-        customers.reset();
         SetOrderCheckFilePath({});
         SetOrderDialogClock({});
         CloseSignSession();
         g_pNonIPOIssuesDataObject = nullptr;
-        g_pParticipantsDataObject = nullptr;
-        firms.reset();
         nonIpo.reset();
-        OrderPageSandboxTest::TearDown();
+        CustomerPageSandboxTest::TearDown();
     }
 
     // A page of the side, its instrument list filled.
@@ -161,12 +146,6 @@ protected:
     {
         EXPECT_TRUE(transfer.PutOnClipboard(records.Serialize()));
         return page.CanAcceptData(nullptr, 0, 0, 0) != FALSE;
-    }
-    // Edit > Paste on the page, as the main window routes it.
-    void Paste(CStockOrderDlg& page, const CDataDriver& records)
-    {
-        ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
-        page.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
     }
     // As the shell hands records over: straight to the page, without the drop test.
     static void HandOver(CStockOrderDlg& page, CDataDriver records) { page.OnDataDropped(&records, 0, 0); }
@@ -203,10 +182,7 @@ protected:
     }
 
     FakeShellServices shell;
-    CToolkitRecordTransfer transfer;
     std::unique_ptr<WholeTable<CNonIPOIssuesDataObject>> nonIpo;
-    std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
-    std::unique_ptr<CCustomersFilter> customers;
     std::vector<std::unique_ptr<CStockOrderDlg>> pages;
     std::uint32_t tick = 1000;
 };

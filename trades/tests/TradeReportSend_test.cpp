@@ -247,45 +247,25 @@ TEST_F(TradeSendTest, ATPlusNReportStepsThroughItsStagesAndAClearingReportComesB
 
 TEST_F(TradeSendTest, EveryFailureLeavesErrorInDarkRedWithItsTextAndTheBoxOnlyWhenAskedFor)
 {
-    using Reply = SandboxExchange::ScriptedReply;
-    const std::string settings = LarnixGetIniPath();
-    const QString signProfile = QFileInfo(QString::fromStdString(settings)).dir().filePath(QStringLiteral("KVZMAIL.INI"));
-    const auto nothing = [] {};
     const struct {
         const char* what;
         const char* issue;
-        std::function<void()> arrange;
-        std::function<void()> restore;
+        SendFault fault;
         QString status;
         bool beep;
         bool reached;    // something reached the exchange's transaction or check servers
     } cases[] = {
-        {"refused by the exchange", "ACME",
-         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{1, 0, "", "Refused here", 0, 0, {}}); }, nothing,
-         QStringLiteral("Refused here"), false, true},
+        {"refused by the exchange", "ACME", ExchangeRefuses("Refused here"), QStringLiteral("Refused here"), false,
+         true},
         // The bus answers in the exchange's place: nothing reaches it.
-        {"a reply that never comes", "ACME", [&] { sandbox.SetRefusal("ROOT.BackServ", "No reply in time"); },
-         [&] { sandbox.SetRefusal("ROOT.BackServ", ""); }, QStringLiteral("No reply in time"), true, false},
-        {"an unparsable reply", "ACME",
-         [&] { Exchange().ScriptReply("ROOT.BackServ", Reply{0, 0, "", "", 0, 0, std::string("xx")}); }, nothing,
-         QStringLiteral("COREMSG reply parse error"), false, true},
-        {"signing failed", "BOND26",
-         [&] {
-             std::ofstream(signProfile.toStdString())
-                 << "[EDI]\nPath=" << dir.filePath(QStringLiteral("absent.cer")).toStdString() << "\n";
-             CloseSignSession();
-         },
-         [&] {
-             QFile::remove(signProfile);
-             CloseSignSession();
-         },
-         QStringLiteral("Verba has returned ERR_CANT_INIT_SIGN"), false, false},
-        {"a failed send", "ACME",
-         [&] { WritePrivateProfileString("ROOT", "BackServ", "ROOT.Nowhere", settings.c_str()); },
-         [&] { WritePrivateProfileString("ROOT", "BackServ", nullptr, settings.c_str()); },
-         QStringLiteral("Send Failed"), false, false},
-        {"a validation gap", "ACME", [&] { Type(kQuantity, "0"); }, nothing,
-         QStringLiteral("Quantity was not defined"), false, false},
+        {"a reply that never comes", "ACME", BusRefuses("No reply in time"), QStringLiteral("No reply in time"), true,
+         false},
+        {"an unparsable reply", "ACME", ReplyDoesNotParse(), QStringLiteral("COREMSG reply parse error"), false, true},
+        {"signing failed", "BOND26", SigningFails(), QStringLiteral("Verba has returned ERR_CANT_INIT_SIGN"), false,
+         false},
+        {"a failed send", "ACME", NothingDelivered(), QStringLiteral("Send Failed"), false, false},
+        {"a validation gap", "ACME", {[&] { Type(kQuantity, "0"); }}, QStringLiteral("Quantity was not defined"),
+         false, false},
     };
     for (const char* shown : {"1", "0"}) {
         ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("DialogWarning"),
@@ -299,11 +279,11 @@ TEST_F(TradeSendTest, EveryFailureLeavesErrorInDarkRedWithItsTextAndTheBoxOnlyWh
                 Pick(IDC_PAYCURR, "USD");
             Type(IDC_PRICE, "10");
             Type(kQuantity, "3");
-            c.arrange();
+            c.fault.arrange();
             Exchange().ClearReceived();
             BoxRecorder boxes;
             const std::size_t beeps = VoiceBeepsDuring(Exchange(), [&] { Press(IDOK); });
-            c.restore();
+            c.fault.restore();
             EXPECT_EQ(p.Model().mode, kTradeError);
             EXPECT_EQ(Text(IDC_STATE), QStringLiteral("ERR"));
             EXPECT_EQ(Text(IDC_REPLY), c.status);
