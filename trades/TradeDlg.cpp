@@ -1,5 +1,7 @@
 #include "trades/TradeDlg.h"
 
+#include "trades/ReportPrint.h"
+#include "trades/TradeDecimal.h"
 #include "trades/TradeReportCompose.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -11,17 +13,22 @@
 #include "toolkit/dialogs/TransactionBuffers.h"
 #include "toolkit/dialogs/TransactionReply.h"
 #include "toolkit/localisation/Localization.h"
+#include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/output/PrintSettings.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "link/Link.h"
 #include "link/MomentText.h"
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiConstants.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/post/Post.h"
@@ -39,6 +46,7 @@
 #include <QPolygon>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -160,6 +168,10 @@ CTradeDlg::CTradeDlg(StreamRegistry& registry)
       m_assets(registry),
       m_schemes(registry),
       m_report(registry),
+      m_firstAsset(registry),
+      m_secondAsset(registry),
+      m_myLimit(registry),
+      m_contraLimit(registry),
       m_issueCombo(g_pNonIPOIssuesDataObject, 0, 1),
       m_contraCombo(g_pParticipantsDataObject, 0, 2),
       m_assetCombo(&m_assets),
@@ -177,6 +189,10 @@ CTradeDlg::~CTradeDlg()
     if (m_nInstrumentTimer && GetSafeHwnd())
         KillTimer(m_nInstrumentTimer);
     m_report.SetObjectIdText(QString(), Hwnd{});
+    for (CAssetSnoopy* asset : {&static_cast<CAssetSnoopy&>(m_firstAsset), &static_cast<CAssetSnoopy&>(m_secondAsset)})
+        asset->SetObjectId(0, Hwnd{});
+    for (CLimitSnoopy* limit : {&static_cast<CLimitSnoopy&>(m_myLimit), &static_cast<CLimitSnoopy&>(m_contraLimit)})
+        limit->SetObjectId(0, Hwnd{});
     if (GetSafeHwnd())
         DestroyWindow();
 }
@@ -186,8 +202,12 @@ void CTradeDlg::MapPageMessages()
     MapCommand(IDC_EDIT, [this] { OnEditReport(); });
     MapCommand(IDC_DELETE, [this] { OnDelete(); });
     MapCommand(IDC_CONNECT, [this] { OnConnect(); });
-    // Printing is not built yet: the commands are taken and do nothing.
-    MapCommand(IDC_PRINT, [] {});
+    MapCommand(IDC_PRINT, [this] { OnPrint(); });
+    MapCommand(ID_FILE_PRINT, [this] { OnPrint(); });
+    MapUpdateCommand(ID_FILE_PRINT, [this](CmdUI* ui) { ui->Enable(m_model.mode != kTradeNEW); });
+    MapCommand(IDC_QTY_CHNG_BTN, [this] { OnQuantitySuggestions(); });
+    MapCommandRange(kTradeQuantityCommand, kTradeQuantityCommand + kTradeQuantityCommandCount - 1,
+                    [this](UINT id) { OnQuantityChosen(id); });
     MapCommand(IDC_BUYSEL, [this] { OnToggleDirection(); });
     MapCommand(IDC_FAVORITE_INSTR, [this] { OnFavouriteInstruments(); });
     MapCommand(IDC_FAVORITE_CUST, [this] { OnFavouriteCustomers(); });
@@ -379,11 +399,6 @@ void CTradeDlg::ApplyControlStates()
         Window* control = GetDlgItem(rule.id);
         if (!control)
             continue;
-        // The quantity suggestions are not built yet: their button stays off.
-        if (rule.id == IDC_QTY_CHNG_BTN) {
-            control->EnableWindow(FALSE);
-            continue;
-        }
         control->ShowWindow(SW_SHOWNORMAL);
         switch (rule.state) {
         case TradeControlState::Enabled:
@@ -408,6 +423,17 @@ void CTradeDlg::ApplyControlStates()
     }
     if (Window* submit = GetDlgItem(IDOK))
         submit->SetWindowText(TradeString(m_model.SubmitCaptionId()));
+    UpdateLimitLabels();
+}
+
+void CTradeDlg::UpdateLimitLabels()
+{
+    CIssuesWideItem issue;
+    if (!m_model.FindInstrument(issue))
+        return;
+    for (const int id : {IDC_STATIC_INFO1, IDC_STATIC_INFO2})
+        if (Window* label = GetDlgItem(id))
+            label->SetWindowText(TradeString(TradeLimitLabelString(id, issue.type)));
 }
 
 void CTradeDlg::RepaintState()
@@ -435,8 +461,54 @@ void CTradeDlg::Refresh()
         RefreshIssueList(issue, found);
         m_contraCombo.SetWithClearingCounterparty((issue.type & kTradeFlagHvn) == 0);
     }
+    RefreshAvailability();
     m_stateBrush = Brush(m_model.stateColour);
     ApplyControlStates();
+}
+
+void CTradeDlg::RefreshAvailability()
+{
+    const TradeAvailability shown = ComputeTradeAvailability(m_model, m_lookups);
+    m_model.f.myLimit = shown.first;
+    m_model.f.counterpartyLimit = shown.second;
+    const Hwnd self = GetSafeHwnd();
+    const auto watch = [self](auto& watcher, int id) {
+        if (id != 0)
+            watcher.SetObjectId(id, self);
+    };
+    watch(m_firstAsset, shown.firstAssetId);
+    watch(m_secondAsset, shown.secondAssetId);
+    watch(m_myLimit, shown.myLimitId);
+    watch(m_contraLimit, shown.contraLimitId);
+}
+
+bool CTradeDlg::PageLookups::FindOwnAsset(CAssetMyFirmItem& asset) const
+{
+    if (!TradeReportLookups::FindOwnAsset(asset))
+        return false;
+    for (const CAssetSnoopy* watcher : {&static_cast<const CAssetSnoopy&>(m_page.m_firstAsset),
+                                        &static_cast<const CAssetSnoopy&>(m_page.m_secondAsset)}) {
+        CAssetItem watched;
+        if (watcher->GetObjectId() == static_cast<int>(asset.id) && watcher->GetObject(watched)) {
+            std::memcpy(asset.free, watched.free, sizeof asset.free);
+            std::memcpy(asset.blocked, watched.blocked, sizeof asset.blocked);
+        }
+    }
+    return true;
+}
+
+bool CTradeDlg::PageLookups::FindLimit(CLimitItem& limit) const
+{
+    if (!TradeReportLookups::FindLimit(limit))
+        return false;
+    for (const CLimitSnoopy* watcher : {&static_cast<const CLimitSnoopy&>(m_page.m_myLimit),
+                                        &static_cast<const CLimitSnoopy&>(m_page.m_contraLimit)}) {
+        CLimitItem watched;
+        if (watcher->GetObjectId() == static_cast<int>(limit.id) && watcher->GetObject(watched) &&
+            watched.my_firm == limit.my_firm && watched.contra_firm == limit.contra_firm)
+            static_cast<CLimitData&>(limit) = watched;
+    }
+    return true;
 }
 
 void CTradeDlg::RefreshIssueList(const CIssuesWideItem& issue, bool found)
@@ -452,9 +524,11 @@ void CTradeDlg::RefreshIssueList(const CIssuesWideItem& issue, bool found)
     const QString accounts = ResolveSettlPair(issue.depo_accounts, customer);
     m_assets.BindInstrumentCombo(m_assetCombo, issue.name, customer, accounts);
     const bool bound = !accounts.isEmpty() && !customer.isEmpty();
-    if (bound && (m_model.f.issue.isEmpty() || !IssueHasFlags4And200(issue)) && m_assetCombo.GetCount() > 0) {
+    // The first issue code listed, never the combo's "Any" entry: that names no code.
+    const int firstCode = m_assetCombo.HasAnyItem() ? 1 : 0;
+    if (bound && (m_model.f.issue.isEmpty() || !IssueHasFlags4And200(issue)) && m_assetCombo.GetCount() > firstCode) {
         QString first;
-        m_assetCombo.GetLBText(0, first);
+        m_assetCombo.GetLBText(firstCode, first);
         if (!first.trimmed().isEmpty())
             m_model.f.issue = first;
     }
@@ -563,6 +637,7 @@ void CTradeDlg::OnSettlCurrencyChanged()
         return;
     SaveControls();
     m_model.OnSettlCurrencyChanged();
+    RefreshAvailability();
     LoadControls();
 }
 
@@ -761,6 +836,87 @@ void CTradeDlg::OnConnect()
     // The chat page reads the firm after this page may be gone: it gets its own copy.
     PostOwned(chat->GetSafeHwnd(), WM_FE_CONTENTCHANGED, 0, std::make_unique<QString>(m_model.f.contra));
 }
+
+// --- quantity suggestions
+
+void CTradeDlg::OnQuantitySuggestions()
+{
+    SaveControls();
+    m_quantities.clear();
+    CIssuesWideItem issue;
+    if (!m_model.FindInstrument(issue))
+        return;
+    const auto number = [](const QString& text, BcdFormat format) {
+        double value = 0;
+        BcdToDouble(value, TradeBcd(text, format).data(), format);
+        return value;
+    };
+    double lot = 0;
+    BcdToDouble(lot, issue.lot_DBQ, kBcdQuantity);
+    const bool quoteAccept = m_model.mode == kTradeQuoteAccept;
+    m_quantities = TradeQuantitySuggestions(lot, number(m_model.f.quoteQuantity, kBcdQuantity), quoteAccept,
+                                            [this] { return TradeLimitQuantity(m_model, m_lookups); });
+    if (m_quantities.empty())
+        return;
+    Menu menu;
+    menu.CreatePopupMenu();
+    UINT id = kTradeQuantityCommand + static_cast<UINT>(m_quantities.size()) - 1;
+    for (auto it = m_quantities.rbegin(); it != m_quantities.rend(); ++it, --id)
+        menu.AppendMenu(MF_STRING, id, it->second + u'\t' + QString::number(it->first, 'f', 0));
+    Window* button = GetDlgItem(IDC_QTY_CHNG_BTN);
+    RECT r{};
+    if (button)
+        button->GetWindowRect(&r);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, (r.left + r.right) / 2, (r.top + r.bottom) / 2, this);
+}
+
+void CTradeDlg::OnQuantityChosen(UINT id)
+{
+    const UINT k = id - kTradeQuantityCommand;
+    if (k >= m_quantities.size())
+        return;
+    const double quantity = std::next(m_quantities.begin(), k)->first;
+    SetDlgItemText(kTradeQuantityId, QString::number(quantity, 'f', 0));
+}
+
+// --- printing
+
+QStringList CTradeDlg::ReportPrintLines() const
+{
+    const TradeReportFields& f = m_model.f;
+    const QString extId = m_model.initiatorSide ? f.initExtId : f.confExtId;
+    const QString memo = m_model.initiatorSide ? f.initMemo : f.confMemo;
+    const auto line = [](int format, const QStringList& values) { return FillReportFormat(TradeString(format), values); };
+    return {
+        line(443, {TradeString(m_model.direction == 1 ? 445 : 315), f.instrument, f.contra}),
+        line(444, {m_model.Customer(), f.settlCurrency}),
+        line(437, {f.price, f.quantity, f.amount}),
+        line(438, {f.reg}),
+        line(439, {f.tradeMoment, f.settleDateShown}),
+        line(440, {f.stateText, f.transaction}),
+        line(441, {memo}),
+        line(605, {extId.isEmpty() ? QStringLiteral("0") : extId}),
+        line(442, {f.statusLine}),
+    };
+}
+
+void CTradeDlg::OnPrint()
+{
+    SaveControls();
+    if (IsPrintToFileSet())
+        PrintReportToFile();
+    if (IsPrintHardcopySet())
+        PrintReport();
+}
+
+bool CTradeDlg::PrintReport()
+{
+    const QString header = TradeString(271) + QStringLiteral(" [") + GetLoginFirstName() + u' ' +
+                           GetLoginSecondName() + u']';
+    return PrintReportWithDialog(this, TradeString(433), header, ReportPrintLines(), "Trade printing error\n");
+}
+
+bool CTradeDlg::PrintReportToFile() { return AppendReportToPrintFile(this, TradeString(271), ReportPrintLines()); }
 
 // --- favourites
 

@@ -5,9 +5,13 @@
 // the lists to its combos, reads its controls into the model and writes them back, with the update
 // guard keeping its own writes from running the change handlers.
 //
-// The report's message is composed in TradeReportCompose, the fill from records lives in TradeFill.cpp.
-// Not here yet: the asset and limit watchers with their texts, the quantity suggestions and printing.
+// The report's message is composed in TradeReportCompose, the fill from records lives in TradeFill.cpp,
+// the limit texts and quantity suggestions in TradeLimits. The page keeps the report, the two asset
+// records and the two limits its texts show under one-record watchers; while a report is watched, a
+// change of any of them refreshes the page.
+#include "trades/TradeLimits.h"
 #include "trades/TradeReportModel.h"
+#include "trades/TradeWatchers.h"
 
 #include "toolkit/controls/AutoCmpltCombo.h"
 #include "toolkit/controls/BSInidic.h"
@@ -24,6 +28,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 #include "tables/Asset.h"
 #include "tables/CurrencyDataObject.h"
+#include "tables/ObjectWatchers.h"
 #include "tables/ReferenceLists.h"
 #include "tables/ReportDataSource.h"
 #include "tables/SettlPair.h"
@@ -32,6 +37,7 @@
 #include <QString>
 
 #include <atomic>
+#include <map>
 #include <memory>
 
 // The timer that applies an instrument chosen in the combo, and its delay.
@@ -102,6 +108,17 @@ public:
     void OnEditReport();
     void OnReset();
     void OnConnect();
+    // The quantity suggestions as a menu under button 5691; the choice comes back as 30001 + k.
+    void OnQuantitySuggestions();
+    // Writes the k-th smallest suggestion into the quantity.
+    void OnQuantityChosen(UINT id);
+    // As [Print] says: appended to the print file, printed, or both.
+    void OnPrint();
+    // The print dialog, then one page on the chosen printer; false when cancelled or failed.
+    bool PrintReport();
+    bool PrintReportToFile();
+    // The nine lines both kinds of print hold, filled from the page.
+    QStringList ReportPrintLines() const;
     // The action sent and the next mode on success; false on failure (mode Error).
     bool RunTransaction(char action, int nextMode);
 
@@ -112,6 +129,12 @@ public:
     CPrCurrDO& PriceCurrencies() { return m_priceCurrencies; }
     CPaymentCurrencyFilterDataObject& SettlCurrencies() { return m_payCurrencies; }
     CReportSnoopy& ReportWatcher() { return m_report; }
+    CAssetSnoopy& FirstAssetWatcher() { return m_firstAsset; }
+    CAssetSnoopy& SecondAssetWatcher() { return m_secondAsset; }
+    CLimitSnoopy& MyLimitWatcher() { return m_myLimit; }
+    CLimitSnoopy& ContraLimitWatcher() { return m_contraLimit; }
+    // The suggestions of the menu last built, by quantity.
+    const std::map<double, QString>& QuantitySuggestions() const { return m_quantities; }
     const AccelTable& GetEntryKeys() const { return m_accel; }
     int UpdateGuard() const { return m_nUpdate; }
 
@@ -133,6 +156,8 @@ protected:
 private:
     void MapPageMessages();
     void ApplyControlStates();
+    void UpdateLimitLabels();
+    void RefreshAvailability();
     void ApplyScheme();
     void RefreshIssueList(const CIssuesWideItem& issue, bool found);
     // Waits for a reopened list unless this thread holds the registry lock; a time-out leaves it.
@@ -168,8 +193,20 @@ private:
     LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
     void LoadBitmaps();
 
+    // The tables behind the rules, with the watched asset and limit records taken from their
+    // watchers: a watcher hears of a change of its record before the page asks the whole table.
+    class PageLookups : public TradeReportLookups {
+    public:
+        explicit PageLookups(const CTradeDlg& page) : m_page(page) {}
+        bool FindOwnAsset(CAssetMyFirmItem& asset) const override;
+        bool FindLimit(CLimitItem& limit) const override;
+
+    private:
+        const CTradeDlg& m_page;
+    };
+
     StreamRegistry& m_registry;
-    TradeReportLookups m_lookups;
+    PageLookups m_lookups{*this};
     CTradeReportModel m_model{m_lookups};
     int m_nUpdate = 1;
     UINT_PTR m_nInstrumentTimer = 0;
@@ -180,6 +217,11 @@ private:
     WholeTable<CAssetInstrDataObject> m_assets;
     WholeTable<CDepoDataObjectDS> m_schemes;
     WholeTable<CReportSnoopy> m_report;
+    WholeTable<CAssetSnoopy> m_firstAsset;
+    WholeTable<CAssetSnoopy> m_secondAsset;
+    WholeTable<CLimitSnoopy> m_myLimit;
+    WholeTable<CLimitSnoopy> m_contraLimit;
+    std::map<double, QString> m_quantities;
 
     CIssueDataKeyCombo m_issueCombo;
     CTradeContraCombo m_contraCombo;

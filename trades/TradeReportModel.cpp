@@ -1,4 +1,5 @@
 #include "trades/TradeReportModel.h"
+#include "trades/TradeDecimal.h"
 
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -24,6 +25,22 @@
 
 #include <cstring>
 #include <initializer_list>
+
+std::vector<std::uint8_t> TradeBcd(const QString& text, BcdFormat format)
+{
+    std::vector<std::uint8_t> value(static_cast<std::size_t>(BcdByteCount(format)));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || BcdFromTextW(value.data(), format, reinterpret_cast<const char16_t*>(trimmed.utf16())) != 0)
+        SetBcdZero(value.data(), format);
+    return value;
+}
+
+QString TradeBcdText(const void* value, BcdFormat format, int decimals)
+{
+    char16_t text[80] = {};
+    BcdToTextW(text, value, format, decimals);
+    return QString::fromUtf16(text);
+}
 
 namespace {
 
@@ -56,23 +73,6 @@ bool TradeTextIn(const QString& text, std::initializer_list<const char*> texts)
         if (text == QLatin1String(t))
             return true;
     return false;
-}
-
-// The value of a decimal text in a format; an empty or unreadable text reads as zero.
-std::vector<std::uint8_t> TradeBcd(const QString& text, BcdFormat format)
-{
-    std::vector<std::uint8_t> value(static_cast<std::size_t>(BcdByteCount(format)));
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || BcdFromTextW(value.data(), format, reinterpret_cast<const char16_t*>(trimmed.utf16())) != 0)
-        SetBcdZero(value.data(), format);
-    return value;
-}
-
-QString TradeBcdText(const void* value, BcdFormat format, int decimals = -1)
-{
-    char16_t text[80] = {};
-    BcdToTextW(text, value, format, decimals);
-    return QString::fromUtf16(text);
 }
 
 bool TradeIsZero(const QString& text, BcdFormat format)

@@ -18,6 +18,10 @@
 
 using COLORREF = std::uint32_t;
 
+class CAssetMyFirmItem;
+class CLimitItem;
+class CSettlPairItem;
+
 // The page modes; the numbers are the page's own.
 enum TradeMode : int {
     kTradeBlank = 0,
@@ -102,6 +106,14 @@ public:
     virtual Moment Now() const;
     virtual QString ProfileString(const char* section, const char* key, const QString& defaultValue) const;
     virtual int ProfileInt(const char* section, const char* key, int defaultValue) const;
+    // The user's settlement pair of the accounts and customer; false when there is none.
+    virtual bool FindSettlPair(const QString& accounts, const QString& customer, CSettlPairItem& pair) const;
+    // The own firm's asset of the key, copied into it; false when the table has none.
+    virtual bool FindOwnAsset(CAssetMyFirmItem& asset) const;
+    // The limit of the key's two firms, copied into it; false when there is none.
+    virtual bool FindLimit(CLimitItem& limit) const;
+    // The code whose second form is shortCode under the instrument.
+    virtual QString ICodeByShortCode(const QString& instrument, const QString& shortCode) const;
 };
 
 class CTradeReportModel {
