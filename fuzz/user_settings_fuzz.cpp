@@ -13,6 +13,8 @@
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
 #include "toolkit/ToolkitTableServices.h"
+#include "trades/TradeReportModel.h"
+#include "trades/TradeRptPg.h"
 #include "trades/TradesFilter.h"
 #include "assets/SAFilterPanel.h"
 
@@ -207,6 +209,21 @@ void ReadFilterSections(const QString&)
 
 // The Trades page's filter ("TradesFilter"): any mode, dates and flags load, describe and judge a trade;
 // loading the same section twice gives the same filter, and an interval's dates are real days.
+// [TradeReport] as its options page and the report pages read it: texts within the profile's length,
+// the two switches whatever number was stored, and the same values read a second time.
+void ReadTradeReportValues(const QString&)
+{
+    const CTradeRptPg page;
+    Check(page.m_strDefSttlCurCls.size() < 1024 && page.m_strReplaceSchemeWith.size() < 1024);
+    const TradeReportLookups lookups;
+    Check(lookups.ProfileString("TradeReport", "ReplaceSchemeWith", QStringLiteral("PVD")) == page.m_strReplaceSchemeWith);
+    Check(lookups.ProfileString("TradeReport", "DefSttlCurCls", QStringLiteral("USD")) == page.m_strDefSttlCurCls);
+    const CTradeRptPg again;
+    Check(again.m_bSwitchCurr == page.m_bSwitchCurr && again.m_bConfDel == page.m_bConfDel);
+    (void)lookups.ProfileInt("TradeReport", "ConfDel", 0);
+    (void)lookups.ProfileInt("TradeReport", "SwitchCurr", 1);
+}
+
 void ReadTradesFilter(const QString&)
 {
     CTradesFilter filter;
@@ -427,6 +444,7 @@ const SettingsReader kReaders[] = {
     ReadInputHistory,
     ReadFilterSections,
     ReadTradesFilter,
+    ReadTradeReportValues,
     ReadAssetsFilter,
     ReadHeaderSorting,
     ReadCustomerFilters,

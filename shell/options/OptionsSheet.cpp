@@ -12,7 +12,6 @@
 
 namespace {
 
-const StandInPage kTradeReportStandIn{};
 const StandInPage kRepoStandIn{};
 
 }  // namespace
@@ -31,7 +30,6 @@ const std::vector<UINT>& COptionsSheet::PageTemplates()
 
 COptionsSheet::COptionsSheet(CStatus* bar, CInfoDataObject* info)
     : PropertySheet(MakeLocalizedString(102), nullptr, 0), m_slinePage(bar, info),
-      m_tradeReportPage(IDD_OPTIONS_TRADERPT, kTradeReportStandIn),
       m_repoPage(IDD_OPTIONS_REPO, kRepoStandIn)
 {
     for (PropertyPage* page : std::initializer_list<PropertyPage*>{

@@ -10,6 +10,7 @@
 #include "shell/options/StandInPropPage.h"
 #include "shell/options/TAPropPage.h"
 #include "shell/options/WarningPropPage.h"
+#include "trades/TradeRptPg.h"
 #include "toolkit/colours/FontPage.h"
 #include "toolkit/colours/KVZColorPropPage.h"
 #include "toolkit/output/PrintPropPage.h"
@@ -44,7 +45,7 @@ public:
     CDeafCustomersPropPage m_defCustomersPage;
     CFontPage m_fontPage;
     CMarketMakingPage m_marketMakingPage;
-    CStandInPropPage m_tradeReportPage;
+    CTradeRptPg m_tradeReportPage;
     CStandInPropPage m_repoPage;
 
 protected:

@@ -224,7 +224,6 @@ const ResourceRegistrar kOptionsResources([] {
     Resources::AddDialog(WarningsPage());
     Resources::AddDialog(BuySellPage());
     Resources::AddDialog(MarketMakingPage());
-    Resources::AddDialog(StandInPage(IDD_OPTIONS_TRADERPT, "IDD_OPTIONS_TRADERPT", "Trade Report"));
     Resources::AddDialog(StandInPage(IDD_OPTIONS_REPO, "IDD_OPTIONS_REPO", "Repo"));
     Resources::AddDialog(StatusLinePage());
     Resources::AddDialog(StatusLineAddDialog());

@@ -1,5 +1,6 @@
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
+#include "toolkit/resources/OptionsSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
 
@@ -119,6 +120,25 @@ DialogTemplate TradeReportTemplate()
     return d;
 }
 
+// The options sheet's "Trade Report" page, 246 x 122 dialog units.
+DialogTemplate TradeReportOptionsTemplate()
+{
+    DialogTemplate d = Template(IDD_OPTIONS_TRADERPT, "IDD_OPTIONS_TRADERPT", "Trade Report", kPageTemplateStyle,
+                                RECT{0, 0, 246, 122});
+    d.fontName = QStringLiteral("MS Sans Serif");
+    d.fontPointSize = 8;
+    AddTradeLabel(d, 7, 7, 232, "Default Settle curr. for Classic Market instruments:", IDC_STATIC_DEFCURR,
+                  "IDC_STATIC_DEFCURR");
+    AddTradeControl(d, IDC_DEFSTTLCUR, "IDC_DEFSTTLCUR", "COMBOBOX", "", kTradeDropList, RECT{7, 20, 67, 80});
+    AddTradeLabel(d, 7, 38, 232, "Replace CCP scheme with:", IDC_STATIC_REPLACE, "IDC_STATIC_REPLACE");
+    AddTradeControl(d, IDC_SCHEME, "IDC_SCHEME", "COMBOBOX", "", kTradeDropList, RECT{7, 51, 67, 111});
+    AddTradeControl(d, IDC_SWITCHCURR, "IDC_SWITCHCURR", "BUTTON", "Switch Settle curr. to RUR if Price curr. is RUR",
+                    kTradeChild | WS_TABSTOP | BS_AUTOCHECKBOX, RECT{7, 72, 239, 82});
+    AddTradeControl(d, IDC_CONFDEL, "IDC_CONFDEL", "BUTTON", "Confirm deleting", kTradeChild | WS_TABSTOP | BS_AUTOCHECKBOX,
+                    RECT{7, 88, 239, 98});
+    return d;
+}
+
 }  // namespace
 
 void RegisterTradeReportTemplate()
@@ -128,4 +148,5 @@ void RegisterTradeReportTemplate()
         return;
     registered = true;
     Resources::AddDialog(TradeReportTemplate());
+    Resources::AddDialog(TradeReportOptionsTemplate());
 }
