@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -170,9 +171,19 @@ protected:
             CIssuesWideItem issue(QString::fromLatin1(name));
             if (!LookupIssue(issue))
                 return false;
+            // The bid's price, change mark and moment are not exported: read them off the record.
+            if (std::strcmp(column, "bid_change") == 0)
+                return issue.bid_change == value[0];
+            if (std::strcmp(column, "bid_inside_price") == 0)
+                return Price(issue.bid_inside_price) == value;
+            if (std::strcmp(column, "bid_changed") == 0) {
+                Moment m{};
+                return MomentFromText(m, value) == kResultOk && CompareMoments(issue.bid_changed, m) == 0;
+            }
             CDataDriver c;
             issue.ExportRecord(c, 0);
             const int at = c.FindColumn(QString::fromLatin1(column));
+            EXPECT_GE(at, 0) << column << " is neither exported nor read here";
             return at < 0 || c.GetCellText(0, at) == QString::fromLatin1(value);
         })) << column;
     }

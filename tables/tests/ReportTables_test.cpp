@@ -88,7 +88,7 @@ protected:
         ::SetDecimal(t.volume, kBcdMoney, "1015");
         ::SetDecimal(t.rate, kBcdRate, "1");
         t.repo_action = ' ';
-        t.action = action == 'N' ? 'B' : 'S';
+        t.action = 'B';  // the firm's own side, also in its answer
         SetText(t.price_currency, "USD");
         SetText(t.payment_currency, "USD");
         t.myID = 1;
