@@ -3,6 +3,7 @@
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
 #include "assets/resources/SAFilterSymbols.h"
+#include "ipo/resources/MarketMakingSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
@@ -29,4 +30,5 @@ void RegisterSubsystemResources()
     RegisterQuickOrderResources();
     RegisterQuoteUpdateResources();
     RegisterSAFilterResources();
+    RegisterMarketMakingResources();
 }

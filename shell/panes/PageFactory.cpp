@@ -10,6 +10,7 @@
 #include "orders/StockSellOrderDlg.h"
 #include "orders/StockUpdateDlg.h"
 #include "trades/TradeDlg.h"
+#include "ipo/MarketMakingDlg.h"
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
 
@@ -78,6 +79,14 @@ std::unique_ptr<Window> MakeTradePage(const PageContext& context, Window* strip,
     return page;
 }
 
+std::unique_ptr<Window> MakeMarketMakingPage(const PageContext& context, Window* strip, UINT, const QString& caption)
+{
+    auto page = std::make_unique<CMarketMakingDlg>(context.registry);
+    if (!page->Create(strip, caption))
+        return nullptr;
+    return page;
+}
+
 std::unique_ptr<Window> MakeQuoteUpdatePage(const PageContext& context, Window* strip, UINT, const QString& caption)
 {
     auto page = std::make_unique<CStockUpdateDlg>(context.registry);
@@ -116,8 +125,6 @@ constexpr SIZE kEntryMinSize{220, 60};
 
 const StandInPage kRepoReportDlg{u"", 16, ID_WINDOW_REPO, u"", kRepoReportDrops, kEntryMinSize, u"",
                                  140};
-const StandInPage kMarketMakingDlg{u"", 16, ID_WINDOW_MARKETMAKING, u"", kMarketMakingDrops,
-                                   kEntryMinSize, u"", 128};
 const StandInPage kAssetWithDrawDlg{u"", -1, ID_WINDOW_ASSET_WITHDRAW, u"",
                                     kAssetWithdrawalDrops, kEntryMinSize, u"", 120};
 const StandInPage kChatDlg{u"", 17, ID_WINDOW_COMMUNICATIONS, u"", kChatDrops, kEntryMinSize, u"", 122};
@@ -177,7 +184,7 @@ const std::vector<LowerPageRow>& LowerPageRows()
         {u"Sell Order", ID_WINDOW_LO_STOCK_SELL_ORDER, &MakeOrderPage<CStockSellOrderDlg>, nullptr, -1, 3, 0},
         {u"Trade Report", ID_WINDOW_TRADE, &MakeTradePage, nullptr, 16, 2, 0},
         {u"Repo Report", ID_WINDOW_REPO, nullptr, &kRepoReportDlg, 16, 0, 0},
-        {u"Market Making", ID_WINDOW_MARKETMAKING, nullptr, &kMarketMakingDlg, 16, 7, 0},
+        {u"Market Making", ID_WINDOW_MARKETMAKING, &MakeMarketMakingPage, nullptr, 16, 7, 0},
         {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, nullptr, &kAssetWithDrawDlg, -1, 0, 0},
         {u"Communications", ID_WINDOW_COMMUNICATIONS, nullptr, &kChatDlg, 17, 5, IDD_CHAT},
         {u"Repo Order", ID_WINDOW_REPOORDER_DLG, nullptr, &kRepoOrderDlg, -1, 0, 0},

@@ -4,6 +4,7 @@
 #include "orders/StockOrderDlg.h"
 #include "orders/StockUpdateDlg.h"
 #include "trades/TradeDlg.h"
+#include "ipo/MarketMakingDlg.h"
 #include "shell/panes/Pane1.h"
 #include "shell/panes/Pane2.h"
 #include "shell/panes/Pane3.h"
@@ -301,7 +302,9 @@ TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Abov
         auto* standIn = dynamic_cast<CStandInDlg*>(page);
         auto* trade = dynamic_cast<CTradeDlg*>(page);
         auto* quote = dynamic_cast<CStockUpdateDlg*>(page);
-        ASSERT_TRUE(order || standIn || trade || quote) << kind;
+        auto* marketMaking = dynamic_cast<CMarketMakingDlg*>(page);
+        ASSERT_TRUE(order || standIn || trade || quote || marketMaking) << kind;
+        EXPECT_EQ(marketMaking != nullptr, kind == 7) << kind;
         EXPECT_EQ(quote != nullptr, kind == 1) << kind;
         EXPECT_EQ(trade != nullptr, kind == 2) << kind;
         EXPECT_EQ(order != nullptr, kind == 3 || kind == 4) << kind;
@@ -312,7 +315,11 @@ TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Abov
         if (order) {
             EXPECT_TRUE(order->m_bFilledFromRecord) << kind;
         } else if (standIn) {
-            EXPECT_EQ(standIn->GetDroppedCount(), drops + (kind == 7 ? 0 : 1)) << kind;
+            EXPECT_EQ(standIn->GetDroppedCount(), drops + 1) << kind;
+        } else if (marketMaking) {
+            // Selected without records: no instrument, no slot touched.
+            EXPECT_TRUE(marketMaking->CurrentInstrument().isEmpty());
+            EXPECT_FALSE(marketMaking->Slots().AnyModified());
         }
         EXPECT_NE(upper.GetCurrentPage(), upper.GetPageByName(QStringLiteral("News"))) << kind;
     }

@@ -6,6 +6,7 @@
 #include "orders/StockUpdateDlg.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "trades/TradeDlg.h"
+#include "ipo/MarketMakingDlg.h"
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
 #include "shell/admin/WideIssuesWnd.h"
@@ -584,6 +585,14 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
             report.SetClassTag(QStringLiteral("class_CReportItem"));
             EXPECT_EQ(CTabLoWnd::OpenEntryPage(&report, lower.get(), c.kind), 1);
             EXPECT_EQ(trade->Model().f.instrument, QStringLiteral("ZAVOD1")) << "handed over without the drop test";
+            CloseStrips();
+            continue;
+        }
+        // The market-making page is real: brought forward, it takes no records.
+        if (auto* marketMaking = dynamic_cast<CMarketMakingDlg*>(current)) {
+            EXPECT_EQ(c.drops, 0);
+            EXPECT_TRUE(marketMaking->CurrentInstrument().isEmpty());
+            EXPECT_FALSE(marketMaking->Slots().AnyModified());
             CloseStrips();
             continue;
         }

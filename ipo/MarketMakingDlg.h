@@ -1,0 +1,140 @@
+#pragma once
+// The "Market Making" page of the lower tab strip: a market maker keeps up to three bids and three asks of
+// the own firm alive on one instrument. The page shows at a glance which slots are live on the exchange
+// (light blue), which the user changed (white) and which failed (a red "!" mark), and keeps what the user
+// typed when a quote changes under him: controls of modified slots are never refilled from a quote.
+//
+// The slot rules live in CMMSlots; the page binds them to its controls. Not here yet: the transactions
+// (Send, Delete, "Del && Edit", the "X" buttons), the statistics with the instrument list's contents and
+// lamps, and the entry aids (step, copy, "CV", drops); their buttons do nothing and drops are refused.
+#include "ipo/MMQuoteDataObject.h"
+#include "ipo/MMSlots.h"
+
+#include "toolkit/controls/AutoCmpltCombo.h"
+#include "toolkit/controls/BcdEdit.h"
+#include "toolkit/controls/DataKeyCombo.h"
+#include "toolkit/controls/FUAutoCompleteCBEx.h"
+#include "toolkit/controls/InstrDataKeyCombo.h"
+#include "toolkit/dialogs/FECurDlg.h"
+
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/Static.h"
+#include "tables/Asset.h"
+#include "tables/IssuesWideItem.h"
+#include "tables/SettlPair.h"
+#include "tables/WholeTable.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// A label the page paints itself: the error marks and the instrument box.
+class CMMPaintedLabel : public Static {
+public:
+    std::function<void(Dc&, const RECT&)> paint;
+
+protected:
+    void OnPaint() override;
+    // A label is no target of clicks: the page reads them, as a plain static passes them on.
+    void OnLButtonUp(UINT flags, POINT point) override;
+};
+
+class CMarketMakingDlg : public CFECurDlg {
+public:
+    explicit CMarketMakingDlg(StreamRegistry& registry = TheStreamRegistry());
+    ~CMarketMakingDlg() override;
+
+    // A child page of the strip, from IDD_MARKET_MAKING_8_NEW (the caption is the tab's).
+    BOOL Create(Window* parent, const QString& caption = {});
+
+    UINT GetNewWindowCommand() override;
+    QString GetNewWindowText() override;
+    QString QuerySettingsKey() override;
+    // The bottom-right corner of "Del && Edit"; (0, 0) before the window exists.
+    void GetMinSize(SIZE* size) override;
+
+    // Esc: no instrument, every slot cleared, the page deaf to edits until an instrument is chosen.
+    void ResetPage();
+    // The Reg list for the current instrument: " ", the clearing codes it has, "0" to "10".
+    void FillRegimeCombo();
+
+    CMMSlots& Slots() { return m_slots; }
+    CMMQuoteDataObject& Quotes() { return m_quotes; }
+    CMMSettlPairDataObject& Customers() { return m_customers; }
+    CAssetInstrDataObject& RowCodes(int row) { return *m_codes[static_cast<std::size_t>(row - 1)]; }
+    ListCtrl& Instruments() { return m_list; }
+    const QString& CurrentInstrument() const { return m_strInstrument; }
+    const QString& StatusText() const { return m_strStatus; }
+    bool IsPageLive() const { return m_bPageLive; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(DataExchange* dx) override;
+    void OnCancel() override;
+    void OnOK() override {}
+    void OnDestroy() override;
+    const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
+
+private:
+    void MapPageMessages();
+    void OnInstrumentSelected();
+    // The instrument's view currency ("PCT" for percent prices), applied to the page itself.
+    void SetInstrumentCurrency(const CIssuesWideItem* issue);
+    void ApplyTermsDefaults(const CIssuesWideItem& issue);
+    void FinishChoice();
+    void BindRowCodes(int row, const QString& customer);
+    LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMMSetViewRate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDefCustChanged(WPARAM wParam, LPARAM lParam);
+    void OnPriceChange(int index);
+    void OnQuantityChange(int index);
+    void FillDefaultCustomer(int index);
+    void OnCustomerSelected(int index);
+    void OnIssueCodeChanged(int row);
+    void OnTermsChanged();
+    void OnMemoChanged();
+    void UpdateEntryState();
+    void UpdateControlState();
+    void EnableVariantRadios();
+    void ClearStatistics();
+    bool LookupInstrument(CIssuesWideItem& issue) const;
+    void PaintErrorMark(int index, Dc& dc, const RECT& client);
+    void PaintInstrumentName(Dc& dc, const RECT& client);
+
+    int m_nSpreadVariant = 0;
+    bool m_bSpreadVariantsAvailable = false;
+    int m_nShowVolume = 0;
+    int m_nCheckResult = 0;
+    QString m_strCurrency;
+    QString m_strInstrument;
+    QString m_strStatus;
+    CAutoCmpltCombo m_memoCombo;
+    WholeTable<CMMQuoteDataObject> m_quotes;
+    WholeTable<CMMSettlPairDataObject> m_customers;
+    // By slot index: asks of rows 1 to 3, then bids.
+    std::array<std::unique_ptr<CFUAutoCompleteCBEx>, kMMSlotCount> m_customerCombos;
+    std::array<CBcdEdit, kMMSlotCount> m_priceEdits{CBcdEdit{kBcdPrice}, CBcdEdit{kBcdPrice}, CBcdEdit{kBcdPrice},
+                                                    CBcdEdit{kBcdPrice}, CBcdEdit{kBcdPrice}, CBcdEdit{kBcdPrice}};
+    std::array<CBcdEdit, kMMSlotCount> m_quantityEdits{CBcdEdit{kBcdQuantity}, CBcdEdit{kBcdQuantity},
+                                                       CBcdEdit{kBcdQuantity}, CBcdEdit{kBcdQuantity},
+                                                       CBcdEdit{kBcdQuantity}, CBcdEdit{kBcdQuantity}};
+    std::array<CMMPaintedLabel, kMMSlotCount> m_errorMarks;
+    std::array<COLORREF, kMMSlotCount> m_slotColours{};
+    ListCtrl m_list;
+    CMMPaintedLabel m_instrumentBox;
+    std::unique_ptr<CDataKeyCombo> m_currCombo;
+    ComboBox m_regCombo;
+    std::array<std::unique_ptr<WholeTable<CAssetInstrDataObject>>, kMMRows> m_codes;
+    std::array<std::unique_ptr<CInstrDataKeyCombo>, kMMRows> m_codeCombos;
+    CMMSlots m_slots;
+    Brush m_slotBrush{kMMUnmodifiedColour};
+    std::array<Bitmap, 5> m_buttonImages;
+    CIssuesWideItem m_issue;
+    bool m_bExchangeAll = false;
+    bool m_bPageLive = false;
+};

@@ -1,0 +1,401 @@
+// The market-making page offscreen over the sandbox: choosing an instrument, Esc, the view currency,
+// quotes arriving under the user's edits, customers and their codes, error marks, the default customers,
+// and the page's answers to the strip.
+#include "ipo/MarketMakingDlg.h"
+#include "ipo/resources/MarketMakingSymbols.h"
+
+#include "orders/tests/OrderSandboxTest.h"
+#include "toolkit/MMHiddenIssues.h"
+#include "toolkit/tests/ToolkitTestSupport.h"
+
+#include "link/Bcd.h"
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/WinDefs.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "tables/DataFilter.h"
+#include "tables/IssueCode.h"
+#include "tables/ReferenceLists.h"
+#include "tables/SettlPair.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quote_test::WaitUntil;
+
+class MarketMakingPageTest : public order_page_test::OrderSandboxTest {
+protected:
+    void SetUp() override
+    {
+        OrderSandboxTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterMarketMakingResources();
+        conditions = std::make_unique<WholeTable<CPayConditionDataObject>>(registry);
+        shortConditions = std::make_unique<WholeTable<CPayShortConditionDataObject>>(registry);
+        clearing = std::make_unique<WholeTable<CUserClearingDataObject>>(registry);
+        pairs = std::make_unique<WholeTable<CAdminSettlPairDataObject>>(registry);
+        codes = std::make_unique<WholeTable<CAdminIssueCodeDataObject>>(registry);
+        for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{conditions.get(), codes.get()})
+            if (t->State() == kDsClosed)
+                t->Reopen();
+        ASSERT_TRUE(WaitUntil([&] {
+            return conditions->IsSynchronized() && shortConditions->IsSynchronized() && clearing->IsSynchronized() &&
+                   pairs->IsSynchronized() && codes->IsSynchronized();
+        }));
+        g_pPayConditionDataObject = conditions.get();
+        g_pPayShortConditionDataObject = shortConditions.get();
+        g_pUserClearingDataObject = clearing.get();
+        g_pSettlPairDataObject = pairs.get();
+        g_pIssueCodeDataObject = codes.get();
+        filter.SetValues(QStringLiteral("A"), {QStringLiteral("ALF01"), QStringLiteral("ALF02")});
+        g_pMarketMakingFilter = &filter;
+        ASSERT_TRUE(host.Create(QStringLiteral("MMStrip"), QStringLiteral("Market Making"), WS_POPUP,
+                                RECT{0, 0, 1100, 220}, nullptr));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        host.DestroyWindow();
+        g_pMarketMakingFilter = nullptr;
+        g_pPayConditionDataObject = nullptr;
+        g_pPayShortConditionDataObject = nullptr;
+        g_pUserClearingDataObject = nullptr;
+        g_pSettlPairDataObject = nullptr;
+        g_pIssueCodeDataObject = nullptr;
+        codes.reset();
+        pairs.reset();
+        clearing.reset();
+        shortConditions.reset();
+        conditions.reset();
+        OrderSandboxTest::TearDown();
+    }
+
+    CMarketMakingDlg& MakePage()
+    {
+        page = std::make_unique<CMarketMakingDlg>(registry);
+        EXPECT_TRUE(page->Create(&host));
+        page->MoveWindow(0, 0, 1100, 220);
+        host.ShowWindow(SW_SHOW);
+        page->ShowWindow(SW_SHOW);
+        return *page;
+    }
+    // The instrument picked in the list as the trader clicks it (the list gets it first when absent).
+    void Choose(const char* name)
+    {
+        ListCtrl& list = page->Instruments();
+        int item = -1;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (list.GetItemText(i, 0) == QLatin1String(name))
+                item = i;
+        if (item < 0)
+            item = list.InsertItem(list.GetItemCount(), QString::fromLatin1(name));
+        // One item at a time, as a click selects it.
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        list.SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    // A market-making quote of the user's firm on NWND.
+    std::uint32_t InsertMM(const char* type, const char* mm, const char* price, const char* memo = "desk")
+    {
+        return InsertQuote({{"type", type}, {"mm", mm}, {"price", price}, {"memo", memo}, {"qty", "100"}});
+    }
+    QString Text(int id) const { return page->GetDlgItem(id)->GetWindowText(); }
+    void Type(int id, const char* text)
+    {
+        Window* edit = page->GetDlgItem(id);
+        edit->SetWindowText(QString::fromLatin1(text));
+        edit->SendMessage(EM_SETMODIFY, TRUE);
+    }
+    bool Enabled(int id) const { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    // Waits until the posted quote events are handled and the slot shows what the predicate asks.
+    bool WaitForSlots(const std::function<bool()>& done) { return WaitUntil(done); }
+    std::string Amount(int index) const
+    {
+        char text[64] = {};
+        BcdToTextA(text, page->Slots().Slot(index).amount.amount, kBcdPrice);
+        return text;
+    }
+
+    std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
+    std::unique_ptr<WholeTable<CPayShortConditionDataObject>> shortConditions;
+    std::unique_ptr<WholeTable<CUserClearingDataObject>> clearing;
+    std::unique_ptr<WholeTable<CAdminSettlPairDataObject>> pairs;
+    std::unique_ptr<WholeTable<CAdminIssueCodeDataObject>> codes;
+    CMarketMakingFilter filter;
+    Window host;
+    std::unique_ptr<CMarketMakingDlg> page;
+};
+
+TEST_F(MarketMakingPageTest, ChoosingAnInstrumentFillsTheSlotsFromTheFirmsQuotesBestFirst)
+{
+    InsertMM("B", "1", "100.50000");
+    InsertMM("B", "2", "101.00000");
+    InsertMM("B", "3", "100.75000");
+    InsertMM("A", "1", "102.00000");
+    InsertMM("A", "2", "101.50000");
+    InsertQuote({{"type", "A"}, {"mm", "3"}, {"firm_name", "BETA"}, {"firmID", "2"}, {"settl_pair", "BET01"}});
+    CMarketMakingDlg& dlg = MakePage();
+    EXPECT_EQ(Text(IDC_MM_CURRENCY), QStringLiteral("USD"));
+    Choose("NWND");
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::AskIndex(2)).action == 'U' &&
+                                          dlg.Slots().Slot(CMMSlots::BidIndex(3)).action == 'U'; }));
+    EXPECT_EQ(dlg.CurrentInstrument(), QStringLiteral("NWND"));
+    EXPECT_EQ(Amount(CMMSlots::BidIndex(1)), "101.00000");
+    EXPECT_EQ(Amount(CMMSlots::BidIndex(2)), "100.75000");
+    EXPECT_EQ(Amount(CMMSlots::BidIndex(3)), "100.50000");
+    EXPECT_EQ(Amount(CMMSlots::AskIndex(1)), "101.50000");
+    EXPECT_EQ(Amount(CMMSlots::AskIndex(2)), "102.00000");
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::AskIndex(3)).action, 'N') << "another firm's quote is not ours";
+    EXPECT_TRUE(Text(IDC_PRICE_BID1).startsWith(QStringLiteral("101"))) << Text(IDC_PRICE_BID1).toStdString();
+    EXPECT_EQ(Text(IDC_CUSTOMER_BID1), QStringLiteral("ALF01"));
+    // The shared memo and terms show what the quotes have in common.
+    EXPECT_EQ(dlg.Slots().memoText, QStringLiteral("desk"));
+    EXPECT_EQ(dlg.Slots().currKey, QStringLiteral("U"));
+    EXPECT_EQ(dlg.Slots().regKey, QStringLiteral("2"));
+    EXPECT_FALSE(Enabled(IDC_UPDATE));
+    EXPECT_TRUE(Enabled(IDC_WITHDRAW));
+    EXPECT_TRUE(dlg.Slots().nothingModified);
+
+    // The same instrument again changes nothing; the page still reacts to edits.
+    const std::uint32_t before = dlg.Slots().Slot(CMMSlots::BidIndex(1)).id;
+    Choose("NWND");
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(1)).id, before);
+    Type(IDC_PRICE_BID2, "100.8");
+    EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::BidIndex(2)).modified);
+    EXPECT_TRUE(Enabled(IDC_UPDATE));
+}
+
+TEST_F(MarketMakingPageTest, TermsStartFromTheInstrumentsFlagsAndTheRegimeListFromItsClearingCodes)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    // NWND settles in any currency: the pay condition of its settlement currency, regime "C", both fixed.
+    Choose("NWND");
+    EXPECT_EQ(dlg.Slots().currKey, QStringLiteral("U"));
+    EXPECT_EQ(dlg.Slots().regKey, QStringLiteral("C"));
+    EXPECT_FALSE(Enabled(IDC_REG1));
+    EXPECT_FALSE(Enabled(IDC_REG2));
+    EXPECT_FALSE(Enabled(IDC_ISSUE1)) << "codes are chosen on the quote-order board only";
+    // ACME is an order-driven share of no issue type with terms: both left to the trader.
+    Choose("ACME");
+    EXPECT_TRUE(dlg.Slots().currKey.isEmpty());
+    EXPECT_EQ(dlg.Slots().regKey, QStringLiteral(" "));
+    EXPECT_TRUE(Enabled(IDC_REG1));
+    EXPECT_TRUE(Enabled(IDC_REG2));
+    auto* reg = static_cast<ComboBox*>(dlg.GetDlgItem(IDC_REG2));
+    QStringList texts;
+    for (int i = 0; i < reg->GetCount(); ++i)
+        texts << reg->GetLBText(i);
+    ASSERT_GE(texts.size(), 12);
+    EXPECT_EQ(texts.front(), QStringLiteral(" "));
+    EXPECT_EQ(texts.mid(texts.size() - 11),
+              QStringList({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(Text(IDC_MM_CURRENCY), QStringLiteral("EUR")) << "the view currency follows the price currency";
+}
+
+TEST_F(MarketMakingPageTest, EscClearsThePageAndLeavesItDeafToEditsUntilAnInstrumentIsChosen)
+{
+    InsertMM("B", "1", "100.50000");
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
+    dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_TRUE(dlg.CurrentInstrument().isEmpty());
+    EXPECT_TRUE(dlg.Quotes().quoteIssue.isEmpty());
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(1)).action, 'N');
+    EXPECT_TRUE(Text(IDC_PRICE_BID1).isEmpty());
+    Type(IDC_PRICE_ASK1, "99");
+    EXPECT_FALSE(dlg.Slots().AnyModified());
+    EXPECT_FALSE(Enabled(IDC_UPDATE));
+    Choose("NWND");
+    EXPECT_TRUE(dlg.IsPageLive());
+    Type(IDC_PRICE_ASK1, "99");
+    EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::AskIndex(1)).modified);
+}
+
+TEST_F(MarketMakingPageTest, AnUnknownInstrumentResetsThePageWithItsMessage)
+{
+    InsertMM("B", "1", "100.50000");
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
+    Choose("ZZNONE");
+    EXPECT_TRUE(dlg.CurrentInstrument().isEmpty());
+    EXPECT_TRUE(dlg.Quotes().quoteIssue.isEmpty());
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(1)).action, 'N');
+    EXPECT_EQ(Text(IDC_MM_REPLY), QStringLiteral("Error: Issue not found"));
+    Type(IDC_PRICE_BID1, "99");
+    EXPECT_FALSE(dlg.Slots().AnyModified());
+}
+
+TEST_F(MarketMakingPageTest, APriceTypedInOneViewCurrencyIsShownConvertedInAnother)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    Type(IDC_PRICE_BID1, "100");
+    const int bid = CMMSlots::BidIndex(1);
+    ASSERT_TRUE(dlg.Slots().Slot(bid).modified);
+    const QString eur = QStringLiteral("EUR");
+    dlg.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&eur), 0);
+    EXPECT_EQ(Text(IDC_MM_CURRENCY), eur);
+    // The typed price went into the slot in USD and is now held and shown in EUR.
+    EXPECT_EQ(dlg.Slots().Slot(bid).amount.rate.currency, eur);
+    const std::string inEur = Amount(bid);
+    EXPECT_NE(inEur, "100.00000");
+    EXPECT_DOUBLE_EQ(Text(IDC_PRICE_BID1).toDouble(), std::stod(inEur)) << Text(IDC_PRICE_BID1).toStdString();
+    const QString usd = QStringLiteral("USD");
+    dlg.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&usd), 0);
+    EXPECT_NEAR(Text(IDC_PRICE_BID1).toDouble(), 100.0, 0.001) << Text(IDC_PRICE_BID1).toStdString();
+}
+
+TEST_F(MarketMakingPageTest, AQuoteChangedUnderAnEditKeepsTheTypedValuesAndTakesTheRecord)
+{
+    const std::uint32_t bid = InsertMM("B", "1", "100.50000");
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    const int slot = CMMSlots::BidIndex(1);
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(slot).action == 'U'; }));
+    auto* price = dynamic_cast<CBcdEdit*>(dlg.GetDlgItem(IDC_PRICE_BID1));
+    auto* quantity = dynamic_cast<CBcdEdit*>(dlg.GetDlgItem(IDC_QUANTITY_BID1));
+    ASSERT_TRUE(price && quantity);
+    EXPECT_EQ(price->GetBackColor(), 0xFFDDDDu) << "live on the exchange: light blue";
+    Type(IDC_PRICE_BID1, "100.6");
+    Type(IDC_QUANTITY_BID1, "250");
+    ASSERT_TRUE(dlg.Slots().Slot(slot).modified);
+    EXPECT_EQ(price->GetBackColor(), 0xFFFFFFu) << "changed by the user: white";
+    EXPECT_EQ(quantity->GetBackColor(), 0xFFFFFFu);
+    ChangeQuote(bid, {{"price", "100.55000"}});
+    ASSERT_TRUE(WaitForSlots([&] { return Amount(slot) == "100.55000"; }));
+    EXPECT_EQ(dlg.Slots().Slot(slot).id, bid);
+    EXPECT_TRUE(dlg.Slots().Slot(slot).modified);
+    EXPECT_EQ(dlg.Slots().SlotColour(slot), kMMModifiedColour);
+    EXPECT_TRUE(Text(IDC_PRICE_BID1).startsWith(QStringLiteral("100.6"))) << Text(IDC_PRICE_BID1).toStdString();
+    EXPECT_EQ(Text(IDC_QUANTITY_BID1), QStringLiteral("250"));
+    // A later save reads the typed values back.
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(Amount(slot), "100.60000");
+}
+
+TEST_F(MarketMakingPageTest, AQuoteDeletedOnTheExchangeLeavesAModifiedNewEntryToSend)
+{
+    const std::uint32_t ask = InsertMM("A", "1", "102.00000");
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    const int slot = CMMSlots::AskIndex(1);
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(slot).action == 'U'; }));
+    EXPECT_FALSE(Enabled(IDC_UPDATE));
+    DeleteQuote(ask);
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(slot).action == 'N'; }));
+    EXPECT_TRUE(dlg.Slots().Slot(slot).modified);
+    EXPECT_EQ(Amount(slot), "102.00000");
+    EXPECT_TRUE(Enabled(IDC_UPDATE));
+    EXPECT_EQ(dlg.Slots().SlotColour(slot), kMMModifiedColour);
+}
+
+TEST_F(MarketMakingPageTest, ACustomerChosenForAnAskRowPointsItsCodeListAtTheCustomer)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    auto* codes = static_cast<ComboBox*>(dlg.GetDlgItem(IDC_ISSUE2));
+    const auto listsCode = [codes] { return codes->FindStringExact(-1, QStringLiteral("NWND-US")) >= 0; };
+    EXPECT_FALSE(listsCode()) << "a row without a customer lists no codes";
+    Window* combo = dlg.GetDlgItem(IDC_CUSTOMER_ASK2);
+    combo->SetWindowText(QStringLiteral("ALF02"));
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CUSTOMER_ASK2, CBN_SELENDOK),
+                    static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+    EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::AskIndex(2)).modified);
+    EXPECT_EQ(dlg.RowCodes(2).m_strSettlPair, QStringLiteral("ALF02"));
+    EXPECT_EQ(dlg.RowCodes(2).m_strInstrument, QStringLiteral("NWND"));
+    EXPECT_NE(dlg.RowCodes(1).m_strSettlPair, QStringLiteral("ALF02"));
+    EXPECT_TRUE(WaitUntil(listsCode)) << "the customer's NWND asset in its depository account";
+}
+
+TEST_F(MarketMakingPageTest, AnEditedSlotTakesTheFirstCustomerAndClickingAnErrorMarkShowsItsText)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Customers().IsSynchronized() && dlg.Customers().GetCount() > 0; }));
+    Type(IDC_PRICE_BID3, "100.1");
+    EXPECT_FALSE(Text(IDC_CUSTOMER_BID3).isEmpty());
+
+    dlg.Slots().SlotFailed(CMMSlots::AskIndex(2), 'S', QStringLiteral("Error: price out of range"));
+    Window* mark = dlg.GetDlgItem(IDC_ERRORASK2);
+    RECT r;
+    mark->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    dlg.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(Text(IDC_MM_REPLY), QStringLiteral("Error: price out of range"));
+    dlg.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_TRUE(Text(IDC_MM_REPLY).isEmpty());
+}
+
+TEST_F(MarketMakingPageTest, ChangedDefaultCustomersReopenTheCustomerList)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    const auto pairs = [&] {
+        QStringList names;
+        const TableLock lock = dlg.Customers().LockRows();
+        for (int row = 0; dlg.Customers().SelectItem(row); ++row)
+            names << dlg.Customers().Current().settl_pair;
+        return names;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Customers().IsSynchronized() && pairs().size() == 2; }));
+    // The filter changes behind the list's back: only the default customers' notice reopens it.
+    filter.RemoveListener(&dlg.Customers());
+    filter.SetValues(QStringLiteral("A"), {QStringLiteral("ALF02")});
+    EXPECT_EQ(pairs().size(), 2);
+    dlg.SendMessage(WM_FE_DEFCUSTCHANGED);
+    EXPECT_TRUE(WaitUntil([&] { return pairs() == QStringList{QStringLiteral("ALF02")}; }));
+}
+
+TEST_F(MarketMakingPageTest, ThePageAnswersTheStripAndRegistersItselfWhileItLives)
+{
+    MMHiddenIssues hidden;
+    g_pHiddenIssues = &hidden;
+    CMarketMakingDlg& dlg = MakePage();
+    EXPECT_EQ(dlg.GetNewWindowCommand(), 5775u);
+    EXPECT_EQ(dlg.GetNewWindowText(), QStringLiteral("Market Making"));
+    EXPECT_EQ(dlg.QuerySettingsKey(), QStringLiteral("CMarketMakingDlg"));
+    SIZE size{};
+    dlg.GetMinSize(&size);
+    RECT r;
+    dlg.GetDlgItem(IDC_DELEDIT)->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    EXPECT_EQ(size.cx, r.right);
+    EXPECT_EQ(size.cy, r.bottom);
+    EXPECT_EQ(hidden.Window(), dlg.GetSafeHwnd());
+    page.reset();
+    EXPECT_FALSE(hidden.Window());
+    g_pHiddenIssues = nullptr;
+    CMarketMakingDlg unmade(registry);
+    unmade.GetMinSize(&size);
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(size.cy, 0);
+}
+
+TEST_F(MarketMakingPageTest, Screenshot)
+{
+    InsertMM("B", "1", "100.50000");
+    InsertMM("B", "2", "100.25000");
+    InsertMM("A", "1", "101.50000");
+    InsertMM("A", "2", "101.75000");
+    CMarketMakingDlg& dlg = MakePage();
+    for (const char* name : {"NWND", "ACME", "BOND26"})
+        dlg.Instruments().InsertItem(dlg.Instruments().GetItemCount(), QString::fromLatin1(name));
+    dlg.Instruments().SetItemData(0, 1);
+    Choose("NWND");
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::AskIndex(2)).action == 'U'; }));
+    Type(IDC_PRICE_BID2, "100.3");
+    Type(IDC_QUANTITY_ASK3, "50");
+    Type(IDC_PRICE_ASK3, "102");
+    dlg.Slots().SlotFailed(CMMSlots::AskIndex(3), 'S', QStringLiteral("Error: price out of range"));
+    dlg.GetDlgItem(IDC_ERRORASK3)->Invalidate();
+    SaveScreenshot(dlg.GetClientWidget(), QStringLiteral("market-making-page.png"));
+}
+
+}  // namespace
