@@ -765,6 +765,9 @@ DateTimeWidget::DateTimeWidget(DWORD style, QWidget* parent) : QWidget(parent)
     edit->setDisplayFormat((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd.MM.yyyy"));
     layout->addWidget(edit, 1);
     setFocusProxy(edit);
+    edit->installEventFilter(this);
+    if (check)
+        check->installEventFilter(this);
     auto changed = [this] {
         if (Window* w = Owner(this)) {
             struct {
@@ -786,6 +789,17 @@ DateTimeWidget::DateTimeWidget(DWORD style, QWidget* parent) : QWidget(parent)
                 changed();
         });
     }
+}
+
+bool DateTimeWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == edit || watched == check)) {
+        if (Window* w = Owner(this)) {
+            NMHDR nm{};
+            GuardLoop([&] { w->SendNotify(NM_SETFOCUS, &nm); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DateTimeWidget::SetNone(bool none)

@@ -30,6 +30,10 @@ public:
     QDateTimeEdit* edit = nullptr;
     bool IsNone() const { return check && !check->isChecked(); }
     void SetNone(bool none);
+
+protected:
+    // The focus entering the edit or the "none" box tells the parent NM_SETFOCUS.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Up and down arrows that step a position in a range (msctls_updown32).

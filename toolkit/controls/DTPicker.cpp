@@ -19,6 +19,10 @@ CDTPicker::CDTPicker()
         change.dwFlags = reinterpret_cast<const DateTimeChange*>(header)->dwFlags;
         *result = SendNotify(DTN_DATETIMECHANGE, &change.hdr);
     });
+    MapNotify(NM_SETFOCUS, kPickerId, [this](NMHDR*, LRESULT* result) {
+        NMHDR header{};
+        *result = SendNotify(NM_SETFOCUS, &header);
+    });
 }
 
 BOOL CDTPicker::Create(const QString& windowName, DWORD style, const RECT& rect, Window* parent, UINT id)

@@ -8,7 +8,8 @@
 // picker over its whole client area, always with the "none" state (no date), so a date filter can be
 // left open. Its value is the hosted picker's: SetDatePickerText and GetDatePickerMoment take the
 // CDTPicker itself. A change the user makes reaches the parent as DTN_DATETIMECHANGE from this window's id
-// (with GDT_VALID or GDT_NONE after the header, as the layer's picker sends it).
+// (with GDT_VALID or GDT_NONE after the header, as the layer's picker sends it), and the focus entering it
+// as NM_SETFOCUS.
 // The date edits of other subsystems derive from it. Not supported: creation from a dialog template's
 // class name (a dialog creates its pickers itself).
 class CDTPicker : public CLocalizedWnd {
