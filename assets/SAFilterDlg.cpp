@@ -12,11 +12,6 @@
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ItemGroup.h"
 
-#include <QColor>
-#include <QImage>
-#include <QPainter>
-#include <QPolygon>
-
 #include <cstdint>
 #include <initializer_list>
 
@@ -27,36 +22,7 @@ constexpr UINT kSAFilterCustGroupsLabel = 223;   // "Advanced Customer Filter"
 constexpr int kSAFilterGroupColumn = 10;
 constexpr int kSAFilterDescriptionColumn = 1;
 
-// The heart of the favourites buttons.
-QImage SAFilterFavouritesPicture()
-{
-    QImage image(12, 12, QImage::Format_RGB32);
-    image.fill(QColor(0xC0, 0xC0, 0xC0));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xD0, 0x20, 0x40));
-    p.drawEllipse(1, 1, 5, 5);
-    p.drawEllipse(6, 1, 5, 5);
-    p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(11, 5), QPoint(6, 11)}));
-    return image;
-}
-
 }  // namespace
-
-void CSAGroupCombo::Refill(const std::vector<CItemGroup>& groups)
-{
-    const int shown = GetCurSel();
-    const QString kept = shown >= 0 ? GetLBText(shown) : QString();
-    ResetContent();
-    AddString(QString());
-    for (const CItemGroup& group : groups)
-        AddString(group.name);
-    if (FindComboKey(kept, *this) >= 0)
-        SelectComboKey(kept, *this);
-    else
-        SetCurSel(-1);
-}
 
 bool CSAFilterDlg::LocalSPDO::Admit(const CSAFilterSPItem& item)
 {
@@ -140,7 +106,7 @@ BOOL CSAFilterDlg::OnInitDialog()
         break;
     }
 
-    m_favourites.LoadFromImage(SAFilterFavouritesPicture());
+    m_favourites.LoadFromImage(FavouritesHeartPicture());
     for (int id : {ID_FAVORITES_INSTR, ID_FAVORITES_CUST})
         if (Window* button = GetDlgItem(id))
             button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_favourites));

@@ -8,6 +8,7 @@
 
 #include "toolkit/controls/AutoCompleteComboBox.h"
 #include "toolkit/controls/DataKeyCombo.h"
+#include "toolkit/controls/GroupNameCombo.h"
 #include "toolkit/controls/IssueDataKeyCombo.h"
 #include "toolkit/controls/KeyCombo.h"
 #include "toolkit/localisation/LocalizedDialog.h"
@@ -28,11 +29,7 @@ class CItemGroup;
 class StreamRegistry;
 
 // A group combo: an empty entry, then the group names of its list.
-class CSAGroupCombo : public CKeyCombo {
-public:
-    // Keeps the entry shown when it is still there, else shows none.
-    void Refill(const std::vector<CItemGroup>& groups);
-};
+using CSAGroupCombo = CGroupNameCombo;
 
 class CSAFilterDlg : public CLocalizedDialog {
 public:
