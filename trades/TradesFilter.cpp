@@ -1,5 +1,7 @@
 #include "trades/TradesFilter.h"
 
+#include "trades/TradesFilterDlg.h"
+
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/localisation/Localization.h"
 
@@ -15,9 +17,9 @@ namespace {
 
 constexpr int kFilterFromString = 575;
 constexpr int kFilterToString = 446;
-constexpr int kFilterInstrString = 220;
-constexpr int kFilterListString = 286;
-constexpr int kFilterGroupString = 401;
+constexpr UINT kFilterInstrString = 220;
+constexpr UINT kFilterListString = 286;
+constexpr UINT kFilterGroupString = 401;
 constexpr int kFilterMomentString = 565;
 constexpr int kFilterTypeString = 566;
 
@@ -36,16 +38,6 @@ int TradesFilterInt(const QString& text)
     return static_cast<int>(std::strtol(bytes.constData(), nullptr, 10));
 }
 
-int ReadTradesFilterFlag(const QString& section, const QString& key)
-{
-    return TradesFilterInt(ReadProfileString(section, key, QStringLiteral("1")));
-}
-
-void WriteTradesFilterInt(const QString& section, const QString& key, int value)
-{
-    GetProfileWriter().WriteProfileInt(section, key, value);
-}
-
 QString ShortDateWithFullYear(const QLocale& locale)
 {
     QString format = locale.dateFormat(QLocale::ShortFormat);
@@ -58,6 +50,8 @@ QString ShortDateWithFullYear(const QLocale& locale)
 
 void SetFilterLocalDate(FilterLocalDateFn clock) { TradesFilterClock() = clock ? clock : &TradesFilterSystemDate; }
 QDate FilterLocalDate() { return TradesFilterClock().load()(); }
+
+QString FilterDateFormat() { return ShortDateWithFullYear(QLocale()); }
 
 QString FilterDateText(const QDate& date)
 {
@@ -87,11 +81,35 @@ QDate ParseFilterDate(const QString& text)
     return {};
 }
 
+int ReadFilterFlag(const QString& section, const QString& key)
+{
+    return TradesFilterInt(ReadProfileString(section, key, QStringLiteral("1")));
+}
+
+void WriteFilterInt(const QString& section, const QString& key, int value)
+{
+    GetProfileWriter().WriteProfileInt(section, key, value);
+}
+
+QString DescribeInstrument(CInstrumentSection& instrument)
+{
+    UINT label = 0;
+    switch (instrument.m_nMode) {
+    case 1: label = kFilterInstrString; break;
+    case 2: label = kFilterListString; break;
+    case 3: label = kFilterGroupString; break;
+    default: break;
+    }
+    return instrument.DescribeWithLabel(label ? MakeLocalizedString(label) : QString());
+}
+
+QDate MomentDay(const Moment& moment) { return QDate(moment.year, moment.month, moment.day); }
+
 // --- the trade moment
 
 void CMomentSection::Save(const QString& section)
 {
-    WriteTradesFilterInt(section, m_strName + QLatin1String(" Mode"), m_nMode);
+    WriteFilterInt(section, m_strName + QLatin1String(" Mode"), m_nMode);
     // An unset date is written empty (it comes back as today).
     WriteText(section, " From", FilterDateText(m_from));
     WriteText(section, " To", FilterDateText(m_to));
@@ -158,20 +176,20 @@ bool CMomentSection::MatchDate(const QDate& day) const
 
 void CTypeSection::Save(const QString& section)
 {
-    WriteTradesFilterInt(section, m_strName + u'B', m_nB);
-    WriteTradesFilterInt(section, m_strName + u'Q', m_nQ);
-    WriteTradesFilterInt(section, m_strName + u'C', m_nC);
-    WriteTradesFilterInt(section, m_strName + u'A', m_nA);
-    WriteTradesFilterInt(section, m_strName + u'I', m_nI);
+    WriteFilterInt(section, m_strName + u'B', m_nB);
+    WriteFilterInt(section, m_strName + u'Q', m_nQ);
+    WriteFilterInt(section, m_strName + u'C', m_nC);
+    WriteFilterInt(section, m_strName + u'A', m_nA);
+    WriteFilterInt(section, m_strName + u'I', m_nI);
 }
 
 void CTypeSection::Load(const QString& section)
 {
-    m_nB = ReadTradesFilterFlag(section, m_strName + u'B');
-    m_nQ = ReadTradesFilterFlag(section, m_strName + u'Q');
-    m_nC = ReadTradesFilterFlag(section, m_strName + u'C');
-    m_nA = ReadTradesFilterFlag(section, m_strName + u'A');
-    m_nI = ReadTradesFilterFlag(section, m_strName + u'I');
+    m_nB = ReadFilterFlag(section, m_strName + u'B');
+    m_nQ = ReadFilterFlag(section, m_strName + u'Q');
+    m_nC = ReadFilterFlag(section, m_strName + u'C');
+    m_nA = ReadFilterFlag(section, m_strName + u'A');
+    m_nI = ReadFilterFlag(section, m_strName + u'I');
 }
 
 void CTypeSection::SetAll(int value) { m_nB = m_nQ = m_nC = m_nA = m_nI = value; }
@@ -226,15 +244,15 @@ bool CTypeSection::MatchLetter(char letter) const
 void CTradesTypeSection::Save(const QString& section)
 {
     CTypeSection::Save(section);
-    WriteTradesFilterInt(section, QStringLiteral("R1"), m_nR1);
-    WriteTradesFilterInt(section, QStringLiteral("R2"), m_nR2);
+    WriteFilterInt(section, QStringLiteral("R1"), m_nR1);
+    WriteFilterInt(section, QStringLiteral("R2"), m_nR2);
 }
 
 void CTradesTypeSection::Load(const QString& section)
 {
     CTypeSection::Load(section);
-    m_nR1 = ReadTradesFilterFlag(section, QStringLiteral("R1"));
-    m_nR2 = ReadTradesFilterFlag(section, QStringLiteral("R2"));
+    m_nR1 = ReadFilterFlag(section, QStringLiteral("R1"));
+    m_nR2 = ReadFilterFlag(section, QStringLiteral("R2"));
 }
 
 void CTradesTypeSection::SetAll(int value)
@@ -298,9 +316,14 @@ bool CTradesFilter::Accept(const void* record)
 
 bool CTradesFilter::AcceptTrade(const CTradeItem& trade)
 {
-    const Moment& m = trade.trade_moment;
-    const QDate day(m.year, m.month, m.day);
-    return m_instrument.Match(trade.issue_name) && m_moment.MatchDate(day) && m_type.MatchTrade(trade);
+    return m_instrument.Match(trade.issue_name) && m_moment.MatchDate(MomentDay(trade.trade_moment)) &&
+           m_type.MatchTrade(trade);
+}
+
+bool CTradesFilter::EditDialog()
+{
+    CTradesFilterDlg dialog(this, m_pDialogRegistry ? *m_pDialogRegistry : TheStreamRegistry(), m_pDialogParent);
+    return dialog.DoModal() == IDOK;
 }
 
 void CTradesFilter::SaveSettings(const char* section)
@@ -325,14 +348,6 @@ void CTradesFilter::LoadSettings(const char* section)
 
 QString CTradesFilter::GetDescription()
 {
-    int label = 0;
-    switch (m_instrument.m_nMode) {
-    case 1: label = kFilterInstrString; break;
-    case 2: label = kFilterListString; break;
-    case 3: label = kFilterGroupString; break;
-    default: break;
-    }
-    return m_instrument.DescribeWithLabel(label ? MakeLocalizedString(static_cast<UINT>(label)) : QString()) +
-           m_moment.DescribeWithLabel(MakeLocalizedString(kFilterMomentString)) +
+    return DescribeInstrument(m_instrument) + m_moment.DescribeWithLabel(MakeLocalizedString(kFilterMomentString)) +
            m_type.DescribeWithLabel(MakeLocalizedString(kFilterTypeString));
 }

@@ -4,8 +4,7 @@
 // section ("TradesFilter" for the Trades page) in the form the workstation has always written: dates
 // as date-only texts in the user's locale, the repo flags under "R1" and "R2" alone.
 //
-// The moment and type sections are shared with the reports filter. The filter's editing dialog is not
-// here: EditDialog opens nothing yet and answers false.
+// The moment and type sections are shared with the reports filter.
 #include "toolkit/lists/FilterSection.h"
 
 #include "tables/DataFilter.h"
@@ -14,6 +13,9 @@
 #include <QString>
 
 class CTradeItem;
+class StreamRegistry;
+class Window;
+struct Moment;
 
 // The workstation's local date, which "Today" compares with (never the exchange clock); a test's clock
 // in its place, null restores the local one.
@@ -24,7 +26,18 @@ QDate FilterLocalDate();
 // A date as the settings keep it (date-only, the user's locale, four-digit years) and back; an empty or
 // unreadable text gives a null date.
 QString FilterDateText(const QDate& date);
+// That form as a date picture (the letters of QLocale's date formats).
+QString FilterDateFormat();
 QDate ParseFilterDate(const QString& text);
+// A flag of a filter's settings (missing: 1) and a decimal written there through the profile writer.
+int ReadFilterFlag(const QString& section, const QString& key);
+void WriteFilterInt(const QString& section, const QString& key, int value);
+
+// The instrument section described under the label of its mode ("Instr", "List", "Group").
+QString DescribeInstrument(CInstrumentSection& instrument);
+
+// The day of a moment; a null date for a moment that is no day.
+QDate MomentDay(const Moment& moment);
 
 // Modes: 0 every day, 1 today, 2 an interval of whole days (From, To; either may be unset, "none");
 // a hand-edited other mode passes everything. Keys: name + " Mode", " From", " To".
@@ -61,6 +74,7 @@ public:
     bool Match(const QString& value) override;
     bool MatchLetter(char letter) const;
     virtual void SetAll(int value);
+    bool AllFive(int value) const;
 
     int m_nB = 1;
     int m_nQ = 1;
@@ -69,7 +83,6 @@ public:
     int m_nI = 1;
 
 protected:
-    bool AllFive(int value) const;
     QString DescribeFive() const;
 };
 
@@ -103,12 +116,17 @@ public:
     void SaveSettings(const char* section) override;
     void LoadSettings(const char* section) override;
     void Reset() override;
-    // The filter's dialog comes later: nothing opens, and nothing changed.
-    bool EditDialog() override { return false; }
+    // Runs "Set Filter for Trades" on this filter; true after OK.
+    bool EditDialog() override;
     QString GetDescription() override;
 
     // The instrument section cleared, then the one instrument (a record dropped on the Trades page).
     void SetTradesFilterIssue(const QString& issueName);
+
+    // Where the dialog opens: over this window (none: the application's), its listing list on this
+    // registry (none: the program's).
+    Window* m_pDialogParent = nullptr;
+    StreamRegistry* m_pDialogRegistry = nullptr;
 
     CInstrumentSection m_instrument{QStringLiteral("Instrument")};
     CMomentSection m_moment{QStringLiteral("Trade Moment")};

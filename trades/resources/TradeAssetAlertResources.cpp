@@ -1,4 +1,5 @@
 #include "trades/resources/TradeAssetAlertSymbols.h"
+#include "trades/resources/TradesFilterSymbols.h"
 
 // The English texts of trades and reports, assets and limits, and alerts,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
@@ -206,4 +207,5 @@ void RegisterTradeAssetAlertResources()
         {6257, u"Moment,Code,Customer,Depo,Instr,Issue,Amount,Account,Status"},
     });
     RegisterTradeReportTemplate();
+    RegisterTradesFilterResources();
 }

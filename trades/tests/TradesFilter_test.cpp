@@ -1,27 +1,18 @@
 // The trades filter: which trades pass (instrument, day of the trade moment against the local date,
 // kind and repo part), its description, and its settings in the form the workstation has always kept.
 #include "trades/TradesFilter.h"
-#include "trades/resources/TradeAssetAlertSymbols.h"
+#include "trades/tests/FilterTestSupport.h"
 
-#include "quotes/resources/QuoteOrderSymbols.h"
-#include "toolkit/ProfileWriter.h"
-#include "toolkit/ToolkitTableServices.h"
-#include "toolkit/tests/ToolkitTestSupport.h"
-
-#include "tables/ExchangeClock.h"
 #include "tables/TradeItem.h"
 
 #include <gtest/gtest.h>
-
-#include <QLocale>
 
 #include <string>
 
 namespace {
 
-QDate TradesFilterTestToday() { return QDate(2026, 12, 15); }
-// The exchange is already a day ahead: "Today" must not follow it.
-Moment TradesFilterTestExchange() { return Moment{2026, 12, 16, 1, 0, 0, 0}; }
+using filter_test::Today;
+QDate TradesFilterTestToday() { return Today(); }
 
 CTradeItem TradeOn(const char* issue, int y, int m, int d, char type, char typeExt = ' ', char repoAction = ' ')
 {
@@ -36,35 +27,9 @@ CTradeItem TradeOn(const char* issue, int y, int m, int d, char type, char typeE
     return t;
 }
 
-class TradesFilterTest : public LanguageFileTest {
+class TradesFilterTest : public filter_test::FilterSettingsTest {
 protected:
-    void SetUp() override
-    {
-        LanguageFileTest::SetUp();
-        RegisterTradeAssetAlertResources();
-        RegisterQuoteOrderResources();
-        GetProfileWriter().Reset(app_->m_pszProfileName);
-        // "UseFilter" goes through the tables' profile writer: the program's one.
-        SetTableServices(&services_);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        SetFilterLocalDate(&TradesFilterTestToday);
-        SetExchangeClock(&TradesFilterTestExchange);
-    }
-    void TearDown() override
-    {
-        SetFilterLocalDate(nullptr);
-        SetExchangeClock(nullptr);
-        SetTableServices(nullptr);
-        QLocale::setDefault(QLocale::system());
-        LanguageFileTest::TearDown();
-    }
-    std::string Read(const char* key) const
-    {
-        return ReadProfileString(QStringLiteral("TradesFilter"), QString::fromLatin1(key), QStringLiteral("<absent>"))
-            .toStdString();
-    }
-
-    CToolkitTableServices services_;
+    static std::string Read(const char* key) { return FilterSettingsTest::Read("TradesFilter", QString::fromLatin1(key)); }
 };
 
 TEST_F(TradesFilterTest, PassesTradesByInstrumentDayAndKind)
@@ -231,7 +196,6 @@ TEST_F(TradesFilterTest, ResetShowsEverythingAndTheIssueSetterKeepsOneInstrument
     EXPECT_EQ(filter.m_moment.m_from, TradesFilterTestToday());
     EXPECT_EQ(filter.m_type.m_nR2, 1);
     EXPECT_EQ(filter.m_type.m_nI, 1);
-    EXPECT_FALSE(filter.EditDialog());
 }
 
 }  // namespace

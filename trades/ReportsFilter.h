@@ -1,0 +1,87 @@
+#pragma once
+// The reports filter: which of the firm's trade reports the Reports page shows, by instrument, the day
+// of the trade moment and of settlement, the firm's own side and kind of trade, the repo leg, the
+// counterparty, the counterparty's workstation and the customer. Kept in a settings section
+// ("ReportsFilter" for the Reports page) in the form the workstation has always written: dates as
+// date-only texts in the user's locale, the repo flags under the word "Repo" of the current language.
+//
+// Accept runs on the stream threads under the registry lock: it reads only the sections and the record
+// (a group's members are copied into its section when the filter is loaded or edited).
+#include "trades/TradesFilter.h"
+
+#include "toolkit/lists/FilterSection.h"
+
+#include "tables/DataFilter.h"
+
+#include <QString>
+
+#include <array>
+
+class CReportItem;
+class StreamRegistry;
+class Window;
+
+// The kinds one side of the firm's own reports may have; the side letter ('P' purchases, 'S' sales)
+// names the flags in the description: [PB], [SQ], ...
+class CActPSSect : public CTypeSection {
+public:
+    CActPSSect(const QString& name, char side) : CTypeSection(name), m_strSide(QChar::fromLatin1(side)) {}
+
+    QString Describe() override;
+
+    QString m_strSide;
+};
+
+// The repo legs by the report's repo code (CReportItem::GetRepoCode); 1 shows. Keys: name + the code.
+class CRepoSection : public CFilterSection {
+public:
+    // The codes in the order of their flags.
+    static constexpr std::array<const char*, 8> kCodes{"LM", "BM", "LS", "BS", "AM", "RM", "AS", "RS"};
+
+    explicit CRepoSection(const QString& name) : CFilterSection(name) {}
+
+    void Save(const QString& section) override;
+    void Load(const QString& section) override;
+    QString Describe() override;
+    void Clear() override { SetAll(1); }
+    // The value is a repo code; an empty or unknown code never passes.
+    bool Match(const QString& value) override;
+    void SetAll(int value) { m_nFlags.fill(value); }
+    bool AllFlags(int value) const;
+
+    std::array<int, 8> m_nFlags{1, 1, 1, 1, 1, 1, 1, 1};
+};
+
+class CReportsFilter : public ItfDataFilter {
+public:
+    // Every section cleared, every act and repo flag set.
+    CReportsFilter();
+
+    // The record is a CReportItem.
+    bool Accept(const void* record) override;
+    bool AcceptReport(const CReportItem& report);
+    // "UseFilter", then the nine sections in their order; every key is written.
+    void SaveSettings(const char* section) override;
+    void LoadSettings(const char* section) override;
+    void Reset() override;
+    // Runs "Set Filter for Reports" on this filter (over the dialog parent, when set); true after OK.
+    bool EditDialog() override;
+    QString GetDescription() override;
+
+    bool AllActFlags(int value) const { return m_purchase.AllFive(value) && m_sale.AllFive(value); }
+
+    // Where the dialog opens: over this window (none: the application's), its lists on this registry
+    // (none: the program's).
+    Window* m_pDialogParent = nullptr;
+    StreamRegistry* m_pDialogRegistry = nullptr;
+
+    CInstrumentSection m_instrument{QStringLiteral("Instrument")};
+    CMomentSection m_moment{QStringLiteral("Trade Moment")};
+    CMomentSection m_settle{QStringLiteral("Settle")};
+    CActPSSect m_purchase{QStringLiteral("PAct"), 'P'};
+    CActPSSect m_sale{QStringLiteral("SAct"), 'S'};
+    CWksSection m_contra{QStringLiteral("Contra")};
+    CWksSection m_wks{QStringLiteral("Workstation")};
+    CCustomerSection m_customer{QStringLiteral("Customer")};
+    CRepoSection m_repo;
+};

@@ -1,0 +1,386 @@
+// The reports filter: which of the firm's reports pass (the firm's own side and kind, the repo leg seen
+// from each side, the counterparty, the other party's workstation, the customer of either side, the two
+// days), its description, and its settings in the form the workstation has always kept.
+#include "trades/ReportsFilter.h"
+#include "trades/tests/FilterTestSupport.h"
+
+#include "tables/ItemGroup.h"
+#include "tables/ReportItem.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using filter_test::At;
+using filter_test::Today;
+
+struct Side {
+    const char* name;
+    char action;
+    const char* wks;
+    const char* pair;
+};
+
+// A report on NWND traded today, settled on 17 December; the firm (ALFA) stands as `ownership` says.
+CReportItem Report(int ownership, char type, char repoAction, Side init, Side conf)
+{
+    CReportItem r;
+    r.issue_name = QStringLiteral("NWND");
+    r.trade_moment = At(Today());
+    r.delivery_date = At(QDate(2026, 12, 17), 0);
+    r.type = type;
+    r.type_ext = repoAction == ' ' ? ' ' : 'R';
+    r.repo_action = repoAction;
+    r.ownership = ownership;
+    const auto fill = [](CReportOwnerData& data, const Side& side) {
+        data.name = QString::fromLatin1(side.name);
+        data.action = side.action;
+        data.wks = QString::fromLatin1(side.wks);
+        data.pair = QString::fromLatin1(side.pair);
+    };
+    fill(r.init, init);
+    fill(r.conf, conf);
+    return r;
+}
+
+// The firm buys from BETA: ALFA initiates with 'P', BETA confirms with 'S'.
+CReportItem Purchase(char type) { return Report(1, type, ' ', {"ALFA", 'P', "trader1", "ALF01"}, {"BETA", 'S', "trader2", "BET01"}); }
+CReportItem Sale(char type) { return Report(2, type, ' ', {"BETA", 'P', "trader2", "BET01"}, {"ALFA", 'S', "trader1", "ALF01"}); }
+CReportItem Repo(int ownership, char action)
+{
+    return Report(ownership, 'B', action, {"ALFA", 'N', "trader1", "ALF01"}, {"BETA", 'A', "trader2", "BET01"});
+}
+
+using FilterSetup = std::function<void(CReportsFilter&)>;
+
+void OnlyRepo(CReportsFilter& f, int flag)
+{
+    f.m_repo.SetAll(0);
+    f.m_repo.m_nFlags[static_cast<std::size_t>(flag)] = 1;
+}
+
+constexpr int kLM = 0;
+constexpr int kBM = 1;
+
+class ReportsFilterTest : public filter_test::FilterSettingsTest {
+protected:
+    void TearDown() override
+    {
+        g_IssueGroup.clear();
+        g_CustGroup.clear();
+        FilterSettingsTest::TearDown();
+    }
+    static std::string Read(const QString& key) { return FilterSettingsTest::Read("ReportsFilter", key); }
+};
+
+TEST_F(ReportsFilterTest, AsksTheFirmsOwnSideOrTheRepoLegSeenFromItsSide)
+{
+    struct Case {
+        const char* what;
+        FilterSetup setup;
+        CReportItem report;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"own purchase, PB set", [](CReportsFilter& f) { f.m_sale.SetAll(0); }, Purchase('B'), true},
+        {"own purchase, PB cleared", [](CReportsFilter& f) { f.m_purchase.m_nB = 0; }, Purchase('B'), false},
+        {"own purchase of another kind", [](CReportsFilter& f) { f.m_purchase.m_nB = 0; }, Purchase('Q'), true},
+        {"own sale, SQ cleared", [](CReportsFilter& f) { f.m_sale.m_nQ = 0; }, Sale('Q'), false},
+        {"own sale, only the purchases cleared", [](CReportsFilter& f) { f.m_purchase.SetAll(0); }, Sale('Q'), true},
+        {"a kind no flag names", [](CReportsFilter&) {}, Purchase('X'), false},
+        {"own letter neither P nor S",
+         [](CReportsFilter& f) {
+             f.m_purchase.SetAll(0);
+             f.m_sale.SetAll(0);
+         },
+         Report(1, 'B', ' ', {"ALFA", 'N', "trader1", "ALF01"}, {"BETA", 'A', "trader2", "BET01"}), true},
+        {"not a party: a blank letter", [](CReportsFilter& f) { f.m_purchase.SetAll(0); },
+         Report(0, 'B', ' ', {"BETA", 'P', "trader2", "BET01"}, {"GAMMA", 'S', "trader3", "GAM01"}), true},
+        {"repo 5 by its initiator, BM only", [](CReportsFilter& f) { OnlyRepo(f, kBM); }, Repo(1, '5'), true},
+        {"repo 5 by its initiator, LM only", [](CReportsFilter& f) { OnlyRepo(f, kLM); }, Repo(1, '5'), false},
+        {"repo 5 by its confirmer, LM only", [](CReportsFilter& f) { OnlyRepo(f, kLM); }, Repo(2, '5'), true},
+        {"repo 5 by its confirmer, BM only", [](CReportsFilter& f) { OnlyRepo(f, kBM); }, Repo(2, '5'), false},
+        {"repo ignores the act flags",
+         [](CReportsFilter& f) {
+             f.m_purchase.SetAll(0);
+             f.m_sale.SetAll(0);
+         },
+         Repo(1, '1'), true},
+        {"repo action without a code", [](CReportsFilter&) {}, Repo(1, '4'), false},
+    };
+    for (const Case& c : cases) {
+        CReportsFilter filter;
+        c.setup(filter);
+        EXPECT_EQ(filter.Accept(&c.report), c.accepted) << c.what;
+    }
+}
+
+TEST_F(ReportsFilterTest, AsksTheCounterpartyTheOtherPartysWorkstationAndEitherCustomer)
+{
+    const auto contra = [](int mode, const char* value) {
+        return [=](CReportsFilter& f) {
+            f.m_contra.m_nMode = mode;
+            f.m_contra.m_strStr = QString::fromLatin1(value);
+        };
+    };
+    const auto wks = [](const char* value) {
+        return [=](CReportsFilter& f) {
+            f.m_wks.m_nMode = 1;
+            f.m_wks.m_strStr = QString::fromLatin1(value);
+        };
+    };
+    const auto customer = [](int mode, const char* value) {
+        return [=](CReportsFilter& f) {
+            f.m_customer.m_nMode = mode;
+            if (mode == 1)
+                f.m_customer.m_strStr = QString::fromLatin1(value);
+            else
+                f.m_customer.m_members = {QStringLiteral("C-01"), QString::fromLatin1(value)};
+        };
+    };
+    const Side alfa{"ALFA", 'P', "trader1", "ALF01"};
+    const Side alfaOther{"ALFA", 'S', "trader9", "ALF02"};
+    const Side beta{"BETA", 'S', "trader2", "BET01"};
+    const Side gamma{"GAMMA", 'P', "trader3", "GAM01"};
+    const Side nobody{"", ' ', "", ""};
+    struct Case {
+        const char* what;
+        FilterSetup setup;
+        CReportItem report;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"own firm as contra: both sides ALFA", contra(1, "ALFA"), Report(3, 'B', ' ', alfa, alfaOther), true},
+        {"own firm as contra: one side BETA", contra(1, "ALFA"), Report(1, 'B', ' ', alfa, beta), false},
+        {"own firm as contra: one side empty", contra(1, "ALFA"), Report(1, 'B', ' ', alfa, nobody), false},
+        {"contra BETA as confirmer", contra(1, "BETA"), Report(1, 'B', ' ', alfa, beta), true},
+        {"contra BETA as initiator alone", contra(1, "BETA"), Report(0, 'B', ' ', beta, nobody), true},
+        {"contra BETA not a party", contra(1, "BETA"), Report(2, 'B', ' ', gamma, alfa), false},
+        {"contra asks nothing without names", contra(1, "BETA"), Report(0, 'B', ' ', nobody, nobody), true},
+        {"contra All keeps a report with one name, whatever value is left", contra(0, "ALFA"),
+         Report(1, 'B', ' ', alfa, nobody), true},
+        {"the other party's workstation", wks("trader2"), Report(1, 'B', ' ', alfa, beta), true},
+        {"never the firm's own workstation", wks("trader1"), Report(1, 'B', ' ', alfa, beta), false},
+        {"the other party as initiator", wks("trader3"), Report(2, 'B', ' ', gamma, alfa), true},
+        {"both sides the firm: no workstation to match", wks("trader9"), Report(3, 'B', ' ', alfa, alfaOther), false},
+        {"workstation All without names", [](CReportsFilter&) {}, Report(0, 'B', ' ', nobody, nobody), true},
+        {"one workstation without names", wks("trader2"), Report(0, 'B', ' ', nobody, nobody), false},
+        {"customer on the initiator's pair", customer(1, "ALF01"), Report(1, 'B', ' ', alfa, beta), true},
+        {"customer on the confirmer's pair", customer(1, "BET01"), Report(1, 'B', ' ', alfa, beta), true},
+        {"customer on neither pair", customer(1, "GAM01"), Report(1, 'B', ' ', alfa, beta), false},
+        {"customer group holding the confirmer's pair", customer(2, "BET01"), Report(1, 'B', ' ', alfa, beta), true},
+        {"customer group holding neither", customer(2, "GAM01"), Report(1, 'B', ' ', alfa, beta), false},
+    };
+    for (const Case& c : cases) {
+        CReportsFilter filter;
+        c.setup(filter);
+        EXPECT_EQ(filter.Accept(&c.report), c.accepted) << c.what;
+    }
+}
+
+TEST_F(ReportsFilterTest, AsksTheInstrumentAndTheDaysOfTradeAndSettlement)
+{
+    const auto instrument = [](const QString& name) {
+        return [=](CReportsFilter& f) {
+            f.m_instrument.m_nMode = 1;
+            f.m_instrument.m_strStr = name;
+        };
+    };
+    struct Case {
+        const char* what;
+        FilterSetup setup;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"instrument NWND", instrument(QStringLiteral("NWND")), true},
+        {"instrument BOND26", instrument(QStringLiteral("BOND26")), false},
+        {"traded today", [](CReportsFilter& f) { f.m_moment.m_nMode = 1; }, true},
+        {"settled today", [](CReportsFilter& f) { f.m_settle.m_nMode = 1; }, false},
+        {"settled from the 17th on",
+         [](CReportsFilter& f) {
+             f.m_settle.m_nMode = 2;
+             f.m_settle.m_from = QDate(2026, 12, 17);
+             f.m_settle.m_to = QDate();
+         },
+         true},
+        {"settled by the 16th",
+         [](CReportsFilter& f) {
+             f.m_settle.m_nMode = 2;
+             f.m_settle.m_from = QDate();
+             f.m_settle.m_to = QDate(2026, 12, 16);
+         },
+         false},
+        {"an interval open at both ends",
+         [](CReportsFilter& f) {
+             f.m_settle.m_nMode = 2;
+             f.m_settle.m_from = QDate();
+             f.m_settle.m_to = QDate();
+         },
+         false},
+    };
+    const CReportItem report = Purchase('B');
+    for (const Case& c : cases) {
+        CReportsFilter filter;
+        c.setup(filter);
+        EXPECT_EQ(filter.Accept(&report), c.accepted) << c.what;
+    }
+    CReportsFilter filter;
+    EXPECT_FALSE(filter.Accept(nullptr));
+}
+
+TEST_F(ReportsFilterTest, DescribesOnlyWhatNarrows)
+{
+    struct Case {
+        const char* what;
+        FilterSetup setup;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"everything", [](CReportsFilter&) {}, ""},
+        {"every act flag cleared",
+         [](CReportsFilter& f) {
+             f.m_purchase.SetAll(0);
+             f.m_sale.SetAll(0);
+         },
+         "Act=None;"},
+        {"only PB and SQ",
+         [](CReportsFilter& f) {
+             f.m_purchase.SetAll(0);
+             f.m_sale.SetAll(0);
+             f.m_purchase.m_nB = 1;
+             f.m_sale.m_nQ = 1;
+         },
+         "Act=[PB];[SQ];"},
+        {"the sales narrowed alone", [](CReportsFilter& f) { f.m_sale.m_nI = 0; }, "Act=[SB][SQ][SC][SA];"},
+        {"two repo legs",
+         [](CReportsFilter& f) {
+             f.m_repo.SetAll(0);
+             f.m_repo.m_nFlags[0] = 1;
+             f.m_repo.m_nFlags[7] = 1;
+         },
+         "Repo=[LM];[RS]; "},
+        {"no repo leg", [](CReportsFilter& f) { f.m_repo.SetAll(0); }, "Repo=None;"},
+        {"every section in order",
+         [](CReportsFilter& f) {
+             f.m_instrument.m_nMode = 3;
+             f.m_instrument.m_strGroupStr = QStringLiteral("Banks");
+             f.m_moment.m_nMode = 1;
+             f.m_settle.m_nMode = 2;
+             f.m_settle.m_from = QDate(2026, 12, 1);
+             f.m_settle.m_to = QDate();
+             f.m_contra.m_nMode = 1;
+             f.m_contra.m_strStr = QStringLiteral("BETA");
+             f.m_wks.m_nMode = 1;
+             f.m_wks.m_strStr = QStringLiteral("trader2");
+             f.m_customer.m_nMode = 1;
+             f.m_customer.m_strStr = QStringLiteral("ALF01");
+             f.m_purchase.m_nA = 0;
+             f.m_repo.m_nFlags[1] = 0;
+         },
+         "Group=Banks; Trade Moment=12/15/2026; Settle=[From:12/1/2026]; Contra=BETA; Wks=trader2; Cust=ALF01;"
+         "Act=[PB][PQ][PC][PI];Repo=[LM];[LS];[BS];[AM];[RM];[AS];[RS]; "},
+    };
+    for (const Case& c : cases) {
+        CReportsFilter filter;
+        c.setup(filter);
+        EXPECT_EQ(filter.GetDescription().toStdString(), c.description) << c.what;
+    }
+}
+
+TEST_F(ReportsFilterTest, KeepsEveryKeyInTheOldWorkstationsForm)
+{
+    CReportsFilter saved;
+    saved.m_nUseFilter = 1;
+    saved.m_instrument.m_nMode = 2;
+    saved.m_instrument.m_strListingStr = QStringLiteral("A");
+    saved.m_settle.m_nMode = 2;
+    saved.m_settle.m_from = QDate();
+    saved.m_settle.m_to = QDate(2026, 12, 20);
+    saved.m_purchase.m_nC = 0;
+    saved.m_sale.m_nI = 0;
+    saved.m_contra.m_nMode = 1;
+    saved.m_contra.m_strStr = QStringLiteral("BETA");
+    saved.m_customer.m_nMode = 1;
+    saved.m_customer.m_strStr = QStringLiteral("ALF01");
+    saved.m_repo.m_nFlags[3] = 0;
+    saved.SaveSettings("ReportsFilter");
+
+    const std::pair<const char*, const char*> keys[] = {
+        {"UseFilter", "1"},         {"InstrumentMode", "2"},    {"InstrumentListingStr", "A"},
+        {"InstrumentStr", ""},      {"Trade Moment Mode", "0"}, {"Settle Mode", "2"},
+        {"Settle From", ""},        {"Settle To", "12/20/2026"}, {"PActC", "0"},
+        {"PActB", "1"},             {"SActI", "0"},             {"ContraMode", "1"},
+        {"ContraStr", "BETA"},      {"WorkstationMode", "0"},   {"WorkstationStr", ""},
+        {"CustomerMode", "1"},      {"CustomerStr", "ALF01"},   {"CustomerGroupStr", ""},
+        {"RepoLM", "1"},            {"RepoBS", "0"},            {"RepoRS", "1"},
+    };
+    for (const auto& [key, value] : keys)
+        EXPECT_EQ(Read(QString::fromLatin1(key)), value) << key;
+
+    CReportsFilter loaded;
+    loaded.LoadSettings("ReportsFilter");
+    EXPECT_EQ(loaded.m_nUseFilter, 1);
+    EXPECT_EQ(loaded.m_instrument.m_strListingStr, QStringLiteral("A"));
+    // An empty From comes back as today.
+    EXPECT_EQ(loaded.m_settle.m_from, Today());
+    EXPECT_EQ(loaded.m_settle.m_to, QDate(2026, 12, 20));
+    EXPECT_EQ(loaded.m_purchase.m_nC, 0);
+    EXPECT_EQ(loaded.m_sale.m_nI, 0);
+    EXPECT_EQ(loaded.m_sale.m_nB, 1);
+    EXPECT_EQ(loaded.m_contra.m_strStr, QStringLiteral("BETA"));
+    EXPECT_EQ(loaded.m_customer.m_strStr, QStringLiteral("ALF01"));
+    EXPECT_EQ(loaded.m_repo.m_nFlags, (std::array<int, 8>{1, 1, 1, 0, 1, 1, 1, 1}));
+}
+
+TEST_F(ReportsFilterTest, KeepsTheRepoKeysUnderTheWordOfTheCurrentLanguage)
+{
+    WriteLanguageFile("[FILEINFO]\nLOCALSET=ENG;RUS\n[RUS:STRINGTABLE]\n#499=Repa\n");
+    CurrentLanguageCode = QStringLiteral("RUS");
+    CReportsFilter saved;
+    saved.m_repo.m_nFlags[5] = 0;
+    saved.SaveSettings("ReportsFilter");
+    EXPECT_EQ(Read(QStringLiteral("RepaRM")), "0");
+    EXPECT_EQ(Read(QStringLiteral("RepaLM")), "1");
+    EXPECT_EQ(Read(QStringLiteral("RepoRM")), "<absent>");
+    EXPECT_TRUE(saved.GetDescription().startsWith(QStringLiteral("Repa=[LM];")));
+
+    CReportsFilter loaded;
+    loaded.LoadSettings("ReportsFilter");
+    EXPECT_EQ(loaded.m_repo.m_nFlags[5], 0);
+}
+
+TEST_F(ReportsFilterTest, ReadsASectionTheOldWorkstationWroteAndTakesItsGroupsMembers)
+{
+    g_IssueGroup = {CItemGroup{QStringLiteral("Banks"), 1, {QStringLiteral("NWND"), QStringLiteral("BOND26")}}};
+    g_CustGroup = {CItemGroup{QStringLiteral("Own"), 1, {QStringLiteral("ALF01"), QStringLiteral("ALF02")}}};
+    WriteFileBytes(app_->m_pszProfileName, "[ReportsFilter]\r\nUseFilter=1\r\nInstrumentMode=3\r\n"
+                                           "InstrumentGroupStr=Banks\r\nSettle Mode=2\r\nSettle From=12/1/26\r\n"
+                                           "Settle To=12/31/2026\r\nPActQ=0\r\nRepoAM=0\r\nCustomerMode=2\r\n"
+                                           "CustomerGroupStr=Own\r\nWorkstationMode=1\r\nWorkstationStr=trader2\r\n");
+    CReportsFilter filter;
+    filter.LoadSettings("ReportsFilter");
+    EXPECT_EQ(filter.m_nUseFilter, 1);
+    EXPECT_EQ(filter.m_instrument.m_members, (std::vector<QString>{"NWND", "BOND26"}));
+    EXPECT_EQ(filter.m_customer.m_members, (std::vector<QString>{"ALF01", "ALF02"}));
+    EXPECT_EQ(filter.m_settle.m_from, QDate(2026, 12, 1));
+    EXPECT_EQ(filter.m_settle.m_to, QDate(2026, 12, 31));
+    EXPECT_EQ(filter.m_purchase.m_nQ, 0);
+    EXPECT_EQ(filter.m_purchase.m_nB, 1) << "a missing key shows";
+    EXPECT_EQ(filter.m_repo.m_nFlags, (std::array<int, 8>{1, 1, 1, 1, 0, 1, 1, 1}));
+    EXPECT_EQ(filter.m_wks.m_strStr, QStringLiteral("trader2"));
+    EXPECT_EQ(filter.m_contra.m_nMode, 0);
+
+    const CReportItem sale = Sale('B');
+    EXPECT_TRUE(filter.Accept(&sale));
+    g_CustGroup.clear();
+    EXPECT_TRUE(filter.Accept(&sale)) << "the members were copied when the filter was loaded";
+
+    // Reset shows everything again.
+    filter.Reset();
+    EXPECT_EQ(filter.GetDescription(), QString());
+}
+
+}  // namespace
