@@ -13,6 +13,7 @@
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
 #include "toolkit/ToolkitTableServices.h"
+#include "trades/ReportsFilter.h"
 #include "trades/TradeReportModel.h"
 #include "trades/TradeRptPg.h"
 #include "trades/TradesFilter.h"
@@ -32,6 +33,7 @@
 #include "tables/MarketView.h"
 #include "tables/ProfileSectionMap.h"
 #include "tables/TableServices.h"
+#include "tables/ReportItem.h"
 #include "tables/TradeItem.h"
 #include "tables/ValueText.h"
 #include "tables/WholeTable.h"
@@ -248,6 +250,35 @@ void ReadTradesFilter(const QString&)
     filter.SaveSettings("TradesFilter");
 }
 
+// The Reports page's filter ("ReportsFilter"): any modes, dates, flags and names load, describe and judge a
+// report; loading twice gives the same filter, and a repo report is judged by its leg alone.
+void ReadReportsFilter(const QString&)
+{
+    CReportsFilter filter;
+    filter.LoadSettings("ReportsFilter");
+    CReportsFilter again;
+    again.LoadSettings("ReportsFilter");
+    Check(filter.GetDescription() == again.GetDescription() && filter.m_repo.m_nFlags == again.m_repo.m_nFlags);
+    Check(filter.m_settle.m_from == again.m_settle.m_from && filter.m_settle.m_to == again.m_settle.m_to);
+    Check(filter.m_settle.m_from.isValid() && filter.m_settle.m_to.isValid());
+    CReportItem report;
+    report.issue_name = filter.m_instrument.m_strStr;
+    report.type = 'Q';
+    report.repo_action = ' ';
+    report.ownership = 1;
+    report.init.name = filter.m_contra.m_strStr;
+    report.init.action = 'S';
+    report.conf.name = filter.m_wks.m_strStr;
+    report.init.pair = filter.m_customer.m_strStr;
+    report.trade_moment = Moment{2026, 12, 15, 10, 0, 0, 0};
+    report.delivery_date = Moment{2026, 12, 17, 0, 0, 0, 0};
+    (void)filter.Accept(&report);
+    report.type_ext = 'R';
+    report.repo_action = '9';
+    Check(!filter.Accept(&report));
+    filter.SaveSettings("ReportsFilter");
+}
+
 // The Assets page's filter ("CSAFilterPanel"): any modes and texts load, describe and admit a pair; the use
 // flag is never read, loading twice gives the same filter, and the save (skipped by the failed writer)
 // changes nothing.
@@ -445,6 +476,7 @@ const SettingsReader kReaders[] = {
     ReadFilterSections,
     ReadTradesFilter,
     ReadTradeReportValues,
+    ReadReportsFilter,
     ReadAssetsFilter,
     ReadHeaderSorting,
     ReadCustomerFilters,
