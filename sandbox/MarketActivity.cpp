@@ -212,7 +212,7 @@ void MarketActivity::ObserveQuote(const SandboxTable& quotes, const RowChange& c
                                   const std::unordered_map<std::string, std::size_t>& byName) {
   if (change.kind != RowChange::kInsert) {
     const auto found = byName.find(TextCell(quotes, change.before, "issue_name"));
-    if (found != byName.end()) books[found->second].book.erase(change.before.id);
+    if (found != byName.end()) RemoveResting(books[found->second], change.before.id);
   }
   if (change.kind == RowChange::kDelete) {
     touchable_.erase(change.before.id);
@@ -227,7 +227,24 @@ void MarketActivity::ObserveQuote(const SandboxTable& quotes, const RowChange& c
   resting.qty = CellUnits(quotes, change.after, "qty");
   resting.firm = TextCell(quotes, change.after, "firm_name");
   resting.active = CellNumber(quotes.Cell(change.after, "catalyst")) == 1;
-  if (resting.side == 'B' || resting.side == 'A') books[found->second].book[change.after.id] = resting;
+  if (resting.side == 'B' || resting.side == 'A') AddResting(books[found->second], change.after.id, resting);
+}
+
+void MarketActivity::AddResting(Instrument& instrument, std::uint32_t id, const Resting& resting) {
+  RemoveResting(instrument, id);
+  instrument.book[id] = resting;
+  if (resting.active) instrument.levelTotals[{resting.side, resting.price}] += resting.qty;
+}
+
+void MarketActivity::RemoveResting(Instrument& instrument, std::uint32_t id) {
+  const auto found = instrument.book.find(id);
+  if (found == instrument.book.end()) return;
+  const Resting& resting = found->second;
+  if (resting.active) {
+    const auto level = instrument.levelTotals.find({resting.side, resting.price});
+    if (level != instrument.levelTotals.end() && (level->second -= resting.qty) == 0) instrument.levelTotals.erase(level);
+  }
+  instrument.book.erase(found);
 }
 
 std::uint64_t MarketActivity::Draw() {
@@ -557,9 +574,8 @@ void MarketActivity::RefreshLevels(Instrument& instrument, const std::set<std::p
                                    std::vector<RowChange>& changes) {
   const std::string moment = NowText();
   for (const auto& [side, price] : levels) {
-    __int128 total = 0;
-    for (const auto& [id, resting] : instrument.book)
-      if (resting.active && resting.side == side && resting.price == price) total += resting.qty;
+    const auto tallied = instrument.levelTotals.find({side, price});
+    const __int128 total = tallied == instrument.levelTotals.end() ? 0 : tallied->second;
     const auto key = std::make_tuple(instrument.name, side, price);
     const auto found = levels_.find(key);
     if (total == 0) {

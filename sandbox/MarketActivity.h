@@ -94,6 +94,9 @@ class MarketActivity {
     std::string fullName;
     bool bond = false;
     std::map<std::uint32_t, Resting> book;  // every quote of the instrument, by row id
+    // The active quantity at each side and price of the book, kept with it: a level is refreshed
+    // without walking a deep book.
+    std::map<std::pair<char, __int128>, __int128> levelTotals;
   };
   struct Player {
     std::string name;
@@ -127,6 +130,9 @@ class MarketActivity {
   // The instrument's best prices and the Aggregate levels of the prices an event touched.
   void RefreshMarket(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,
                      std::vector<RowChange>& changes);
+  // A quote put into or taken out of its instrument's book, with the level totals.
+  static void AddResting(Instrument& instrument, std::uint32_t id, const Resting& resting);
+  static void RemoveResting(Instrument& instrument, std::uint32_t id);
   // One Quote change applied to one set of books.
   void ObserveQuote(const SandboxTable& quotes, const RowChange& change, std::vector<Instrument>& books,
                     const std::unordered_map<std::string, std::size_t>& byName);
