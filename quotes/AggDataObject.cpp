@@ -169,7 +169,7 @@ CAggItem::CAggItem(RowCursor& row, CAggDataObject* rowOwner)
         row.GetNextBCD(price, kBcdPrice);
         row.GetNextBCD(qty, kBcdQuantity);
         row.GetNextBCD(yield, kBcdSignedPrice);
-        recent = IsRecentMoment(moment, g_nQuoteColorTime) ? 1 : 0;
+        recent = IsRecentMoment(moment, g_quoteColorTime) ? 1 : 0;
     }
     type = static_cast<char>(row.GetNextChar());
     issueID = row.GetNextUint32();
@@ -241,7 +241,7 @@ void CAggItem::GetColumnText(QString& text, int column, const CurRate* rate) con
             text = AggPriceText(fresh, convert, rate, kBcdSignedPrice, fresh.trade_change_delta, false);
             break;
         case 1:
-            text = AggPriceText(fresh, convert, rate, kBcdPrice, fresh.trade_price, g_bQuoteHiPrecision != 0);
+            text = AggPriceText(fresh, convert, rate, kBcdPrice, fresh.trade_price, g_quoteHiPrecision != 0);
             break;
         case 2: {
             const int sign = AggSign(fresh.trade_change_delta);
@@ -267,7 +267,7 @@ void CAggItem::GetColumnText(QString& text, int column, const CurRate* rate) con
         const std::uint8_t* shown = GetDisplayPrice();
         if (IsBcdZero(shown, kBcdPrice))
             break;
-        text = AggPriceText(issue, convert, rate, kBcdPrice, shown, g_bQuoteHiPrecision != 0);
+        text = AggPriceText(issue, convert, rate, kBcdPrice, shown, g_quoteHiPrecision != 0);
         if (IsStopRow() && order_type == 1)
             text.prepend(u'\'');
         break;
@@ -276,7 +276,7 @@ void CAggItem::GetColumnText(QString& text, int column, const CurRate* rate) con
         if (owner && owner->ViewAsQuote())
             text = QuoteConditionText(paycond, delivery_days, dcc, true);
         break;
-    case 3: FormatQuantityShort(text, qty, g_bQuoteUseAbbreviation != 0); break;
+    case 3: FormatQuantityShort(text, qty, g_quoteUseAbbreviation != 0); break;
     case 4: {
         CIssuesWideItem own(issue_name);
         if (LookupIssue(own) && own.IsKind1Or4())
@@ -816,7 +816,7 @@ bool CAggDataObject::RefreshFreshFlags()
     TableLock lock(Lock());
     bool changed = false;
     for (CAggItem& row : m_rows) {
-        const std::int32_t fresh = IsRecentMoment(row.moment, g_nQuoteColorTime) ? 1 : 0;
+        const std::int32_t fresh = IsRecentMoment(row.moment, g_quoteColorTime) ? 1 : 0;
         changed = changed || row.recent != fresh;
         row.recent = fresh;
     }

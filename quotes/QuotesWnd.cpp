@@ -1,5 +1,7 @@
 #include "quotes/QuotesWnd.h"
 
+#include "quotes/QuoteContainer.h"
+
 #include "quotes/CounterOrder.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 
@@ -571,6 +573,13 @@ void CQuotesWnd::Relayout()
     m_rcBar.bottom = m_rcBar.top + bar.cy;
     const RECT client = GetClientRect();
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    if (m_pContainer)
+        m_pContainer->RebuildModeMenu();
+}
+
+LOGFONT* CQuotesWnd::GetLogFont()
+{
+    return m_pContainer ? m_pContainer->GetLogFont() : CFECurWnd::GetLogFont();
 }
 
 void CQuotesWnd::LoadSettings(int n)

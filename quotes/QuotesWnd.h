@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 
+class CQuoteContainer;
 class CQuotesWnd;
 
 // Whether chart windows can be made: 1 at start, cleared for good when one cannot be created.
@@ -139,6 +140,7 @@ public:
     void GetMinSize(SIZE* size) override;
     const AcceptedDrop* GetAcceptedDrops() override;
     int OnDataDropped(CDataDriver* records, int x, int y) override;
+    LOGFONT* GetLogFont() override;
 
     CQuoteDetailDlg m_bar;
     CHeaderBid m_bid;
@@ -146,6 +148,8 @@ public:
     std::uint8_t m_bShowChart = 0;
     // Set by the container that owns the window: a failed quick order goes on to the order pages.
     bool m_bHandOverFailedOrders = false;
+    // The page that shows the window, null while it stands alone: its font, its mode menu.
+    CQuoteContainer* m_pContainer = nullptr;
     RECT m_rcBar{};
     RECT m_rcBid{};
     RECT m_rcAsk{};

@@ -133,7 +133,7 @@ public:
         TableLock lock(this->Lock());
         bool changed = false;
         for (Item& row : this->m_rows) {
-            const std::int32_t recent = IsRecentMoment(row.moment, g_nQuoteColorTime) ? 1 : 0;
+            const std::int32_t recent = IsRecentMoment(row.moment, g_quoteColorTime) ? 1 : 0;
             changed = changed || row.recent != recent;
             row.recent = recent;
         }

@@ -12,9 +12,9 @@
 
 #include <atomic>
 
-int g_nQuoteColorTime = 300;
-int g_bQuoteUseAbbreviation = 0;
-int g_bQuoteHiPrecision = 0;
+std::atomic<int> g_quoteColorTime{300};
+std::atomic<int> g_quoteUseAbbreviation{0};
+std::atomic<int> g_quoteHiPrecision{0};
 
 namespace {
 
@@ -103,7 +103,7 @@ void CQuoteItem::ReadRow(RowCursor& row)
     row.GetNextBCD(res_qty, kBcdQuantity);
     row.GetNextTime(moment);
     dcc = RegistryText(row);
-    recent = IsRecentMoment(moment, g_nQuoteColorTime) ? 1 : 0;
+    recent = IsRecentMoment(moment, g_quoteColorTime) ? 1 : 0;
     settl_pair = RegistryText(row);
     // Another firm's memo is read past and never kept.
     QString memoText = RegistryText(row);
@@ -224,7 +224,7 @@ void CQuoteItem::GetExportText(QString& text, int column, const CurRate* rate) c
 void CQuoteItem::GetColumnText(QString& text, int column, const CurRate* rate) const
 {
     text.clear();
-    const bool plain = g_bQuoteUseAbbreviation != 0;
+    const bool plain = g_quoteUseAbbreviation != 0;
     switch (column) {
     case 0:
         if (IsOwnFirm()) {
@@ -241,7 +241,7 @@ void CQuoteItem::GetColumnText(QString& text, int column, const CurRate* rate) c
         const std::uint8_t* value = ShownPrice();
         if (IsBcdZero(value, kBcdPrice))
             break;
-        text = QuotePriceText(issue_name, value, rate, g_bQuoteHiPrecision != 0);
+        text = QuotePriceText(issue_name, value, rate, g_quoteHiPrecision != 0);
         if (catalyst == 0 && order_type == 1)
             text.prepend(u'\'');
         break;

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 class CurRate;
@@ -23,10 +24,11 @@ inline constexpr const char* kQuoteColumns =
     "act_price,all_non,quote_order,yield,mm,ext_id,i_code,type_wks,leave,visible,e_s";
 inline constexpr const char* kQuoteTable = "Quote";
 
-// [QuoteRetreival] settings of the quote windows, read here when a row is built or shown.
-extern int g_nQuoteColorTime;        // ColorTime, seconds a quote counts as recent (300)
-extern int g_bQuoteUseAbbreviation;  // UseAbbreviation: non-zero shows quantities in full (0)
-extern int g_bQuoteHiPrecision;      // HiPrecision: one more decimal in converted prices (0)
+// [QuoteRetreival] settings of the quote windows: the Quote Retrieval page writes them on the
+// user-interface thread, the rows read them on the stream threads when a row is built or shown.
+extern std::atomic<int> g_quoteColorTime;        // ColorTime, seconds a quote counts as recent (300)
+extern std::atomic<int> g_quoteUseAbbreviation;  // UseAbbreviation: non-zero shows quantities in full (0)
+extern std::atomic<int> g_quoteHiPrecision;      // HiPrecision: one more decimal in converted prices (0)
 
 // A side is recent while its moment plus colorTime seconds is not before the exchange clock.
 bool IsRecentMoment(const Moment& moment, int colorTime);

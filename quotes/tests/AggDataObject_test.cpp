@@ -461,8 +461,8 @@ TEST_F(AggDataObjectTest, GivesEachRowTheCommandOfADoubleClick)
 
 TEST_F(AggDataObjectTest, MarksRowsRecentForColorTimeSecondsOfTheExchangeClock)
 {
-    const int colorTime = g_nQuoteColorTime;
-    g_nQuoteColorTime = 300;
+    const int colorTime = g_quoteColorTime;
+    g_quoteColorTime = 300;
     Load(false, false, {{1, 'A', "101.00", "10", Moment{2026, 12, 14, 10, 6, 0, 0}}, {2, 'B', "100.00", "10", kAt10}});
     AggTestClock() = Moment{2026, 12, 14, 10, 10, 0, 0};
     agg->RefreshFreshFlags();
@@ -472,7 +472,7 @@ TEST_F(AggDataObjectTest, MarksRowsRecentForColorTimeSecondsOfTheExchangeClock)
     EXPECT_TRUE(agg->RefreshFreshFlags());
     EXPECT_EQ(agg->Rows()[0].recent, 0);
     EXPECT_FALSE(agg->RefreshFreshFlags());
-    g_nQuoteColorTime = colorTime;
+    g_quoteColorTime = colorTime;
 }
 
 TEST_F(AggDataObjectTest, AsksTheStreamForTheInstrumentsKeyRange)

@@ -44,7 +44,7 @@ void PutQuote(TQuoteDataSource<Item>& side, int id, const char* firm, const char
     BcdFromTextA(q.act_price, kBcdPrice, price);
     BcdFromTextA(q.qty, kBcdQuantity, qty);
     q.moment = moment;
-    q.recent = IsRecentMoment(moment, g_nQuoteColorTime) ? 1 : 0;
+    q.recent = IsRecentMoment(moment, g_quoteColorTime) ? 1 : 0;
     side.InsertItem(q);
 }
 

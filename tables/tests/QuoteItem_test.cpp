@@ -108,9 +108,9 @@ TEST(QuoteTexts, QuantityShowsAllOrNoneAndShortensUnlessAskedForAllDigits)
     EXPECT_EQ(text, QStringLiteral("a5 T"));
     q.GetColumnText(text, 5, nullptr);
     EXPECT_EQ(text, QStringLiteral("1200"));
-    g_bQuoteUseAbbreviation = 1;
+    g_quoteUseAbbreviation = 1;
     q.GetColumnText(text, 3, nullptr);
-    g_bQuoteUseAbbreviation = 0;
+    g_quoteUseAbbreviation = 0;
     EXPECT_EQ(text, QStringLiteral("a5000"));
 }
 

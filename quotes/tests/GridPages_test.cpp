@@ -1,0 +1,382 @@
+// The Aggregated Orders and Quote Retrieval pages as the shell makes them: grids reduced to the page,
+// commands and their radio marks, the mode menus, what is stored and read back, and stored values that
+// an edited profile made wrong.
+#include "quotes/AggContainer.h"
+#include "quotes/QuoteContainer.h"
+
+#include "quotes/tests/QuotePaneSupport.h"
+
+#include "toolkit/resources/FrameSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/tests/support/FakeShellServices.h"
+
+#include "platform/os/Profile.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/SystemMetrics.h"
+#include "tables/QuoteItem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace grid_pages_test {
+
+using namespace quote_window_test;
+
+class GridPageTest : public QuotePaneTest {
+protected:
+    void SetUp() override
+    {
+        QuotePaneTest::SetUp();
+        ASSERT_TRUE(host.Create(QStringLiteral("Page"), QStringLiteral("Page"), WS_OVERLAPPEDWINDOW,
+                                RECT{0, 0, 2000, 1400}, nullptr));
+        // Shown: a hidden window takes its new sizes only when it shows.
+        host.ShowWindow(SW_SHOW);
+        Menu view;
+        view.CreatePopupMenu();
+        quoteMode.CreatePopupMenu();
+        aggMode.CreatePopupMenu();
+        view.AppendMenu(MF_POPUP, quoteMode, QStringLiteral("&Quote Retrieval Mode"));
+        view.AppendMenu(MF_POPUP, aggMode, QStringLiteral("A&ggregated Orders Mode"));
+        shell.viewMenu = view;
+    }
+    void TearDown() override
+    {
+        aggs.reset();
+        quotes.reset();
+        g_quoteColorTime = 300;
+        g_quoteUseAbbreviation = 0;
+        g_quoteHiPrecision = 0;
+        QuotePaneTest::TearDown();
+    }
+
+    QString Stored(const QString& section, const QString& key)
+    {
+        return ReadProfileString(section, key, QStringLiteral("none"));
+    }
+    void Store(const char* section, const char* key, const QString& value)
+    {
+        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(key), value));
+    }
+
+    // The page at the size (client), made as the shell makes it: constructed, created, then arranged.
+    CAggContainer& MakeAggs(int width, int height)
+    {
+        aggs = std::make_unique<CAggContainer>(registry);
+        FillAggIssues(*g_pAggIssuesDataObject);
+        EXPECT_TRUE(aggs->Create(QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height}, &host, 100));
+        aggs->SetGrid(aggs->Columns(), aggs->Rows());
+        return *aggs;
+    }
+    CQuoteContainer& MakeQuotes(int width, int height)
+    {
+        quotes = std::make_unique<CQuoteContainer>(registry);
+        EXPECT_TRUE(quotes->Create(QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height}, &host, 101));
+        quotes->ApplyGrid();
+        return *quotes;
+    }
+    SIZE AggPaneMin()
+    {
+        CAggContainer probe(registry);
+        probe.Create(QString(), QString(), WS_CHILD, RECT{0, 0, 50, 50}, &host, 102);
+        return probe.PaneMinSize();
+    }
+    SIZE QuoteWindowMin()
+    {
+        CQuoteContainer probe(registry);
+        probe.Create(QString(), QString(), WS_CHILD, RECT{0, 0, 50, 50}, &host, 102);
+        return probe.WindowMinSize();
+    }
+    static std::optional<bool> Radio(Window& page, UINT id)
+    {
+        CmdUI ui(id);
+        page.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+        return ui.Radio();
+    }
+
+    FakeShellServices shell;
+    Menu quoteMode;
+    Menu aggMode;
+    std::unique_ptr<CAggContainer> aggs;
+    std::unique_ptr<CQuoteContainer> quotes;
+};
+
+// --- Aggregated Orders
+
+TEST_F(GridPageTest, WithoutStoredSettingsTheAggregatedPageShowsThreeColumnsOrFewerAndStoresThemAtTheNextSave)
+{
+    const SIZE pane = AggPaneMin();
+    ASSERT_GT(pane.cx, 0);
+    struct Case {
+        int width;
+        int columns;
+    };
+    for (const Case c : {Case{3 * (pane.cx + 6) - 6, 3}, Case{3 * (pane.cx + 6) - 7, 2}, Case{pane.cx - 1, 1}}) {
+        GetProfileWriter().DeleteProfileSection(QStringLiteral("Aggs"));
+        CAggContainer& page = MakeAggs(c.width, pane.cy + 200);
+        EXPECT_EQ(page.Columns(), c.columns) << c.width;
+        EXPECT_EQ(page.Rows(), 1);
+        EXPECT_EQ(page.Splitter() != nullptr, c.columns > 1);
+        EXPECT_EQ(Stored("Aggs", "X"), QStringLiteral("none")) << "the first layout saves nothing";
+        aggs.reset();
+        EXPECT_EQ(Stored("Aggs", "X"), QString::number(c.columns));
+        EXPECT_EQ(Stored("Aggs", "Y"), QStringLiteral("1"));
+    }
+}
+
+TEST_F(GridPageTest, ChoosingTheShownGridNeitherRecreatesThePanesNorSavesAndTheRadioMarksShowIt)
+{
+    CAggContainer& page = MakeAggs(1400, 1000);
+    page.SendMessage(WM_COMMAND, ID_VIEW_2x2);
+    ASSERT_EQ(page.Columns(), 2);
+    ASSERT_EQ(page.Rows(), 2);
+    const Hwnd first = page.Pane(0).GetSafeHwnd();
+    Store("Aggs", "X", QStringLiteral("sentinel"));
+    for (const UINT id : {UINT(ID_VIEW_2x2), UINT(ID_VIEW_AGCOL_1 + 1), UINT(ID_VIEW_AGROW_1 + 1)})
+        page.SendMessage(WM_COMMAND, id);
+    EXPECT_TRUE(page.Pane(0).GetSafeHwnd() == first) << "the same windows";
+    EXPECT_EQ(Stored("Aggs", "X"), QStringLiteral("sentinel")) << "nothing saved";
+
+    EXPECT_EQ(Radio(page, ID_VIEW_2x2), true);
+    EXPECT_EQ(Radio(page, ID_VIEW_1x2), false);
+    EXPECT_EQ(Radio(page, ID_VIEW_AGCOL_1 + 1), true);
+    EXPECT_EQ(Radio(page, ID_VIEW_AGCOL_1 + 2), false);
+    EXPECT_EQ(Radio(page, ID_VIEW_AGROW_1 + 1), true);
+
+    page.SendMessage(WM_COMMAND, ID_VIEW_AGCOL_1 + 2);
+    EXPECT_EQ(page.Columns(), 3);
+    EXPECT_EQ(Stored("Aggs", "X"), QStringLiteral("3")) << "a change saves";
+}
+
+TEST_F(GridPageTest, GoingFromTwoByTwoToOneKeepsPaneZeroAndTheOtherPanesGetTheirInstrumentsBackLater)
+{
+    CAggContainer& page = MakeAggs(1400, 1000);
+    page.SendMessage(WM_COMMAND, ID_VIEW_2x2);
+    page.Pane(0).OnSetIssue(QStringLiteral("NWND"));
+    page.Pane(0).OnViewAsQuote();
+    page.Pane(1).OnSetIssue(QStringLiteral("BOND26"));
+    page.Pane(3).OnSetIssue(QStringLiteral("SHRX"));
+
+    page.SendMessage(WM_COMMAND, ID_VIEW_1x1);
+    ASSERT_EQ(page.Columns(), 1);
+    EXPECT_EQ(page.Splitter(), nullptr);
+    EXPECT_TRUE(page.Pane(0).GetSafeHwnd());
+    EXPECT_EQ(page.Pane(0).GetAggDataObject()->InstrumentName(), QStringLiteral("NWND"));
+    EXPECT_TRUE(page.Pane(0).GetAggDataObject()->ViewAsQuote());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(page.Pane(i).GetSafeHwnd()) << i;
+
+    page.SendMessage(WM_COMMAND, ID_VIEW_2x2);
+    EXPECT_EQ(page.Pane(1).GetAggDataObject()->InstrumentName(), QStringLiteral("BOND26"));
+    EXPECT_EQ(page.Pane(3).GetAggDataObject()->InstrumentName(), QStringLiteral("SHRX"));
+    EXPECT_EQ(page.Pane(0).GetAggDataObject()->InstrumentName(), QStringLiteral("NWND"));
+}
+
+TEST_F(GridPageTest, CtrlSixOnAPageTooLowForThreeRowsGivesTwoByTwoOrFewer)
+{
+    const SIZE pane = AggPaneMin();
+    struct Case {
+        int height;
+        int rows;
+    };
+    for (const Case c : {Case{3 * (pane.cy + 10) - 6, 3}, Case{3 * (pane.cy + 10) - 7, 2}, Case{pane.cy, 1}}) {
+        CAggContainer& page = MakeAggs(1400, c.height);
+        page.SendMessage(WM_COMMAND, ID_VIEW_2x3);
+        EXPECT_EQ(page.Columns(), 2) << c.height;
+        EXPECT_EQ(page.Rows(), c.rows) << c.height;
+    }
+}
+
+TEST_F(GridPageTest, StoredSplitterSizesOfRowZeroAndColumnOneAreUsedOnceAndTheNextResizeEqualises)
+{
+    Store("Aggs", "X", QStringLiteral("2"));
+    Store("Aggs", "Y", QStringLiteral("2"));
+    Store("Aggs", "SpltrCyCur0", QStringLiteral("420"));
+    Store("Aggs", "SpltrCyMin0", QStringLiteral("50"));
+    Store("Aggs", "SpltrCxCur1", QStringLiteral("333"));
+    Store("Aggs", "SpltrCxMin1", QStringLiteral("60"));
+    // A negative size counts as not stored.
+    Store("Aggs", "SpltrCxCur0", QStringLiteral("-40"));
+    Store("Aggs", "SpltrCxMin0", QStringLiteral("-40"));
+    CAggContainer& page = MakeAggs(1400, 1000);
+    ASSERT_TRUE(page.Splitter());
+    const SIZE pane = AggPaneMin();
+    int current = 0, minimum = 0;
+    page.Splitter()->GetRowInfo(0, current, minimum);
+    EXPECT_EQ(minimum, 50);
+    page.Splitter()->GetColumnInfo(1, current, minimum);
+    EXPECT_EQ(minimum, 60);
+    page.Splitter()->GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(minimum, pane.cx) << "column 0 keeps the equal split";
+
+    page.MoveWindow(0, 0, 1200, 900);
+    page.Splitter()->GetRowInfo(0, current, minimum);
+    EXPECT_EQ(minimum, pane.cy);
+    EXPECT_EQ(current, 450);
+    page.Splitter()->GetColumnInfo(1, current, minimum);
+    EXPECT_EQ(minimum, pane.cx);
+}
+
+TEST_F(GridPageTest, TheAggregatedModeMenuOffersWhatFitsAndNoColumnsOnAPageNarrowerThanAPane)
+{
+    const SIZE pane = AggPaneMin();
+    MakeAggs(3 * pane.cx + 10, 2 * pane.cy * 2 + 5);
+    EXPECT_EQ(MenuCommands(aggMode), (std::vector<UINT>{ID_VIEW_AGCOL_1, ID_VIEW_AGCOL_1 + 1, ID_VIEW_AGCOL_1 + 2, 0,
+                                                        ID_VIEW_AGROW_1, ID_VIEW_AGROW_1 + 1}));
+    EXPECT_EQ(aggMode.GetMenuString(0, MF_BYPOSITION), QStringLiteral("1 column"));
+    EXPECT_EQ(aggMode.GetMenuString(1, MF_BYPOSITION), QStringLiteral("2 columns"));
+    EXPECT_EQ(aggMode.GetMenuString(5, MF_BYPOSITION), QStringLiteral("2 rows"));
+
+    aggs->MoveWindow(0, 0, pane.cx - 1, 2 * pane.cy);
+    EXPECT_EQ(MenuCommands(aggMode), (std::vector<UINT>{0, ID_VIEW_AGROW_1})) << "the separator, then the rows";
+}
+
+TEST_F(GridPageTest, TheAggregatedPageHandsFailedQuickOrdersOverOnlyWhenLinkedAlsoToPanesShownLater)
+{
+    CAggContainer& page = MakeAggs(1400, 1000);
+    EXPECT_FALSE(page.Pane(0).m_bHandOverFailedOrders);
+    page.SetLinkedWindow(true);
+    EXPECT_TRUE(page.Pane(0).m_bHandOverFailedOrders);
+    page.SendMessage(WM_COMMAND, ID_VIEW_2x2);
+    EXPECT_TRUE(page.Pane(3).m_bHandOverFailedOrders);
+}
+
+struct BoundsCase {
+    const char* x;
+    const char* y;
+};
+
+TEST_F(GridPageTest, StoredGridsOutOfBoundsGiveGridsWithinTheLimits)
+{
+    for (const BoundsCase c : {BoundsCase{"99", "-3"}, BoundsCase{"abc", "2"}, BoundsCase{"0", "1000000"}}) {
+        Store("Aggs", "X", QString::fromLatin1(c.x));
+        Store("Aggs", "Y", QString::fromLatin1(c.y));
+        Store("Quotes", "X", QString::fromLatin1(c.x));
+        Store("Quotes", "Y", QString::fromLatin1(c.y));
+        CAggContainer& page = MakeAggs(1900, 1300);
+        EXPECT_TRUE(page.Columns() >= 1 && page.Columns() <= 4) << c.x;
+        EXPECT_TRUE(page.Rows() >= 1 && page.Rows() <= 4) << c.y;
+        aggs.reset();
+        CQuoteContainer& quotesPage = MakeQuotes(1900, 1300);
+        EXPECT_TRUE(quotesPage.Columns() >= 1 && quotesPage.Columns() <= 8) << c.x;
+        EXPECT_TRUE(quotesPage.Rows() >= 1 && quotesPage.Rows() <= 8) << c.y;
+        quotes.reset();
+    }
+}
+
+// --- Quote Retrieval
+
+TEST_F(GridPageTest, ThreeColumnsWhereTwoFitGiveTwoWithTheRadioMarkOnTwo)
+{
+    const SIZE window = QuoteWindowMin();
+    ASSERT_GT(window.cx, 0);
+    CQuoteContainer& page = MakeQuotes(3 * (window.cx + 7) + 4, 2 * window.cy + 40);
+    EXPECT_EQ(page.Columns(), 1) << "nothing stored: 1 x 1";
+    EXPECT_EQ(page.Splitter(), nullptr);
+    page.SendMessage(WM_COMMAND, ID_VIEW_COL_1 + 2);
+    EXPECT_EQ(page.Columns(), 2);
+    EXPECT_EQ(Radio(page, ID_VIEW_COL_1 + 1), true);
+    EXPECT_EQ(Radio(page, ID_VIEW_COL_1 + 2), false);
+    EXPECT_EQ(Radio(page, ID_VIEW_ROW_1), true);
+    EXPECT_GE(shell.paneLayouts, 2) << "the frame's panes are laid out again";
+}
+
+TEST_F(GridPageTest, OneColumnOfSeveralRowsGetsNoSplitterAllowanceInHeight)
+{
+    const SIZE window = QuoteWindowMin();
+    Store("Quotes", "X", QStringLiteral("1"));
+    Store("Quotes", "Y", QStringLiteral("3"));
+    CQuoteContainer& page = MakeQuotes(window.cx + 20, 3 * window.cy);
+    EXPECT_EQ(page.Rows(), 3);
+    ASSERT_TRUE(page.Splitter());
+    page.SendMessage(WM_COMMAND, ID_VIEW_COL_1 + 1);
+    EXPECT_EQ(page.Columns(), 1) << "two columns do not fit";
+}
+
+TEST_F(GridPageTest, TheLastColumnsAndRowsSizesAreNeverWrittenAndTheOthersAreReadAtTheFirstLayout)
+{
+    const SIZE window = QuoteWindowMin();
+    const QString res = QStringLiteral("Res%1").arg(GetSystemMetrics(SM_CXSCREEN));
+    Store("Quotes", "X", QStringLiteral("3"));
+    Store("Quotes", "Y", QStringLiteral("2"));
+    const int width = 3 * (window.cx + 7) + 200;
+    Store(res.toLatin1().constData(), "QuoteRetreivalX-0", QString::number(window.cx + 10));
+    CQuoteContainer& page = MakeQuotes(width, 2 * (window.cy + 7) + 50);
+    ASSERT_EQ(page.Columns(), 3);
+    ASSERT_EQ(page.Rows(), 2);
+    int current = 0, minimum = 0;
+    page.Splitter()->GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, window.cx + 10);
+    EXPECT_EQ(minimum, window.cx);
+    quotes.reset();
+    EXPECT_NE(Stored(res, QStringLiteral("QuoteRetreivalX-0")), QStringLiteral("none"));
+    EXPECT_NE(Stored(res, QStringLiteral("QuoteRetreivalX-1")), QStringLiteral("none"));
+    EXPECT_EQ(Stored(res, QStringLiteral("QuoteRetreivalX-2")), QStringLiteral("none"));
+    EXPECT_NE(Stored(res, QStringLiteral("QuoteRetreivalY-0")), QStringLiteral("none"));
+    EXPECT_EQ(Stored(res, QStringLiteral("QuoteRetreivalY-1")), QStringLiteral("none"));
+}
+
+TEST_F(GridPageTest, AGridChangeSavesEveryQuoteWindowBeforeItGoesAndTheNewWindowsReadTheirInstrumentsBack)
+{
+    const SIZE window = QuoteWindowMin();
+    Store("Quotes", "X", QStringLiteral("2"));
+    Store("Quotes", "Y", QStringLiteral("2"));
+    CQuoteContainer& page = MakeQuotes(2 * (window.cx + 7) + 100, 2 * (window.cy + 7) + 100);
+    ASSERT_EQ(page.Columns() * page.Rows(), 4);
+    const char* names[] = {"NWND", "BOND26", "SHRX", "NWND"};
+    for (int n = 0; n < 4; ++n)
+        page.QuoteWindow(n).SelectIssue(QString::fromLatin1(names[n]));
+
+    page.SendMessage(WM_COMMAND, ID_VIEW_ROW_1);
+    ASSERT_EQ(page.Rows(), 1);
+    EXPECT_EQ(Stored(QStringLiteral("CQuotesWnd2"), QStringLiteral("Issue")), QStringLiteral("SHRX"));
+    EXPECT_FALSE(page.QuoteWindow(2).GetSafeHwnd());
+    EXPECT_EQ(page.QuoteWindow(1).m_bid.GetIssue(), QStringLiteral("BOND26")) << "window 1 keeps its number";
+
+    page.SendMessage(WM_COMMAND, ID_VIEW_COL_1);
+    ASSERT_EQ(page.Columns(), 1);
+    EXPECT_EQ(page.QuoteWindow(0).m_bid.GetIssue(), QStringLiteral("NWND"));
+    page.SendMessage(WM_COMMAND, ID_VIEW_COL_1 + 1);
+    page.SendMessage(WM_COMMAND, ID_VIEW_ROW_1 + 1);
+    ASSERT_EQ(page.Columns() * page.Rows(), 4);
+    EXPECT_EQ(page.QuoteWindow(2).m_bid.GetIssue(), QStringLiteral("SHRX"));
+    EXPECT_EQ(page.QuoteWindow(1).m_bid.GetIssue(), QStringLiteral("BOND26"));
+}
+
+TEST_F(GridPageTest, TheQuoteModeMenuOffersAtMostEightAndNoRowsWhenOneRowOfTwiceTheMinimumDoesNotFit)
+{
+    const SIZE window = QuoteWindowMin();
+    MakeQuotes(1990, 2 * window.cy - 1);
+    std::vector<UINT> none = MenuCommands(quoteMode);
+    ASSERT_FALSE(none.empty());
+    EXPECT_EQ(none.back(), 0u) << "the separator ends the menu: no row items";
+    EXPECT_LE(none.size(), 9u);
+
+    quotes->MoveWindow(0, 0, 8000, 8000);
+    std::vector<UINT> all = MenuCommands(quoteMode);
+    ASSERT_EQ(all.size(), 17u);
+    EXPECT_EQ(all[7], UINT(ID_VIEW_COL_8));
+    EXPECT_EQ(all[8], 0u);
+    EXPECT_EQ(all[16], UINT(ID_VIEW_ROW_8));
+    EXPECT_EQ(quoteMode.GetMenuString(9, MF_BYPOSITION), QStringLiteral("1 row"));
+    EXPECT_EQ(quoteMode.GetMenuString(10, MF_BYPOSITION), QStringLiteral("2 rows"));
+}
+
+TEST_F(GridPageTest, TheQuoteRetrievalOptionsAreReadAtConstructionAndAgainOnTheSettingsNotice)
+{
+    Store("QuoteRetreival", "ColorTime", QStringLiteral("60"));
+    CQuoteContainer& page = MakeQuotes(800, 600);
+    EXPECT_EQ(g_quoteColorTime.load(), 60);
+    EXPECT_EQ(g_quoteUseAbbreviation.load(), 0);
+    Store("QuoteRetreival", "ColorTime", QStringLiteral("15"));
+    Store("QuoteRetreival", "UseAbbreviation", QStringLiteral("1"));
+    Store("QuoteRetreival", "HiPrecision", QStringLiteral("1"));
+    page.SendMessage(WM_FE_SETTINGSCHANGED, kColorTableChanged);
+    EXPECT_EQ(g_quoteColorTime.load(), 60) << "another notice leaves them";
+    page.SendMessage(WM_FE_SETTINGSCHANGED, ID_WINDOW_QUOTES);
+    EXPECT_EQ(g_quoteColorTime.load(), 15);
+    EXPECT_EQ(g_quoteUseAbbreviation.load(), 1);
+    EXPECT_EQ(g_quoteHiPrecision.load(), 1);
+}
+
+}  // namespace grid_pages_test
