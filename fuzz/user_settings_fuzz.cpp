@@ -21,6 +21,9 @@
 
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsEdit.h"
+#include "quotes/AggContainer.h"
+#include "quotes/QuoteContainer.h"
+#include "quotes/resources/QuoteOrderSymbols.h"
 #include "shell/options/Favorites.h"
 #include "shell/frame/FramePlacement.h"
 #include "toolkit/MMHiddenIssues.h"
@@ -444,6 +447,30 @@ void ReadMainFramePaneWidths(const QString&)
         }
 }
 
+// [Aggs], [Quotes] and "Res<width>": the two grid pages lay out grids within their bounds from whatever
+// was stored.
+void ReadGridPages(const QString&)
+{
+    RegisterQuoteOrderResources();
+    Window host;
+    Check(host.Create(QStringLiteral("Pages"), QString(), WS_OVERLAPPEDWINDOW, RECT{0, 0, 900, 700}, nullptr));
+    {
+        CAggContainer aggs;
+        Check(aggs.Create(QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 900, 700}, &host, 1));
+        aggs.SetGrid(aggs.Columns(), aggs.Rows());
+        Check(aggs.Columns() >= 1 && aggs.Columns() <= 4 && aggs.Rows() >= 1 && aggs.Rows() <= 4);
+        aggs.DestroyWindow();
+    }
+    {
+        CQuoteContainer quotes;
+        Check(quotes.Create(QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 900, 700}, &host, 2));
+        quotes.ApplyGrid();
+        Check(quotes.Columns() >= 1 && quotes.Columns() <= 8 && quotes.Rows() >= 1 && quotes.Rows() <= 8);
+        quotes.DestroyWindow();
+    }
+    host.DestroyWindow();
+}
+
 using SettingsReader = void (*)(const QString& profile);
 // [Market View] "Item%d", "Color Time" and "MVISort", and the minder's "MM%d" lists: the shared sort
 // stays in range and is written as it is read back.
@@ -487,6 +514,7 @@ const SettingsReader kReaders[] = {
     ReadMainFramePlacement,
     ReadMainFramePaneWidths,
     ReadMarketLists,
+    ReadGridPages,
 };
 
 struct Environment : FuzzApplication {

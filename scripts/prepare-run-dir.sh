@@ -20,8 +20,9 @@
 #   VAZUZO.ini    the exchange's addresses, signing off, the log file, and [SANDBOX] DataSet, or with
 #                 --exchange the network settings the exchange wrote for the user
 #   Launcher.ini  [RUN] starts VantorGui (found beside the launcher)
-#   USER.ini      the user's login names and the upper strip's tabs, Instruments first; for ALFA the
-#                 market-making page's customers ([MarketMakingFilter])
+#   USER.ini      the user's login names; for ALFA the market-making page's customers
+#                 ([MarketMakingFilter]). The upper strip keeps its own order of tabs: a new user opens on
+#                 Quote Retrieval
 #
 # Two workstations on one machine run from two folders, one per user (see the README).
 set -euo pipefail
@@ -151,8 +152,6 @@ write_missing USER.ini <<INI
 Name1=$firm
 Name3=$workstation
 
-[TabUpWnd]
-VisibleTabs='Instruments,Quote Retrieval,Aggregated Orders,Orders,Market View,Firms,Trades,Reports,Assets,News,Alert Log,Info,Guarantee,Money Repo,Securities Repo'
 $(if [ "$firm" = ALFA ]; then
   printf '%s\n' "" "; The market-making page's customers: the demo firm's settlement pairs of account set A." \
     "[MarketMakingFilter]" "A=ALF01;ALF02;"

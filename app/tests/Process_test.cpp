@@ -53,7 +53,8 @@ TEST(Programs, TheLauncherStartsTheWorkstationWhichClosesTheSplashAndWaitsAtItsL
     ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
     for (const char* file : {"VAZUZO.ini", "Launcher.ini", "USER.ini"})
         ASSERT_TRUE(QFile::exists(run + u'/' + QLatin1String(file))) << file;
-    EXPECT_TRUE(ReadAll(run + QStringLiteral("/USER.ini")).contains("VisibleTabs='Instruments,"));
+    // The upper strip keeps its own order of tabs: a new user opens on Quote Retrieval.
+    EXPECT_FALSE(ReadAll(run + QStringLiteral("/USER.ini")).contains("VisibleTabs"));
 
     // A trader's own settings survive a second preparation.
     QFile user(run + QStringLiteral("/USER.ini"));

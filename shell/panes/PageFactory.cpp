@@ -15,7 +15,9 @@
 #include "shell/admin/WksWnd.h"
 
 #include "news/EventWnd.h"
+#include "quotes/AggContainer.h"
 #include "quotes/MarketViewWnd.h"
+#include "quotes/QuoteContainer.h"
 #include "news/NewsWnd.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 
@@ -99,10 +101,6 @@ std::unique_ptr<Window> MakeQuoteUpdatePage(const PageContext& context, Window* 
 // new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
 // (none: a stand-in keeps no settings that the real page would find)
 
-const StandInPage kQuoteContainer{u"", 1, ID_WINDOW_QUOTES, u"", kIssueTradeQuoteDrops,
-                                  kStandInMinSize, u"", 137};
-const StandInPage kAggContainer{u"", 1, ID_WINDOW_AGGREGATES, u"", kIssueTradeQuoteDrops,
-                                kStandInMinSize, u"", 112};
 const StandInPage kAllQuotesWnd{u"", 1, ID_WINDOW_ORDERS, u"", kIssueTradeQuoteDrops,
                                 kStandInMinSize, u"", 157};
 const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
@@ -147,8 +145,8 @@ const std::vector<UpperPageRow>& UpperPageRows()
     constexpr int none = kNoHelpContext;
     // name, command, maker, stand-in, help context, colour folder, font registry, offered
     static const std::vector<UpperPageRow> rows = {
-        {u"Quote Retrieval", ID_WINDOW_QUOTES, nullptr, &kQuoteContainer, 1, 42, true, true},
-        {u"Aggregated Orders", ID_WINDOW_AGGREGATES, nullptr, &kAggContainer, 1, 70, false, true},
+        {u"Quote Retrieval", ID_WINDOW_QUOTES, &MakePage<CQuoteContainer>, nullptr, 1, 42, true, true},
+        {u"Aggregated Orders", ID_WINDOW_AGGREGATES, &MakePage<CAggContainer>, nullptr, 1, 70, false, true},
         {u"Orders", ID_WINDOW_ORDERS, nullptr, &kAllQuotesWnd, 1, 71, true, true},
         {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, nullptr, 4, 53, true, true},
         {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true, IDD_ISSUEFILTER},

@@ -77,8 +77,8 @@ BOOL CPane2::Create(const QString& className, const QString& windowName, DWORD s
     engine.SetEdition(QStringLiteral("QVL"));
     engine.SetMMProperty(QStringLiteral("BLUE"));
     engine.SetActionHandler(&CPane2::OpenAlertRecord, this);
-    // The Aggregated Orders and Quote Retrieval pages take the lower strip as their linked window once
-    // the quote windows are built; their stand-ins link to nothing.
+    // The Aggregated Orders and Quote Retrieval pages hand failed quick orders over to the lower strip.
+    m_pUpper->LinkGridPages();
 
     m_pUpper->SetTabsOrderHandler([this] { OnTabsOrderChanged(false); });
     m_pLower->SetTabsOrderHandler([this] { OnTabsOrderChanged(true); });

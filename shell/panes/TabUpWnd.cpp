@@ -1,5 +1,8 @@
 #include "shell/panes/TabUpWnd.h"
 
+#include "quotes/AggContainer.h"
+#include "quotes/QuoteContainer.h"
+
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/colours/FontRegistry.h"
 #include "toolkit/ProfileWriter.h"
@@ -21,6 +24,8 @@ const QString kAlertsSection = QStringLiteral("Alerts");
 const QString kShowAlertBox = QStringLiteral("ShowAlertBox");
 const QString kNews = QStringLiteral("News");
 const QString kReports = QStringLiteral("Reports");
+const QString kQuoteRetrieval = QStringLiteral("Quote Retrieval");
+const QString kAggregatedOrders = QStringLiteral("Aggregated Orders");
 
 constexpr int kStripeColor = 3;
 constexpr DWORD kHotLineStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -234,8 +239,23 @@ SIZE CTabUpWnd::CalcMinSize()
 
 void CTabUpWnd::ReapplyGridLayouts()
 {
-    // The order-book grids belong to the quote windows, which stand in until they are built: their pages
-    // have no grid to lay out yet.
+    auto* quotes = dynamic_cast<CQuoteContainer*>(GetPageByName(kQuoteRetrieval));
+    auto* aggs = dynamic_cast<CAggContainer*>(GetPageByName(kAggregatedOrders));
+    if (m_gridPagesLinked)
+        LinkGridPages();
+    if (quotes && quotes->GetSafeHwnd())
+        quotes->ApplyGrid();
+    if (aggs && aggs->GetSafeHwnd())
+        aggs->SetGrid(aggs->Columns(), aggs->Rows());
+}
+
+void CTabUpWnd::LinkGridPages()
+{
+    m_gridPagesLinked = true;
+    if (auto* quotes = dynamic_cast<CQuoteContainer*>(GetPageByName(kQuoteRetrieval)))
+        quotes->SetLinkedWindow(true);
+    if (auto* aggs = dynamic_cast<CAggContainer*>(GetPageByName(kAggregatedOrders)))
+        aggs->SetLinkedWindow(true);
 }
 
 int CTabUpWnd::ShowNewsRecord(CTabUpWnd* strip, int kind, CDataDriver* records)

@@ -48,6 +48,9 @@ public:
     // Lays out the order-book grids of the Quote Retrieval and Aggregated Orders pages again (after a Tabs
     // order change and on the pane's Arrange).
     void ReapplyGridLayouts();
+    // The two grid pages hand a failed quick order over to the lower strip's order pages (also pages
+    // made again later).
+    void LinkGridPages();
     // Brings the News tab forward and hands it a news record set (kind 6); 0 (and nothing done) for
     // another kind or a strip without window.
     static int ShowNewsRecord(CTabUpWnd* strip, int kind, CDataDriver* records);
@@ -90,5 +93,6 @@ private:
     std::map<int, QString> m_captions;
     std::array<int, kMaxTabs> m_colorFolders{};
     bool m_footerMade = false;
+    bool m_gridPagesLinked = false;
     RECT m_createRect{};
 };
