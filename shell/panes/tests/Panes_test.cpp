@@ -15,6 +15,8 @@
 #include "toolkit/dialogs/FECurDlg.h"
 #include "toolkit/colours/FontRegistry.h"
 #include "toolkit/ProfileWriter.h"
+#include "quotes/AggContainer.h"
+#include "quotes/QuoteContainer.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
@@ -221,6 +223,18 @@ TEST_F(MiddlePane, ArrangeGivesTheLowerRowTheLowerStripsMinimumHeight)
     EXPECT_EQ(Lower(), m);
     EXPECT_TRUE(middle->GetUpperStrip().IsWindowVisible());
     EXPECT_TRUE(middle->GetLowerStrip().IsWindowVisible());
+}
+
+TEST_F(MiddlePane, TheArrangementLaysOutTheTwoGridPagesWhichHandFailedQuickOrdersToTheLowerStrip)
+{
+    CTabUpWnd& upper = middle->GetUpperStrip();
+    auto* quotes = dynamic_cast<CQuoteContainer*>(upper.GetPageByName(QStringLiteral("Quote Retrieval")));
+    auto* aggs = dynamic_cast<CAggContainer*>(upper.GetPageByName(QStringLiteral("Aggregated Orders")));
+    ASSERT_TRUE(quotes && aggs) << "the real pages, not stand-ins";
+    EXPECT_TRUE(quotes->QuoteWindow(0).GetSafeHwnd()) << "the stored 1 x 1";
+    EXPECT_TRUE(aggs->Pane(0).GetSafeHwnd());
+    EXPECT_TRUE(quotes->QuoteWindow(0).m_bHandOverFailedOrders);
+    EXPECT_TRUE(aggs->Pane(0).m_bHandOverFailedOrders);
 }
 
 TEST_F(MiddlePane, DraggingTheBarLeavesTheLowerRowAtItsFullHeightOrAt31Pixels)
