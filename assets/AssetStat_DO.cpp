@@ -31,11 +31,11 @@ AssetSortOrder UnpackAssetOrder(std::uint64_t packed)
                           static_cast<std::int32_t>(std::uint32_t(packed & 0xFFFFFFFFu))};
 }
 
-template <std::size_t N>
-QString FieldText(const char (&field)[N])
-{
-    return QString::fromLocal8Bit(field, static_cast<qsizetype>(strnlen(field, N)));
-}
+// The asset's texts by their field.
+QString CodeText(const CAssetBaseItem& row) { return row.GetFieldText(0); }
+QString AccountText(const CAssetBaseItem& row) { return row.GetFieldText(1); }
+QString NameOf(const CAssetBaseItem& row) { return row.GetFieldText(2); }
+QString ICodeText(const CAssetBaseItem& row) { return row.GetFieldText(3); }
 
 template <std::size_t N>
 int CompareField(const char (&a)[N], const char (&b)[N])
@@ -84,7 +84,7 @@ bool SameAccount(const CAssetBaseItem& a, const CAssetBaseItem& b)
 
 AssetIndexKey IndexKey(const CAssetBaseItem& row)
 {
-    return AssetIndexKey{FieldText(row.firm_name), FieldText(row.code), FieldText(row.acct_num), row.active_type,
+    return AssetIndexKey{row.GetFieldText(4), CodeText(row), AccountText(row), row.active_type,
                          static_cast<std::uint32_t>(row.id)};
 }
 
@@ -225,7 +225,7 @@ CAssetStatItem::CAssetStatItem(const CAssetBaseItem& asset, const CSPBuffer& pai
     static_cast<CAssetBaseItem&>(*this) = asset;
     m_bCredit = IsCreditAccount(asset);
     if (!IsMoney() && !IsSummary())
-        m_issueText = GetIssueCodeS(FieldText(name), FieldText(i_code));
+        m_issueText = GetIssueCodeS(NameOf(*this), ICodeText(*this));
     m_settlPair = pair.settl_pair;
     m_depoAccounts = pair.depo_accounts;
 }
@@ -238,19 +238,19 @@ QString CAssetStatItem::CellText(int column, int groupCount) const
         return {};
     switch (column) {
     case 0: {
-        QString text = FieldText(name);
+        QString text = NameOf(*this);
         if (IsMoney() && m_bCredit)
             text += QStringLiteral("-CL");
         return text;
     }
     case 1: return IsMoney() ? QString() : m_issueText;
-    case 2: return FieldText(i_code);
+    case 2: return ICodeText(*this);
     case 3:
     case 4:
     case 5:
     case 6: return CAssetBaseItem::GetDisplayText(column - 2);
-    case 7: return FieldText(code);
-    case 8: return FieldText(acct_num);
+    case 7: return CodeText(*this);
+    case 8: return AccountText(*this);
     default:
         if (column >= 9 && column < 9 + kStatCount)
             return m_stat[column - 9];
@@ -271,8 +271,8 @@ void CAssetStatItem::ExportRecord(CDataDriver& c, int) const
     c.AddColumn(QStringLiteral("Credit"), kColFlag, 0, 0);
     c.AddRows(1);
     c.SetInt(0, 0, id);
-    const QString texts[] = {FieldText(code), FieldText(acct_num), FieldText(name), FieldText(firm_name),
-                             QString(QChar::fromLatin1(active_type)), FieldText(accounts)};
+    const QString texts[] = {CodeText(*this), AccountText(*this), NameOf(*this), GetFieldText(4),
+                             GetFieldText(5), GetFieldText(6)};
     for (int i = 0; i < 6; ++i)
         c.SetString(0, i + 1, texts[i]);
     c.SetBCD(0, 7, free, kBcdMoney);
@@ -528,7 +528,7 @@ void CAssetStat_DO::SetListWindow(CFEListWnd* list)
 
 bool CAssetStat_DO::Passes(const CAssetBaseItem& row) const
 {
-    if (row.active_type != 'M' && !m_issFilter.Accept(FieldText(row.name)))
+    if (row.active_type != 'M' && !m_issFilter.Accept(NameOf(row)))
         return false;
     return m_spFilter.Accept(row);
 }
@@ -564,7 +564,7 @@ void CAssetStat_DO::AddAssetRow(const CAllAssetItem& row)
         return;
     }
     const CAssetStatItem item = MakeRow(row);
-    const QString name = FieldText(row.name);
+    const QString name = NameOf(row);
     auto& groups = m_pAll->m_groups;
     const auto found = groups.find(name);
     if (found == groups.end()) {
@@ -596,7 +596,7 @@ void CAssetStat_DO::RemoveAssetRow(const CAllAssetItem& row)
     if (row.active_type == 'M')
         return;
     auto& groups = m_pAll->m_groups;
-    const auto found = groups.find(FieldText(row.name));
+    const auto found = groups.find(NameOf(row));
     if (found == groups.end())
         return;
     InstrumentGroup& group = found->second;
@@ -783,10 +783,10 @@ void CAssetStat_DO::Compute(CAssetStatItem& row) const
     const AssetStatTotals::Sum* sum = nullptr;
     if (row.IsMoney()) {
         sum = &m_totals->money;
-    } else if (const auto issue = m_totals->issues.find(FieldText(row.name)); issue != m_totals->issues.end()) {
+    } else if (const auto issue = m_totals->issues.find(NameOf(row)); issue != m_totals->issues.end()) {
         if (row.IsSummary()) {
             sum = &issue->second.all;
-        } else if (const auto code = issue->second.byCode.find(FieldText(row.i_code));
+        } else if (const auto code = issue->second.byCode.find(ICodeText(row));
                    code != issue->second.byCode.end()) {
             sum = &code->second;
         }
@@ -828,7 +828,7 @@ int CAssetStat_DO::GroupCount(const CAssetStatItem& row) const
 {
     if (row.IsMoney())
         return 0;
-    const auto found = m_pAll->m_groups.find(FieldText(row.name));
+    const auto found = m_pAll->m_groups.find(NameOf(row));
     return found == m_pAll->m_groups.end() ? 0 : found->second.count;
 }
 

@@ -23,6 +23,8 @@ public:
     void SetListWindow(CFEListWnd* list);
 
     void OnReplEnd() override;
+    // The Assets page's colours.
+    int GetColorFolder() const override { return 'B'; }
 
 private:
     CIssueCustomerFilter m_filter;

@@ -17,6 +17,7 @@
 #include "trades/TradeReportModel.h"
 #include "trades/TradeRptPg.h"
 #include "trades/TradesFilter.h"
+#include "assets/AssetViewWnd.h"
 #include "assets/SAFilterPanel.h"
 
 #include "fuzz/FuzzApplication.h"
@@ -302,6 +303,23 @@ void ReadAssetsFilter(const QString&)
     Check(CSAFilterPanel::Describe(filter) == description);
 }
 
+// The Assets page's pair pane width ("CCATreeViewWnd") and the pair list's stored layout: the width is
+// never negative, and the layout, merged with the columns it lacks, shows each definition at most once.
+void ReadAssetsPage(const QString&)
+{
+    Check(ReadPairPaneWidth() >= 0);
+    auto* layout = new CSPSizeInfo();  // a layout ends with Release
+    layout->LoadColumns(QStringLiteral("CSettlPairsViewWnd"));
+    QSet<int> shown;
+    for (const CSizeInfoEx::CColumn& column : layout->GetShownColumns()) {
+        Check(column.id >= 0 && column.id < layout->GetDefinitionCount());
+        Check(!shown.contains(column.id));
+        shown.insert(column.id);
+    }
+    Check(layout->GetColumnCount() >= 1);
+    layout->Release();
+}
+
 // A sorting header's section: its layout (loaded when the header is created) and "SortCol" and "SortDir"
 // with it. The sort column is shown or none, the direction 0 or 1 for a shown column.
 class FuzzHeader : public TFEHeaderWnd<CFEListWnd, CDragHeaderWnd> {
@@ -505,6 +523,7 @@ const SettingsReader kReaders[] = {
     ReadTradeReportValues,
     ReadReportsFilter,
     ReadAssetsFilter,
+    ReadAssetsPage,
     ReadHeaderSorting,
     ReadCustomerFilters,
     ReadFavourites,

@@ -16,6 +16,7 @@
 namespace {
 
 using asset_test::AssetStatTest;
+using asset_test::RecordingTransfer;
 using asset_test::TradeRow;
 
 const QStringList kNoStats{"", "", "", "", "", ""};
@@ -172,25 +173,6 @@ TEST_F(AssetStatTest, ACreditPairShowsItsDepositoryMoneyAsCreditAfterTheOtherMon
         << "credit money after the other money whatever the column";
     EXPECT_EQ(view.FindIndexById(static_cast<int>(korv)), -1);
 }
-
-// What reaches the clipboard and the drags.
-class RecordingTransfer : public RecordTransfer {
-public:
-    RecordingTransfer() { SetRecordTransfer(this); }
-    ~RecordingTransfer() override { SetRecordTransfer(nullptr); }
-    bool PutOnClipboard(const DataBlock& block) override
-    {
-        blocks.push_back(block);
-        return true;
-    }
-    std::optional<DataBlock> ReadClipboard() override { return std::nullopt; }
-    bool DragCopy(const DataBlock& block) override
-    {
-        blocks.push_back(block);
-        return true;
-    }
-    std::vector<DataBlock> blocks;
-};
 
 QString ColumnName(const CDataDriver& record, int column)
 {

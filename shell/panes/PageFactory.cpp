@@ -14,6 +14,7 @@
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
 
+#include "assets/AssetViewWnd.h"
 #include "news/EventWnd.h"
 #include "quotes/AggContainer.h"
 #include "quotes/MarketViewWnd.h"
@@ -109,8 +110,6 @@ const StandInPage kTradesWnd{u"", 5, ID_WINDOW_TRADES, u"", kIssueTradeQuoteDrop
                              u"", 155};
 const StandInPage kReportsWnd{u"", 6, ID_WINDOW_REPORTS, u"", kReportsPageDrops, kStandInMinSize, u"",
                               156};
-const StandInPage kAssetViewWnd{u"", -1, ID_WINDOW_ASSETUP, u"", kNoDrops, kStandInMinSize, u"",
-                                119};
 const StandInPage kAlertLogWnd{u"", -1, ID_WINDOW_ALERTLOG, u"", kNoDrops, kStandInMinSize, u"",
                                104};
 const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
@@ -153,7 +152,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Firms", ID_WINDOW_PARTICIPANTS, nullptr, &kParticipantsWnd, 4, 46, true, true},
         {u"Trades", ID_WINDOW_TRADES, nullptr, &kTradesWnd, 5, 43, true, true},
         {u"Reports", ID_WINDOW_REPORTS, nullptr, &kReportsWnd, 6, 49, true, true},
-        {u"Assets", ID_WINDOW_ASSETUP, nullptr, &kAssetViewWnd, -1, 66, true, true},
+        {u"Assets", ID_WINDOW_ASSETUP, &MakePage<CAssetViewWnd>, nullptr, -1, 66, true, true},
         {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, nullptr, 8, 48, true, true, IDD_NEWS_FILTER},
         {u"Alert Log", ID_WINDOW_ALERTLOG, nullptr, &kAlertLogWnd, -1, 11, true, true},
         {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, true},
