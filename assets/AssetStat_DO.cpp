@@ -55,11 +55,50 @@ QString StatText(const std::uint8_t* value, int decimals)
     return QString::fromLatin1(text);
 }
 
-void Accumulate(std::uint8_t* sum, const std::uint8_t* value, BcdFormat format)
+// A decimal in units of its last digit.
+__int128 BcdUnits(const std::uint8_t* number, BcdFormat format)
 {
-    std::uint8_t result[13];
-    if (AddBcd(result, kBcdMoney, sum, kBcdMoney, value, format) == kResultOk)
-        std::memcpy(sum, result, sizeof result);
+    std::uint8_t digits[16] = {};
+    std::memcpy(digits, number, static_cast<std::size_t>(BcdByteCount(format)));
+    const bool negative = SplitBcdSign(digits, format);
+    __int128 value = 0;
+    for (int k = 0; k < BcdDigits(format); ++k) {
+        const std::uint8_t byte = digits[k / 2];
+        value = value * 10 + (k % 2 == 0 ? byte >> 4 : byte & 0x0F);
+    }
+    return negative ? -value : value;
+}
+
+// Hundredths as a money value (left zero when they do not fit).
+void MoneyFromCents(std::uint8_t* money, __int128 cents)
+{
+    SetBcdZero(money, kBcdMoney);
+    const bool negative = cents < 0;
+    unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(cents) : static_cast<unsigned __int128>(cents);
+    char reversed[48];
+    int n = 0;
+    do {
+        if (n == 2)
+            reversed[n++] = '.';
+        reversed[n++] = static_cast<char>('0' + static_cast<int>(rest % 10));
+        rest /= 10;
+    } while ((rest != 0 || n < 4) && n < 44);
+    char text[48];
+    int t = 0;
+    if (negative)
+        text[t++] = '-';
+    while (n > 0)
+        text[t++] = reversed[--n];
+    text[t] = 0;
+    BcdFromTextA(money, kBcdMoney, text);
+}
+
+void Finish(AssetStatTotals::Sum& sum)
+{
+    for (int b = 0; b < 2; ++b) {
+        MoneyFromCents(sum.qty[b], sum.qtyCents[b]);
+        MoneyFromCents(sum.amount[b], sum.amountCents[b]);
+    }
 }
 
 bool IsOwnTrade(const CRptItem& trade, const QString& firm)
@@ -754,20 +793,29 @@ void CAssetStat_DO::BuildTotals() const
             if (at == trades.m_rows.end())
                 continue;
             const CRptItem& trade = *at;
-            if (!IsExchangeDay(trade.trade_moment, now))
+            const Moment& moment = trade.trade_moment;
+            if (moment.day != now.day || moment.month != now.month || moment.year != now.year)
                 continue;
             const char action = it->side == 0 ? trade.init.action : trade.conf.action;
             const int b = action == 'P' ? 0 : (action == 'S' ? 1 : -1);
             if (b < 0)
                 continue;
-            Accumulate(totals.money.amount[b], trade.volume, kBcdMoney);
+            const __int128 volume = BcdUnits(trade.volume, kBcdMoney);
+            const __int128 qty = BcdUnits(trade.qty, kBcdQuantity) * 100;
+            totals.money.amountCents[b] += volume;
             AssetStatTotals::Issue& issue = totals.issues[trade.issue_name];
             AssetStatTotals::Sum& byCode = issue.byCode[trade.i_code];
             for (AssetStatTotals::Sum* sum : {&issue.all, &byCode}) {
-                Accumulate(sum->qty[b], trade.qty, kBcdQuantity);
-                Accumulate(sum->amount[b], trade.volume, kBcdMoney);
+                sum->qtyCents[b] += qty;
+                sum->amountCents[b] += volume;
             }
         }
+    }
+    Finish(totals.money);
+    for (auto& [name, issue] : totals.issues) {
+        Finish(issue.all);
+        for (auto& [code, sum] : issue.byCode)
+            Finish(sum);
     }
     m_totals = std::move(totals);
 }

@@ -138,6 +138,9 @@ struct AssetStatTotals {
     struct Sum {
         std::uint8_t qty[2][13];     // bought, sold
         std::uint8_t amount[2][13];  // bought, sold
+        // Summed in hundredths while the trades are walked, then written into the two above.
+        __int128 qtyCents[2] = {};
+        __int128 amountCents[2] = {};
         Sum();
     };
     struct Issue {
