@@ -179,11 +179,7 @@ CMarketViewHeader::CMarketViewHeader(StreamRegistry& registry) : THeaderWnd(kFla
 
 void CMarketViewHeader::SetSort(int column, int code)
 {
-    MarketSortState.column = std::clamp(column, 0, kMarketColumnCount - 1);
-    if (code == 0)
-        MarketSortState.direction = 1;
-    else if (code == 1)
-        MarketSortState.direction = -1;
+    SetMarketSortFromHeader(column, code);
     GetDataObject()->SortAndReset();
     if (GetSafeHwnd())
         Invalidate(TRUE);

@@ -14,6 +14,7 @@
 #include "tables/ValueText.h"
 #include "tables/WholeTable.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -176,6 +177,15 @@ bool SetMarketSortState(int column, int direction)
         return false;
     MarketSortState = {column, direction};
     return true;
+}
+
+void SetMarketSortFromHeader(int column, int code)
+{
+    MarketSortState.column = std::clamp(column, 0, kMarketColumnCount - 1);
+    if (code == 0)
+        MarketSortState.direction = 1;
+    else if (code == 1)
+        MarketSortState.direction = -1;
 }
 
 QString MarketSortText()

@@ -32,6 +32,9 @@ inline constexpr int kMarketColumnCount = 31;
 inline constexpr int kMarketTradesColumn = 23;
 // Takes a column and direction only when both are in range; false keeps the state.
 bool SetMarketSortState(int column, int direction);
+// A header's sort of a market list: the column (kept in range); code 0 ascending, 1 descending, any
+// other code keeps the direction.
+void SetMarketSortFromHeader(int column, int code);
 // The state as "MVISort" keeps it: "%d,%d".
 QString MarketSortText();
 // Reads "column,direction" into the state; a text that does not scan, or values out of range, keep it.
