@@ -3,7 +3,8 @@
 // accepts) and handed to them as the shell hands records over; the News filter panel's reader and the News
 // window's take the same records. Nothing fails, nothing is sent, a page never takes an own-order id its own
 // list does not show, and the Trade Report page always ends in one of its modes. The market lists take the
-// same records and list only known instruments, each once.
+// same records and list only known instruments, each once. The Firm Minder shows the firm the records name,
+// or keeps its firm when they name none.
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsFilterDlg.h"
 #include "news/NewsWnd.h"
@@ -14,6 +15,7 @@
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/QuoteUpdateSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
+#include "quotes/OwnQuotesWnd.h"
 #include "trades/TradeDlg.h"
 
 #include "toolkit/ToolkitTableServices.h"
@@ -76,6 +78,7 @@ struct PrefillEnvironment {
     WholeTable<CNonIPOIssuesDataObject> nonIpo{registry};
     WholeTable<CParticipantsDataObject> firms{false, registry};
     std::unique_ptr<CTradeDlg> trade;
+    std::unique_ptr<COwnQuotesWnd> firmMinder;
 
     PrefillEnvironment()
     {
@@ -144,6 +147,9 @@ struct PrefillEnvironment {
         g_pParticipantsDataObject = &firms;
         trade = std::make_unique<CTradeDlg>(registry);
         if (!trade->Create(&host))
+            std::abort();
+        firmMinder = std::make_unique<COwnQuotesWnd>(registry);
+        if (!firmMinder->Create(QString(), QString(), WS_CHILD, RECT{0, 0, 300, 200}, &host, 1001))
             std::abort();
         QCoreApplication::processEvents();
     }
@@ -248,6 +254,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         env.marketView.ClearAll();
         env.marketMinder.ClearAll();
+    }
+    {
+        COwnQuotesWnd& minder = *env.firmMinder;
+        minder.ShowFirm(QStringLiteral("ALFA"));
+        if (minder.CanAcceptData(nullptr, 0, 0, 0))
+            minder.DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+        const QString named = loads ? FirmOfDroppedRecords(records) : QString();
+        if (loads) {
+            CDataDriver handed = records;
+            minder.OnDataDropped(&handed, 0, 0);
+        }
+        const QString shown = minder.GetDataObject().Firm();
+        if (shown.isEmpty() || (!named.isEmpty() && shown != named)) {
+            std::fprintf(stderr, "the firm minder shows a firm the records do not name\n");
+            std::abort();
+        }
     }
     QCoreApplication::processEvents();
     return 0;

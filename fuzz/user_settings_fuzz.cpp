@@ -23,6 +23,8 @@
 #include "fuzz/FuzzApplication.h"
 #include "news/NewsEdit.h"
 #include "quotes/AggContainer.h"
+#include "quotes/MarketMinder.h"
+#include "quotes/OwnQuotes.h"
 #include "quotes/QuoteContainer.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "shell/options/Favorites.h"
@@ -509,6 +511,24 @@ void ReadMarketLists(const QString&)
     }
 }
 
+// The minders' tabs: [MMinder] and "MM%d" (with each tab's [ViewRate] and "CMarketMinderWnd%d" values),
+// [OwnQuotes] and "Company%d": between one and the most tabs, every caption short enough to show.
+void ReadMinderTabs(const QString&)
+{
+    const int count = CMarketMinder::ReadTabCount();
+    Check(count >= 1 && count <= CMarketMinder::kMaxTabs);
+    for (int i = 0; i < count; ++i) {
+        const QString caption = CMarketMinder::ReadTabCaption(i);
+        Check(!caption.isEmpty() && caption.size() < CMarketMinder::kMaxNameLength);
+    }
+    {
+        CMarketMinder minder;
+        Check(minder.GetTabCount() == count);
+    }
+    const std::vector<COwnQuotes::Tab> firms = COwnQuotes::ReadTabs();
+    Check(!firms.empty() && firms.size() <= static_cast<std::size_t>(COwnQuotes::kMaxTabs));
+}
+
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
@@ -534,6 +554,7 @@ const SettingsReader kReaders[] = {
     ReadMainFramePaneWidths,
     ReadMarketLists,
     ReadGridPages,
+    ReadMinderTabs,
 };
 
 struct Environment : FuzzApplication {
