@@ -1,5 +1,7 @@
 #include "quotes/MarketMinderWnd.h"
 
+#include "quotes/MinderFontHelperWnd.h"
+
 #include "toolkit/AcceptedDrops.h"
 #include "toolkit/ProfileWriter.h"
 
@@ -51,14 +53,8 @@ BOOL CMarketMinderWnd::Create(const QString& className, const QString& windowNam
     const QString rate = GetViewRate().currency;
     if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    RECT client{};
-    GetClientRect(&client);
-    if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, client, this, kHeaderId))
-        return FALSE;
-    SendMessage(WM_FE_SETHELPCONTEXT, kHelpContext);
-    SetViewRate(rate);
-    m_header.GetListWindow().SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&rate));
-    return TRUE;
+    return CreateMinderHeader(*this, m_header, GetList(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, kHeaderId,
+                              kHelpContext, rate);
 }
 
 const AcceptedDrop* CMarketMinderWnd::GetAcceptedDrops() { return kIssueTradeQuoteDrops; }
@@ -109,10 +105,6 @@ void CMarketMinderWnd::OnSetFocus(Window*)
 LRESULT CMarketMinderWnd::OnSetFontHere(WPARAM wParam, LPARAM lParam)
 {
     OnSetFont(wParam, lParam);
-    CMMListWnd& list = GetList();
-    if (list.GetSafeHwnd()) {
-        list.SendMessage(WM_SETFONT, wParam, lParam);
-        list.UpdateRowHeight();
-    }
+    HandFontToList(GetList(), wParam, lParam);
     return 0;
 }

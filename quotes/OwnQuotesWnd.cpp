@@ -1,5 +1,7 @@
 #include "quotes/OwnQuotesWnd.h"
 
+#include "quotes/MinderFontHelperWnd.h"
+
 #include "quotes/QuoteDetailDlg.h"
 
 #include "toolkit/AcceptedDrops.h"
@@ -164,15 +166,11 @@ BOOL COwnQuotesWnd::Create(const QString& className, const QString& windowName, 
     const QString rate = GetViewRate().currency;
     if (!CFECurWnd::Create(className, windowName, style, rect, parent, id))
         return FALSE;
-    RECT client{};
-    GetClientRect(&client);
-    if (!m_header.Create(QString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, client, this, kHeaderId))
+    if (!CreateMinderHeader(*this, m_header, GetList(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, kHeaderId,
+                            kHelpContext, rate))
         return FALSE;
-    SendMessage(WM_FE_SETHELPCONTEXT, kHelpContext);
     GetDataObject().m_bViewStop = m_bViewStop != FALSE;
     GetList().SendMessage(WM_FE_SETVIEWSTOP, m_bViewStop ? 1 : 0);
-    SetViewRate(rate);
-    GetList().SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&rate));
     return TRUE;
 }
 
@@ -258,10 +256,6 @@ LRESULT COwnQuotesWnd::OnSetViewRateIfSetHere(WPARAM wParam, LPARAM lParam)
 LRESULT COwnQuotesWnd::OnSetFontHere(WPARAM wParam, LPARAM lParam)
 {
     OnSetFont(wParam, lParam);
-    COwnQuotesListWnd& list = GetList();
-    if (list.GetSafeHwnd()) {
-        list.SendMessage(WM_SETFONT, wParam, lParam);
-        list.UpdateRowHeight();
-    }
+    HandFontToList(GetList(), wParam, lParam);
     return 0;
 }
