@@ -7,8 +7,13 @@
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "toolkit/lists/SizeInfoEx.h"
+
 #include "platform/ui/ControlStyles.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/post/PrivateMessages.h"
+
+#include <algorithm>
 
 
 namespace {
@@ -19,29 +24,9 @@ const QString kMarketMinder = QStringLiteral("Market Minder");
 const QString kFirmMinder = QStringLiteral("Firm Minder");
 const QString kPane1Prefix = QStringLiteral("Pane1");
 
-StandInPage MarketMinderStandIn()
-{
-    StandInPage standIn;
-    standIn.helpContext = CPane1::kMarketMinderHelpContext;
-    standIn.newWindowCommand = 5299;
-    standIn.newWindowTextId = 129;   // "Market Minder"
-    standIn.minSize = HeaderMinSize(31);  // the first tab's 31 market columns
-    return standIn;
-}
-
-StandInPage FirmMinderStandIn()
-{
-    StandInPage standIn;
-    standIn.helpContext = CPane1::kFirmMinderHelpContext;
-    standIn.newWindowCommand = ID_WINDOW_OWNQUOTES;
-    standIn.newWindowTextId = 133;  // "Firm Minder"
-    standIn.minSize = HeaderMinSize(4);  // "Instr", "BID", "ASK", "Workstation"
-    return standIn;
-}
-
 }  // namespace
 
-CPane1::CPane1() : CFECurWnd(0), m_marketMinder(MarketMinderStandIn()), m_firmMinder(FirmMinderStandIn()) {}
+CPane1::CPane1(StreamRegistry& registry) : CFECurWnd(0), m_marketMinder(registry), m_firmMinder(registry) {}
 
 CPane1::~CPane1()
 {
@@ -57,12 +42,13 @@ BOOL CPane1::Create(const QString& className, const QString& windowName, DWORD s
     if (!m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kPane1SplitterId))
         return FALSE;
     const RECT small{0, 0, 100, 100};
+    // The fonts page reaches each tab control through its font-carrying window.
     if (m_marketMinder.Create(QString(), kMarketMinder, kRowStyle, small, &m_splitter,
                               static_cast<UINT>(m_splitter.IdFromRowCol(0, 0))))
-        GetFontRegistryEntry(kMarketMinder) = m_marketMinder.GetSafeHwnd();
+        GetFontRegistryEntry(kMarketMinder) = m_marketMinder.GetFontHelper().GetSafeHwnd();
     if (m_firmMinder.Create(QString(), kFirmMinder, kRowStyle | TCS_BOTTOM, small, &m_splitter,
                             static_cast<UINT>(m_splitter.IdFromRowCol(1, 0))))
-        GetFontRegistryEntry(kFirmMinder) = m_firmMinder.GetSafeHwnd();
+        GetFontRegistryEntry(kFirmMinder) = m_firmMinder.GetFontHelper().GetSafeHwnd();
     m_splitter.SetRowInfo(0, 200, 0);
     m_splitter.RecalcLayout();
     m_marketMinder.SendMessage(WM_FE_SETHELPCONTEXT, kMarketMinderHelpContext);
@@ -70,9 +56,21 @@ BOOL CPane1::Create(const QString& className, const QString& windowName, DWORD s
     return TRUE;
 }
 
-std::vector<CFECurWnd*> CPane1::Rows()
+std::vector<PaneRow> CPane1::Rows()
 {
-    return {&m_marketMinder, &m_firmMinder};
+    const auto row = [](Window& tabs, const CEasyDragHeaderWnd* header) {
+        PaneRow r;
+        r.window = &tabs;
+        if (!header)
+            return r;
+        header->GetMinSize(&r.minSize);
+        // Whole: every shown column beside the scroll bar.
+        const int columns = header->GetSizeInfo() ? header->GetSizeInfo()->GetTotalWidth() : 0;
+        r.width = std::max(r.minSize.cx, columns + GetSystemMetrics(SM_CXVSCROLL) + 4);
+        return r;
+    };
+    return {row(m_marketMinder, m_marketMinder.GetFirstHeader()),
+            row(m_firmMinder, &m_firmMinder.GetFirmMinderWnd().GetHeader())};
 }
 
 Window* CPane1::GetListWnd()
@@ -121,8 +119,8 @@ void CPane1::OnSize(UINT type, int cx, int cy)
 void CPane1::OnDestroy()
 {
     SavePaneRows(m_splitter, kPane1Prefix);
-    RemoveFontRegistryEntry(kMarketMinder, m_marketMinder.GetSafeHwnd());
-    RemoveFontRegistryEntry(kFirmMinder, m_firmMinder.GetSafeHwnd());
+    RemoveFontRegistryEntry(kMarketMinder, m_marketMinder.GetFontHelper().GetSafeHwnd());
+    RemoveFontRegistryEntry(kFirmMinder, m_firmMinder.GetFontHelper().GetSafeHwnd());
     SaveFont();
     CFECurWnd::OnDestroy();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "shell/panes/StandIn.h"
+#include "shell/panes/PaneLayout.h"
+
+#include "quotes/MarketMinder.h"
+#include "quotes/OwnQuotes.h"
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/FESplitter.h"
@@ -12,14 +15,13 @@ class Menu;
 
 // The left pane of the main window: the Market Minder over the Firm Minder in a two-row splitter, with their
 // row heights kept per screen width ([Res<width>] "Pane1WinNum", "Pane1-<i>") and their items in the Window
-// menu. Until the quote windows are built both rows are stand-ins that answer as the tab controls will (help
-// contexts 25 and 26, new-window commands 5299 and 5304, a header window's minimum size).
+// menu. Its minimum size is that of the Market Minder's first header and the Firm Minder's header.
 class CPane1 : public CFECurWnd {
 public:
     static constexpr int kMarketMinderHelpContext = 25;
     static constexpr int kFirmMinderHelpContext = 26;
 
-    CPane1();
+    explicit CPane1(StreamRegistry& registry = TheStreamRegistry());
     ~CPane1() override;
 
     // The toolkit window, then the splitter (id 1000) and its two rows; FALSE when either fails.
@@ -42,17 +44,18 @@ public:
     void AppendWindowMenu(Menu& windowMenu);
 
     CFESplitter& GetSplitter() { return m_splitter; }
-    CStandInWnd& GetMarketMinder() { return m_marketMinder; }
-    CStandInWnd& GetFirmMinder() { return m_firmMinder; }
+    CMarketMinder& GetMarketMinder() { return m_marketMinder; }
+    COwnQuotes& GetFirmMinder() { return m_firmMinder; }
 
 protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
 
 private:
-    std::vector<CFECurWnd*> Rows();
+    // The two tab controls with their header windows' minimum sizes.
+    std::vector<PaneRow> Rows();
 
     CFESplitter m_splitter;
-    CStandInWnd m_marketMinder;
-    CStandInWnd m_firmMinder;
+    CMarketMinder m_marketMinder;
+    COwnQuotes m_firmMinder;
 };

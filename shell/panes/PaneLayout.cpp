@@ -28,55 +28,80 @@ int ReadPaneInt(const QString& key, int defaultValue)
     return ReadUserProfileInt(PaneResSection().toLatin1().constData(), key.toLatin1().constData(), defaultValue);
 }
 
+std::vector<PaneRow> DescribePaneRows(const std::vector<CFECurWnd*>& rows)
+{
+    std::vector<PaneRow> described;
+    for (CFECurWnd* row : rows) {
+        PaneRow r;
+        r.window = row;
+        row->GetMinSize(&r.minSize);
+        r.width = r.minSize.cx;
+        if (const auto* standIn = dynamic_cast<const CStandInWnd*>(row); standIn && standIn->GetSafeHwnd())
+            r.width = std::max(r.width, standIn->GetTextWidth());
+        described.push_back(r);
+    }
+    return described;
+}
+
 std::vector<int> ShowPaneRows(const std::vector<CFECurWnd*>& rows)
 {
+    return ShowPaneRows(DescribePaneRows(rows));
+}
+
+std::vector<int> ShowPaneRows(const std::vector<PaneRow>& rows)
+{
     std::vector<int> minimums;
-    for (CFECurWnd* row : rows) {
-        if (!row->GetSafeHwnd())
+    for (const PaneRow& row : rows) {
+        if (!row.window->GetSafeHwnd())
             continue;
-        row->ShowWindow(SW_SHOW);
-        SIZE size{0, 0};
-        row->GetMinSize(&size);
-        minimums.push_back(size.cy);
+        row.window->ShowWindow(SW_SHOW);
+        minimums.push_back(row.minSize.cy);
     }
     return minimums;
 }
 
 SIZE LargestMinSize(const std::vector<CFECurWnd*>& rows)
 {
+    return LargestMinSize(DescribePaneRows(rows));
+}
+
+SIZE LargestMinSize(const std::vector<PaneRow>& rows)
+{
     SIZE largest{0, 0};
-    for (CFECurWnd* row : rows) {
-        SIZE size{0, 0};
-        row->GetMinSize(&size);
-        largest.cx = std::max(largest.cx, size.cx);
-        largest.cy = std::max(largest.cy, size.cy);
+    for (const PaneRow& row : rows) {
+        largest.cx = std::max(largest.cx, row.minSize.cx);
+        largest.cy = std::max(largest.cy, row.minSize.cy);
     }
     return largest;
 }
 
 int RowsWidth(const std::vector<CFECurWnd*>& rows)
 {
+    return RowsWidth(DescribePaneRows(rows));
+}
+
+int RowsWidth(const std::vector<PaneRow>& rows)
+{
     int widest = 0;
-    for (CFECurWnd* row : rows) {
-        SIZE size{0, 0};
-        row->GetMinSize(&size);
-        int width = size.cx;
-        if (const auto* standIn = dynamic_cast<const CStandInWnd*>(row); standIn && standIn->GetSafeHwnd())
-            width = std::max(width, standIn->GetTextWidth());
-        widest = std::max(widest, width);
-    }
+    for (const PaneRow& row : rows)
+        widest = std::max(widest, row.width);
     return widest;
 }
 
 void PlacePaneRows(SplitterWnd& splitter, const std::vector<CFECurWnd*>& rows, int cx, int cy)
 {
+    PlacePaneRows(splitter, DescribePaneRows(rows), cx, cy);
+}
+
+void PlacePaneRows(SplitterWnd& splitter, const std::vector<PaneRow>& rows, int cx, int cy)
+{
     if (splitter.GetSafeHwnd()) {
         splitter.MoveWindow(-2, -2, cx + 4, cy + 4);
         return;
     }
-    for (CFECurWnd* row : rows)
-        if (row->GetSafeHwnd())
-            row->MoveWindow(0, 0, cx, cy);
+    for (const PaneRow& row : rows)
+        if (row.window->GetSafeHwnd())
+            row.window->MoveWindow(0, 0, cx, cy);
 }
 
 void SavePaneRows(const SplitterWnd& splitter, const QString& prefix)

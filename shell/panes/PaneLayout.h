@@ -16,6 +16,15 @@ class Window;
 // [Res<primary screen width>] ("<prefix>WinNum" rows, "<prefix>-<i>" the height of row i), the primary
 // screen's size, the minimum size a header window of so many columns reports, and Window-menu items.
 
+// A row of a side pane: its window, the minimum size it reports and the width it needs to show itself whole.
+struct PaneRow {
+    Window* window = nullptr;
+    SIZE minSize{0, 0};
+    int width = 0;
+};
+// The rows of toolkit windows: each one's own minimum size; a stand-in's line as its width.
+std::vector<PaneRow> DescribePaneRows(const std::vector<CFECurWnd*>& rows);
+
 // "Res" followed by the primary screen's width ("Res1280").
 QString PaneResSection();
 SIZE PrimaryScreenSize();
@@ -29,13 +38,17 @@ void SavePaneRows(const SplitterWnd& splitter, const QString& prefix);
 void ArrangePaneRows(SplitterWnd& splitter, const QString& prefix, const std::vector<int>& minimumHeights);
 // The rows of the left and right panes: each row that has a window is shown; their minimum heights.
 std::vector<int> ShowPaneRows(const std::vector<CFECurWnd*>& rows);
+std::vector<int> ShowPaneRows(const std::vector<PaneRow>& rows);
 // The larger width and height of the rows' minimum sizes.
 SIZE LargestMinSize(const std::vector<CFECurWnd*>& rows);
+SIZE LargestMinSize(const std::vector<PaneRow>& rows);
 // The width the widest row needs to show itself whole: a stand-in's line, else the row's minimum width.
 int RowsWidth(const std::vector<CFECurWnd*>& rows);
+int RowsWidth(const std::vector<PaneRow>& rows);
 // WM_SIZE of the left and right panes: the splitter at (-2, -2), 4 pixels larger, so that its outer border
 // lies outside the pane; without a splitter every row takes the whole client area.
 void PlacePaneRows(SplitterWnd& splitter, const std::vector<CFECurWnd*>& rows, int cx, int cy);
+void PlacePaneRows(SplitterWnd& splitter, const std::vector<PaneRow>& rows, int cx, int cy);
 // What a header window of that many columns reports as its minimum size (a scroll bar and five pixels per
 // column wide, two header rows high): the rows of the panes that are not built yet report it.
 SIZE HeaderMinSize(int columns);

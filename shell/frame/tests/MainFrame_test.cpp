@@ -301,9 +301,10 @@ TEST_F(MainFrameTest, ThePanesStartAtTheWidthsStoredForThisScreen)
 // that no row's line is cut.
 TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
 {
-    // A desktop as wide as a trader's: the order pages below need their width beside the side panes.
+    // A desktop as wide as a trader's: the order pages below need their width beside the side panes, and the
+    // left pane the minders' columns.
     WriteProfile(QStringLiteral("[Placement]\nMainFrame=44,0,1,-1,-1,-1,-1,0,0,%1,%2,\n")
-                     .arg(std::max(GetSystemMetrics(SM_CXSCREEN), 1280))
+                     .arg(std::max(GetSystemMetrics(SM_CXSCREEN), 1440))
                      .arg(GetSystemMetrics(SM_CYSCREEN))
                      .toUtf8());
     SetMainFramePaneFactory(nullptr);
@@ -314,8 +315,8 @@ TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
     auto* right = dynamic_cast<CPane3*>(frame->GetPane(2));
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
-    for (CStandInWnd* row : std::initializer_list<CStandInWnd*>{&left->GetMarketMinder(), &left->GetFirmMinder(),
-                                                                &right->GetPendingTrades(),
+    EXPECT_GE(left->GetClientRect().Width(), left->GetFirstRunWidth()) << "the minders' headers";
+    for (CStandInWnd* row : std::initializer_list<CStandInWnd*>{&right->GetPendingTrades(),
                                                                 &right->GetConfirmedTrades(), &right->GetCalls()}) {
         const RECT client = row->GetClientRect();
         EXPECT_GE(client.Width(), row->GetTextWidth() - 2 * CStandInWnd::kTextMargin) << row->GetText().toStdString();

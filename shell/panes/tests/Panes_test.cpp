@@ -29,6 +29,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/post/PrivateMessages.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -121,7 +122,9 @@ TEST_F(Panes, TheLeftAndRightPanesTakeStoredHeightsOnlyWhenTheStoredRowCountMatc
         }
         for (std::size_t i = 0; i < c.heights.size(); ++i)
             EXPECT_EQ(RowHeight(*splitter, static_cast<int>(i)), c.heights[i]) << c.what << " row " << i;
-        EXPECT_TRUE((c.right ? right.GetCalls() : left.GetFirmMinder()).IsWindowVisible()) << c.what;
+        const Window* last = c.right ? static_cast<const Window*>(&right.GetCalls())
+                                     : static_cast<const Window*>(&left.GetFirmMinder());
+        EXPECT_TRUE(last->IsWindowVisible()) << c.what;
     }
 }
 
@@ -467,8 +470,14 @@ TEST_F(Panes, MinimumSizesComeFromTheRowsAndTheStrips)
     CreatePane(right);
     SIZE size{};
     left.GetMinSize(&size);
-    EXPECT_EQ(size.cx, HeaderMinSize(31).cx) << "the Market Minder's 31 columns are the wider";
-    EXPECT_EQ(size.cy, HeaderMinSize(31).cy);
+    SIZE market{};
+    SIZE firm{};
+    ASSERT_NE(left.GetMarketMinder().GetFirstHeader(), nullptr);
+    left.GetMarketMinder().GetFirstHeader()->GetMinSize(&market);
+    left.GetFirmMinder().GetFirmMinderWnd().GetHeader().GetMinSize(&firm);
+    EXPECT_GT(market.cx, 0);
+    EXPECT_EQ(size.cx, std::max(market.cx, firm.cx)) << "the first tab's header and the Firm Minder's";
+    EXPECT_EQ(size.cy, std::max(market.cy, firm.cy));
     right.GetMinSize(&size);
     EXPECT_EQ(size.cx, HeaderMinSize(2).cx);
     middle.GetMinSize(&size);
@@ -490,7 +499,9 @@ TEST_F(Panes, TheRowsAreInTheFontRegistryUnderTheirNamesWhileThePanesLiveAndLeav
         CPane3 right;
         CreatePane(left);
         CreatePane(right);
-        const std::vector<Hwnd> rows = {left.GetMarketMinder().GetSafeHwnd(), left.GetFirmMinder().GetSafeHwnd(),
+        // The minders' font-carrying windows.
+        const std::vector<Hwnd> rows = {left.GetMarketMinder().GetFontHelper().GetSafeHwnd(),
+                                        left.GetFirmMinder().GetFontHelper().GetSafeHwnd(),
                                         right.GetPendingTrades().GetSafeHwnd(), right.GetConfirmedTrades().GetSafeHwnd(),
                                         right.GetCalls().GetSafeHwnd()};
         for (std::size_t i = 0; i < names.size(); ++i)
@@ -537,7 +548,9 @@ TEST_F(Panes, ThreePanesSideBySide)
     middle.Arrange();
     right.Arrange();
     EXPECT_TRUE(left.GetMarketMinder().IsWindowVisible());
-    EXPECT_EQ(left.GetMarketMinder().GetText(), QStringLiteral("Market Minder is not built yet"));
+    EXPECT_TRUE(left.GetFirmMinder().IsWindowVisible());
+    EXPECT_EQ(left.GetMarketMinder().GetItemCount(), 4) << "four lists without settings";
+    EXPECT_EQ(left.GetFirmMinder().GetItemCount(), 3) << "three firms without settings";
     EXPECT_TRUE(middle.GetUpperStrip().IsWindowVisible());
     EXPECT_TRUE(middle.GetLowerStrip().IsWindowVisible());
     EXPECT_GT(middle.GetUpperStrip().GetItemCount(), 0) << "the upper row's tabs";
