@@ -1,6 +1,7 @@
 #include "orders/QuoteDlg.h"
 
 #include "orders/NamedBox.h"
+#include "orders/OrderFormParts.h"
 #include "orders/OrderHelpers.h"
 #include "orders/OrderPictures.h"
 #include "orders/PortfolioDlg.h"
@@ -28,18 +29,13 @@
 #include "tables/IssuePrice.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
+#include "tables/ValueText.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr std::uint32_t kQuoteHvn = 0x4;
-constexpr std::uint32_t kQuoteAuction = 0x100;
-constexpr std::uint32_t kQuoteCcp = 0x800;
-constexpr std::uint32_t kQuoteQdz = 0x20000;
-constexpr std::uint32_t kQuoteKvz = 0x40000;
-constexpr std::uint32_t kQuoteBook = 0x10000000;
 // WM_FE_CONTROLCMD: the own-order tables open again.
 constexpr WPARAM kQuoteReopenOwnOrders = 31;
 // The control that exists only in other templates: enabled while either side is bound.
@@ -51,8 +47,6 @@ constexpr int kQuoteBidGroup[] = {1047, 1206, 1767, 5031, 5040, 5041, 5042, 5043
                                   5051, 5052, 5053, 5054, 5070, 5087, 5664, 5669, 5674};
 constexpr int kQuoteAskGroup[] = {1036, 1046, 1205, 1769, 5017, 5019, 5020, 5021, 5022, 5023, 5024, 5027, 5028,
                                   5029, 5030, 5039, 5055, 5069, 5085, 5126, 5663, 5675};
-
-bool QuoteIsOrderBook(std::uint32_t flags) { return (flags & kQuoteBook) && (flags & kQuoteCcp); }
 
 template <std::size_t N>
 bool QuoteGroupHas(const int (&group)[N], int id)
@@ -90,7 +84,7 @@ CQuoteDlg::Side::Side(int kind, StreamRegistry& registry)
 }
 
 CQuoteDlg::CQuoteDlg(CFEDataObject* instruments, UINT templateId, StreamRegistry& registry)
-    : CFECurDlg(FE_DROPTARGET, templateId),
+    : COrderFormDlg(FE_DROPTARGET, templateId, IDC_QU_DELETE_ASK),
       m_bid(kQuoteSingleBid, registry),
       m_ask(kQuoteSingleAsk, registry),
       m_registry(registry),
@@ -106,14 +100,7 @@ CQuoteDlg::CQuoteDlg(CFEDataObject* instruments, UINT templateId, StreamRegistry
     MapQuoteMessages();
 }
 
-CQuoteDlg::~CQuoteDlg()
-{
-    for (const Hwnd h : m_portfolios)
-        if (Window* w = Window::FromHandle(h))
-            w->DestroyWindow();
-    if (GetSafeHwnd())
-        DestroyWindow();
-}
+CQuoteDlg::~CQuoteDlg() { DestroyForm(); }
 
 void CQuoteDlg::MapQuoteMessages()
 {
@@ -216,47 +203,25 @@ BOOL CQuoteDlg::OnInitDialog()
 
 void CQuoteDlg::LoadBitmaps()
 {
-    const UINT pictures[5] = {kOrderPictureUp, kOrderPictureDown, kOrderPictureFavourites, kOrderPictureOwnOrders,
-                              kOrderPicturePortfolio};
-    for (int i = 0; i < 5; ++i)
-        m_bitmaps[i].LoadFromImage(OrderButtonPicture(pictures[i]));
-    const struct {
-        int id;
-        int bitmap;
-    } buttons[] = {{IDC_QU_BID_BEST, 0},
-                   {IDC_QU_ASK_BEST, 1},
-                   {IDC_QU_FAVOURITE_INSTRUMENTS, 2},
-                   {IDC_QU_ASK_FAVOURITE_CUSTOMERS, 2},
-                   {IDC_QU_BID_FAVOURITE_CUSTOMERS, 2},
-                   {IDC_QU_BID_OWN_ORDERS, 3},
-                   {IDC_QU_ASK_OWN_ORDERS, 3},
-                   {IDC_QU_PORTFOLIO, 4}};
-    for (const auto& b : buttons)
-        if (Window* button = GetDlgItem(b.id))
-            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_bitmaps[b.bitmap]));
-}
-
-bool CQuoteDlg::LookupInstrument(CIssuesWideItem& issue) const
-{
-    issue = CIssuesWideItem(m_strIssue);
-    if (m_strIssue.isEmpty()) {
-        issue.Clear(1);
-        return false;
-    }
-    return LookupIssue(issue);
+    SetButtonPictures(m_bitmaps,
+                      {kOrderPictureUp, kOrderPictureDown, kOrderPictureFavourites, kOrderPictureOwnOrders,
+                       kOrderPicturePortfolio},
+                      {{IDC_QU_BID_BEST, 0},
+                       {IDC_QU_ASK_BEST, 1},
+                       {IDC_QU_FAVOURITE_INSTRUMENTS, 2},
+                       {IDC_QU_ASK_FAVOURITE_CUSTOMERS, 2},
+                       {IDC_QU_BID_FAVOURITE_CUSTOMERS, 2},
+                       {IDC_QU_BID_OWN_ORDERS, 3},
+                       {IDC_QU_ASK_OWN_ORDERS, 3},
+                       {IDC_QU_PORTFOLIO, 4}});
 }
 
 // --- data exchange
 
 void CQuoteDlg::DoDataExchange(DataExchange* dx)
 {
-    // A failed field ends the pass early: the guard is released on every path.
-    struct Guard {
-        bool& flag;
-        bool was;
-        ~Guard() { flag = was; }
-    } guard{m_bExchanging, m_bExchanging};
-    m_bExchanging = true;
+    // A failed field ends the pass early: the scope restores the flag on every path.
+    const ExchangingScope scope(m_bExchanging);
     const bool save = dx->m_bSaveAndValidate;
     // The combo's choice becomes the instrument only when it is applied (timer 256).
     if (!save)
@@ -281,42 +246,14 @@ void CQuoteDlg::DoDataExchange(DataExchange* dx)
             else
                 ExchangeIssuePrice(text, order.price, kBcdPrice, m_strIssue, false);
         }
-        const auto exchangeQuantity = [&](CBcdEdit& edit, std::uint8_t* value) {
-            QString q;
-            if (!save && !IsBcdZero(value, kBcdQuantity))
-                side->model.OrderBcdTextConvert(q, value, kBcdQuantity, m_strIssue, kOrderTextLoad);
-            DDX_BcdEdit(dx, edit, q);
-            if (save && !side->model.OrderBcdTextConvert(q, value, kBcdQuantity, m_strIssue, kOrderTextSave))
-                SetBcdZero(value, kBcdQuantity);
-        };
-        exchangeQuantity(side->qtyEdit, order.qty);
-        exchangeQuantity(side->reserveEdit, order.res_qty);
+        ExchangeOrderQuantity(dx, side->qtyEdit, order.qty, m_strIssue);
+        ExchangeOrderQuantity(dx, side->reserveEdit, order.res_qty, m_strIssue);
         DDX_DataKeyCombo(dx, ids.payCondition, order.paycond);
         DDX_CBString(dx, ids.reg, order.delivery_text);
         DDX_CBString(dx, ids.memo, order.memo);
         ExchangeNamedBox(dx, ids.named, m_strIssue, order.visible);
-        if (save) {
-            if (const DropListEntry* entry = side->duration.GetSelectedEntry()) {
-                order.leave = entry->value;
-                order.e_s = entry->evening;
-            }
-        } else if (side->duration.Combo().GetSafeHwnd()) {
-            side->duration.Combo().SetCurSel(side->duration.Find(order.leave, order.e_s != 0 ? 1 : 0));
-        }
+        ExchangeOrderDuration(dx, side->duration, order, DurationMiss::ClearSelection);
     }
-}
-
-bool CQuoteDlg::SaveControls()
-{
-    if (!GetSafeHwnd())
-        return false;
-    return UpdateData(TRUE) != FALSE;
-}
-
-void CQuoteDlg::LoadControls()
-{
-    if (GetSafeHwnd())
-        UpdateData(FALSE);
 }
 
 // --- the dialog's operations
@@ -354,13 +291,7 @@ void CQuoteDlg::ResetQuoteDialog()
         side->errorColour = false;
         side->recordId = 0;
         side->recordIdSet = false;
-        CMyQuoteDataObject& own = side->model.OwnOrders();
-        own.Close();
-        {
-            const TableLock lock = own.LockRows();
-            own.m_strIssue.clear();
-        }
-        side->model.m_strIssue.clear();
+        CloseOwnOrders(side->model);
         if (side->duration.Combo().GetSafeHwnd()) {
             side->duration.m_strIssueName.clear();
             side->duration.Rebuild();
@@ -373,14 +304,6 @@ void CQuoteDlg::ResetQuoteDialog()
     m_load = LoadRequest();
     EnableControl(IDC_QU_BID_NAMED, false);
     EnableControl(IDC_QU_ASK_NAMED, false);
-}
-
-void CQuoteDlg::EnableControl(int id, bool enable)
-{
-    if (!GetSafeHwnd())
-        return;
-    if (Window* control = GetDlgItem(id))
-        control->EnableWindow(enable ? TRUE : FALSE);
 }
 
 void CQuoteDlg::EnableQuoteControls(bool chosen)
@@ -422,12 +345,8 @@ void CQuoteDlg::NormaliseQuotePrices()
         return;
     for (Side* side : {&m_bid, &m_ask}) {
         std::uint8_t* price = side->model.m_order.price;
-        if (IsBcdZero(price, kBcdPrice))
-            continue;
-        QString text;
-        FormatIssuePriceText(kBcdPrice, price, text, issue);
-        if (!text.isEmpty())
-            BcdFromTextA(price, kBcdPrice, text.remove(QLatin1Char(',')).toLatin1().constData());
+        if (!IsBcdZero(price, kBcdPrice))
+            RoundPriceToIssue(price, issue);
     }
 }
 
@@ -450,7 +369,7 @@ void CQuoteDlg::RefreshQuoteDialog()
 {
     CIssuesWideItem issue;
     const bool known = LookupInstrument(issue);
-    m_bOrderBookMode = known && QuoteIsOrderBook(issue.type);
+    m_bOrderBookMode = known && IsOrderBookIssue(issue.type);
     if (m_bOrderBookMode) {
         m_bid.model.m_order.delivery_text = QStringLiteral("C");
         m_ask.model.m_order.delivery_text = QStringLiteral("C");
@@ -482,18 +401,8 @@ void CQuoteDlg::FillRegDaysCombo(ComboBox& combo)
     CIssuesWideItem issue;
     const std::uint32_t flags = LookupInstrument(issue) ? issue.type : 0;
     combo.ResetContent();
-    combo.AddString(QStringLiteral(" "));
-    if (CUserClearingDataObject* clearing = g_pUserClearingDataObject) {
-        const TableLock lock = clearing->LockRows();
-        for (int row = 0; clearing->SelectItem(row); ++row) {
-            const QString name = clearing->Current().item_name;
-            const std::uint32_t regime = SettlRegimeToFlag(name);
-            if ((flags & regime) == regime && !name.isEmpty())
-                combo.AddString(name.left(1));
-        }
-    }
-    for (int n = 0; n <= 10; ++n)
-        combo.AddString(QString::number(n));
+    for (const QString& item : RegimeListItems(flags, false))
+        combo.AddString(item);
 }
 
 QString CQuoteDlg::DefaultCustomerOf(const CIssuesWideItem& issue) const
@@ -526,7 +435,7 @@ void CQuoteDlg::ApplySideDefaults(Side& side, const CIssuesWideItem& issue, bool
     if (side.customer.isEmpty())
         side.customer = !order.settl_pair.isEmpty() || !known ? order.settl_pair : DefaultCustomerOf(issue);
     if (order.paycond.isEmpty())
-        order.paycond = QString(QChar::fromLatin1(DefaultPayCondition()));
+        order.paycond = DefaultPayConditionText();
     if (order.delivery_text.isEmpty() && known)
         order.delivery_text = DefaultRegDays(issue);
 }
@@ -598,24 +507,12 @@ void CQuoteDlg::ApplyCurrencyPayCondition(const CIssuesWideItem& issue)
 
 void CQuoteDlg::SetPriceDigitLimits(const CIssuesWideItem& issue)
 {
-    int integers = issue.prec < 2 ? GetPricePrecision() : issue.prec;
-    if (integers <= 0)
-        integers = -1;
-    const int fractions = issue.frac < 0 ? -1 : issue.frac;
-    m_bid.priceEdit.SetDigitLimits(integers, fractions);
-    m_ask.priceEdit.SetDigitLimits(integers, fractions);
+    SetIssueDigitLimits(issue, {&m_bid.priceEdit, &m_ask.priceEdit});
 }
 
 void CQuoteDlg::SelectDefaultDuration(Side& side)
 {
-    CDurationDropList& list = side.duration;
-    list.m_strIssueName = m_strIssue;
-    list.Rebuild();
-    list.SelectDefault();
-    if (const DropListEntry* entry = list.GetSelectedEntry()) {
-        side.model.m_order.leave = entry->value;
-        side.model.m_order.e_s = entry->evening;
-    }
+    ::SelectDefaultDuration(side.duration, m_strIssue, side.model.m_order);
 }
 
 void CQuoteDlg::EnableNamedBoxes(int kind)
@@ -629,19 +526,13 @@ void CQuoteDlg::EnableNamedBoxes(int kind)
 void CQuoteDlg::ApplyInstrumentDefaults(const CIssuesWideItem& issue, bool known)
 {
     if (known) {
-        const QString currency = QuoteIsOrderBook(issue.type) ? QString() : issue.settl_currency;
         for (Side* side : {&m_bid, &m_ask}) {
-            if (side->pairs.CurrencyFilter() != currency)
-                side->pairs.SetCurrency(currency);
-            side->pairs.SetWatchedIssue(m_strIssue);
-            side->model.m_order.paycond = QString(QChar::fromLatin1(DefaultPayCondition()));
+            WatchIssuePairs(side->pairs, issue, m_strIssue);
+            side->model.m_order.paycond = DefaultPayConditionText();
             side->model.m_order.delivery_text = DefaultRegDays(issue);
         }
         if (issue.issue_type == 1 || issue.issue_type == 4) {
-            if (issue.type & kQuoteQdz)
-                m_bid.model.m_order.delivery_text = QStringLiteral("M");
-            else if (issue.type & kQuoteKvz)
-                m_bid.model.m_order.delivery_text = QStringLiteral("R");
+            ApplyBondRegimeLetter(issue.type, m_bid.model.m_order.delivery_text);
             ApplyCurrencyPayCondition(issue);
         }
         SetPriceDigitLimits(issue);
@@ -655,20 +546,15 @@ void CQuoteDlg::ApplyInstrumentDefaults(const CIssuesWideItem& issue, bool known
     m_load.fromCombo = true;
     m_load.bid = true;
     m_load.ask = true;
-    EnableControl(IDC_QU_PORTFOLIO, known && ((issue.type & kQuoteHvn) || (issue.type & (kQuoteBook | kQuoteCcp | kQuoteAuction))));
+    EnableControl(IDC_QU_PORTFOLIO, known && PortfolioAllowed(issue.type));
     EnableNamedBoxes(HiddenOrderKind(m_strIssue));
 }
 
 void CQuoteDlg::ApplyQuoteInstrument()
 {
     QString name;
-    if (GetSafeHwnd()) {
-        DataExchange dx(this, TRUE);
-        const bool was = m_bExchanging;
-        m_bExchanging = true;
-        DDX_DataKeyCombo(&dx, IDC_QU_INSTRUMENT, name);
-        m_bExchanging = was;
-    }
+    if (GetSafeHwnd())
+        name = ReadInstrumentCombo(IDC_QU_INSTRUMENT, name);
     if (name == m_strIssue)
         return;
     ++m_nApplied;
@@ -697,28 +583,6 @@ void CQuoteDlg::OnClearSide(bool bid)
     LoadControls();
 }
 
-void CQuoteDlg::GetMinSize(SIZE* size)
-{
-    *size = SIZE{0, 0};
-    Window* button = GetSafeHwnd() ? GetDlgItem(IDC_QU_DELETE_ASK) : nullptr;
-    if (!button)
-        return;
-    RECT r;
-    button->GetWindowRect(&r);
-    ScreenToClient(&r);
-    *size = SIZE{r.right, r.bottom};
-}
-
-const AcceptedDrop* CQuoteDlg::GetAcceptedDrops() { return kIssueTradeQuoteDrops; }
-
-int CQuoteDlg::GetOpenPortfolioCount() const
-{
-    int open = 0;
-    for (const Hwnd h : m_portfolios)
-        open += Window::FromHandle(h) != nullptr;
-    return open;
-}
-
 // --- handlers
 
 void CQuoteDlg::OnOK()
@@ -733,18 +597,10 @@ void CQuoteDlg::OnCancel()
     LoadControls();
 }
 
-BOOL CQuoteDlg::PreTranslateMessage(MSG* msg)
-{
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
-        return TRUE;
-    return CFECurDlg::PreTranslateMessage(msg);
-}
-
 void CQuoteDlg::OnTimer(UINT_PTR id)
 {
     if (id == kQuoteInstrumentTimer) {
-        KillTimer(id);
-        m_nInstrumentTimer = 0;
+        StopInstrumentTimer(id);
         ApplyQuoteInstrument();
         return;
     }
@@ -753,10 +609,8 @@ void CQuoteDlg::OnTimer(UINT_PTR id)
 
 const Brush* CQuoteDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
 {
-    const Brush* brush = CFECurDlg::OnCtlColor(dc, control, ctlColor);
+    const Brush* brush = COrderFormDlg::OnCtlColor(dc, control, ctlColor);
     const int id = control ? control->GetDlgCtrlID() : 0;
-    if (ctlColor == CTLCOLOR_STATIC)
-        dc->SetBkMode(TRANSPARENT);
     if ((id == IDC_QU_BID_STATUS && m_bid.errorColour) || (id == IDC_QU_ASK_STATUS && m_ask.errorColour))
         dc->SetTextColor(RGB(127, 0, 0));
     return brush;
@@ -779,9 +633,7 @@ int CQuoteDlg::FocusedSide()
 
 void CQuoteDlg::OnInstrumentSelected()
 {
-    if (m_nInstrumentTimer)
-        KillTimer(m_nInstrumentTimer);
-    m_nInstrumentTimer = SetTimer(kQuoteInstrumentTimer, kQuoteInstrumentDelay);
+    StartInstrumentTimer(kQuoteInstrumentTimer, kQuoteInstrumentDelay);
 }
 
 void CQuoteDlg::OnCustomerSelected(bool bid)
@@ -809,17 +661,11 @@ void CQuoteDlg::OnStepCommand(UINT id)
     SaveControls();
     CIssuesWideItem issue;
     const bool known = LookupInstrument(issue);
-    const int precision = !known || issue.prec < 2 ? GetPricePrecision() : issue.prec;
     for (Side* side : {&m_bid, &m_ask}) {
         const QuoteSideIds& ids = QuoteIdsOf(side->IsBid());
-        for (int i = 0; i < 6; ++i) {
-            if (ids.steps[i] != static_cast<int>(id))
-                continue;
-            std::uint8_t* price = side->model.m_order.price;
-            if (IsBcdZero(price, kBcdPrice))
-                BcdFromTextA(price, kBcdPrice, "0");
-            StepPrice(price, precision, known ? issue.frac : -1, kQuoteStepCounts[i]);
-        }
+        for (int i = 0; i < 6; ++i)
+            if (ids.steps[i] == static_cast<int>(id))
+                StepIssuePrice(side->model.m_order.price, issue, known, kQuoteStepCounts[i]);
     }
     RefreshQuoteDialog();
     LoadControls();
@@ -853,14 +699,8 @@ void CQuoteDlg::OnPriceLostFocus()
     LoadControls();
 }
 
-void CQuoteDlg::OnEditLostFocus()
-{
-    if (m_bExchanging)
-        return;
-    SaveControls();
-    RefreshQuoteDialog();
-    LoadControls();
-}
+// A quantity or reserve left: refreshed as a changed selection is.
+void CQuoteDlg::OnEditLostFocus() { OnRefreshingSelection(); }
 
 LRESULT CQuoteDlg::OnControlCommand(WPARAM command, LPARAM)
 {
@@ -1008,16 +848,8 @@ void CQuoteDlg::OnPortfolio()
     if (!button)
         return;
     SaveControls();
-    RECT r;
-    button->GetWindowRect(&r);
-    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    auto* portfolio = new CQUPortfolioDlg(centre, m_bid.customer, m_ask.customer, m_strIssue, m_registry);
-    if (!portfolio->Create(IDD_QU_PORTFOLIO, this)) {
-        delete portfolio;
-        return;
-    }
-    portfolio->ShowWindow(SW_SHOWNORMAL);
-    m_portfolios.push_back(portfolio->GetSafeHwnd());
+    OpenPortfolio(new CQUPortfolioDlg(ControlCentre(*button), m_bid.customer, m_ask.customer, m_strIssue, m_registry),
+                  IDD_QU_PORTFOLIO);
 }
 
 // --- favourites
@@ -1037,12 +869,7 @@ void CQuoteDlg::OnFavouriteInstrument(UINT id)
 
 void CQuoteDlg::OnFavouriteInstrumentDialog()
 {
-    Window* focus = Window::GetFocus();
-    m_hSavedFocus = focus ? focus->GetSafeHwnd() : Hwnd{};
-    QString chosen;
-    if (GetShellServices().RunFavorites(1, this, &chosen))
-        SelectFavouriteInstrument(chosen);
-    RestoreFocus();
+    RunFavourites(1, m_hSavedFocus, [this](const QString& chosen) { SelectFavouriteInstrument(chosen); });
 }
 
 void CQuoteDlg::TakeFavouriteCustomer(bool bid, const QString& customer)
@@ -1057,12 +884,7 @@ void CQuoteDlg::TakeFavouriteCustomer(bool bid, const QString& customer)
 
 void CQuoteDlg::OnFavouriteCustomerDialog(bool bid)
 {
-    Window* focus = Window::GetFocus();
-    m_hSavedFocus = focus ? focus->GetSafeHwnd() : Hwnd{};
-    QString chosen;
-    if (GetShellServices().RunFavorites(0, this, &chosen))
-        TakeFavouriteCustomer(bid, chosen);
-    RestoreFocus();
+    RunFavourites(0, m_hSavedFocus, [this, bid](const QString& chosen) { TakeFavouriteCustomer(bid, chosen); });
 }
 
 void CQuoteDlg::OnFavouriteCustomer(UINT id)

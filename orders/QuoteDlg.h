@@ -10,6 +10,7 @@
 // instrument list. Records dropped on the dialog fill it (QuoteDlgPrefill.cpp); an own-order id a
 // record names binds its side only when the side's own-order table holds that order.
 #include "orders/DurationDropList.h"
+#include "orders/OrderFormDlg.h"
 #include "orders/OrderListWnd.h"
 #include "orders/OrderSendGuard.h"
 #include "orders/StockOrderCompose.h"
@@ -20,9 +21,7 @@
 #include "toolkit/controls/DataKeyCombo.h"
 #include "toolkit/controls/FUAutoCompleteCBEx.h"
 #include "toolkit/controls/IssueDataKeyCombo.h"
-#include "toolkit/dialogs/FECurDlg.h"
 
-#include "platform/ui/AccelTable.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/GdiObjects.h"
 #include "tables/IssuesWideItem.h"
@@ -35,7 +34,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 class CDataDriver;
 class CPopUpWarning;
@@ -54,7 +52,7 @@ struct QuoteSideIds {
 extern const QuoteSideIds kQuoteBidIds;
 extern const QuoteSideIds kQuoteAskIds;
 
-class CQuoteDlg : public CFECurDlg {
+class CQuoteDlg : public COrderFormDlg {
 public:
     // The ask side's own-order pop-up.
     class AQuoteList : public CAskOrderListWnd {
@@ -148,26 +146,18 @@ public:
     // The values a side's message is built from.
     StockOrderForm MakeSideForm(bool bid, const CIssuesWideItem& issue);
 
-    void GetMinSize(SIZE* size) override;
-    const AcceptedDrop* GetAcceptedDrops() override;
     int OnDataDropped(CDataDriver* records, int x, int y) override;
     QString QuerySettingsKey() override { return QStringLiteral("CQuoteDlg"); }
 
-    // The instrument record of m_strIssue; false (item cleared, name kept) without one.
-    bool LookupInstrument(CIssuesWideItem& issue) const;
     Side& GetSide(bool bid) { return bid ? m_bid : m_ask; }
     CQuoteBidSnoopy& GetBidBookWatcher() { return m_bidBook; }
     CQuoteAskSnoopy& GetAskBookWatcher() { return m_askBook; }
     CBidOrderListWnd& GetBidOrderList() { return m_bidList; }
     AQuoteList& GetAskOrderList() { return m_askList; }
-    const AccelTable& GetEntryKeys() const { return m_accel; }
     const LoadRequest& GetLoadRequest() const { return m_load; }
     // How often an instrument was applied (the debounce shows in it).
     int GetAppliedInstrumentCount() const { return m_nApplied; }
-    // The portfolio windows this dialog opened and that are still open.
-    int GetOpenPortfolioCount() const;
 
-    QString m_strIssue;
     QString m_strDescription;
     bool m_bOrderBookMode = false;
     // The text of the last failure (one per dialog) and the side a transaction is for.
@@ -179,7 +169,6 @@ protected:
     void DoDataExchange(DataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnTimer(UINT_PTR id) override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
     BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
@@ -187,16 +176,11 @@ protected:
     // Nothing: each side's failure is already in its status line and the collector.
     void OnTransactionFailed() override;
 
-    // Save exchange, then the dialog's own writes guarded.
-    bool SaveControls();
-    void LoadControls();
     // The side of the focused control: 1 bid, 2 ask, 0 neither.
     int FocusedSide();
 
     Side m_bid;
     Side m_ask;
-    // Active while the dialog writes its controls itself: the edit handlers then do nothing.
-    bool m_bExchanging = true;
 
 private:
     void MapQuoteMessages();
@@ -208,7 +192,6 @@ private:
     // The collector's text in one warning box when [DialogWarning] ShowPopUpWarning asks for it.
     void ShowCollectedWarnings(CPopUpWarning& warning);
     void LoadBitmaps();
-    void EnableControl(int id, bool enable);
     void ClearSideForm(Side& side);
     void ClearSideFound(Side& side);
     // The side loaded from its own orders (LoadSides steps 1 to 3).
@@ -266,11 +249,8 @@ private:
     CBidOrderListWnd m_bidList;
     AQuoteList m_askList;
     LoadRequest m_load;
-    AccelTable m_accel;
     Bitmap m_bitmaps[5];
     Font m_priceFont;
     Hwnd m_hSavedFocus;
-    UINT_PTR m_nInstrumentTimer = 0;
     int m_nApplied = 0;
-    std::vector<Hwnd> m_portfolios;
 };

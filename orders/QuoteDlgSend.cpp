@@ -6,6 +6,7 @@
 
 #include "orders/CheckPriceDlg.h"
 #include "orders/OrderCheck.h"
+#include "orders/OrderFormParts.h"
 #include "orders/OrderRoute.h"
 #include "orders/QuoteReplyFlag.h"
 #include "orders/StockOrderCompose.h"
@@ -201,15 +202,7 @@ StockOrderForm CQuoteDlg::MakeSideForm(bool bid, const CIssuesWideItem& issue)
     form.side = bid ? kQuoteSingleBid : kQuoteSingleAsk;
     form.issueName = m_strIssue;
     form.ownOrderId = static_cast<std::uint32_t>(side.model.m_nBoundId);
-    CopyBcd(form.price, order.price, kBcdPrice);
-    CopyBcd(form.qty, order.qty, kBcdQuantity);
-    CopyBcd(form.resQty, order.res_qty, kBcdQuantity);
-    form.payCondition = order.paycond;
-    form.regText = order.delivery_text;
-    form.memo = order.memo;
-    form.orderType = order.order_type;
-    form.catalyst = order.catalyst;
-    form.mm = order.mm;
+    CopyOrderToForm(order, form);
     form.extId = side.model.m_found.ext_id;
     const DropListEntry* entry = side.duration.GetSelectedEntry();
     form.durationSelected = true;

@@ -3,6 +3,7 @@
 #include "orders/ConvertCurrencyValue.h"
 #include "orders/NamedBox.h"
 #include "orders/OrderCheck.h"
+#include "orders/OrderFormParts.h"
 #include "orders/OrderHelpers.h"
 #include "orders/OrderPictures.h"
 #include "orders/PortfolioDlg.h"
@@ -46,18 +47,12 @@
 
 namespace {
 
-constexpr std::uint32_t kStockOrderHvn = 0x4;
 constexpr std::uint32_t kStockOrderAllOrNone = 0x10;
 constexpr std::uint32_t kStockOrderMarket = 0x20;
 constexpr std::uint32_t kStockOrderStops = 0x80;
-constexpr std::uint32_t kStockOrderAuction = 0x100;
 constexpr std::uint32_t kStockOrderAssetChoice = 0x200;
 constexpr std::uint32_t kStockOrderTPlusN = 0x400;
-constexpr std::uint32_t kStockOrderCcp = 0x800;
-constexpr std::uint32_t kStockOrderQdz = 0x20000;
-constexpr std::uint32_t kStockOrderKvz = 0x40000;
 constexpr std::uint32_t kStockOrderLoa = 0x200000;
-constexpr std::uint32_t kStockOrderBook = 0x10000000;
 
 constexpr UINT kStockOrderBitmapFavourites = kOrderPictureFavourites;
 constexpr UINT kStockOrderBitmapUp = kOrderPictureUp;
@@ -79,11 +74,6 @@ constexpr StockOrderStep kStockOrderSteps[] = {
 
 std::atomic<StockOrderClock> g_stockOrderClock{nullptr};
 
-bool StockOrderIsOrderBook(std::uint32_t flags)
-{
-    return (flags & kStockOrderBook) && (flags & kStockOrderCcp);
-}
-
 QString StockOrderDecimalText(const std::uint8_t* value, BcdFormat format)
 {
     char text[64] = {};
@@ -96,7 +86,7 @@ QString StockOrderDecimalText(const std::uint8_t* value, BcdFormat format)
 void SetStockOrderClock(StockOrderClock clock) { g_stockOrderClock = clock; }
 
 CStockOrderDlg::CStockOrderDlg(int side, bool showGateOrders, UINT templateId, StreamRegistry& registry)
-    : CFECurDlg(FE_VIEWRATE | FE_DROPTARGET, templateId),
+    : COrderFormDlg(FE_VIEWRATE | FE_DROPTARGET, templateId, IDC_SO_DELETE),
       m_quote(side, showGateOrders ? 1 : 0, registry),
       m_nSide(side),
       m_registry(registry),
@@ -114,14 +104,7 @@ CStockOrderDlg::CStockOrderDlg(int side, bool showGateOrders, UINT templateId, S
     MapPageMessages();
 }
 
-CStockOrderDlg::~CStockOrderDlg()
-{
-    for (const Hwnd h : m_portfolios)
-        if (Window* w = Window::FromHandle(h))
-            w->DestroyWindow();
-    if (GetSafeHwnd())
-        DestroyWindow();
-}
+CStockOrderDlg::~CStockOrderDlg() { DestroyForm(); }
 
 void CStockOrderDlg::MapPageMessages()
 {
@@ -217,19 +200,16 @@ BOOL CStockOrderDlg::OnInitDialog()
 
 void CStockOrderDlg::LoadBitmaps()
 {
-    const UINT pictures[4] = {kStockOrderBitmapFavourites, kStockOrderBitmapUp, kStockOrderBitmapDown,
-                              kStockOrderBitmapPortfolio};
-    for (int i = 0; i < 4; ++i)
-        m_bitmaps[i].LoadFromImage(OrderButtonPicture(pictures[i]));
-    const struct {
-        int id;
-        int bitmap;
-    } buttons[] = {{IDC_SO_BEST_BID, 1},          {IDC_SO_BEST_STOP_BID, 1}, {IDC_SO_BEST_ASK, 2},
-                   {IDC_SO_BEST_STOP_ASK, 2},     {IDC_SO_PORTFOLIO, 3},     {IDC_SO_FAVOURITE_CUSTOMERS, 0},
-                   {IDC_SO_FAVOURITE_INSTRUMENTS, 0}};
-    for (const auto& b : buttons)
-        if (Window* button = GetDlgItem(b.id))
-            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_bitmaps[b.bitmap]));
+    SetButtonPictures(m_bitmaps,
+                      {kStockOrderBitmapFavourites, kStockOrderBitmapUp, kStockOrderBitmapDown,
+                       kStockOrderBitmapPortfolio},
+                      {{IDC_SO_BEST_BID, 1},
+                       {IDC_SO_BEST_STOP_BID, 1},
+                       {IDC_SO_BEST_ASK, 2},
+                       {IDC_SO_BEST_STOP_ASK, 2},
+                       {IDC_SO_PORTFOLIO, 3},
+                       {IDC_SO_FAVOURITE_CUSTOMERS, 0},
+                       {IDC_SO_FAVOURITE_INSTRUMENTS, 0}});
 }
 
 CFEDataObject* CStockOrderDlg::InstrumentTable() const
@@ -239,27 +219,12 @@ CFEDataObject* CStockOrderDlg::InstrumentTable() const
     return g_pAnonymStockDataObject;
 }
 
-bool CStockOrderDlg::LookupInstrument(CIssuesWideItem& issue) const
-{
-    issue = CIssuesWideItem(m_strIssue);
-    if (m_strIssue.isEmpty()) {
-        issue.Clear(1);
-        return false;
-    }
-    return LookupIssue(issue);
-}
-
 // --- data exchange
 
 void CStockOrderDlg::DoDataExchange(DataExchange* dx)
 {
-    // A failed field ends the pass early: the guard is released on every path.
-    struct Guard {
-        bool& flag;
-        bool was;
-        ~Guard() { flag = was; }
-    } guard{m_bExchanging, m_bExchanging};
-    m_bExchanging = true;
+    // A failed field ends the pass early: the scope restores the flag on every path.
+    const ExchangingScope scope(m_bExchanging);
     const bool save = dx->m_bSaveAndValidate;
     CQuoteData& order = m_quote.m_order;
     DDX_DataKeyCombo(dx, IDC_SO_INSTRUMENT, m_strIssue);
@@ -300,17 +265,9 @@ void CStockOrderDlg::DoDataExchange(DataExchange* dx)
         if (save)
             ExchangeIssuePrice(text, order.price, kBcdPrice, m_strIssue, false);
     }
-    const auto exchangeQuantity = [&](CBcdEdit& edit, std::uint8_t* value) {
-        QString q;
-        // A quantity never typed shows as an empty field, as the price does.
-        if (!save && !IsBcdZero(value, kBcdQuantity))
-            m_quote.OrderBcdTextConvert(q, value, kBcdQuantity, m_strIssue, kOrderTextLoad);
-        DDX_BcdEdit(dx, edit, q);
-        if (save && !m_quote.OrderBcdTextConvert(q, value, kBcdQuantity, m_strIssue, kOrderTextSave))
-            SetBcdZero(value, kBcdQuantity);
-    };
-    exchangeQuantity(m_qtyEdit, order.qty);
-    exchangeQuantity(m_reserveEdit, order.res_qty);
+    // A quantity never typed shows as an empty field, as the price does.
+    ExchangeOrderQuantity(dx, m_qtyEdit, order.qty, m_strIssue);
+    ExchangeOrderQuantity(dx, m_reserveEdit, order.res_qty, m_strIssue);
     text.clear();
     if (!save)
         ExchangeIssuePrice(text, order.act_price, kBcdPrice, m_strIssue, true);
@@ -318,16 +275,7 @@ void CStockOrderDlg::DoDataExchange(DataExchange* dx)
     if (save)
         ExchangeIssuePrice(text, order.act_price, kBcdPrice, m_strIssue, false);
 
-    if (save) {
-        if (const DropListEntry* entry = m_duration.GetSelectedEntry()) {
-            order.leave = entry->value;
-            order.e_s = entry->evening;
-        }
-    } else if (m_duration.Combo().GetSafeHwnd()) {
-        const int at = m_duration.Find(order.leave, order.e_s != 0 ? 1 : 0);
-        if (at >= 0)
-            m_duration.Combo().SetCurSel(at);
-    }
+    ExchangeOrderDuration(dx, m_duration, order, DurationMiss::KeepSelection);
     DDX_DataKeyCombo(dx, IDC_SO_PAY_CONDITION, order.paycond);
     DDX_CBString(dx, IDC_SO_REGIME, order.delivery_text);
     DDX_CBString(dx, IDC_SO_MEMO, order.memo);
@@ -339,19 +287,6 @@ void CStockOrderDlg::DoDataExchange(DataExchange* dx)
     QString currency = m_rate.currency;
     DDX_Text(dx, IDC_SO_CURRENCY, currency);
     ExchangeNamedBox(dx, IDC_SO_NAMED, m_strIssue, order.visible);
-}
-
-bool CStockOrderDlg::SaveControls()
-{
-    if (!GetSafeHwnd())
-        return false;
-    return UpdateData(TRUE) != FALSE;
-}
-
-void CStockOrderDlg::LoadControls()
-{
-    if (GetSafeHwnd())
-        UpdateData(FALSE);
 }
 
 // --- the page's operations
@@ -370,13 +305,7 @@ void CStockOrderDlg::ResetDialog()
         m_assetCombo.ResetContent();
     SetViewCurrencyFromInstrument(false);
     m_quote.Reset();
-    CMyQuoteDataObject& own = m_quote.OwnOrders();
-    own.Close();
-    {
-        const TableLock lock = own.LockRows();
-        own.m_strIssue.clear();
-    }
-    m_quote.m_strIssue.clear();
+    CloseOwnOrders(m_quote);
     if (m_list.GetSafeHwnd())
         m_list.Invalidate();
     ClearBcdBytes(m_yield, kBcdSignedPrice);
@@ -399,7 +328,7 @@ void CStockOrderDlg::RefreshDialog()
 {
     CIssuesWideItem issue;
     const bool known = LookupInstrument(issue);
-    m_bOrderBook = known && StockOrderIsOrderBook(issue.type);
+    m_bOrderBook = known && IsOrderBookIssue(issue.type);
     EnableEntryControls(!m_strIssue.isEmpty());
     RefillRegimeList(&issue, known);
     if (m_bOrderBook) {
@@ -414,7 +343,7 @@ void CStockOrderDlg::RefreshDialog()
     if (GetSafeHwnd() && known) {
         const QString pair = ResolveSettlPair(issue.depo_accounts, m_strSettlPair);
         const bool changed = m_assets.BindInstrumentCombo(m_assetCombo, m_strIssue, m_strSettlPair, pair);
-        const bool keep = !m_strAssetCode.isEmpty() && (issue.type & kStockOrderHvn) &&
+        const bool keep = !m_strAssetCode.isEmpty() && (issue.type & kOrderIssueHvn) &&
                           (issue.type & kStockOrderAssetChoice);
         if (changed && !keep) {
             m_strAssetCode.clear();
@@ -430,7 +359,7 @@ void CStockOrderDlg::RefillRegimeList(const CIssuesWideItem* issue, bool known)
 {
     const bool attached = m_regimeCombo.GetSafeHwnd() != Hwnd{};
     const std::uint32_t flags = known ? issue->type : 0;
-    if (flags & kStockOrderHvn) {
+    if (flags & kOrderIssueHvn) {
         m_quote.m_order.delivery_text.clear();
         if (attached)
             m_regimeCombo.ResetContent();
@@ -438,18 +367,7 @@ void CStockOrderDlg::RefillRegimeList(const CIssuesWideItem* issue, bool known)
     }
     if (!attached)
         return;
-    QStringList items{QStringLiteral(" ")};
-    if (CUserClearingDataObject* clearing = g_pUserClearingDataObject) {
-        const TableLock lock = clearing->LockRows();
-        for (int row = 0; clearing->SelectItem(row); ++row) {
-            const QString name = clearing->Current().item_name;
-            const std::uint32_t regimeFlag = SettlRegimeToFlag(name);
-            if ((regimeFlag & flags) == regimeFlag)
-                items << (name.isEmpty() ? QStringLiteral(" ") : name.left(1));
-        }
-    }
-    for (int n = 0; n <= 10; ++n)
-        items << QString::number(n);
+    const QStringList items = RegimeListItems(flags, true);
     m_regimeCombo.ResetContent();
     for (const QString& item : items)
         m_regimeCombo.AddString(item);
@@ -460,27 +378,14 @@ void CStockOrderDlg::RoundPriceToInstrument()
     if (m_bCS)
         return;
     CIssuesWideItem issue;
-    if (!LookupInstrument(issue))
-        return;
-    QString text;
-    FormatIssuePriceText(kBcdPrice, m_quote.m_order.price, text, issue);
-    if (text.isEmpty())
-        return;
-    BcdFromTextA(m_quote.m_order.price, kBcdPrice, text.remove(QLatin1Char(',')).toLatin1().constData());
+    if (LookupInstrument(issue))
+        RoundPriceToIssue(m_quote.m_order.price, issue);
 }
 
 void CStockOrderDlg::SyncOrderTypeRadios()
 {
     m_quote.SyncKindFlags(0);
     UpdatePriceLabel();
-}
-
-void CStockOrderDlg::EnableControl(int id, bool enable)
-{
-    if (!GetSafeHwnd())
-        return;
-    if (Window* control = GetDlgItem(id))
-        control->EnableWindow(enable ? TRUE : FALSE);
 }
 
 void CStockOrderDlg::EnableEntryControls(bool enable)
@@ -495,10 +400,10 @@ void CStockOrderDlg::EnableEntryControls(bool enable)
         m_list.ShowWindow(enable ? SW_SHOW : SW_HIDE);
     CIssuesWideItem issue;
     const std::uint32_t flags = LookupInstrument(issue) ? issue.type : 0;
-    const bool notHvn = !(flags & kStockOrderHvn) && !m_bOrderBook;
+    const bool notHvn = !(flags & kOrderIssueHvn) && !m_bOrderBook;
     EnableControl(IDC_SO_PAY_CONDITION, enable && notHvn);
     EnableControl(IDC_SO_REGIME, enable && notHvn && !(flags & kStockOrderLoa));
-    EnableControl(IDC_SO_ASSET, enable && IsSellPage() && (flags & kStockOrderHvn) && (flags & kStockOrderAssetChoice));
+    EnableControl(IDC_SO_ASSET, enable && IsSellPage() && (flags & kOrderIssueHvn) && (flags & kStockOrderAssetChoice));
     if (m_strIssue.isEmpty())
         EnableControl(IDC_SO_PORTFOLIO, false);
 }
@@ -513,7 +418,7 @@ void CStockOrderDlg::EnableOrderControls(bool enable)
     const std::uint32_t flags = known ? issue.type : 0;
     const bool bond = known && IsBond(issue);
     const CQuoteData& order = m_quote.m_order;
-    EnableControl(IDC_SO_CS, enable && (flags & (kStockOrderHvn | kStockOrderLoa)));
+    EnableControl(IDC_SO_CS, enable && (flags & (kOrderIssueHvn | kStockOrderLoa)));
     const bool priceOn = enable && order.order_type == 1 && !m_bCS;
     for (const int id : {IDC_SO_PRICE, IDC_SO_PRICE_UP1, IDC_SO_PRICE_UP5, IDC_SO_PRICE_UP10, IDC_SO_PRICE_DOWN1,
                          IDC_SO_PRICE_DOWN5, IDC_SO_PRICE_DOWN10, IDC_SO_BEST_BID, IDC_SO_BEST_ASK})
@@ -666,7 +571,7 @@ void CStockOrderDlg::ApplyInstrumentRules()
     if (m_bExchanging)
         return;
     CQuoteData& order = m_quote.m_order;
-    order.all_non = (flags & kStockOrderTPlusN) && !(flags & kStockOrderHvn) && !StockOrderIsOrderBook(flags) ? 1 : 0;
+    order.all_non = (flags & kStockOrderTPlusN) && !(flags & kOrderIssueHvn) && !IsOrderBookIssue(flags) ? 1 : 0;
     m_bCS = order.order_type == 2 ? 1 : 0;
     if (!m_bStopAllowed)
         m_quote.m_bStop = 0;
@@ -768,7 +673,7 @@ void CStockOrderDlg::ApplySettlPairPayCondition()
     const bool known = LookupInstrument(issue);
     if (m_strIssue.isEmpty())
         m_strSettlPair.clear();
-    if (known && (issue.type & (kStockOrderHvn | kStockOrderLoa)))
+    if (known && (issue.type & (kOrderIssueHvn | kStockOrderLoa)))
         m_quote.m_order.paycond = FindSettlPairForFirm(issue.depo_accounts, m_strSettlPair);
     m_quote.SetAuxText(m_strSettlPair);
     m_quote.m_order.settl_pair = m_strSettlPair;
@@ -777,51 +682,31 @@ void CStockOrderDlg::ApplySettlPairPayCondition()
 
 void CStockOrderDlg::SetPriceDigitLimits(const CIssuesWideItem& issue, bool withYields)
 {
-    int integers = issue.prec < 2 ? GetPricePrecision() : issue.prec;
-    if (integers <= 0)
-        integers = -1;
-    const int fractions = issue.frac < 0 ? -1 : issue.frac;
-    m_priceEdit.SetDigitLimits(integers, fractions);
-    m_stopPriceEdit.SetDigitLimits(integers, fractions);
-    if (!withYields)
-        return;
-    m_yieldEdit.SetDigitLimits(integers, fractions);
-    m_stopYieldEdit.SetDigitLimits(integers, fractions);
+    if (withYields)
+        SetIssueDigitLimits(issue, {&m_priceEdit, &m_stopPriceEdit, &m_yieldEdit, &m_stopYieldEdit});
+    else
+        SetIssueDigitLimits(issue, {&m_priceEdit, &m_stopPriceEdit});
 }
 
 void CStockOrderDlg::WatchInstrumentPairs(const CIssuesWideItem& issue)
 {
-    const QString currency = StockOrderIsOrderBook(issue.type) ? QString() : issue.settl_currency;
-    if (m_pairs.CurrencyFilter() != currency)
-        m_pairs.SetCurrency(currency);
-    m_pairs.SetWatchedIssue(m_strIssue);
+    WatchIssuePairs(m_pairs, issue, m_strIssue);
 }
 
 void CStockOrderDlg::RebuildDurations()
 {
-    CQuoteData& order = m_quote.m_order;
-    m_duration.m_strIssueName = m_strIssue;
-    m_duration.Rebuild();
-    m_duration.SelectDefault();
-    if (const DropListEntry* entry = m_duration.GetSelectedEntry()) {
-        order.leave = entry->value;
-        order.e_s = entry->evening;
-    }
+    SelectDefaultDuration(m_duration, m_strIssue, m_quote.m_order);
 }
 
 void CStockOrderDlg::EnablePortfolio(const CIssuesWideItem& issue)
 {
-    EnableControl(IDC_SO_PORTFOLIO,
-                  (issue.type & kStockOrderHvn) || (issue.type & (kStockOrderBook | kStockOrderCcp | kStockOrderAuction)));
+    EnableControl(IDC_SO_PORTFOLIO, PortfolioAllowed(issue.type));
 }
 
 void CStockOrderDlg::ApplyBondRegime(const CIssuesWideItem& issue)
 {
     CQuoteData& order = m_quote.m_order;
-    if (issue.type & kStockOrderQdz)
-        order.delivery_text = QStringLiteral("M");
-    else if (issue.type & kStockOrderKvz)
-        order.delivery_text = QStringLiteral("R");
+    ApplyBondRegimeLetter(issue.type, order.delivery_text);
     QString letter;
     if (PayConditionLetterOfCurrency(issue.currency, letter))
         order.paycond = letter;
@@ -841,7 +726,7 @@ void CStockOrderDlg::ApplyInstrumentChange()
             m_list.GetListWindow().ClearFocusRow();
         ClearOrderForm();
         CQuoteData& order = m_quote.m_order;
-        order.paycond = QString(QChar::fromLatin1(DefaultPayCondition()));
+        order.paycond = DefaultPayConditionText();
         order.delivery_text = DefaultRegDays(issue);
         ClearBcdBytes(m_yield, kBcdSignedPrice);
         ClearBcdBytes(m_stopYield, kBcdSignedPrice);
@@ -878,39 +763,14 @@ void CStockOrderDlg::UpdatePriceLabel()
 
 void CStockOrderDlg::OnPriceStep(std::uint8_t* value, int count)
 {
-    if (IsBcdZero(value, kBcdPrice))
-        BcdFromTextA(value, kBcdPrice, "0");
     CIssuesWideItem issue;
     const bool known = LookupInstrument(issue);
-    const int precision = !known || issue.prec < 2 ? GetPricePrecision() : issue.prec;
-    StepPrice(value, precision, known ? issue.frac : -1, count);
+    StepIssuePrice(value, issue, known, count);
     UpdatePriceLabel();
     if (known && IsBond(issue)) {
         const std::uint16_t line = value == m_quote.m_order.act_price ? 1 : 0;
         RequestYield(line, value, GetSafeHwnd(), m_strIssue, kYieldWantYield);
     }
-}
-
-void CStockOrderDlg::GetMinSize(SIZE* size)
-{
-    *size = SIZE{0, 0};
-    Window* button = GetSafeHwnd() ? GetDlgItem(IDC_SO_DELETE) : nullptr;
-    if (!button)
-        return;
-    RECT r;
-    button->GetWindowRect(&r);
-    ScreenToClient(&r);
-    *size = SIZE{r.right, r.bottom};
-}
-
-const AcceptedDrop* CStockOrderDlg::GetAcceptedDrops() { return kIssueTradeQuoteDrops; }
-
-int CStockOrderDlg::GetOpenPortfolioCount() const
-{
-    int open = 0;
-    for (const Hwnd h : m_portfolios)
-        open += Window::FromHandle(h) != nullptr;
-    return open;
 }
 
 // --- handlers
@@ -931,13 +791,6 @@ void CStockOrderDlg::OnCancel()
     ResetDialog();
     RefreshDialog();
     LoadControls();
-}
-
-BOOL CStockOrderDlg::PreTranslateMessage(MSG* msg)
-{
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
-        return TRUE;
-    return CFECurDlg::PreTranslateMessage(msg);
 }
 
 void CStockOrderDlg::OnSize(UINT type, int cx, int cy)
@@ -962,8 +815,7 @@ void CStockOrderDlg::MoveOwnOrderList()
 void CStockOrderDlg::OnTimer(UINT_PTR id)
 {
     if (id == kStockOrderInstrumentTimer) {
-        KillTimer(id);
-        m_nInstrumentTimer = 0;
+        StopInstrumentTimer(id);
         ApplyInstrumentChange();
         return;
     }
@@ -977,10 +829,8 @@ void CStockOrderDlg::OnTimer(UINT_PTR id)
 
 const Brush* CStockOrderDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
 {
-    const Brush* brush = CFECurDlg::OnCtlColor(dc, control, ctlColor);
+    const Brush* brush = COrderFormDlg::OnCtlColor(dc, control, ctlColor);
     const int id = control ? control->GetDlgCtrlID() : 0;
-    if (ctlColor == CTLCOLOR_STATIC)
-        dc->SetBkMode(TRANSPARENT);
     if (id == IDC_SO_STATUS) {
         COLORREF color = RGB(0, 0, 0);
         if (m_bFailed)
@@ -1006,21 +856,12 @@ const Brush* CStockOrderDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
 
 void CStockOrderDlg::OnInstrumentSelected()
 {
-    QString name = m_strIssue;
-    {
-        DataExchange dx(this, TRUE);
-        const bool was = m_bExchanging;
-        m_bExchanging = true;
-        DDX_DataKeyCombo(&dx, IDC_SO_INSTRUMENT, name);
-        m_bExchanging = was;
-    }
+    const QString name = ReadInstrumentCombo(IDC_SO_INSTRUMENT, m_strIssue);
     if (name == m_strIssue)
         return;
     m_strIssue = name;
     m_bFilledFromRecord = false;
-    if (m_nInstrumentTimer)
-        KillTimer(m_nInstrumentTimer);
-    m_nInstrumentTimer = SetTimer(kStockOrderInstrumentTimer, kStockOrderInstrumentDelay);
+    StartInstrumentTimer(kStockOrderInstrumentTimer, kStockOrderInstrumentDelay);
 }
 
 void CStockOrderDlg::OnRefreshingSelection()
@@ -1124,7 +965,7 @@ void CStockOrderDlg::OnBestPrice(bool stopLine)
     if (LookupInstrument(issue)) {
         std::uint8_t* value = stopLine ? m_quote.m_order.act_price : m_quote.m_order.price;
         std::memcpy(value, IsSellPage() ? issue.ask_inside_price : issue.bid_inside_price, 8);
-        if (issue.type & kStockOrderHvn) {
+        if (issue.type & kOrderIssueHvn) {
             ConvertCurrencyValue(value, issue.price_currency, issue, m_rate.currency, kConvertPrice);
             UpdatePriceLabel();
         }
@@ -1289,17 +1130,9 @@ void CStockOrderDlg::OnPortfolio()
     Window* button = GetDlgItem(IDC_SO_PORTFOLIO);
     if (!button)
         return;
-    RECT r;
-    button->GetWindowRect(&r);
-    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    auto* portfolio = new CStockOrderPortfolioDlg(centre, m_strSettlPair, &m_quote, &m_pairs, m_strIssue,
-                                                  PortfolioAssetCode(), m_registry);
-    if (!portfolio->Create(IDD_STOCK_PORTFOLIO, this)) {
-        delete portfolio;
-        return;
-    }
-    portfolio->ShowWindow(SW_SHOWNORMAL);
-    m_portfolios.push_back(portfolio->GetSafeHwnd());
+    OpenPortfolio(new CStockOrderPortfolioDlg(ControlCentre(*button), m_strSettlPair, &m_quote, &m_pairs, m_strIssue,
+                                              PortfolioAssetCode(), m_registry),
+                  IDD_STOCK_PORTFOLIO);
 }
 
 void CStockOrderDlg::TakeFavouriteCustomer(const QString& customer)
@@ -1313,12 +1146,8 @@ void CStockOrderDlg::TakeFavouriteCustomer(const QString& customer)
 
 void CStockOrderDlg::OnFavouriteCustomers()
 {
-    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
-    QString chosen;
-    if (GetShellServices().RunFavorites(0, this, &chosen))
-        TakeFavouriteCustomer(chosen);
-    if (Window* w = Window::FromHandle(focus))
-        w->SetFocus();
+    Hwnd focus;
+    RunFavourites(0, focus, [this](const QString& chosen) { TakeFavouriteCustomer(chosen); });
 }
 
 void CStockOrderDlg::OnFavouriteCustomersKey()
@@ -1329,12 +1158,8 @@ void CStockOrderDlg::OnFavouriteCustomersKey()
 
 void CStockOrderDlg::OnFavouriteInstruments()
 {
-    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
-    QString chosen;
-    if (GetShellServices().RunFavorites(1, this, &chosen))
-        SelectFavouriteInstrument(chosen);
-    if (Window* w = Window::FromHandle(focus))
-        w->SetFocus();
+    Hwnd focus;
+    RunFavourites(1, focus, [this](const QString& chosen) { SelectFavouriteInstrument(chosen); });
 }
 
 void CStockOrderDlg::OnFavouriteInstrument(UINT id)
@@ -1380,17 +1205,9 @@ StockOrderForm CStockOrderDlg::MakeOrderForm()
     form.side = m_nSide;
     form.issueName = m_strIssue;
     form.ownOrderId = static_cast<std::uint32_t>(m_nOwnOrderId);
-    CopyBcd(form.price, order.price, kBcdPrice);
-    CopyBcd(form.qty, order.qty, kBcdQuantity);
-    CopyBcd(form.resQty, order.res_qty, kBcdQuantity);
-    form.payCondition = order.paycond;
-    form.regText = order.delivery_text;
-    form.memo = order.memo;
+    CopyOrderToForm(order, form);
     form.allOrNone = order.all_non != 0;
-    form.orderType = order.order_type;
-    form.catalyst = order.catalyst;
     CopyBcd(form.stopPrice, order.act_price, kBcdPrice);
-    form.mm = order.mm;
     form.extId = order.ext_id;
     const DropListEntry* entry = m_duration.GetSelectedEntry();
     form.durationSelected = entry != nullptr;

@@ -10,6 +10,7 @@
 // list shows that order.
 #include "orders/DurationDropList.h"
 #include "orders/MyQuotesWnd.h"
+#include "orders/OrderFormDlg.h"
 #include "orders/OrderSendGuard.h"
 #include "orders/StockOrderCompose.h"
 
@@ -20,10 +21,8 @@
 #include "toolkit/controls/FUAutoCompleteCBEx.h"
 #include "toolkit/controls/InstrDataKeyCombo.h"
 #include "toolkit/controls/IssueDataKeyCombo.h"
-#include "toolkit/dialogs/FECurDlg.h"
 
 #include "link/Moment.h"
-#include "platform/ui/AccelTable.h"
 #include "platform/ui/GdiObjects.h"
 #include "tables/Asset.h"
 #include "tables/IssuesWideItem.h"
@@ -53,7 +52,7 @@ inline constexpr UINT kStockOrderInstrumentDelay = 500;
 using StockOrderClock = Moment (*)();
 void SetStockOrderClock(StockOrderClock clock);
 
-class CStockOrderDlg : public CFECurDlg {
+class CStockOrderDlg : public COrderFormDlg {
 public:
     // side: 0 buy, 1 sell; showGateOrders: [Options] ShowGateOrders when the page is made.
     CStockOrderDlg(int side, bool showGateOrders, UINT templateId, StreamRegistry& registry = TheStreamRegistry());
@@ -89,9 +88,6 @@ public:
     // Steps a price or stop price (16.5) by count display units; bonds ask for the line's yield.
     void OnPriceStep(std::uint8_t* value, int count);
 
-    void GetMinSize(SIZE* size) override;
-    // Instruments, trades and quotes, dragged or pasted.
-    const AcceptedDrop* GetAcceptedDrops() override;
     // The toolkit's test, then a book quote of the page's side only and an instrument of the combo.
     BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
     // Fills the form from a quote, own quote, instrument, trade, trade report or "Reply" record; never
@@ -106,15 +102,10 @@ public:
     bool GetShowGateOrders() const { return m_quote.m_bAllWorkstations != 0; }
     CBSInidic& GetIndicator() { return m_indicator; }
     bool IsSellPage() const { return m_nSide == 1 || m_nSide == 3; }
-    // The instrument record of m_strIssue; false (item cleared) without one.
-    bool LookupInstrument(CIssuesWideItem& issue) const;
     CMyQuotesWnd& GetOwnOrderList() { return m_list; }
     CSettlPairDataObjectByCurr& GetSettlPairs() { return m_pairs; }
     CAssetInstrDataObject& GetAssets() { return m_assets; }
     CDurationDropList& GetDurationList() { return m_duration; }
-    const AccelTable& GetEntryKeys() const { return m_accel; }
-    // The portfolio windows this page opened and that are still open.
-    int GetOpenPortfolioCount() const;
 
     // The trader's order check over the form (view currency, price, instrument, quantity, side); the
     // result is kept as the last one and its text put in the status line. True when it passed.
@@ -130,7 +121,6 @@ public:
     // The order form and its own-order table, the own order loaded (0: none) and the page's texts.
     CQuoteSingle<CMyQuoteDataObject> m_quote;
     std::int32_t m_nOwnOrderId = 0;
-    QString m_strIssue;
     QString m_strSettlPair;
     QString m_strAssetCode;
     QString m_strStatus;
@@ -158,16 +148,12 @@ public:
     bool m_bArmedU = true;
     bool m_bFailed = false;
     std::int32_t m_nSecondId = -1;
-    UINT_PTR m_nInstrumentTimer = 0;
-    // Active while the page writes its controls itself: the edit handlers then do nothing.
-    bool m_bExchanging = true;
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(DataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnTimer(UINT_PTR id) override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
@@ -184,9 +170,6 @@ protected:
     // broadcasts never reach it).
     void ForceViewCurrency(const QString& code);
 
-    // Save exchange, then the page's own writes guarded.
-    bool SaveControls();
-    void LoadControls();
 
 private:
     using CurrencyConversion =
@@ -233,7 +216,6 @@ private:
     bool IsBond(const CIssuesWideItem& issue) const { return issue.issue_type == 1 || issue.issue_type == 4; }
     // "Reg:": emptied for flag 0x4, else a blank, the clearing regimes the instrument allows, "0".."10".
     void RefillRegimeList(const CIssuesWideItem* issue, bool known);
-    void EnableControl(int id, bool enable);
     void MoveOwnOrderList();
     void LoadBitmaps();
 
@@ -292,8 +274,6 @@ private:
     CBcdEdit m_yieldEdit{kBcdSignedPrice};
     CBcdEdit m_stopYieldEdit{kBcdSignedPrice};
     Bitmap m_bitmaps[4];
-    AccelTable m_accel;
-    std::vector<Hwnd> m_portfolios;
     COrderSendGuard m_sendGuard;
 
 protected:

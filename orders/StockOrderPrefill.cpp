@@ -6,6 +6,7 @@
 
 #include "orders/ConvertCurrencyValue.h"
 #include "orders/NamedBox.h"
+#include "orders/OrderFormParts.h"
 #include "orders/OrderHelpers.h"
 #include "orders/RecordFields.h"
 #include "orders/YieldRequest.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPrefillHvn = 0x4;
 // The quote's "moment" is its delivery days as they stand.
 constexpr std::uint32_t kPrefillDaysAsMoment = 0x100000;
 
@@ -235,9 +235,9 @@ void CStockOrderDlg::FinishPrefill(const QString& table, const QString& classTag
             ConvertValue(order.act_price, 2);
         if (m_strSettlPair.isEmpty())
             m_strSettlPair = GetDefaultCustomer(issue.depo_accounts, QString());
-        if (!(issue.type & kPrefillHvn)) {
+        if (!(issue.type & kOrderIssueHvn)) {
             if (order.paycond.isEmpty())
-                order.paycond = QString(QChar::fromLatin1(DefaultPayCondition()));
+                order.paycond = DefaultPayConditionText();
             if (order.delivery_text.isEmpty())
                 order.delivery_text = DefaultRegDays(issue);
         }

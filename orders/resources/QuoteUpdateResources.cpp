@@ -29,16 +29,77 @@ void AddQuoteUpdateLabel(DialogTemplate& d, UINT id, const char* symbol, int x, 
     AddQuoteUpdateItem(d, id, symbol, "STATIC", text, kQuoteUpdateChild | SS_LEFT, RECT{x, y, x + width, y + 8});
 }
 
-// The controls of one side below its price row, left to right.
+// A control of the page and its symbol.
+struct QuoteUpdateControl {
+    UINT id;
+    const char* symbol;
+};
+
+// The controls of one side: its price row, then those below it, left to right.
 struct QuoteUpdateSideIds {
+    QuoteUpdateControl steps[6];  // -10, -5, -1, +1, +5, +10
+    QuoteUpdateControl price, best, indicator;
     UINT labels[8];
     const char* labelSymbols[8];
-    UINT quantity, listHolder, customer, favourite, ownOrders, payCondition, duration, reg, clear;
-    const char *quantitySymbol, *listHolderSymbol, *customerSymbol, *favouriteSymbol, *ownOrdersSymbol,
-        *payConditionSymbol, *durationSymbol, *regSymbol, *clearSymbol;
-    UINT reserve, amount, named, memo, status;
-    const char *reserveSymbol, *amountSymbol, *namedSymbol, *memoSymbol, *statusSymbol;
+    QuoteUpdateControl quantity, listHolder, customer, favourite, ownOrders, payCondition, duration, reg, clear;
+    QuoteUpdateControl reserve, amount, named, memo, status;
 };
+
+// A side's controls by its name (BID or ASK) and the numbers of its eight labels.
+#define VANTOR_QU_CONTROL(SIDE, NAME) {IDC_QU_##SIDE##_##NAME, "IDC_QU_" #SIDE "_" #NAME}
+#define VANTOR_QU_LABEL(SIDE, NAME) "IDC_QU_" #SIDE "_" #NAME "_LABEL"
+#define VANTOR_QU_SIDE(SIDE, ...)                                                                                    \
+    QuoteUpdateSideIds{                                                                                              \
+        {VANTOR_QU_CONTROL(SIDE, DOWN10), VANTOR_QU_CONTROL(SIDE, DOWN5), VANTOR_QU_CONTROL(SIDE, DOWN1),            \
+         VANTOR_QU_CONTROL(SIDE, UP1), VANTOR_QU_CONTROL(SIDE, UP5), VANTOR_QU_CONTROL(SIDE, UP10)},                 \
+        VANTOR_QU_CONTROL(SIDE, PRICE),                                                                              \
+        VANTOR_QU_CONTROL(SIDE, BEST),                                                                               \
+        VANTOR_QU_CONTROL(SIDE, INDICATOR),                                                                          \
+        {__VA_ARGS__},                                                                                               \
+        {VANTOR_QU_LABEL(SIDE, QUANTITY), VANTOR_QU_LABEL(SIDE, CUSTOMER), VANTOR_QU_LABEL(SIDE, CURR),              \
+         VANTOR_QU_LABEL(SIDE, DURATION), VANTOR_QU_LABEL(SIDE, REG), VANTOR_QU_LABEL(SIDE, RESERVE),                \
+         VANTOR_QU_LABEL(SIDE, AMOUNT), VANTOR_QU_LABEL(SIDE, MEMO)},                                                \
+        VANTOR_QU_CONTROL(SIDE, QUANTITY),                                                                           \
+        VANTOR_QU_CONTROL(SIDE, LIST_HOLDER),                                                                        \
+        VANTOR_QU_CONTROL(SIDE, CUSTOMER),                                                                           \
+        VANTOR_QU_CONTROL(SIDE, FAVOURITE_CUSTOMERS),                                                                \
+        VANTOR_QU_CONTROL(SIDE, OWN_ORDERS),                                                                         \
+        VANTOR_QU_CONTROL(SIDE, PAY_CONDITION),                                                                      \
+        VANTOR_QU_CONTROL(SIDE, DURATION),                                                                           \
+        VANTOR_QU_CONTROL(SIDE, REG),                                                                                \
+        VANTOR_QU_CONTROL(SIDE, CLEAR),                                                                              \
+        VANTOR_QU_CONTROL(SIDE, RESERVE),                                                                            \
+        VANTOR_QU_CONTROL(SIDE, AMOUNT),                                                                             \
+        VANTOR_QU_CONTROL(SIDE, NAMED),                                                                              \
+        VANTOR_QU_CONTROL(SIDE, MEMO),                                                                               \
+        VANTOR_QU_CONTROL(SIDE, STATUS)}
+
+void AddQuoteUpdateControl(DialogTemplate& d, const QuoteUpdateControl& c, const char* className, const char* text,
+                           DWORD style, RECT rect)
+{
+    AddQuoteUpdateItem(d, c.id, c.symbol, className, text, style, rect);
+}
+
+// One price row: steps down, the edit, steps up, and at the outer ends the side indicator and the
+// best-price button (the ask row mirrors the bid row's ends).
+void AddQuoteUpdatePriceRow(DialogTemplate& d, int x, bool ask, const QuoteUpdateSideIds& s)
+{
+    static const char* const kStepTexts[6] = {"-10", "-5", "-1", "+1", "+5", "+10"};
+    constexpr int y = 23;
+    const int indicatorLeft = ask ? x + 224 : x + 5;
+    const int bestLeft = ask ? x + 5 : x + 254;
+    const int left = ask ? x + 22 : x + 40;
+    AddQuoteUpdateControl(d, s.indicator, "STATIC", "", kQuoteUpdateChild | SS_CENTER,
+                          RECT{indicatorLeft, y, indicatorLeft + 32, y + 16});
+    AddQuoteUpdateControl(d, s.best, "BUTTON", "", kQuoteUpdateBitmapButton, RECT{bestLeft, y, bestLeft + 16, y + 16});
+    for (int i = 0; i < 3; ++i)
+        AddQuoteUpdateControl(d, s.steps[i], "BUTTON", kStepTexts[i], kQuoteUpdateButton,
+                              RECT{left + i * 17, y, left + i * 17 + 16, y + 16});
+    AddQuoteUpdateControl(d, s.price, "EDIT", "", kQuoteUpdateEdit, RECT{left + 51, y, left + 148, y + 16});
+    for (int i = 3; i < 6; ++i)
+        AddQuoteUpdateControl(d, s.steps[i], "BUTTON", kStepTexts[i], kQuoteUpdateButton,
+                              RECT{left + 150 + (i - 3) * 17, y, left + 166 + (i - 3) * 17, y + 16});
+}
 
 void AddQuoteUpdateSide(DialogTemplate& d, int dx, const QuoteUpdateSideIds& s)
 {
@@ -47,60 +108,29 @@ void AddQuoteUpdateSide(DialogTemplate& d, int dx, const QuoteUpdateSideIds& s)
     static const int kLabelX[8] = {8, 60, 140, 172, 214, 8, 60, 172};
     for (int i = 0; i < 8; ++i)
         AddQuoteUpdateLabel(d, s.labels[i], s.labelSymbols[i], dx + kLabelX[i], i < 5 ? 43 : 70, 48, kLabels[i]);
-    AddQuoteUpdateItem(d, s.quantity, s.quantitySymbol, "EDIT", "", kQuoteUpdateEdit | ES_NUMBER,
-                       RECT{dx + 8, 53, dx + 58, 65});
+    AddQuoteUpdateControl(d, s.quantity, "EDIT", "", kQuoteUpdateEdit | ES_NUMBER, RECT{dx + 8, 53, dx + 58, 65});
     // The customer combo of the dialog takes the place of these two.
-    AddQuoteUpdateItem(d, s.listHolder, s.listHolderSymbol, "LISTBOX", "", WS_CHILD | WS_BORDER | LBS_NOTIFY,
-                       RECT{dx + 60, 53, dx + 110, 65});
-    AddQuoteUpdateItem(d, s.customer, s.customerSymbol, "ComboBoxEx32", "",
-                       WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, RECT{dx + 60, 53, dx + 110, 140});
-    AddQuoteUpdateItem(d, s.favourite, s.favouriteSymbol, "BUTTON", "", kQuoteUpdateBitmapButton,
-                       RECT{dx + 112, 53, dx + 124, 65});
-    AddQuoteUpdateItem(d, s.ownOrders, s.ownOrdersSymbol, "BUTTON", "", kQuoteUpdateBitmapButton,
-                       RECT{dx + 126, 53, dx + 138, 65});
-    AddQuoteUpdateItem(d, s.payCondition, s.payConditionSymbol, "COMBOBOX", "", kQuoteUpdateDropList | CBS_SORT,
-                       RECT{dx + 140, 53, dx + 170, 140});
-    AddQuoteUpdateItem(d, s.duration, s.durationSymbol, "COMBOBOX", "", kQuoteUpdateDropList,
-                       RECT{dx + 172, 53, dx + 212, 140});
-    AddQuoteUpdateItem(d, s.reg, s.regSymbol, "COMBOBOX", "", kQuoteUpdateDropList, RECT{dx + 214, 53, dx + 244, 160});
-    AddQuoteUpdateItem(d, s.clear, s.clearSymbol, "BUTTON", "Clear", kQuoteUpdateButton,
-                       RECT{dx + 246, 53, dx + 284, 65});
-    AddQuoteUpdateItem(d, s.reserve, s.reserveSymbol, "EDIT", "", kQuoteUpdateEdit | ES_NUMBER,
-                       RECT{dx + 8, 80, dx + 58, 92});
-    AddQuoteUpdateItem(d, s.amount, s.amountSymbol, "EDIT", "",
-                       kQuoteUpdateChild | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY,
-                       RECT{dx + 60, 80, dx + 120, 92});
-    AddQuoteUpdateItem(d, s.named, s.namedSymbol, "BUTTON", "Named", kQuoteUpdateChild | WS_TABSTOP | BS_AUTOCHECKBOX,
-                       RECT{dx + 124, 80, dx + 168, 92});
-    AddQuoteUpdateItem(d, s.memo, s.memoSymbol, "COMBOBOX", "",
-                       kQuoteUpdateChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                       RECT{dx + 172, 80, dx + 284, 160});
-    AddQuoteUpdateItem(d, s.status, s.statusSymbol, "EDIT", "",
-                       kQuoteUpdateChild | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL | ES_READONLY,
-                       RECT{dx + 8, 97, dx + 284, 109});
-}
-
-// One price row: steps down, the edit, steps up, and at the outer ends the side indicator and the
-// best-price button (the ask row mirrors the bid row's ends).
-void AddQuoteUpdatePriceRow(DialogTemplate& d, int x, bool ask, const UINT (&steps)[6], const char* const (&stepSymbols)[6],
-                            UINT price, const char* priceSymbol, UINT best, const char* bestSymbol, UINT indicator,
-                            const char* indicatorSymbol)
-{
-    static const char* const kStepTexts[6] = {"-10", "-5", "-1", "+1", "+5", "+10"};
-    constexpr int y = 23;
-    const int indicatorLeft = ask ? x + 224 : x + 5;
-    const int bestLeft = ask ? x + 5 : x + 254;
-    const int left = ask ? x + 22 : x + 40;
-    AddQuoteUpdateItem(d, indicator, indicatorSymbol, "STATIC", "", kQuoteUpdateChild | SS_CENTER,
-                       RECT{indicatorLeft, y, indicatorLeft + 32, y + 16});
-    AddQuoteUpdateItem(d, best, bestSymbol, "BUTTON", "", kQuoteUpdateBitmapButton, RECT{bestLeft, y, bestLeft + 16, y + 16});
-    for (int i = 0; i < 3; ++i)
-        AddQuoteUpdateItem(d, steps[i], stepSymbols[i], "BUTTON", kStepTexts[i], kQuoteUpdateButton,
-                           RECT{left + i * 17, y, left + i * 17 + 16, y + 16});
-    AddQuoteUpdateItem(d, price, priceSymbol, "EDIT", "", kQuoteUpdateEdit, RECT{left + 51, y, left + 148, y + 16});
-    for (int i = 3; i < 6; ++i)
-        AddQuoteUpdateItem(d, steps[i], stepSymbols[i], "BUTTON", kStepTexts[i], kQuoteUpdateButton,
-                           RECT{left + 150 + (i - 3) * 17, y, left + 166 + (i - 3) * 17, y + 16});
+    AddQuoteUpdateControl(d, s.listHolder, "LISTBOX", "", WS_CHILD | WS_BORDER | LBS_NOTIFY,
+                          RECT{dx + 60, 53, dx + 110, 65});
+    AddQuoteUpdateControl(d, s.customer, "ComboBoxEx32", "", WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN,
+                          RECT{dx + 60, 53, dx + 110, 140});
+    AddQuoteUpdateControl(d, s.favourite, "BUTTON", "", kQuoteUpdateBitmapButton, RECT{dx + 112, 53, dx + 124, 65});
+    AddQuoteUpdateControl(d, s.ownOrders, "BUTTON", "", kQuoteUpdateBitmapButton, RECT{dx + 126, 53, dx + 138, 65});
+    AddQuoteUpdateControl(d, s.payCondition, "COMBOBOX", "", kQuoteUpdateDropList | CBS_SORT,
+                          RECT{dx + 140, 53, dx + 170, 140});
+    AddQuoteUpdateControl(d, s.duration, "COMBOBOX", "", kQuoteUpdateDropList, RECT{dx + 172, 53, dx + 212, 140});
+    AddQuoteUpdateControl(d, s.reg, "COMBOBOX", "", kQuoteUpdateDropList, RECT{dx + 214, 53, dx + 244, 160});
+    AddQuoteUpdateControl(d, s.clear, "BUTTON", "Clear", kQuoteUpdateButton, RECT{dx + 246, 53, dx + 284, 65});
+    AddQuoteUpdateControl(d, s.reserve, "EDIT", "", kQuoteUpdateEdit | ES_NUMBER, RECT{dx + 8, 80, dx + 58, 92});
+    AddQuoteUpdateControl(d, s.amount, "EDIT", "", kQuoteUpdateChild | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY,
+                          RECT{dx + 60, 80, dx + 120, 92});
+    AddQuoteUpdateControl(d, s.named, "BUTTON", "Named", kQuoteUpdateChild | WS_TABSTOP | BS_AUTOCHECKBOX,
+                          RECT{dx + 124, 80, dx + 168, 92});
+    AddQuoteUpdateControl(d, s.memo, "COMBOBOX", "",
+                          kQuoteUpdateChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                          RECT{dx + 172, 80, dx + 284, 160});
+    AddQuoteUpdateControl(d, s.status, "EDIT", "", kQuoteUpdateChild | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL | ES_READONLY,
+                          RECT{dx + 8, 97, dx + 284, 109});
 }
 
 DialogTemplate QuoteUpdateTemplate()
@@ -123,45 +153,10 @@ DialogTemplate QuoteUpdateTemplate()
     AddQuoteUpdateItem(d, IDC_QU_ASK_GROUP, "IDC_QU_ASK_GROUP", "BUTTON", "Ask", kQuoteUpdateChild | BS_GROUPBOX,
                        RECT{292, 13, 578, 114});
 
-    AddQuoteUpdatePriceRow(
-        d, 3, false,
-        {IDC_QU_BID_DOWN10, IDC_QU_BID_DOWN5, IDC_QU_BID_DOWN1, IDC_QU_BID_UP1, IDC_QU_BID_UP5, IDC_QU_BID_UP10},
-        {"IDC_QU_BID_DOWN10", "IDC_QU_BID_DOWN5", "IDC_QU_BID_DOWN1", "IDC_QU_BID_UP1", "IDC_QU_BID_UP5",
-         "IDC_QU_BID_UP10"},
-        IDC_QU_BID_PRICE, "IDC_QU_BID_PRICE", IDC_QU_BID_BEST, "IDC_QU_BID_BEST", IDC_QU_BID_INDICATOR,
-        "IDC_QU_BID_INDICATOR");
-    AddQuoteUpdatePriceRow(
-        d, 292, true,
-        {IDC_QU_ASK_DOWN10, IDC_QU_ASK_DOWN5, IDC_QU_ASK_DOWN1, IDC_QU_ASK_UP1, IDC_QU_ASK_UP5, IDC_QU_ASK_UP10},
-        {"IDC_QU_ASK_DOWN10", "IDC_QU_ASK_DOWN5", "IDC_QU_ASK_DOWN1", "IDC_QU_ASK_UP1", "IDC_QU_ASK_UP5",
-         "IDC_QU_ASK_UP10"},
-        IDC_QU_ASK_PRICE, "IDC_QU_ASK_PRICE", IDC_QU_ASK_BEST, "IDC_QU_ASK_BEST", IDC_QU_ASK_INDICATOR,
-        "IDC_QU_ASK_INDICATOR");
-
-    const QuoteUpdateSideIds bid{
-        {1642, 1643, 1644, 1646, 1645, 1647, 1766, 1648},
-        {"IDC_QU_BID_QUANTITY_LABEL", "IDC_QU_BID_CUSTOMER_LABEL", "IDC_QU_BID_CURR_LABEL",
-         "IDC_QU_BID_DURATION_LABEL", "IDC_QU_BID_REG_LABEL", "IDC_QU_BID_RESERVE_LABEL", "IDC_QU_BID_AMOUNT_LABEL",
-         "IDC_QU_BID_MEMO_LABEL"},
-        IDC_QU_BID_QUANTITY, IDC_QU_BID_LIST_HOLDER, IDC_QU_BID_CUSTOMER, IDC_QU_BID_FAVOURITE_CUSTOMERS,
-        IDC_QU_BID_OWN_ORDERS, IDC_QU_BID_PAY_CONDITION, IDC_QU_BID_DURATION, IDC_QU_BID_REG, IDC_QU_BID_CLEAR,
-        "IDC_QU_BID_QUANTITY", "IDC_QU_BID_LIST_HOLDER", "IDC_QU_BID_CUSTOMER", "IDC_QU_BID_FAVOURITE_CUSTOMERS",
-        "IDC_QU_BID_OWN_ORDERS", "IDC_QU_BID_PAY_CONDITION", "IDC_QU_BID_DURATION", "IDC_QU_BID_REG",
-        "IDC_QU_BID_CLEAR",
-        IDC_QU_BID_RESERVE, IDC_QU_BID_AMOUNT, IDC_QU_BID_NAMED, IDC_QU_BID_MEMO, IDC_QU_BID_STATUS,
-        "IDC_QU_BID_RESERVE", "IDC_QU_BID_AMOUNT", "IDC_QU_BID_NAMED", "IDC_QU_BID_MEMO", "IDC_QU_BID_STATUS"};
-    const QuoteUpdateSideIds ask{
-        {1650, 1651, 1654, 1656, 1655, 1652, 1768, 1653},
-        {"IDC_QU_ASK_QUANTITY_LABEL", "IDC_QU_ASK_CUSTOMER_LABEL", "IDC_QU_ASK_CURR_LABEL",
-         "IDC_QU_ASK_DURATION_LABEL", "IDC_QU_ASK_REG_LABEL", "IDC_QU_ASK_RESERVE_LABEL", "IDC_QU_ASK_AMOUNT_LABEL",
-         "IDC_QU_ASK_MEMO_LABEL"},
-        IDC_QU_ASK_QUANTITY, IDC_QU_ASK_LIST_HOLDER, IDC_QU_ASK_CUSTOMER, IDC_QU_ASK_FAVOURITE_CUSTOMERS,
-        IDC_QU_ASK_OWN_ORDERS, IDC_QU_ASK_PAY_CONDITION, IDC_QU_ASK_DURATION, IDC_QU_ASK_REG, IDC_QU_ASK_CLEAR,
-        "IDC_QU_ASK_QUANTITY", "IDC_QU_ASK_LIST_HOLDER", "IDC_QU_ASK_CUSTOMER", "IDC_QU_ASK_FAVOURITE_CUSTOMERS",
-        "IDC_QU_ASK_OWN_ORDERS", "IDC_QU_ASK_PAY_CONDITION", "IDC_QU_ASK_DURATION", "IDC_QU_ASK_REG",
-        "IDC_QU_ASK_CLEAR",
-        IDC_QU_ASK_RESERVE, IDC_QU_ASK_AMOUNT, IDC_QU_ASK_NAMED, IDC_QU_ASK_MEMO, IDC_QU_ASK_STATUS,
-        "IDC_QU_ASK_RESERVE", "IDC_QU_ASK_AMOUNT", "IDC_QU_ASK_NAMED", "IDC_QU_ASK_MEMO", "IDC_QU_ASK_STATUS"};
+    const QuoteUpdateSideIds bid = VANTOR_QU_SIDE(BID, 1642, 1643, 1644, 1646, 1645, 1647, 1766, 1648);
+    const QuoteUpdateSideIds ask = VANTOR_QU_SIDE(ASK, 1650, 1651, 1654, 1656, 1655, 1652, 1768, 1653);
+    AddQuoteUpdatePriceRow(d, 3, false, bid);
+    AddQuoteUpdatePriceRow(d, 292, true, ask);
     AddQuoteUpdateSide(d, 0, bid);
     AddQuoteUpdateSide(d, kQuoteUpdateAskOffset, ask);
 
@@ -183,6 +178,10 @@ DialogTemplate QuoteUpdateTemplate()
                            RECT{582, b.y, 622, b.y + 21});
     return d;
 }
+
+#undef VANTOR_QU_SIDE
+#undef VANTOR_QU_LABEL
+#undef VANTOR_QU_CONTROL
 
 }  // namespace
 

@@ -109,6 +109,18 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(id) >= 0; })) << id;
         ASSERT_TRUE(WaitUntil([] { return PendingPostCount() == 0; }));
     }
+    // The side's own-order table shows its order at the price: what the form is compared with.
+    static void AwaitOwnPrice(CStockUpdateDlg& page, bool bid, std::int32_t id, const char* price)
+    {
+        CMyQuoteDataObject& own = page.GetSide(bid).model.OwnOrders();
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const CMyQuoteItem& row : own.Rows())
+                if (static_cast<std::int32_t>(row.id) == id)
+                    return SameDecimal(row.price, kBcdPrice, price);
+            return false;
+        })) << id;
+        ASSERT_TRUE(WaitUntil([] { return PendingPostCount() == 0; }));
+    }
     static QString Status(CStockUpdateDlg& page, bool bid)
     {
         return page.GetDlgItem(bid ? IDC_QU_BID_STATUS : IDC_QU_ASK_STATUS)->GetWindowText();
@@ -184,7 +196,7 @@ TEST_F(QuoteSendTest, EachSideSendsOnlyWhatChanged)
     EXPECT_EQ(q[4].number, static_cast<std::uint32_t>('A'));
     EXPECT_TRUE(Status(page, true).isEmpty());
     ASSERT_TRUE(WaitUntil([&] { return Exchange().CellText("Quote", static_cast<std::uint32_t>(ask), "price") == "54.70000"; }));
-    ASSERT_TRUE(WaitUntil([] { return PendingPostCount() == 0; }));
+    AwaitOwnPrice(page, false, ask, "54.70");
 
     // Nothing changed: nothing goes.
     Exchange().ClearReceived();

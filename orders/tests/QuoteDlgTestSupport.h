@@ -172,6 +172,18 @@ protected:
     }
     static std::int32_t Bound(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_nBoundId; }
     static CQuoteData& Form(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_order; }
+    // Records dropped on the page, and the own orders they ask for loaded.
+    static void DropSettled(CStockUpdateDlg& page, CDataDriver records)
+    {
+        page.OnDataDropped(&records, 0, 0);
+        Settle(page);
+    }
+    // The side bound to no own order, with the price the record gave it.
+    static void ExpectUnboundAt(CStockUpdateDlg& page, bool bid, const char* price)
+    {
+        EXPECT_EQ(Bound(page, bid), 0);
+        EXPECT_TRUE(SameDecimal(Form(page, bid).price, kBcdPrice, price));
+    }
     FakeShellServices shell;
     std::vector<std::unique_ptr<CStockUpdateDlg>> pages;
 };

@@ -103,9 +103,7 @@ TEST_F(QuoteDlgTest, RecordsFillTheSidesByTheirKind)
     EXPECT_TRUE(page.m_strIssue.isEmpty());
 
     // Another firm's bid: its price stays, the side binds to the user's best own bid (id 1).
-    CDataDriver bid = Export(BookRow{});
-    page.OnDataDropped(&bid, 0, 0);
-    Settle(page);
+    DropSettled(page, Export(BookRow{}));
     EXPECT_EQ(page.m_strIssue, QStringLiteral("NWND"));
     EXPECT_EQ(Bound(page, true), 1);
     EXPECT_TRUE(SameDecimal(Form(page, true).price, kBcdPrice, "101.00"));
@@ -116,28 +114,20 @@ TEST_F(QuoteDlgTest, RecordsFillTheSidesByTheirKind)
     ask.side = 'A';
     ask.id = 4;
     ask.price = "101.75000";
-    CDataDriver askRecords = Export(ask);
-    page.OnDataDropped(&askRecords, 0, 0);
-    Settle(page);
-    EXPECT_EQ(Bound(page, false), 0);
-    EXPECT_TRUE(SameDecimal(Form(page, false).price, kBcdPrice, "101.75"));
+    DropSettled(page, Export(ask));
+    ExpectUnboundAt(page, false, "101.75");
     EXPECT_TRUE(SameDecimal(Form(page, false).qty, kBcdQuantity, "300"));
     EXPECT_EQ(page.GetSide(false).customer, QStringLiteral("BET01"));
 
     // A firm-minder row of the user's firm fills both sides; bid id 7 is the user's, with its price.
-    CDataDriver minder = ExportOwnQuote("ACME", "ALFA", 7, 0, "53.10", "54.90", nullptr);
-    page.OnDataDropped(&minder, 0, 0);
-    Settle(page);
+    DropSettled(page, ExportOwnQuote("ACME", "ALFA", 7, 0, "53.10", "54.90", nullptr));
     EXPECT_EQ(page.m_strIssue, QStringLiteral("ACME"));
     EXPECT_EQ(Bound(page, true), 7);
     EXPECT_TRUE(SameDecimal(Form(page, true).price, kBcdPrice, "53.9")) << "the bound order's price";
-    EXPECT_EQ(Bound(page, false), 0);
-    EXPECT_TRUE(SameDecimal(Form(page, false).price, kBcdPrice, "54.9"));
+    ExpectUnboundAt(page, false, "54.9");
 
     // An alert's instrument: prices and quantities of both sides.
-    CDataDriver alert = AlertInstrument("ACME");
-    page.OnDataDropped(&alert, 0, 0);
-    Settle(page);
+    DropSettled(page, AlertInstrument("ACME"));
     EXPECT_TRUE(SameDecimal(Form(page, false).price, kBcdPrice, "54.45"));
     EXPECT_TRUE(SameDecimal(Form(page, false).qty, kBcdQuantity, "90"));
 
@@ -158,11 +148,8 @@ TEST_F(QuoteDlgTest, RecordsFillTheSidesByTheirKind)
     stranger.firm = "ALFA";
     stranger.id = 999;
     stranger.price = "53.70000";
-    CDataDriver strangerRecords = Export(stranger);
-    page.OnDataDropped(&strangerRecords, 0, 0);
-    Settle(page);
-    EXPECT_EQ(Bound(page, true), 0);
-    EXPECT_TRUE(SameDecimal(Form(page, true).price, kBcdPrice, "53.7"));
+    DropSettled(page, Export(stranger));
+    ExpectUnboundAt(page, true, "53.7");
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
