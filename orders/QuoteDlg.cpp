@@ -56,20 +56,32 @@ bool QuoteGroupHas(const int (&group)[N], int id)
 
 }  // namespace
 
-const QuoteSideIds kQuoteBidIds{
-    IDC_QU_BID_PRICE, IDC_QU_BID_QUANTITY, IDC_QU_BID_RESERVE, IDC_QU_BID_AMOUNT, IDC_QU_BID_CUSTOMER,
-    IDC_QU_BID_LIST_HOLDER, IDC_QU_BID_PAY_CONDITION, IDC_QU_BID_REG, IDC_QU_BID_DURATION, IDC_QU_BID_MEMO,
-    IDC_QU_BID_NAMED, IDC_QU_BID_INDICATOR,
-    {IDC_QU_BID_DOWN10, IDC_QU_BID_DOWN5, IDC_QU_BID_DOWN1, IDC_QU_BID_UP1, IDC_QU_BID_UP5, IDC_QU_BID_UP10},
-    IDC_QU_BID_BEST, IDC_QU_BID_FAVOURITE_CUSTOMERS, IDC_QU_BID_OWN_ORDERS, IDC_QU_BID_CLEAR, IDC_QU_BID_STATUS,
-    IDC_QU_DELETE_EDIT_BID, IDC_QU_DELETE_BID};
-const QuoteSideIds kQuoteAskIds{
-    IDC_QU_ASK_PRICE, IDC_QU_ASK_QUANTITY, IDC_QU_ASK_RESERVE, IDC_QU_ASK_AMOUNT, IDC_QU_ASK_CUSTOMER,
-    IDC_QU_ASK_LIST_HOLDER, IDC_QU_ASK_PAY_CONDITION, IDC_QU_ASK_REG, IDC_QU_ASK_DURATION, IDC_QU_ASK_MEMO,
-    IDC_QU_ASK_NAMED, IDC_QU_ASK_INDICATOR,
-    {IDC_QU_ASK_DOWN10, IDC_QU_ASK_DOWN5, IDC_QU_ASK_DOWN1, IDC_QU_ASK_UP1, IDC_QU_ASK_UP5, IDC_QU_ASK_UP10},
-    IDC_QU_ASK_BEST, IDC_QU_ASK_FAVOURITE_CUSTOMERS, IDC_QU_ASK_OWN_ORDERS, IDC_QU_ASK_CLEAR, IDC_QU_ASK_STATUS,
-    IDC_QU_DELETE_EDIT_ASK, IDC_QU_DELETE_ASK};
+// A side's controls by its name (BID or ASK).
+#define VANTOR_QUOTE_SIDE_IDS(SIDE)                                                                                \
+    QuoteSideIds{IDC_QU_##SIDE##_PRICE,                                                                            \
+                 IDC_QU_##SIDE##_QUANTITY,                                                                         \
+                 IDC_QU_##SIDE##_RESERVE,                                                                          \
+                 IDC_QU_##SIDE##_AMOUNT,                                                                           \
+                 IDC_QU_##SIDE##_CUSTOMER,                                                                         \
+                 IDC_QU_##SIDE##_LIST_HOLDER,                                                                      \
+                 IDC_QU_##SIDE##_PAY_CONDITION,                                                                    \
+                 IDC_QU_##SIDE##_REG,                                                                              \
+                 IDC_QU_##SIDE##_DURATION,                                                                         \
+                 IDC_QU_##SIDE##_MEMO,                                                                             \
+                 IDC_QU_##SIDE##_NAMED,                                                                            \
+                 IDC_QU_##SIDE##_INDICATOR,                                                                        \
+                 {IDC_QU_##SIDE##_DOWN10, IDC_QU_##SIDE##_DOWN5, IDC_QU_##SIDE##_DOWN1, IDC_QU_##SIDE##_UP1,       \
+                  IDC_QU_##SIDE##_UP5, IDC_QU_##SIDE##_UP10},                                                      \
+                 IDC_QU_##SIDE##_BEST,                                                                             \
+                 IDC_QU_##SIDE##_FAVOURITE_CUSTOMERS,                                                              \
+                 IDC_QU_##SIDE##_OWN_ORDERS,                                                                       \
+                 IDC_QU_##SIDE##_CLEAR,                                                                            \
+                 IDC_QU_##SIDE##_STATUS,                                                                           \
+                 IDC_QU_DELETE_EDIT_##SIDE,                                                                        \
+                 IDC_QU_DELETE_##SIDE}
+const QuoteSideIds kQuoteBidIds = VANTOR_QUOTE_SIDE_IDS(BID);
+const QuoteSideIds kQuoteAskIds = VANTOR_QUOTE_SIDE_IDS(ASK);
+#undef VANTOR_QUOTE_SIDE_IDS
 
 namespace {
 const QuoteSideIds& QuoteIdsOf(bool bid) { return bid ? kQuoteBidIds : kQuoteAskIds; }
