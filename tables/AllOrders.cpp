@@ -7,6 +7,7 @@
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssueCode.h"
 #include "tables/OwnOrders.h"
+#include "tables/QuoteDataSource.h"
 #include "tables/QuoteIssue.h"
 #include "tables/RegistrySection.h"
 #include "tables/ValueText.h"
@@ -303,6 +304,21 @@ void CMyAllQuoteItem::GetColumnText(QString& text, int column, const CurRate* ra
 CAllQuotesDataObject::CAllQuotesDataObject(StreamRegistry& registry)
     : Base(kQuoteTable, kAllOrderColumns, "firm_name", registry)
 {
+    LoadColors();
+}
+
+int CAllQuotesDataObject::GetDefaultCommand() const
+{
+    TableLock lock(Lock());
+    return QuoteDefaultCommand(m_current);
+}
+
+void CAllQuotesDataObject::LoadColors() { quote_colors::Load(); }
+
+COLORREF CAllQuotesDataObject::GetRowTextColor(int row) const
+{
+    TableLock lock(Lock());
+    return RowOrCurrent(m_rows, row, m_current).catalyst == 0 ? quote_colors::StopOrder() : quote_colors::Text();
 }
 
 bool CAllQuotesDataObject::Passes(const CMyAllQuoteItem& item) const

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+inline constexpr int kAllQuotesColorFolder = 'G';
+
 inline constexpr const char* kAllOrderColumns =
     "issue_name,firm_name,price,delivery_days,paycond,qty,res_qty,moment,dcc,settl_pair,memo,order_type,catalyst,"
     "act_price,all_non,quote_order,yield,mm,ext_id,i_code,type_wks,leave,visible,e_s,type,quote_order,wks";
@@ -80,6 +82,15 @@ public:
     }
     bool DragRow(int row, const CurRate* rate) override { return SelectItem(row) && m_current.TransferRecord(rate, true); }
     QString GetTableName() const override;
+
+    // Of the current row: none for an unknown or auction instrument, the sell or buy order page for
+    // an instrument with flag 4 or 0x200000, else the quote update page.
+    int GetDefaultCommand() const override;
+    // Folder 'G' "Orders"; the rows in "Text" of the order books' folder, a stop order that waits
+    // for its price in "StopOrder".
+    int GetColorFolder() const override { return kAllQuotesColorFolder; }
+    void LoadColors() override;
+    COLORREF GetRowTextColor(int row) const override;
 
     // Set by the page's filter panel ([AllQuotesFilter] Issue, IsGroup); the page reopens after.
     CItemGroup m_filter;

@@ -13,6 +13,14 @@ const CItemGroup* FindIssueGroup(const QString& name)
     return nullptr;
 }
 
+CItemGroup& SetFilterIssue(CItemGroup& storage, const QString& issueName)
+{
+    storage.name = issueName;
+    storage.kind = 0;
+    storage.members.clear();
+    return storage;
+}
+
 bool IsIssueGroupName(const QString& name)
 {
     return FindIssueGroup(name) != nullptr;

@@ -34,6 +34,10 @@ public:
     friend bool operator==(const CItemGroup&, const CItemGroup&) = default;
 };
 
+// Makes storage the selection of one instrument (kind 0, no members) and returns it: how every
+// single-instrument selection of the orders and trades pages is made.
+CItemGroup& SetFilterIssue(CItemGroup& storage, const QString& issueName);
+
 // The named groups of instruments ("IssueGroup"), firms ("FirmGroup"), customers ("CustGroup") and repo
 // instruments ("RepoGroup"). UI thread.
 extern std::vector<CItemGroup> g_IssueGroup;

@@ -9,6 +9,7 @@
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/StockUpdateDlg.h"
+#include "trades/AllQuotesWnd.h"
 #include "trades/TradeDlg.h"
 #include "ipo/MarketMakingDlg.h"
 #include "shell/admin/WideIssuesWnd.h"
@@ -102,8 +103,6 @@ std::unique_ptr<Window> MakeQuoteUpdatePage(const PageContext& context, Window* 
 // new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
 // (none: a stand-in keeps no settings that the real page would find)
 
-const StandInPage kAllQuotesWnd{u"", 1, ID_WINDOW_ORDERS, u"", kIssueTradeQuoteDrops,
-                                kStandInMinSize, u"", 157};
 const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
                                    kStandInMinSize, u"", 144};
 const StandInPage kTradesWnd{u"", 5, ID_WINDOW_TRADES, u"", kIssueTradeQuoteDrops, kStandInMinSize,
@@ -146,7 +145,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
     static const std::vector<UpperPageRow> rows = {
         {u"Quote Retrieval", ID_WINDOW_QUOTES, &MakePage<CQuoteContainer>, nullptr, 1, 42, true, true},
         {u"Aggregated Orders", ID_WINDOW_AGGREGATES, &MakePage<CAggContainer>, nullptr, 1, 70, false, true},
-        {u"Orders", ID_WINDOW_ORDERS, nullptr, &kAllQuotesWnd, 1, 71, true, true},
+        {u"Orders", ID_WINDOW_ORDERS, &MakePage<CAllQuotesWnd>, nullptr, 1, 71, true, true},
         {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, nullptr, 4, 53, true, true},
         {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true, IDD_ISSUEFILTER},
         {u"Firms", ID_WINDOW_PARTICIPANTS, nullptr, &kParticipantsWnd, 4, 46, true, true},

@@ -204,6 +204,11 @@ protected:
                          {"settl_pair", "ALF01"},
                          {"catalyst", "1"},
                          {"order_type", "1"}};
+        return InsertRowOver("Quote", std::move(all), cells);
+    }
+    // A row of the table: the defaults with the cells given in place of theirs, or added.
+    std::uint32_t InsertRowOver(const char* table, CellTexts all, const CellTexts& cells)
+    {
         for (const auto& [column, value] : cells) {
             bool replaced = false;
             for (auto& [c, v] : all)
@@ -216,7 +221,7 @@ protected:
         }
         std::uint32_t id = 0;
         std::string error;
-        EXPECT_TRUE(Exchange().InsertRow("Quote", all, &id, &error)) << error;
+        EXPECT_TRUE(Exchange().InsertRow(table, all, &id, &error)) << error;
         return id;
     }
     void ChangeQuote(std::uint32_t id, const CellTexts& cells)

@@ -1,5 +1,6 @@
 #include "trades/resources/TradeAssetAlertSymbols.h"
 #include "trades/resources/TradesFilterSymbols.h"
+#include "trades/resources/AllQuotesSymbols.h"
 
 // The English texts of trades and reports, assets and limits, and alerts,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
@@ -208,4 +209,5 @@ void RegisterTradeAssetAlertResources()
     });
     RegisterTradeReportTemplate();
     RegisterTradesFilterResources();
+    RegisterAllQuotesResources();
 }
