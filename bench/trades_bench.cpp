@@ -4,7 +4,13 @@
 // from one re-sort to the next, and right after a rate changed, when every row converts once.
 // Each prints its time against the re-sort by moment in the same run (x_moment); last, the same
 // sort converting at every comparison, as it was before rows kept their converted prices.
+// Then the Confirmed Trades list's ageing, which runs on the user-interface thread every 10 s: one
+// pass over 10,000 confirmed rows under the registry lock (aim: under 2 ms), beside a plain walk of
+// the same rows under the lock (x_walk).
 #include "bench/RegistryRows.h"
+#include "link/Link.h"
+#include "tables/ConfirmedTrades.h"
+#include "tables/ExchangeClock.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/TradeDataSource.h"
@@ -134,10 +140,110 @@ void BM_ResortTradesByMoment(benchmark::State& state) { Sort(state, 2, false); }
 void BM_ResortTradesByUsdPrice(benchmark::State& state) { Sort(state, 4, false); }
 void BM_ResortTradesByUsdPriceAfterARateChange(benchmark::State& state) { Sort(state, 4, true); }
 
+// --- the Confirmed Trades ageing
+
+constexpr Moment kAffirmed{2026, 12, 14, 10, 0, 0, 0};
+Moment g_ageClock = kAffirmed;
+Moment AgeClock() { return g_ageClock; }
+
+class Confirmed : public CBQDataObject {
+public:
+    explicit Confirmed(StreamRegistry& registry) : CBQDataObject(false, registry) {}
+    void Load(const std::vector<CBQItem>& rows)
+    {
+        OnStreamBegin();
+        for (const CBQItem& t : rows)
+            InsertItem(t);
+        OnSynchronized();
+    }
+    // What a pass must at least do: look at every row's status and moment under the lock.
+    int Walk() const
+    {
+        TableLock lock(Lock());
+        int seen = 0;
+        for (const CBQItem& row : m_rows)
+            seen += row.status + row.affirm_moment.second + row.fresh;
+        return seen;
+    }
+};
+
+struct AgeingFixture {
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    WholeTable<Confirmed> confirmed{registry};
+
+    AgeingFixture()
+    {
+        g_strLoginName1.Set(QStringLiteral("ALFA"));
+        g_ageClock = kAffirmed;
+        SetExchangeClock(&AgeClock);
+        std::vector<CBQItem> rows;
+        for (int id = 1; id <= kTrades; ++id) {
+            CBQItem t;
+            t.id = id;
+            t.type = "QAI"[id % 3];
+            t.status = 2;
+            t.init.name = QStringLiteral("ALFA");
+            t.conf.name = QStringLiteral("BETA");
+            t.issue_name = QStringLiteral("I%1").arg(id % kIssues, 4, 10, QLatin1Char('0'));
+            t.trade_moment = kAffirmed;
+            t.affirm_moment = kAffirmed;
+            AddToMoment(t.affirm_moment, kMomentSeconds, -(id % 240));
+            rows.push_back(t);
+        }
+        confirmed.Load(rows);
+        // A tick a minute on: every row stays, a quarter of them past ColorTime.
+        g_ageClock = kAffirmed;
+        AddToMoment(g_ageClock, kMomentSeconds, 120);
+        g_nConfirmedColorTime = 300;
+        g_nConfirmedRemoveTime = 600;
+    }
+    ~AgeingFixture()
+    {
+        SetExchangeClock(nullptr);
+        g_strLoginName1.Clear();
+    }
+};
+
+double g_walkMs = 0;
+
+void BM_WalkConfirmedTrades(benchmark::State& state)
+{
+    AgeingFixture fixture;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(fixture.confirmed.Walk());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_walkMs = total / static_cast<double>(state.iterations());
+    state.counters["ms_per_pass"] = g_walkMs;
+}
+
+void BM_AgeConfirmedTrades(benchmark::State& state)
+{
+    AgeingFixture fixture;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ExpireConfirmedTrades(fixture.confirmed);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double ms = total / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kTrades);
+    state.counters["ms_per_pass"] = ms;
+    if (g_walkMs > 0)
+        state.counters["x_walk"] = ms / g_walkMs;
+    if (fixture.confirmed.GetCount() != kTrades)
+        state.SkipWithError("the pass removed rows it should keep");
+}
+
 BENCHMARK(BM_ResortTradesByMoment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResortTradesByUsdPrice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResortTradesByUsdPriceAfterARateChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortTradesByUsdPriceConvertingAtEveryComparison)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkConfirmedTrades)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgeConfirmedTrades)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

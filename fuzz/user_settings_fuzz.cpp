@@ -14,6 +14,8 @@
 #include "toolkit/TabNames.h"
 #include "toolkit/ToolkitTableServices.h"
 #include "trades/ReportsFilter.h"
+#include "trades/AllQuotesWnd.h"
+#include "trades/BQWnd.h"
 #include "trades/TradeReportModel.h"
 #include "trades/TradeRptPg.h"
 #include "trades/TradesFilter.h"
@@ -32,6 +34,7 @@
 #include "toolkit/MMHiddenIssues.h"
 #include "shell/frame/Status.h"
 #include "platform/os/Profile.h"
+#include "link/Link.h"
 #include "tables/CurRate.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/DataFilter.h"
@@ -529,6 +532,29 @@ void ReadMinderTabs(const QString&)
     Check(!firms.empty() && firms.size() <= static_cast<std::size_t>(COwnQuotes::kMaxTabs));
 }
 
+// [AllQuotesFilter] "Issue" and "IsGroup", [OrdersWnd] "ViewRate", [CBQWnd] "ColorTime" and "RemoveTime":
+// the Orders page and its panel take whatever is there, and any pair of times ages a trade row soundly.
+void ReadOrdersAndConfirmedTimes(const QString&)
+{
+    {
+        CAllQuotesFilterDlg panel;
+        Check(panel.GetCurrentName() == ReadProfileString(QStringLiteral("AllQuotesFilter"), QStringLiteral("Issue")));
+        StreamRegistry registry;
+        CAllQuotesWnd page(registry);
+        Check(page.GetDataObject().GetCount() == 0);
+    }
+    CBQWnd::ReadSettings();
+    CBQItem row;
+    row.type = 'Q';
+    row.status = 2;
+    row.init.name = QStringLiteral("ALFA");
+    row.trade_moment = Moment{2026, 12, 14, 10, 0, 0, 0};
+    g_strLoginName1.Set(QStringLiteral("ALFA"));
+    for (const Moment& now : {Moment{2026, 12, 14, 10, 5, 0, 0}, Moment{}})
+        (void)row.IsRecentCompleted(now);
+    g_strLoginName1.Clear();
+}
+
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
@@ -555,6 +581,7 @@ const SettingsReader kReaders[] = {
     ReadMarketLists,
     ReadGridPages,
     ReadMinderTabs,
+    ReadOrdersAndConfirmedTimes,
 };
 
 struct Environment : FuzzApplication {

@@ -4,6 +4,7 @@
 
 #include "toolkit/colours/FontRegistry.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -13,23 +14,16 @@ const QString kPane3Prefix = QStringLiteral("Pane3");
 const std::array<QString, 3> kRowNames = {QStringLiteral("Pending Trades"), QStringLiteral("Confirmed Trades"),
                                           QStringLiteral("Calls")};
 
-StandInPage GlassStandIn()
+SIZE RowMinSize(const CEasyDragHeaderWnd& row)
 {
-    StandInPage standIn;
-    standIn.minSize = HeaderMinSize(2);  // "Act", "Instr"
-    return standIn;
-}
-
-StandInPage CallsStandIn()
-{
-    StandInPage standIn;
-    standIn.minSize = HeaderMinSize(1);  // "Calls"
-    return standIn;
+    SIZE size{0, 0};
+    row.GetMinSize(&size);
+    return size;
 }
 
 }  // namespace
 
-CPane3::CPane3() : CFECurWnd(0), m_glass(GlassStandIn()), m_calls(CallsStandIn())
+CPane3::CPane3(StreamRegistry& registry) : CFECurWnd(0), m_glass(registry), m_bq(registry)
 {
     m_bq.ReadSettings();
 }
@@ -47,20 +41,24 @@ BOOL CPane3::Create(const QString& className, const QString& windowName, DWORD s
         return FALSE;
     if (!m_splitter.CreateStatic(this, 3, 1, WS_CHILD | WS_VISIBLE, kPane3SplitterId))
         return FALSE;
-    const std::vector<CFECurWnd*> rows = Rows();
     for (int i = 0; i < 3; ++i) {
-        CFECurWnd& row = *rows[static_cast<std::size_t>(i)];
         const QString& name = kRowNames[static_cast<std::size_t>(i)];
-        if (row.Create(QString(), name, WS_CHILD | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, &m_splitter,
-                       static_cast<UINT>(m_splitter.IdFromRowCol(i, 0))))
-            GetFontRegistryEntry(name) = row.GetSafeHwnd();
+        const DWORD rowStyle = WS_CHILD | WS_CLIPCHILDREN;
+        const RECT rowRect{0, 0, 100, 100};
+        const auto rowId = static_cast<UINT>(m_splitter.IdFromRowCol(i, 0));
+        // Confirmed Trades starts its ageing timer in its own Create.
+        const BOOL created =
+            i == 1 ? m_bq.Create(name, rowStyle, rowRect, &m_splitter, rowId)
+                   : Rows()[static_cast<std::size_t>(i)]->Create(name, rowStyle, rowRect, &m_splitter, rowId);
+        if (created)
+            GetFontRegistryEntry(name) = Rows()[static_cast<std::size_t>(i)]->GetSafeHwnd();
     }
     m_splitter.SetRowInfo(0, 100, 100);
     m_splitter.RecalcLayout();
     return TRUE;
 }
 
-std::vector<CFECurWnd*> CPane3::Rows()
+std::vector<CEasyDragHeaderWnd*> CPane3::Rows()
 {
     return {&m_glass, &m_bq, &m_calls};
 }
@@ -72,30 +70,45 @@ Window* CPane3::GetListWnd()
 
 int CPane3::GetFirstRunWidth()
 {
-    return RowsWidth(Rows());
+    SIZE size{0, 0};
+    GetMinSize(&size);
+    return size.cx;
 }
 
 void CPane3::GetMinSize(SIZE* size)
 {
-    if (size)
-        *size = LargestMinSize(Rows());
+    if (!size)
+        return;
+    *size = SIZE{0, 0};
+    for (const CEasyDragHeaderWnd* row : Rows()) {
+        const SIZE minimum = RowMinSize(*row);
+        size->cx = std::max(size->cx, minimum.cx);
+        size->cy = std::max(size->cy, minimum.cy);
+    }
 }
 
 void CPane3::Arrange()
 {
-    ArrangePaneRows(m_splitter, kPane3Prefix, ShowPaneRows(Rows()));
+    std::vector<int> minimumHeights;
+    for (CEasyDragHeaderWnd* row : Rows()) {
+        if (!row->GetSafeHwnd())
+            continue;
+        row->ShowWindow(SW_SHOW);
+        minimumHeights.push_back(RowMinSize(*row).cy);
+    }
+    ArrangePaneRows(m_splitter, kPane3Prefix, minimumHeights);
 }
 
 void CPane3::OnSize(UINT type, int cx, int cy)
 {
     CFECurWnd::OnSize(type, cx, cy);
-    PlacePaneRows(m_splitter, Rows(), cx, cy);
+    PlacePaneRows(m_splitter, {}, cx, cy);
 }
 
 void CPane3::OnDestroy()
 {
     SavePaneRows(m_splitter, kPane3Prefix);
-    const std::vector<CFECurWnd*> rows = Rows();
+    const std::vector<CEasyDragHeaderWnd*> rows = Rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
         RemoveFontRegistryEntry(kRowNames[i], rows[i]->GetSafeHwnd());
     SaveFont();

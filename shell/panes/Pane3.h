@@ -1,7 +1,8 @@
 #pragma once
 
-#include "shell/panes/BQWnd.h"
-#include "shell/panes/StandIn.h"
+#include "trades/BQWnd.h"
+#include "trades/CallsHeaderWnd.h"
+#include "trades/GlassWnd.h"
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/FESplitter.h"
@@ -10,12 +11,12 @@
 
 // The right pane of the main window: "Pending Trades", "Confirmed Trades" and "Calls" stacked in a
 // three-row splitter, with their row heights kept per screen width ([Res<width>] "Pane3WinNum",
-// "Pane3-<i>"). It adds nothing to the Window menu. Until the trades part is built the rows are stand-ins
-// with a header window's minimum size; the Confirmed Trades stand-in already keeps the list's two times.
+// "Pane3-<i>"). It adds nothing to the Window menu. The Confirmed Trades times are read when the pane is
+// constructed and saved when its list goes.
 class CPane3 : public CFECurWnd {
 public:
-    // Constructs the rows and reads the Confirmed Trades times.
-    CPane3();
+    // Constructs the rows (the two trade lists open their streams) and reads the Confirmed Trades times.
+    explicit CPane3(StreamRegistry& registry = TheStreamRegistry());
     ~CPane3() override;
 
     // The toolkit window, then the splitter (id 1000) and its three rows; FALSE when either fails.
@@ -33,20 +34,20 @@ public:
     void Arrange();
 
     CFESplitter& GetSplitter() { return m_splitter; }
-    CStandInWnd& GetPendingTrades() { return m_glass; }
+    CGlassWnd& GetPendingTrades() { return m_glass; }
     CBQWnd& GetConfirmedTrades() { return m_bq; }
-    CStandInWnd& GetCalls() { return m_calls; }
+    CCallsHeaderWnd& GetCalls() { return m_calls; }
 
 protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
 
 private:
-    std::vector<CFECurWnd*> Rows();
+    std::vector<CEasyDragHeaderWnd*> Rows();
 
     CFESplitter m_splitter;
     // Destroyed in reverse: the calls list, then the Confirmed Trades list (its times saved), then Pending.
-    CStandInWnd m_glass;
+    CGlassWnd m_glass;
     CBQWnd m_bq;
-    CStandInWnd m_calls;
+    CCallsHeaderWnd m_calls;
 };

@@ -316,11 +316,9 @@ TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     EXPECT_GE(left->GetClientRect().Width(), left->GetFirstRunWidth()) << "the minders' headers";
-    for (CStandInWnd* row : std::initializer_list<CStandInWnd*>{&right->GetPendingTrades(),
-                                                                &right->GetConfirmedTrades(), &right->GetCalls()}) {
-        const RECT client = row->GetClientRect();
-        EXPECT_GE(client.Width(), row->GetTextWidth() - 2 * CStandInWnd::kTextMargin) << row->GetText().toStdString();
-    }
+    SIZE lists{};
+    right->GetMinSize(&lists);
+    EXPECT_GE(right->GetPendingTrades().GetClientRect().Width(), lists.cx - 4) << "the right pane's lists whole";
     EXPECT_GT(ColumnWidth(1), ColumnWidth(0)) << "the middle pane keeps the rest";
     SaveScreenshot(frame->GetWidget(), QStringLiteral("main-frame-first-run.png"));
 }

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -531,6 +532,12 @@ TEST_F(Panes, TheConfirmedTradesTimesAreReadAtStartAndWrittenBackAtExit)
         EXPECT_EQ(g_nConfirmedRemoveTime.load(), 600) << "a missing key keeps the value held";
         CreatePane(right);
         g_nConfirmedRemoveTime = 900;  // as the options page sets it
+        // The members go in reverse: the calls list, then Confirmed Trades (saving the times), then Pending.
+        const std::less<const void*> before;
+        EXPECT_TRUE(before(&right.GetPendingTrades(), &right.GetConfirmedTrades()));
+        EXPECT_TRUE(before(&right.GetConfirmedTrades(), &right.GetCalls()));
+        EXPECT_EQ(right.GetCalls().GetDataObject(), g_pCallsDataObject) << "the global calls, not owned";
+        EXPECT_EQ(right.GetConfirmedTrades().GetSettingsKey(), QStringLiteral("CBQWnd"));
     }
     EXPECT_EQ(Read("CBQWnd", "ColorTime"), "120");
     EXPECT_EQ(Read("CBQWnd", "RemoveTime"), "900");

@@ -1,0 +1,6 @@
+#include "trades/CallsHeaderWnd.h"
+
+CCallsHeaderWnd::CCallsHeaderWnd()
+    : TExternHeaderWnd<CCallsDataObject, CCallsSizeInfo, CDragHeaderWnd, CFEListWnd>(kFlags, g_pCallsDataObject)
+{
+}
