@@ -17,6 +17,7 @@
 #include "toolkit/ProfileWriter.h"
 #include "quotes/AggContainer.h"
 #include "quotes/QuoteContainer.h"
+#include "toolkit/ToolkitTableServices.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
@@ -524,6 +525,9 @@ TEST_F(Panes, TheRowsAreInTheFontRegistryUnderTheirNamesWhileThePanesLiveAndLeav
 
 TEST_F(Panes, TheConfirmedTradesTimesAreReadAtStartAndWrittenBackAtExit)
 {
+    // As start-up installs them: the lists read the user's settings through the table services.
+    CToolkitTableServices services;
+    SetTableServices(&services);
     Write("CBQWnd", {{"ColorTime", "120"}});
     g_nConfirmedRemoveTime = 600;
     {
@@ -541,6 +545,7 @@ TEST_F(Panes, TheConfirmedTradesTimesAreReadAtStartAndWrittenBackAtExit)
     }
     EXPECT_EQ(Read("CBQWnd", "ColorTime"), "120");
     EXPECT_EQ(Read("CBQWnd", "RemoveTime"), "900");
+    SetTableServices(nullptr);
 }
 
 TEST_F(Panes, ThreePanesSideBySide)

@@ -35,6 +35,9 @@
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/WholeTable.h"
 
+#include "tables/ReferenceLists.h"
+
+#include <utility>
 #include <QImage>
 #include <QMimeData>
 #include <QTabBar>
@@ -168,6 +171,8 @@ protected:
         host.DestroyWindow();
         global.reset();
         g_pIssuesWideDataObject = nullptr;
+        // The Orders page's prices made the precision list on first use: start-up makes its own.
+        delete std::exchange(g_pIssuePrecisionDataObject, nullptr);
         g_SchemeWrapper.Unload();
         sandbox.Stop();
         g_pAppColorTable = nullptr;
