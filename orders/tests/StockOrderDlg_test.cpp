@@ -942,7 +942,15 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     EXPECT_EQ(sentCount(), 4u) << "and so is a stop order";
     EXPECT_FALSE(page.m_bFailed) << Status(page).toStdString();
     // The form after a send holds whichever own order came back bound, loaded when the list's notice is
-    // handled: once that is done the order is typed afresh.
+    // handled: once the stop order is in the list and that is done, the order is typed afresh.
+    const std::uint32_t stopId = page.m_nRepliedOrderId;
+    ASSERT_NE(stopId, 0u);
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const CMyQuoteItem& row : own.Rows())
+            if (static_cast<std::uint32_t>(row.id) == stopId)
+                return true;
+        return false;
+    }));
     ASSERT_TRUE(WaitUntil([] { return PendingPostCount() == 0; }));
     QCoreApplication::processEvents();
     Click(page, IDC_SO_STOP, false);
