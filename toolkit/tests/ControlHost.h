@@ -62,7 +62,8 @@ protected:
 // Every post queued so far delivered, and those they posted in turn.
 inline bool DeliverPosts()
 {
-    return WaitUntil([] { return PendingPostCount() == 0; });
+    // The deadline named: a test file may also see the quote tests' one-argument WaitUntil.
+    return WaitUntil([] { return PendingPostCount() == 0; }, 20000);
 }
 
 // The texts of a combo's list, in list order.
