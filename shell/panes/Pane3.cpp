@@ -102,7 +102,7 @@ void CPane3::Arrange()
 void CPane3::OnSize(UINT type, int cx, int cy)
 {
     CFECurWnd::OnSize(type, cx, cy);
-    PlacePaneRows(m_splitter, {}, cx, cy);
+    PlacePaneRows(m_splitter, std::vector<PaneRow>{}, cx, cy);
 }
 
 void CPane3::OnDestroy()
