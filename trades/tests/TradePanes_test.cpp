@@ -274,6 +274,17 @@ TEST_F(TradePanesTest, ADoubleClickOnAConfirmedTradeOpensTheTradeReportPage)
               (std::vector<UINT>{kCmdTradeReportPage, ID_EDIT_PASTE}));
 }
 
+TEST_F(TradePanesTest, AListMadeAfterItsTableHasLoadedShowsTheRowsAlreadyThere)
+{
+    const std::uint32_t id = InsertTrade({});
+    bq = std::make_unique<CBQWnd>(registry);
+    ASSERT_TRUE(WaitUntil([&] { return bq->GetDataObject()->IsSynchronized() && RowOf(*bq->GetDataObject(), id) >= 0; }));
+    ASSERT_TRUE(bq->Create(QStringLiteral("Confirmed Trades"), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                           RECT{0, 130, 240, 260}, &frame, 2));
+    EXPECT_EQ(bq->GetListWindow().GetRowCount(), bq->GetDataObject()->GetCount())
+        << "the rows loaded before the window existed, with no change since";
+}
+
 TEST_F(TradePanesTest, TheConfirmedTradesTimesAreReadAndSavedWithTheWindow)
 {
     WriteSetting("CBQWnd", "ColorTime", "120");
