@@ -498,6 +498,8 @@ int CSDITestApp::ExitInstance()
         std::optional<ProfileWriteBatch> batch;
         if (writes)
             batch.emplace();
+        // The windows' objects first: the pages' lists and bars follow the global tables until they go.
+        m_frame.reset();
         DeleteGlobalObjects(m_hooks.trace);
         Trace(QStringLiteral("master exit event"));
         if (std::optional<InheritedEvent> master = OpenEventFromEnvironment(kMasterExitEventVariable)) {
@@ -530,7 +532,6 @@ int CSDITestApp::ExitInstance()
     // After the last write, so that a failure in any of them is reported too.
     if (writes)
         ShowWriteFailureWarning();
-    m_frame.reset();
     SetRecordTransfer(nullptr);
     SetTableServices(nullptr);
     SetQuickOrderOpener(nullptr);
