@@ -11,8 +11,14 @@ void CAlertsGate::Lock()
         ++m_depth;
         return;
     }
-    if (!m_gate.try_lock_for(std::chrono::milliseconds(kWaitMs)))
-        throw XHandle(6, 316, "::CAlertsDataEnv");
+    {
+        // A deadline on the system clock: its timed wait is one the thread checker sees.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto deadline = std::chrono::system_clock::now() + std::chrono::milliseconds(kWaitMs);
+        if (!m_free.wait_until(lock, deadline, [this] { return !m_held; }))
+            throw XHandle(6, 316, "::CAlertsDataEnv");
+        m_held = true;
+    }
     m_owner.store(me, std::memory_order_release);
     m_depth = 1;
 }
@@ -25,5 +31,9 @@ void CAlertsGate::Unlock()
     if (--m_depth > 0)
         return;
     m_owner.store(std::thread::id{}, std::memory_order_release);
-    m_gate.unlock();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = false;
+    }
+    m_free.notify_one();
 }

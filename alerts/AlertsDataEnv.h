@@ -5,6 +5,7 @@
 #include "alerts/AlertRecord.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -28,10 +29,12 @@ public:
     bool IsLockedByMe() const { return m_owner.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
 private:
-    // A timed mutex, not a semaphore: the library's timed semaphore wait polls with sleeps that grow
-    // with the wait (up to 64 ms), so a waiter would miss a gate that opens and closes many times a
-    // second; the mutex wakes its waiter when the holder lets go.
-    std::timed_mutex m_gate;
+    // A flag under a mutex with a condition, not a semaphore: the library's timed semaphore wait polls
+    // with sleeps that grow with the wait (up to 64 ms), so a waiter would miss a gate that opens and
+    // closes many times a second; the condition wakes its waiter when the holder lets go.
+    std::mutex m_mutex;
+    std::condition_variable m_free;
+    bool m_held = false;  // under m_mutex
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;  // the holder's nested locks; touched only by the holder
 };
