@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,8 +141,13 @@ protected:
         page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                          static_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd().ToParam()));
     }
+    // A radio button chosen is clicked as the trader clicks it, which clears the others of its group.
     static void Click(CStockOrderDlg& page, int id, bool checked)
     {
+        if (auto* radio = qobject_cast<QRadioButton*>(page.GetDlgItem(id)->GetWidget()); radio && checked) {
+            radio->click();
+            return;
+        }
         page.CheckDlgButton(id, checked ? BST_CHECKED : BST_UNCHECKED);
         Press(page, id);
     }
