@@ -3,8 +3,9 @@
 // is synchronized.
 //
 // Until synchronization rows are appended unsorted and no listener is told; an update that arrives
-// then is applied to the row of its id (the stream may send one during its initial load). From
-// synchronization on the rows stay sorted and every change is notified under the registry lock.
+// then is applied to the row of its id (the stream may send one during its initial load). The
+// synchronization announces the loaded rows with one reset; from then on the rows stay sorted and
+// every change is notified under the registry lock.
 // Item: default-constructible, copyable, constructible from a RowCursor, with an id, a strict weak
 // operator< and NameText().
 #include "tables/RowTable.h"
@@ -46,11 +47,12 @@ public:
         this->m_bSynchronized = 1;
         if (this->m_bWaitable)
             this->m_gates.FreeSynchronized();
-        if (m_bResetPending) {
-            m_bResetPending = false;
-            if (silent)
-                this->NotifyReset();
-        }
+        // Rows that came in silently are announced once: a list made before the load would otherwise
+        // show none of them until the next change of the table.
+        const bool announce = silent && (m_bResetPending || !this->m_rows.empty());
+        m_bResetPending = false;
+        if (announce)
+            this->NotifyReset();
     }
     void OnReplEnd() override
     {

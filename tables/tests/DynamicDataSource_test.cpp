@@ -58,11 +58,12 @@ TEST_F(TableTest, LoadsSilentlyUnsortedThenSortsOnceAtSynchronization)
     Synchronize(t);
     EXPECT_EQ(Ids(t.Rows()), (std::vector<int>{3, 1, 2, 4}));
     EXPECT_TRUE(t.IsSynchronized());
-    EXPECT_TRUE(listener.Events().empty()) << "the initial load notifies nobody";
+    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset"})) << "the load is announced once, when it is in";
+    EXPECT_EQ(listener.Mirror(), (std::vector<int>{3, 1, 2, 4}));
 
     TableLock lock(t.Lock());
     t.InsertItem({5, "EPS", "101.5"});
-    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"ins:2"}));
+    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset", "ins:2"}));
 }
 
 struct ChangeCase {
@@ -152,7 +153,7 @@ TEST_F(TableTest, ByValueTableAppliesUpdatesBeforeSynchronizationToTheRowOfTheir
     const std::vector<QuoteRow> rows = t.Rows();
     EXPECT_EQ(Ids(rows), (std::vector<int>{42, 3, 4, 1}));
     EXPECT_EQ(rows[3].PriceText(), "150.00000");
-    EXPECT_TRUE(listener.Events().empty());
+    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset"}));
 }
 
 TEST_F(TableTest, PooledTableAppliesUpdatesBeforeSynchronizationToTheRowOfTheirId)
