@@ -43,16 +43,16 @@ public:
         const bool silent = !this->m_bSynchronized;
         if (silent)
             SortRows();
-        // Synchronized before the gate opens: a waiter that wakes must find the table so.
+        // Synchronized and announced before the gate opens: a waiter that wakes must find the table so.
         this->m_bSynchronized = 1;
-        if (this->m_bWaitable)
-            this->m_gates.FreeSynchronized();
         // Rows that came in silently are announced once: a list made before the load would otherwise
         // show none of them until the next change of the table.
         const bool announce = silent && (m_bResetPending || !this->m_rows.empty());
         m_bResetPending = false;
         if (announce)
             this->NotifyReset();
+        if (this->m_bWaitable)
+            this->m_gates.FreeSynchronized();
     }
     void OnReplEnd() override
     {

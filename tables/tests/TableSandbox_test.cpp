@@ -77,8 +77,9 @@ protected:
 
     // The server may change a row it has already sent before its synchronized message (a held load
     // here): the update, the delete and a row sent later with its new values all reach the replica.
+    // loadEvents: what the listener attached before the load hears until synchronization.
     template <class Table>
-    void ExpectChangesDuringTheInitialLoadToReachTheReplica()
+    void ExpectChangesDuringTheInitialLoadToReachTheReplica(const std::vector<std::string>& loadEvents)
     {
         Exchange().HoldLoads(3);
         WholeTable<Table> t(registry);
@@ -98,7 +99,7 @@ protected:
         ASSERT_TRUE(t.CopyItemById(2, two));
         EXPECT_EQ(two.PriceText(), "250.50000");
         EXPECT_EQ(t.FindIndexById(1), -1);
-        EXPECT_TRUE(listener.Events().empty()) << "the initial load notifies nobody";
+        EXPECT_EQ(listener.Events(), loadEvents);
     }
 
     AddressWatch watch;
@@ -109,22 +110,24 @@ protected:
 
 TEST_F(TableSandboxTest, AnUpdateSentDuringTheInitialLoadReachesTheByValueReplica)
 {
-    ExpectChangesDuringTheInitialLoadToReachTheReplica<QuoteTable>();
+    // The by-value table announces its loaded rows once, when it is synchronized.
+    ExpectChangesDuringTheInitialLoadToReachTheReplica<QuoteTable>({"reset"});
 }
 
 TEST_F(TableSandboxTest, AnUpdateSentDuringTheInitialLoadReachesThePooledReplica)
 {
-    ExpectChangesDuringTheInitialLoadToReachTheReplica<PooledQuoteTable>();
+    // The pooled table tells its listeners after its first replication batch.
+    ExpectChangesDuringTheInitialLoadToReachTheReplica<PooledQuoteTable>({});
 }
 
-TEST_F(TableSandboxTest, LoadsTheServersRowsSilentlyThenNotifiesEachChangeAtItsIndex)
+TEST_F(TableSandboxTest, AnnouncesTheServersRowsOnceThenNotifiesEachChangeAtItsIndex)
 {
     WholeTable<QuoteTable> t(registry);
     RecordingListener early(t);
     early.Attach();
     t.Open(1);
     ASSERT_TRUE(t.WaitSynchronized(20000));
-    EXPECT_TRUE(early.Events().empty()) << "the initial load notifies nobody";
+    EXPECT_EQ(early.Events(), (std::vector<std::string>{"reset"})) << "the initial load is announced once";
     early.Detach();
     // A window reads the rows when it attaches.
     RecordingListener listener(t);
