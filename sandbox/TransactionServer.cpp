@@ -737,13 +737,116 @@ TransactionServer::Outcome TransactionServer::Workstation(std::string_view body,
   return {true, f[1].number, "Workstation changed"};
 }
 
+namespace {
+
+// A text field of a withdrawal without its padding blanks (an issue code of twelve blanks is none).
+std::string AssetOutText(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+// An amount cell of the table in hundredths; false when the cell is no number.
+bool CellHundredths(const SandboxTable& table, const SandboxRow& row, std::string_view name, __int128& value) {
+  const ColumnShape* column = Column(table, name);
+  if (column == nullptr || !BcdToUnits(table.Cell(row, name), column->p1, column->kind == 's', value)) return false;
+  for (int d = column->p2; d < 2; ++d) value *= 10;
+  for (int d = 2; d < column->p2; ++d) value /= 10;
+  return true;
+}
+
+// The amount in hundredths as a cell of the column; empty when it does not fit.
+std::string HundredthsCell(const SandboxTable& table, std::string_view name, __int128 value) {
+  const ColumnShape* column = Column(table, name);
+  if (column == nullptr) return {};
+  for (int d = column->p2; d < 2; ++d) value /= 10;
+  for (int d = 2; d < column->p2; ++d) value *= 10;
+  std::string bytes;
+  return BcdFromUnits(value, column->p1, column->kind == 's', bytes) ? bytes : std::string();
+}
+
+}  // namespace
+
+// A withdrawal ('o'), a delivery to the derivatives market ('f') or the return of a delivery ('r'), applied
+// to the firm's asset of the named pair as the exchange would: the free amount goes down (or back up for a
+// return) and the movement is journalled (a delivery "DF", status 14; a return "RF", status 15). Money
+// ('M') sits in the pair's bank account, instruments ('I') and fixed assets ('L', held as money under the
+// currency's name) in its depository account.
 TransactionServer::Outcome TransactionServer::AssetOut(std::string_view body, const Who& who,
                                                        std::vector<RowChange>& changes) {
   std::vector<LayoutField> f;
   if (!ReadLayout(body, "1ccccc1%4", {13}, f)) return {false, 0, "Malformed asset withdrawal body"};
   if (!ValidBlock(f[7].bytes, 26, true)) return {false, 0, "Malformed asset withdrawal body: bad decimal"};
   if (auto refused = OtherFirm(who, 0, f[1].bytes, 0)) return *refused;
+  const char action = static_cast<char>(f[0].number);
+  const char kind = static_cast<char>(f[6].number);
+  if (action != 'o' && action != 'f' && action != 'r') return {false, 0, std::string("Unknown withdrawal action '") + action + "'"};
+  if (kind != 'M' && kind != 'I' && kind != 'L') return {false, 0, std::string("Unknown asset kind '") + kind + "'"};
+  __int128 amount = 0;
+  if (!BcdToUnits(f[7].bytes, 26, true, amount) || amount <= 0) return {false, 0, "The amount must be above zero"};
+  const std::string pair = AssetOutText(f[2].bytes);
+  const std::string depo = AssetOutText(f[3].bytes);
+  const std::string name = AssetOutText(f[4].bytes);
+  const std::string iCode = AssetOutText(f[5].bytes);
+
+  const SandboxTable& pairs = *data_.Table("SettlPair");
+  const SandboxRow* pairRow = nullptr;
+  for (const auto& [id, row] : pairs.Rows()) {
+    if (CellText(pairs.Cell(row, "firm_name")) == who.firm && CellText(pairs.Cell(row, "settl_pair")) == pair &&
+        CellText(pairs.Cell(row, "depo_accounts")) == depo) {
+      pairRow = &row;
+      break;
+    }
+  }
+  if (pairRow == nullptr) return {false, 0, "Settlement pair " + pair + " not found"};
+  const bool money = kind == 'M';
+  const std::string code = CellText(pairs.Cell(*pairRow, money ? "bank_code" : "depo_code"));
+  const std::string account = CellText(pairs.Cell(*pairRow, money ? "bank_num" : "depo_num"));
+
+  SandboxTable& assets = *data_.Table("Asset");
+  const SandboxRow* assetRow = nullptr;
+  for (const auto& [id, row] : assets.Rows()) {
+    const std::string rowKind = CellText(assets.Cell(row, "active_type"));
+    const bool moneyRow = rowKind == "M";
+    if (CellText(assets.Cell(row, "firm_name")) != who.firm || CellText(assets.Cell(row, "code")) != code ||
+        CellText(assets.Cell(row, "acct_num")) != account || CellText(assets.Cell(row, "name")) != name ||
+        moneyRow != (kind != 'I'))
+      continue;
+    if (kind == 'I' && AssetOutText(CellText(assets.Cell(row, "i_code"))) != iCode) continue;
+    assetRow = &row;
+    break;
+  }
+  if (assetRow == nullptr) return {false, 0, "Asset " + name + " not found in account " + account};
+  __int128 free = 0;
+  if (!CellHundredths(assets, *assetRow, "free", free)) return {false, 0, "Asset " + name + " has no free amount"};
+
   SandboxTable& journal = *data_.Table("AssetIO");
+  if (action == 'r') {
+    // Only what was delivered and not yet returned comes back.
+    int outstanding = 0;
+    for (const auto& [id, row] : journal.Rows()) {
+      __int128 moved = 0;
+      if (CellText(journal.Cell(row, "firm_name")) != who.firm || CellText(journal.Cell(row, "settl_pair")) != pair ||
+          CellText(journal.Cell(row, "depo_accounts")) != depo || CellText(journal.Cell(row, "name")) != name ||
+          AssetOutText(CellText(journal.Cell(row, "i_code"))) != iCode ||
+          CellText(journal.Cell(row, "active_type")) != std::string(1, kind) ||
+          !CellHundredths(journal, row, "free", moved) || moved != amount)
+        continue;
+      const std::uint32_t status = CellNumber(journal.Cell(row, "status"));
+      outstanding += status == 14 ? 1 : status == 15 ? -1 : 0;
+    }
+    if (outstanding <= 0) return {false, 0, "No delivery of " + name + " to return"};
+    free += amount;
+  } else {
+    if (amount > free) return {false, 0, "Not enough free " + name + " in account " + account};
+    free -= amount;
+  }
+  const std::string freeCell = HundredthsCell(assets, "free", free);
+  if (freeCell.empty()) return {false, 0, "The free amount of " + name + " would not fit"};
+
+  SandboxRow changed = *assetRow;
+  PutCell(assets, changed, "free", freeCell);
+  changes.push_back(assets.Put(std::move(changed)));
+
   SandboxRow row;
   journal.MakeRow(journal.NextId(), {}, row, nullptr);
   PutCell(journal, row, "moment", MomentCell(MomentNow()));
@@ -752,13 +855,16 @@ TransactionServer::Outcome TransactionServer::AssetOut(std::string_view body, co
   PutCell(journal, row, "depo_accounts", TextCell(journal, "depo_accounts", f[3].bytes));
   PutCell(journal, row, "name", TextCell(journal, "name", f[4].bytes));
   PutCell(journal, row, "i_code", TextCell(journal, "i_code", f[5].bytes));
-  PutCell(journal, row, "active_type", CharCell(static_cast<char>(f[6].number)));
+  PutCell(journal, row, "active_type", CharCell(kind));
+  PutCell(journal, row, "code", TextCell(journal, "code", code));
+  PutCell(journal, row, "acct_num", TextCell(journal, "acct_num", account));
   PutCell(journal, row, "free", f[7].bytes);
-  PutCell(journal, row, "opcode", CharCell(static_cast<char>(f[0].number)));
+  PutCell(journal, row, "opcode", CharCell(action));
   PutCell(journal, row, "ext_id", NumberCell(journal, "ext_id", f[8].number));
+  PutCell(journal, row, "status", NumberCell(journal, "status", action == 'f' ? 14u : action == 'r' ? 15u : 0u));
   const std::uint32_t newId = row.id;
   changes.push_back(journal.Put(std::move(row)));
-  return {true, newId, "Withdrawal accepted"};
+  return {true, newId, action == 'r' ? "Return accepted" : "Withdrawal accepted"};
 }
 
 TransactionServer::Outcome TransactionServer::RightSale(std::string_view body, const Who& who,

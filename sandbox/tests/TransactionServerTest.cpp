@@ -627,3 +627,67 @@ TEST_F(TransactionServerTest, ChatCallIsGivenAnIdAndRingsTheCalleeWithTheCallers
 }
 
 }  // namespace
+
+namespace {
+
+// A withdrawal of ALFA's pair ALF01 (depo accounts "A"), composed as the workstation composes it.
+std::string WithdrawalBody(char action, const char* name, const char* iCode, char kind, const char* amount,
+                           const char* pair = "ALF01") {
+  MsgAssetOut w{};
+  w.msg_action = action;
+  CopyFixedText(w.f_name, "ALFA", sizeof w.f_name);
+  CopyFixedText(w.settl_pair, pair, sizeof w.settl_pair);
+  CopyFixedText(w.depo_accounts, "A", sizeof w.depo_accounts);
+  CopyFixedText(w.name, name, sizeof w.name);
+  CopyFixedText(w.i_code, iCode, sizeof w.i_code);
+  w.active_type = kind;
+  std::memcpy(w.free, Bcd(amount, 26, 2, true).data(), sizeof w.free);
+  return Composed(ComposeMsgAssetOut, w);
+}
+
+}  // namespace
+
+TEST_F(TransactionServerTest, WithdrawalsDeliveriesAndReturnsMoveTheFreeAmountAndAreJournalled) {
+  std::uint32_t money = 0;
+  std::string error;
+  // ALF01's money sits in its bank account.
+  ASSERT_TRUE(exchange_.InsertRow("Asset", {{"code", "BANK"}, {"acct_num", "B-0001"}, {"name", "USD"}, {"firm_name", "ALFA"},
+                                            {"active_type", "M"}, {"free", "250.00"}, {"accounts", "A"}},
+                                  &money, &error)) << error;
+  const struct {
+    const char* step;
+    std::string body;
+    std::uint8_t status;
+    const char* text;
+    std::uint32_t asset;
+    const char* free;
+    const char* journalStatus;
+  } steps[] = {
+      {"money out", WithdrawalBody('o', "USD", "", 'M', "100.25"), 0, "Withdrawal accepted", money, "149.75", "0"},
+      {"more money than is free", WithdrawalBody('o', "USD", "", 'M', "149.76"), 1, "Not enough free USD", money, "149.75", nullptr},
+      {"securities delivered", WithdrawalBody('f', "NWND", "US0000000017", 'I', "500"), 0, "Withdrawal accepted", 2, "4000.00", "14"},
+      {"the delivery returned", WithdrawalBody('r', "NWND", "US0000000017", 'I', "500"), 0, "Return accepted", 2, "4500.00", "15"},
+      {"returned twice", WithdrawalBody('r', "NWND", "US0000000017", 'I', "500"), 1, "No delivery of NWND", 2, "4500.00", nullptr},
+      {"a return never delivered", WithdrawalBody('r', "NWND", "US0000000017", 'I', "7"), 1, "No delivery", 2, "4500.00", nullptr},
+      {"an asset that does not exist", WithdrawalBody('o', "ZZZ", "", 'I', "1"), 1, "Asset ZZZ not found", 2, "4500.00", nullptr},
+      {"a pair that does not exist", WithdrawalBody('o', "USD", "", 'M', "1", "ALF77"), 1, "Settlement pair ALF77", money, "149.75", nullptr},
+      {"a zero amount", WithdrawalBody('o', "USD", "", 'M', "0"), 1, "above zero", money, "149.75", nullptr},
+      {"an unknown action", WithdrawalBody('W', "USD", "", 'M', "1"), 1, "Unknown withdrawal action", money, "149.75", nullptr},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    const std::size_t journalled = exchange_.RowCount("AssetIO");
+    const ReplyRecord reply = Send("ROOT.BackServ", kMsgAssetOut, s.body);
+    ASSERT_TRUE(reply.ok);
+    EXPECT_EQ(reply.status, s.status);
+    EXPECT_NE(reply.text1.find(s.text), std::string::npos) << reply.text1;
+    EXPECT_EQ(exchange_.CellText("Asset", s.asset, "free"), s.free);
+    if (s.journalStatus == nullptr) {
+      EXPECT_EQ(exchange_.RowCount("AssetIO"), journalled);
+      continue;
+    }
+    ASSERT_EQ(exchange_.RowCount("AssetIO"), journalled + 1);
+    EXPECT_EQ(exchange_.CellText("AssetIO", reply.id, "status"), s.journalStatus);
+    EXPECT_EQ(exchange_.CellText("AssetIO", reply.id, "firm_name"), "ALFA");
+  }
+}

@@ -117,7 +117,12 @@ TEST_F(SignedOrderToSandbox, EscapedMemoArrivesAsTyped)
 TEST_F(SignedOrderToSandbox, SignedWithdrawalIsJournalled)
 {
     Open("");
-    const MsgTransactionReply reply = Send(ComposeMsgAssetOut, FilledAssetOut(), kMsgTypeAssetOut);
+    // A delivery of ALFA's NWND from its pair ALF01, which the sandbox holds.
+    MsgAssetOut withdrawal = FilledAssetOut();
+    withdrawal.msg_action = 'f';
+    SetText(withdrawal.settl_pair, "ALF01");
+    withdrawal.active_type = 'I';
+    const MsgTransactionReply reply = Send(ComposeMsgAssetOut, withdrawal, kMsgTypeAssetOut);
     ASSERT_EQ(reply.status, 0) << reply.text1;
     EXPECT_EQ(sandbox_.Exchange().CellText("AssetIO", reply.id, "free"), "1000.50");
     EXPECT_EQ(sandbox_.Exchange().CellText("AssetIO", reply.id, "ext_id"), "4000000000");
