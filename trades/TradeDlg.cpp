@@ -2,6 +2,7 @@
 
 #include "trades/ReportPrint.h"
 #include "trades/TradeDecimal.h"
+#include "trades/TradePageHelpers.h"
 #include "trades/TradeReportCompose.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -41,10 +42,6 @@
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPolygon>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -54,56 +51,6 @@ namespace {
 constexpr int kTradeQuantityId = 5180;  // IDC_QUANTITY
 constexpr int kTradeMomentId = 5143;    // IDC_MOMENT
 constexpr COLORREF kTradeBusyText = 0x00007F;  // RGB(127, 0, 0)
-
-// The pictures of the page's bitmap buttons: favourites, quantity suggestions, buy/sell.
-QImage TradePicture(int which)
-{
-    QImage image(12, 12, QImage::Format_RGB32);
-    image.fill(QColor(0xC0, 0xC0, 0xC0));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    switch (which) {
-    case 0:
-        p.setBrush(QColor(0xD0, 0x20, 0x40));
-        p.drawEllipse(1, 1, 5, 5);
-        p.drawEllipse(6, 1, 5, 5);
-        p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(11, 5), QPoint(6, 11)}));
-        break;
-    case 1:
-        p.setBrush(QColor(0x00, 0x80, 0x00));
-        p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(11, 7), QPoint(8, 7), QPoint(8, 11), QPoint(4, 11),
-                                QPoint(4, 7), QPoint(1, 7)}));
-        break;
-    default:
-        p.setBrush(QColor(0x40, 0x40, 0x40));
-        p.drawPolygon(QPolygon({QPoint(6, 0), QPoint(10, 5), QPoint(2, 5)}));
-        p.drawPolygon(QPolygon({QPoint(2, 7), QPoint(10, 7), QPoint(6, 12)}));
-        break;
-    }
-    return image;
-}
-
-// The descendant window of the id, depth first; null when none.
-Window* TradeFindDescendant(Window* root, int id)
-{
-    if (!root)
-        return nullptr;
-    for (Window* child : root->GetChildren()) {
-        if (child->GetDlgCtrlID() == id)
-            return child;
-        if (Window* found = TradeFindDescendant(child, id))
-            return found;
-    }
-    return nullptr;
-}
-
-QString TradeString(int id)
-{
-    QString text;
-    LoadLocalizedString(static_cast<UINT>(id), text);
-    return text;
-}
 
 }  // namespace
 

@@ -76,15 +76,40 @@ CAssetMyFirmItem AssetKey(const QString& firm, const char (&code)[N], const char
     return key;
 }
 
-// The free money of an asset with two decimals, empty for zero.
-QString MoneyText(const CAssetMyFirmItem& asset)
+}  // namespace
+
+QString OwnSecuritiesFree(const TradeReportLookups& lookups, const QString& firm, const CSettlPairItem& pair,
+                          const QString& instrument, const QString& issueCode, int& assetId)
 {
-    if (IsBcdZero(asset.free, kBcdMoney))
+    CAssetMyFirmItem whole = AssetKey(firm, pair.depo_code, pair.depo_num, instrument, 'I');
+    CAssetMyFirmItem coded = whole;
+    if (!lookups.FindOwnAsset(whole))
         return {};
-    return FormatAmount(TradeBcdText(asset.free, kBcdMoney, 2));
+    coded.SetICode(lookups.ICodeByShortCode(instrument, issueCode));
+    if (!lookups.FindOwnAsset(coded))
+        return {};
+    assetId = coded.id;
+    const bool wholeIsLess = CompareMoney(whole.free, coded.free) < 0;
+    return TradeBcdText(wholeIsLess ? whole.free : coded.free, kBcdMoney, 0);
 }
 
-}  // namespace
+QString OwnMoneyFree(const TradeReportLookups& lookups, const QString& firm, const char (&code)[8],
+                     const char (&number)[24], const QString& currency, int& assetId)
+{
+    CAssetMyFirmItem money = AssetKey(firm, code, number, currency, 'M');
+    if (!lookups.FindOwnAsset(money))
+        return {};
+    assetId = money.id;
+    if (IsBcdZero(money.free, kBcdMoney))
+        return {};
+    return TradeBcdText(money.free, kBcdMoney, 2);
+}
+
+QString OwnMoneyFree(const TradeReportLookups& lookups, const QString& firm, const CSettlPairItem& pair,
+                     const QString& currency, int& assetId)
+{
+    return OwnMoneyFree(lookups, firm, pair.bank_code, pair.bank_num, currency, assetId);
+}
 
 bool TradeReportLookups::FindSettlPair(const QString& accounts, const QString& customer, CSettlPairItem& pair) const
 {
@@ -132,38 +157,19 @@ TradeAvailability ComputeTradeAvailability(const CTradeReportModel& model, const
     const auto findPair = [&] { return lookups.FindSettlPair(issue.depo_accounts, model.Customer(), pair); };
 
     if (securities && !purchase) {
-        if (findPair()) {
-            CAssetMyFirmItem whole = AssetKey(firm, pair.depo_code, pair.depo_num, f.instrument, 'I');
-            CAssetMyFirmItem coded = whole;
-            if (lookups.FindOwnAsset(whole)) {
-                coded.SetICode(lookups.ICodeByShortCode(f.instrument, f.issue));
-                if (lookups.FindOwnAsset(coded)) {
-                    const bool wholeIsLess = CompareMoney(whole.free, coded.free) < 0;
-                    out.first = FormatAmount(TradeBcdText(wholeIsLess ? whole.free : coded.free, kBcdMoney, 0));
-                    out.firstAssetId = coded.id;
-                }
-            }
-        }
+        if (findPair())
+            out.first = FormatAmount(OwnSecuritiesFree(lookups, firm, pair, f.instrument, f.issue, out.firstAssetId));
     } else if (loa && purchase) {
-        if (findPair() && pair.settl_type == 'L') {
-            CAssetMyFirmItem money = AssetKey(firm, pair.depo_code, pair.depo_num, f.settlCurrency, 'M');
-            if (lookups.FindOwnAsset(money)) {
-                out.first = MoneyText(money);
-                out.firstAssetId = money.id;
-            }
-        }
+        if (findPair() && pair.settl_type == 'L')
+            out.first = FormatAmount(OwnMoneyFree(lookups, firm, pair.depo_code, pair.depo_num, f.settlCurrency,
+                                                  out.firstAssetId));
     } else if (limits) {
         out.first = limitText(firm, f.contra, out.myLimitId);
     }
 
     if ((securities && purchase) || (loa && !purchase)) {
-        if (findPair()) {
-            CAssetMyFirmItem money = AssetKey(firm, pair.bank_code, pair.bank_num, f.settlCurrency, 'M');
-            if (lookups.FindOwnAsset(money)) {
-                out.second = MoneyText(money);
-                out.secondAssetId = money.id;
-            }
-        }
+        if (findPair())
+            out.second = FormatAmount(OwnMoneyFree(lookups, firm, pair, f.settlCurrency, out.secondAssetId));
     } else if (limits) {
         out.second = limitText(f.contra, firm, out.contraLimitId);
     }

@@ -58,6 +58,7 @@ double TradeAvailableQuantity(const CLimitData& limit, const TradeLotFacts& fact
 std::map<double, QString> TradeQuantitySuggestions(double lot, double quoteQuantity, bool quoteAccept,
                                                    const std::function<double()>& limitQuantity);
 
+class CSettlPairItem;
 class CTradeReportModel;
 class TradeReportLookups;
 
@@ -71,6 +72,17 @@ struct TradeAvailability {
     int myLimitId = 0;
     int contraLimitId = 0;
 };
+// The own firm's free securities of the pair's depository account: the smaller free of the instrument's
+// row without an issue code and of the chosen issue code's row, without decimals; empty when either row
+// is missing. assetId is set to the issue code's row when both were found.
+QString OwnSecuritiesFree(const TradeReportLookups& lookups, const QString& firm, const CSettlPairItem& pair,
+                          const QString& instrument, const QString& issueCode, int& assetId);
+// The own firm's free money of an account in the currency with two decimals, empty when zero or missing;
+// assetId is set to the row when it was found. The second form takes the pair's bank account.
+QString OwnMoneyFree(const TradeReportLookups& lookups, const QString& firm, const char (&code)[8],
+                     const char (&number)[24], const QString& currency, int& assetId);
+QString OwnMoneyFree(const TradeReportLookups& lookups, const QString& firm, const CSettlPairItem& pair,
+                     const QString& currency, int& assetId);
 // The securities, money or limit each text shows for the page's instrument, direction, mode and
 // contra: a securities sale shows the smaller free amount of the instrument and of its issue code; a
 // purchase of a limit instrument the money of a credit pair; money beside a securities purchase or a
