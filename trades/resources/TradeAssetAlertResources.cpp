@@ -208,6 +208,7 @@ void RegisterTradeAssetAlertResources()
         {6257, u"Moment,Code,Customer,Depo,Instr,Issue,Amount,Account,Status"},
     });
     RegisterTradeReportTemplate();
+    RegisterRepoReportTemplate();
     RegisterTradesFilterResources();
     RegisterAllQuotesResources();
 }

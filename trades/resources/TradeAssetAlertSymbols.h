@@ -102,3 +102,5 @@ VANTOR_TRADE_ASSET_ALERT_SYMBOLS(VANTOR_DECLARE_SYMBOL)
 void RegisterTradeAssetAlertResources();
 // The Trade Report page's template (IDD_TRADE); called by RegisterTradeAssetAlertResources.
 void RegisterTradeReportTemplate();
+// The Repo Report page's template (IDD_REPO_REPORT); called by RegisterTradeAssetAlertResources.
+void RegisterRepoReportTemplate();

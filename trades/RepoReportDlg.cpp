@@ -1,0 +1,824 @@
+#include "trades/RepoReportDlg.h"
+
+#include "trades/TradePageHelpers.h"
+#include "trades/resources/TradeAssetAlertSymbols.h"
+
+#include "toolkit/AcceptedDrops.h"
+#include "toolkit/ShellServices.h"
+#include "toolkit/colours/AppColorTable.h"
+#include "toolkit/controls/ComboKeys.h"
+#include "toolkit/dialogs/DecimalExchange.h"
+#include "toolkit/dialogs/PopUpWarning.h"
+#include "toolkit/localisation/Localization.h"
+#include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/resources/CustomerChoiceSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
+
+#include "link/XHandle.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/post/Post.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "tables/CurRate.h"
+#include "tables/DefaultCustomer.h"
+#include "tables/Firm.h"
+#include "tables/TableServices.h"
+#include "tables/TokenLists.h"
+#include "tables/ValueText.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kRepoQuantityId = 5180;    // IDC_QUANTITY
+constexpr int kRepoMomentId = 5143;      // IDC_MOMENT
+constexpr int kRepoRegLabelId = 1759;    // the "Reg:" label
+constexpr COLORREF kRepoErrorText = 0x00007F;  // RGB(127, 0, 0)
+constexpr int kRepoDirectionIds[] = {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR};
+constexpr int kRepoLabelIds[] = {IDC_PRICE_LABEL, IDC_PICE2_LABEL, IDC_AMT_LABEL, IDC_AMT2_LABEL, IDC_MOMENT_LABEL};
+
+}  // namespace
+
+// --- the instrument filter
+
+CListInstrFilter::CListInstrFilter(const QString& names)
+{
+    for (const QString& name : names.split(u',', Qt::SkipEmptyParts))
+        m_names.push_back(name.trimmed());
+    m_nUseFilter = 1;
+}
+
+bool CListInstrFilter::Accept(const void* record)
+{
+    const auto* item = static_cast<const CIssuesWideItem*>(record);
+    return item && m_names.contains(item->name);
+}
+
+// --- the instruments
+
+CRepoReportDlg::CIssuesDataObject::CIssuesDataObject(StreamRegistry& registry) : Base(registry) { Open(1); }
+
+bool CRepoReportDlg::CIssuesDataObject::Keeps(const CIssuesWideItem& item, ItfDataFilter* filter)
+{
+    if (item.name.isEmpty())
+        return false;
+    if (filter && filter->m_nUseFilter != 0 && !filter->Accept(&item))
+        return false;
+    return !IsTokenInList(item.properties, QStringLiteral("NOREPO")) && (item.type & kTradeFlagHvn) != 0 &&
+           !item.IsAuctionIssue() && item.IsLive();
+}
+
+// Runs on the stream's thread with the registry lock held.
+void CRepoReportDlg::CIssuesDataObject::InsertItem(const CIssuesWideItem& item)
+{
+    if (Keeps(item, m_pFilter.get()))
+        Base::InsertItem(item);
+}
+
+void CRepoReportDlg::CIssuesDataObject::UpdateItem(const CIssuesWideItem& item)
+{
+    if (Keeps(item, m_pFilter.get()))
+        Base::UpdateItem(item);
+    else
+        DeleteItem(item);
+}
+
+void CRepoReportDlg::CIssuesDataObject::SetFilter(std::unique_ptr<ItfDataFilter> filter)
+{
+    {
+        TableLock lock(Lock());
+        m_pFilter = std::move(filter);
+    }
+    Refilter();
+}
+
+// --- the page
+
+CRepoReportDlg::CRepoReportDlg(StreamRegistry& registry)
+    : CFECurDlg(FE_DROPTARGET, IDD_REPO_REPORT),
+      m_registry(registry),
+      m_issues(registry),
+      m_listings(registry),
+      m_schemes(registry),
+      m_pairs(registry),
+      m_assets(registry),
+      m_report(registry),
+      m_moneyAsset(registry),
+      m_securitiesAsset(registry),
+      m_issueCombo(&m_issues, 0, 1),
+      m_contraCombo(g_pParticipantsDataObject, 0, 3),
+      m_assetCombo(&m_assets),
+      m_customerCombo(&m_pairs, 0),
+      m_schemeCombo(&m_schemes, 0, 1)
+{
+    RegisterTradeAssetAlertResources();
+    m_listings.Open(1);
+    m_model.f.reg = QStringLiteral("HVN");
+    m_model.f.currency = GetBaseCurrencyCode();
+    MapPageMessages();
+}
+
+CRepoReportDlg::~CRepoReportDlg()
+{
+    if (m_nInstrumentTimer && GetSafeHwnd())
+        KillTimer(m_nInstrumentTimer);
+    m_report.SetObjectIdText(QString(), Hwnd{});
+    m_moneyAsset.SetObjectId(0, Hwnd{});
+    m_securitiesAsset.SetObjectId(0, Hwnd{});
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+void CRepoReportDlg::MapPageMessages()
+{
+    MapCommand(IDC_EDIT, [this] { OnEditTerms(); });
+    MapCommand(IDC_DELETE, [this] { OnDeleteReport(); });
+    MapCommand(IDC_CONNECT, [this] { OnConnect(); });
+    MapUpdateCommand(ID_FILE_PRINT, [this](CmdUI* ui) { ui->Enable(m_model.mode != kRepoUNI); });
+    for (const int id : kRepoDirectionIds)
+        MapCommand(static_cast<UINT>(id), [this] { OnDirectionChanged(); });
+    MapCommand(IDC_FAVORITE_INSTR, [this] { OnFavouriteInstruments(); });
+    MapCommand(IDC_FAVORITE_CUST, [this] { OnFavouriteCustomers(); });
+    MapCommandRange(ID_FAVORITE_INSTR0, ID_FAVORITE_INSTR0 + 9, [this](UINT id) { OnFavouriteInstrument(id); });
+    MapCommandRange(ID_FAVORITE_CUST0, ID_FAVORITE_CUST0 + 9, [this](UINT id) { OnFavouriteCustomer(id); });
+
+    for (const int id : {static_cast<int>(IDC_PRICE), kRepoQuantityId, static_cast<int>(IDC_DAYS),
+                         static_cast<int>(IDC_RATE)})
+        MapControl(EN_CHANGE, static_cast<UINT>(id), [this] { OnTermsChanged(); });
+    MapControl(CBN_SELCHANGE, IDC_CONTRA, [this] { OnTermsChanged(); });
+    MapControl(EN_CHANGE, IDC_NEWDAYS, [this] { OnNewDaysChanged(); });
+    MapControl(EN_CHANGE, IDC_PRICE2, [this] { OnRepoPriceChanged(); });
+    MapControl(CBN_SELCHANGE, IDC_ISSUE, [this] { OnInstrumentSelected(); });
+    MapControl(CBN_SELCHANGE, IDC_ISIN, [this] { OnIssueCodeChanged(); });
+    MapControl(CBN_SELCHANGE, IDC_CUSTOMER, [this] { OnCustomerChanged(); });
+    MapControl(CBN_EDITCHANGE, IDC_CUSTOMER, [this] { OnCustomerTyped(); });
+
+    MapMessage(WM_FE_WATCHCHANGED, &CRepoReportDlg::OnWatchChanged);
+    MapMessage(WM_FE_DEFCUSTCHANGED, &CRepoReportDlg::OnDefaultCustomerChanged);
+}
+
+BOOL CRepoReportDlg::Create(Window* parent, const QString&) { return CFECurDlg::Create(IDD_REPO_REPORT, parent); }
+
+UINT CRepoReportDlg::GetNewWindowCommand() { return ID_WINDOW_REPO; }
+
+QString CRepoReportDlg::GetNewWindowText() { return TradeString(140); }
+
+void CRepoReportDlg::GetMinSize(SIZE* size)
+{
+    *size = SIZE{0, 0};
+    Window* reset = GetSafeHwnd() ? GetDlgItem(IDCANCEL) : nullptr;
+    if (!reset)
+        return;
+    RECT r;
+    reset->GetWindowRect(&r);
+    ScreenToClient(&r);
+    *size = SIZE{r.right, r.bottom};
+}
+
+const AcceptedDrop* CRepoReportDlg::GetAcceptedDrops() { return kRepoReportDrops; }
+
+QString CRepoReportDlg::QuerySettingsKey() { return QStringLiteral("CRepoReportDlg"); }
+
+BOOL CRepoReportDlg::OnInitDialog()
+{
+    m_nUpdate = 0;
+    m_model.secondPart = false;
+    CFECurDlg::OnInitDialog();
+    LocalizeDialog(IDD_REPO_REPORT, this);
+    m_customerCombo.SubclassDlgItem(IDC_CUSTOMER, this);
+    m_customerCombo.ShowWindow(SW_SHOWNORMAL);
+    m_memoCombo.SetHistory(&GetMemoHistory());
+    m_memoCombo.SubclassDlgItem(IDC_MEMO, this);
+    m_memoCombo.LimitText(31);
+    m_issueCombo.SubclassDlgItem(IDC_ISSUE, this);
+    m_issueCombo.Refill();
+    m_contraCombo.SetDataObject(g_pParticipantsDataObject);
+    m_contraCombo.SubclassDlgItem(IDC_CONTRA, this);
+    m_contraCombo.Refill();
+    m_schemeCombo.SubclassDlgItem(IDC_SCHEME, this);
+    m_assetCombo.SubclassDlgItem(IDC_ISIN, this);
+    if (m_stateFont.CreatePointFont(180, QStringLiteral("Arial")))
+        if (Window* state = GetDlgItem(IDC_STATE))
+            state->SetFont(m_stateFont.ToQFont(DeviceDpiY(nullptr)));
+    m_spin.SubclassDlgItem(IDC_SPIN, this);
+    m_spin.SetBuddy(GetDlgItem(IDC_DAYS));
+    m_spin.SetRange(0, 9999);
+    m_newSpin.SubclassDlgItem(IDC_NEWSPIN, this);
+    m_newSpin.SetBuddy(GetDlgItem(IDC_NEWDAYS));
+    m_newSpin.SetRange(0, 9999);
+    for (const int id : {IDC_DAYS, IDC_NEWDAYS})
+        if (Window* days = GetDlgItem(id))
+            days->SendMessage(EM_LIMITTEXT, 4);
+    m_nUpdate = 1;
+    m_accel.LoadAccelerators(IDR_QUOTEDLG);
+    m_clearBrush.CreateHollowBrush();
+    Push();
+    OnCancel();
+    // Rates are percents below 1000 with at most four decimals.
+    m_rateEdit.SetMaxDigits(7, 4);
+    m_rateEdit.SetDigitLimits(3, 4);
+    for (CBcdEdit* edit : {&m_rateEdit, &m_priceEdit, &m_quantityEdit, &m_extIdEdit})
+        if (CConverter* converter = edit->GetConverter())
+            converter->SetGrouping(0);
+    m_heart.LoadFromImage(TradePicture(0));
+    for (const int id : {IDC_FAVORITE_CUST, IDC_FAVORITE_INSTR})
+        if (Window* button = GetDlgItem(id))
+            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_heart));
+    if (Window* yield = GetDlgItem(IDC_CHKYIELD)) {
+        yield->ShowWindow(SW_HIDE);
+        CheckDlgButton(IDC_CHKYIELD, BST_CHECKED);
+    }
+    return TRUE;
+}
+
+// --- data exchange
+
+void CRepoReportDlg::DoDataExchange(DataExchange* dx)
+{
+    RepoReportFields& f = m_model.f;
+    DDX_DataKeyCombo(dx, IDC_ISSUE, f.instrument);
+    DDX_Text(dx, IDC_ISSUE_DESCR, f.instrumentName);
+    DDX_DataKeyCombo(dx, IDC_CONTRA, f.contra);
+    DDX_Text(dx, IDC_CONTRA_DESCR, f.contraName);
+    DDX_CBString(dx, IDC_ISIN, f.issueCode);
+    DDX_Text(dx, IDC_CONTRA_MEMO, f.contraMemo);
+    DDX_Radio(dx, IDC_LEND_MONEY, m_model.direction);
+    if (m_model.direction < 0)
+        m_model.direction = kRepoLendMoney;
+    DDX_CustomerCombo(dx, f.customer);
+    DDX_Text(dx, IDC_STATIC_CURR_MARKER, f.currency);
+    DDX_Control(dx, IDC_PRICE, m_priceEdit);
+    DDX_Control(dx, kRepoQuantityId, m_quantityEdit);
+    DDX_Control(dx, IDC_RATE, m_rateEdit);
+    DDX_Control(dx, IDC_FREE, m_freeEdit);
+    DDX_Control(dx, IDC_PRICE2, m_repoPriceEdit);
+    DDX_Control(dx, IDC_AMOUNT, m_amountEdit);
+    DDX_Control(dx, IDC_AMOUNT2, m_repoAmountEdit);
+    DDX_Control(dx, IDC_EXT_ID, m_extIdEdit);
+    DDX_BcdEdit(dx, m_priceEdit, f.price);
+    DDX_BcdEdit(dx, m_quantityEdit, f.quantity);
+    DDX_BcdEdit(dx, m_rateEdit, f.rate);
+    DDX_BcdEdit(dx, m_freeEdit, f.available);
+    DDX_BcdEdit(dx, m_repoPriceEdit, f.repurchasePrice);
+    DDX_BcdEdit(dx, m_amountEdit, f.amount);
+    DDX_BcdEdit(dx, m_repoAmountEdit, f.repurchaseAmount);
+    DDX_BcdEdit(dx, m_extIdEdit, f.extId);
+    DDX_Check(dx, IDC_CHKYIELD, m_includingYield);
+    DDX_DataKeyCombo(dx, IDC_SCHEME, f.reg);
+    DDX_Text(dx, IDC_STATE, f.stateText);
+    DDX_Text(dx, IDC_NUMBER, f.transaction);
+    DDX_Text(dx, IDC_DAYS, f.days);
+    DDX_Text(dx, IDC_SETTLE, f.repurchaseDateShown);
+    DDX_Text(dx, kRepoMomentId, f.moment);
+    DDX_Text(dx, IDC_NEWDAYS, f.newDays);
+    DDX_Text(dx, IDC_NEWSETTLE, f.newDateShown);
+    DDX_CBString(dx, IDC_MEMO, f.memo);
+    DDX_Text(dx, IDC_REPLY, f.statusLine);
+}
+
+bool CRepoReportDlg::Pull()
+{
+    if (!GetSafeHwnd())
+        return false;
+    const int was = m_nUpdate;
+    m_nUpdate = 0;
+    const bool ok = UpdateData(TRUE) != FALSE;
+    m_nUpdate = was;
+    return ok;
+}
+
+void CRepoReportDlg::Push()
+{
+    if (!GetSafeHwnd())
+        return;
+    const int was = m_nUpdate;
+    m_nUpdate = 0;
+    UpdateData(FALSE);
+    m_nUpdate = was;
+}
+
+// --- modes and control states
+
+void CRepoReportDlg::SetMode(int mode)
+{
+    m_model.SetMode(mode);
+    ApplyControlStates();
+}
+
+void CRepoReportDlg::ApplyControlStates()
+{
+    m_stateBrush = Brush(m_model.stateColour);
+    if (!GetSafeHwnd())
+        return;
+    const bool initiator = m_model.IsInitiatorView();
+    for (Window* control : GetChildren()) {
+        const int id = control->GetDlgCtrlID();
+        const RepoControlState state = id == kRepoRegLabelId ? RepoControlState::Hidden
+                                                             : m_model.GetControlState(m_model.mode, id, initiator);
+        if (state == RepoControlState::Unchanged)
+            continue;
+        if (state == RepoControlState::Hidden) {
+            control->ShowWindow(SW_HIDE);
+            control->ModifyStyle(WS_TABSTOP, 0);
+            continue;
+        }
+        if ((control->GetStyle() & WS_VISIBLE) == 0)
+            control->ShowWindow(SW_SHOWNORMAL);
+        switch (state) {
+        case RepoControlState::Enabled:
+        case RepoControlState::Disabled: {
+            const bool on = state == RepoControlState::Enabled;
+            control->EnableWindow(on ? TRUE : FALSE);
+            control->ModifyStyle(on ? 0 : WS_TABSTOP, on ? WS_TABSTOP : 0);
+            break;
+        }
+        case RepoControlState::Editable:
+        case RepoControlState::ReadOnly: {
+            const bool editable = state == RepoControlState::Editable;
+            control->EnableWindow(TRUE);
+            if (id == IDC_MEMO)  // a combo: its edit
+                control->EnableWindow(editable ? TRUE : FALSE);
+            else
+                control->SendMessage(EM_SETREADONLY, editable ? FALSE : TRUE);
+            control->ModifyStyle(editable ? 0 : WS_TABSTOP, editable ? WS_TABSTOP : 0);
+            break;
+        }
+        default: break;
+        }
+    }
+    for (const int id : kRepoDirectionIds)
+        SetDlgItemText(id, TradeString(m_model.LabelTextId(id)));
+    for (const int id : kRepoLabelIds)
+        SetDlgItemText(id, TradeString(m_model.LabelTextId(id)) + u':');
+    SetDlgItemText(IDOK, TradeString(m_model.SubmitCaptionId()));
+    SetDlgItemText(IDC_EDIT, TradeString(m_model.EditCaptionId()));
+    if (Window* state = GetDlgItem(IDC_STATE))
+        state->SetWindowText(m_model.f.stateText);
+}
+
+void CRepoReportDlg::RepaintState()
+{
+    if (Window* state = GetDlgItem(IDC_STATE))
+        state->Invalidate();
+    if (Window* status = GetDlgItem(IDC_REPLY))
+        status->Invalidate();
+}
+
+// --- refresh
+
+void CRepoReportDlg::Refresh()
+{
+    m_report.SetObjectIdText(m_model.f.transaction, GetSafeHwnd());
+    const int before = m_model.mode;
+    m_model.RefreshFields();
+    if (m_model.mode != before)
+        ApplyControlStates();
+    UpdateIssueCodeCombo();
+    FollowAssets();
+    ApplyControlStates();
+}
+
+void CRepoReportDlg::RefreshAndPush()
+{
+    Refresh();
+    RepaintState();
+    Push();
+}
+
+void CRepoReportDlg::FollowAssets()
+{
+    const RepoAvailability shown = m_model.ComputeAvailable();
+    const Hwnd self = GetSafeHwnd();
+    if (shown.moneyAssetId != 0)
+        m_moneyAsset.SetObjectId(shown.moneyAssetId, self);
+    if (shown.securitiesAssetId != 0)
+        m_securitiesAsset.SetObjectId(shown.securitiesAssetId, self);
+}
+
+bool CRepoReportDlg::PageLookups::RepoBondOption(const QString& listing) const
+{
+    if (listing.trimmed().isEmpty())
+        return false;
+    CRegListItem entry(QStringLiteral("list-") + listing.trimmed(), QStringLiteral("repo_bond_option"));
+    return m_page.m_listings.Find(entry) && entry.item_value.trimmed() == QLatin1String("1");
+}
+
+bool CRepoReportDlg::PageLookups::FindOwnAsset(CAssetMyFirmItem& asset) const
+{
+    if (!RepoReportLookups::FindOwnAsset(asset))
+        return false;
+    for (const CAssetSnoopy* watcher : {&static_cast<const CAssetSnoopy&>(m_page.m_moneyAsset),
+                                        &static_cast<const CAssetSnoopy&>(m_page.m_securitiesAsset)}) {
+        CAssetItem watched;
+        if (watcher->GetObjectId() == static_cast<int>(asset.id) && watcher->GetObject(watched)) {
+            std::memcpy(asset.free, watched.free, sizeof asset.free);
+            std::memcpy(asset.blocked, watched.blocked, sizeof asset.blocked);
+        }
+    }
+    return true;
+}
+
+void CRepoReportDlg::WaitForList(CFEDataObject& list)
+{
+    if (TableLock::HeldByThisThread())
+        return;
+    try {
+        list.WaitSynchronized(kRepoListWait);
+    } catch (const XHandle&) {
+        // A list that cannot be waited for is left as it is.
+    }
+}
+
+bool CRepoReportDlg::SetRegFilter()
+{
+    CIssuesWideItem issue;
+    if (!m_model.FindInstrument(issue)) {
+        m_model.f.reg.clear();
+        m_schemes.SetFilter(nullptr);
+        m_schemeCombo.ResetContent();
+        return false;
+    }
+    m_schemes.SetFilter(std::make_unique<CRepoRegFilter>(issue.type));
+    WaitForList(m_schemes);
+    m_schemeCombo.Refill();
+    if (!(issue.type & kTradeFlagHvn))
+        return false;
+    const QString hvn = QStringLiteral("HVN");
+    if (m_schemeCombo.FindStringExact(-1, hvn) < 0)
+        m_schemeCombo.AddString(hvn);
+    m_model.f.reg = hvn;
+    m_schemeCombo.SelectString(-1, hvn);
+    return true;
+}
+
+void CRepoReportDlg::UpdateIssueCodeCombo()
+{
+    RepoReportFields& f = m_model.f;
+    if (!m_assetCombo.GetSafeHwnd())
+        return;
+    CIssuesWideItem issue;
+    const bool found = m_model.FindInstrument(issue);
+    const RepoControlState st = m_model.GetControlState(m_model.mode, IDC_ISIN, m_model.IsInitiatorView());
+    const bool enabled = st == RepoControlState::Enabled;
+    const bool choice = m_model.side == 0 && found && IssueHasFlags4And200(issue) && enabled;
+    m_assetCombo.EnableWindow(choice ? TRUE : FALSE);
+    m_assetCombo.ModifyStyle(choice ? 0 : WS_TABSTOP, choice ? WS_TABSTOP : 0);
+    if (!enabled) {
+        m_assetCombo.ResetContent();
+        if (!f.issueCode.isEmpty())
+            m_assetCombo.AddString(f.issueCode);
+        return;
+    }
+    if (m_model.side == 1 || !found) {
+        f.issueCode.clear();
+        m_assets.BindInstrumentCombo(m_assetCombo, QString(), QString(), QString());
+        return;
+    }
+    const QString accounts = ResolveSettlPair(issue.depo_accounts, f.customer);
+    const bool bound = m_assets.BindInstrumentCombo(m_assetCombo, issue.name, f.customer, accounts);
+    const int firstCode = m_assetCombo.HasAnyItem() ? 1 : 0;
+    if (bound && (f.issueCode.isEmpty() || !IssueHasFlags4And200(issue)) && m_assetCombo.GetCount() > firstCode) {
+        QString first;
+        m_assetCombo.GetLBText(firstCode, first);
+        if (!first.trimmed().isEmpty())
+            f.issueCode = first;
+    }
+}
+
+// --- change handlers
+
+void CRepoReportDlg::OnInstrumentSelected()
+{
+    if (!m_nUpdate)
+        return;
+    if (m_nInstrumentTimer)
+        KillTimer(m_nInstrumentTimer);
+    m_nInstrumentTimer = SetTimer(kRepoInstrumentTimer, kRepoInstrumentDelay);
+}
+
+void CRepoReportDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kRepoInstrumentTimer) {
+        CFECurDlg::OnTimer(id);
+        return;
+    }
+    KillTimer(id);
+    m_nInstrumentTimer = 0;
+    OnInstrumentChanged();
+}
+
+void CRepoReportDlg::OnInstrumentChanged()
+{
+    if (!m_nUpdate)
+        return;
+    Pull();
+    RepoReportFields& f = m_model.f;
+    CIssuesWideItem issue;
+    m_model.FindInstrument(issue);
+    m_pairs.SetCurrency(issue.HasFlags800And10000000() ? QString() : issue.settl_currency);
+    m_pairs.SetWatchedIssue(f.instrument);
+    if (SetRegFilter())
+        SetMode(kRepoEntry);
+    if (m_lookups.RepoBondOption(issue.lstg)) {
+        m_includingYield = 1;
+        CheckDlgButton(IDC_CHKYIELD, BST_CHECKED);
+    }
+    if (m_model.sourceOrder) {
+        f.price = m_model.ComputeQuotePrice();
+        f.quantity = m_model.ComputeQuoteQuantity();
+        Refresh();
+    }
+    m_model.ComputeRepoPrice();
+    m_model.ComputeAmount();
+    m_model.ComputeRepoAmount();
+    f.customer = GetDefaultCustomer(issue.depo_accounts, f.instrument);
+    f.issueCode.clear();
+    f.currency = m_model.GetCustomerPairCurrency();
+    RefreshAndPush();
+}
+
+void CRepoReportDlg::OnTermsChanged()
+{
+    if (!m_nUpdate || m_model.f.instrument.isEmpty())
+        return;
+    Pull();
+    m_model.ComputeRepoPrice();
+    m_model.ComputeAmount();
+    RefreshAndPush();
+    m_model.ComputeRepoAmount();
+    Push();
+}
+
+void CRepoReportDlg::OnNewDaysChanged()
+{
+    if (!m_nUpdate)
+        return;
+    Pull();
+    // Disabled or read-only: the user is not typing it.
+    const auto fixed = [this](int id) {
+        const RepoControlState state = m_model.GetControlState(m_model.mode, id, m_model.IsInitiatorView());
+        return state == RepoControlState::Disabled || state == RepoControlState::ReadOnly;
+    };
+    if (fixed(IDC_PRICE2))
+        m_model.ComputeRepoPrice();
+    RefreshAndPush();
+    if (fixed(IDC_AMOUNT2)) {
+        m_model.ComputeRepoAmount();
+        Push();
+    }
+}
+
+void CRepoReportDlg::OnRepoPriceChanged()
+{
+    if (!m_nUpdate)
+        return;
+    Pull();
+    m_model.ComputeRepoAmount();
+    Push();
+}
+
+void CRepoReportDlg::OnIssueCodeChanged()
+{
+    if (!m_nUpdate)
+        return;
+    Pull();
+    RefreshAndPush();
+}
+
+void CRepoReportDlg::OnCustomerChanged()
+{
+    if (!m_nUpdate)
+        return;
+    Pull();
+    RefreshAndPush();
+    m_model.f.currency = m_model.GetCustomerPairCurrency();
+    if (m_model.mode != kRepoStep15) {
+        m_model.ComputeAmount();
+        m_model.ComputeRepoAmount();
+    }
+    RefreshAndPush();
+}
+
+void CRepoReportDlg::OnCustomerTyped()
+{
+    if (!m_nUpdate)
+        return;
+    const QString typed = m_customerCombo.GetWindowText();
+    if (typed == m_model.f.customer)
+        return;
+    Pull();
+    m_model.f.issueCode.clear();
+    m_model.f.currency = m_model.GetCustomerPairCurrency();
+    RefreshAndPush();
+}
+
+void CRepoReportDlg::OnDirectionChanged()
+{
+    if (!m_nUpdate)
+        return;
+    Pull();
+    m_model.ChangeDirection();
+    ApplyControlStates();
+    RefreshAndPush();
+}
+
+// --- buttons
+
+void CRepoReportDlg::OnOK()
+{
+    m_model.editingTerms = false;
+    Pull();
+    CIssuesWideItem issue;
+    const bool found = m_model.FindInstrument(issue);
+    const TradeStep step = m_model.SubmitStep(issue, found);
+    if (step.action)
+        RunTransaction(step.action, step.nextMode);
+    RefreshAndPush();
+}
+
+void CRepoReportDlg::OnCancel()
+{
+    m_model.editingTerms = false;
+    m_report.SetObjectIdText(QString(), GetSafeHwnd());
+    m_moneyAsset.SetObjectId(0, GetSafeHwnd());
+    m_securitiesAsset.SetObjectId(0, GetSafeHwnd());
+    m_model.ClearFields();
+    m_schemeCombo.ResetContent();
+    SetMode(kRepoBlank);
+    SetInstrumentFilter(nullptr);
+    RefreshAndPush();
+}
+
+void CRepoReportDlg::OnEditTerms()
+{
+    Pull();
+    if (m_model.mode == kRepoError) {
+        if (!m_model.IsInitiatorViewIn(kRepoError))
+            m_model.editingTerms = true;
+        SetMode(m_model.previousMode);
+    } else if (m_model.mode == kRepoBAC && m_model.IsInitiatorView()) {
+        RunTransaction('R', kRepoBAC);
+    } else if (m_model.mode == kRepoBAC) {
+        m_model.BeginEditingTerms();
+        ApplyControlStates();
+    }
+    RefreshAndPush();
+}
+
+void CRepoReportDlg::OnDeleteReport()
+{
+    if (m_lookups.ProfileInt("TradeReport", "ConfDel", 0) != 0 &&
+        AfxMessageBox(TradeString(597), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    Pull();
+    RefreshAndPush();
+    const TradeStep step = m_model.DeleteStep();
+    if (step.action)
+        RunTransaction(step.action, step.nextMode);
+    RefreshAndPush();
+}
+
+void CRepoReportDlg::OnConnect()
+{
+    Pull();
+    if (Window* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, ID_WINDOW_COMMUNICATIONS);
+    Window* root = GetTopLevelParent();
+    Window* chat = TradeFindDescendant(root ? root : this, IDD_CHAT);
+    if (!chat)
+        return;
+    chat->UpdateWindow();
+    // The chat page reads the firm after this page may be gone: it gets its own copy.
+    PostOwned(chat->GetSafeHwnd(), WM_FE_CONTENTCHANGED, 0, std::make_unique<QString>(m_model.f.contra));
+}
+
+bool CRepoReportDlg::RunTransaction(char action, int nextMode)
+{
+    m_model.errorShown = true;
+    if (DoTransaction(action)) {
+        m_model.errorShown = false;
+        SetMode(nextMode);
+        return true;
+    }
+    SetMode(kRepoError);
+    ShowWarningBox(m_model.f.statusLine, this);
+    return false;
+}
+
+void CRepoReportDlg::SetInstrumentFilter(std::unique_ptr<ItfDataFilter> filter)
+{
+    m_issues.SetFilter(std::move(filter));
+}
+
+// --- favourites
+
+bool CRepoReportDlg::FavouriteButtonEnabled(int buttonId)
+{
+    Window* button = GetDlgItem(buttonId);
+    return button && button->IsWindowEnabled();
+}
+
+bool CRepoReportDlg::ChooseFavourite(int kind, int buttonId, QString& chosen)
+{
+    if (!FavouriteButtonEnabled(buttonId))
+        return false;
+    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
+    const bool taken = GetShellServices().RunFavorites(kind, this, &chosen);
+    if (Window* w = Window::FromHandle(focus))
+        w->SetFocus();
+    return taken;
+}
+
+void CRepoReportDlg::OnFavouriteInstruments()
+{
+    QString chosen;
+    if (ChooseFavourite(1, IDC_FAVORITE_INSTR, chosen))
+        SelectFavouriteInstrument(chosen);
+}
+
+void CRepoReportDlg::OnFavouriteCustomers()
+{
+    QString chosen;
+    if (ChooseFavourite(0, IDC_FAVORITE_CUST, chosen))
+        TakeFavouriteCustomer(chosen);
+}
+
+void CRepoReportDlg::OnFavouriteInstrument(UINT id)
+{
+    if (!FavouriteButtonEnabled(IDC_FAVORITE_INSTR))
+        return;
+    SelectFavouriteInstrument(GetShellServices().GetFavouriteInstrument(id));
+    Pull();
+}
+
+void CRepoReportDlg::OnFavouriteCustomer(UINT id)
+{
+    if (FavouriteButtonEnabled(IDC_FAVORITE_CUST))
+        TakeFavouriteCustomer(GetShellServices().GetFavouriteCustomer(id));
+}
+
+bool CRepoReportDlg::SelectFavouriteInstrument(const QString& name)
+{
+    if (name.isEmpty() || SelectComboKey(name, m_issueCombo) < 0)
+        return false;
+    OnInstrumentSelected();
+    return true;
+}
+
+void CRepoReportDlg::TakeFavouriteCustomer(const QString& customer)
+{
+    if (customer.isEmpty())
+        return;
+    Pull();
+    m_model.f.customer = customer;
+    RefreshAndPush();
+}
+
+// --- messages
+
+BOOL CRepoReportDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
+        return TRUE;
+    return CFECurDlg::PreTranslateMessage(msg);
+}
+
+const Brush* CRepoReportDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
+{
+    const Brush* brush = CFECurDlg::OnCtlColor(dc, control, ctlColor);
+    const int id = control ? control->GetDlgCtrlID() : 0;
+    if (id == IDC_STATE) {
+        dc->SetBkColor(m_model.stateColour);
+        COLORREF text = 0;
+        if (m_model.mode == kRepoBAC && !m_model.f.newRepurchaseDate.isEmpty())
+            text = GetAppColor('1', m_model.IsInitiatorView() ? 41 : 40);
+        dc->SetTextColor(text);
+        return &m_stateBrush;
+    }
+    if (id == IDC_REPLY) {
+        dc->SetTextColor(m_model.errorShown ? kRepoErrorText : 0);
+        // The text colour is taken only with a brush: a hollow one leaves the line's own background.
+        if (!brush)
+            return &m_clearBrush;
+    }
+    return brush;
+}
+
+LRESULT CRepoReportDlg::OnWatchChanged(WPARAM, LPARAM)
+{
+    if (!GetSafeHwnd())
+        return 0;
+    Pull();
+    RefreshAndPush();
+    return 0;
+}
+
+LRESULT CRepoReportDlg::OnDefaultCustomerChanged(WPARAM, LPARAM)
+{
+    m_pairs.Reopen();
+    return 0;
+}

@@ -1,0 +1,206 @@
+#pragma once
+// The "Repo Report" page of the lower tab strip: a member reports a repo, affirms or deletes the
+// counterparty's, and during the repo proposes, accepts or rejects new repurchase terms. The rules
+// (modes, turns, control states, captions, what each button sends) and the sums (repurchase price,
+// amounts, dates, "Available") live in CRepoReportModel; the page binds the lists to its combos, reads
+// its controls into the model and writes them back, with the update guard keeping its own writes from
+// running the change handlers.
+//
+// Sending the report, printing it and filling the page from records are DoTransaction, OnPrint and
+// OnDataDropped; the page keeps the report and the two asset rows "Available" shows under one-record
+// watchers, and a change of an asset row refreshes the page.
+#include "trades/RepoReportModel.h"
+
+#include "toolkit/controls/AutoCmpltCombo.h"
+#include "toolkit/controls/BcdEdit.h"
+#include "toolkit/controls/DataKeyCombo.h"
+#include "toolkit/controls/FUAutoCompleteCBEx.h"
+#include "toolkit/controls/InstrDataKeyCombo.h"
+#include "toolkit/dialogs/FECurDlg.h"
+
+#include "platform/ui/AccelTable.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "tables/Asset.h"
+#include "tables/DataFilter.h"
+#include "tables/IssuesWideDataObject.h"
+#include "tables/ObjectWatchers.h"
+#include "tables/ReferenceLists.h"
+#include "tables/RegistryLists.h"
+#include "tables/ReportDataSource.h"
+#include "tables/SettlPair.h"
+#include "tables/WholeTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The timer that applies an instrument chosen in the combo, and its delay.
+inline constexpr UINT_PTR kRepoInstrumentTimer = 256;
+inline constexpr UINT kRepoInstrumentDelay = 500;
+// The longest wait for a reopened list.
+inline constexpr std::uint32_t kRepoListWait = 1000;
+
+// An instrument filter of names separated by ","; active from construction. Not kept in settings.
+class CListInstrFilter : public ItfDataFilter {
+public:
+    explicit CListInstrFilter(const QString& names);
+    bool Accept(const void* record) override;
+    void Reset() override { m_names.clear(); }
+    bool EditDialog() override { return false; }
+    QString GetDescription() override { return {}; }
+
+private:
+    QStringList m_names;
+};
+
+class CRepoReportDlg : public CFECurDlg {
+public:
+    // The instruments that may be repo'd: named, accepted by the page's instrument filter when it has an
+    // active one, without "NOREPO" among the properties, in the HVN regime (type bit 0x4), not traded at
+    // auction and not deleted. An updated row that no longer passes leaves the list.
+    class CIssuesDataObject : public TIssuesWideCells<TDynamicDataSource<CIssuesWideItem>>, public ItfFilteredDS {
+        using Base = TIssuesWideCells<TDynamicDataSource<CIssuesWideItem>>;
+
+    public:
+        explicit CIssuesDataObject(StreamRegistry& registry = TheStreamRegistry());
+        void InsertItem(const CIssuesWideItem& item) override;
+        void UpdateItem(const CIssuesWideItem& item) override;
+        void Refilter() override { Reopen(); }
+        // Takes the filter over (null frees the one held); the list is refiltered.
+        void SetFilter(std::unique_ptr<ItfDataFilter> filter);
+        static bool Keeps(const CIssuesWideItem& item, ItfDataFilter* filter);
+
+    private:
+        std::unique_ptr<ItfDataFilter> m_pFilter;  // guarded by the registry lock
+    };
+
+    explicit CRepoReportDlg(StreamRegistry& registry = TheStreamRegistry());
+    ~CRepoReportDlg() override;
+
+    // A child page of the strip (the caption is the tab's).
+    BOOL Create(Window* parent, const QString& caption = {});
+
+    UINT GetNewWindowCommand() override;
+    QString GetNewWindowText() override;
+    void GetMinSize(SIZE* size) override;
+    const AcceptedDrop* GetAcceptedDrops() override;
+    QString QuerySettingsKey() override;
+
+    // --- the page's operations
+    void SetMode(int mode);
+    void Refresh();
+    void RefreshAndPush();
+    void OnInstrumentChanged();
+    void OnEditTerms();
+    void OnDeleteReport();
+    void OnConnect();
+    // The action sent and the next mode on success; false on failure (mode Error).
+    bool RunTransaction(char action, int nextMode);
+    // The filter narrowing the instrument list (null: none), which is refiltered.
+    void SetInstrumentFilter(std::unique_ptr<ItfDataFilter> filter);
+    // The Reg combo follows the instrument; true when it is an HVN instrument (Reg "HVN" chosen).
+    bool SetRegFilter();
+    void UpdateIssueCodeCombo();
+
+    CRepoReportModel& Model() { return m_model; }
+    const CRepoReportModel& Model() const { return m_model; }
+    CIssuesDataObject& Instruments() { return m_issues; }
+    CDepoDataObjectDS& Schemes() { return m_schemes; }
+    CSettlPairDataObjectByCurr& Customers() { return m_pairs; }
+    CReportSnoopy& ReportWatcher() { return m_report; }
+    CAssetSnoopy& MoneyWatcher() { return m_moneyAsset; }
+    CAssetSnoopy& SecuritiesWatcher() { return m_securitiesAsset; }
+    const AccelTable& GetEntryKeys() const { return m_accel; }
+    int UpdateGuard() const { return m_nUpdate; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(DataExchange* dx) override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnTimer(UINT_PTR id) override;
+    const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
+
+    bool Pull();
+    void Push();
+
+private:
+    void MapPageMessages();
+    void ApplyControlStates();
+    void RepaintState();
+    void FollowAssets();
+    static void WaitForList(CFEDataObject& list);
+    void OnInstrumentSelected();
+    void OnTermsChanged();
+    void OnNewDaysChanged();
+    void OnRepoPriceChanged();
+    void OnIssueCodeChanged();
+    void OnCustomerChanged();
+    void OnCustomerTyped();
+    void OnDirectionChanged();
+    void SwapSide(bool initiator);
+    bool FavouriteButtonEnabled(int buttonId);
+    bool ChooseFavourite(int kind, int buttonId, QString& chosen);
+    void OnFavouriteInstruments();
+    void OnFavouriteCustomers();
+    void OnFavouriteInstrument(UINT id);
+    void OnFavouriteCustomer(UINT id);
+    bool SelectFavouriteInstrument(const QString& name);
+    void TakeFavouriteCustomer(const QString& customer);
+    LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
+
+    // The tables behind the rules, with the listing option read from the page's Registry list and the
+    // watched asset rows taken from their watchers.
+    class PageLookups : public RepoReportLookups {
+    public:
+        explicit PageLookups(const CRepoReportDlg& page) : m_page(page) {}
+        bool RepoBondOption(const QString& listing) const override;
+        bool FindOwnAsset(CAssetMyFirmItem& asset) const override;
+
+    private:
+        const CRepoReportDlg& m_page;
+    };
+
+    StreamRegistry& m_registry;
+    PageLookups m_lookups{*this};
+    CRepoReportModel m_model{m_lookups};
+    int m_nUpdate = 1;
+    UINT_PTR m_nInstrumentTimer = 0;
+    int m_includingYield = 1;
+
+    WholeTable<CIssuesDataObject> m_issues;
+    WholeTable<CRegistryListDataObject> m_listings;
+    WholeTable<CDepoDataObjectDS> m_schemes;
+    WholeTable<CSettlPairDataObjectByCurr> m_pairs;
+    WholeTable<CAssetInstrDataObject> m_assets;
+    WholeTable<CReportSnoopy> m_report;
+    WholeTable<CAssetSnoopy> m_moneyAsset;
+    WholeTable<CAssetSnoopy> m_securitiesAsset;
+
+    CDataKeyCombo m_issueCombo;
+    CDataKeyCombo m_contraCombo;
+    CInstrDataKeyCombo m_assetCombo;
+    CFUAutoCompleteCBEx m_customerCombo;
+    CDataKeyCombo m_schemeCombo;
+    CAutoCmpltCombo m_memoCombo;
+    CBcdEdit m_priceEdit{kBcdPrice};
+    CBcdEdit m_quantityEdit{kBcdQuantity};
+    CBcdEdit m_rateEdit{kBcdRate};
+    CBcdEdit m_freeEdit{kBcdMoney};
+    CBcdEdit m_repoPriceEdit{kBcdPrice};
+    CBcdEdit m_amountEdit{kBcdMoney};
+    CBcdEdit m_repoAmountEdit{kBcdMoney};
+    CBcdEdit m_extIdEdit;
+    SpinButtonCtrl m_spin;
+    SpinButtonCtrl m_newSpin;
+    Font m_stateFont;
+    Brush m_stateBrush;
+    Brush m_clearBrush;
+    Bitmap m_heart;
+    AccelTable m_accel;
+};

@@ -1,0 +1,477 @@
+// The Repo Report page over the sandbox, offscreen, controls driven by id: its instrument list, the
+// number formats of its edits, the customer's currency and the default customer, Submit through a
+// scripted send, the turn of a report whose both sides are the user's firm, the new terms of mode 10,
+// Print, Connect and Reset, "Available" following the sandbox's asset row, and the screenshots.
+#include "trades/RepoReportDlg.h"
+#include "trades/tests/TradePageTestSupport.h"
+
+#include "platform/ui/CmdUI.h"
+#include "tables/Asset.h"
+#include "tables/Bond.h"
+
+#include <QLineEdit>
+
+namespace trade_dlg_test {
+namespace {
+
+// A page whose transaction is answered by the test: each action is noted and succeeds unless told.
+class ScriptedRepoDlg : public CRepoReportDlg {
+public:
+    using CRepoReportDlg::CRepoReportDlg;
+    using CRepoReportDlg::Push;
+    std::vector<char> sent;
+    bool succeed = true;
+
+    BOOL DoTransaction(int action) override
+    {
+        sent.push_back(static_cast<char>(action));
+        if (!succeed)
+            Model().f.statusLine = QStringLiteral("Refused by the exchange");
+        return succeed ? TRUE : FALSE;
+    }
+};
+
+class RepoReportDlgTest : public TradeDlgTest {
+protected:
+    void SetUp() override
+    {
+        TradeDlgTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        quote_test::TestClock() = Moment{2026, 12, 15, 10, 10, 0, 0};
+        assets = std::make_unique<WholeTable<CAssetMyFirmDataObject>>(registry);
+        bonds = std::make_unique<WholeTable<CAdminBondDataObject>>(registry);
+        for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{assets.get(), bonds.get()})
+            if (t->State() == kDsClosed)
+                t->Reopen();
+        ASSERT_TRUE(WaitUntil([&] { return assets->IsSynchronized() && bonds->IsSynchronized(); }));
+        g_pAssetMyFirmDataObject = assets.get();
+        g_pAdminBondDataObject = bonds.get();
+    }
+    void TearDown() override
+    {
+        repo.reset();
+        g_pAssetMyFirmDataObject = nullptr;
+        g_pAdminBondDataObject = nullptr;
+        bonds.reset();
+        assets.reset();
+        QLocale::setDefault(QLocale::system());
+        TradeDlgTest::TearDown();
+    }
+    ScriptedRepoDlg& MakeRepo()
+    {
+        repo = std::make_unique<ScriptedRepoDlg>(registry);
+        EXPECT_TRUE(repo->Create(&host));
+        repo->MoveWindow(0, 0, 960, 220);
+        return *repo;
+    }
+    Window* Item(int id) { return repo->GetDlgItem(id); }
+    QString Shown(int id) { return Item(id)->GetWindowText(); }
+    bool On(int id) { return Item(id)->IsWindowEnabled() != FALSE; }
+    bool ReadOnly(int id)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(Item(id)->GetWidget());
+        return edit && edit->isReadOnly();
+    }
+    bool Visible(int id) { return (Item(id)->GetStyle() & WS_VISIBLE) != 0; }
+    // Clicks a direction button as the trader does: it alone of its group is checked.
+    void Direction(int id)
+    {
+        for (const int other : {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR})
+            Item(other)->SendMessage(BM_SETCHECK, other == id ? BST_CHECKED : BST_UNCHECKED);
+        Command(id);
+    }
+    void Command(int id, UINT code = BN_CLICKED)
+    {
+        repo->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(Item(id)->GetSafeHwnd().ToParam()));
+    }
+    // Types into an edit as the trader does, one key at a time.
+    void Keys(int id, const char* text)
+    {
+        Item(id)->SetWindowText(QString());
+        QTest::keyClicks(Item(id)->GetWidget(), QString::fromLatin1(text));
+    }
+    void ChooseInstrument(const char* name)
+    {
+        Window* combo = Item(IDC_ISSUE);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
+        SelectComboKey(QString::fromLatin1(name), *combo);
+        Command(IDC_ISSUE, CBN_SELCHANGE);
+        repo->SendMessage(WM_TIMER, kRepoInstrumentTimer);
+    }
+    void ChooseCustomer(const char* pair)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return repo->Customers().IsSynchronized() && repo->Customers().GetCount() > 0; }));
+        Item(IDC_CUSTOMER)->SetWindowText(QString::fromLatin1(pair));
+        Command(IDC_CUSTOMER, CBN_SELCHANGE);
+    }
+    // A new repo of BOND26 with BETA: 10 at 98.5 for 30 days at 7.3%.
+    void FillNewRepo(int direction = kRepoLendMoney)
+    {
+        ChooseInstrument("BOND26");
+        Direction(kRepoDirectionId(direction));
+        ChooseCustomer("ALF01");
+        Window* contra = Item(IDC_CONTRA);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BETA"), *contra) >= 0; }));
+        SelectComboKey(QStringLiteral("BETA"), *contra);
+        Command(IDC_CONTRA, CBN_SELCHANGE);
+        Keys(IDC_PRICE, "98.5");
+        Keys(5180, "10");
+        Keys(IDC_RATE, "7.3");
+        Keys(IDC_DAYS, "30");
+    }
+    static int kRepoDirectionId(int direction)
+    {
+        static constexpr int ids[] = {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR};
+        return ids[direction];
+    }
+    // The page as a loaded report leaves it: both sides' data, the report's action, mode and ownership.
+    void LoadReport(int mode, int ownership, char action, int direction)
+    {
+        CRepoReportModel& m = repo->Model();
+        m.f.instrument = QStringLiteral("BOND26");
+        m.f.contra = QStringLiteral("BETA");
+        m.f.price = QStringLiteral("98.5");
+        m.f.quantity = QStringLiteral("10");
+        m.f.rate = QStringLiteral("7.3");
+        m.f.days = QStringLiteral("14");
+        m.f.transaction = QStringLiteral("000000077");
+        m.f.moment = QStringLiteral("14/12/26 10:05:00");
+        m.tradeMoment = Moment{2026, 12, 14, 10, 5, 0, 0};
+        m.f.repurchaseDate = QStringLiteral("28/12/26");
+        m.f.initCustomer = QStringLiteral("ALF01");
+        m.f.confCustomer = QStringLiteral("ALF02");
+        m.f.initMemo = QStringLiteral("desk one");
+        m.f.confMemo = QStringLiteral("desk two");
+        m.f.initExtId = QStringLiteral("111");
+        m.f.confExtId = QStringLiteral("222");
+        m.ownership = ownership;
+        m.repoAction = action;
+        m.direction = direction;
+        const bool initiator = m.IsInitiatorViewIn(mode);
+        m.f.customer = initiator ? m.f.initCustomer : m.f.confCustomer;
+        m.f.memo = initiator ? m.f.initMemo : m.f.confMemo;
+        m.f.extId = initiator ? m.f.initExtId : m.f.confExtId;
+        m.f.contraMemo = initiator ? m.f.confMemo : m.f.initMemo;
+        repo->SetMode(mode);
+        repo->RefreshAndPush();
+    }
+    std::uint32_t InsertOwnMoney(const char* free)
+    {
+        std::uint32_t id = 0;
+        std::string error;
+        EXPECT_TRUE(Exchange().InsertRow("Asset",
+                                         {{"code", "BANK"}, {"acct_num", "B-0001"}, {"name", "USD"}, {"i_code", "            "},
+                                          {"firm_name", "ALFA"}, {"active_type", "M"}, {"initial", "0.00"},
+                                          {"free", free}, {"blocked", "0.00"}, {"accounts", "A"}},
+                                         &id, &error))
+            << error;
+        return id;
+    }
+
+    std::unique_ptr<WholeTable<CAssetMyFirmDataObject>> assets;
+    std::unique_ptr<WholeTable<CAdminBondDataObject>> bonds;
+    std::unique_ptr<ScriptedRepoDlg> repo;
+};
+
+TEST(RepoReportInstruments, TheListKeepsNamedLiveHvnInstrumentsWithoutNoRepoAndDropsOnesThatStopPassing)
+{
+    const auto issue = [](const char* name, std::uint32_t type, const char* properties = "", char deleted = ' ') {
+        CIssuesWideItem item;
+        item.name = QString::fromLatin1(name);
+        item.type = type;
+        item.properties = QString::fromLatin1(properties);
+        item.deleted = deleted;
+        return item;
+    };
+    EXPECT_TRUE(CRepoReportDlg::CIssuesDataObject::Keeps(issue("RB1", 0x4), nullptr));
+    EXPECT_FALSE(CRepoReportDlg::CIssuesDataObject::Keeps(issue("", 0x4), nullptr));
+    EXPECT_FALSE(CRepoReportDlg::CIssuesDataObject::Keeps(issue("RB1", 0x2), nullptr)) << "not HVN";
+    EXPECT_FALSE(CRepoReportDlg::CIssuesDataObject::Keeps(issue("RB1", 0x4, "X,NOREPO"), nullptr));
+    EXPECT_TRUE(CRepoReportDlg::CIssuesDataObject::Keeps(issue("RB1", 0x4, "NOREPOS"), nullptr));
+    EXPECT_FALSE(CRepoReportDlg::CIssuesDataObject::Keeps(issue("RB1", 0x4, "", 'D'), nullptr));
+    CListInstrFilter filter(QStringLiteral("RB2, RB1"));
+    EXPECT_TRUE(CRepoReportDlg::CIssuesDataObject::Keeps(issue("RB1", 0x4), &filter));
+    EXPECT_FALSE(CRepoReportDlg::CIssuesDataObject::Keeps(issue("RB3", 0x4), &filter));
+    filter.Reset();
+    EXPECT_FALSE(filter.Accept(nullptr));
+    EXPECT_TRUE(filter.GetDescription().isEmpty());
+
+    AddressWatch watch;
+    StreamRegistry registry{{}, &watch};
+    WholeTable<CRepoReportDlg::CIssuesDataObject> list{registry};
+    {
+        TableLock lock(list.Lock());
+        list.OnStreamBegin();
+        list.InsertItem(issue("RB1", 0x4));
+        list.InsertItem(issue("RB2", 0x6));
+        list.InsertItem(issue("SH1", 0x10));
+    }
+    EXPECT_EQ(list.GetCount(), 2);
+    {
+        TableLock lock(list.Lock());
+        list.UpdateItem(issue("RB2", 0x6, "NOREPO"));
+    }
+    EXPECT_EQ(list.GetCount(), 1) << "an update that no longer passes leaves the list";
+}
+
+TEST_F(RepoReportDlgTest, OnlyHvnInstrumentsAreOfferedAndChoosingOneEntersTheReportWithRegHvn)
+{
+    ScriptedRepoDlg& p = MakeRepo();
+    EXPECT_EQ(p.Model().mode, kRepoBlank);
+    EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("NEW"));
+    EXPECT_FALSE(On(IDC_CONNECT));
+    EXPECT_FALSE(On(IDC_PRINT));
+    EXPECT_FALSE(Visible(IDC_SCHEME));
+    Window* combo = Item(IDC_ISSUE);
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), *combo) >= 0; }));
+    EXPECT_LT(FindComboKey(QStringLiteral("NWND"), *combo), 0);
+    EXPECT_LT(FindComboKey(QStringLiteral("ACME"), *combo), 0);
+
+    ChooseInstrument("BOND26");
+    EXPECT_EQ(p.Model().mode, kRepoEntry);
+    EXPECT_EQ(p.Model().f.reg, QStringLiteral("HVN"));
+    EXPECT_EQ(p.Model().f.instrumentName, QStringLiteral("Sandbox Treasury 5% 2026"));
+    EXPECT_TRUE(On(IDOK));
+    EXPECT_TRUE(On(IDC_CONNECT));
+    EXPECT_EQ(Shown(IDOK), QStringLiteral("&Submit"));
+    EXPECT_EQ(Shown(IDC_LEND_MONEY), QStringLiteral("Lend money"));
+    EXPECT_EQ(Shown(IDC_PRICE_LABEL), QStringLiteral("Price:"));
+    EXPECT_EQ(Shown(IDC_SETTLE), QStringLiteral("15 Dec 2026")) << "no days: the exchange's today";
+}
+
+TEST_F(RepoReportDlgTest, RateTakesThreeIntegerAndFourFractionDigitsAndOnlyTheAmountsAreGrouped)
+{
+    InsertRegistry("list-B", "repo_bond_option", "1");
+    MakeRepo();
+    FillNewRepo();
+    Keys(IDC_RATE, "12345");
+    EXPECT_EQ(Shown(IDC_RATE), QStringLiteral("123"));
+    Keys(IDC_RATE, "7.123456");
+    EXPECT_EQ(Shown(IDC_RATE), QStringLiteral("7.1234"));
+    Keys(IDC_PRICE, "12345.5");
+    EXPECT_EQ(Shown(IDC_PRICE), QStringLiteral("12345.5"));
+    Keys(5180, "25000");
+    EXPECT_EQ(Shown(5180), QStringLiteral("25000"));
+    Keys(IDC_EXT_ID, "1234567");
+    EXPECT_EQ(Shown(IDC_EXT_ID), QStringLiteral("1234567"));
+    // 25000 x (12345.5% of 1000 + 12.32877) of the 15th
+    EXPECT_EQ(Shown(IDC_AMOUNT), QStringLiteral("3,086,683,219.25"));
+    EXPECT_FALSE(Shown(IDC_AMOUNT2).isEmpty());
+    EXPECT_TRUE(Shown(IDC_AMOUNT2).contains(u','));
+}
+
+TEST_F(RepoReportDlgTest, TheRepurchasePriceAndAmountsFollowTheTerms)
+{
+    InsertRegistry("list-B", "repo_bond_option", "1");
+    ScriptedRepoDlg& p = MakeRepo();
+    FillNewRepo();
+    // (98.5 + 12.32877 x 100 / 1000) x (1 + 7.3% x 30 / 365)
+    EXPECT_EQ(p.Model().f.repurchasePrice, QStringLiteral("100.33127"));
+    EXPECT_EQ(Shown(IDC_SETTLE), QStringLiteral("14 Jan 2027"));
+    EXPECT_EQ(Shown(IDC_AMOUNT), QStringLiteral("9,973.29")) << "10 x (985 + 12.32877)";
+    EXPECT_EQ(Shown(IDC_AMOUNT2), QStringLiteral("10,033.13")) << "the second leg without accrued interest";
+    Direction(IDC_LEND_SECUR);
+    EXPECT_EQ(p.Model().direction, kRepoLendSecurities);
+    EXPECT_EQ(p.Model().f.repurchasePrice, QStringLiteral("99.13448")) << "securities lower the price";
+}
+
+TEST_F(RepoReportDlgTest, ACustomerSetsTheCurrencyOfItsPair)
+{
+    ScriptedRepoDlg& p = MakeRepo();
+    EXPECT_EQ(Shown(IDC_STATIC_CURR_MARKER), QStringLiteral("USD")) << "the base currency to begin with";
+    ChooseInstrument("BOND26");
+    ChooseCustomer("ALF02");
+    EXPECT_EQ(p.Model().f.currency, QStringLiteral("EUR"));
+    EXPECT_EQ(Shown(IDC_STATIC_CURR_MARKER), QStringLiteral("EUR"));
+    ChooseCustomer("ALF01");
+    EXPECT_EQ(Shown(IDC_STATIC_CURR_MARKER), QStringLiteral("USD"));
+}
+
+TEST_F(RepoReportDlgTest, AnInstrumentsOrItsDepoAccountsDefaultCustomerIsPreselected)
+{
+    customers->SetDefault(QStringLiteral("A"), QStringLiteral("ALF02"));  // BOND26's depo accounts
+    ScriptedRepoDlg& p = MakeRepo();
+    ChooseInstrument("BOND26");
+    EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF02"));
+    EXPECT_EQ(p.Model().f.currency, QStringLiteral("EUR"));
+    customers->SetDefault(QStringLiteral("BOND26"), QStringLiteral("ALF01"));
+    Command(IDCANCEL);
+    ChooseInstrument("BOND26");
+    EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF01"));
+}
+
+TEST_F(RepoReportDlgTest, SubmitOnAnHvnInstrumentGoesToModeFourAndTheCounterpartysAffirmToEight)
+{
+    ScriptedRepoDlg& p = MakeRepo();
+    FillNewRepo();
+    Command(IDOK);
+    EXPECT_EQ(p.sent, std::vector<char>{'N'});
+    EXPECT_EQ(p.Model().mode, kRepoUNI);
+    EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("UNI"));
+    EXPECT_TRUE(On(IDC_PRINT));
+    CmdUI print(ID_FILE_PRINT);
+    print.DoUpdate(&p, false);
+    EXPECT_EQ(print.Enabled(), std::optional<bool>(false)) << "the print command is off in mode 4";
+
+    LoadReport(kRepoUNI, 2, '6', kRepoBorrowMoney);
+    EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("ADI"));
+    EXPECT_EQ(Shown(IDOK), QStringLiteral("&Affirm"));
+    Command(IDOK);
+    EXPECT_EQ(p.sent.back(), 'A');
+    EXPECT_EQ(p.Model().mode, kRepoCOB);
+
+    // A refused send: Error, the status line's text; Edit returns to the mode before.
+    LoadReport(kRepoUNI, 2, '6', kRepoBorrowMoney);
+    p.succeed = false;
+    Command(IDOK);
+    EXPECT_EQ(p.Model().mode, kRepoError);
+    EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("ERR"));
+    EXPECT_EQ(Shown(IDC_REPLY), QStringLiteral("Refused by the exchange"));
+    EXPECT_TRUE(On(IDC_EDIT));
+    Command(IDC_EDIT);
+    EXPECT_EQ(p.Model().mode, kRepoUNI);
+}
+
+TEST_F(RepoReportDlgTest, WithBothSidesTheOtherDirectionSwapsTheSidesDataAndTheStateColumn)
+{
+    ScriptedRepoDlg& p = MakeRepo();
+    LoadReport(kRepoUNI, 3, '6', kRepoLendMoney);
+    EXPECT_TRUE(p.Model().IsInitiatorView());
+    EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("UNI"));
+    EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF01"));
+    EXPECT_TRUE(On(IDC_BORROW_MONEY));
+    EXPECT_FALSE(On(IDC_LEND_SECUR));
+
+    Direction(IDC_BORROW_MONEY);
+    EXPECT_FALSE(p.Model().IsInitiatorView());
+    EXPECT_EQ(p.Model().direction, kRepoBorrowMoney);
+    EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF02"));
+    EXPECT_EQ(p.Model().f.memo, QStringLiteral("desk two"));
+    EXPECT_EQ(p.Model().f.extId, QStringLiteral("222"));
+    EXPECT_EQ(Shown(IDC_CONTRA_MEMO), QStringLiteral("desk one"));
+    EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("ADI"));
+
+    Direction(IDC_LEND_MONEY);
+    EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF01"));
+    EXPECT_EQ(p.Model().f.extId, QStringLiteral("111"));
+    EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("UNI"));
+}
+
+TEST_F(RepoReportDlgTest, InModeTenTheCounterpartysEditOpensTheNewTermsAndTheInitiatorAcceptsOrRejects)
+{
+    ScriptedRepoDlg& p = MakeRepo();
+    LoadReport(kRepoBAC, 2, '6', kRepoBorrowMoney);
+    EXPECT_FALSE(Visible(5143)) << "the new terms take the moment's place";
+    EXPECT_TRUE(Visible(IDC_NEWSETTLE));
+    EXPECT_TRUE(ReadOnly(IDC_PRICE2));
+    EXPECT_FALSE(On(IDC_NEWDAYS));
+    EXPECT_TRUE(On(IDC_EDIT));
+    Command(IDC_EDIT);
+    EXPECT_TRUE(p.Model().editingTerms);
+    EXPECT_FALSE(ReadOnly(IDC_PRICE2));
+    EXPECT_TRUE(On(IDC_NEWDAYS));
+    EXPECT_EQ(p.Model().f.newRepurchaseDate, p.Model().f.repurchaseDate);
+    EXPECT_EQ(Shown(IDC_NEWSETTLE), QStringLiteral("28 Dec 2026"));
+    EXPECT_EQ(Shown(IDC_PRICE2), QStringLiteral("98.5"));
+    EXPECT_TRUE(On(IDOK));
+    Keys(IDC_NEWDAYS, "20");
+    EXPECT_EQ(Shown(IDC_NEWSETTLE), QStringLiteral("04 Jan 2027"));
+    Command(IDOK);
+    EXPECT_EQ(p.sent, std::vector<char>{'U'});
+    EXPECT_EQ(p.Model().mode, kRepoBAC);
+
+    // The initiator's side with the change on the table.
+    LoadReport(kRepoBAC, 1, '6', kRepoLendMoney);
+    p.Model().f.newRepurchaseDate = QStringLiteral("04/01/27");
+    p.SetMode(kRepoBAC);
+    EXPECT_EQ(Shown(IDOK), QStringLiteral("&Accept"));
+    EXPECT_EQ(Shown(IDC_EDIT), QStringLiteral("Reject"));
+    Command(IDC_EDIT);
+    EXPECT_EQ(p.sent.back(), 'R');
+    Command(IDOK);
+    EXPECT_EQ(p.sent.back(), 'M');
+}
+
+TEST_F(RepoReportDlgTest, ResetEmptiesEverythingButTheCurrency)
+{
+    ScriptedRepoDlg& p = MakeRepo();
+    FillNewRepo();
+    ChooseCustomer("ALF02");
+    Command(IDOK);
+    ASSERT_EQ(p.Model().mode, kRepoUNI);
+    Command(IDCANCEL);
+    EXPECT_EQ(p.Model().mode, kRepoBlank);
+    EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("NEW"));
+    for (const int id : std::initializer_list<int>{IDC_PRICE, 5180, IDC_RATE, IDC_DAYS, IDC_AMOUNT, IDC_AMOUNT2, IDC_PRICE2, IDC_FREE,
+                         IDC_NUMBER, IDC_ISSUE_DESCR, IDC_CONTRA_DESCR, IDC_EXT_ID, IDC_REPLY})
+        EXPECT_TRUE(Shown(id).isEmpty()) << id;
+    EXPECT_TRUE(p.Model().f.instrument.isEmpty());
+    EXPECT_TRUE(p.Model().f.customer.isEmpty());
+    EXPECT_EQ(p.Model().f.currency, QStringLiteral("EUR"));
+    EXPECT_EQ(p.Model().repoAction, ' ');
+    EXPECT_FALSE(On(IDC_CONNECT));
+}
+
+TEST_F(RepoReportDlgTest, AvailableFollowsTheSandboxsAssetRowLive)
+{
+    const std::uint32_t money = InsertOwnMoney("2500.00");
+    ASSERT_TRUE(WaitUntil([&] {
+        CAssetMyFirmItem row;
+        row.id = static_cast<int>(money);
+        return assets->GetCount() > 0 && assets->IsSynchronized();
+    }));
+    ScriptedRepoDlg& p = MakeRepo();
+    FillNewRepo(kRepoLendMoney);
+    ASSERT_TRUE(WaitUntil([&] {
+        p.RefreshAndPush();
+        return !Shown(IDC_FREE).isEmpty();
+    }));
+    EXPECT_EQ(Shown(IDC_FREE), QStringLiteral("2,500.00"));
+    EXPECT_EQ(p.MoneyWatcher().GetObjectId(), static_cast<int>(money));
+    std::string error;
+    ASSERT_TRUE(Exchange().ChangeRow("Asset", money, {{"free", "3125.50"}}, &error)) << error;
+    EXPECT_TRUE(WaitUntil([&] { return Shown(IDC_FREE) == QStringLiteral("3,125.50"); }));
+}
+
+TEST_F(RepoReportDlgTest, ConnectHandsTheChatPageItsOwnCopyOfTheContra)
+{
+    ScriptedRepoDlg& p = MakeRepo();
+    FillNewRepo();
+    // Without a chat page Connect asks the parent for it and stops.
+    Command(IDC_CONNECT);
+    EXPECT_EQ(p.Model().f.contra, QStringLiteral("BETA"));
+}
+
+TEST_F(RepoReportDlgTest, ThePageInModeOneAndInModeTen)
+{
+    InsertRegistry("list-B", "repo_bond_option", "1");
+    const struct {
+        bool terms;
+        const char* file;
+    } shots[] = {{false, "repo-report-entry.png"}, {true, "repo-report-new-terms.png"}};
+    for (const auto& s : shots) {
+        SCOPED_TRACE(s.file);
+        auto colors = std::make_unique<CAppColorTable>();
+        g_pAppColorTable = colors.get();
+        ScriptedRepoDlg& p = MakeRepo();
+        FillNewRepo();
+        Keys(IDC_MEMO, "overnight");
+        if (s.terms) {
+            LoadReport(kRepoBAC, 2, '6', kRepoBorrowMoney);
+            Command(IDC_EDIT);
+            Keys(IDC_NEWDAYS, "20");
+        }
+        host.ShowWindow(SW_SHOWNA);
+        p.ShowWindow(SW_SHOWNA);
+        p.GetWidget()->grab();
+        QImage shot;
+        SaveScreenshot(p.GetWidget(), QString::fromLatin1(s.file), &shot);
+        EXPECT_FALSE(shot.isNull());
+        p.ShowWindow(SW_HIDE);
+        repo.reset();
+        g_pAppColorTable = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace trade_dlg_test
