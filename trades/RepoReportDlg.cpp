@@ -424,13 +424,7 @@ bool CRepoReportDlg::PageLookups::FindOwnAsset(CAssetMyFirmItem& asset) const
 
 void CRepoReportDlg::WaitForList(CFEDataObject& list)
 {
-    if (TableLock::HeldByThisThread())
-        return;
-    try {
-        list.WaitSynchronized(kRepoListWait);
-    } catch (const XHandle&) {
-        // A list that cannot be waited for is left as it is.
-    }
+    TradeWaitForList(list, kRepoListWait);
 }
 
 bool CRepoReportDlg::SetRegFilter()
@@ -685,15 +679,7 @@ void CRepoReportDlg::OnDeleteReport()
 void CRepoReportDlg::OnConnect()
 {
     Pull();
-    if (Window* parent = GetParent())
-        parent->SendMessage(WM_COMMAND, ID_WINDOW_COMMUNICATIONS);
-    Window* root = GetTopLevelParent();
-    Window* chat = TradeFindDescendant(root ? root : this, IDD_CHAT);
-    if (!chat)
-        return;
-    chat->UpdateWindow();
-    // The chat page reads the firm after this page may be gone: it gets its own copy.
-    PostOwned(chat->GetSafeHwnd(), WM_FE_CONTENTCHANGED, 0, std::make_unique<QString>(m_model.f.contra));
+    TradeCallContra(*this, m_model.f.contra);
 }
 
 bool CRepoReportDlg::RunTransaction(char action, int nextMode)
@@ -718,19 +704,12 @@ void CRepoReportDlg::SetInstrumentFilter(std::unique_ptr<ItfDataFilter> filter)
 
 bool CRepoReportDlg::FavouriteButtonEnabled(int buttonId)
 {
-    Window* button = GetDlgItem(buttonId);
-    return button && button->IsWindowEnabled();
+    return TradeControlEnabled(*this, buttonId);
 }
 
 bool CRepoReportDlg::ChooseFavourite(int kind, int buttonId, QString& chosen)
 {
-    if (!FavouriteButtonEnabled(buttonId))
-        return false;
-    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
-    const bool taken = GetShellServices().RunFavorites(kind, this, &chosen);
-    if (Window* w = Window::FromHandle(focus))
-        w->SetFocus();
-    return taken;
+    return TradeChooseFavourite(*this, kind, buttonId, chosen);
 }
 
 void CRepoReportDlg::OnFavouriteInstruments()

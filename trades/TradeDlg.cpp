@@ -493,13 +493,7 @@ void CTradeDlg::RecalcAll()
 
 void CTradeDlg::WaitForList(CFEDataObject& list)
 {
-    if (TableLock::HeldByThisThread())
-        return;
-    try {
-        list.WaitSynchronized(kTradeListWait);
-    } catch (const XHandle&) {
-        // A list that cannot be waited for is left as it is.
-    }
+    TradeWaitForList(list, kTradeListWait);
 }
 
 void CTradeDlg::OnInstrumentSelected()
@@ -773,15 +767,7 @@ void CTradeDlg::OnReset()
 void CTradeDlg::OnConnect()
 {
     SaveControls();
-    if (Window* parent = GetParent())
-        parent->SendMessage(WM_COMMAND, ID_WINDOW_COMMUNICATIONS);
-    Window* root = GetTopLevelParent();
-    Window* chat = TradeFindDescendant(root ? root : this, IDD_CHAT);
-    if (!chat)
-        return;
-    chat->UpdateWindow();
-    // The chat page reads the firm after this page may be gone: it gets its own copy.
-    PostOwned(chat->GetSafeHwnd(), WM_FE_CONTENTCHANGED, 0, std::make_unique<QString>(m_model.f.contra));
+    TradeCallContra(*this, m_model.f.contra);
 }
 
 // --- quantity suggestions
@@ -869,21 +855,12 @@ bool CTradeDlg::PrintReportToFile() { return AppendReportToPrintFile(this, Trade
 
 bool CTradeDlg::FavouriteButtonEnabled(int buttonId)
 {
-    Window* button = GetDlgItem(buttonId);
-    return button && button->IsWindowEnabled();
+    return TradeControlEnabled(*this, buttonId);
 }
 
-// The favourites dialog of a kind (0 customers, 1 instruments) while its button is enabled; the focus
-// goes back where it was. False when nothing was chosen.
 bool CTradeDlg::ChooseFavourite(int kind, int buttonId, QString& chosen)
 {
-    if (!FavouriteButtonEnabled(buttonId))
-        return false;
-    const Hwnd focus = GetFocus() ? GetFocus()->GetSafeHwnd() : Hwnd{};
-    const bool taken = GetShellServices().RunFavorites(kind, this, &chosen);
-    if (Window* w = Window::FromHandle(focus))
-        w->SetFocus();
-    return taken;
+    return TradeChooseFavourite(*this, kind, buttonId, chosen);
 }
 
 void CTradeDlg::OnFavouriteInstruments()

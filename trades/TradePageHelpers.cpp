@@ -1,8 +1,14 @@
 #include "trades/TradePageHelpers.h"
 
+#include "toolkit/ShellServices.h"
 #include "toolkit/localisation/Localization.h"
+#include "toolkit/resources/ShellSymbols.h"
 
+#include "link/XHandle.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/post/Post.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "tables/FEDataObject.h"
 
 #include <QColor>
 #include <QPainter>
@@ -57,3 +63,44 @@ QString TradeString(int id)
     return text;
 }
 
+
+bool TradeControlEnabled(const Window& page, int id)
+{
+    Window* control = page.GetDlgItem(id);
+    return control && control->IsWindowEnabled();
+}
+
+bool TradeChooseFavourite(Window& page, int kind, int buttonId, QString& chosen)
+{
+    if (!TradeControlEnabled(page, buttonId))
+        return false;
+    const Hwnd focus = Window::GetFocus() ? Window::GetFocus()->GetSafeHwnd() : Hwnd{};
+    const bool taken = GetShellServices().RunFavorites(kind, &page, &chosen);
+    if (Window* w = Window::FromHandle(focus))
+        w->SetFocus();
+    return taken;
+}
+
+void TradeWaitForList(CFEDataObject& list, std::uint32_t milliseconds)
+{
+    if (TableLock::HeldByThisThread())
+        return;
+    try {
+        list.WaitSynchronized(milliseconds);
+    } catch (const XHandle&) {
+        // A list that cannot be waited for is left as it is.
+    }
+}
+
+void TradeCallContra(Window& page, const QString& contra)
+{
+    if (Window* parent = page.GetParent())
+        parent->SendMessage(WM_COMMAND, ID_WINDOW_COMMUNICATIONS);
+    Window* root = page.GetTopLevelParent();
+    Window* chat = TradeFindDescendant(root ? root : &page, IDD_CHAT);
+    if (!chat)
+        return;
+    chat->UpdateWindow();
+    // The chat page reads the firm after this page may be gone: it gets its own copy.
+    PostOwned(chat->GetSafeHwnd(), WM_FE_CONTENTCHANGED, 0, std::make_unique<QString>(contra));
+}

@@ -433,13 +433,65 @@ TEST_F(RepoReportDlgTest, AvailableFollowsTheSandboxsAssetRowLive)
     EXPECT_TRUE(WaitUntil([&] { return Shown(IDC_FREE) == QStringLiteral("3,125.50"); }));
 }
 
-TEST_F(RepoReportDlgTest, ConnectHandsTheChatPageItsOwnCopyOfTheContra)
+TEST_F(RepoReportDlgTest, ConnectShowsTheCommunicationsPageAndHandsItTheContraThatOutlivesThePage)
 {
-    ScriptedRepoDlg& p = MakeRepo();
+    TestMainFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    ChatStub chat;
+    ASSERT_TRUE(chat.Create(QString(), QString(), WS_CHILD, RECT{0, 0, 10, 10}, &frame, IDD_CHAT));
+    repo = std::make_unique<ScriptedRepoDlg>(registry);
+    ASSERT_TRUE(repo->Create(&frame));
     FillNewRepo();
-    // Without a chat page Connect asks the parent for it and stops.
     Command(IDC_CONNECT);
-    EXPECT_EQ(p.Model().f.contra, QStringLiteral("BETA"));
+    EXPECT_EQ(frame.commands, std::vector<UINT>{ID_WINDOW_COMMUNICATIONS});
+    repo->DestroyWindow();
+    repo.reset();
+    ASSERT_TRUE(WaitUntil([&] { return !chat.received.empty(); }));
+    EXPECT_EQ(chat.received[0], QStringLiteral("BETA"));
+    chat.DestroyWindow();
+}
+
+TEST_F(RepoReportDlgTest, FavouriteKeysAndButtonsTakeInstrumentAndCustomerWhileTheirButtonsAreOn)
+{
+    TestMainFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    AccelTable mainKeys;
+    ASSERT_TRUE(mainKeys.LoadAccelerators(IDR_MAINFRAME));
+    frame.SetAccelerators(mainKeys);
+    app->m_pMainWnd = &frame;
+    shell.favourites.insert(QStringLiteral("FavouriteInstruments/3"), QStringLiteral("BOND26"));
+    shell.favourites.insert(QStringLiteral("FavouriteCustomers/2"), QStringLiteral("ALF02"));
+    repo = std::make_unique<ScriptedRepoDlg>(registry);
+    ASSERT_TRUE(repo->Create(&frame));
+    ScriptedRepoDlg& p = *repo;
+    Window* combo = Item(IDC_ISSUE);
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), *combo) >= 0; }));
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(combo->GetWidget(), k, m); };
+
+    key(Qt::Key_3, Qt::AltModifier);
+    p.SendMessage(WM_TIMER, kRepoInstrumentTimer);
+    EXPECT_EQ(p.Model().f.instrument, QStringLiteral("BOND26"));
+    EXPECT_EQ(p.Model().mode, kRepoEntry);
+    key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF02"));
+    EXPECT_TRUE(frame.commands.empty()) << "the page's keys come first";
+    key(Qt::Key_F4, Qt::NoModifier);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{ID_WINDOW_TRADES}) << "F4 is the main window's";
+
+    shell.favoritesAccepted = true;
+    shell.favoritesSelection = QStringLiteral("ALF01");
+    key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(shell.favoritesRuns, std::vector<int>{0});
+    EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF01"));
+
+    // A loaded report: the instrument's key and button are off.
+    LoadReport(kRepoCOB, 1, '6', kRepoLendMoney);
+    EXPECT_FALSE(On(IDC_FAVORITE_INSTR));
+    Command(IDC_FAVORITE_INSTR);
+    EXPECT_EQ(shell.favoritesRuns, std::vector<int>{0});
+    repo->DestroyWindow();
+    repo.reset();
+    app->m_pMainWnd = nullptr;
 }
 
 TEST_F(RepoReportDlgTest, ThePageInModeOneAndInModeTen)

@@ -6,19 +6,6 @@
 
 namespace trade_dlg_test {
 
-// The communications page as far as Connect needs it: it keeps the firm it is handed.
-class ChatStub : public Window {
-public:
-    ChatStub()
-    {
-        MapMessage(WM_FE_CONTENTCHANGED, [this](WPARAM, LPARAM lParam) -> LRESULT {
-            received.push_back(*reinterpret_cast<const QString*>(lParam));
-            return 0;
-        });
-    }
-    std::vector<QString> received;
-};
-
 TEST(TradePriceCurrencies, PercentPricesListPctAloneAndOtherPricesEverythingElse)
 {
     AddressWatch watch;

@@ -45,6 +45,19 @@ using toolkit_base_test::TestMainFrame;
 
 constexpr UINT kQuantity = 5180;
 
+// The communications page as far as Connect needs it: it keeps the firm it is handed.
+class ChatStub : public Window {
+public:
+    ChatStub()
+    {
+        MapMessage(WM_FE_CONTENTCHANGED, [this](WPARAM, LPARAM lParam) -> LRESULT {
+            received.push_back(*reinterpret_cast<const QString*>(lParam));
+            return 0;
+        });
+    }
+    std::vector<QString> received;
+};
+
 // A page whose report is answered by the test: each send is noted and succeeds unless told otherwise.
 class ScriptedTradeDlg : public CTradeDlg {
 public:
