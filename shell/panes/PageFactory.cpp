@@ -10,6 +10,7 @@
 #include "orders/StockSellOrderDlg.h"
 #include "orders/StockUpdateDlg.h"
 #include "trades/AllQuotesWnd.h"
+#include "trades/RepoReportDlg.h"
 #include "trades/TradeDlg.h"
 #include "ipo/MarketMakingDlg.h"
 #include "shell/admin/WideIssuesWnd.h"
@@ -75,9 +76,11 @@ std::unique_ptr<Window> MakeOrderPage(const PageContext&, Window* strip, UINT, c
     return page;
 }
 
-std::unique_ptr<Window> MakeTradePage(const PageContext& context, Window* strip, UINT, const QString& caption)
+// The trade and repo report pages.
+template <class D>
+std::unique_ptr<Window> MakeReportPage(const PageContext& context, Window* strip, UINT, const QString& caption)
 {
-    auto page = std::make_unique<CTradeDlg>(context.registry);
+    auto page = std::make_unique<D>(context.registry);
     if (!page->Create(strip, caption))
         return nullptr;
     return page;
@@ -119,8 +122,6 @@ const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrop
 // --- stand-ins of the lower strip's entry pages
 constexpr SIZE kEntryMinSize{220, 60};
 
-const StandInPage kRepoReportDlg{u"", 16, ID_WINDOW_REPO, u"", kRepoReportDrops, kEntryMinSize, u"",
-                                 140};
 const StandInPage kAssetWithDrawDlg{u"", -1, ID_WINDOW_ASSET_WITHDRAW, u"",
                                     kAssetWithdrawalDrops, kEntryMinSize, u"", 120};
 const StandInPage kChatDlg{u"", 17, ID_WINDOW_COMMUNICATIONS, u"", kChatDrops, kEntryMinSize, u"", 122};
@@ -178,8 +179,8 @@ const std::vector<LowerPageRow>& LowerPageRows()
         {u"Quote Update", ID_WINDOW_STOCK_UPDATE, &MakeQuoteUpdatePage, nullptr, 15, 1, 0},
         {u"Buy Order", ID_WINDOW_LO_STOCK_BUY_ORDER, &MakeOrderPage<CStockBuyOrderDlg>, nullptr, -1, 4, 0},
         {u"Sell Order", ID_WINDOW_LO_STOCK_SELL_ORDER, &MakeOrderPage<CStockSellOrderDlg>, nullptr, -1, 3, 0},
-        {u"Trade Report", ID_WINDOW_TRADE, &MakeTradePage, nullptr, 16, 2, 0},
-        {u"Repo Report", ID_WINDOW_REPO, nullptr, &kRepoReportDlg, 16, 0, 0},
+        {u"Trade Report", ID_WINDOW_TRADE, &MakeReportPage<CTradeDlg>, nullptr, 16, 2, 0},
+        {u"Repo Report", ID_WINDOW_REPO, &MakeReportPage<CRepoReportDlg>, nullptr, 16, 0, 0},
         {u"Market Making", ID_WINDOW_MARKETMAKING, &MakeMarketMakingPage, nullptr, 16, 7, 0},
         {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, nullptr, &kAssetWithDrawDlg, -1, 0, 0},
         {u"Communications", ID_WINDOW_COMMUNICATIONS, nullptr, &kChatDlg, 17, 5, IDD_CHAT},

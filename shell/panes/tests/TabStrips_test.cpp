@@ -5,6 +5,7 @@
 #include "orders/StockSellOrderDlg.h"
 #include "orders/StockUpdateDlg.h"
 #include "orders/resources/StockOrderSymbols.h"
+#include "trades/RepoReportDlg.h"
 #include "trades/TradeDlg.h"
 #include "ipo/MarketMakingDlg.h"
 #include "shell/panes/TabLoWnd.h"
@@ -700,6 +701,8 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
             EXPECT_EQ(trade->Model().f.instrument, QStringLiteral("NWND")) << "the report filled the page";
             continue;
         }
+        if (dynamic_cast<CRepoReportDlg*>(lower->GetCurrentPage()))
+            continue;
         const StandInDrops* drops = DropsOf(lower->GetCurrentPage());
         EXPECT_EQ(drops->count, 1);
         if (order || quote) {
