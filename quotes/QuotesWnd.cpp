@@ -590,8 +590,6 @@ void CQuotesWnd::LoadSettings(int n)
     const int listStop = ReadQuotesProfileInt(section, "ViewStop", 1);
     m_bid.GetDataObject()->m_bViewStop = listStop;
     m_ask.GetDataObject()->m_bViewStop = listStop;
-    m_bid.SetIssue(issue);
-    m_ask.SetIssue(issue);
     for (CFEHeaderBaseWnd* header : {static_cast<CFEHeaderBaseWnd*>(&m_bid), static_cast<CFEHeaderBaseWnd*>(&m_ask)}) {
         auto* layout = static_cast<CSizeInfo*>(header->GetSizeInfo());
         layout->LoadColumns(section + (header == &m_bid ? QStringLiteral("Bid") : QStringLiteral("Ask")));
@@ -600,10 +598,14 @@ void CQuotesWnd::LoadSettings(int n)
             layout->SetColumnFormat(c, formats[c]);
     }
     m_bShowChart = ReadQuotesProfileInt(section, "ShowChart", 0) != 0 ? 1 : 0;
-    if (m_bShowChart && g_chartsAvailable)
+    // Each side's book is opened once: by the lists shown, or here behind the chart.
+    if (m_bShowChart && g_chartsAvailable) {
+        m_bid.SetIssue(issue);
+        m_ask.SetIssue(issue);
         ShowChart();
-    else
+    } else {
         ShowLists();
+    }
     const QString rate = ReadProfileString(QStringLiteral("ViewRate"), section);
     SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&rate));
     m_bViewStop = ReadQuotesProfileInt(section, "ViewStop", 0);
