@@ -85,8 +85,7 @@ void COwnQuotes::ShowTab(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_tabs.size()))
         return;
-    if (m_nCurrent >= 0 && m_nCurrent < static_cast<int>(m_tabs.size()))
-        m_tabs[static_cast<std::size_t>(m_nCurrent)].currency = m_wnd.GetViewRate().currency;
+    KeepShownCurrency();
     m_nCurrent = index;
     CFETabCtrl::ShowTab(index);
     Tab& tab = m_tabs[static_cast<std::size_t>(index)];
@@ -99,9 +98,14 @@ void COwnQuotes::ShowTab(int index)
 
 void COwnQuotes::SaveTabs()
 {
+    GetProfileWriter().WriteProfileInt(kOwnQuotesSection, QStringLiteral("NumTabs"), static_cast<int>(m_tabs.size()));
+    SaveTabEntries();
+}
+
+void COwnQuotes::SaveTabEntries()
+{
     m_wnd.SaveSettings();
     CProfileWriter& writer = GetProfileWriter();
-    writer.WriteProfileInt(kOwnQuotesSection, QStringLiteral("NumTabs"), static_cast<int>(m_tabs.size()));
     const QString font = FontToString(m_logFont);
     if (!font.isEmpty())
         writer.WriteProfileString(QStringLiteral("Font"), QuerySettingsKey(), font);
@@ -136,10 +140,15 @@ void COwnQuotes::OnTimer(UINT_PTR id)
         m_wnd.GetList().Invalidate(FALSE);
 }
 
-void COwnQuotes::OnDestroy()
+void COwnQuotes::KeepShownCurrency()
 {
     if (m_nCurrent >= 0 && m_nCurrent < static_cast<int>(m_tabs.size()))
         m_tabs[static_cast<std::size_t>(m_nCurrent)].currency = m_wnd.GetViewRate().currency;
+}
+
+void COwnQuotes::OnDestroy()
+{
+    KeepShownCurrency();
     CFETabCtrl::OnDestroy();
     SaveTabs();
 }
@@ -154,6 +163,10 @@ LRESULT COwnQuotes::OnSettingsChangedHere(WPARAM code, LPARAM)
 {
     if (code != kWindowCommand && code != ID_WINDOW_ARRANGE)
         return 0;
+    // The options page has written the number of tabs and the colour time; the tabs' firms and
+    // currencies and the stop-order choice made since the last save are kept for the reload.
+    KeepShownCurrency();
+    SaveTabEntries();
     m_wnd.LoadSettings();
     LoadTabs();
     SelectTab(0);

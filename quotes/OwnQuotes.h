@@ -14,7 +14,8 @@
 // view currency in [ViewRate] "OwnQuotes<i>"), all sharing one Firm Minder window that shows the firm
 // of the selected tab. A firm, trade or quote record dropped on the window or on a tab (the tab under
 // the drag comes forward first) gives the current tab its firm and caption, and the tabs are saved.
-// Every ten seconds the rows' colouring is brought up to date with the colour time.
+// Every ten seconds the rows' colouring is brought up to date with the colour time. The options sheet's
+// notice (5304) and the main window's arrangement (57649) build the tabs again from the settings.
 class COwnQuotes : public CFETabCtrl {
 public:
     static constexpr UINT kWindowCommand = 5304;
@@ -72,6 +73,10 @@ private:
     LRESULT OnContentChanged(WPARAM, LPARAM);
     // The current tab takes the window's firm as its firm and caption.
     void TakeShownFirm();
+    // The current tab keeps the window's view currency.
+    void KeepShownCurrency();
+    // Everything the tabs save but their number.
+    void SaveTabEntries();
 
     COwnQuotesWnd m_wnd;
     std::vector<Tab> m_tabs;

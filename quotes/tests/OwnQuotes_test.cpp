@@ -6,10 +6,15 @@
 #include "quotes/OwnQuotes.h"
 
 #include "quotes/tests/MinderTestSupport.h"
+#include "quotes/tests/QuoteWindowSupport.h"
 
 #include "toolkit/colours/AppColorTable.h"
+#include "toolkit/colours/FontText.h"
+#include "toolkit/resources/FrameSymbols.h"
+#include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
+#include "platform/ui/Font.h"
 #include "tables/MarketView.h"
 #include "tables/OwnQuoteItem.h"
 
@@ -213,6 +218,159 @@ TEST_F(OwnQuotesTest, TheDroppedFirmsQuotesArriveMergedAndAChangedBidIsColouredW
     TestClock() = At(10, 10, 51);
     minder->SendMessage(WM_TIMER, COwnQuotes::kFreshTimer);
     EXPECT_EQ(Data().GetCellTextColor(RowOf("NWND", "BET01"), 1), kText);
+}
+
+TEST_F(OwnQuotesTest, ViewStopOrdersHidesTheFirmsStopOrdersUntilChosenAgainAndIsKept)
+{
+    // GAMMA's NWND ask is a stop order (catalyst 0); its bid is not.
+    Settings("[OwnQuotes]\nCompany0=GAMMA\n");
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto nwndAsk = [&] {
+        const int row = RowOf("NWND", "GAM01");
+        return row < 0 ? std::uint32_t{0} : Data().Rows()[static_cast<std::size_t>(row)].ask_id;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return Data().IsSynchronized() && nwndAsk() != 0; }))
+        << testing::PrintToString(Rows());
+
+    // The list's "View Stop Orders", as its context menu sends it: header, then window.
+    FirmWnd().GetList().SendMessage(WM_COMMAND, ID_VIEWSTOP);
+    EXPECT_FALSE(FirmWnd().GetViewStop());
+    EXPECT_FALSE(FirmWnd().GetList().GetViewStop());
+    EXPECT_FALSE(Data().m_bViewStop);
+    EXPECT_TRUE(WaitUntil([&] { return Data().IsSynchronized() && RowOf("NWND", "GAM01") >= 0 && nwndAsk() == 0; }))
+        << "the stop order's side leaves the row, its bid stays: " << testing::PrintToString(Rows());
+    EXPECT_EQ(Data().Firm(), QStringLiteral("GAMMA"));
+
+    // Chosen again on the window itself: the stop order comes back.
+    FirmWnd().SendMessage(WM_COMMAND, ID_VIEWSTOP);
+    EXPECT_TRUE(FirmWnd().GetList().GetViewStop());
+    EXPECT_TRUE(Data().m_bViewStop);
+    EXPECT_TRUE(WaitUntil([&] { return Data().IsSynchronized() && nwndAsk() != 0; }));
+
+    FirmWnd().GetList().SendMessage(WM_COMMAND, ID_VIEWSTOP);
+    minder.reset();
+    EXPECT_EQ(Read("COwnQuotesWnd", "fViewStop"), "0");
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(FirmWnd().GetViewStop());
+    EXPECT_FALSE(Data().m_bViewStop);
+    EXPECT_FALSE(FirmWnd().GetList().GetViewStop());
+    ASSERT_TRUE(WaitUntil([&] { return Data().IsSynchronized() && RowOf("NWND", "GAM01") >= 0; }));
+    EXPECT_EQ(nwndAsk(), 0u);
+}
+
+TEST_F(OwnQuotesTest, TheOptionsNoticeAndTheArrangementBuildTheTabsAgainKeepingTheTradersChoices)
+{
+    Settings("[OwnQuotes]\nNumTabs=3\nCompany0=ALFA\nCompany1=BETA\nCompany2=GAMMA\n[ViewRate]\nOwnQuotes1=EUR\n");
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    minder->SelectTab(1);
+    const QString chosen = QStringLiteral("CHF");
+    FirmWnd().SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&chosen));
+    FirmWnd().SendMessage(WM_COMMAND, ID_VIEWSTOP);
+    ASSERT_FALSE(FirmWnd().GetViewStop());
+
+    // What the options page writes before its notice.
+    GetProfileWriter().WriteProfileInt(QStringLiteral("OwnQuotes"), QStringLiteral("NumTabs"), 2);
+    GetProfileWriter().WriteProfileInt(QStringLiteral("OwnQuotes"), QStringLiteral("ColorTime"), 45);
+    minder->SendMessage(WM_FE_SETTINGSCHANGED, 5299);
+    EXPECT_EQ(minder->GetItemCount(), 3) << "the Market Minder's notice is not ours";
+    EXPECT_EQ(minder->GetCurSel(), 1);
+
+    for (const WPARAM code : {WPARAM{COwnQuotes::kWindowCommand}, WPARAM{ID_WINDOW_ARRANGE}}) {
+        SCOPED_TRACE(code);
+        minder->SelectTab(1);
+        minder->SendMessage(WM_FE_SETTINGSCHANGED, code);
+        ASSERT_EQ(minder->GetItemCount(), 2);
+        ASSERT_EQ(minder->GetTabs().size(), 2u);
+        EXPECT_EQ(minder->GetCurSel(), 0);
+        EXPECT_EQ(minder->GetCurrentTab(), 0);
+        EXPECT_EQ(Caption(0), QStringLiteral("ALFA"));
+        EXPECT_EQ(Caption(1), QStringLiteral("BETA"));
+        EXPECT_EQ(Data().Firm(), QStringLiteral("ALFA"));
+        EXPECT_EQ(g_nOwnQuoteColorTime, 45);
+        EXPECT_FALSE(FirmWnd().GetViewStop()) << "the stop-order choice survives";
+        EXPECT_FALSE(Data().m_bViewStop);
+        EXPECT_EQ(minder->GetTabs()[1].currency, chosen) << "the currency chosen on tab 1 survives";
+        EXPECT_EQ(Read("OwnQuotes", "NumTabs"), "2");
+        EXPECT_EQ(Read("OwnQuotes", "Company2"), "GAMMA") << "the removed tab's firm stays";
+    }
+    minder->SelectTab(1);
+    EXPECT_EQ(FirmWnd().GetViewRate().currency, chosen);
+    EXPECT_EQ(Data().Firm(), QStringLiteral("BETA"));
+}
+
+TEST_F(OwnQuotesTest, AFontSetOnItsCarrierReachesTheListIsSavedAndArrangesTheMainWindow)
+{
+    quote_window_test::CommandRecorder mainWindow;
+    ASSERT_TRUE(mainWindow.Create(QStringLiteral("Main"), QStringLiteral("Main"), WS_OVERLAPPEDWINDOW,
+                                  RECT{0, 0, 100, 100}, nullptr));
+    app->m_pMainWnd = &mainWindow;
+    struct MainWindowGone {
+        ~MainWindowGone() { app.m_pMainWnd = nullptr; }
+        WinApp& app;
+    } gone{*app};
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(minder->GetFontHelper().GetDlgCtrlID(), static_cast<int>(COwnQuotes::kFontHelperId));
+    EXPECT_EQ(minder->GetFontHelper().GetLogFont(), minder->GetLogFont()) << "the carrier shows the control's font";
+
+    LOGFONT larger = *minder->GetFontHelper().GetLogFont();
+    larger.lfHeight = larger.lfHeight < 0 ? larger.lfHeight - 6 : larger.lfHeight + 6;
+    Font font;
+    font.CreateFontIndirect(larger);
+    const int rowHeight = FirmWnd().GetList().GetRowHeight();
+    minder->GetFontHelper().SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&font), FALSE);
+    EXPECT_EQ(minder->GetLogFont()->lfHeight, larger.lfHeight) << "the Firm Minder's own font";
+    EXPECT_EQ(FirmWnd().GetList().GetLogFont()->lfHeight, larger.lfHeight);
+    EXPECT_GT(FirmWnd().GetList().GetRowHeight(), rowHeight);
+    EXPECT_TRUE(WaitUntil([&] {
+        return quote_window_test::Holds(mainWindow.commands, ID_WINDOW_ARRANGE);
+    })) << "the main window lays its panes out again";
+
+    // A font that is no font changes nothing.
+    const std::size_t arranged = mainWindow.commands.size();
+    Font none;
+    minder->GetFontHelper().SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&none), FALSE);
+    Settle();
+    EXPECT_EQ(minder->GetLogFont()->lfHeight, larger.lfHeight);
+    EXPECT_EQ(mainWindow.commands.size(), arranged);
+
+    minder.reset();
+    LOGFONT saved{};
+    ASSERT_TRUE(StringToFont(QString::fromStdString(Read("Font", "OwnQuotes")), &saved));
+    EXPECT_EQ(saved.lfHeight, larger.lfHeight);
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(minder->GetLogFont()->lfHeight, larger.lfHeight) << "read back as the control is made";
+    EXPECT_EQ(FirmWnd().GetList().GetLogFont()->lfHeight, larger.lfHeight);
+    minder.reset();
+    mainWindow.DestroyWindow();
+}
+
+TEST_F(OwnQuotesTest, AReloadOfTheInstrumentsBringsTheCaptionAndTheSettingsUpToTheShownFirm)
+{
+    Settings("[OwnQuotes]\nCompany0=ALFA\n");
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Synchronized());
+    // The table object took another firm without the tabs being told (a paste it handled itself).
+    Data().Close();
+    Data().SetFirm(QStringLiteral("GAMMA"));
+    Data().Reopen();
+    EXPECT_EQ(Caption(0), QStringLiteral("ALFA"));
+
+    issues->Reopen();
+    EXPECT_TRUE(WaitUntil([&] { return Caption(0) == QStringLiteral("GAMMA"); }));
+    EXPECT_TRUE(WaitUntil([&] { return Read("OwnQuotes", "Company0") == "GAMMA"; }));
+    EXPECT_EQ(minder->GetTabs()[0].firm, QStringLiteral("GAMMA"));
+
+    // Gone with the window: a later reload reaches no listener.
+    minder.reset();
+    issues->Reopen();
+    EXPECT_TRUE(WaitUntil([&] { return issues->IsSynchronized(); }));
+    Settle();
 }
 
 // The left pane's two rows as the trader sees them: the Market Minder over the Firm Minder.
