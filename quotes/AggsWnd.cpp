@@ -1,5 +1,6 @@
 #include "quotes/AggsWnd.h"
 
+#include "quotes/CreateWithDetailBar.h"
 #include "quotes/QuoteDetailDlg.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 
@@ -144,17 +145,11 @@ CAggsWnd::~CAggsWnd()
 
 BOOL CAggsWnd::Create(const RECT& rect, Window* parent, UINT id)
 {
-    if (!CFECurWnd::Create(QStringLiteral("CAggsWnd"), {}, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id))
+    if (!CreateWithDetailBar(*this, QStringLiteral("CAggsWnd"), rect, parent, id, m_bar, m_rcBar))
         return FALSE;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    if (!m_bar.Create(this))
-        return FALSE;
-    m_bar.GetWindowRect(&m_rcBar);
-    ScreenToClient(&m_rcBar);
     const int barHeight = m_rcBar.bottom - m_rcBar.top;
-    m_rcBar = RECT{0, 0, width, barHeight};
-    m_bar.MoveWindow(m_rcBar);
     m_rcHeader = RECT{0, barHeight, width, height};
     if (!m_header.Create(WS_CHILD, m_rcHeader, this, kAggsHeaderId))
         return FALSE;

@@ -3,6 +3,7 @@
 #include "quotes/QuoteContainer.h"
 
 #include "quotes/CounterOrder.h"
+#include "quotes/CreateWithDetailBar.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 
 #include "toolkit/AcceptedDrops.h"
@@ -361,16 +362,10 @@ CQuotesWnd::~CQuotesWnd()
 
 BOOL CQuotesWnd::Create(const RECT& rect, Window* parent, UINT id)
 {
-    if (!CFECurWnd::Create(QStringLiteral("CQuotesWnd"), {}, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id))
+    if (!CreateWithDetailBar(*this, QStringLiteral("CQuotesWnd"), rect, parent, id, m_bar, m_rcBar))
         return FALSE;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    if (!m_bar.Create(this))
-        return FALSE;
-    m_bar.GetWindowRect(&m_rcBar);
-    ScreenToClient(&m_rcBar);
-    m_rcBar.right = width;
-    m_bar.MoveWindow(m_rcBar);
     const int barHeight = m_rcBar.bottom - m_rcBar.top;
     m_rcBid = RECT{0, barHeight, width / 2, height};
     m_rcAsk = RECT{width / 2, barHeight, width, height};
