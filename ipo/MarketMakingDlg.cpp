@@ -10,6 +10,7 @@
 
 #include "link/Link.h"
 #include "link/XHandle.h"
+#include "platform/ui/BitmapResources.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
@@ -23,10 +24,8 @@
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
-#include <QImage>
-#include <QPainter>
-
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -67,37 +66,30 @@ COLORREF MMLampColour(int image)
     }
 }
 
-// The pictures of the page's buttons: 0 withdraw ("X"), 1 plus, 2 minus, 3 bid copy ("a"), 4 ask copy ("b").
-QImage MMButtonPicture(int which)
-{
-    QImage image(11, 11, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(which == 0 ? QColor(176, 0, 0) : QColor(0, 0, 0));
-    pen.setWidth(2);
-    p.setPen(pen);
-    switch (which) {
-    case 0:
-        p.drawLine(2, 2, 8, 8);
-        p.drawLine(2, 8, 8, 2);
-        break;
-    case 1:
-        p.drawLine(5, 1, 5, 9);
-        [[fallthrough]];
-    case 2:
-        p.drawLine(1, 5, 9, 5);
-        break;
-    default:
-        p.setPen(QPen(which == 3 ? QColor(0, 96, 0) : QColor(0, 0, 160)));
-        p.drawRect(1, 1, 6, 6);
-        p.drawRect(3, 3, 6, 6);
-        break;
-    }
-    return image;
-}
-
 }  // namespace
+
+bool MMBuildLampImages(const Bitmap& lamps, ImageList& images)
+{
+    constexpr int kLampSize = 13;
+    constexpr int kLamps = 3;
+    if (!lamps.IsValid())
+        return false;
+    const QImage& strip = lamps.Image();
+    const int square = strip.height();
+    if (square <= 0 || strip.width() < kLamps * square)
+        return false;
+    if (!images.Create(kLampSize, kLampSize, ILC_COLORDDB, kLamps, 0))
+        return false;
+    for (int lamp = kLamps - 1; lamp >= 0; --lamp) {
+        Bitmap image;
+        const QImage cut = strip.copy(lamp * square, 0, square, square);
+        if (!image.LoadFromImage(cut.scaled(kLampSize, kLampSize)) || images.Add(&image) < 0) {
+            images.DeleteImageList();
+            return false;
+        }
+    }
+    return true;
+}
 
 void CMMPaintedLabel::OnPaint()
 {
@@ -215,43 +207,45 @@ BOOL CMarketMakingDlg::OnInitDialog()
     }
     m_regCombo.SubclassDlgItem(IDC_REG2, this);
     m_list.SubclassDlgItem(IDC_ISSUESLIST, this);
-    if (m_list.GetColumnCount() == 0)
-        m_list.InsertColumn(0, QString());
-    m_list.SetColumnWidth(0, m_list.GetClientRect().right);
 
-    const UINT withdraw[] = {IDC_WITHDRAW_BID1, IDC_WITHDRAW_BID2, IDC_WITHDRAW_BID3,
-                             IDC_WITHDRAW_ASK1, IDC_WITHDRAW_ASK2, IDC_WITHDRAW_ASK3};
-    const UINT plus[] = {IDC_PLUS_BID1, IDC_PLUS_BID2, IDC_PLUS_BID3, IDC_PLUS_ASK1, IDC_PLUS_ASK2, IDC_PLUS_ASK3, IDC_PLUS};
-    const UINT minus[] = {IDC_MINUS_BID1, IDC_MINUS_BID2, IDC_MINUS_BID3, IDC_MINUS_ASK1, IDC_MINUS_ASK2,
-                          IDC_MINUS_ASK3, IDC_MINUS};
-    const UINT copyA[] = {IDC_A_1, IDC_A_2, IDC_A_3};
-    const UINT copyB[] = {IDC_B_1, IDC_B_2, IDC_B_3};
-    for (int which = 0; which < 5; ++which)
-        m_buttonImages[static_cast<std::size_t>(which)].LoadFromImage(MMButtonPicture(which));
-    auto setImage = [this](UINT id, int which) {
-        if (Window* button = GetDlgItem(static_cast<int>(id)))
-            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP,
-                                reinterpret_cast<LPARAM>(&m_buttonImages[static_cast<std::size_t>(which)]));
+    // Without its lamps the list cannot show the statistics: the page then works without them and the
+    // link posts it none.
+    Bitmap lamps;
+    const bool lampsReady = LoadBitmapResource(lamps, IDB_LAMPS) && MMBuildLampImages(lamps, m_lampImages);
+    if (lampsReady)
+        m_list.SetImageList(&m_lampImages, LVSIL_SMALL);
+
+    const struct {
+        UINT bitmap;
+        std::initializer_list<UINT> buttons;
+    } pictures[] = {
+        {IDB_WITHDRAW,
+         {IDC_WITHDRAW_BID1, IDC_WITHDRAW_BID2, IDC_WITHDRAW_BID3, IDC_WITHDRAW_ASK1, IDC_WITHDRAW_ASK2, IDC_WITHDRAW_ASK3}},
+        {IDB_PLUS, {IDC_PLUS_BID1, IDC_PLUS_BID2, IDC_PLUS_BID3, IDC_PLUS_ASK1, IDC_PLUS_ASK2, IDC_PLUS_ASK3, IDC_PLUS}},
+        {IDB_MINUS,
+         {IDC_MINUS_BID1, IDC_MINUS_BID2, IDC_MINUS_BID3, IDC_MINUS_ASK1, IDC_MINUS_ASK2, IDC_MINUS_ASK3, IDC_MINUS}},
+        {IDB_BID_COPY, {IDC_A_1, IDC_A_2, IDC_A_3}},
+        {IDB_ASK_COPY, {IDC_B_1, IDC_B_2, IDC_B_3}},
     };
-    for (UINT id : withdraw)
-        setImage(id, 0);
-    for (UINT id : plus)
-        setImage(id, 1);
-    for (UINT id : minus)
-        setImage(id, 2);
-    for (UINT id : copyA)
-        setImage(id, 3);
-    for (UINT id : copyB)
-        setImage(id, 4);
+    for (std::size_t which = 0; which < m_buttonImages.size(); ++which) {
+        Bitmap& picture = m_buttonImages[which];
+        if (!LoadMappedBitmapResource(picture, pictures[which].bitmap))
+            continue;
+        for (UINT id : pictures[which].buttons)
+            if (Window* button = GetDlgItem(static_cast<int>(id)))
+                button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&picture));
+    }
 
     m_quotes.ownerWnd = GetSafeHwnd();
     UpdateData(FALSE);
     UpdateEntryState();
     UpdateControlState();
     SetInstrumentCurrency(nullptr);
-    if (g_pHiddenIssues)
-        g_pHiddenIssues->SetWindow(GetSafeHwnd());
-    SetMarketMakingWindow(GetSafeHwnd());
+    if (lampsReady) {
+        if (g_pHiddenIssues)
+            g_pHiddenIssues->SetWindow(GetSafeHwnd());
+        SetMarketMakingWindow(GetSafeHwnd());
+    }
     m_bPageLive = true;
     return TRUE;
 }
@@ -691,7 +685,7 @@ void CMarketMakingDlg::PaintInstrumentName(Dc& dc, const RECT& client)
     }
     if (item < 0)
         return;
-    dc.FillSolidRect(client, MMLampColour(static_cast<int>(m_list.GetItemData(item))));
+    dc.FillSolidRect(client, MMLampColour(m_list.GetItemImage(item)));
     Font font;
     const int dpi = dc.GetDeviceCaps(LOGPIXELSY) > 0 ? dc.GetDeviceCaps(LOGPIXELSY) : 96;
     font.CreatePointFont((client.bottom - client.top) * 2160 / 4 / dpi, QStringLiteral("Tahoma"));

@@ -5,8 +5,8 @@
 // typed when a quote changes under him: controls of modified slots are never refilled from a quote.
 //
 // The slot rules live in CMMSlots; the page binds them to its controls. Not here yet: the transactions
-// (Send, Delete, "Del && Edit", the "X" buttons), the statistics with the instrument list's contents and
-// lamps, and the entry aids (step, copy, "CV", drops); their buttons do nothing and drops are refused.
+// (Send, Delete, "Del && Edit", the "X" buttons), the statistics that fill the instrument list and light
+// its lamps, and the entry aids (step, copy, "CV", drops); their buttons do nothing and drops are refused.
 #include "ipo/MMQuoteDataObject.h"
 #include "ipo/MMSlots.h"
 
@@ -19,6 +19,7 @@
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Static.h"
 #include "tables/Asset.h"
@@ -42,6 +43,11 @@ protected:
     // A label is no target of clicks: the page reads them, as a plain static passes them on.
     void OnLButtonUp(UINT flags, POINT point) override;
 };
+
+// The instrument list's lamps: the three squares of the lamp bitmap, each stretched to 13 x 13, the third
+// (red) as image 0, the second (green) as 1, the first (grey) as 2. False when the bitmap holds no three
+// squares.
+bool MMBuildLampImages(const Bitmap& lamps, ImageList& images);
 
 class CMarketMakingDlg : public CFECurDlg {
 public:
@@ -125,6 +131,7 @@ private:
                                                        CBcdEdit{kBcdQuantity}, CBcdEdit{kBcdQuantity}};
     std::array<CMMPaintedLabel, kMMSlotCount> m_errorMarks;
     std::array<COLORREF, kMMSlotCount> m_slotColours{};
+    ImageList m_lampImages;
     ListCtrl m_list;
     CMMPaintedLabel m_instrumentBox;
     std::unique_ptr<CDataKeyCombo> m_currCombo;

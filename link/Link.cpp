@@ -585,6 +585,7 @@ void SetLinkMainWindow(Hwnd hwnd) { State().mainWindow.store(hwnd); }
 void SetReplProgressWindow(Hwnd hwnd) { State().replProgressWindow.store(hwnd); }
 void SetReplicationGapHook(void (*hook)()) { State().replicationGap.store(hook); }
 void SetMarketMakingWindow(Hwnd hwnd) { State().marketMakingWindow.store(hwnd); }
+Hwnd MarketMakingWindow() { return State().marketMakingWindow.load(); }
 void AddChatWindow(Hwnd hwnd) { AddTo(&LinkState::chatWindows, hwnd); }
 void RemoveChatWindow(Hwnd hwnd) { RemoveFrom(&LinkState::chatWindows, hwnd); }
 void AddCommandersWindow(Hwnd hwnd) { AddTo(&LinkState::commandersWindows, hwnd); }

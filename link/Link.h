@@ -152,6 +152,7 @@ void SetReplProgressWindow(Hwnd hwnd);  // the replication progress dialog while
 // flag set, the progress dialog's window read), to widen that gap. Null: none.
 void SetReplicationGapHook(void (*hook)());
 void SetMarketMakingWindow(Hwnd hwnd);  // the market-making page while it exists
+Hwnd MarketMakingWindow();  // the page the statistics are posted to; none without a page
 void AddChatWindow(Hwnd hwnd);
 void RemoveChatWindow(Hwnd hwnd);
 void AddCommandersWindow(Hwnd hwnd);

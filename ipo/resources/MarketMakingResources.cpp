@@ -1,9 +1,13 @@
 #include "ipo/resources/MarketMakingSymbols.h"
 
+#include "ipo/resources/MarketMakingBitmaps.h"
+
 #include "toolkit/resources/TemplateItems.h"
 
+#include "platform/ui/BitmapResources.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinDefs.h"
 
@@ -93,8 +97,7 @@ DialogTemplate MarketMakingTemplate()
 
     AddMM(d, IDC_ISSUENAME, "IDC_ISSUENAME", "STATIC", "", kMMChild | SS_CENTER | SS_SUNKEN, RECT{4, 4, 96, 18});
     AddMM(d, IDC_ISSUESLIST, "IDC_ISSUESLIST", "SysListView32", "",
-          kMMChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
-          RECT{4, 20, 96, 113});
+          kMMChild | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS, RECT{4, 20, 96, 113});
 
     AddMMLabel(d, 118, 4, 48, "Bid customer");
     AddMMLabel(d, 168, 4, 44, "Bid", SS_RIGHT);
@@ -161,4 +164,15 @@ void RegisterMarketMakingResources()
         return;
     registered = true;
     Resources::AddDialog(MarketMakingTemplate());
+    const struct {
+        UINT id;
+        const char* symbol;
+        const char* const* pixels;
+    } bitmaps[] = {
+        {IDB_LAMPS, "IDB_LAMPS", kLampsPixels},          {IDB_MINUS, "IDB_MINUS", kMinusPixels},
+        {IDB_PLUS, "IDB_PLUS", kPlusPixels},             {IDB_WITHDRAW, "IDB_WITHDRAW", kWithdrawPixels},
+        {IDB_BID_COPY, "IDB_BID_COPY", kBidCopyPixels}, {IDB_ASK_COPY, "IDB_ASK_COPY", kAskCopyPixels},
+    };
+    for (const auto& b : bitmaps)
+        AddBitmapPixels(b.id, QString::fromLatin1(b.symbol), b.pixels);
 }

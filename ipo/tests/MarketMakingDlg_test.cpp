@@ -9,7 +9,10 @@
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "link/Bcd.h"
+#include "link/Link.h"
+#include "platform/ui/BitmapResources.h"
 #include "platform/ui/ControlStyles.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
@@ -17,6 +20,10 @@
 #include "tables/IssueCode.h"
 #include "tables/ReferenceLists.h"
 #include "tables/SettlPair.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +183,7 @@ TEST_F(MarketMakingPageTest, TermsStartFromTheInstrumentsFlagsAndTheRegimeListFr
     // NWND settles in any currency: the pay condition of its settlement currency, regime "C", both fixed.
     Choose("NWND");
     EXPECT_EQ(dlg.Slots().currKey, QStringLiteral("U"));
+    EXPECT_EQ(Text(IDC_REG1), QStringLiteral("U")) << "the pay condition's own row";
     EXPECT_EQ(dlg.Slots().regKey, QStringLiteral("C"));
     EXPECT_FALSE(Enabled(IDC_REG1));
     EXPECT_FALSE(Enabled(IDC_REG2));
@@ -369,13 +377,77 @@ TEST_F(MarketMakingPageTest, ThePageAnswersTheStripAndRegistersItselfWhileItLive
     EXPECT_EQ(size.cx, r.right);
     EXPECT_EQ(size.cy, r.bottom);
     EXPECT_EQ(hidden.Window(), dlg.GetSafeHwnd());
+    EXPECT_EQ(MarketMakingWindow(), dlg.GetSafeHwnd()) << "the link posts the statistics to the page";
     page.reset();
     EXPECT_FALSE(hidden.Window());
+    EXPECT_FALSE(MarketMakingWindow()) << "no statistics for a page that is gone";
     g_pHiddenIssues = nullptr;
     CMarketMakingDlg unmade(registry);
     unmade.GetMinSize(&size);
     EXPECT_EQ(size.cx, 0);
     EXPECT_EQ(size.cy, 0);
+}
+
+// A lamp bitmap of three squares of the given colours, each side pixels wide.
+Bitmap LampStrip(int side, const QColor& first, const QColor& second, const QColor& third)
+{
+    QImage strip(side * 3, side, QImage::Format_RGB32);
+    const QColor colours[] = {first, second, third};
+    for (int x = 0; x < strip.width(); ++x)
+        for (int y = 0; y < side; ++y)
+            strip.setPixelColor(x, y, colours[x / side]);
+    Bitmap bitmap;
+    bitmap.LoadFromImage(strip);
+    return bitmap;
+}
+
+TEST(MarketMakingLamps, TheThirdSquareIsImageZeroAndEachIsStretchedToThirteenPixels)
+{
+    for (int side : {13, 16, 7}) {
+        ImageList images;
+        ASSERT_TRUE(MMBuildLampImages(LampStrip(side, Qt::gray, Qt::green, Qt::red), images)) << side;
+        ASSERT_EQ(images.GetImageCount(), 3) << side;
+        for (int image = 0; image < 3; ++image)
+            EXPECT_EQ(images.Image(image).size(), QSize(13, 13)) << side;
+        EXPECT_EQ(images.Image(0).pixelColor(6, 6), QColor(Qt::red)) << "not fulfilled";
+        EXPECT_EQ(images.Image(1).pixelColor(6, 6), QColor(Qt::green)) << "fulfilled";
+        EXPECT_EQ(images.Image(2).pixelColor(6, 6), QColor(Qt::gray)) << "no data";
+    }
+    ImageList images;
+    EXPECT_FALSE(MMBuildLampImages(Bitmap(), images)) << "no bitmap";
+    QImage narrow(20, 10, QImage::Format_RGB32);
+    narrow.fill(Qt::red);
+    Bitmap twoSquares;
+    twoSquares.LoadFromImage(narrow);
+    EXPECT_FALSE(MMBuildLampImages(twoSquares, images)) << "fewer than three squares";
+    EXPECT_EQ(images.GetImageCount(), 0);
+}
+
+TEST_F(MarketMakingPageTest, TheInstrumentListShowsTheAuthoredLampsAndTheNameBoxTheChosenOnesColour)
+{
+    Bitmap lamps;
+    ASSERT_TRUE(LoadBitmapResource(lamps, IDB_LAMPS)) << "authored with the page";
+    EXPECT_EQ(lamps.GetSize().cx, 3 * lamps.GetSize().cy);
+    CMarketMakingDlg& dlg = MakePage();
+    ListCtrl& list = dlg.Instruments();
+    EXPECT_EQ(list.GetStyle() & LVS_TYPEMASK, LVS_LIST);
+    const ImageList* images = list.GetImageList(LVSIL_SMALL);
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->GetImageCount(), 3);
+    // Red, green and grey as the name box paints them.
+    const QColor body[] = {QColor(128, 0, 0), QColor(0, 128, 0), QColor(192, 192, 192)};
+    for (int image = 0; image < 3; ++image)
+        EXPECT_EQ(images->Image(image).pixelColor(6, 8), body[image]) << image;
+    list.InsertItem(0, QStringLiteral("NWND"), 1);
+    list.InsertItem(1, QStringLiteral("ACME"), 0);
+    EXPECT_EQ(list.GetItemImage(1), 0);
+    Choose("ACME");
+    Window* box = dlg.GetDlgItem(IDC_ISSUENAME);
+    const QImage shot = box->GetWidget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(3, 3), body[0]) << "the chosen instrument's lamp";
+    // The buttons carry their pictures.
+    for (UINT id : {IDC_WITHDRAW_BID1, IDC_PLUS_ASK3, IDC_MINUS, IDC_A_2, IDC_B_3})
+        EXPECT_NE(dlg.GetDlgItem(static_cast<int>(id))->SendMessage(BM_GETIMAGE, IMAGE_BITMAP), 0) << id;
 }
 
 TEST_F(MarketMakingPageTest, Screenshot)
@@ -385,9 +457,13 @@ TEST_F(MarketMakingPageTest, Screenshot)
     InsertMM("A", "1", "101.50000");
     InsertMM("A", "2", "101.75000");
     CMarketMakingDlg& dlg = MakePage();
-    for (const char* name : {"NWND", "ACME", "BOND26"})
-        dlg.Instruments().InsertItem(dlg.Instruments().GetItemCount(), QString::fromLatin1(name));
-    dlg.Instruments().SetItemData(0, 1);
+    const struct {
+        const char* name;
+        int lamp;
+    } instruments[] = {{"NWND", 1}, {"ACME", 0}, {"BOND26", 2}, {"GLDX", 1}, {"ORBT", 0},
+                       {"PLNK", 2}, {"QRTZ", 1}, {"SKYE", 1}, {"TIDE", 0}};
+    for (const auto& i : instruments)
+        dlg.Instruments().InsertItem(dlg.Instruments().GetItemCount(), QString::fromLatin1(i.name), i.lamp);
     Choose("NWND");
     ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::AskIndex(2)).action == 'U'; }));
     Type(IDC_PRICE_BID2, "100.3");

@@ -1,6 +1,7 @@
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/post/LoopException.h"
@@ -26,6 +27,7 @@
 #include <QStylePainter>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QListView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -658,6 +660,56 @@ bool ListProc(Window* w, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
 
 // --- list view, progress, date-time, rich edit, up-down, tabs ---------------------------------------
 
+// Keeps the list mode's view over the whole inside of its list view.
+class ListModeFaceFitter : public QObject {
+public:
+    ListModeFaceFitter(QTreeWidget* tree, QListView* face) : QObject(tree), m_tree(tree), m_face(face) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_tree && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            m_face->setGeometry(m_tree->contentsRect());
+        return false;
+    }
+
+private:
+    QTreeWidget* m_tree;
+    QListView* m_face;
+};
+
+// List mode (LVS_LIST): the items flow top to bottom in columns that wrap left to right, each with its
+// small image. The tree keeps the items and the selection; a list view over the same model and
+// selection shows them, so every operation of the list control works in either mode.
+void AttachListModeFace(QTreeWidget* tree)
+{
+    tree->setColumnCount(1);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* face = new QListView(tree);
+    face->setObjectName(QString::fromLatin1(kListModeFaceName));
+    face->setFrameShape(QFrame::NoFrame);
+    face->setModel(tree->model());
+    QItemSelectionModel* own = face->selectionModel();
+    face->setSelectionModel(tree->selectionModel());
+    delete own;
+    face->setSelectionMode(tree->selectionMode());
+    face->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    face->setViewMode(QListView::ListMode);
+    face->setFlow(QListView::TopToBottom);
+    face->setWrapping(true);
+    face->setResizeMode(QListView::Adjust);
+    face->setFocusPolicy(tree->focusPolicy());
+    tree->setFocusProxy(face);
+    face->setGeometry(tree->contentsRect());
+    tree->installEventFilter(new ListModeFaceFitter(tree, face));
+    QObject::connect(face, &QListView::doubleClicked, tree, [tree](const QModelIndex&) {
+        if (Window* w = Owner(tree)) {
+            NMHDR hdr;
+            GuardLoop([&] { w->SendNotify(NM_DBLCLK, &hdr); });
+        }
+    });
+}
+
 QWidget* MakeListView(DWORD style, QWidget* parent)
 {
     auto* tree = new QTreeWidget(parent);
@@ -705,6 +757,8 @@ QWidget* MakeListView(DWORD style, QWidget* parent)
             GuardLoop([&] { w->SendNotify(LVN_COLUMNCLICK, &nm.hdr); });
         }
     });
+    if ((style & LVS_TYPEMASK) == LVS_LIST)
+        AttachListModeFace(tree);
     return tree;
 }
 

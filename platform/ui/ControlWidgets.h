@@ -95,3 +95,7 @@ private:
 
 inline constexpr int kItemDataRole = Qt::UserRole + 1;
 inline constexpr int kPreviousCheckRole = Qt::UserRole + 2;
+// A list view item's image in its list's image list; absent for none.
+inline constexpr int kItemImageRole = Qt::UserRole + 4;
+// The object name of a list view's list-mode view (LVS_LIST).
+inline constexpr char kListModeFaceName[] = "vantorListModeFace";

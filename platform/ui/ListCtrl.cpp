@@ -1,14 +1,17 @@
 #include "platform/ui/ListCtrl.h"
 
 #include "platform/ui/ControlWidgets.h"
+#include "platform/ui/ImageList.h"
 
 #include <QColor>
 #include <QFontMetrics>
 #include <QPalette>
 #include <QStyle>
 
-#include <algorithm>
+#include <QListView>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 BOOL ListCtrl::Create(DWORD style, const RECT& rect, Window* parent, UINT id)
 {
@@ -18,6 +21,12 @@ BOOL ListCtrl::Create(DWORD style, const RECT& rect, Window* parent, UINT id)
 QTreeWidget* ListCtrl::Tree() const
 {
     return qobject_cast<QTreeWidget*>(GetWidget());
+}
+
+QListView* ListCtrl::ListFace() const
+{
+    QTreeWidget* t = Tree();
+    return t ? t->findChild<QListView*>(QString::fromLatin1(kListModeFaceName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 int ListCtrl::InsertColumn(int column, const QString& heading, int format, int width)
@@ -115,6 +124,66 @@ int ListCtrl::InsertItem(int index, const QString& text)
     const QSignalBlocker block(t);
     t->insertTopLevelItem(index, item);
     return index;
+}
+
+int ListCtrl::InsertItem(int index, const QString& text, int image)
+{
+    index = InsertItem(index, text);
+    if (index >= 0)
+        SetItemImage(index, image);
+    return index;
+}
+
+BOOL ListCtrl::SetItemImage(int index, int image)
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return FALSE;
+    t->topLevelItem(index)->setData(0, kItemImageRole, image);
+    ShowItemImage(index);
+    return TRUE;
+}
+
+int ListCtrl::GetItemImage(int index) const
+{
+    QTreeWidget* t = Tree();
+    if (!t || index < 0 || index >= t->topLevelItemCount())
+        return -1;
+    const QVariant image = t->topLevelItem(index)->data(0, kItemImageRole);
+    return image.isValid() ? image.toInt() : -1;
+}
+
+void ListCtrl::ShowItemImage(int index) const
+{
+    QTreeWidgetItem* item = Tree()->topLevelItem(index);
+    const ImageList* images = m_images[LVSIL_SMALL];
+    const int image = GetItemImage(index);
+    item->setIcon(0, images && image >= 0 ? images->Icon(image) : QIcon());
+}
+
+ImageList* ListCtrl::SetImageList(ImageList* images, int kind)
+{
+    if (kind < LVSIL_NORMAL || kind > LVSIL_STATE)
+        return nullptr;
+    ImageList* previous = m_images[kind];
+    m_images[kind] = images;
+    QTreeWidget* t = Tree();
+    if (kind != LVSIL_SMALL || !t)
+        return previous;
+    const QSize size = images && images->IsValid() ? QSize(images->GetImageSize().cx, images->GetImageSize().cy) : QSize();
+    if (size.isValid()) {
+        t->setIconSize(size);
+        if (QListView* face = ListFace())
+            face->setIconSize(size);
+    }
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        ShowItemImage(i);
+    return previous;
+}
+
+ImageList* ListCtrl::GetImageList(int kind) const
+{
+    return kind >= LVSIL_NORMAL && kind <= LVSIL_STATE ? m_images[kind] : nullptr;
 }
 
 BOOL ListCtrl::SetItemText(int index, int subItem, const QString& text)
@@ -234,7 +303,10 @@ BOOL ListCtrl::EnsureVisible(int index, BOOL)
     QTreeWidget* t = Tree();
     if (!t || index < 0 || index >= t->topLevelItemCount())
         return FALSE;
-    t->scrollToItem(t->topLevelItem(index));
+    if (QListView* face = ListFace())
+        face->scrollTo(t->model()->index(index, 0));
+    else
+        t->scrollToItem(t->topLevelItem(index));
     return TRUE;
 }
 

@@ -3,8 +3,15 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Window.h"
 
+class ImageList;
+class QListView;
 class QTreeWidget;
 
+// The view styles (LVS_TYPEMASK): only report and list are shown as such.
+inline constexpr DWORD LVS_ICON = 0x0000;
+inline constexpr DWORD LVS_SMALLICON = 0x0002;
+inline constexpr DWORD LVS_LIST = 0x0003;
+inline constexpr DWORD LVS_TYPEMASK = 0x0003;
 inline constexpr int LVCFMT_LEFT = 0;
 inline constexpr int LVCFMT_RIGHT = 1;
 inline constexpr int LVCFMT_CENTER = 2;
@@ -19,10 +26,16 @@ inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+// SetImageList: the large icons, the small images beside the items, the state images.
+inline constexpr int LVSIL_NORMAL = 0;
+inline constexpr int LVSIL_SMALL = 1;
+inline constexpr int LVSIL_STATE = 2;
 
-// A list view in report mode ("SysListView32"): columns with headings, rows of texts with item
-// data, selection. Sends LVN_ITEMCHANGED, NM_DBLCLK and LVN_COLUMNCLICK (WM_NOTIFY). Not supported:
-// icon and list modes, virtual lists, in-place label editing.
+// A list view ("SysListView32") in report mode (columns with headings, rows of texts) or list mode
+// (LVS_LIST: one text per item, in columns that wrap left to right), with item data, small images
+// from an image list, and selection. Sends LVN_ITEMCHANGED, NM_DBLCLK and LVN_COLUMNCLICK (WM_NOTIFY).
+// The mode is the one the control is created with. Not supported: icon modes, state images, virtual
+// lists, in-place label editing.
 class ListCtrl : public Window {
 public:
     BOOL Create(DWORD style, const RECT& rect, Window* parent, UINT id);
@@ -32,6 +45,8 @@ public:
     BOOL SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
     int InsertItem(int index, const QString& text);
+    // An item with its image (an index in the small image list).
+    int InsertItem(int index, const QString& text, int image);
     BOOL SetItemText(int index, int subItem, const QString& text);
     QString GetItemText(int index, int subItem) const;
     BOOL DeleteItem(int index);
@@ -39,6 +54,13 @@ public:
     int GetItemCount() const;
     BOOL SetItemData(int index, std::uintptr_t data);
     std::uintptr_t GetItemData(int index) const;
+    BOOL SetItemImage(int index, int image);
+    // -1 for an item without an image.
+    int GetItemImage(int index) const;
+    // The list shows the images of the small list (LVSIL_SMALL) beside its items; the list is not
+    // owned and must outlive its use here. The previous list of that kind.
+    ImageList* SetImageList(ImageList* images, int kind);
+    ImageList* GetImageList(int kind) const;
     BOOL SetItemState(int index, UINT state, UINT mask);
     UINT GetItemState(int index, UINT mask) const;
     int GetNextItem(int start, int flags) const;
@@ -55,5 +77,9 @@ public:
 
 private:
     QTreeWidget* Tree() const;
+    // The view of list mode; null in report mode.
+    QListView* ListFace() const;
+    void ShowItemImage(int index) const;
     DWORD m_exStyle = 0;
+    ImageList* m_images[3] = {};
 };

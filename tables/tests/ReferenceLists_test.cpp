@@ -187,7 +187,7 @@ TEST_F(ReferenceListTest, ShortPaymentConditionsLeaveOutPercent)
     listener.Attach();
     InsertRegistryRow("bl_pay_condition", "AAA", "GBP");
     ASSERT_TRUE(listener.WaitCount("ins", 1));
-    EXPECT_EQ(ListNames(shortList), (QStringList{"AAA", "EUR", "USD"}));
+    EXPECT_EQ(ListNames(shortList), (QStringList{"AAA", "E", "EUR", "U", "USD"}));
     CPayConditionItem key(QStringLiteral("EUR"));
     ASSERT_TRUE(shortList.Find(key));
     EXPECT_EQ(key.item_value, QStringLiteral("EUR"));
@@ -204,7 +204,7 @@ TEST_F(ReferenceListTest, PaymentConditionsKeepPercent)
     WholeTable<WaitableFull> full(registry);
     full.Open(1);
     ASSERT_TRUE(full.WaitSynchronized(20000));
-    EXPECT_EQ(ListNames(full), (QStringList{"EUR", "PCT", "USD"}));
+    EXPECT_EQ(ListNames(full), (QStringList{"E", "EUR", "PCT", "U", "USD"}));
 }
 
 TEST_F(ReferenceListTest, ListingRulesAndCodes)

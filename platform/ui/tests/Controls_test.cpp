@@ -2,11 +2,15 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/BitmapResources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/SysColors.h"
 #include "platform/ui/TabCtrl.h"
 
 #include "UiTestSupport.h"
@@ -14,11 +18,15 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -393,6 +401,118 @@ TEST_F(TabsAndPickers, ReportListKeepsColumnsRowsAndSelection)
     EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("10.5"));
 }
 
+// A bitmap of square images side by side, each of one solid colour.
+Bitmap ColourStrip(int size, std::initializer_list<QColor> colours)
+{
+    QImage strip(size * static_cast<int>(colours.size()), size, QImage::Format_RGB32);
+    int x = 0;
+    for (const QColor& colour : colours) {
+        for (int y = 0; y < size; ++y)
+            for (int i = 0; i < size; ++i)
+                strip.setPixelColor(x + i, y, colour);
+        x += size;
+    }
+    Bitmap bitmap;
+    bitmap.LoadFromImage(strip);
+    return bitmap;
+}
+
+QColor IconCentre(const QVariant& decoration)
+{
+    const QImage image = decoration.value<QIcon>().pixmap(13, 13).toImage();
+    return image.isNull() ? QColor() : image.pixelColor(6, 6);
+}
+
+TEST(ImageListTest, ABitmapIsCutIntoImagesOfTheListsWidthAndAWrongSizeIsRefused)
+{
+    ImageList images;
+    EXPECT_EQ(images.Add(nullptr), -1) << "not created";
+    ASSERT_TRUE(images.Create(13, 13, ILC_COLORDDB, 3, 0));
+    const Bitmap strip = ColourStrip(13, {Qt::red, Qt::green, Qt::blue});
+    EXPECT_EQ(images.Add(&strip), 0);
+    EXPECT_EQ(images.GetImageCount(), 3);
+    EXPECT_EQ(images.Image(1).size(), QSize(13, 13));
+    EXPECT_EQ(images.Image(1).pixelColor(6, 6), QColor(Qt::green));
+    EXPECT_EQ(images.Image(2).pixelColor(12, 12), QColor(Qt::blue));
+    EXPECT_TRUE(images.Image(3).isNull());
+    const Bitmap small = ColourStrip(8, {Qt::red});
+    EXPECT_EQ(images.Add(&small), -1) << "lower than the list's images";
+    const Bitmap none;
+    EXPECT_EQ(images.Add(&none), -1);
+    EXPECT_EQ(images.Add(&strip), 3);
+    EXPECT_EQ(images.GetImageCount(), 6);
+}
+
+TEST_F(TabsAndPickers, ListModeFlowsItemsDownThenAcrossWithTheirImagesAndSelectsByClick)
+{
+    ListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_BORDER | LVS_LIST | LVS_SINGLESEL, RECT{0, 0, 220, 70}, &parent, 41));
+    auto* face = list.GetWidget()->findChild<QListView*>();
+    ASSERT_NE(face, nullptr) << "list mode has its own view";
+    ImageList lamps;
+    ASSERT_TRUE(lamps.Create(13, 13, ILC_COLORDDB, 3, 0));
+    const Bitmap strip = ColourStrip(13, {Qt::red, Qt::green, Qt::gray});
+    ASSERT_EQ(lamps.Add(&strip), 0);
+    const QStringList names{"AAA", "BBB", "CCC", "DDD", "EEE", "FFF", "GGG", "HHH"};
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(list.InsertItem(i, names[i], i % 3), i);
+    list.InsertItem(names.size(), QStringLiteral("III"));
+    // The images come when the list gets its image list, and follow the items' images after.
+    EXPECT_EQ(list.SetImageList(&lamps, LVSIL_SMALL), nullptr);
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &lamps);
+    QAbstractItemModel* model = face->model();
+    EXPECT_EQ(IconCentre(model->index(1, 0).data(Qt::DecorationRole)), QColor(Qt::green));
+    EXPECT_EQ(IconCentre(model->index(2, 0).data(Qt::DecorationRole)), QColor(Qt::gray));
+    EXPECT_EQ(list.GetItemImage(8), -1);
+    EXPECT_TRUE(model->index(8, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    ASSERT_TRUE(list.SetItemImage(1, 0));
+    EXPECT_EQ(list.GetItemImage(1), 0);
+    EXPECT_EQ(IconCentre(model->index(1, 0).data(Qt::DecorationRole)), QColor(Qt::red));
+    EXPECT_EQ(face->iconSize(), QSize(13, 13));
+
+    // Down the first column, then on in the next one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return face->visualRect(model->index(8, 0)).isValid(); }, 10000));
+    const QRect first = face->visualRect(model->index(0, 0));
+    const QRect second = face->visualRect(model->index(1, 0));
+    const QRect last = face->visualRect(model->index(8, 0));
+    EXPECT_EQ(second.left(), first.left());
+    EXPECT_GT(second.top(), first.top());
+    EXPECT_GT(last.left(), first.left()) << "the items wrap into a second column";
+    EXPECT_EQ(list.GetItemText(3, 0), QStringLiteral("DDD"));
+
+    notifyCodes.clear();
+    QTest::mouseClick(face->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(notifyCodes, std::vector<UINT>{LVN_ITEMCHANGED});
+    list.SetItemState(4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(face->selectionModel()->isSelected(model->index(4, 0))) << "a selection from code shows too";
+    // A double click: the press of its first click, then the second.
+    QTest::mousePress(face->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(face->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_NE(std::find(notifyCodes.begin(), notifyCodes.end(), NM_DBLCLK), notifyCodes.end());
+}
+
+TEST_F(TabsAndPickers, ReportModeShowsTheSmallImageBesideTheFirstColumn)
+{
+    ListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 200, 100}, &parent, 42));
+    EXPECT_EQ(list.GetWidget()->findChild<QListView*>(), nullptr);
+    list.InsertColumn(0, QStringLiteral("Code"), LVCFMT_LEFT, 80);
+    ImageList images;
+    ASSERT_TRUE(images.Create(13, 13, ILC_COLORDDB, 2, 0));
+    const Bitmap strip = ColourStrip(13, {Qt::red, Qt::green});
+    ASSERT_EQ(images.Add(&strip), 0);
+    list.SetImageList(&images, LVSIL_SMALL);
+    list.InsertItem(0, QStringLiteral("AAA"), 1);
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(IconCentre(tree->topLevelItem(0)->data(0, Qt::DecorationRole)), QColor(Qt::green));
+    list.SetImageList(nullptr, LVSIL_SMALL);
+    EXPECT_TRUE(tree->topLevelItem(0)->icon(0).isNull()) << "no list, no images";
+    EXPECT_EQ(list.GetItemImage(0), 1);
+}
+
 using ButtonsAndFonts = Host;
 
 TEST_F(ButtonsAndFonts, BitmapButtonShowsTheBitmapItWasGivenAndAnswersThePreviousOne)
@@ -411,6 +531,30 @@ TEST_F(ButtonsAndFonts, BitmapButtonShowsTheBitmapItWasGivenAndAnswersThePreviou
     auto* widget = qobject_cast<QAbstractButton*>(button.GetWidget());
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->iconSize(), QSize(20, 10));
+}
+
+TEST(BitmapResourcesTest, AuthoredPixelsLoadByIdAndMappedGreysTakeTheButtonColours)
+{
+    static const char* const pixels[] = {"3 1 3 1", "a c #C0C0C0", "b c #808080", "c c #FF0000", "abc"};
+    constexpr UINT kStrip = 64901;
+    AddBitmapPixels(kStrip, QStringLiteral("IDB_UI_TEST_STRIP"), pixels);
+    const ImageResource* entered = Resources::FindImage(kStrip, ImageKind::Bitmap);
+    ASSERT_NE(entered, nullptr) << "listed with the other bitmaps";
+    EXPECT_EQ(entered->symbol, QStringLiteral("IDB_UI_TEST_STRIP"));
+    EXPECT_EQ(entered->width, 3);
+    Bitmap plain;
+    ASSERT_TRUE(LoadBitmapResource(plain, kStrip));
+    EXPECT_EQ(plain.Image().pixelColor(0, 0), QColor(192, 192, 192));
+    EXPECT_EQ(plain.Image().pixelColor(2, 0), QColor(255, 0, 0));
+    Bitmap mapped;
+    ASSERT_TRUE(LoadMappedBitmapResource(mapped, kStrip));
+    EXPECT_EQ(mapped.Image().pixelColor(0, 0), ToQColor(GetSysColor(COLOR_3DFACE)));
+    EXPECT_EQ(mapped.Image().pixelColor(1, 0), ToQColor(GetSysColor(COLOR_3DSHADOW)));
+    EXPECT_EQ(mapped.Image().pixelColor(2, 0), QColor(255, 0, 0));
+    EXPECT_EQ(plain.Image().pixelColor(0, 0), QColor(192, 192, 192)) << "each load has its own pixels";
+    Bitmap none;
+    EXPECT_FALSE(LoadBitmapResource(none, kStrip + 1));
+    EXPECT_FALSE(none.IsValid());
 }
 
 TEST_F(ButtonsAndFonts, SetFontMessageGivesAControlTheFont)
