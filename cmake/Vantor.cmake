@@ -199,7 +199,7 @@ function(vantor_subsystem name)
     # the shell enters at start-up (a subsystem's windows also show texts of the tables they share).
     vantor_test(${name}_tests SOURCES ${test_sources} ${PROJECT_SOURCE_DIR}/toolkit/tests/TestMain.cpp
       ${PROJECT_SOURCE_DIR}/toolkit/tests/ProgramResources.cpp
-      LINK vantor_${name} vantor_quotes vantor_orders vantor_trades vantor_news vantor_shell_fake vantor_sandbox Qt6::Test
+      LINK vantor_${name} vantor_quotes vantor_orders vantor_trades vantor_news vantor_ipo vantor_shell_fake vantor_sandbox Qt6::Test
       ZLIB::ZLIB QT)
   endif()
 endfunction()

@@ -7,6 +7,7 @@
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/CurAmountExchange.h"
 #include "toolkit/localisation/Localization.h"
+#include "toolkit/resources/ShellSymbols.h"
 
 #include "link/Link.h"
 #include "link/XHandle.h"

@@ -163,6 +163,10 @@ void RegisterMarketMakingResources()
     if (registered)
         return;
     registered = true;
+    VANTOR_MARKET_MAKING_SYMBOLS(VANTOR_ADD_SYMBOL)
+    AddStringTable({
+        {128, u"Market Making"},  // IDS_MNUITEMMM
+    });
     Resources::AddDialog(MarketMakingTemplate());
     const struct {
         UINT id;

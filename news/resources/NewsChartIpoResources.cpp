@@ -73,7 +73,6 @@ void RegisterNewsChartIpoResources()
     AddStringTable({
         {122, u"Communications\tF11"},
         {125, u"Events"},  // IDS_MNUITEVENTS
-        {128, u"Market Making"},  // IDS_MNUITEMMM
         {132, u"&News"},  // IDS_MNUITEMNEWS2
         {232, u"HANGUP"},
         {234, u"Karvel Communication"},

@@ -1,5 +1,6 @@
 // The subsystems' resource tables, entered as the shell enters them at start-up: the tests of localisation,
 // of the symbol map and of the "res" export read the whole program's tables.
+#include "ipo/resources/MarketMakingSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/resources/PortfolioSymbols.h"
@@ -14,6 +15,7 @@ const ResourceRegistrar kToolkitTestsProgramResources([] {
     RegisterTradeAssetAlertResources();
     RegisterNewsChartIpoResources();
     RegisterOrderCheckResources();
+    RegisterMarketMakingResources();
 });
 
 }  // namespace
