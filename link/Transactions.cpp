@@ -65,6 +65,10 @@ constexpr TransactionTextField kAssetOutTexts[] = {
     TEXT_FIELD(MsgAssetOut, name, "Instrument"),
     TEXT_FIELD(MsgAssetOut, i_code, "Instrument code"),
 };
+constexpr TransactionTextField kRightSaleTexts[] = {
+    TEXT_FIELD(MsgRightSale, issue_name, "Instrument"),
+    TEXT_FIELD(MsgRightSale, firm_name, "Firm"),
+};
 #undef TEXT_FIELD
 
 // Every text of a body is in its table, so no composer sends a text the check did not see.
@@ -86,6 +90,7 @@ static_assert(ListsEveryText(kRepoOrderTexts, kMsgRepoOrderLayout));
 static_assert(ListsEveryText(kSetLimitTexts, kMsgSetLimitLayout));
 static_assert(ListsEveryText(kTradeTexts, kMsgTradeLayout));
 static_assert(ListsEveryText(kAssetOutTexts, kMsgAssetOutLayout));
+static_assert(ListsEveryText(kRightSaleTexts, kMsgRightSaleLayout));
 
 std::string FieldName(const TransactionTextField& field)
 {
@@ -112,6 +117,7 @@ TEXT_FIELDS_OF(MsgRepoOrder, kRepoOrderTexts)
 TEXT_FIELDS_OF(MsgSetLimit, kSetLimitTexts)
 TEXT_FIELDS_OF(MsgTrade, kTradeTexts)
 TEXT_FIELDS_OF(MsgAssetOut, kAssetOutTexts)
+TEXT_FIELDS_OF(MsgRightSale, kRightSaleTexts)
 #undef TEXT_FIELDS_OF
 
 std::string TextTooLongMessage(const TransactionTextField& field)
@@ -227,6 +233,12 @@ ResultCode ComposeMsgAssetOut(const MsgAssetOut& b, MsgRecord& record)
 {
     return ComposeChecked(b, record, kMsgAssetOutLayout, Byte(b.msg_action), b.f_name, b.settl_pair,
                           b.depo_accounts, b.name, b.i_code, Byte(b.active_type), BLOCK(b.free), b.ext_id);
+}
+
+ResultCode ComposeMsgRightSale(const MsgRightSale& b, MsgRecord& record)
+{
+    return ComposeChecked(b, record, kMsgRightSaleLayout, Byte(b.msg_action), b.id, b.issueID, b.issue_name,
+                          b.firmID, b.firm_name, Byte(b.r_sale), Byte(b.r_purchase));
 }
 
 namespace {

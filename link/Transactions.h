@@ -32,6 +32,7 @@ inline constexpr std::uint16_t kMsgTypeCryptoTest = 26;
 inline constexpr std::uint16_t kMsgTypeMMStat = 32;
 inline constexpr std::uint16_t kMsgTypeSetLimit = 33;
 inline constexpr std::uint16_t kMsgTypeRepoOrder = 34;
+inline constexpr std::uint16_t kMsgTypeRightSale = 21;
 inline constexpr std::uint16_t kMsgTypeAssetOut = 39320;
 
 // Flags byte of every transaction but the limit change.
@@ -53,6 +54,7 @@ inline constexpr char kMsgRepoOrderLayout[] = "144cc1cc%%c%%2cc1c421";
 inline constexpr char kMsgSetLimitLayout[] = "cc1%1%1111%1%11";
 inline constexpr char kMsgTradeLayout[] = "141114cc44%%%1t1%%%1cc44c14ctc4c";
 inline constexpr char kMsgAssetOutLayout[] = "1ccccc1%4";
+inline constexpr char kMsgRightSaleLayout[] = "144c4c11";
 inline constexpr char kMsgMMStatLayout[] =
     "c11%%4%44%41%%4%44%411%%44%%441%%44%%4411%44%441%44%441%%t%tc%t%%tt%t%t%44%%t4%%tt";
 
@@ -237,6 +239,19 @@ struct MsgAssetOut {
     std::uint32_t ext_id;
 };
 
+// Type 21: one firm's rights in one IPO instrument. msg_action 'N' creates the firm's record, 'U'
+// changes the record of the id. r_sale 'Y': the firm may enter offers; r_purchase 'Y': bids.
+struct MsgRightSale {
+    char msg_action;
+    std::uint32_t id;
+    std::uint32_t issueID;
+    char issue_name[8];
+    std::uint32_t firmID;
+    char firm_name[8];
+    char r_sale;
+    char r_purchase;
+};
+
 // Type 32, from the exchange: one market maker's statistics for one instrument, a requirement
 // record (kind 'R') or an actual one (kind: 'Y' obligations fulfilled, 'N' not). Fields are numbered
 // by their place in the body; those the market-making page reads carry names. Moments keep the
@@ -345,6 +360,7 @@ template <> std::span<const TransactionTextField> TransactionTextFields<MsgRepoO
 template <> std::span<const TransactionTextField> TransactionTextFields<MsgSetLimit>() noexcept;
 template <> std::span<const TransactionTextField> TransactionTextFields<MsgTrade>() noexcept;
 template <> std::span<const TransactionTextField> TransactionTextFields<MsgAssetOut>() noexcept;
+template <> std::span<const TransactionTextField> TransactionTextFields<MsgRightSale>() noexcept;
 
 // The first text field of the record without a terminator (its text is longer than the field
 // allows), or null when every text fits.
@@ -402,6 +418,7 @@ ResultCode ComposeMsgRepoOrder(const MsgRepoOrder& body, MsgRecord& record);
 ResultCode ComposeMsgSetLimit(const MsgSetLimit& body, MsgRecord& record);
 ResultCode ComposeMsgTrade(const MsgTrade& body, MsgRecord& record);
 ResultCode ComposeMsgAssetOut(const MsgAssetOut& body, MsgRecord& record);
+ResultCode ComposeMsgRightSale(const MsgRightSale& body, MsgRecord& record);
 
 // Reads the reply from the record's read position. 0; kResultBodyTooShort; kResultReplyBadMoment
 // when the moment is not valid. Texts longer than 255 characters are cut. Fields the body did not

@@ -40,6 +40,8 @@ SandboxExchange::SandboxExchange(SandboxOutbox& outbox, SandboxAddresses address
       transactions_(data_),
       activity_(data_) {
   SetLog([](const std::string& line) { LarnixPrint("Sandbox: %s\n", line.c_str()); });
+  // Called under the exchange's lock, as every transaction is.
+  transactions_.SetAdministratorTest([this](const std::string& user) { return master_.IsAdministrator(user); });
 }
 
 bool SandboxExchange::LoadDataSet(const std::string& folder, std::string* error) {

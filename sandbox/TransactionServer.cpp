@@ -875,22 +875,36 @@ TransactionServer::Outcome TransactionServer::RightSale(std::string_view body, c
   const char sale = static_cast<char>(f[6].number);
   const char purchase = static_cast<char>(f[7].number);
   if ((sale != 'Y' && sale != 'N') || (purchase != 'Y' && purchase != 'N')) return {false, f[1].number, "Rights must be Y or N"};
-  if (auto refused = OtherFirm(who, f[4].number, f[5].bytes, f[1].number)) return *refused;
+  const bool administrator = isAdministrator_ && isAdministrator_(who.user);
+  if (!administrator)
+    if (auto refused = OtherFirm(who, f[4].number, f[5].bytes, f[1].number)) return *refused;
+  // The firm whose rights change: the body's for an administrator (by id, its name agreeing), else the session's.
+  std::uint32_t firmId = who.firmId;
+  std::string firmName = who.firm;
+  if (administrator) {
+    const SandboxTable& firms = *data_.Table("Firm");
+    const SandboxRow* firm = firms.Find(f[4].number);
+    if (firm == nullptr || CellText(firms.Cell(*firm, "name")) != f[5].bytes)
+      return {false, f[1].number, "Unknown firm " + f[5].bytes};
+    firmId = f[4].number;
+    firmName = f[5].bytes;
+  }
   SandboxTable& rights = *data_.Table("RightSale");
   SandboxRow row;
   if (action == 'U') {
     const SandboxRow* old = rights.Find(f[1].number);
     if (old == nullptr) return {false, f[1].number, "Rights record not found"};
-    if (auto refused = NotOwnRow(rights, *old, "firmID", who, "rights record")) return *refused;
+    if (!administrator)
+      if (auto refused = NotOwnRow(rights, *old, "firmID", who, "rights record")) return *refused;
     row = *old;
   } else if (action == 'N') {
     if (data_.Table("Issue")->Find(f[2].number) == nullptr) return {false, 0, "Unknown instrument " + f[3].bytes};
-    if (data_.Table("Firm")->Find(who.firmId) == nullptr) return {false, 0, "Unknown firm " + who.firm};
+    if (data_.Table("Firm")->Find(firmId) == nullptr) return {false, 0, "Unknown firm " + firmName};
     rights.MakeRow(rights.NextId(), {}, row, nullptr);
     PutCell(rights, row, "issueID", NumberCell(rights, "issueID", f[2].number));
     PutCell(rights, row, "issue_name", TextCell(rights, "issue_name", f[3].bytes));
-    PutCell(rights, row, "firmID", NumberCell(rights, "firmID", who.firmId));
-    PutCell(rights, row, "firm_name", TextCell(rights, "firm_name", who.firm));
+    PutCell(rights, row, "firmID", NumberCell(rights, "firmID", firmId));
+    PutCell(rights, row, "firm_name", TextCell(rights, "firm_name", firmName));
   } else {
     return {false, f[1].number, std::string("Unknown rights action '") + action + "'"};
   }

@@ -40,7 +40,8 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // (NEI for "HVN", NEO for "T+N", NEL for "LOA", ONE against the clearing counterparty "CS", COM
 // against a quote, else NEW) and each later action ('A' affirm, 'T' next stage, 'D' delete) moves it
 // one step; the sender's side of the report takes the action and its texts, and an action its status
-// does not allow is refused.
+// does not allow is refused. IPO rights are the one exception to the session's firm: an administrator
+// sets them for any firm of the Firm table.
 // Not locked: the exchange that owns it serialises every call.
 class TransactionServer {
  public:
@@ -49,6 +50,9 @@ class TransactionServer {
   // Handles one transaction of the session's client; changes made are appended.
   SandboxReply Handle(const SandboxMessage& message, const SandboxSession& session, std::vector<RowChange>& changes);
   void SetLog(SandboxLog log) { log_ = std::move(log); }
+  // Says whether a user ("firm@workstation") is one of the exchange's administrators, who set the IPO
+  // rights of every firm; without it nobody is.
+  void SetAdministratorTest(std::function<bool(const std::string& user)> test) { isAdministrator_ = std::move(test); }
 
   // The reply record.
   static std::string ReplyBody(std::uint8_t status, std::uint32_t id, const std::string& text1,
@@ -87,5 +91,6 @@ class TransactionServer {
                                           const Who& who, std::string what);
 
   SandboxDataSet& data_;
+  std::function<bool(const std::string&)> isAdministrator_;
   SandboxLog log_;
 };

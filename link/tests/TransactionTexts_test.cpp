@@ -97,6 +97,8 @@ const std::vector<BodyCase>& Bodies()
                           {TEXT(MsgAssetOut, f_name), TEXT(MsgAssetOut, settl_pair), TEXT(MsgAssetOut, depo_accounts),
                            TEXT(MsgAssetOut, name), TEXT(MsgAssetOut, i_code)},
                           ComposeMsgAssetOut, FormatMsgAssetOutXml),
+        Case<MsgRightSale>("MsgRightSale", kMsgRightSaleLayout, {},
+                           {TEXT(MsgRightSale, issue_name), TEXT(MsgRightSale, firm_name)}, ComposeMsgRightSale),
     };
     return bodies;
 }

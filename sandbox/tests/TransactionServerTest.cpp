@@ -402,6 +402,24 @@ TEST_F(TransactionServerTest, RightsChangeAddsOrChangesTheFirmsRightsInTheIssue)
   EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, RightsBody('U', 1, 1, "ALFA", 'X', 'N')).status, 1);
 }
 
+TEST_F(TransactionServerTest, AnAdministratorSetsTheRightsOfAnyFirmOfTheFirmTable) {
+  exchange_.SetAdministrators({"ALFA@trader1"});
+  const ReplyRecord changed = Send("ROOT.BackServ", kMsgRightSale, RightsBody('U', 2, 2, "BETA", 'N', 'N'));
+  ASSERT_EQ(changed.status, 0) << changed.text1;
+  EXPECT_EQ(exchange_.CellText("RightSale", 2, "r_sale"), "N");
+  const ReplyRecord added = Send("ROOT.BackServ", kMsgRightSale, RightsBody('N', 0, 2, "BETA", 'Y', 'N'));
+  ASSERT_EQ(added.status, 0) << added.text1;
+  EXPECT_EQ(exchange_.CellText("RightSale", added.id, "firmID"), "2");
+  EXPECT_EQ(exchange_.CellText("RightSale", added.id, "firm_name"), "BETA");
+  // The firm's id and name must agree with the Firm table.
+  const ReplyRecord wrong = Send("ROOT.BackServ", kMsgRightSale, RightsBody('N', 0, 2, "GAMMA", 'Y', 'N'));
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.text1, "Unknown firm GAMMA");
+  exchange_.SetAdministrators({});
+  EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, RightsBody('U', 2, 2, "BETA", 'Y', 'Y')).status, 1)
+      << "a trader changes only his own firm's rights";
+}
+
 // A body composed by the workstation's own composer.
 template <typename Body>
 std::string Composed(ResultCode (*compose)(const Body&, MsgRecord&), const Body& body) {

@@ -10,6 +10,7 @@
 #include "shell/frame/Status.h"
 
 #include "assets/ClearingWarningDlg.h"
+#include "ipo/IPOParticipDlg.h"
 #include "toolkit/AppHelp.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/ProfileWriter.h"
@@ -154,7 +155,10 @@ CMainFrame::CMainFrame()
         MapCommand(id, [this, caption] { ShowStandInBox(this, QString::fromLatin1(caption), StandInPage{}); });
     };
     standIn(ID_VIEW_IPO, "IPO");
-    standIn(ID_VIEW_IPO_PARTICIP, "IPO Participants");
+    MapCommand(ID_VIEW_IPO_PARTICIP, [this] {
+        CIPOParticipDlg dialog(TheStreamRegistry(), this);
+        dialog.DoModal();
+    });
     MapCommand(ID_OPTIONS, [this] {
         COptionsSheet sheet(m_status.get());
         sheet.DoModal();

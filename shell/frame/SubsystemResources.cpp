@@ -3,6 +3,7 @@
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
 #include "assets/resources/SAFilterSymbols.h"
+#include "ipo/resources/IPOParticipSymbols.h"
 #include "ipo/resources/MarketMakingSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/resources/OrderCheckSymbols.h"
@@ -31,4 +32,5 @@ void RegisterSubsystemResources()
     RegisterQuoteUpdateResources();
     RegisterSAFilterResources();
     RegisterMarketMakingResources();
+    RegisterIPOParticipResources();
 }

@@ -656,14 +656,30 @@ TEST_F(MainFrameTest, DialogsOfPartsNotBuiltYetSayWhatIsMissing)
 {
     WriteProfile("");
     Open();
-    const std::pair<UINT, const char*> cases[] = {{ID_VIEW_IPO, "IPO is not built yet"},
-                                                  {5401, "IPO Participants is not built yet"}};
+    const std::pair<UINT, const char*> cases[] = {{ID_VIEW_IPO, "IPO is not built yet"}};
     for (const auto& [command, text] : cases) {
         BoxRecorder boxes;
         frame->SendMessage(WM_COMMAND, command, 0);
         ASSERT_EQ(boxes.boxes.size(), 1u) << text;
         EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(text));
     }
+}
+
+TEST_F(MainFrameTest, IPOParticipantsRunsTheRightsDialogModally)
+{
+    WriteProfile("");
+    Open();
+    QStringList shown;
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind != ModalKind::Dialog)
+            return std::nullopt;
+        shown << request.widget->windowTitle();
+        return IDCANCEL;
+    });
+    BoxRecorder boxes;
+    frame->SendMessage(WM_COMMAND, 5401, 0);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("IPO Participants")});
+    EXPECT_TRUE(boxes.boxes.empty()) << "no stand-in box";
 }
 
 TEST_F(MainFrameTest, OptionsRunsTheOptionsSheetModally)
