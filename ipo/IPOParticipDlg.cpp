@@ -37,12 +37,14 @@ std::string RightsServerAddress()
 }
 
 // A firm's rights as the pending lists ask for them, in one processing run.
-struct PendingRights {
+struct FirmRights {
     std::int32_t firmID = 0;
     char r_sale = 'N';
     char r_purchase = 'N';
     int entryId = 0;
 };
+// By firm name, code unit by code unit.
+using FirmRightsMap = std::map<QString, FirmRights>;
 
 }  // namespace
 
@@ -339,12 +341,11 @@ void CIPOParticipDlg::OnProcess()
         ShowReply();
         return;
     }
-    // By firm name, code unit by code unit.
-    std::map<QString, PendingRights> rights;
+    FirmRightsMap rights;
     for (const CIPOParticipHelpItem& entry : m_buyList.Rows())
-        rights.try_emplace(entry.firm_name, PendingRights{entry.firmID, 'N', 'N', entry.id});
+        rights.try_emplace(entry.firm_name, FirmRights{entry.firmID, 'N', 'N', entry.id});
     for (const CIPOParticipHelpItem& entry : m_sellList.Rows()) {
-        const auto [at, added] = rights.try_emplace(entry.firm_name, PendingRights{entry.firmID, 'Y', 'Y', entry.id});
+        const auto [at, added] = rights.try_emplace(entry.firm_name, FirmRights{entry.firmID, 'Y', 'Y', entry.id});
         if (!added)
             at->second.r_sale = 'Y';
     }

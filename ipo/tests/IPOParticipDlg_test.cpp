@@ -154,6 +154,39 @@ protected:
     std::unique_ptr<CIPOParticipDlg> dialog;
 };
 
+// --- the rights views
+
+TEST_F(IPOParticipTest, TheRightsViewsKeyRangesChooseTheirRows)
+{
+    WholeTable<CIPOParticipDataObjectSale> sale(registry);
+    WholeTable<CIPOParticipDataObjectNoPurchase> noPurchase(registry);
+    struct Case {
+        const char* what;
+        const CFEDataObject* view;
+        char flag;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"lookup view: every row", &sale, 0, "17\x01N", "17\x01Y"},
+        {"sell view: offers allowed", &sale, 'Y', "17\x01Y", "17\x01Y"},
+        {"buy view without a flag: bids forbidden", &noPurchase, 0, "17\x01N", "17\x01N"},
+        {"buy view", &noPurchase, 'N', "17\x01N", "17\x01N"},
+    };
+    for (const Case& c : cases) {
+        sale.issueID = noPurchase.issueID = 17;
+        sale.flag = noPurchase.flag = c.flag;
+        char from[1024];
+        char to[1024];
+        const bool isSale = c.view == &sale;
+        const std::string lower = isSale ? sale.GetKeyFrom(from) : noPurchase.GetKeyFrom(from);
+        const std::string upper = isSale ? sale.GetKeyTo(to) : noPurchase.GetKeyTo(to);
+        EXPECT_EQ(lower, c.from) << c.what;
+        EXPECT_EQ(upper, c.to) << c.what;
+    }
+    EXPECT_EQ(sale.GetTableName(), QStringLiteral("RightSale"));
+}
+
 // --- the processing
 
 TEST_F(IPOParticipTest, ProcessingSendsEachFirmTheRightsOfItsListsAndItsRecord)

@@ -665,36 +665,25 @@ TEST_F(MainFrameTest, DialogsOfPartsNotBuiltYetSayWhatIsMissing)
     }
 }
 
-TEST_F(MainFrameTest, IPOParticipantsRunsTheRightsDialogModally)
+TEST_F(MainFrameTest, OptionsAndIPOParticipantsRunTheirDialogsModally)
 {
     WriteProfile("");
     Open();
-    QStringList shown;
-    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-        if (request.kind != ModalKind::Dialog)
-            return std::nullopt;
-        shown << request.widget->windowTitle();
-        return IDCANCEL;
-    });
-    BoxRecorder boxes;
-    frame->SendMessage(WM_COMMAND, 5401, 0);
-    EXPECT_EQ(shown, QStringList{QStringLiteral("IPO Participants")});
-    EXPECT_TRUE(boxes.boxes.empty()) << "no stand-in box";
-}
-
-TEST_F(MainFrameTest, OptionsRunsTheOptionsSheetModally)
-{
-    WriteProfile("");
-    Open();
-    QStringList shown;
-    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-        if (request.kind != ModalKind::Dialog)
-            return std::nullopt;
-        shown << request.widget->windowTitle();
-        return IDCANCEL;
-    });
-    frame->SendMessage(WM_COMMAND, ID_OPTIONS, 0);
-    EXPECT_EQ(shown, QStringList{MakeLocalizedString(102)});
+    const std::pair<UINT, QString> cases[] = {{ID_OPTIONS, MakeLocalizedString(102)},
+                                              {5401, QStringLiteral("IPO Participants")}};
+    for (const auto& [command, caption] : cases) {
+        QStringList shown;
+        ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+            if (request.kind != ModalKind::Dialog)
+                return std::nullopt;
+            shown << request.widget->windowTitle();
+            return IDCANCEL;
+        });
+        BoxRecorder boxes;
+        frame->SendMessage(WM_COMMAND, command, 0);
+        EXPECT_EQ(shown, QStringList{caption}) << command;
+        EXPECT_TRUE(boxes.boxes.empty()) << command << ": no stand-in box";
+    }
 }
 
 TEST_F(MainFrameTest, LanguageIsOfferedOnlyWhenTheLanguageFileListsALanguage)
