@@ -424,7 +424,7 @@ void CAssetStat_DO::CAllAssets::DeleteItem(const CAllAssetItem& item)
 // --- the own trades ---
 
 CAssetStat_DO::CRptStatDO::CRptStatDO(CAssetStat_DO& owner, StreamRegistry& registry)
-    : TDynamicDataSource<CRptItem>("Trade", ReportColumnList(), "issue_name", registry), m_owner(owner)
+    : TDynamicDataSource<CRptItem>("Trade", TradeColumnList(), "issue_name", registry), m_owner(owner)
 {
 }
 

@@ -39,7 +39,7 @@ void CReportsDataObject::Refilter() { Reopen(); }
 
 // --- the watcher ---
 
-CReportSnoopy::CReportSnoopy(StreamRegistry& registry) : Base("Trade", ReportColumnList(), "id", registry)
+CReportSnoopy::CReportSnoopy(StreamRegistry& registry) : Base("Trade", TradeColumnList(), "id", registry)
 {
     CReportItem::LoadColors();
 }

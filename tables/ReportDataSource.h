@@ -21,7 +21,7 @@ class TReportDataSource : public TPlacedDataSource<Item> {
 
 public:
     explicit TReportDataSource(StreamRegistry& registry = TheStreamRegistry(), const char* key = "issue_name")
-        : Base("Trade", ReportColumnList(), key, registry)
+        : Base("Trade", TradeColumnList(), key, registry)
     {
         CReportItem::LoadColors();
     }

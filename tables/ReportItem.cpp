@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kOwnerFields[] = {"name", "action", "pair", "memo", "wks", "ext_id"};
 
-std::string BuildReportColumns()
+std::string BuildTradeColumns()
 {
     std::string list;
     for (const char* prefix : {"init_", "conf_"})
@@ -48,9 +48,9 @@ QString JoinPair(const QString& first, const QString& second)
 
 }  // namespace
 
-const char* ReportColumnList()
+const char* TradeColumnList()
 {
-    static const std::string list = BuildReportColumns();
+    static const std::string list = BuildTradeColumns();
     return list.c_str();
 }
 

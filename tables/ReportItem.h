@@ -38,8 +38,8 @@ private:
     QString ColumnPrefix() const;
 };
 
-// The column list every report table opens "Trade" with.
-const char* ReportColumnList();
+// The column list of table "Trade" that every table object over report records opens it with.
+const char* TradeColumnList();
 
 class CReportItem : public CTradeRowItem {
 public:

@@ -415,7 +415,7 @@ TEST(ReportOwnerExport, PartSelectorChoosesWhatABlockWrites)
 
 TEST(ReportColumns, OpenWithBothBlocksThenTheReportsColumns)
 {
-    const QString list = QString::fromLatin1(ReportColumnList());
+    const QString list = QString::fromLatin1(TradeColumnList());
     EXPECT_TRUE(list.startsWith(QStringLiteral("init_name, init_action, init_pair, init_memo, init_wks, init_ext_id, "
                                                "conf_name, conf_action, conf_pair, conf_memo, conf_wks, conf_ext_id, "
                                                "issue_name,status,price,")));
