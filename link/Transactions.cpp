@@ -241,6 +241,11 @@ ResultCode ComposeMsgRightSale(const MsgRightSale& b, MsgRecord& record)
                           b.firmID, b.firm_name, Byte(b.r_sale), Byte(b.r_purchase));
 }
 
+ResultCode ComposeMsgTradeMarketFlag(const MsgTradeMarketFlag& b, MsgRecord& record)
+{
+    return ComposeMsgRecord(record, kMsgTradeMarketFlagLayout, b.id, int(b.market));
+}
+
 namespace {
 
 // One field of a parsed record: its layout letter, where it lies in the record and its size there.

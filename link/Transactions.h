@@ -24,6 +24,7 @@
 // Message types of the transactions.
 inline constexpr std::uint16_t kMsgTypeWorkstation = 3;
 inline constexpr std::uint16_t kMsgTypeTrade = 5;
+inline constexpr std::uint16_t kMsgTypeTradeMarketFlag = 6;
 inline constexpr std::uint16_t kMsgTypeTradeSigned = 2053;
 inline constexpr std::uint16_t kMsgTypeOrder = 22;
 inline constexpr std::uint16_t kMsgTypeOrderSigned = 2070;
@@ -55,6 +56,7 @@ inline constexpr char kMsgSetLimitLayout[] = "cc1%1%1111%1%11";
 inline constexpr char kMsgTradeLayout[] = "141114cc44%%%1t1%%%1cc44c14ctc4c";
 inline constexpr char kMsgAssetOutLayout[] = "1ccccc1%4";
 inline constexpr char kMsgRightSaleLayout[] = "144c4c11";
+inline constexpr char kMsgTradeMarketFlagLayout[] = "41";
 inline constexpr char kMsgMMStatLayout[] =
     "c11%%4%44%41%%4%44%411%%44%%441%%44%%4411%44%441%44%441%%t%tc%t%%tt%t%t%44%%t4%%tt";
 
@@ -224,6 +226,13 @@ struct MsgTrade {
     char memo[32];
     std::uint32_t ext_id;
     char settl_pair[8];
+};
+
+// Type 6: the market status of a reported trade: 0 not defined, 1 not market, 2 market (the
+// exchange judges any other value).
+struct MsgTradeMarketFlag {
+    std::uint32_t id;
+    std::uint8_t market;
 };
 
 // Type 39320: an asset withdrawal, always signed.
@@ -419,6 +428,7 @@ ResultCode ComposeMsgSetLimit(const MsgSetLimit& body, MsgRecord& record);
 ResultCode ComposeMsgTrade(const MsgTrade& body, MsgRecord& record);
 ResultCode ComposeMsgAssetOut(const MsgAssetOut& body, MsgRecord& record);
 ResultCode ComposeMsgRightSale(const MsgRightSale& body, MsgRecord& record);
+ResultCode ComposeMsgTradeMarketFlag(const MsgTradeMarketFlag& body, MsgRecord& record);
 
 // Reads the reply from the record's read position. 0; kResultBodyTooShort; kResultReplyBadMoment
 // when the moment is not valid. Texts longer than 255 characters are cut. Fields the body did not

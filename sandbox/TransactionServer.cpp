@@ -259,6 +259,9 @@ SandboxReply TransactionServer::Handle(const SandboxMessage& message, const Sand
     case kMsgTradeSigned:
       outcome = Trade(message.body, session, made);
       break;
+    case kMsgTradeMarketFlag:
+      outcome = MarketFlag(message.body, session, made);
+      break;
     case kMsgSetLimit:
       outcome = SetLimit(message.body, session, made);
       break;
@@ -622,6 +625,22 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   PutCell(trades, row, "visible", NumberCell(trades, "visible", 1));
   changes.push_back(trades.Put(std::move(row)));
   return {true, newId, "Trade reported"};
+}
+
+TransactionServer::Outcome TransactionServer::MarketFlag(std::string_view body, const Who& who,
+                                                         std::vector<RowChange>& changes) {
+  std::vector<LayoutField> f;
+  if (!ReadLayout(body, "41", {}, f)) return {false, 0, "Malformed market flag body"};
+  const std::uint32_t id = f[0].number;
+  SandboxTable& trades = *data_.Table("Trade");
+  const SandboxRow* old = trades.Find(id);
+  if (old == nullptr) return {false, id, "Trade " + std::to_string(id) + " not found"};
+  if (CellNumber(trades.Cell(*old, "init_ID")) != who.firmId)
+    if (auto refused = NotOwnRow(trades, *old, "conf_ID", who, "trade")) return *refused;
+  SandboxRow row = *old;
+  PutCell(trades, row, "market", NumberCell(trades, "market", f[1].number));
+  changes.push_back(trades.Put(std::move(row)));
+  return {true, id, "Market status changed"};
 }
 
 TransactionServer::Outcome TransactionServer::SetLimit(std::string_view body, const Who& who,

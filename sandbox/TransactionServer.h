@@ -14,6 +14,7 @@
 // Transaction types and the envelope types.
 inline constexpr std::uint16_t kMsgWorkstation = 3;
 inline constexpr std::uint16_t kMsgTrade = 5;
+inline constexpr std::uint16_t kMsgTradeMarketFlag = 6;
 inline constexpr std::uint16_t kMsgRightSale = 21;
 inline constexpr std::uint16_t kMsgTradeSigned = 2053;
 inline constexpr std::uint16_t kMsgOrder = 22;
@@ -40,8 +41,10 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // (NEI for "HVN", NEO for "T+N", NEL for "LOA", ONE against the clearing counterparty "CS", COM
 // against a quote, else NEW) and each later action ('A' affirm, 'T' next stage, 'D' delete) moves it
 // one step; the sender's side of the report takes the action and its texts, and an action its status
-// does not allow is refused. IPO rights are the one exception to the session's firm: an administrator
-// sets them for any firm of the Firm table.
+// does not allow is refused. A market flag (type 6) sets the "market" of a report of the session's
+// firm to the value sent, whatever it is: the exchange core, not the sandbox, judges market statuses.
+// IPO rights are the one exception to the session's firm: an administrator sets them for any firm of
+// the Firm table.
 // Not locked: the exchange that owns it serialises every call.
 class TransactionServer {
  public:
@@ -70,6 +73,7 @@ class TransactionServer {
   Outcome Order(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome QuoteOrder(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome Trade(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  Outcome MarketFlag(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome SetLimit(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome RepoOrder(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome Workstation(std::string_view body, const Who& who, std::vector<RowChange>& changes);

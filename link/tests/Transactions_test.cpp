@@ -149,6 +149,9 @@ TEST(TransactionBodies, ComposeToTheirGoldenBytes)
         {"filled asset withdrawal", Composing(ComposeMsgAssetOut, FilledAssetOut()),
          Golden().b1('W').text("ALFA").text("ALFA01").text("A").text("NWND").text("US0000000017").b1('S')
              .hex("80 00 00 00 00 00 00 00 00 00 10 00 50").b4(4000000000u).bytes()},
+        {"market flag", Composing(ComposeMsgTradeMarketFlag, MsgTradeMarketFlag{17, 2}), Golden().b4(17).b1(2).bytes()},
+        {"market flag of no choice", Composing(ComposeMsgTradeMarketFlag, MsgTradeMarketFlag{0xFFFFFFFEu, 255}),
+         Golden().b4(0xFFFFFFFEu).b1(255).bytes()},
     };
     for (const BodyComposeCase& c : cases) {
         Record record;

@@ -333,6 +333,44 @@ TEST_F(TransactionServerTest, ReportedTradeIsAddedAndItsAnswerChangesItsStatus) 
   EXPECT_EQ(exchange_.CellText("Trade", reported.id, "init_wks"), "trader1");
 }
 
+// A market flag body as the Reports page composes it: layout "41".
+std::string MarketFlagBody(std::uint32_t id, std::uint8_t market) {
+  MsgRecord record;
+  ClearMsgRecord(record);
+  EXPECT_EQ(ComposeMsgTradeMarketFlag(MsgTradeMarketFlag{id, market}, record), kResultOk);
+  std::string body(reinterpret_cast<const char*>(record.body), record.length);
+  FreeMsgRecord(record);
+  return body;
+}
+
+TEST_F(TransactionServerTest, MarketFlagSetsTheMarketOfAReportOfTheFirmOnly) {
+  // Trade 1 is ALFA's as initiator, 2 as confirmer; 3 is between BETA and GAMMA.
+  const ReplyRecord initiator = Send("ROOT.BackServ", kMsgTradeMarketFlag, MarketFlagBody(1, 2));
+  ASSERT_EQ(initiator.status, 0) << initiator.text1;
+  EXPECT_EQ(initiator.id, 1u);
+  EXPECT_EQ(exchange_.CellText("Trade", 1, "market"), "2");
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgTradeMarketFlag, MarketFlagBody(2, 255)).status, 0) << "the core judges the value";
+  EXPECT_EQ(exchange_.CellText("Trade", 2, "market"), "255");
+
+  const struct {
+    const char* name;
+    std::string body;
+    const char* reason;
+  } refused[] = {
+      {"unknown trade", MarketFlagBody(4711, 1), "Trade 4711 not found"},
+      {"another firms' trade", MarketFlagBody(3, 1), "is not the logged-in firm's"},
+      {"body cut short", MarketFlagBody(1, 1).substr(0, 4), "Malformed market flag body"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const ReplyRecord reply = Send("ROOT.BackServ", kMsgTradeMarketFlag, c.body);
+    EXPECT_EQ(reply.status, 1);
+    EXPECT_NE(reply.text1.find(c.reason), std::string::npos) << reply.text1;
+  }
+  EXPECT_EQ(exchange_.CellText("Trade", 3, "market"), "0");
+  EXPECT_EQ(exchange_.CellText("Trade", 1, "market"), "2");
+}
+
 TEST_F(TransactionServerTest, ReportStartsInTheStatusOfItsSchemeAndEveryActionMovesItOneStep) {
   const char* const kAlfa = "ALFA@trader1.GUI3";
   const char* const kBeta = "BETA@trader2.GUI3";
