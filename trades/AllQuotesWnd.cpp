@@ -1,5 +1,6 @@
 #include "trades/AllQuotesWnd.h"
 
+#include "trades/TradeListPage.h"
 #include "trades/resources/AllQuotesSymbols.h"
 
 #include "toolkit/AcceptedDrops.h"
@@ -20,9 +21,6 @@ namespace {
 const QString kAqPageSection = QStringLiteral("OrdersWnd");
 const QString kAqViewRateKey = QStringLiteral("ViewRate");
 constexpr UINT kAqHeaderId = 1000;
-
-// The price-display flag of a window's menu, set or cleared.
-int WithPercentFlag(int flags, int percent) { return (flags & ~kViewRateNoCurrencies) | percent; }
 
 void AqNothing(void*) {}
 void AqNothingAt(void*, int) {}
@@ -151,8 +149,8 @@ void CAllQuotesWnd::OnFilterNotify(const CItemGroup& selection, int flag)
     const int percent = single && IsIssuePricedInPercent(selection.name) == kViewRateNoCurrencies
                             ? kViewRateNoCurrencies
                             : 0;
-    list.SetMenuFlags(WithPercentFlag(list.GetMenuFlags(), percent));
-    m_filterDlg.SetMenuFlags(WithPercentFlag(m_filterDlg.GetMenuFlags(), percent));
+    list.SetMenuFlags(WithPriceDisplayFlag(list.GetMenuFlags(), percent));
+    m_filterDlg.SetMenuFlags(WithPriceDisplayFlag(m_filterDlg.GetMenuFlags(), percent));
     if (flag != 0 && single)
         m_filterDlg.SetMode(CAllQuotesFilterDlg::kModeIssue, true);
 }

@@ -295,12 +295,14 @@ CTradesFilter::CTradesFilter() { Reset(); }
 
 CTradesFilter::CTradesFilter(const QString& issueName) : CTradesFilter() { SetTradesFilterIssue(issueName); }
 
-void CTradesFilter::SetTradesFilterIssue(const QString& issueName)
+void SetFilterSingleIssue(CInstrumentSection& instrument, const QString& issueName)
 {
-    m_instrument.Clear();
-    m_instrument.m_nMode = 1;
-    m_instrument.m_strStr = issueName;
+    instrument.Clear();
+    instrument.m_nMode = 1;
+    instrument.m_strStr = issueName;
 }
+
+void CTradesFilter::SetTradesFilterIssue(const QString& issueName) { SetFilterSingleIssue(m_instrument, issueName); }
 
 void CTradesFilter::Reset()
 {

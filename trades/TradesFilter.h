@@ -35,6 +35,8 @@ void WriteFilterInt(const QString& section, const QString& key, int value);
 
 // The instrument section described under the label of its mode ("Instr", "List", "Group").
 QString DescribeInstrument(CInstrumentSection& instrument);
+// The instrument section cleared, then the one instrument.
+void SetFilterSingleIssue(CInstrumentSection& instrument, const QString& issueName);
 
 // The day of a moment; a null date for a moment that is no day.
 QDate MomentDay(const Moment& moment);

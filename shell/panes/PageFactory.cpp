@@ -11,7 +11,9 @@
 #include "orders/StockUpdateDlg.h"
 #include "trades/AllQuotesWnd.h"
 #include "trades/RepoReportDlg.h"
+#include "trades/ReportsWnd.h"
 #include "trades/TradeDlg.h"
+#include "trades/TradesWnd.h"
 #include "ipo/MarketMakingDlg.h"
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
@@ -108,10 +110,6 @@ std::unique_ptr<Window> MakeQuoteUpdatePage(const PageContext& context, Window* 
 
 const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
                                    kStandInMinSize, u"", 144};
-const StandInPage kTradesWnd{u"", 5, ID_WINDOW_TRADES, u"", kIssueTradeQuoteDrops, kStandInMinSize,
-                             u"", 155};
-const StandInPage kReportsWnd{u"", 6, ID_WINDOW_REPORTS, u"", kReportsPageDrops, kStandInMinSize, u"",
-                              156};
 const StandInPage kAlertLogWnd{u"", -1, ID_WINDOW_ALERTLOG, u"", kNoDrops, kStandInMinSize, u"",
                                104};
 const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
@@ -150,8 +148,8 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, nullptr, 4, 53, true, true},
         {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true, IDD_ISSUEFILTER},
         {u"Firms", ID_WINDOW_PARTICIPANTS, nullptr, &kParticipantsWnd, 4, 46, true, true},
-        {u"Trades", ID_WINDOW_TRADES, nullptr, &kTradesWnd, 5, 43, true, true},
-        {u"Reports", ID_WINDOW_REPORTS, nullptr, &kReportsWnd, 6, 49, true, true},
+        {u"Trades", ID_WINDOW_TRADES, &MakePage<CTradesWnd>, nullptr, 5, 43, true, true},
+        {u"Reports", ID_WINDOW_REPORTS, &MakePage<CReportsWnd>, nullptr, 6, 49, true, true},
         {u"Assets", ID_WINDOW_ASSETUP, &MakePage<CAssetViewWnd>, nullptr, -1, 66, true, true},
         {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, nullptr, 8, 48, true, true, IDD_NEWS_FILTER},
         {u"Alert Log", ID_WINDOW_ALERTLOG, nullptr, &kAlertLogWnd, -1, 11, true, true},

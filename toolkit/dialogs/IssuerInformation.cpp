@@ -62,15 +62,21 @@ bool OpenIssuerInformation(const QString& instrument)
 
 void AddIssuerInfoMenuItems(Menu& menu, const QString& instrument)
 {
+    AddExportAndCommandAroundPrint(menu, ID_ISSUERINFO,
+                                   MakeLocalizedString(kIssuerInfoName) + QLatin1Char(' ') + instrument +
+                                       QStringLiteral("..."));
+}
+
+void AddExportAndCommandAroundPrint(Menu& menu, UINT command, const QString& text)
+{
     int print = -1;
     for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos)
         if (menu.GetMenuItemID(pos) == ID_FILE_PRINT)
             print = pos;
     if (print < 0)
         return;
-    const QString text = MakeLocalizedString(kIssuerInfoName) + QLatin1Char(' ') + instrument + QStringLiteral("...");
     menu.InsertMenu(static_cast<UINT>(print + 1), MF_BYPOSITION | MF_SEPARATOR);
-    menu.InsertMenu(static_cast<UINT>(print + 2), MF_BYPOSITION | MF_STRING, ID_ISSUERINFO, text);
+    menu.InsertMenu(static_cast<UINT>(print + 2), MF_BYPOSITION | MF_STRING, command, text);
     menu.InsertMenu(ID_FILE_PRINT, MF_BYCOMMAND | MF_STRING, ID_GRIDEXPORT, MakeLocalizedString(ID_GRIDEXPORT));
     menu.InsertMenu(ID_FILE_PRINT, MF_BYCOMMAND | MF_SEPARATOR);
 }

@@ -27,3 +27,5 @@ bool OpenIssuerInformation(const QString& instrument);
 // (5476) and a separator before it; a separator and command 588 ("Issuer Information <instrument>...")
 // after it. Nothing when the menu has no "Print".
 void AddIssuerInfoMenuItems(Menu& menu, const QString& instrument);
+// The same around "Print" with another command after it.
+void AddExportAndCommandAroundPrint(Menu& menu, UINT command, const QString& text);

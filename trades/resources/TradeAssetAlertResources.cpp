@@ -1,6 +1,7 @@
 #include "trades/resources/TradeAssetAlertSymbols.h"
 #include "trades/resources/TradesFilterSymbols.h"
 #include "trades/resources/AllQuotesSymbols.h"
+#include "trades/resources/MarketFlagSymbols.h"
 
 // The English texts of trades and reports, assets and limits, and alerts,
 // as the program shows them without a language file (trailing blanks and spellings as they are).
@@ -211,4 +212,5 @@ void RegisterTradeAssetAlertResources()
     RegisterRepoReportTemplate();
     RegisterTradesFilterResources();
     RegisterAllQuotesResources();
+    RegisterMarketFlagResources();
 }

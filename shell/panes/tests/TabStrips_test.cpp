@@ -7,6 +7,8 @@
 #include "orders/resources/StockOrderSymbols.h"
 #include "trades/RepoReportDlg.h"
 #include "trades/TradeDlg.h"
+#include "trades/ReportsWnd.h"
+#include "trades/TradesWnd.h"
 #include "ipo/MarketMakingDlg.h"
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
@@ -273,11 +275,17 @@ TEST_F(TabStrips, WithoutAStoredListEveryOfferedTabIsShownInOfferedOrder)
 
     // Landed pages are the real ones, the others stand in and say what is missing.
     EXPECT_NE(dynamic_cast<CWideIssuesWnd*>(upper->GetPageByName(QStringLiteral("Instruments"))), nullptr);
-    auto* trades = dynamic_cast<CStandInWnd*>(upper->GetPageByName(QStringLiteral("Trades")));
+    auto* firms = dynamic_cast<CStandInWnd*>(upper->GetPageByName(QStringLiteral("Firms")));
+    ASSERT_NE(firms, nullptr);
+    EXPECT_EQ(firms->GetText(), QStringLiteral("Firms is not built yet"));
+    EXPECT_EQ(firms->GetNewWindowCommand(), UINT(ID_WINDOW_PARTICIPANTS));
+    EXPECT_EQ(firms->GetNewWindowText(), QStringLiteral("Firms"));
+    auto* trades = dynamic_cast<CTradesWnd*>(upper->GetPageByName(QStringLiteral("Trades")));
     ASSERT_NE(trades, nullptr);
-    EXPECT_EQ(trades->GetText(), QStringLiteral("Trades is not built yet"));
-    EXPECT_EQ(trades->GetNewWindowCommand(), UINT(ID_WINDOW_TRADES));
     EXPECT_EQ(trades->GetNewWindowText(), QStringLiteral("Trades\tF4"));
+    auto* reports = dynamic_cast<CReportsWnd*>(upper->GetPageByName(QStringLiteral("Reports")));
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(reports->GetNewWindowCommand(), UINT(ID_WINDOW_REPORTS));
     auto* buy = dynamic_cast<CStockBuyOrderDlg*>(lower->GetPageByName(QStringLiteral("Buy Order")));
     ASSERT_NE(buy, nullptr);
     EXPECT_EQ(buy->GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("USD")) << "the order page itself, empty";
@@ -291,6 +299,7 @@ TEST_F(TabStrips, WithoutAStoredListEveryOfferedTabIsShownInOfferedOrder)
 
     // Help contexts as the table gives them; none sent to the guarantee list.
     EXPECT_EQ(trades->GetHelpContext(), 5);
+    EXPECT_EQ(reports->GetHelpContext(), 6);
     EXPECT_EQ(dynamic_cast<CFECurWnd*>(upper->GetPageByName(QStringLiteral("Instruments")))->GetHelpContext(), 3);
     EXPECT_EQ(dynamic_cast<CFECurWnd*>(upper->GetPageByName(QStringLiteral("Guarantee")))->GetHelpContext(), 0);
     EXPECT_EQ(dynamic_cast<CFECurDlg*>(lower->GetPageByName(QStringLiteral("Quote Update")))->GetHelpContext(), 15);
