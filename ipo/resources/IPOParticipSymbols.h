@@ -1,7 +1,8 @@
 #pragma once
 // The IPO participants' rights dialog's template (IDD_IPO_PARTICIP). Its controls' symbols are entered
-// with the IPO and market-making ones (news/resources); the labels and the reply line below are named
-// only in the template.
+// with the IPO ones (news/resources) and the market-making page's (the instrument name); the labels and
+// the reply line below are named only in the template.
+#include "ipo/resources/MarketMakingSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ResourceTables.h"
