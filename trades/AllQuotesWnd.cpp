@@ -65,7 +65,12 @@ CAllQuotesWnd::CAllQuotesWnd(StreamRegistry& registry)
     });
     MapMessage(WM_SETFONT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const LRESULT result = OnSetFont(wParam, lParam);
-        m_header.GetListWindow().UpdateRowHeight();
+        // The list draws with a font of its own: it takes the page's and measures its rows again.
+        CAllQuotesListWnd& list = m_header.GetListWindow();
+        *list.GetLogFont() = m_logFont;
+        list.UpdateRowHeight();
+        if (list.GetSafeHwnd())
+            list.Invalidate(TRUE);
         return result;
     });
 }

@@ -15,8 +15,10 @@
 #include "toolkit/tests/ToolkitBaseSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
+#include "toolkit/tests/support/RecordingTransfer.h"
 
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
@@ -320,6 +322,67 @@ TEST_F(AllQuotesWndTest, CaptionClicksSortEveryOrdersListByThatColumn)
     EXPECT_EQ(order, (std::vector<QString>{kAcme, kBond, kGold, kNwnd}));
     g_nAllQuotesSortColumn = 0;
     g_nAllQuotesSortDirection = 0;
+}
+
+TEST_F(AllQuotesWndTest, TheChosenInstrumentIsDraggedFromThePanelAsAnInstrumentOnly)
+{
+    CAllQuotesWnd& p = MakePage();
+    CAllQuotesFilterDlg& panel = p.GetFilterPanel();
+    RecordingTransfer transfer;
+    // Nothing chosen: a press on the panel starts no drag.
+    panel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_TRUE(transfer.drags.empty());
+
+    Click(IDC_AQ_INSTR);
+    Choose(IDC_AQ_ISSUE, kBond);
+    ASSERT_TRUE(Shows({kBond}));
+    panel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ASSERT_EQ(transfer.drags.size(), 1u);
+    CDataDriver records(transfer.drags[0]);
+    EXPECT_EQ(records.TableName(), QStringLiteral("Issue"));
+    EXPECT_EQ(records.ClassTag(), QStringLiteral("ONLY_ISSUE"));
+    ASSERT_EQ(records.GetRowCount(), 1);
+    const int column = records.FindColumn(QStringLiteral("issue_name"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(records.GetCellText(-1, column), kBond);
+
+    // Dropped back on an Orders page that lists everything, it selects that instrument.
+    Click(IDC_AQ_ALL);
+    ASSERT_TRUE(Shows({kNwnd, kAcme, kBond, kGold}));
+    EXPECT_EQ(p.OnDataDropped(&records, 0, 0), 1);
+    EXPECT_TRUE(Shows({kBond}));
+    EXPECT_EQ(panel.GetMode(), CAllQuotesFilterDlg::kModeIssue);
+}
+
+TEST_F(AllQuotesWndTest, AResetOfTheBaseCurrenciesShowsUsdAgain)
+{
+    CAllQuotesWnd& p = MakePage();
+    CAllQuotesFilterDlg& panel = p.GetFilterPanel();
+    QString euro = QStringLiteral("EUR");
+    p.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&euro));
+    const auto shows = [&](const QString& code) {
+        return WaitUntil([&] {
+            QString text;
+            panel.GetDlgItemText(IDC_AQ_CURRENCY, text);
+            return text == code && panel.GetShownCurrency() == code && p.GetViewRate().currency == code;
+        });
+    };
+    ASSERT_TRUE(shows(euro));
+    baseCurrencies->Reopen();
+    EXPECT_TRUE(shows(QStringLiteral("USD"))) << "the panel and its page";
+}
+
+TEST_F(AllQuotesWndTest, AFontChangeChangesTheRowHeight)
+{
+    CAllQuotesWnd& p = MakePage();
+    CAllQuotesListWnd& list = p.GetHeader().GetListWindow();
+    const int rows = list.GetRowHeight();
+    LOGFONT big = *p.GetLogFont();
+    big.lfHeight = big.lfHeight < 0 ? big.lfHeight * 3 : -36;
+    Font font;
+    font.CreateFontIndirect(big);
+    p.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&font), 0);
+    EXPECT_GT(list.GetRowHeight(), rows);
 }
 
 }  // namespace
