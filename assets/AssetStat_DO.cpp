@@ -10,6 +10,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 VANTOR_DYNAMIC_TABLE(CAssetStatItem);
 VANTOR_DYNAMIC_TABLE(CAllAssetItem);
@@ -214,6 +215,16 @@ bool AssetBefore(const CAssetStatItem& a, const CAssetStatItem& b, AssetSortOrde
 }
 
 bool operator<(const CAssetStatItem& a, const CAssetStatItem& b) { return AssetBefore(a, b, AssetPlacement::Current()); }
+
+// A key by its place alone, for lookups and removal.
+static OwnTradeKey TradeKey(const QString& pair, std::int64_t id, int side)
+{
+    OwnTradeKey key;
+    key.pair = pair;
+    key.id = id;
+    key.side = side;
+    return key;
+}
 
 bool operator<(const OwnTradeKey& a, const OwnTradeKey& b)
 {
@@ -446,16 +457,29 @@ void CAssetStat_DO::CRptStatDO::OnSynchronized()
 
 void CAssetStat_DO::CRptStatDO::AddKeys(const CRptItem& trade, const QString& firm)
 {
+    const auto key = [&](const QString& pair, int side) {
+        OwnTradeKey k = TradeKey(pair, static_cast<std::uint32_t>(trade.id), side);
+        const char action = side == 0 ? trade.init.action : trade.conf.action;
+        k.bought = action == 'P' ? 0 : (action == 'S' ? 1 : -1);
+        k.year = trade.trade_moment.year;
+        k.month = trade.trade_moment.month;
+        k.day = trade.trade_moment.day;
+        k.issue_name = trade.issue_name;
+        k.i_code = trade.i_code;
+        k.qtyCents = BcdUnits(trade.qty, kBcdQuantity) * 100;
+        k.amountCents = BcdUnits(trade.volume, kBcdMoney);
+        return k;
+    };
     if (trade.init.name == firm)
-        m_keys.insert(OwnTradeKey{trade.init.pair, static_cast<std::uint32_t>(trade.id), 0});
+        m_keys.insert(key(trade.init.pair, 0));
     if (trade.conf.name == firm)
-        m_keys.insert(OwnTradeKey{trade.conf.pair, static_cast<std::uint32_t>(trade.id), 1});
+        m_keys.insert(key(trade.conf.pair, 1));
 }
 
 void CAssetStat_DO::CRptStatDO::RemoveKeys(const CRptItem& trade, const QString&)
 {
-    m_keys.erase(OwnTradeKey{trade.init.pair, static_cast<std::uint32_t>(trade.id), 0});
-    m_keys.erase(OwnTradeKey{trade.conf.pair, static_cast<std::uint32_t>(trade.id), 1});
+    m_keys.erase(TradeKey(trade.init.pair, static_cast<std::uint32_t>(trade.id), 0));
+    m_keys.erase(TradeKey(trade.conf.pair, static_cast<std::uint32_t>(trade.id), 1));
 }
 
 void CAssetStat_DO::CRptStatDO::InsertItem(const CRptItem& item)
@@ -575,15 +599,14 @@ bool CAssetStat_DO::Passes(const CAssetBaseItem& row) const
 CAssetStatItem CAssetStat_DO::MakeRow(const CAssetBaseItem& row) const { return CAssetStatItem(row, m_spFilter.m_buf); }
 
 // A row of the view by its id: changed where it is, or placed by the view's order.
-void CAssetStat_DO::Place(const CAssetStatItem& row)
+void CAssetStat_DO::Place(CAssetStatItem placed)
 {
-    CAssetStatItem placed(row);
     if (m_bRebuilding) {
         const auto at = m_rows.FindId(placed.id);
         if (at != m_rows.end())
-            *at = placed;
+            *at = std::move(placed);
         else
-            m_rows.push_back(placed);
+            m_rows.push_back(std::move(placed));
         return;
     }
     const bool byStatistics = m_order.column >= 9 && m_order.column < 9 + CAssetStatItem::kStatCount;
@@ -602,7 +625,7 @@ void CAssetStat_DO::AddAssetRow(const CAllAssetItem& row)
         Place(MakeRow(row));
         return;
     }
-    const CAssetStatItem item = MakeRow(row);
+    CAssetStatItem item = MakeRow(row);
     const QString name = NameOf(row);
     auto& groups = m_pAll->m_groups;
     const auto found = groups.find(name);
@@ -611,7 +634,7 @@ void CAssetStat_DO::AddAssetRow(const CAllAssetItem& row)
             groups[name] = InstrumentGroup{static_cast<std::uint32_t>(row.id), 0};
         } else {
             groups[name] = InstrumentGroup{0, 1};
-            Place(item);
+            Place(std::move(item));
         }
         return;
     }
@@ -619,11 +642,11 @@ void CAssetStat_DO::AddAssetRow(const CAllAssetItem& row)
     if (item.IsSummary()) {
         group.summaryId = static_cast<std::uint32_t>(row.id);
         if (group.count >= 2)
-            Place(item);
+            Place(std::move(item));
         return;
     }
     ++group.count;
-    Place(item);
+    Place(std::move(item));
     CAllAssetItem summary;
     if (group.count == 2 && group.summaryId != 0 && m_pAll->CopyItemById(static_cast<int>(group.summaryId), summary))
         Place(MakeRow(summary));
@@ -666,12 +689,15 @@ void CAssetStat_DO::Rebuild()
     TableLock lock(Lock());
     const CSPBuffer& pair = m_spFilter.m_buf;
     CAllAssets& all = *m_pAll;
-    // Rows go in silently and in index order; one sort and one reset follow.
+    // Rows go in silently and in index order, read where they are stored; one sort and one reset follow.
     m_bRebuilding = true;
+    const auto stored = [&](const AssetIndexKey& key) -> const CAllAssetItem* {
+        const auto at = all.m_rows.FindId(static_cast<int>(key.id));
+        return at == all.m_rows.end() ? nullptr : &*at;
+    };
     const auto addDirect = [&](const AssetIndexKey& key) {
-        CAllAssetItem row;
-        if (all.CopyItemById(static_cast<int>(key.id), row) && Passes(row))
-            Place(MakeRow(row));
+        if (const CAllAssetItem* row = stored(key); row && Passes(*row))
+            Place(MakeRow(*row));
     };
     if (m_spFilter.m_bAllPairs) {
         for (const AssetIndexKey& key : all.m_index)
@@ -685,9 +711,8 @@ void CAssetStat_DO::Rebuild()
         VisitAccount(all.m_index, pair.firm_name, pair.depo_code, pair.depo_num, 'M', addDirect);
     } else {
         VisitAccount(all.m_index, pair.firm_name, pair.depo_code, pair.depo_num, 'I', [&](const AssetIndexKey& key) {
-            CAllAssetItem row;
-            if (all.CopyItemById(static_cast<int>(key.id), row) && Passes(row))
-                AddAssetRow(row);
+            if (const CAllAssetItem* row = stored(key); row && Passes(*row))
+                AddAssetRow(*row);
         });
     }
     m_bRebuilding = false;
@@ -787,27 +812,32 @@ void CAssetStat_DO::BuildTotals() const
     if (trades.IsSynchronized()) {
         const Moment now = ExchangeClockNow();
         const QString& pair = m_spFilter.m_buf.settl_pair;
-        for (auto it = trades.m_keys.lower_bound(OwnTradeKey{pair, LLONG_MIN, INT_MIN});
+        // Consecutive trades are mostly of one instrument: its totals are found again only when it changes.
+        AssetStatTotals::Issue* issue = nullptr;
+        AssetStatTotals::Sum* byCode = nullptr;
+        const QString* issueName = nullptr;
+        const QString* iCode = nullptr;
+        for (auto it = trades.m_keys.lower_bound(TradeKey(pair, LLONG_MIN, INT_MIN));
              it != trades.m_keys.end() && it->pair == pair; ++it) {
-            const auto at = trades.m_rows.FindId(static_cast<int>(it->id));
-            if (at == trades.m_rows.end())
+            const OwnTradeKey& trade = *it;
+            if (trade.day != now.day || trade.month != now.month || trade.year != now.year)
                 continue;
-            const CRptItem& trade = *at;
-            const Moment& moment = trade.trade_moment;
-            if (moment.day != now.day || moment.month != now.month || moment.year != now.year)
-                continue;
-            const char action = it->side == 0 ? trade.init.action : trade.conf.action;
-            const int b = action == 'P' ? 0 : (action == 'S' ? 1 : -1);
+            const int b = trade.bought;
             if (b < 0)
                 continue;
-            const __int128 volume = BcdUnits(trade.volume, kBcdMoney);
-            const __int128 qty = BcdUnits(trade.qty, kBcdQuantity) * 100;
-            totals.money.amountCents[b] += volume;
-            AssetStatTotals::Issue& issue = totals.issues[trade.issue_name];
-            AssetStatTotals::Sum& byCode = issue.byCode[trade.i_code];
-            for (AssetStatTotals::Sum* sum : {&issue.all, &byCode}) {
-                sum->qtyCents[b] += qty;
-                sum->amountCents[b] += volume;
+            totals.money.amountCents[b] += trade.amountCents;
+            if (!issueName || *issueName != trade.issue_name) {
+                issue = &totals.issues[trade.issue_name];
+                issueName = &trade.issue_name;
+                iCode = nullptr;
+            }
+            if (!iCode || *iCode != trade.i_code) {
+                byCode = &issue->byCode[trade.i_code];
+                iCode = &trade.i_code;
+            }
+            for (AssetStatTotals::Sum* sum : {&issue->all, byCode}) {
+                sum->qtyCents[b] += trade.qtyCents;
+                sum->amountCents[b] += trade.amountCents;
             }
         }
     }

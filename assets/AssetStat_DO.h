@@ -109,11 +109,21 @@ public:
     friend bool operator<(const CRptItem& a, const CRptItem& b) { return a.id < b.id; }
 };
 
-// One side of an own trade in a settlement pair.
+// One side of an own trade in a settlement pair, ordered by pair, id and side. It carries what the totals
+// read of the trade, taken from the trade whenever the key is made, so that a pass over a pair's keys
+// never looks the trades up.
 struct OwnTradeKey {
     QString pair;
     std::int64_t id = 0;
     int side = 0;  // 0 initiator, 1 confirmer
+    int bought = -1;  // 0 bought, 1 sold, -1 neither
+    std::uint16_t year = 0;
+    std::uint8_t month = 0;
+    std::uint8_t day = 0;
+    QString issue_name;
+    QString i_code;
+    __int128 qtyCents = 0;
+    __int128 amountCents = 0;
     friend bool operator<(const OwnTradeKey& a, const OwnTradeKey& b);
 };
 
@@ -241,7 +251,7 @@ private:
 
     bool Passes(const CAssetBaseItem& row) const;
     CAssetStatItem MakeRow(const CAssetBaseItem& row) const;
-    void Place(const CAssetStatItem& row);
+    void Place(CAssetStatItem row);
     void AddAssetRow(const CAllAssetItem& row);
     void RemoveAssetRow(const CAllAssetItem& row);
     void EmptyRows();

@@ -2,7 +2,7 @@
 // of the pair's accounts) beside a scan of every asset for the pair's. The first paint of 200 rows over
 // 50,000 own trades of the day (one pass over the pair's trades, then each row reads its totals) beside
 // the same statistics found by scanning every trade for each row. And an own trade arriving: the time it
-// holds the registry lock, at the view of 200 rows with its statistics painted.
+// holds the registry lock, at the view of 200 rows with its statistics painted (aim: under 10 us).
 #include "bench/Anchors.h"
 
 #include "assets/AssetStat_DO.h"
@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -135,17 +136,21 @@ void BM_RebuildPairWithIndex(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildPairWithIndex)->Unit(benchmark::kMillisecond);
 
-// Anchor: every asset tested against the pair, the passing ones copied.
+// Anchor: every asset tested against the pair, the passing ones copied and put in the view's order, as
+// the rebuild leaves them.
 void BM_RebuildPairScanningEveryAsset(benchmark::State& state)
 {
     Fixture f(kPairAssets, kAllAssets - kPairAssets, 0);
     const CGridFilterBySP filter(CSPItem(1, Pair()));
     const std::vector<CAllAssetItem> all = f.view->AllAssets().Rows();
+    const AssetSortOrder order = f.view->Order();
     for (auto _ : state) {
         std::vector<CAssetStatItem> rows;
         for (const CAllAssetItem& row : all)
             if (filter.Accept(row))
                 rows.emplace_back(row, filter.m_buf);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](const CAssetStatItem& a, const CAssetStatItem& b) { return AssetBefore(a, b, order); });
         benchmark::DoNotOptimize(rows.data());
     }
 }
@@ -198,28 +203,34 @@ void BM_FirstPaintScanningEveryTrade(benchmark::State& state)
 }
 BENCHMARK(BM_FirstPaintScanningEveryTrade)->Unit(benchmark::kMillisecond);
 
-// One own trade arriving at a painted view: the registry lock held for its insert.
+// One own trade arriving at a painted view: the registry lock held for its insert. The time per iteration
+// is the hold alone (timed by hand); beside it the 99th percentile and the longest hold, which on a busy
+// machine also count the times the thread was not running.
 void BM_OwnTradeArrival(benchmark::State& state)
 {
     Fixture f(kShownRows, 0, kTrades);
     f.view->SetSPFilter(CGridFilterBySP(CSPItem(1, Pair())));
     int id = kTrades;
-    double longest = 0;
+    std::vector<double> holds;
     for (auto _ : state) {
-        state.PauseTiming();
         f.view->ComputeAll();
         const CRptItem trade = OwnTrade(++id, kShownRows / 2);
-        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         {
             TableLock lock(f.view->Lock());
             f.view->OwnTrades().InsertItem(trade);
         }
-        longest = std::max(longest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        const std::chrono::duration<double> hold = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(hold.count());
+        holds.push_back(hold.count() * 1e6);
     }
-    state.counters["longest_us"] = longest;
+    if (holds.empty())
+        return;
+    std::sort(holds.begin(), holds.end());
+    state.counters["p99_us"] = holds[holds.size() * 99 / 100];
+    state.counters["longest_us"] = holds.back();
 }
-BENCHMARK(BM_OwnTradeArrival)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OwnTradeArrival)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

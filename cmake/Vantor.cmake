@@ -125,9 +125,9 @@ set(VANTOR_THREADED_SUITES comm_tests link_tests link_session_tests link_stream_
 set(VANTOR_THREADED_UI_TESTS "^(Post|WinApp|SysColors)\\.")
 set(VANTOR_THREADED_TOOLKIT_TESTS "^RecordsAndRates\\.")
 set(VANTOR_THREADED_ALERTS_TESTS "^(AlertsDataEnvTest|AlertEngineLive)\\.")
-# The assets' pair lists placed by the stream's thread while the header re-sorts them.
+# The assets' pair and asset lists placed by the stream's thread while the header re-sorts them.
 list(APPEND VANTOR_THREADED_SUITES assets_tests)
-set(VANTOR_THREADED_ASSETS_TESTS "^SettlPairSandboxTest\\.")
+set(VANTOR_THREADED_ASSETS_TESTS "^(SettlPairSandboxTest|AssetStatStreamTest)\\.")
 add_custom_target(threaded_tests)
 set(VANTOR_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
 

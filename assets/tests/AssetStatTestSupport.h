@@ -5,8 +5,9 @@
 #include "assets/AssetStat_DO.h"
 #include "assets/tests/AssetsSandboxTest.h"
 
+#include "toolkit/tests/support/RecordingTransfer.h"
+
 #include "link/Link.h"
-#include "tables/RecordTransfer.h"
 #include "tables/WholeTable.h"
 #include "tables/tests/TradeTestSupport.h"
 
@@ -58,25 +59,6 @@ struct TradeRow {
                 {"init_action", initAction}, {"init_pair", initPair}, {"conf_name", confName},
                 {"conf_action", confAction}, {"conf_pair", confPair}};
     }
-};
-
-// What reaches the clipboard and the drags, while it lives.
-class RecordingTransfer : public RecordTransfer {
-public:
-    RecordingTransfer() { SetRecordTransfer(this); }
-    ~RecordingTransfer() override { SetRecordTransfer(nullptr); }
-    bool PutOnClipboard(const DataBlock& block) override
-    {
-        blocks.push_back(block);
-        return true;
-    }
-    std::optional<DataBlock> ReadClipboard() override { return std::nullopt; }
-    bool DragCopy(const DataBlock& block) override
-    {
-        blocks.push_back(block);
-        return true;
-    }
-    std::vector<DataBlock> blocks;
 };
 
 class AssetStatTest : public AssetsSandboxTest {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -16,7 +19,6 @@
 namespace {
 
 using asset_test::AssetStatTest;
-using asset_test::RecordingTransfer;
 using asset_test::TradeRow;
 
 const QStringList kNoStats{"", "", "", "", "", ""};
@@ -260,28 +262,47 @@ TEST_F(AssetStatTest, SortsByEveryColumnBothWaysStatisticsByValue)
     EXPECT_EQ(first.back(), static_cast<int>(c));
 }
 
-TEST_F(AssetStatTest, AHeaderClickWhileTheExchangeChangesRowsLeavesTheViewSorted)
+// The suite that runs the exchange on a thread of its own beside the header's clicks (labelled threaded:
+// it also runs under the thread checker).
+class AssetStatStreamTest : public AssetStatTest {};
+
+TEST_F(AssetStatStreamTest, AHeaderClickWhileTheExchangeChangesRowsLeavesTheViewSorted)
 {
     for (int i = 0; i < 20; ++i)
         Asset("KORV", "KV00000001" + std::to_string(10 + i), 'I', std::to_string(i * 7 % 13));
     CAssetStat_DO& view = View();
+    constexpr int kAdded = 40;
+    std::atomic<bool> done{false};
     std::thread exchange([&] {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < kAdded; ++i) {
+            const std::string code = "KW" + std::to_string(1000000000 + i);
             std::uint32_t id = 0;
             std::string error;
             sandbox.Exchange().InsertRow("Asset", {{"code", "DEPO"}, {"acct_num", "D-7701"}, {"name", "KORV"},
-                                                   {"i_code", "KW" + std::to_string(1000000000 + i)},
-                                                   {"firm_name", "ALFA"}, {"active_type", "I"},
+                                                   {"i_code", code}, {"firm_name", "ALFA"}, {"active_type", "I"},
                                                    {"free", std::to_string(i % 5)}}, &id, &error);
+            // An own trade of that issue: its row's statistics change under the clicks.
+            TradeRow trade;
+            trade.iCode = code;
+            trade.qty = std::to_string(1 + i % 7);
+            sandbox.Exchange().InsertRow("Trade", trade.Cells(), &id, &error);
         }
+        done = true;
     });
-    for (int round = 0; round < 30; ++round) {
-        ApplyAssetHeaderSort(round % 6 + 2, round % 2);
+    // Every column, the statistics among them, which a click computes first.
+    for (int click = 0; !done || click < 30; ++click) {
+        ApplyAssetHeaderSort(click % 15, click % 2);
         view.Resort();
+        QCoreApplication::processEvents();
     }
     exchange.join();
-    ASSERT_TRUE(WaitUntil([&] { return view.GetCount() == 60; }));
-    ExpectSorted(view, "after the clicks");
+    ASSERT_TRUE(WaitUntil([&] { return view.GetCount() == 60 && view.OwnTradeKeyCount() == kAdded; }));
+    for (int column : {5, 10}) {
+        ApplyAssetHeaderSort(column, 1);
+        view.Resort();
+        ExpectSorted(view, "after the clicks");
+    }
+    EXPECT_EQ(view.Order(), GetAssetSortOrder());
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 namespace {
 
 using asset_test::AssetStatTest;
-using asset_test::RecordingTransfer;
 using asset_test::TradeRow;
 
 class AssetViewWndTest : public AssetStatTest {
