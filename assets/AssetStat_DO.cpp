@@ -470,16 +470,27 @@ void CAssetStat_DO::CRptStatDO::AddKeys(const CRptItem& trade, const QString& fi
         k.amountCents = BcdUnits(trade.volume, kBcdMoney);
         return k;
     };
+    const auto add = [&](const QString& pair, int side) {
+        if (const auto [it, added] = m_keys.insert(key(pair, side)); added)
+            m_owner.AdjustTotals(*it, 1);
+    };
     if (trade.init.name == firm)
-        m_keys.insert(key(trade.init.pair, 0));
+        add(trade.init.pair, 0);
     if (trade.conf.name == firm)
-        m_keys.insert(key(trade.conf.pair, 1));
+        add(trade.conf.pair, 1);
 }
 
 void CAssetStat_DO::CRptStatDO::RemoveKeys(const CRptItem& trade, const QString&)
 {
-    m_keys.erase(TradeKey(trade.init.pair, static_cast<std::uint32_t>(trade.id), 0));
-    m_keys.erase(TradeKey(trade.conf.pair, static_cast<std::uint32_t>(trade.id), 1));
+    const auto remove = [&](const QString& pair, int side) {
+        if (const auto it = m_keys.find(TradeKey(pair, static_cast<std::uint32_t>(trade.id), side));
+            it != m_keys.end()) {
+            m_owner.AdjustTotals(*it, -1);
+            m_keys.erase(it);
+        }
+    };
+    remove(trade.init.pair, 0);
+    remove(trade.conf.pair, 1);
 }
 
 void CAssetStat_DO::CRptStatDO::InsertItem(const CRptItem& item)
@@ -763,7 +774,6 @@ void CAssetStat_DO::Invalidate(const CRptItem& trade)
     const QString& pair = m_spFilter.m_buf.settl_pair;
     if (trade.init.pair != pair && trade.conf.pair != pair)
         return;
-    m_totals.reset();
     const QByteArray issue = trade.issue_name.toLocal8Bit();
     bool touched = false;
     for (CAssetStatItem& row : m_rows) {
@@ -788,6 +798,34 @@ void CAssetStat_DO::InvalidateAll()
         NotifyReset();
 }
 
+// A side of an own trade that comes or goes is added to or taken from the kept totals, so that a trade
+// arriving under the lock costs a few sums instead of a new pass over the pair's trades at the next paint.
+// While the trades still load the totals are dropped: they are counted again once the load is whole.
+void CAssetStat_DO::AdjustTotals(const OwnTradeKey& key, int sign)
+{
+    TableLock lock(Lock());
+    if (!m_totals)
+        return;
+    if (!m_pRpt->IsSynchronized()) {
+        m_totals.reset();
+        return;
+    }
+    if (key.pair != m_spFilter.m_buf.settl_pair || key.bought < 0)
+        return;
+    if (key.day != m_totals->day || key.month != m_totals->month || key.year != m_totals->year)
+        return;
+    const int b = key.bought;
+    AssetStatTotals::Sum& money = m_totals->money;
+    money.amountCents[b] += sign * key.amountCents;
+    Finish(money);
+    AssetStatTotals::Issue& issue = m_totals->issues[key.issue_name];
+    for (AssetStatTotals::Sum* sum : {&issue.all, &issue.byCode[key.i_code]}) {
+        sum->qtyCents[b] += sign * key.qtyCents;
+        sum->amountCents[b] += sign * key.amountCents;
+        Finish(*sum);
+    }
+}
+
 void CAssetStat_DO::OnServerTime(std::uint32_t year, std::uint32_t day, std::uint32_t month, std::uint32_t,
                                  std::uint32_t, std::uint32_t)
 {
@@ -809,8 +847,11 @@ void CAssetStat_DO::BuildTotals() const
 {
     AssetStatTotals totals;
     const CRptStatDO& trades = *m_pRpt;
+    const Moment now = ExchangeClockNow();
+    totals.year = now.year;
+    totals.month = now.month;
+    totals.day = now.day;
     if (trades.IsSynchronized()) {
-        const Moment now = ExchangeClockNow();
         const QString& pair = m_spFilter.m_buf.settl_pair;
         // Consecutive trades are mostly of one instrument: its totals are found again only when it changes.
         AssetStatTotals::Issue* issue = nullptr;

@@ -159,6 +159,10 @@ struct AssetStatTotals {
     };
     Sum money;
     std::map<QString, Issue> issues;
+    // The exchange day the totals count.
+    std::uint16_t year = 0;
+    std::uint8_t month = 0;
+    std::uint8_t day = 0;
 };
 
 class CAssetStat_DO : public TDynamicDataSource<CAssetStatItem>, public ITimeSink {
@@ -258,6 +262,7 @@ private:
     void Rebuild();
     void Invalidate(const CRptItem& trade);
     void InvalidateAll();
+    void AdjustTotals(const OwnTradeKey& key, int sign);
     void Compute(CAssetStatItem& row) const;
     void BuildTotals() const;
     int GroupCount(const CAssetStatItem& row) const;

@@ -118,6 +118,56 @@ TEST_F(AssetStatTest, ATradeThatLeavesTheFirmsTodayOrMovesPairIsCountedWhereItNo
     EXPECT_EQ(Stats(view, korv), kNoStats);
 }
 
+// A painted view keeps its totals and follows each trade; after any run of changes it must show what a
+// view opened afresh over the same trades computes.
+TEST_F(AssetStatTest, APaintedViewFollowingTradesShowsWhatAFreshViewComputes)
+{
+    const std::uint32_t usd = Asset("USD", "", 'M', "1000");
+    const std::uint32_t korv1 = Asset("KORV", "KV0000000011");
+    const std::uint32_t korv2 = Asset("KORV", "KV0000000029");
+    const std::uint32_t plma = Asset("PLMA", "PL0000000019");
+    CAssetStat_DO& painted = View();
+    const auto texts = [&](CAssetStat_DO& view) {
+        std::vector<QStringList> stats;
+        for (std::uint32_t id : {usd, korv1, korv2, plma})
+            stats.push_back(Stats(view, id));
+        return stats;
+    };
+    texts(painted);
+
+    TradeRow second;
+    second.iCode = "KV0000000029";
+    second.qty = "3";
+    second.volume = "330.00";
+    TradeRow plmaSold;
+    plmaSold.issue = "PLMA";
+    plmaSold.iCode = "PL0000000019";
+    plmaSold.initAction = "S";
+    const std::uint32_t a = Trade(TradeRow{});
+    const std::uint32_t b = Trade(second);
+    const std::uint32_t c = Trade(plmaSold);
+    struct Step {
+        std::uint32_t id;
+        CellTexts cells;
+    };
+    const std::vector<Step> steps{
+        {a, {{"qty", "7"}, {"volume", "770.00"}}},                 // an amended trade
+        {b, {{"status", "19"}}},                                   // cancelled
+        {c, {{"init_action", "P"}}},                               // sold turned bought
+        {a, {{"trade_moment", "2026/12/14 10:00:00.00"}}},         // moved to yesterday
+        {b, {{"status", "18"}, {"conf_name", "ALFA"}, {"conf_pair", "ALF77"}}},  // back, now a self-trade
+        {c, {{"init_pair", "ALF01"}}},                             // moved to another pair
+    };
+    for (const Step& step : steps) {
+        Change("Trade", step.id, step.cells);
+        CAssetStat_DO& fresh = View();
+        // The painted view hears of the change through the stream, maybe after the fresh one has loaded.
+        EXPECT_TRUE(WaitUntil([&] { return texts(painted) == texts(fresh); }))
+            << "after changing trade " << step.id << " " << step.cells.begin()->first;
+        views_.pop_back();
+    }
+}
+
 TEST_F(AssetStatTest, CellsGroupAmountsAndShowQuantityWithoutAmount)
 {
     const std::uint32_t usd = Asset("USD", "", 'M', "1234567.5", "0.25");
