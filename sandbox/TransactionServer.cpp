@@ -464,15 +464,16 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
       return {true, id, "Order deactivated"};
     }
     case 'R': {
-      const SandboxRow* kept = saved.Find(id);
-      if (kept == nullptr) {
-        for (const auto& [savedId, row] : saved.Rows()) {
-          if (CellNumber(saved.Cell(row, "quoteID")) == id) {
-            kept = &row;
-            break;
-          }
+      // The id is the deactivated order's ("quoteID"); a saved row's own id is taken only when no
+      // saved row names that order, so another saved order whose id happens to match is never restored.
+      const SandboxRow* kept = nullptr;
+      for (const auto& [savedId, row] : saved.Rows()) {
+        if (CellNumber(saved.Cell(row, "quoteID")) == id) {
+          kept = &row;
+          break;
         }
       }
+      if (kept == nullptr) kept = saved.Find(id);
       if (kept == nullptr) return {false, id, "Deactivated order not found"};
       if (auto refused = NotOwnRow(saved, *kept, "firmID", who, "deactivated order")) return *refused;
       SandboxRow row;
@@ -480,6 +481,13 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
       for (std::size_t i = 2; i < quote.Shape().columns.size(); ++i) {
         const std::string cell = saved.Cell(*kept, quote.Shape().columns[i].name);
         if (!cell.empty()) row.cells[i] = cell;
+      }
+      // The order comes back with the values its message carries (the trader may have edited them).
+      for (const char* column : {"price", "qty", "res_qty", "paycond", "i_code", "memo", "settl_pair", "all_non",
+                                 "visible", "leave", "e_s"}) {
+        for (const auto& [name, cell] : cells) {
+          if (name == column) PutCell(quote, row, column, cell);
+        }
       }
       PutCell(quote, row, "moment", MomentCell(now));
       const std::uint32_t newId = row.id;

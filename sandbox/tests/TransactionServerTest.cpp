@@ -173,12 +173,19 @@ TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroug
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(exchange_.CellText("SaveOrder", saved[0], "price"), "100.75000");
 
+  // The order comes back with what the restore carries: the trader may have edited it.
   TestOrder restore;
   restore.action = 'R';
   restore.id = id;
+  restore.price = "99.5";
+  restore.qty = "40";
+  restore.memo = "edited";
   const ReplyRecord restored = Send("ROOT.BackServ", kMsgOrder, restore.Body());
   ASSERT_EQ(restored.status, 0);
-  EXPECT_EQ(exchange_.CellText("Quote", restored.id, "price"), "100.75000");
+  EXPECT_EQ(exchange_.CellText("Quote", restored.id, "price"), "99.50000");
+  EXPECT_EQ(exchange_.CellText("Quote", restored.id, "qty"), "40");
+  EXPECT_EQ(exchange_.CellText("Quote", restored.id, "memo"), "edited");
+  EXPECT_EQ(exchange_.CellText("Quote", restored.id, "issue_name"), "NWND");
   EXPECT_TRUE(exchange_.FindRows("SaveOrder", "quoteID", std::to_string(id)).empty());
 
   TestOrder remove;

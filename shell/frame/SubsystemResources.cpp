@@ -10,6 +10,7 @@
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/QuickOrderSymbols.h"
 #include "orders/resources/QuoteUpdateSymbols.h"
+#include "orders/resources/SaveRestoreSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
@@ -33,4 +34,5 @@ void RegisterSubsystemResources()
     RegisterSAFilterResources();
     RegisterMarketMakingResources();
     RegisterIPOParticipResources();
+    RegisterSaveRestoreResources();
 }

@@ -1,5 +1,6 @@
 #include "shell/panes/TabUpWnd.h"
 
+#include "orders/SaveRestoreDlg.h"
 #include "quotes/AggContainer.h"
 #include "quotes/QuoteContainer.h"
 
@@ -13,6 +14,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
 
@@ -39,8 +41,6 @@ UINT NextPageId()
 }
 
 // The dialogs of parts not built yet that the strip's menu commands open.
-const StandInPage kSaveOrdersStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
-const StandInPage kRestoreOrdersStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInPage kAssetsHistoryStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInPage kAlertManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 
@@ -309,11 +309,14 @@ void CTabUpWnd::OnStandInDialog(UINT id)
 {
     switch (id) {
     case IDC_SAVE_ORDERS:
-        ShowStandInBox(this, QStringLiteral("Deactivate Orders"), kSaveOrdersStandIn);
+    case IDC_RESTORE_ORDERS: {
+        // Over the main window; once it ends the main window forgets it as its active toolkit window.
+        Window* main = AfxGetMainWnd();
+        RunSaveRestoreDialog(id == IDC_RESTORE_ORDERS, main, m_context.registry);
+        if (main && main->GetSafeHwnd())
+            main->SendMessage(WM_FE_ACTIVEWINDOW, 0, 0);
         break;
-    case IDC_RESTORE_ORDERS:
-        ShowStandInBox(this, QStringLiteral("Restore Orders"), kRestoreOrdersStandIn);
-        break;
+    }
     default:
         ShowStandInBox(this, QStringLiteral("I/O History"), kAssetsHistoryStandIn);
         break;

@@ -4,6 +4,7 @@
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/StockUpdateDlg.h"
+#include "orders/resources/SaveRestoreSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "trades/RepoReportDlg.h"
 #include "trades/TradeDlg.h"
@@ -546,8 +547,6 @@ TEST_F(TabStrips, CommandsOfDialogsNotBuiltYetShowWhatIsMissing)
         const char* text;
     } cases[] = {
         {ID_ALERTS, "Alerts is not built yet"},
-        {IDC_SAVE_ORDERS, "Deactivate Orders is not built yet"},
-        {IDC_RESTORE_ORDERS, "Restore Orders is not built yet"},
         {IDC_HISTORY, "I/O History is not built yet"},
     };
     for (const auto& c : cases) {
@@ -555,6 +554,35 @@ TEST_F(TabStrips, CommandsOfDialogsNotBuiltYetShowWhatIsMissing)
         EXPECT_TRUE(upper->OnCmdMsg(c.command, CN_COMMAND, nullptr));
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text));
+    }
+}
+
+TEST_F(TabStrips, TheOrdersCommandsRunTheDeactivateAndRestoreDialogsModally)
+{
+    RegisterSaveRestoreResources();
+    CreateUpper();
+    const struct {
+        UINT command;
+        const char* title;
+    } cases[] = {
+        {IDC_SAVE_ORDERS, "Deactivate Orders"},
+        {IDC_RESTORE_ORDERS, "Restore Orders"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QStringList shown;
+        {
+            BoxRecorder boxes;
+            ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+                if (r.kind != ModalKind::Dialog)
+                    return std::nullopt;
+                shown << (r.id == static_cast<int>(IDD_SAVERESTORE) && r.widget ? r.widget->windowTitle() : QString());
+                return IDCANCEL;
+            });
+            EXPECT_TRUE(upper->OnCmdMsg(c.command, CN_COMMAND, nullptr));
+            EXPECT_TRUE(boxes.boxes.empty()) << "no stand-in box";
+        }
+        EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.title)});
     }
 }
 
