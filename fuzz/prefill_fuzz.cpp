@@ -4,8 +4,10 @@
 // window's take the same records. Nothing fails, nothing is sent, a page never takes an own-order id its own
 // list does not show, and the Trade Report page always ends in one of its modes. The market lists take the
 // same records and list only known instruments, each once. The Firm Minder shows the firm the records name,
-// or keeps its firm when they name none.
+// or keeps its firm when they name none. The communications page takes what its drop test accepts and never
+// makes current a call its table does not hold.
 #include "fuzz/FuzzApplication.h"
+#include "news/ChatDlg.h"
 #include "news/NewsFilterDlg.h"
 #include "news/NewsWnd.h"
 #include "news/resources/NewsChartIpoSymbols.h"
@@ -79,6 +81,7 @@ struct PrefillEnvironment {
     WholeTable<CParticipantsDataObject> firms{false, registry};
     std::unique_ptr<CTradeDlg> trade;
     std::unique_ptr<COwnQuotesWnd> firmMinder;
+    std::unique_ptr<CChatDlg> chat;
 
     PrefillEnvironment()
     {
@@ -147,6 +150,9 @@ struct PrefillEnvironment {
         g_pParticipantsDataObject = &firms;
         trade = std::make_unique<CTradeDlg>(registry);
         if (!trade->Create(&host))
+            std::abort();
+        chat = std::make_unique<CChatDlg>(nullptr);
+        if (!chat->Create(&host))
             std::abort();
         firmMinder = std::make_unique<COwnQuotesWnd>(registry);
         if (!firmMinder->Create(QString(), QString(), WS_CHILD, RECT{0, 0, 300, 200}, &host, 1001))
@@ -233,6 +239,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "a dropped record set more of the news filter than its instrument\n");
             std::abort();
         }
+    }
+    if (env.chat->CanAcceptData(nullptr, 0, 0, 0))
+        env.chat->DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+    if (loads) {
+        CDataDriver handed = records;
+        env.chat->OnDataDropped(&handed, 0, 0);
+    }
+    if (env.chat->Calls().HasCurrentCall()) {
+        std::fprintf(stderr, "a dropped record made current a call the page does not hold\n");
+        std::abort();
     }
     if (loads) {
         // The market lists: known instruments only, each once, whatever the record claims to be.

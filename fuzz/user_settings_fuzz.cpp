@@ -23,7 +23,9 @@
 #include "assets/SAFilterPanel.h"
 
 #include "fuzz/FuzzApplication.h"
+#include "news/ChatDlg.h"
 #include "news/NewsEdit.h"
+#include "news/resources/ChatSymbols.h"
 #include "quotes/AggContainer.h"
 #include "quotes/MarketMinder.h"
 #include "quotes/OwnQuotes.h"
@@ -555,6 +557,29 @@ void ReadOrdersAndConfirmedTimes(const QString&)
     g_strLoginName1.Clear();
 }
 
+// [Chat] InterCntType, read as the communications page is made and applied as it opens: one ring-mode
+// radio checked for modes 1 to 3, none for any other value; AutoAnsw is read at each incoming call.
+void ReadChatValues(const QString&)
+{
+    RegisterChatResources();
+    Window host;
+    Check(host.Create(QStringLiteral("TestWindow"), QStringLiteral("fuzz"), WS_POPUP, RECT{0, 0, 600, 200}, nullptr));
+    CChatDlg page(nullptr);
+    Check(page.Create(&host));
+    int checked = 0;
+    for (const UINT radio : {IDC_CHAT_VOICE, IDC_CHAT_RINGER, IDC_CHAT_OFF})
+        checked += page.IsDlgButtonChecked(static_cast<int>(radio)) == BST_CHECKED ? 1 : 0;
+    Check(checked == (page.RingMode() >= 1 && page.RingMode() <= 3 ? 1 : 0));
+    // A ring: taken into the calls, answered (if at all) only once the auto-answer's timer fires.
+    LarnixMsg ring;
+    ring.type = link_msg::ChatCall;
+    Check(LarnixMsgCompose(&ring, "4c", std::uint32_t{7}, "BETA@trader2.GUI3") != 0);
+    page.SendMessage(WM_LINK_CHATCALL, 0, reinterpret_cast<LPARAM>(&ring));
+    Check(page.CallsTable().GetCount() == 1 && !page.Calls().HasCurrentCall());
+    page.DestroyWindow();
+    host.DestroyWindow();
+}
+
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
@@ -582,6 +607,7 @@ const SettingsReader kReaders[] = {
     ReadGridPages,
     ReadMinderTabs,
     ReadOrdersAndConfirmedTimes,
+    ReadChatValues,
 };
 
 struct Environment : FuzzApplication {

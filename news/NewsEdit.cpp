@@ -386,10 +386,15 @@ int CNewsEdit::PrintTextTo(PrinterDc& dc)
 
 bool CNewsEdit::PrintToFile()
 {
+    return PrintViewToFile(*this);
+}
+
+bool PrintViewToFile(const RichEditCtrl& view)
+{
     try {
         CPrintFile file;
-        for (int line = 0, count = GetLineCount(); line < count; ++line)
-            file.Write(GetLine(line));
+        for (int line = 0, count = view.GetLineCount(); line < count; ++line)
+            file.Write(view.GetLine(line));
         file.Close();
         return true;
     } catch (const CFileException&) {

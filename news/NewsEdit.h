@@ -12,6 +12,9 @@ class CmdUI;
 class PrinterDc;
 class QObject;
 
+// Appends every line of the view, whole, to the print file ([Print] Filename); false when it cannot be written.
+bool PrintViewToFile(const RichEditCtrl& view);
+
 // The read-only text view of the News window: the body of the focused news in the font of [Font]
 // NewsEdit, with the instruments its keywords name marked in bold at their first occurrence. A click on
 // a mark drags that instrument ("Issue", "ONLY_ISSUE", one "issue_name" row) to an order or quote

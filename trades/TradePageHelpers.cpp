@@ -4,6 +4,8 @@
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "news/resources/ChatSymbols.h"
+
 #include "link/XHandle.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/post/Post.h"

@@ -1,5 +1,7 @@
 #include "news/resources/NewsChartIpoSymbols.h"
 
+#include "news/resources/ChatSymbols.h"
+
 #include "toolkit/resources/TemplateItems.h"
 
 #include "platform/ui/ControlStyles.h"
@@ -70,6 +72,7 @@ DialogTemplate EventFilterTemplate()
 void RegisterNewsChartIpoResources()
 {
     VANTOR_NEWS_CHART_IPO_SYMBOLS(VANTOR_ADD_SYMBOL)
+    RegisterChatResources();
     AddStringTable({
         {122, u"Communications\tF11"},
         {125, u"Events"},  // IDS_MNUITEVENTS

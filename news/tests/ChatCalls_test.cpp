@@ -13,18 +13,9 @@
 namespace {
 
 using chat_test::ChatStation;
+using chat_test::Le4;
+using chat_test::Text;
 
-std::string Le4(std::uint32_t value)
-{
-    std::string bytes(4, '\0');
-    std::memcpy(bytes.data(), &value, 4);
-    return bytes;
-}
-
-std::string Text(const char* text)
-{
-    return std::string(text) + '\0';
-}
 
 struct VoiceNotice {
     int event;

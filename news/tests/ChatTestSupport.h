@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,6 +21,18 @@
 #include <thread>
 
 namespace chat_test {
+
+// A number as it stands on the wire (little-endian), and a text with its terminating zero.
+inline std::string Le4(std::uint32_t value)
+{
+    std::string bytes(4, '\0');
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+inline std::string Text(const char* text)
+{
+    return std::string(text) + '\0';
+}
 
 class PeerChatTransport final : public IChatTransport {
 public:

@@ -19,11 +19,13 @@
 #include "shell/admin/WksWnd.h"
 
 #include "assets/AssetViewWnd.h"
+#include "news/ChatDlg.h"
 #include "news/EventWnd.h"
 #include "quotes/AggContainer.h"
 #include "quotes/MarketViewWnd.h"
 #include "quotes/QuoteContainer.h"
 #include "news/NewsWnd.h"
+#include "news/resources/ChatSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
 
 #include "toolkit/AcceptedDrops.h"
@@ -96,6 +98,14 @@ std::unique_ptr<Window> MakeMarketMakingPage(const PageContext& context, Window*
     return page;
 }
 
+std::unique_ptr<Window> MakeChatPage(const PageContext&, Window* strip, UINT, const QString& caption)
+{
+    auto page = std::make_unique<CChatDlg>();
+    if (!page->Create(strip, caption))
+        return nullptr;
+    return page;
+}
+
 std::unique_ptr<Window> MakeQuoteUpdatePage(const PageContext& context, Window* strip, UINT, const QString& caption)
 {
     auto page = std::make_unique<CStockUpdateDlg>(context.registry);
@@ -122,7 +132,6 @@ constexpr SIZE kEntryMinSize{220, 60};
 
 const StandInPage kAssetWithDrawDlg{u"", -1, ID_WINDOW_ASSET_WITHDRAW, u"",
                                     kAssetWithdrawalDrops, kEntryMinSize, u"", 120};
-const StandInPage kChatDlg{u"", 17, ID_WINDOW_COMMUNICATIONS, u"", kChatDrops, kEntryMinSize, u"", 122};
 const StandInPage kRepoOrderDlg{u"", -1, ID_WINDOW_REPOORDER_DLG, u"", kRepoOrderDrops,
                                 kEntryMinSize, u"", 139};
 
@@ -181,7 +190,7 @@ const std::vector<LowerPageRow>& LowerPageRows()
         {u"Repo Report", ID_WINDOW_REPO, &MakeReportPage<CRepoReportDlg>, nullptr, 16, 0, 0},
         {u"Market Making", ID_WINDOW_MARKETMAKING, &MakeMarketMakingPage, nullptr, 16, 7, 0},
         {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, nullptr, &kAssetWithDrawDlg, -1, 0, 0},
-        {u"Communications", ID_WINDOW_COMMUNICATIONS, nullptr, &kChatDlg, 17, 5, IDD_CHAT},
+        {u"Communications", ID_WINDOW_COMMUNICATIONS, &MakeChatPage, nullptr, 17, 5, IDD_CHAT},
         {u"Repo Order", ID_WINDOW_REPOORDER_DLG, nullptr, &kRepoOrderDlg, -1, 0, 0},
     };
     return rows;

@@ -5,6 +5,8 @@
 #include "trades/RepoReportDlg.h"
 #include "trades/tests/TradePageTestSupport.h"
 
+#include "news/resources/ChatSymbols.h"
+
 #include "platform/ui/CmdUI.h"
 #include "tables/Asset.h"
 #include "tables/Bond.h"

@@ -4,6 +4,8 @@
 // favourites, the default customer, and the screenshots.
 #include "trades/tests/TradePageTestSupport.h"
 
+#include "news/resources/ChatSymbols.h"
+
 namespace trade_dlg_test {
 
 TEST(TradePriceCurrencies, PercentPricesListPctAloneAndOtherPricesEverythingElse)

@@ -5,6 +5,7 @@
 #include "orders/StockUpdateDlg.h"
 #include "trades/TradeDlg.h"
 #include "ipo/MarketMakingDlg.h"
+#include "news/ChatDlg.h"
 #include "shell/panes/Pane1.h"
 #include "shell/panes/Pane2.h"
 #include "shell/panes/Pane3.h"
@@ -318,23 +319,25 @@ TEST_F(MiddlePane, TheAlertEngineGetsItsFieldsAndOpensKinds1To5And7BelowAnd6Abov
         ASSERT_NE(page, nullptr) << kind;
         // The order pages are real: the record marks the form as filled from it.
         auto* order = dynamic_cast<CStockOrderDlg*>(page);
-        auto* standIn = dynamic_cast<CStandInDlg*>(page);
+        auto* chat = dynamic_cast<CChatDlg*>(page);
         auto* trade = dynamic_cast<CTradeDlg*>(page);
         auto* quote = dynamic_cast<CStockUpdateDlg*>(page);
         auto* marketMaking = dynamic_cast<CMarketMakingDlg*>(page);
-        ASSERT_TRUE(order || standIn || trade || quote || marketMaking) << kind;
+        ASSERT_TRUE(order || chat || trade || quote || marketMaking) << kind;
+        EXPECT_EQ(chat != nullptr, kind == 5) << kind;
         EXPECT_EQ(marketMaking != nullptr, kind == 7) << kind;
         EXPECT_EQ(quote != nullptr, kind == 1) << kind;
         EXPECT_EQ(trade != nullptr, kind == 2) << kind;
         EXPECT_EQ(order != nullptr, kind == 3 || kind == 4) << kind;
-        const int drops = standIn ? standIn->GetDroppedCount() : 0;
         upper.SelectPage(QStringLiteral("Trades"));
         EXPECT_EQ(engine.OpenAlert(kind, nullptr), 1) << kind;
         EXPECT_EQ(lower.GetCurrentPage(), page) << kind;
         if (order) {
             EXPECT_TRUE(order->m_bFilledFromRecord) << kind;
-        } else if (standIn) {
-            EXPECT_EQ(standIn->GetDroppedCount(), drops + 1) << kind;
+        } else if (chat) {
+            // Selected without records: no firm chosen, no call.
+            EXPECT_TRUE(chat->Calls().SelectedFirm().isEmpty());
+            EXPECT_FALSE(chat->Calls().HasCurrentCall());
         } else if (marketMaking) {
             // Selected without records: no instrument, no slot touched.
             EXPECT_TRUE(marketMaking->CurrentInstrument().isEmpty());

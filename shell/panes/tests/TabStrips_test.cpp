@@ -15,6 +15,8 @@
 #include "shell/panes/TabUpWnd.h"
 #include "shell/admin/WideIssuesWnd.h"
 #include "news/NewsWnd.h"
+#include "news/ChatDlg.h"
+#include "news/resources/ChatSymbols.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/colours/FontRegistry.h"
@@ -628,6 +630,15 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
             report.SetClassTag(QStringLiteral("class_CReportItem"));
             EXPECT_EQ(CTabLoWnd::OpenEntryPage(&report, lower.get(), c.kind), 1);
             EXPECT_EQ(trade->Model().f.instrument, QStringLiteral("ZAVOD1")) << "handed over without the drop test";
+            CloseStrips();
+            continue;
+        }
+        // The communications page is real: a quote's firm is chosen (none listed here) and its users asked
+        // for at once, which leaves the periodic request running.
+        if (auto* chat = dynamic_cast<CChatDlg*>(current)) {
+            EXPECT_EQ(c.drops, 1);
+            EXPECT_TRUE(chat->IsTimerRunning(kChatRefreshTimer)) << "the record was taken";
+            EXPECT_FALSE(chat->IsTimerRunning(kChatAskTimer)) << "the users were asked for at once";
             CloseStrips();
             continue;
         }
