@@ -29,6 +29,17 @@ protected:
     {
         return run_.Client(LINK_CLIENT_PROGRAM, user, {user, password});
     }
+    // The exchange, and both workstations logged in and replicated.
+    void StartExchangeAndBoth()
+    {
+        ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
+        alfa_ = Client("ALFA@trader1", "alfa-demo");
+        beta_ = Client("BETA@trader2", "beta-demo");
+        for (Child* client : {alfa_.get(), beta_.get()}) {
+            client->Say("online");
+            ASSERT_GE(client->WaitFor("online"), 0) << Diagnostics();
+        }
+    }
     std::string Diagnostics()
     {
         std::string text = "errors:\n" + ReadFile(run_.Errors());
@@ -48,14 +59,11 @@ protected:
 
 TEST_F(ExchangeProcess, TwoWorkstationsReplicateTradeChatAndLiveThroughTheServersRestart)
 {
-    ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
-
     // Both log in and replicate the Quote and Trade tables equal to the exchange's.
-    alfa_ = Client("ALFA@trader1", "alfa-demo");
-    beta_ = Client("BETA@trader2", "beta-demo");
+    StartExchangeAndBoth();
+    if (HasFatalFailure())
+        return;
     for (Child* client : {alfa_.get(), beta_.get()}) {
-        client->Say("online");
-        ASSERT_GE(client->WaitFor("online"), 0) << Diagnostics();
         client->Say("compare");
         ASSERT_GE(client->WaitFor("equal Quote=1* Trade=*"), 0) << Diagnostics();
     }
@@ -94,6 +102,38 @@ TEST_F(ExchangeProcess, TwoWorkstationsReplicateTradeChatAndLiveThroughTheServer
         client->Say("quote ALFA-PROCESS-1");
         ASSERT_GE(client->WaitFor("quote ALFA-PROCESS-1", mark), 0) << Diagnostics();
     }
+}
+
+TEST_F(ExchangeProcess, TwoWorkstationsFindEachOtherAndCallTalkAndHangUpThroughTheChatServer)
+{
+    StartExchangeAndBoth();
+    if (HasFatalFailure())
+        return;
+
+    // ALFA asks every workstation of BETA who is on line: BETA's answers "trader2".
+    alfa_->Say("ask BETA");
+    ASSERT_GE(alfa_->WaitFor("user BETA trader2"), 0) << Diagnostics();
+
+    // The call rings at BETA, which takes it: on line at ALFA.
+    alfa_->Say("call BETA@trader2.GUI3");
+    const int call = alfa_->WaitFor("call *");
+    ASSERT_GE(call, 0) << Diagnostics();
+    const std::string id = alfa_->Lines()[static_cast<std::size_t>(call)].substr(5);
+    ASSERT_GE(beta_->WaitFor("incoming-call " + id + " ALFA@trader1.GUI3"), 0) << Diagnostics();
+    beta_->Say("hold " + id + " ALFA@trader1.GUI3 0");
+    ASSERT_GE(alfa_->WaitFor("incoming-hold " + id + " 0"), 0) << Diagnostics();
+
+    // A text each way, each answered by its receiver.
+    alfa_->Say("text " + id + " BETA@trader2.GUI3 good morning");
+    ASSERT_GE(beta_->WaitFor("incoming-text " + id + " good morning"), 0) << Diagnostics();
+    ASSERT_GE(alfa_->WaitFor("text-answered 0"), 0) << Diagnostics();
+    beta_->Say("text " + id + " ALFA@trader1.GUI3 morning to you");
+    ASSERT_GE(alfa_->WaitFor("incoming-text " + id + " morning to you"), 0) << Diagnostics();
+    ASSERT_GE(beta_->WaitFor("text-answered 0"), 0) << Diagnostics();
+
+    // BETA hangs up: the call ends at ALFA.
+    beta_->Say("hangup " + id + " ALFA@trader1.GUI3");
+    ASSERT_GE(alfa_->WaitFor("incoming-hangup " + id), 0) << Diagnostics();
 }
 
 } // namespace

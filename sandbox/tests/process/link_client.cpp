@@ -11,7 +11,12 @@
 //   quote <memo>                "quote <memo>" once the Quote replica holds a row with that memo
 //   call <address>              a chat call through the chat server; "call <id>"
 //   text <id> <address> <text>  a chat text; "text-answered <waiting byte>" or "text-error <why>"
-//   incoming                    "incoming-call <id> <caller>" / "incoming-text <id> <text>" as they come
+//   ask <firm>                  asks every workstation of the firm who is on line; "user <firm> <user>"
+//                               for each answer as it comes
+//   hold <id> <address> <0|1>   takes a call (0: it becomes on line at the contra) or puts it on hold
+//   hangup <id> <address>       ends a call
+//   incoming                    "incoming-call <id> <caller>" / "incoming-text <id> <text>" /
+//                               "incoming-hold <id> <flag>" / "incoming-hangup <id>" as they come
 //   quit                        closes the link and ends
 //
 // Unasked it prints "lost" when the link goes and "relogin" when a new login went out.
@@ -58,8 +63,17 @@ public:
             return 0;
         std::uint32_t id = 0;
         const char* text = nullptr;
+        std::uint8_t flag = 0;
+        const char* user = nullptr;
+        const char* third = nullptr;
         if (message == WM_LINK_CHATCALL && LarnixMsgParse(copy, "4c", &id, &text)) {
             Say("incoming-call " + std::to_string(id) + " " + text);
+        } else if (message == WM_LINK_USERINFO && LarnixMsgParse(copy, "ccc", &text, &user, &third)) {
+            Say(std::string("user ") + text + " " + user);
+        } else if (message == WM_LINK_CHATHOLD && LarnixMsgParse(copy, "4c1", &id, &text, &flag)) {
+            Say("incoming-hold " + std::to_string(id) + " " + std::to_string(flag));
+        } else if (message == WM_LINK_CHATHANGUP && LarnixMsgParse(copy, "4c", &id, &text)) {
+            Say("incoming-hangup " + std::to_string(id));
         } else if (message == WM_LINK_CHATTEXT) {
             const char* contra = nullptr;
             if (LarnixMsgParse(copy, "4cc", &id, &contra, &text))
@@ -74,6 +88,20 @@ public:
 
     Hwnd hwnd;
 };
+
+// A chat notice to the chat server, posted: class 252, flags 12.
+bool PostToChatServer(std::uint16_t type, const char* layout, std::uint32_t id, const std::string& address, int flag)
+{
+    LarnixMsg msg;
+    msg.msgClass = 252;
+    msg.type = type;
+    msg.flags = kLinkNoticeFlags;
+    const std::string server = GetPrivateProfileString("Root", "ChatServ", kDefaultChatServer, LarnixGetIniPath());
+    LarnixSetMsgToAddress(&msg, server.c_str());
+    const bool composed = type == link_msg::ChatHold ? LarnixMsgCompose(&msg, layout, id, address.c_str(), flag)
+                                                     : LarnixMsgCompose(&msg, layout, id, address.c_str());
+    return composed && LarnixPostMsg(&msg);
+}
 
 // A replica that follows one table of the exchange: live (mode 1) or a snapshot (mode 2).
 struct Replica {
@@ -281,6 +309,24 @@ int main(int argc, char** argv)
                     Say("call " + std::to_string(id));
                 else
                     Say(std::string("call-error ") + (LarnixGetReplyError(&reply) ? LarnixGetReplyError(&reply) : ""));
+            } else if (command == "ask") {
+                std::string firm;
+                words >> firm;
+                LarnixMsg request;
+                request.type = link_msg::UserInfoRequest;
+                request.flags = kLinkNoticeFlags;
+                const std::string firmAddress = "$@" + firm + ".GUI3";
+                if (!LarnixSetMsgToAddress(&request, firmAddress.c_str()) || !LarnixPostMsg(&request))
+                    Say(std::string("ask-error ") + LarnixGetLastError());
+            } else if (command == "hold" || command == "hangup") {
+                std::uint32_t id = 0;
+                std::string address;
+                int flag = 0;
+                words >> id >> address >> flag;
+                const bool hold = command == "hold";
+                if (!PostToChatServer(hold ? link_msg::ChatHold : link_msg::ChatHangup, hold ? "4c1" : "4c", id, address,
+                                      flag))
+                    Say(command + "-error " + LarnixGetLastError());
             } else if (command == "text") {
                 std::uint32_t id = 0;
                 std::string address, text;
