@@ -111,3 +111,5 @@ void CIPODataObject::GetDisplayText(int column, QString& text, const CurRate* ra
 }
 
 QString CIPODataObject::GetTableName() const { return QString::fromLatin1(kQuoteTable); }
+
+template class CQuoteSingle<CIPODataObject>;

@@ -2,6 +2,7 @@
 // The user's bids in one instrument for the initial-public-offering dialog: own orders of side "B"
 // only, by customer, the oldest first within a customer.
 #include "tables/OwnOrders.h"
+#include "tables/QuoteSingle.h"
 
 #include <cstdint>
 
@@ -46,3 +47,7 @@ private:
 
 // Compiled once, in the tables library (TableInstances*.cpp).
 VANTOR_EXTERN_DYNAMIC_TABLE(CIPOItem);
+
+// The IPO dialog's holder of its working bid, the bid chosen in its list and that list's table: the
+// order-entry model on the bid side (kQuoteSingleBuy). Compiled once, in IPOBids.cpp.
+extern template class CQuoteSingle<CIPODataObject>;

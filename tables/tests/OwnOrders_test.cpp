@@ -4,6 +4,7 @@
 #include "tables/OwnOrders.h"
 
 #include "tables/IPOBids.h"
+#include "tables/SettlPair.h"
 #include "tables/WholeTable.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
@@ -282,6 +283,86 @@ TEST_F(OwnOrdersTest, IpoAmountConvertsFromThePairsCurrencyUnlessSwitchedOff)
     BcdFromTextA(r.max_asset, kBcdMoney, "1250");
     r.GetColumnText(4, text, &usd);
     EXPECT_EQ(text, QString());
+}
+
+TEST_F(OwnOrdersTest, IpoCellsShowKindPriceAndAmountByTheListsRules)
+{
+    OpenCurrencies();
+    WholeTable<CAdminSettlPairDataObject> pairs(registry);
+    ASSERT_TRUE(WaitUntil([&] { return pairs.IsSynchronized(); }));
+    g_pSettlPairDataObject = &pairs;
+    CurRate usd(QStringLiteral("USD"));
+    usd.Lookup();
+    CurRate eur(QStringLiteral("EUR"));
+    eur.Lookup();
+    ASSERT_TRUE(usd.IsValid() && eur.IsValid());
+
+    // Kind, then validity (" Day" and " GTC" take a "+" for the evening session), then AON.
+    const struct {
+        int orderType, catalyst, leave, es, aon;
+        const char* text;
+    } kinds[] = {
+        {1, 1, 1, 0, 0, "L  Day"},     {1, 1, 1, 1, 1, "L  Day+ AON"}, {2, 1, 65000, 1, 0, "L  GTC+"},
+        {1, 0, 0, 1, 0, "SL  IOC"},    {0, 1, 1, 0, 1, "M  Day AON"},  {0, 1, 65000, 0, 0, "M  GTC"},
+        {0, 0, 7, 1, 1, "S  AON"},     {0, 2, 0, 0, 0, "S  IOC"},      {1, 1, 7, 1, 0, "L "},
+    };
+    for (const auto& k : kinds) {
+        CIPOItem r;
+        r.order_type = k.orderType;
+        r.catalyst = k.catalyst;
+        r.leave = static_cast<std::uint16_t>(k.leave);
+        r.e_s = k.es;
+        r.all_non = k.aon;
+        QString text;
+        r.GetColumnText(1, text, &usd);
+        EXPECT_EQ(text, QString::fromLatin1(k.text)) << k.text;
+    }
+
+    // Price: none for zero or an unknown instrument; bonds (issue types 1 and 4) as they stand; else
+    // in the list's currency, none without one.
+    const struct {
+        const char* issue;
+        const char* price;
+        const CurRate* rate;
+        const char* text;
+    } prices[] = {
+        {"NWND", "20", &usd, "20.0000"},  {"NWND", "0", &usd, ""},        {"NOPE", "20", &usd, ""},
+        {"NWND", "20", &eur, "21.7000"}, {"NWND", "20", nullptr, ""},   {"BOND26", "98.5", &eur, "98.5000"},
+    };
+    for (const auto& p : prices) {
+        CIPOItem r;
+        r.issue_name = QString::fromLatin1(p.issue);
+        SetPrice(r.price, p.price);
+        QString text;
+        r.GetColumnText(2, text, p.rate);
+        EXPECT_EQ(text, QString::fromLatin1(p.text)) << p.issue << " " << p.price;
+    }
+
+    // (Max)Amount: from the customer's currency into the list's, unconverted in yield mode, without a
+    // list currency or without a known pair; none for zero.
+    const struct {
+        const char* pair;
+        const char* amount;
+        const CurRate* rate;
+        std::uint8_t yieldMode;
+        const char* text;
+    } amounts[] = {
+        {"ALF02", "1085", &usd, 0, "1000.00"}, {"ALF02", "1085", &usd, 1, "1085.00"},
+        {"ALF02", "1085", nullptr, 0, "1085.00"}, {"ALF01", "1000", &usd, 0, "1000.00"},
+        {"NOPAIR", "1000", &usd, 0, "1000.00"}, {"ALF02", "0", &usd, 0, ""},
+    };
+    for (const auto& a : amounts) {
+        CIPOItem r;
+        r.issue_name = QStringLiteral("NWND");
+        r.settl_pair = QString::fromLatin1(a.pair);
+        BcdFromTextA(r.max_asset, kBcdMoney, a.amount);
+        IPOYieldMode = a.yieldMode;
+        QString text;
+        r.GetColumnText(4, text, a.rate);
+        EXPECT_EQ(text, QString::fromLatin1(a.text)) << a.pair << " " << int(a.yieldMode);
+    }
+    IPOYieldMode = 0;
+    g_pSettlPairDataObject = nullptr;
 }
 
 }  // namespace
