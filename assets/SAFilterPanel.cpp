@@ -56,9 +56,6 @@ BOOL CSAFilterPanel::OnInitDialog()
     m_filter.LoadSettings(kSAFilterSection);
     if (m_filter.m_nUseFilter)
         m_strDescription = Describe(m_filter);
-    // The history dialog is not part of the program yet.
-    if (Window* history = GetDlgItem(IDC_HISTORY))
-        history->EnableWindow(FALSE);
     return TRUE;
 }
 

@@ -7,5 +7,6 @@ if(TARGET vantor_orders)
   vantor_fuzz(quote_reply_flag SOURCE ${CMAKE_CURRENT_LIST_DIR}/quote_reply_flag_fuzz.cpp LINK vantor_orders)
 endif()
 if(TARGET vantor_orders AND TARGET vantor_news)
-  vantor_fuzz(prefill SOURCE ${CMAKE_CURRENT_LIST_DIR}/prefill_fuzz.cpp LINK vantor_orders vantor_news vantor_trades vantor_quotes)
+  vantor_fuzz(prefill SOURCE ${CMAKE_CURRENT_LIST_DIR}/prefill_fuzz.cpp LINK vantor_orders vantor_news vantor_trades vantor_quotes
+    vantor_assets)
 endif()

@@ -1,13 +1,14 @@
 // Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
-// pages, the two-sided quote and the Trade Report page (their drop test, then their readers when it
+// pages, the two-sided quote, the Trade Report page and the Assets Withdrawal page (their drop test, then their readers when it
 // accepts) and handed to them as the shell hands records over; the News filter panel's reader and the News
 // window's take the same records. Nothing fails, nothing is sent, a page never takes an own-order id its own
-// list does not show, and the Trade Report page always ends in one of its modes. The market lists take the
+// list does not show, and the Trade Report and Assets Withdrawal pages always end in one of their modes. The market lists take the
 // same records and list only known instruments, each once. The Firm Minder shows the firm the records name,
 // or keeps its firm when they name none. The communications page takes what its drop test accepts and never
 // makes current a call its table does not hold.
 #include "fuzz/FuzzApplication.h"
 #include "news/ChatDlg.h"
+#include "assets/AssetWithDrawDlg.h"
 #include "news/NewsFilterDlg.h"
 #include "news/NewsWnd.h"
 #include "news/resources/NewsChartIpoSymbols.h"
@@ -80,6 +81,7 @@ struct PrefillEnvironment {
     WholeTable<CNonIPOIssuesDataObject> nonIpo{registry};
     WholeTable<CParticipantsDataObject> firms{false, registry};
     std::unique_ptr<CTradeDlg> trade;
+    std::unique_ptr<CAssetWithDrawDlg> withdraw;
     std::unique_ptr<COwnQuotesWnd> firmMinder;
     std::unique_ptr<CChatDlg> chat;
 
@@ -154,6 +156,9 @@ struct PrefillEnvironment {
         chat = std::make_unique<CChatDlg>(nullptr);
         if (!chat->Create(&host))
             std::abort();
+        withdraw = std::make_unique<CAssetWithDrawDlg>(registry);
+        if (!withdraw->Create(&host))
+            std::abort();
         firmMinder = std::make_unique<COwnQuotesWnd>(registry);
         if (!firmMinder->Create(QString(), QString(), WS_CHILD, RECT{0, 0, 300, 200}, &host, 1001))
             std::abort();
@@ -225,6 +230,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!PrefillTradeModeKnown(env.trade->Model().mode)) {
         std::fprintf(stderr, "a record left the Trade Report page in mode %d\n", env.trade->Model().mode);
+        std::abort();
+    }
+    env.withdraw->OnReset();
+    if (env.withdraw->CanAcceptData(nullptr, 0, 0, 0))
+        env.withdraw->DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+    if (loads) {
+        CDataDriver handed = records;
+        env.withdraw->OnDataDropped(&handed, 0, 0);
+    }
+    if (env.withdraw->Mode() < 0 || env.withdraw->Mode() > 7 ||
+        env.withdraw->GetFields().kind != (env.withdraw->Mode() > 2 ? 1 : 0)) {
+        std::fprintf(stderr, "a record left the Assets Withdrawal page in mode %d, kind %d\n", env.withdraw->Mode(),
+                     env.withdraw->GetFields().kind);
         std::abort();
     }
     if (env.panel->CanAcceptData(nullptr, 0, 0, 0))

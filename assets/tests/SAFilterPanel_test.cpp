@@ -130,7 +130,7 @@ TEST_F(SAFilterPanelTest, UseFilterPostsTheFilterWhenCheckedAndZeroWhenCleared)
 {
     CSAFilterPanel& p = MakePanel();
     EXPECT_FALSE(Checked(p, IDC_USEFILTER)) << "off in every run";
-    EXPECT_FALSE(Enabled(p, IDC_HISTORY));
+    EXPECT_TRUE(Enabled(p, IDC_HISTORY)) << "the history dialog runs from it";
     p.GetFilter().m_customer.m_nMode = 1;
     p.GetFilter().m_customer.m_strStr = QStringLiteral("ALF01");
     p.GetFilter().m_strDepoAccount = QStringLiteral("D-0001");

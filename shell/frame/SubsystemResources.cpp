@@ -1,6 +1,7 @@
 #include "shell/frame/SubsystemResources.h"
 
 #include "alerts/resources/GroupDialogSymbols.h"
+#include "assets/resources/AssetWithDrawSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
 #include "assets/resources/SAFilterSymbols.h"
 #include "ipo/resources/IPOParticipSymbols.h"
@@ -35,4 +36,5 @@ void RegisterSubsystemResources()
     RegisterMarketMakingResources();
     RegisterIPOParticipResources();
     RegisterSaveRestoreResources();
+    RegisterAssetWithDrawResources();
 }

@@ -20,6 +20,7 @@
 
 #include "assets/AssetViewWnd.h"
 #include "news/ChatDlg.h"
+#include "assets/AssetWithDrawDlg.h"
 #include "news/EventWnd.h"
 #include "quotes/AggContainer.h"
 #include "quotes/MarketViewWnd.h"
@@ -80,7 +81,7 @@ std::unique_ptr<Window> MakeOrderPage(const PageContext&, Window* strip, UINT, c
     return page;
 }
 
-// The trade and repo report pages.
+// The trade and repo report pages and the assets withdrawal page.
 template <class D>
 std::unique_ptr<Window> MakeReportPage(const PageContext& context, Window* strip, UINT, const QString& caption)
 {
@@ -130,8 +131,6 @@ const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrop
 // --- stand-ins of the lower strip's entry pages
 constexpr SIZE kEntryMinSize{220, 60};
 
-const StandInPage kAssetWithDrawDlg{u"", -1, ID_WINDOW_ASSET_WITHDRAW, u"",
-                                    kAssetWithdrawalDrops, kEntryMinSize, u"", 120};
 const StandInPage kRepoOrderDlg{u"", -1, ID_WINDOW_REPOORDER_DLG, u"", kRepoOrderDrops,
                                 kEntryMinSize, u"", 139};
 
@@ -189,7 +188,7 @@ const std::vector<LowerPageRow>& LowerPageRows()
         {u"Trade Report", ID_WINDOW_TRADE, &MakeReportPage<CTradeDlg>, nullptr, 16, 2, 0},
         {u"Repo Report", ID_WINDOW_REPO, &MakeReportPage<CRepoReportDlg>, nullptr, 16, 0, 0},
         {u"Market Making", ID_WINDOW_MARKETMAKING, &MakeMarketMakingPage, nullptr, 16, 7, 0},
-        {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, nullptr, &kAssetWithDrawDlg, -1, 0, 0},
+        {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, &MakeReportPage<CAssetWithDrawDlg>, nullptr, -1, 0, 0},
         {u"Communications", ID_WINDOW_COMMUNICATIONS, &MakeChatPage, nullptr, 17, 5, IDD_CHAT},
         {u"Repo Order", ID_WINDOW_REPOORDER_DLG, nullptr, &kRepoOrderDlg, -1, 0, 0},
     };

@@ -1,6 +1,7 @@
 #include "shell/panes/TabUpWnd.h"
 
 #include "orders/SaveRestoreDlg.h"
+#include "assets/AssetsHistoryDlg.h"
 #include "quotes/AggContainer.h"
 #include "quotes/QuoteContainer.h"
 
@@ -41,7 +42,6 @@ UINT NextPageId()
 }
 
 // The dialogs of parts not built yet that the strip's menu commands open.
-const StandInPage kAssetsHistoryStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 const StandInPage kAlertManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
 
 }  // namespace
@@ -55,8 +55,12 @@ CTabUpWnd::CTabUpWnd(StreamRegistry& registry)
     MapUpdateCommand(ID_SHOW_ALERTBOX, &CTabUpWnd::OnUpdateShowAlertBox);
     // The alert manager is not built yet: the engine's RunAlertManager does nothing.
     MapCommand(ID_ALERTS, [this] { ShowStandInBox(this, QStringLiteral("Alerts"), kAlertManagerStandIn); });
-    for (UINT id : {UINT(IDC_SAVE_ORDERS), UINT(IDC_RESTORE_ORDERS), UINT(IDC_HISTORY)})
-        MapCommand(id, [this, id] { OnStandInDialog(id); });
+    for (UINT id : {UINT(IDC_SAVE_ORDERS), UINT(IDC_RESTORE_ORDERS)})
+        MapCommand(id, [this, id] { OnSaveRestoreOrders(id); });
+    MapCommand(IDC_HISTORY, [this] {
+        CAssetsHistoryDlg history(this);
+        history.DoModal();
+    });
     MapMessage(WM_FE_SETTINGSCHANGED, &CTabUpWnd::OnSettingsChanged);
     MapMessage(WM_TAB_SHOWNEWS, [this](WPARAM w, LPARAM l) { return ShowPageAndPost(kNews, WM_TAB_SHOWNEWS, w, l); });
     MapMessage(WM_TAB_SHOWREPORT,
@@ -305,22 +309,13 @@ void CTabUpWnd::OnUpdateShowAlertBox(CmdUI* ui)
     ui->SetCheck(box.GetSafeHwnd() && box.GetFullRowsHeight() >= box.GetRowHeight() ? 1 : 0);
 }
 
-void CTabUpWnd::OnStandInDialog(UINT id)
+// Over the main window; once the dialog ends the main window forgets it as its active toolkit window.
+void CTabUpWnd::OnSaveRestoreOrders(UINT id)
 {
-    switch (id) {
-    case IDC_SAVE_ORDERS:
-    case IDC_RESTORE_ORDERS: {
-        // Over the main window; once it ends the main window forgets it as its active toolkit window.
-        Window* main = AfxGetMainWnd();
-        RunSaveRestoreDialog(id == IDC_RESTORE_ORDERS, main, m_context.registry);
-        if (main && main->GetSafeHwnd())
-            main->SendMessage(WM_FE_ACTIVEWINDOW, 0, 0);
-        break;
-    }
-    default:
-        ShowStandInBox(this, QStringLiteral("I/O History"), kAssetsHistoryStandIn);
-        break;
-    }
+    Window* main = AfxGetMainWnd();
+    RunSaveRestoreDialog(id == IDC_RESTORE_ORDERS, main, m_context.registry);
+    if (main && main->GetSafeHwnd())
+        main->SendMessage(WM_FE_ACTIVEWINDOW, 0, 0);
 }
 
 UINT CTabUpWnd::GetNewWindowCommand()

@@ -85,7 +85,7 @@ private:
     LRESULT OnMainForward(WPARAM wParam, LPARAM lParam);
     void OnShowAlertBox();
     void OnUpdateShowAlertBox(CmdUI* ui);
-    void OnStandInDialog(UINT id);
+    void OnSaveRestoreOrders(UINT id);
 
     PageContext m_context;
     CHotLine m_hotLine;

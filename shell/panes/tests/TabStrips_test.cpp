@@ -549,7 +549,6 @@ TEST_F(TabStrips, CommandsOfDialogsNotBuiltYetShowWhatIsMissing)
         const char* text;
     } cases[] = {
         {ID_ALERTS, "Alerts is not built yet"},
-        {IDC_HISTORY, "I/O History is not built yet"},
     };
     for (const auto& c : cases) {
         BoxRecorder boxes;
@@ -557,6 +556,18 @@ TEST_F(TabStrips, CommandsOfDialogsNotBuiltYetShowWhatIsMissing)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text));
     }
+    // The I/O history is built: the command runs its dialog modally over the strip, no box.
+    BoxRecorder boxes;
+    std::vector<int> dialogs;
+    ScopedModalHook modal([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::Dialog)
+            return std::nullopt;
+        dialogs.push_back(r.id);
+        return IDOK;
+    });
+    EXPECT_TRUE(upper->OnCmdMsg(IDC_HISTORY, CN_COMMAND, nullptr));
+    EXPECT_EQ(dialogs, std::vector<int>{5337});
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(TabStrips, TheOrdersCommandsRunTheDeactivateAndRestoreDialogsModally)
