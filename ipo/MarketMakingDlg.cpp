@@ -10,6 +10,7 @@
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "link/Link.h"
+#include "link/MsgRecord.h"
 #include "link/XHandle.h"
 #include "platform/ui/BitmapResources.h"
 #include "platform/ui/ControlStyles.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GdiConstants.h"
+#include "platform/ui/SysColors.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/IssuePrice.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -37,6 +40,10 @@ constexpr COLORREF kMMMarkedQuantity = 0xFF0000;
 constexpr COLORREF kMMQuantityText = 0x000012;
 constexpr COLORREF kMMWarningText = 0x800080;
 constexpr COLORREF kMMErrorText = 0x0000FF;
+// Statistics stop coming for an instrument: its lamp turns grey after two minutes.
+constexpr UINT kMMLampStaleMs = 120000;
+// The market-making option page's notice that the hidden instruments changed.
+constexpr UINT kMMRebuildList = 2002;
 
 // Control ids by slot index (asks of rows 1 to 3, then bids).
 int MMSlotId(int index, int firstBid, int firstAsk)
@@ -90,6 +97,11 @@ bool MMBuildLampImages(const Bitmap& lamps, ImageList& images)
         }
     }
     return true;
+}
+
+int MMLampOfKind(char kind)
+{
+    return kind == 'N' ? 0 : kind == 'Y' ? 1 : 2;
 }
 
 void CMMPaintedLabel::OnPaint()
@@ -164,6 +176,8 @@ void CMarketMakingDlg::MapPageMessages()
     MapMessage(WM_FE_WATCHCHANGED, &CMarketMakingDlg::OnWatchChanged);
     MapMessage(WM_FE_SETVIEWRATE, &CMarketMakingDlg::OnMMSetViewRate);
     MapMessage(WM_FE_DEFCUSTCHANGED, &CMarketMakingDlg::OnDefCustChanged);
+    MapMessage(WM_LINK_MMSTAT, &CMarketMakingDlg::OnMMStat);
+    MapCommand(kMMRebuildList, [this] { OnRebuildList(); });
     MapControlRange(EN_CHANGE, IDC_PRICE_BID1, IDC_PRICE_ASK3,
                     [this](UINT id) { OnPriceChange(MMSlotOfId(id, IDC_PRICE_BID1, IDC_PRICE_ASK1)); });
     MapControlRange(EN_CHANGE, IDC_QUANTITY_BID1, IDC_QUANTITY_ASK3,
@@ -677,13 +691,7 @@ void CMarketMakingDlg::PaintInstrumentName(Dc& dc, const RECT& client)
 {
     if (m_strInstrument.isEmpty())
         return;
-    int item = -1;
-    for (int i = 0; i < m_list.GetItemCount(); ++i) {
-        if (m_list.GetItemText(i, 0) == m_strInstrument) {
-            item = i;
-            break;
-        }
-    }
+    const int item = FindListItem(m_strInstrument);
     if (item < 0)
         return;
     dc.FillSolidRect(client, MMLampColour(m_list.GetItemImage(item)));
@@ -691,7 +699,7 @@ void CMarketMakingDlg::PaintInstrumentName(Dc& dc, const RECT& client)
     const int dpi = dc.GetDeviceCaps(LOGPIXELSY) > 0 ? dc.GetDeviceCaps(LOGPIXELSY) : 96;
     font.CreatePointFont((client.bottom - client.top) * 2160 / 4 / dpi, QStringLiteral("Tahoma"));
     dc.SelectObject(font);
-    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
     dc.SetBkMode(TRANSPARENT);
     RECT text = client;
     dc.DrawText(m_strInstrument, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -714,4 +722,108 @@ void CMarketMakingDlg::OnLButtonUp(UINT flags, POINT point)
     }
     SetDlgItemText(IDC_MM_REPLY, m_strStatus);
     CFECurDlg::OnLButtonUp(flags, point);
+}
+
+// --- statistics: the instrument list and its lamps
+
+const MsgMMStat* CMarketMakingDlg::ActualStat(const QString& name) const
+{
+    const auto it = m_actualStats.find(name);
+    return it == m_actualStats.end() ? nullptr : &it->second;
+}
+
+const MsgMMStat* CMarketMakingDlg::RequiredStat(const QString& name) const
+{
+    const auto it = m_requiredStats.find(name);
+    return it == m_requiredStats.end() ? nullptr : &it->second;
+}
+
+LRESULT CMarketMakingDlg::OnMMStat(WPARAM, LPARAM lParam)
+{
+    // The copy is the window layer's, freed after this returns; null when the link could not copy it.
+    auto* msg = reinterpret_cast<const LarnixMsg*>(lParam);
+    if (!msg)
+        return 0;
+    MsgRecord record{};
+    MsgMMStat stat{};
+    const bool parsed = CopyMessageToRecord(record, msg) == kResultOk && ParseMsgMMStat(stat, record) == kResultOk;
+    FreeMsgRecord(record);
+    if (!parsed)
+        return 0;
+    const char* nameEnd = std::find(std::begin(stat.name), std::end(stat.name), '\0');
+    const QString name = QString::fromLatin1(stat.name, static_cast<int>(nameEnd - stat.name));
+    // A record that names no instrument belongs to none: it would only add a blank item.
+    if (name.isEmpty())
+        return 0;
+    if (stat.kind == 'R') {
+        m_requiredStats[name] = stat;
+        return 0;
+    }
+    OnInstrumentStat(name, stat.kind);
+    m_actualStats[name] = stat;
+    return 0;
+}
+
+void CMarketMakingDlg::OnInstrumentStat(const QString& name, char kind)
+{
+    int index = static_cast<int>(g_MMStatIssues.indexOf(name));
+    if (index < 0) {
+        g_MMStatIssues.append(name);
+        index = static_cast<int>(g_MMStatIssues.size()) - 1;
+    }
+    if (g_pHiddenIssues && g_pHiddenIssues->Contains(name))
+        return;
+    if (SetTimer(static_cast<UINT_PTR>(index), kMMLampStaleMs))
+        m_lampTimers.insert(index);
+    const int lamp = MMLampOfKind(kind);
+    if (!m_actualStats.count(name)) {
+        // The list in list mode flows its items again by itself.
+        m_list.InsertItem(m_list.GetItemCount(), name, lamp);
+        return;
+    }
+    const int item = FindListItem(name);
+    if (item >= 0)
+        SetLamp(item, lamp, name);
+}
+
+void CMarketMakingDlg::OnTimer(UINT_PTR id)
+{
+    const int index = static_cast<int>(id);
+    if (m_lampTimers.erase(index)) {
+        KillTimer(id);
+        if (index < g_MMStatIssues.size()) {
+            const QString& name = g_MMStatIssues.at(index);
+            const int item = FindListItem(name);
+            if (item >= 0)
+                SetLamp(item, MMLampOfKind('\0'), name);
+        }
+    }
+    CFECurDlg::OnTimer(id);
+}
+
+void CMarketMakingDlg::OnRebuildList()
+{
+    m_list.DeleteAllItems();
+    for (const QString& name : std::as_const(g_MMStatIssues)) {
+        const MsgMMStat* actual = ActualStat(name);
+        if (!actual || (g_pHiddenIssues && g_pHiddenIssues->Contains(name)))
+            continue;
+        m_list.InsertItem(m_list.GetItemCount(), name, MMLampOfKind(actual->kind));
+    }
+    m_instrumentBox.Invalidate();
+}
+
+int CMarketMakingDlg::FindListItem(const QString& name) const
+{
+    for (int i = 0; i < m_list.GetItemCount(); ++i)
+        if (m_list.GetItemText(i, 0) == name)
+            return i;
+    return -1;
+}
+
+void CMarketMakingDlg::SetLamp(int item, int lamp, const QString& name)
+{
+    m_list.SetItemImage(item, lamp);
+    if (name == m_strInstrument)
+        m_instrumentBox.Invalidate();
 }

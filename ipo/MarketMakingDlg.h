@@ -4,9 +4,11 @@
 // (light blue), which the user changed (white) and which failed (a red "!" mark), and keeps what the user
 // typed when a quote changes under him: controls of modified slots are never refilled from a quote.
 //
-// The slot rules live in CMMSlots; the page binds them to its controls. Not here yet: the transactions
-// (Send, Delete, "Del && Edit", the "X" buttons), the statistics that fill the instrument list and light
-// its lamps, and the entry aids (step, copy, "CV", drops); their buttons do nothing and drops are refused.
+// The slot rules live in CMMSlots; the page binds them to its controls. The exchange's statistics fill the
+// instrument list and light its lamps; a lamp turns grey when its instrument has had no statistics for two
+// minutes. Not here yet: the transactions (Send, Delete, "Del && Edit", the "X" buttons), the statistics'
+// figures and alerts, and the entry aids (step, copy, "CV", drops); their buttons do nothing and drops are
+// refused.
 #include "ipo/MMQuoteDataObject.h"
 #include "ipo/MMSlots.h"
 
@@ -22,6 +24,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Static.h"
+#include "link/Transactions.h"
 #include "tables/Asset.h"
 #include "tables/IssuesWideItem.h"
 #include "tables/SettlPair.h"
@@ -31,7 +34,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 // A label the page paints itself: the error marks and the instrument box.
 class CMMPaintedLabel : public Static {
@@ -48,6 +53,9 @@ protected:
 // (red) as image 0, the second (green) as 1, the first (grey) as 2. False when the bitmap holds no three
 // squares.
 bool MMBuildLampImages(const Bitmap& lamps, ImageList& images);
+
+// The lamp of a statistics verdict: 0 (red) not fulfilled, 1 (green) fulfilled, 2 (grey) anything else.
+int MMLampOfKind(char kind);
 
 class CMarketMakingDlg : public CFECurDlg {
 public:
@@ -76,6 +84,11 @@ public:
     const QString& CurrentInstrument() const { return m_strInstrument; }
     const QString& StatusText() const { return m_strStatus; }
     bool IsPageLive() const { return m_bPageLive; }
+    // The last actual (verdict) and requirement records of an instrument; null when none came.
+    const MsgMMStat* ActualStat(const QString& name) const;
+    const MsgMMStat* RequiredStat(const QString& name) const;
+    // Whether the staleness timer of the instrument at that index of g_MMStatIssues runs.
+    bool LampTimerRunning(int index) const { return m_lampTimers.count(index) != 0; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -85,6 +98,7 @@ protected:
     void OnDestroy() override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
     void OnLButtonUp(UINT flags, POINT point) override;
+    void OnTimer(UINT_PTR id) override;
 
 private:
     void MapPageMessages();
@@ -97,6 +111,11 @@ private:
     LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnMMSetViewRate(WPARAM wParam, LPARAM lParam);
     LRESULT OnDefCustChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMMStat(WPARAM wParam, LPARAM lParam);
+    void OnInstrumentStat(const QString& name, char kind);
+    void OnRebuildList();
+    int FindListItem(const QString& name) const;
+    void SetLamp(int item, int lamp, const QString& name);
     void OnPriceChange(int index);
     void OnQuantityChange(int index);
     void FillDefaultCustomer(int index);
@@ -142,6 +161,10 @@ private:
     Brush m_slotBrush{kMMUnmodifiedColour};
     std::array<Bitmap, 5> m_buttonImages;
     CIssuesWideItem m_issue;
+    // By instrument name; entries stay while the page lives.
+    std::map<QString, MsgMMStat> m_actualStats;
+    std::map<QString, MsgMMStat> m_requiredStats;
+    std::set<int> m_lampTimers;
     bool m_bExchangeAll = false;
     bool m_bPageLive = false;
 };

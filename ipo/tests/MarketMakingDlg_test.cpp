@@ -10,6 +10,8 @@
 
 #include "link/Bcd.h"
 #include "link/Link.h"
+#include "platform/comm/LarnixMsg.h"
+#include "platform/ui/SysColors.h"
 #include "platform/ui/BitmapResources.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/ImageList.h"
@@ -27,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -445,9 +449,129 @@ TEST_F(MarketMakingPageTest, TheInstrumentListShowsTheAuthoredLampsAndTheNameBox
     Window* box = dlg.GetDlgItem(IDC_ISSUENAME);
     const QImage shot = box->GetWidget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(3, 3), body[0]) << "the chosen instrument's lamp";
+    // The name is written in the toolkit's text colour.
+    const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+    const QColor text(GetRValue(ink), GetGValue(ink), GetBValue(ink));
+    bool written = false;
+    for (int x = 0; x < shot.width() && !written; ++x)
+        for (int y = 0; y < shot.height() && !written; ++y)
+            written = shot.pixelColor(x, y) == text;
+    EXPECT_TRUE(written);
     // The buttons carry their pictures.
     for (UINT id : {IDC_WITHDRAW_BID1, IDC_PLUS_ASK3, IDC_MINUS, IDC_A_2, IDC_B_3})
         EXPECT_NE(dlg.GetDlgItem(static_cast<int>(id))->SendMessage(BM_GETIMAGE, IMAGE_BITMAP), 0) << id;
+}
+
+// A statistics record of the exchange as the link hands it to the page: the instrument, the verdict
+// ('R' for a requirement record) and every other field zero.
+LRESULT SendStat(CMarketMakingDlg& dlg, const char* name, char kind, std::size_t cut = 0)
+{
+    std::vector<std::uint8_t> body(name, name + std::strlen(name) + 1);
+    body.push_back(static_cast<std::uint8_t>(kind));
+    body.resize(body.size() + 1024 - cut, 0);
+    if (cut)
+        body.resize(cut);
+    LarnixMsg msg;
+    msg.type = link_msg::MMStat;
+    LarnixSetMsgBody(&msg, body.data(), static_cast<std::uint32_t>(body.size()));
+    return dlg.SendMessage(WM_LINK_MMSTAT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+class MarketMakingStatisticsTest : public MarketMakingPageTest {
+protected:
+    void SetUp() override
+    {
+        MarketMakingPageTest::SetUp();
+        g_MMStatIssues.clear();
+        g_pHiddenIssues = &hidden;
+    }
+    void TearDown() override
+    {
+        MarketMakingPageTest::TearDown();
+        g_pHiddenIssues = nullptr;
+        g_MMStatIssues.clear();
+    }
+    // The list as (name, lamp) pairs in its order.
+    std::vector<std::pair<QString, int>> Items() const
+    {
+        std::vector<std::pair<QString, int>> items;
+        ListCtrl& list = page->Instruments();
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            items.emplace_back(list.GetItemText(i, 0), list.GetItemImage(i));
+        return items;
+    }
+    using Items_t = std::vector<std::pair<QString, int>>;
+    MMHiddenIssues hidden;
+};
+
+TEST_F(MarketMakingStatisticsTest, VerdictsLightTheLampsAndTwoMinutesOfSilenceGreyThem)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    SendStat(dlg, "NWND", 'R');
+    EXPECT_TRUE(Items().empty()) << "a requirement record alone adds nothing";
+    EXPECT_TRUE(g_MMStatIssues.isEmpty());
+    EXPECT_NE(dlg.RequiredStat(QStringLiteral("NWND")), nullptr);
+
+    hidden.SetNames({QStringLiteral("GLDX")});
+    const struct {
+        const char* name;
+        char kind;
+        Items_t items;
+    } steps[] = {
+        {"NWND", 'Y', {{"NWND", 1}}},
+        {"ACME", 'N', {{"NWND", 1}, {"ACME", 0}}},
+        {"NWND", 'N', {{"NWND", 0}, {"ACME", 0}}},
+        {"GLDX", 'Y', {{"NWND", 0}, {"ACME", 0}}},
+        {"ACME", '?', {{"NWND", 0}, {"ACME", 2}}},
+        {"ACME", 'Y', {{"NWND", 0}, {"ACME", 1}}},
+    };
+    for (const auto& step : steps) {
+        SendStat(dlg, step.name, step.kind);
+        EXPECT_EQ(Items(), step.items) << step.name << " " << step.kind;
+        ASSERT_NE(dlg.ActualStat(QString::fromLatin1(step.name)), nullptr) << step.name;
+        EXPECT_EQ(dlg.ActualStat(QString::fromLatin1(step.name))->kind, step.kind);
+    }
+    EXPECT_EQ(g_MMStatIssues, QStringList({"NWND", "ACME", "GLDX"})) << "in order of the first verdict";
+    EXPECT_TRUE(dlg.LampTimerRunning(0));
+    EXPECT_TRUE(dlg.LampTimerRunning(1));
+    EXPECT_FALSE(dlg.LampTimerRunning(2)) << "a hidden instrument is not watched";
+
+    // Silence on NWND: its lamp and the name box go grey; the next verdict lights it again.
+    Choose("NWND");
+    Window* box = dlg.GetDlgItem(IDC_ISSUENAME);
+    dlg.SendMessage(WM_TIMER, 0);
+    EXPECT_EQ(Items(), (Items_t{{"NWND", 2}, {"ACME", 1}}));
+    EXPECT_FALSE(dlg.LampTimerRunning(0));
+    EXPECT_EQ(box->GetWidget()->grab().toImage().pixelColor(2, 2), QColor(192, 192, 192));
+    SendStat(dlg, "NWND", 'Y');
+    EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"ACME", 1}}));
+    EXPECT_TRUE(dlg.LampTimerRunning(0));
+    EXPECT_EQ(box->GetWidget()->grab().toImage().pixelColor(2, 2), QColor(0, 128, 0));
+
+    // Timers that are not the lamps', and messages that cannot be read, change nothing.
+    for (UINT_PTR id : {UINT_PTR{2}, UINT_PTR{7}})
+        dlg.SendMessage(WM_TIMER, id);
+    SendStat(dlg, "ACME", 'N', 40);
+    dlg.SendMessage(WM_LINK_MMSTAT, 0, 0);
+    SendStat(dlg, "", 'N');
+    EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"ACME", 1}}));
+    EXPECT_EQ(dlg.ActualStat(QStringLiteral("ACME"))->kind, 'Y');
+    EXPECT_EQ(g_MMStatIssues.size(), 3);
+}
+
+TEST_F(MarketMakingStatisticsTest, TheOptionPagesNoticeRebuildsTheListWithoutTheHiddenInstruments)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    SendStat(dlg, "NWND", 'Y');
+    SendStat(dlg, "ACME", 'N');
+    SendStat(dlg, "GLDX", 'Q');
+    SendStat(dlg, "ORBT", 'R');
+    hidden.SetNames({QStringLiteral("ACME")});
+    dlg.SendMessage(WM_COMMAND, 2002);
+    EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"GLDX", 2}}));
+    hidden.SetNames({});
+    dlg.SendMessage(WM_COMMAND, 2002);
+    EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"ACME", 0}, {"GLDX", 2}})) << "ORBT has no verdict yet";
 }
 
 TEST_F(MarketMakingPageTest, Screenshot)
