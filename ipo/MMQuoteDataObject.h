@@ -23,6 +23,13 @@ public:
     const char* GetKeyFrom(char* buffer) override;
     const char* GetKeyTo(char* buffer) override { return GetKeyFrom(buffer); }
     int GetColorFolder() const override;
+    // Closed while the page sends its slots: the firm's own changes come back in the snapshot of the
+    // reopened stream, not one by one into slots still being sent.
+    void CloseForSend()
+    {
+        Close();
+        m_bSynchronized = 0;
+    }
     QString GetTableName() const override;
 
     Hwnd ownerWnd{};

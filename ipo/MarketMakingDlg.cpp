@@ -134,6 +134,7 @@ CMarketMakingDlg::CMarketMakingDlg(StreamRegistry& registry)
     for (int row = 1; row <= kMMRows; ++row)
         m_codeCombos[static_cast<std::size_t>(row - 1)] = std::make_unique<CInstrDataKeyCombo>(&RowCodes(row));
     m_slotColours.fill(0xFFFFFFFF);
+    m_warnings = MakeWarnings();
     MapPageMessages();
 }
 
@@ -178,6 +179,11 @@ void CMarketMakingDlg::MapPageMessages()
     MapMessage(WM_FE_DEFCUSTCHANGED, &CMarketMakingDlg::OnDefCustChanged);
     MapMessage(WM_LINK_MMSTAT, &CMarketMakingDlg::OnMMStat);
     MapCommand(kMMRebuildList, [this] { OnRebuildList(); });
+    MapCommand(IDC_UPDATE, [this] { OnSend(); });
+    MapCommand(IDC_WITHDRAW, [this] { OnDelete(); });
+    MapCommand(IDC_DELEDIT, [this] { OnDelEdit(); });
+    MapControlRange(BN_CLICKED, IDC_WITHDRAW_BID1, IDC_WITHDRAW_ASK3,
+                    [this](UINT id) { OnClearSlot(MMSlotOfId(id, IDC_WITHDRAW_BID1, IDC_WITHDRAW_ASK1)); });
     MapControlRange(EN_CHANGE, IDC_PRICE_BID1, IDC_PRICE_ASK3,
                     [this](UINT id) { OnPriceChange(MMSlotOfId(id, IDC_PRICE_BID1, IDC_PRICE_ASK1)); });
     MapControlRange(EN_CHANGE, IDC_QUANTITY_BID1, IDC_QUANTITY_ASK3,

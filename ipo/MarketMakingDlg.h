@@ -6,9 +6,10 @@
 //
 // The slot rules live in CMMSlots; the page binds them to its controls. The exchange's statistics fill the
 // instrument list and light its lamps; a lamp turns grey when its instrument has had no statistics for two
-// minutes. Not here yet: the transactions (Send, Delete, "Del && Edit", the "X" buttons), the statistics'
-// figures and alerts, and the entry aids (step, copy, "CV", drops); their buttons do nothing and drops are
-// refused.
+// minutes. Each slot goes to the exchange as one blocking transaction (Send, Delete, "Del && Edit", the
+// "X" buttons), checked against the trader's order rules first; a failure stays marked on its slot. Not
+// here yet: the statistics' figures and alerts, and the entry aids (step, copy, "CV", drops); their
+// buttons do nothing and drops are refused.
 #include "ipo/MMQuoteDataObject.h"
 #include "ipo/MMSlots.h"
 
@@ -18,6 +19,7 @@
 #include "toolkit/controls/FUAutoCompleteCBEx.h"
 #include "toolkit/controls/InstrDataKeyCombo.h"
 #include "toolkit/dialogs/FECurDlg.h"
+#include "toolkit/dialogs/PopUpWarning.h"
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/GdiObjects.h"
@@ -89,6 +91,11 @@ public:
     const MsgMMStat* RequiredStat(const QString& name) const;
     // Whether the staleness timer of the instrument at that index of g_MMStatIssues runs.
     bool LampTimerRunning(int index) const { return m_lampTimers.count(index) != 0; }
+    int CheckResult() const { return m_nCheckResult; }
+
+    // One slot's request (kind: its action 'N', 'U' or 'D') and the exchange's verdict on it.
+    BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
+    BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -116,6 +123,21 @@ private:
     void OnRebuildList();
     int FindListItem(const QString& name) const;
     void SetLamp(int item, int lamp, const QString& name);
+    // The transactions (MarketMakingSend.cpp).
+    void OnSend();
+    void OnDelete();
+    void OnDelEdit();
+    void OnClearSlot(int index);
+    bool CheckQuote(QString& text);
+    static int PriceDigits(const CIssuesWideItem& issue);
+    // The price that goes out: in the instrument's currency and digits, a converted one brought to the
+    // instrument's scale by side.
+    void SendPrice(const CIssuesWideItem& issue, const CMMQuoteItem& slot, std::uint8_t (&price)[8]) const;
+    bool RefuseSlot(const QString& text, bool beep);
+    CPopUpWarning MakeWarnings();
+    void ShowCollectedWarnings();
+    void ClearRowMarks(int row);
+    void RepaintErrorMarks();
     void OnPriceChange(int index);
     void OnQuantityChange(int index);
     void FillDefaultCustomer(int index);
@@ -165,6 +187,10 @@ private:
     std::map<QString, MsgMMStat> m_actualStats;
     std::map<QString, MsgMMStat> m_requiredStats;
     std::set<int> m_lampTimers;
+    // The slot a transaction is composed for.
+    int m_nCurrentSlot = 0;
+    // One line per failed slot of a command, labelled "Ask 1: " to "Bid 3: " by slot index.
+    CPopUpWarning m_warnings{nullptr};
     bool m_bExchangeAll = false;
     bool m_bPageLive = false;
 };

@@ -4,6 +4,9 @@
 #include "ipo/MarketMakingDlg.h"
 #include "ipo/resources/MarketMakingSymbols.h"
 
+#include "orders/ConvertCurrencyValue.h"
+#include "orders/OrderCheckDSource.h"
+#include "orders/resources/OrderCheckSymbols.h"
 #include "orders/tests/OrderSandboxTest.h"
 #include "toolkit/MMHiddenIssues.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
@@ -16,9 +19,11 @@
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/ModalHook.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/DataFilter.h"
+#include "tables/Firm.h"
 #include "tables/IssueCode.h"
 #include "tables/ReferenceLists.h"
 #include "tables/SettlPair.h"
@@ -30,13 +35,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using quote_test::VoiceBeepsDuring;
 using quote_test::WaitUntil;
 
 class MarketMakingPageTest : public order_page_test::OrderSandboxTest {
@@ -596,6 +604,433 @@ TEST_F(MarketMakingPageTest, Screenshot)
     dlg.Slots().SlotFailed(CMMSlots::AskIndex(3), 'S', QStringLiteral("Error: price out of range"));
     dlg.GetDlgItem(IDC_ERRORASK3)->Invalidate();
     SaveScreenshot(dlg.GetClientWidget(), QStringLiteral("market-making-page.png"));
+}
+
+// --- the transactions
+
+// The bytes a body has when composed from the fields (ComposeMsgQuoteOrder, ComposeMsgOrder).
+template <class Body>
+std::string BodyBytes(const Body& body, ResultCode (*compose)(const Body&, MsgRecord&))
+{
+    MsgRecord record{};
+    EXPECT_EQ(compose(body, record), kResultOk);
+    std::string bytes(reinterpret_cast<const char*>(record.body), record.length);
+    FreeMsgRecord(record);
+    return bytes;
+}
+std::string QuoteOrderBytes(const MsgQuoteOrder& order) { return BodyBytes(order, &ComposeMsgQuoteOrder); }
+std::string OrderBytes(const MsgOrder& order) { return BodyBytes(order, &ComposeMsgOrder); }
+
+class MarketMakingSendTest : public MarketMakingPageTest {
+protected:
+    // A market-making quote of the firm on ACME (quote-driven: quote orders), customer ALF02 in EUR.
+    std::uint32_t InsertAcme(const char* type, const char* mm, const char* price)
+    {
+        return InsertQuote({{"issue_name", "ACME"}, {"issueID", "2"}, {"type", type}, {"mm", mm}, {"price", price},
+                            {"paycond", "E"}, {"settl_pair", "ALF02"}, {"memo", "desk"}});
+    }
+    CMarketMakingDlg& AcmePage()
+    {
+        CMarketMakingDlg& dlg = MakePage();
+        Choose("ACME");
+        EXPECT_TRUE(WaitUntil([&] { return dlg.Customers().IsSynchronized() && dlg.Customers().GetCount() > 0; }));
+        return dlg;
+    }
+    void Press(int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
+    std::vector<SandboxMessage> Sent() { return Exchange().ReceivedAt("ROOT.BackServ"); }
+    std::uint32_t OwnFirmId()
+    {
+        CParticipantItem firm(QString{});
+        EXPECT_TRUE(FindOwnFirm(firm));
+        return static_cast<std::uint32_t>(firm.id);
+    }
+    MsgQuoteOrder AcmeQuoteOrder(char action, std::uint32_t id, char type, const char* price, const char* qty)
+    {
+        MsgQuoteOrder o{};
+        o.msg_action = action;
+        o.reply_flag = 0xFFFFFFFFu;
+        o.id = id;
+        o.type = type;
+        o.issueID = 2;
+        std::strcpy(o.issue_name, "ACME");
+        o.firmID = OwnFirmId();
+        BcdFromTextA(o.price, kBcdPrice, price);
+        BcdFromTextA(o.qty, kBcdQuantity, qty);
+        o.paycond = 'E';
+        o.delivery_days = 2;
+        std::strcpy(o.memo, "desk");
+        std::strcpy(o.settl_pair, "ALF02");
+        o.leave = 65000;
+        return o;
+    }
+
+    void SetUp() override
+    {
+        MarketMakingPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterOrderCheckResources();
+        SetOrderCheckFilePath(dir.filePath(QStringLiteral("OrderCheck.txt")));
+        participants = std::make_unique<WholeTable<CParticipantsDataObject>>(true, registry);
+        ASSERT_TRUE(WaitUntil([&] { return participants->IsSynchronized(); }));
+        g_pParticipantsDataObject = participants.get();
+    }
+    void TearDown() override
+    {
+        g_pParticipantsDataObject = nullptr;
+        SetOrderCheckFilePath({});
+        MarketMakingPageTest::TearDown();
+        participants.reset();
+    }
+    std::unique_ptr<WholeTable<CParticipantsDataObject>> participants;
+};
+
+TEST_F(MarketMakingSendTest, SendPutsANewBidAndAChangedAskOnTheExchangeAndTheirQuotesComeBack)
+{
+    const std::uint32_t ask = InsertAcme("A", "1", "54.50000");
+    InsertAcme("B", "1", "54.00000");
+    CMarketMakingDlg& dlg = AcmePage();
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::AskIndex(1)).action == 'U' &&
+                                          dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
+    EXPECT_EQ(dlg.Slots().currKey, QStringLiteral("E"));
+    dlg.GetDlgItem(IDC_CUSTOMER_BID2)->SetWindowText(QStringLiteral("ALF02"));
+    Type(IDC_PRICE_BID2, "53.9");
+    Type(IDC_QUANTITY_BID2, "200");
+    Type(IDC_PRICE_ASK1, "54.45");
+    ASSERT_EQ(Text(IDC_CUSTOMER_BID2), QStringLiteral("ALF02"));
+    Exchange().ClearReceived();
+    Press(IDC_UPDATE);
+
+    const std::vector<SandboxMessage> sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    // Row 1's ask first, as a change of its quote; then row 2's bid as a new quote with the lowest free number.
+    EXPECT_EQ(sent[0].type, 24);
+    MsgQuoteOrder newBid = AcmeQuoteOrder('N', 0, 'B', "53.9", "200");
+    newBid.mm = 2;
+    newBid.memo[0] = '\0';  // the shared memo shows the live quotes' one; a new entry has its own
+
+    EXPECT_EQ(sent[1].type, 24);
+    EXPECT_EQ(sent[1].body, QuoteOrderBytes(newBid));
+    MsgQuoteOrder changedAsk = AcmeQuoteOrder('U', ask, 'A', "54.45", "100");
+    changedAsk.mm = 1;
+    EXPECT_EQ(sent[0].body, QuoteOrderBytes(changedAsk));
+
+    // Both went out: the slots empty, and the reopened stream brings the quotes back live.
+    ASSERT_TRUE(WaitForSlots([&] {
+        return Amount(CMMSlots::BidIndex(2)) == "53.90000" && Amount(CMMSlots::AskIndex(1)) == "54.45000";
+    }));
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(2)).action, 'U');
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(2)).mm, 2);
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::AskIndex(1)).id, ask);
+    EXPECT_FALSE(dlg.Slots().AnyModified());
+    EXPECT_FALSE(Enabled(IDC_UPDATE));
+}
+
+TEST_F(MarketMakingSendTest, AQuoteWithoutAKnownPayConditionIsRefusedAndMarked)
+{
+    CMarketMakingDlg& dlg = AcmePage();
+    ASSERT_TRUE(dlg.Slots().currKey.isEmpty()) << "ACME's terms are the trader's to choose";
+    Type(IDC_PRICE_BID1, "53.9");
+    Type(IDC_QUANTITY_BID1, "200");
+    Exchange().ClearReceived();
+    Press(IDC_UPDATE);
+    EXPECT_TRUE(Sent().empty());
+    const CMMQuoteItem& bid = dlg.Slots().Slot(CMMSlots::BidIndex(1));
+    EXPECT_EQ(bid.error_mark, 'S');
+    EXPECT_EQ(bid.status_text, QStringLiteral("Error: PayCondition is incorrect"));
+    EXPECT_TRUE(bid.modified) << "a failed slot keeps what was typed";
+    EXPECT_TRUE(Text(IDC_PRICE_BID1).startsWith(QStringLiteral("53.9")));
+}
+
+TEST_F(MarketMakingSendTest, AnInstrumentThatSettlesInAnyCurrencyTakesAnUnsignedOrderToTheTransactionServer)
+{
+    InsertMM("B", "1", "100.50000");
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
+    Type(IDC_PRICE_ASK1, "101.5");
+    Type(IDC_QUANTITY_ASK1, "30");
+    ASSERT_FALSE(Text(IDC_CUSTOMER_ASK1).isEmpty());
+    Exchange().ClearReceived();
+    Press(IDC_UPDATE);
+    const std::vector<SandboxMessage> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 22);
+    MsgOrder order;
+    InitMsgOrder(order);
+    order.msg_action = 'N';
+    order.type = 'A';
+    order.issueID = 1;
+    std::strcpy(order.issue_name, "NWND");
+    order.firmID = OwnFirmId();
+    std::strcpy(order.firm_name, "ALFA");
+    BcdFromTextA(order.price, kBcdPrice, "101.5");
+    BcdFromTextA(order.qty, kBcdQuantity, "30");
+    order.paycond = 'U';
+    // No code chosen for the row; the shared memo is the live bid's, not chosen for this new entry.
+    std::strcpy(order.i_code, "            ");
+    std::strcpy(order.settl_pair, "ALF01");
+    order.quote_order = 2;
+    order.order_type = 1;
+    order.catalyst = 1;
+    order.mm = 1;
+    order.leave = 1;
+    EXPECT_EQ(sent[0].body, OrderBytes(order));
+}
+
+TEST_F(MarketMakingSendTest, RefusedDeletionsKeepTheirSlotsMarkedAndXDeletesItsSlotAlone)
+{
+    const std::uint32_t ask = InsertAcme("A", "1", "54.50000");
+    const std::uint32_t bid = InsertAcme("B", "1", "54.00000");
+    CMarketMakingDlg& dlg = AcmePage();
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::AskIndex(1)).action == 'U' &&
+                                          dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
+    // "Del && Edit": the exchange refuses the ask's deletion and takes the bid's.
+    Exchange().ScriptReply("ROOT.BackServ", SandboxExchange::ScriptedReply{7, 0, "", "Quote is locked", 0, 0, {}});
+    Exchange().ClearReceived();
+    Press(IDC_DELEDIT);
+    // The deletion of an untouched quote carries the quote's own terms.
+    ASSERT_EQ(Sent().size(), 2u);
+    MsgQuoteOrder deletion = AcmeQuoteOrder('D', bid, 'B', "54", "100");
+    deletion.mm = 1;
+    EXPECT_EQ(Sent()[1].body, QuoteOrderBytes(deletion));
+    const CMMQuoteItem& askSlot = dlg.Slots().Slot(CMMSlots::AskIndex(1));
+    const CMMQuoteItem& bidSlot = dlg.Slots().Slot(CMMSlots::BidIndex(1));
+    EXPECT_EQ(askSlot.action, 'U');
+    EXPECT_EQ(askSlot.error_mark, 7);
+    EXPECT_EQ(askSlot.id, ask);
+    EXPECT_EQ(bidSlot.action, 'N') << "deleted: a new entry to edit";
+    EXPECT_TRUE(bidSlot.modified);
+    EXPECT_EQ(bidSlot.error_mark, 0);
+    EXPECT_TRUE(Enabled(IDC_UPDATE));
+    EXPECT_FALSE(Enabled(IDC_DELEDIT));
+    // The refused slot's mark tells why.
+    Window* mark = dlg.GetDlgItem(IDC_ERRORASK1);
+    RECT r;
+    mark->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    dlg.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(Text(IDC_MM_REPLY), QStringLiteral("Quote is locked"));
+
+    // "X" of the ask deletes it alone.
+    Exchange().ClearReceived();
+    Press(IDC_WITHDRAW_ASK1);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(static_cast<char>(Sent()[0].body[0]), 'D');
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::AskIndex(1)).action, 'N');
+    EXPECT_TRUE(IsBcdZero(dlg.Slots().Slot(CMMSlots::AskIndex(1)).amount.amount, kBcdPrice));
+    EXPECT_TRUE(Text(IDC_PRICE_ASK1).isEmpty());
+    EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::BidIndex(1)).modified) << "the bid waits for its Send";
+}
+
+TEST_F(MarketMakingSendTest, TheFailedSlotsOfACommandShowInOneBoxOnlyWhenTheUserAskedForIt)
+{
+    InsertAcme("A", "1", "54.50000");
+    InsertAcme("B", "1", "54.00000");
+    CMarketMakingDlg& dlg = AcmePage();
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::AskIndex(1)).action == 'U' &&
+                                          dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
+    std::vector<QString> boxes;
+    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+        if (request.kind != ModalKind::MessageBox)
+            return std::nullopt;
+        boxes.push_back(request.text);
+        return IDOK;
+    });
+    for (const char* show : {"0", "1"}) {
+        WriteSetting("DialogWarning", "ShowPopUpWarning", show);
+        boxes.clear();
+        for (int i = 0; i < 2; ++i)
+            Exchange().ScriptReply("ROOT.BackServ", SandboxExchange::ScriptedReply{3, 0, "", "Closed", 0, 0, {}});
+        Press(IDC_WITHDRAW);
+        EXPECT_EQ(dlg.Slots().Slot(CMMSlots::AskIndex(1)).error_mark, 3) << show;
+        EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(1)).error_mark, 3) << show;
+        if (std::string(show) == "0") {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], QStringLiteral("Ask 1: Closed\nBid 1: Closed"));
+        }
+    }
+}
+
+// Listing "A" in the listing list, so that a rule for "A" applies to ACME.
+class MMListingA {
+public:
+    explicit MMListingA(StreamRegistry& registry) : listings_(registry)
+    {
+        CControlPropertyItem listing(QStringLiteral("list-A"), QStringLiteral("t_rules"));
+        listing.id = 1;
+        listings_.InsertItem(listing);
+        g_pListingDataObjectDS = &listings_;
+    }
+    ~MMListingA() { g_pListingDataObjectDS = nullptr; }
+    MMListingA(const MMListingA&) = delete;
+    MMListingA& operator=(const MMListingA&) = delete;
+
+private:
+    WholeTable<CListingDataObjectDS> listings_;
+};
+
+TEST_F(MarketMakingSendTest, TheOrderRulesRefuseOrAskBeforeAQuoteGoesOut)
+{
+    const MMListingA listing(registry);
+    std::ofstream(dir.filePath(QStringLiteral("OrderCheck.txt")).toStdString()) << "A QW=10\r\nA QR=100\r\n";
+    CMarketMakingDlg& dlg = AcmePage();
+    const struct {
+        const char* what;
+        const char* qty;
+        std::optional<int> answer;  // of the confirmation; none: not asked
+        std::size_t sent;
+        const char* text;           // the slot's text; null: the rule's refusal
+        char mark;
+    } cases[] = {
+        {"refused", "500", std::nullopt, 0, nullptr, 'S'},
+        {"warning not confirmed", "50", IDCANCEL, 0, "Sending canceled", 'S'},
+        {"warning confirmed", "50", IDOK, 1, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg.SendMessage(WM_COMMAND, IDCANCEL);
+        Choose("ACME");
+        dlg.Slots().currKey = QStringLiteral("E");
+        dlg.UpdateData(FALSE);
+        Type(IDC_PRICE_BID1, "53.9");
+        Type(IDC_QUANTITY_BID1, c.qty);
+        int asked = 0;
+        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+            if (r.kind != ModalKind::Dialog)
+                return std::nullopt;
+            ++asked;
+            return c.answer ? *c.answer : IDCANCEL;
+        });
+        Exchange().ClearReceived();
+        Press(IDC_UPDATE);
+        EXPECT_EQ(Sent().size(), c.sent);
+        EXPECT_EQ(asked, c.answer ? 1 : 0);
+        const CMMQuoteItem& bid = dlg.Slots().Slot(CMMSlots::BidIndex(1));
+        if (c.sent) {
+            EXPECT_FALSE(bid.modified) << "sent: the slot waits for its quote";
+            continue;
+        }
+        EXPECT_EQ(bid.error_mark, c.mark);
+        if (c.text)
+            EXPECT_EQ(bid.status_text, QString::fromLatin1(c.text));
+        else
+            EXPECT_TRUE(bid.status_text.endsWith(QStringLiteral("Order was rejected"))) << bid.status_text.toStdString();
+        EXPECT_TRUE(bid.modified);
+    }
+}
+
+TEST_F(MarketMakingSendTest, EachFailureOfASendStaysOnItsSlotWithItsText)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    const struct {
+        const char* what;
+        const char* issue;
+        SendFault fault;
+        const char* customer;
+        QString text;
+        char mark;
+        bool beep;            // the error sound reaches the voice service
+        const char* address;  // where the order goes
+        bool reached;         // the exchange received it there
+    } cases[] = {
+        {"the exchange refuses", "NWND", ExchangeRefuses("Refused here"), "ALF01", QStringLiteral("Refused here"), 1,
+         false, "ROOT.BackServ", true},
+        {"a reply that does not parse", "NWND", ReplyDoesNotParse(), "ALF01",
+         QStringLiteral("COREMSG reply parse error"), 'S', false, "ROOT.BackServ", true},
+        {"a library error text", "NWND", BusRefuses("Refused by the bus"), "ALF01",
+         QStringLiteral("Refused by the bus"), 'S', true, "ROOT.BackServ", false},
+        {"nothing delivered", "NWND", NothingDelivered(), "ALF01", QStringLiteral("Send Failed"), 'S', false,
+         "ROOT.BackServ", false},
+        {"an unknown firm", "NWND",
+         {[] { g_strLoginName1.Set(QStringLiteral("ZETA")); }, [] { g_strLoginName1.Set(QStringLiteral("ALFA")); }},
+         "ALF01", QStringLiteral("Error: Firm not found"), 'S', true, "ROOT.BackServ", false},
+        {"a customer longer than its field", "NWND", {[] {}}, "ALF01XYZ",
+         QStringLiteral("Settlement account (settl_pair) too long (max 7)"), 'S', false, "ROOT.BackServ", false},
+        {"signing fails", "BOND26", SigningFails(), "ALF01", QStringLiteral("Verba has returned ERR_CANT_INIT_SIGN"),
+         'S', false, "ROOT.check", false},
+        {"no pay condition on a quote order", "ACME", {[] {}}, "ALF02",
+         QStringLiteral("Error: PayCondition is incorrect"), 'S', true, "ROOT.BackServ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg.SendMessage(WM_COMMAND, IDCANCEL);
+        Choose(c.issue);
+        dlg.GetDlgItem(IDC_CUSTOMER_ASK1)->SetWindowText(QString::fromLatin1(c.customer));
+        Type(IDC_PRICE_ASK1, "101.5");
+        Type(IDC_QUANTITY_ASK1, "30");
+        c.fault.arrange();
+        Exchange().ClearReceived();
+        const std::size_t beeps = VoiceBeepsDuring(Exchange(), [&] { Press(IDC_UPDATE); });
+        c.fault.restore();
+        const CMMQuoteItem& slot = dlg.Slots().Slot(CMMSlots::AskIndex(1));
+        EXPECT_EQ(slot.status_text, c.text);
+        EXPECT_EQ(slot.error_mark, c.mark);
+        EXPECT_TRUE(slot.modified) << "a failed slot keeps what was typed";
+        EXPECT_EQ(Text(IDC_MM_REPLY), c.text);
+        EXPECT_EQ(beeps, c.beep ? 1u : 0u);
+        EXPECT_EQ(Exchange().ReceivedAt(c.address).size(), c.reached ? 1u : 0u);
+    }
+}
+
+TEST_F(MarketMakingSendTest, TheQuoteOrderBoardTakesASignedOrderAndTheQuoteComesBackLive)
+{
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("BOND26");
+    dlg.GetDlgItem(IDC_CUSTOMER_ASK1)->SetWindowText(QStringLiteral("ALF01"));
+    Type(IDC_PRICE_ASK1, "101.5");
+    Type(IDC_QUANTITY_ASK1, "30");
+    Exchange().ClearReceived();
+    Press(IDC_UPDATE);
+    const std::vector<SandboxMessage> at = Exchange().ReceivedAt("ROOT.check");
+    ASSERT_EQ(at.size(), 1u) << dlg.StatusText().toStdString();
+    EXPECT_EQ(at[0].type, kMsgTypeSignedEnvelope);
+    EXPECT_EQ(at[0].flags, 13);
+    EXPECT_NE(at[0].body.find("ALF01"), std::string::npos);
+    EXPECT_TRUE(Exchange().ReceivedAt("ROOT.BackServ").empty());
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::AskIndex(1)).action == 'U'; }));
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::AskIndex(1)).mm, 1);
+    EXPECT_EQ(Amount(CMMSlots::AskIndex(1)), "101.50000");
+}
+
+TEST_F(MarketMakingSendTest, APriceTypedInAnotherCurrencyGoesOutCutForABidAndRoundedUpForAnAsk)
+{
+    // NWND quoted in steps of two decimals.
+    std::string error;
+    ASSERT_TRUE(Exchange().ChangeRow("Issue", 1, {{"frac", "2"}}, &error)) << error;
+    ASSERT_TRUE(WaitUntil([] {
+        CIssuesWideItem issue(QStringLiteral("NWND"));
+        return LookupIssue(issue) && issue.frac == 2;
+    }));
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    const QString eur = QStringLiteral("EUR");
+    dlg.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&eur), 0);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Customers().IsSynchronized() && dlg.Customers().GetCount() > 0; }));
+    for (int id : {IDC_PRICE_BID1, IDC_PRICE_ASK1})
+        Type(id, "93.3");
+    for (int id : {IDC_QUANTITY_BID1, IDC_QUANTITY_ASK1})
+        Type(id, "10");
+    Exchange().ClearReceived();
+    Press(IDC_UPDATE);
+    ASSERT_EQ(Sent().size(), 2u) << dlg.StatusText().toStdString();
+    double bid = 0;
+    double ask = 0;
+    for (const std::uint32_t id : Exchange().FindRows("Quote", "qty", "10"))
+        (Exchange().CellText("Quote", id, "type").value_or("") == "A" ? ask : bid) =
+            std::stod(Exchange().CellText("Quote", id, "price").value_or("0"));
+    // The typed price in USD at full precision lies between the two steps the sides went out at.
+    std::uint8_t exact[8] = {};
+    BcdFromTextA(exact, kBcdPrice, "93.3");
+    ASSERT_TRUE(ConvertCurrencyExact(exact, eur, QStringLiteral("USD"), kBcdPrice));
+    char text[40] = {};
+    BcdToTextA(text, exact, kBcdPrice);
+    const double usd = std::stod(text);
+    EXPECT_LE(bid, usd);
+    EXPECT_GE(ask, usd);
+    EXPECT_NEAR(ask - bid, 0.01, 1e-9) << bid << " " << ask << " from " << usd;
 }
 
 }  // namespace
