@@ -94,6 +94,7 @@ void RegisterNewsChartIpoResources()
         {268, u"1 minute"},
         {269, u"Source"},
         {270, u"Bid/Ask"},
+        {271, u"Trade"},
         {272, u"Tick Chart"},
         {273, u"[>=1000][multiplier 0.001]0.0\\M;[>0]0.0\\T;#"},
         {274, u"[>=1000000][multiplier 0.000001]0.0\\M;[>=1000][multiplier 0.001]0.0\\T;#"},

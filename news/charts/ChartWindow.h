@@ -1,0 +1,225 @@
+#pragma once
+// The chart pane of a quote window: the price history of the window's instrument as a time chart
+// (bars, candles or a line over a frame and an interval, with a volume histogram and indicators) or
+// the latest trades as a tick chart. History comes from the chart server, live trades from the
+// instrument's trade stream; both arrive as posted messages. The settings live per quote window in
+// "CQuotesWnd<n>", the defaults of all charts in "CQuotesWndDefault".
+//
+// The chart never reaches its quote window but through the toolkit base, its handle and the one
+// call-back it is given (IChartHost). It draws through IChart2D: the control it makes, or a fake
+// handed to it (tests).
+//
+// Not here: the time-axis labels, tooltips, the chart font's point size and the two dialogs (the
+// properties and colour dialogs) come with the chart's axes and dialogs.
+#include "news/charts/ChartHistory.h"
+
+#include "platform/ui/chart/Chart2D.h"
+#include "tables/TradeDataSource.h"
+#include "tables/WholeTable.h"
+#include "toolkit/FECurWnd.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CIssuesWideItem;
+class QPicture;
+
+// A chart's colours by their names (the names of the colour table below).
+struct ChartColorSet {
+    std::map<QString, COLORREF> colors;
+};
+inline constexpr UINT WM_CHART_SETCOLORS = 1150;
+inline constexpr UINT WM_CHART_SETPROPERTIES = 1151;
+
+// The chart's colours, in the order of their settings keys.
+enum ChartColor : int {
+    kChartColorChart,
+    kChartColorBackground,
+    kChartColorGrid,
+    kChartColorAxis,
+    kChartColorVolumeHigher,
+    kChartColorVolumeLower,
+    kChartColorBollingerHigh,
+    kChartColorBollingerMedium,
+    kChartColorBollingerLow,
+    kChartColorMA,
+    kChartColorRSI9,
+    kChartColorRSI14,
+    kChartColorRSI25,
+    kChartColorMACDFast,
+    kChartColorMACDSignal,
+    kChartColorTickHigh,
+    kChartColorTickMedium,
+    kChartColorTickLow,
+    kChartColorCount
+};
+struct ChartColorEntry {
+    const char* key;
+    COLORREF defaultColor;
+    const char* name;
+};
+extern const std::array<ChartColorEntry, kChartColorCount> kChartColors;
+
+// What the chart asks of the window that hosts it.
+class IChartHost {
+public:
+    // A new picture of the chart was recorded (transparency mode): the host repaints itself, its
+    // detail bar and its lists over it.
+    virtual void RepaintAll() = 0;
+
+protected:
+    ~IChartHost() = default;
+};
+
+class CChartWindow : public CFECurWnd, public ITradeChart {
+public:
+    static constexpr UINT kWindowId = 5506;
+    static constexpr UINT_PTR kRefreshTimer = 1;
+    static constexpr UINT_PTR kRetryTimer = 5;
+    // Redraws a tick chart at most once a frame, however fast trades come.
+    static constexpr UINT_PTR kTickRedrawTimer = 6;
+    static constexpr UINT kRetryMilliseconds = 2000;
+    static constexpr UINT kTickRedrawMilliseconds = 16;
+
+    // The history request (tests record it instead).
+    using HistoryRequester = std::function<int(const QString& instrument, Hwnd window,
+                                               const ChartRequestSettings& settings, double start, double end)>;
+
+    // control: the control to draw through instead of the one the window makes (tests).
+    explicit CChartWindow(IChartHost* host = nullptr, IChart2D* control = nullptr,
+                          StreamRegistry& registry = TheStreamRegistry());
+    ~CChartWindow() override;
+
+    // A hidden child of the quote window with its control; false when either cannot be made.
+    BOOL Create(DWORD style, const RECT& rect, Window* parent, UINT id = kWindowId);
+
+    void LoadSettings(int n);
+    void SaveSettings(int n);
+    void ApplyColors();
+    void ApplyChartFont(const LOGFONT& font);
+    void SetIssue(const QString& name);
+    void SetInterval(int interval);
+    void SetPeriod(int period);
+    void SetStyle(int style);
+    void Refresh();
+    void Redraw();
+    QString GetCaption() const;
+    // WM_FE_SETVIEWRATE: 0 when the currency is the one shown.
+    LRESULT OnSetViewRate(const QString& currency);
+    LRESULT OnInitViewRate();
+    void MergeHistory(std::vector<ChartRecord> records);
+
+    // The series (Redraw calls them).
+    void FillGaps();
+    void DrawPriceSeries(const std::vector<ChartRecord>& list);
+    void DrawVolume(const std::vector<ChartRecord>& list);
+    void DrawIndicators(const std::vector<ChartRecord>& list, double scale, double offset);
+    void DrawTicks(const std::vector<ChartRecord>& history);
+    void ClearSeries();
+    // The price in the view currency: unchanged when the instrument is unknown or no conversion
+    // applies; MissingValue when the conversion fails.
+    double ConvertChartPrice(double price) const;
+    // Moves the moment back by the frame.
+    void StepBackPeriod(Moment& moment) const;
+    // Labels of the time axis: none yet.
+    void LabelTimeAxis(const std::vector<ChartRecord>& list);
+
+    // ITradeChart: the stream's thread, under the registry lock.
+    QString GetChartInstrument() const override;
+    Hwnd GetChartWindow() const override;
+    bool AcceptsTradeMoment(const Moment& moment) const override;
+
+    void SetHistoryRequester(HistoryRequester requester) { m_requester = std::move(requester); }
+    IChart2D& Control() { return m_pControl ? *m_pControl : m_chart; }
+    CChart2D& ControlWindow() { return m_chart; }
+    const std::vector<ChartRecord>& History() const { return m_history; }
+    const std::vector<ChartRecord>& DrawingList() const { return m_drawing; }
+    const QString& Issue() const { return m_strIssue; }
+    double Start() const { return m_start; }
+    double End() const { return m_end; }
+    double LastEnd() const { return m_lastEnd; }
+    bool HistoryPresent() const { return m_bHistoryPresent; }
+    bool TicksOpen() const { return m_bTicksOpen; }
+    UINT_PTR RefreshTimerId() const { return m_nRefreshTimer; }
+    UINT_PTR RetryTimerId() const { return m_nRetryTimer; }
+    COLORREF GetColor(ChartColor c) const { return m_colors[c]; }
+    void SetColor(ChartColor c, COLORREF color) { m_colors[c] = color; }
+    const QString& PriceTitle() const { return m_strPriceTitle; }
+    // The picture recorded in transparency mode; null without one.
+    const QPicture* Picture() const { return m_picture.get(); }
+    int TickRedraws() const { return m_nTickRedraws; }
+    // The live trades' table object (benchmarks feed it as the stream would).
+    CTradesTicksDataObject& TickStream() { return m_ticks; }
+
+    int graphInterval = 3;
+    int graphType = 2;
+    int graphStyle = 0;
+    int graphPeriod = 3;
+    std::uint8_t graphMA = 0;
+    std::uint8_t graphMACD = 0;
+    std::uint8_t graphBollinger = 0;
+    std::uint8_t graphRSI = 0;
+    std::uint8_t graphShowVolume = 0;
+    std::uint8_t graphVolumeColor = 0;
+    std::uint8_t m_bAxesShown = 1;
+    std::uint8_t m_bGridLines = 1;
+    std::uint8_t m_bPriceAxisRight = 1;
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnSetFocus(Window* oldWindow) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+
+private:
+    LRESULT OnHistory(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTick(WPARAM wParam, LPARAM lParam);
+    void FillGapRange(const Moment& a, const Moment& b);
+    bool IsTradingSlot(const Moment& moment) const;
+    void StepBackTradingDays(Moment& moment, int days) const;
+    // The converted price from a looked-up instrument (the conversion's one place).
+    double ConvertWith(const CIssuesWideItem* issue, double price) const;
+    void RefreshConversion() const;
+    void OpenTicks();
+    void CloseTicks();
+    void RedrawTicks();
+    void SetTradingHours(const std::array<std::uint8_t, 4>& hours);
+    void StartTimer(UINT_PTR id, UINT milliseconds, UINT_PTR& held);
+    void StopTimer(UINT_PTR id, UINT_PTR& held);
+    ChartRequestSettings RequestSettings() const;
+    void Request(double first, double second);
+
+    CChart2D m_chart;
+    IChart2D* m_pControl = nullptr;
+    IChartHost* m_pHost = nullptr;
+    HistoryRequester m_requester;
+    bool m_bHistoryPresent = false;
+    QString m_strIssue;  // written under the registry lock
+    double m_start = 0;
+    double m_end = 0;
+    double m_lastEnd = 0;
+    UINT_PTR m_nRefreshTimer = 0;
+    UINT_PTR m_nRetryTimer = 0;
+    UINT_PTR m_nTickTimer = 0;
+    bool m_bCreated = false;
+    std::vector<ChartRecord> m_drawing;
+    std::vector<ChartRecord> m_history;
+    std::array<COLORREF, kChartColorCount> m_colors{};
+    std::array<std::uint8_t, 4> m_hours{};  // start hour, start minute, end hour, end minute; under the registry lock
+    Hwnd m_hSelf;                           // under the registry lock
+    WholeTable<CTradesTicksDataObject> m_ticks;
+    bool m_bTicksOpen = false;
+    QString m_strPriceTitle;
+    bool m_bTransparency = false;
+    std::unique_ptr<QPicture> m_picture;
+    int m_nTickRedraws = 0;
+    // The instrument a redraw converts with, looked up once per redraw.
+    mutable std::unique_ptr<CIssuesWideItem> m_pConversionIssue;
+    mutable bool m_bConversionKnown = false;
+};
