@@ -52,9 +52,14 @@ CQuoteContainer::CQuoteContainer(StreamRegistry& registry) : CFECurWnd(0)
     });
     MapMessage(WM_SETFONT, &CQuoteContainer::OnSetFontHere);
     MapMessage(WM_FE_SETTINGSCHANGED, &CQuoteContainer::OnSettingsChangedHere);
-    // The chart defaults reach the other quote windows' charts; without chart windows there is nothing
-    // to apply them to.
-    MapMessage(WM_FE_CHARTDEFAULTS, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+    // The chart defaults reach every other quote window's chart; wParam (the sender) is compared, never
+    // followed.
+    MapMessage(WM_FE_CHARTDEFAULTS, [this](WPARAM sender, LPARAM) -> LRESULT {
+        for (auto& window : m_windows)
+            if (reinterpret_cast<WPARAM>(window.get()) != sender)
+                window->ApplyChartDefaults();
+        return 0;
+    });
     LoadSettings();
 }
 

@@ -8,6 +8,7 @@
 
 #include "toolkit/AcceptedDrops.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/ToolkitUtilities.h"
 #include "toolkit/colours/FontText.h"
@@ -59,9 +60,6 @@ bool QuotesTradableIssue(const QString& name, CIssuesWideItem& issue)
     issue = CIssuesWideItem(name);
     return !name.isEmpty() && LookupIssue(issue) && !issue.IsAuctionIssue();
 }
-
-// The chart window's stand-in: its creation fails until the chart window comes.
-bool QuotesCreateChart() { return false; }
 
 // The chart items at the top of a menu, when charts are available.
 void QuotesAddChartItems(Menu& menu)
@@ -336,7 +334,8 @@ template class TQuoteHeaderWnd<CQuoteAskItem>;
 
 // --- CQuotesWnd
 
-CQuotesWnd::CQuotesWnd(StreamRegistry& registry) : CFECurWnd(kQuotesWndFlags), m_bid(registry), m_ask(registry)
+CQuotesWnd::CQuotesWnd(StreamRegistry& registry)
+    : CFECurWnd(kQuotesWndFlags), m_bid(registry), m_ask(registry), m_chart(this, nullptr, registry)
 {
     MapMessage(WM_FE_SETISSUE, &CQuotesWnd::OnSetIssueMessage);
     MapMessage(WM_FE_SETVIEWSTOP, &CQuotesWnd::OnSetViewStopMessage);
@@ -352,6 +351,11 @@ CQuotesWnd::CQuotesWnd(StreamRegistry& registry) : CFECurWnd(kQuotesWndFlags), m
         ui->Enable(QuotesTradableIssue(m_bar.GetIssue(), issue));
     });
     MapCommand(kQuotesChartPropertiesCommand, [] {});
+    MapCommand(ID_FONT_WND, [this] {
+        OnFont();
+        if (g_chartsAvailable && m_chart.GetSafeHwnd())
+            m_chart.ApplyChartFont(m_logFont);
+    });
 }
 
 CQuotesWnd::~CQuotesWnd()
@@ -371,8 +375,13 @@ BOOL CQuotesWnd::Create(const RECT& rect, Window* parent, UINT id)
     m_rcAsk = RECT{width / 2, barHeight, width, height};
     m_bid.Create(WS_CHILD, m_rcBid, this, kQuotesBidId);
     m_ask.Create(WS_CHILD, m_rcAsk, this, kQuotesAskId);
-    if (!QuotesCreateChart())
+    if (g_chartsAvailable && m_chart.Create(WS_CHILD, RECT{0, 0, 100, 100}, this, CChartWindow::kWindowId)) {
+        m_chart.LoadSettings(-1);
+        m_chart.ApplyColors();
+        m_chart.ApplyChartFont(m_logFont);
+    } else {
         g_chartsAvailable = 0;
+    }
     m_bid.ShowWindow(SW_SHOW);
     m_ask.ShowWindow(SW_SHOW);
     m_bar.ShowWindow(SW_SHOW);
@@ -393,6 +402,8 @@ void CQuotesWnd::OnSize(UINT type, int cx, int cy)
     m_rcAsk = RECT{cx / 2, h, cx, cy};
     m_bid.MoveWindow(0, h, cx / 2, cy - h);
     m_ask.MoveWindow(cx / 2, h, cx - cx / 2, cy - h);
+    if (g_chartsAvailable && m_chart.GetSafeHwnd() && m_bShowChart)
+        m_chart.MoveWindow(0, h, cx, cy - h);
 }
 
 void CQuotesWnd::OnSetFocus(Window*)
@@ -441,6 +452,8 @@ void CQuotesWnd::SelectIssue(const QString& name)
         m_bid.SetIssue(name);
     if (m_ask.IsWindowVisible())
         m_ask.SetIssue(name);
+    if (g_chartsAvailable && m_chart.GetSafeHwnd() && m_chart.IsWindowVisible())
+        m_chart.SetIssue(name);
     if (!issue.IsKind1Or4() && m_bid.GetListWindow().GetSafeHwnd())
         m_bid.GetListWindow().SendMessage(WM_COMMAND, ID_SHOWPRICE);
 }
@@ -480,8 +493,20 @@ void CQuotesWnd::SetShowYield(bool yield)
 void CQuotesWnd::RepaintAll()
 {
     Invalidate(TRUE);
+    if (m_bar.GetSafeHwnd())
+        m_bar.Invalidate(TRUE);
     m_bid.Invalidate(TRUE);
     m_ask.Invalidate(TRUE);
+}
+
+void CQuotesWnd::ApplyChartDefaults()
+{
+    if (!g_chartsAvailable || !m_chart.GetSafeHwnd())
+        return;
+    m_chart.LoadSettings(-1);
+    m_chart.ApplyColors();
+    m_chart.ApplyChartFont(m_logFont);
+    m_chart.Refresh();
 }
 
 void CQuotesWnd::ShowLists()
@@ -490,6 +515,8 @@ void CQuotesWnd::ShowLists()
     m_ask.SetIssue(m_bar.GetIssue());
     m_bid.ShowWindow(SW_SHOW);
     m_ask.ShowWindow(SW_SHOW);
+    if (m_chart.GetSafeHwnd())
+        m_chart.ShowWindow(SW_HIDE);
     m_bid.GetListWindow().SetFocus();
     m_bShowChart = 0;
 }
@@ -498,8 +525,13 @@ void CQuotesWnd::ShowChart()
 {
     m_bShowChart = 1;
     // Without charts the lists stay.
-    if (!g_chartsAvailable)
+    if (!g_chartsAvailable || !m_chart.GetSafeHwnd())
         return;
+    const RECT client = GetClientRect();
+    const int h = m_rcBar.bottom - m_rcBar.top;
+    m_chart.MoveWindow(0, h, client.right, client.bottom - h);
+    m_chart.ShowWindow(SW_SHOW);
+    m_chart.SetIssue(m_bar.GetIssue());
     m_bid.ShowWindow(SW_HIDE);
     m_ask.ShowWindow(SW_HIDE);
 }
@@ -592,6 +624,10 @@ void CQuotesWnd::LoadSettings(int n)
         for (int c = 0; c < 4 && c < layout->GetColumnCount(); ++c)
             layout->SetColumnFormat(c, formats[c]);
     }
+    if (g_chartsAvailable && m_chart.GetSafeHwnd()) {
+        m_chart.LoadSettings(n);
+        m_chart.ApplyColors();
+    }
     m_bShowChart = ReadQuotesProfileInt(section, "ShowChart", 0) != 0 ? 1 : 0;
     // Each side's book is opened once: by the lists shown, or here behind the chart.
     if (m_bShowChart && g_chartsAvailable) {
@@ -611,6 +647,8 @@ void CQuotesWnd::LoadSettings(int n)
     const QString font = ReadProfileString(QStringLiteral("Font"), QStringLiteral("CQuotesWndChart%1").arg(n));
     if (!font.isEmpty())
         StringToFont(font, &m_logFont);
+    if (g_chartsAvailable && m_chart.GetSafeHwnd())
+        m_chart.ApplyChartFont(m_logFont);
 }
 
 void CQuotesWnd::SaveSettings(int n)
@@ -618,6 +656,8 @@ void CQuotesWnd::SaveSettings(int n)
     const QString section = QuotesSection(n);
     CProfileWriter& writer = GetProfileWriter();
     m_bar.SaveSettings(n);
+    if (m_bShowChart && m_chart.GetSafeHwnd())
+        m_chart.SaveSettings(n);
     if (!m_bShowChart) {
         writer.WriteProfileString(section, QStringLiteral("Currency"), m_bid.GetListWindow().GetViewRate().currency);
         static_cast<CSizeInfo*>(m_bid.GetSizeInfo())->SaveColumns(section + QStringLiteral("Bid"));

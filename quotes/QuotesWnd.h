@@ -1,9 +1,12 @@
 #pragma once
 // The order book of one instrument: the detail bar on top, the bids left and the asks right, each best
 // price first. From a row the trader opens an order page (the row's default command) or, on another
-// firm's quote of an order-driven instrument, the counter order. The chart mode waits for the chart
-// window: until it comes, charts are unavailable and the lists are shown.
+// firm's quote of an order-driven instrument, the counter order. In chart mode the instrument's chart
+// takes the lists' place; when a chart window cannot be made, charts are unavailable for the whole run
+// and the lists are shown.
 #include "quotes/QuoteDetailDlg.h"
+
+#include "news/charts/ChartWindow.h"
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/lists/FEHeaderBaseWnd.h"
@@ -106,7 +109,7 @@ private:
 extern template class TQuoteHeaderWnd<CQuoteBidItem>;
 extern template class TQuoteHeaderWnd<CQuoteAskItem>;
 
-class CQuotesWnd : public CFECurWnd, public IQuoteDetailOwner {
+class CQuotesWnd : public CFECurWnd, public IQuoteDetailOwner, public IChartHost {
 public:
     class CHeaderBid : public TQuoteHeaderWnd<CQuoteBidItem> {
     public:
@@ -127,7 +130,10 @@ public:
     void LoadSettings(int n);
     void SaveSettings(int n);
     void Relayout();
-    void RepaintAll();
+    // The window, its bar and its lists repainted (also after the chart recorded a new picture).
+    void RepaintAll() override;
+    // The defaults of all charts reloaded into this window's chart, with its colours and font.
+    void ApplyChartDefaults();
     // The instrument of the bar, a drop or the container: a known instrument outside auctions only.
     void SelectIssue(const QString& issue);
 
@@ -145,6 +151,7 @@ public:
     CQuoteDetailDlg m_bar;
     CHeaderBid m_bid;
     CHeaderAsk m_ask;
+    CChartWindow m_chart;
     std::uint8_t m_bShowChart = 0;
     // Set by the container that owns the window: a failed quick order goes on to the order pages.
     bool m_bHandOverFailedOrders = false;

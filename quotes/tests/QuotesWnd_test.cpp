@@ -53,6 +53,9 @@ protected:
     void SetUp() override
     {
         QuotePaneTest::SetUp();
+        // The window as it stands when no chart window could be made in this run; the chart mode is
+        // tested against the sandbox (QuoteChartSandbox_test.cpp).
+        g_chartsAvailable = 0;
         ASSERT_TRUE(host.Create(QStringLiteral("Quote Retrieval"), QStringLiteral("Quote Retrieval"),
                                 WS_OVERLAPPEDWINDOW, RECT{40, 40, 560, 300}, nullptr));
         ASSERT_TRUE(wnd.Create(RECT{0, 0, 500, 240}, &host, 100));
@@ -62,6 +65,7 @@ protected:
     void TearDown() override
     {
         wnd.DestroyWindow();
+        g_chartsAvailable = 1;
         QuotePaneTest::TearDown();
     }
 
