@@ -26,6 +26,7 @@
 #include "news/ChatDlg.h"
 #include "news/NewsEdit.h"
 #include "news/resources/ChatSymbols.h"
+#include "news/charts/ChartWindow.h"
 #include "quotes/AggContainer.h"
 #include "quotes/MarketMinder.h"
 #include "quotes/OwnQuotes.h"
@@ -580,6 +581,27 @@ void ReadChatValues(const QString&)
     host.DestroyWindow();
 }
 
+// The charts' sections "CQuotesWnd%d" and "CQuotesWndDefault": any values load, and what is loaded lies
+// in the ranges the chart indexes its tables by.
+void ReadChartSettings(const QString&)
+{
+    StreamRegistry registry;
+    for (const int n : {-1, 0, 1, 63}) {
+        CChartWindow chart(nullptr, nullptr, registry);
+        chart.LoadSettings(n);
+        Check(chart.graphInterval >= 0 && chart.graphInterval <= 4);
+        Check(chart.graphType >= 0 && chart.graphType <= 2);
+        Check(chart.graphStyle >= 0 && chart.graphStyle <= 2);
+        Check(chart.graphPeriod >= 0 && chart.graphPeriod <= 6);
+        for (const std::uint8_t flag : {chart.graphShowVolume, chart.graphVolumeColor, chart.graphBollinger,
+                                        chart.graphMA, chart.graphMACD, chart.graphRSI})
+            Check(flag <= 1);
+        for (int c = 0; c < kChartColorCount; ++c)
+            Check(chart.GetColor(static_cast<ChartColor>(c)) <= 0xFFFFFF);
+        chart.SaveSettings(n);
+    }
+}
+
 const SettingsReader kReaders[] = {
     ReadColorValues,
     ReadCurrencyList,
@@ -608,6 +630,7 @@ const SettingsReader kReaders[] = {
     ReadMinderTabs,
     ReadOrdersAndConfirmedTimes,
     ReadChatValues,
+    ReadChartSettings,
 };
 
 struct Environment : FuzzApplication {
