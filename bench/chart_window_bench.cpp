@@ -281,13 +281,14 @@ void BM_TickChartFed10000TradesASecond(benchmark::State& state)
     }
 }
 
-// Daily record i: a wandering price with its indicators and volume.
-ChartRecord DailyRecord(int i)
+// Daily record i of n: a wandering price with its indicators and volume, on weekdays up to the Friday
+// before the benchmark's clock.
+ChartRecord DailyRecord(int i, int n)
 {
     ChartRecord r;
-    Moment m{2018, 1, 1, 0, 0, 0, 0};
-    // Weekdays only: five records a week.
-    AddToMoment(m, kMomentDays, (i / 5) * 7 + i % 5);
+    Moment m = BenchNow();
+    m.hour = 0;
+    AddToMoment(m, kMomentDays, -7 * ((n + 4) / 5) + (i / 5) * 7 + i % 5);
     r.moment = m;
     const double close = 100 + 4 * std::sin(i * 0.05) + 0.002 * i;
     const double open = 100 + 4 * std::sin((i - 1) * 0.05) + 0.002 * (i - 1);
@@ -331,7 +332,7 @@ void BM_ChartControlBareCandles(benchmark::State& state)
         for (int s = 1; s <= 4; ++s)
             chart.SetPointCount(1, s, n);
         for (int i = 0; i < n; ++i) {
-            const ChartRecord r = DailyRecord(i);
+            const ChartRecord r = DailyRecord(i, n);
             const double v[4] = {r.values[ChartRecord::high], r.values[ChartRecord::low], r.values[ChartRecord::open],
                                  r.values[ChartRecord::close]};
             for (int s = 1; s <= 4; ++s) {
@@ -373,7 +374,7 @@ void BM_TimeChartRedrawWithVolumeAndIndicators(benchmark::State& state)
     chart.SetStyle(1);
     std::vector<ChartRecord> history;
     for (int i = 0; i < n; ++i)
-        history.push_back(DailyRecord(i));
+        history.push_back(DailyRecord(i, n));
     chart.MergeHistory(history);
     QImage image(1000, 600, QImage::Format_RGB32);
     const auto start = Clock::now();
