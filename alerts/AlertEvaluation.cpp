@@ -10,6 +10,7 @@
 #include "link/Bcd.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -47,14 +48,29 @@ QString EvalTime(const Moment& moment)
     return QString::asprintf("%02u:%02u", unsigned(moment.hour), unsigned(moment.minute));
 }
 
-CAlertLine EvalCell(int width, std::uint32_t format, COLORREF back, QString text, COLORREF textColor = 0)
+// The texts of fired alerts repeat: the same firm, instrument, verb, price, quantity and minute again
+// and again. An alert keeps the copy of a text that this thread made before, so a burst of firings
+// on a stream thread keeps little new memory (new memory is slow to touch the first time). The table
+// lets its copies go when it gets large; the alerts keep theirs.
+QString EvalKept(const QString& text)
+{
+    thread_local QSet<QString> kept;
+    if (const auto it = kept.constFind(text); it != kept.constEnd())
+        return *it;
+    if (kept.size() >= 65536)
+        kept.clear();
+    kept.insert(text);
+    return text;
+}
+
+CAlertLine EvalCell(int width, std::uint32_t format, COLORREF back, const QString& text, COLORREF textColor = 0)
 {
     CAlertLine line;
     line.m_nWidth = width;
     line.m_nFormat = format;
     line.m_crBack = back;
     line.m_crText = textColor;
-    line.m_strText = std::move(text);
+    line.m_strText = EvalKept(text);
     return line;
 }
 
@@ -191,8 +207,9 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
         alert += u' ' + EvalWord(kStrEvalGained) + u' ' + DescribeLevel(rule.m_Rise);
     else
         alert += u' ' + EvalWord(kStrEvalLost) + u' ' + DescribeLevel(rule.m_Drop);
-    const QString price = EvalDecimal(state.price, format);
-    const QString quantity = EvalGrouped(EvalDecimal(state.size, state.sizeFormat));
+    alert = EvalKept(alert);
+    const QString price = EvalKept(EvalDecimal(state.price, format));
+    const QString quantity = EvalKept(EvalGrouped(EvalDecimal(state.size, state.sizeFormat)));
 
     rule.m_Lines = {
         EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalTime(state.changed)),
@@ -373,11 +390,11 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, c
             if (sizeMoved)
                 quantity += QStringLiteral(" (") + (event == kAlertIncreaseVolume ? u'+' : u'-') +
                             EvalGrouped(EvalDifference(now.size, previous.price.size, now.sizeFormat)) + u')';
-            firing.m_strAlert = alert;
+            firing.m_strAlert = alert = EvalKept(alert);
             firing.m_strFirm = quote.firm_name;
-            firing.m_strCaption = quote.firm_name + u' ' + quote.issue_name;
-            firing.m_strPrice = price;
-            firing.m_strQuantity = quantity;
+            firing.m_strCaption = EvalKept(quote.firm_name + u' ' + quote.issue_name);
+            firing.m_strPrice = price = EvalKept(price);
+            firing.m_strQuantity = quantity = EvalKept(quantity);
             firing.m_Lines = {
                 EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalTime(now.changed)),
                 EvalCell(0, kAlertCellLeft, kAlertHeadingColor, alert),

@@ -1,5 +1,29 @@
 #include "alerts/AlertRecord.h"
 
+#include "alerts/AlertMemory.h"
+
+CAlertLines::CAlertLines(std::initializer_list<CAlertLine> cells)
+{
+    *this = cells;
+}
+
+CAlertLines& CAlertLines::operator=(std::initializer_list<CAlertLine> cells)
+{
+    std::pmr::polymorphic_allocator<Cells> memory(&AlertMemory());
+    m_cells = std::allocate_shared<Cells>(memory, cells);
+    return *this;
+}
+
+CAlertLines::Cells& CAlertLines::Own()
+{
+    std::pmr::polymorphic_allocator<Cells> memory(&AlertMemory());
+    if (!m_cells)
+        m_cells = std::allocate_shared<Cells>(memory);
+    else if (m_cells.use_count() > 1)
+        m_cells = std::allocate_shared<Cells>(memory, *m_cells);
+    return *m_cells;
+}
+
 void CAlertRecord::Clear()
 {
     m_nType = 0;

@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <memory_resource>
 #include <vector>
 
 // The kinds of rule; kind k's "Name;Description" text is the k-th of the engine's kind list.
@@ -54,6 +57,34 @@ public:
     RECT m_rect;  // set when the tooltip is measured
 };
 
+// The cells of a fired alert: every copy of the alert (the fired and log lists, a window's current
+// record, the alerts of the other rules one quote change fires) shares one array, which a change to
+// a cell copies first; filing an alert copies no cells. The arrays live in the alerts' own memory.
+class CAlertLines {
+public:
+    using Cells = std::pmr::vector<CAlertLine>;
+
+    CAlertLines() = default;
+    CAlertLines(std::initializer_list<CAlertLine> cells);
+    CAlertLines& operator=(std::initializer_list<CAlertLine> cells);
+
+    std::size_t size() const { return m_cells ? m_cells->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const CAlertLine& operator[](std::size_t i) const { return (*m_cells)[i]; }
+    // A cell to change (the tooltip measures them): this copy's own array from here on.
+    CAlertLine& operator[](std::size_t i) { return Own()[i]; }
+    const CAlertLine* begin() const { return m_cells ? m_cells->data() : nullptr; }
+    const CAlertLine* end() const { return m_cells ? m_cells->data() + m_cells->size() : nullptr; }
+    void push_back(CAlertLine cell) { Own().push_back(std::move(cell)); }
+    void clear() { m_cells.reset(); }
+
+private:
+    // The array for this copy alone: made, or copied when another copy shares it.
+    Cells& Own();
+
+    std::shared_ptr<Cells> m_cells;
+};
+
 class CAlertRecord {
 public:
     // A new record is a cleared one.
@@ -89,7 +120,7 @@ public:
     std::uint32_t m_nMask = 0;
     COLORREF m_crCaption = 0;
     RECT m_rcBox{-1, -1, -1, -1};
-    std::vector<CAlertLine> m_Lines;
+    CAlertLines m_Lines;
     Moment m_moment{};
     QString m_strAlert;
     QString m_strFirm;

@@ -2,6 +2,7 @@
 // A list of alert records that threads share: the engine's rules, the alerts in the box and the log.
 // Its gate is taken with a one-second wait and is re-entrant for the thread that holds it, so an
 // evaluation that fires (and locks the fired and log lists) may lock the rules again on the way.
+#include "alerts/AlertMemory.h"
 #include "alerts/AlertRecord.h"
 
 #include <atomic>
@@ -49,8 +50,13 @@ public:
 // The rules: edited in place and replaced whole.
 using CAlertsDataEnv = TAlertsList<std::vector<CAlertRecord>>;
 // The alerts in the box and the log: they grow one alert at a time, the log to tens of thousands in
-// a busy run; a deque never moves the alerts already filed while a firing holds the gates.
-using CAlertsFiledList = TAlertsList<std::deque<CAlertRecord>>;
+// a busy run; a deque never moves the alerts already filed while a firing holds the gates. Their
+// memory is the alerts' own (alerts/AlertMemory.h), which a firing on a stream thread finds present.
+class CAlertsFiledList : public CAlertsGate {
+public:
+    // Read and changed only under the gate.
+    std::pmr::deque<CAlertRecord> records{&AlertMemory()};
+};
 
 // Holds a list's gate for a scope.
 class CAlertsDataLock {

@@ -5,12 +5,15 @@
 // every kind. Aim: under 20 us per quote change with 1,000 rules, so a burst of 10,000 changes a
 // second takes under a fifth of one stream thread.
 // Then the burst: 10,000 quote changes a second for ten seconds from the sandbox through the real
-// stream, 1,000 rules of every kind (one firm-activity rule matching every tenth change), while the
+// stream, 1,000 rules of every kind (one firm-activity rule matching the changes of half the quotes,
+// about 5,000 alerts a second, every one kept in the fired and log lists), while the
 // user-interface thread runs the alert box and a probe log window that reads the log on every
 // change it is told of. Printed: evaluation time per change (mean, 99th percentile; and the 99th
 // percentile of the stream thread's processor time, which a busy machine does not inflate), alerts a
 // second, the longest stall of the user-interface thread (aim: 16 ms), the longest wait for the
-// rules' gate on the stream thread (aim: 1 ms), and how long the stream took to catch up.
+// rules' gate on the stream thread (aim: 1 ms), how long the stream took to catch up, and the page
+// faults the walks took per 1,000 changes (memory new to the process faults on its first touch, which
+// on a virtual machine can cost far more than the walk itself).
 #include "Anchors.h"
 #include "OffscreenApp.h"
 
@@ -25,6 +28,8 @@
 #include "platform/ui/post/Post.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <QApplication>
 
@@ -173,14 +178,31 @@ double AlertBenchThreadCpuMicros()
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
+// The stream thread's page faults so far: memory new to the process costs one on its first touch.
+long AlertBenchThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 // Hands the quote table's changes to the engine, timing the wait for the rules' gate and the walk.
 class AlertBenchTimingSink : public IAlertRuleSink {
 public:
-    explicit AlertBenchTimingSink(CAlertsListImpl& engine) : engine_(engine) {}
+    // changes: how many the burst sends. The figures' own lists are made present before it starts: a
+    // list growing on the stream thread would fault there as it grows, on the stream's time.
+    AlertBenchTimingSink(CAlertsListImpl& engine, std::size_t changes) : engine_(engine)
+    {
+        for (std::vector<double>* figures : {&waits_, &walks_, &cpu_}) {
+            figures->assign(changes + changes / 10, 0.0);
+            figures->clear();
+        }
+    }
     void CheckPriceRules(const CAlertIssueItem&) override {}
     void CheckNewsRules(const CAlertNewsItem&) override {}
     void CheckQuoteRules(int code, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous) override
     {
+        const long faultsBefore = AlertBenchThreadFaults();
         const auto start = AlertBenchClock::now();
         CAlertsDataLock rules(engine_.Rules());
         const auto gate = AlertBenchClock::now();
@@ -188,6 +210,7 @@ public:
         engine_.CheckQuoteRules(code, quote, previous);
         const double cpu = AlertBenchThreadCpuMicros() - cpuBefore;
         const auto end = AlertBenchClock::now();
+        faults_.fetch_add(AlertBenchThreadFaults() - faultsBefore);
         std::lock_guard lock(mutex_);
         waits_.push_back(std::chrono::duration<double, std::micro>(gate - start).count());
         walks_.push_back(std::chrono::duration<double, std::micro>(end - gate).count());
@@ -210,6 +233,7 @@ public:
         return cpu_;
     }
     std::atomic<std::size_t> seen_{0};
+    std::atomic<long> faults_{0};  // pages the walks touched for the first time
 
 private:
     CAlertsListImpl& engine_;
@@ -268,7 +292,7 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         }
         // The engine's own quote table leaves the stream to the timed one.
         engine.Quotes().Close();
-        AlertBenchTimingSink sink(engine);
+        AlertBenchTimingSink sink(engine, static_cast<std::size_t>(kChangesPerSecond) * kSeconds);
         WholeTable<CAlertQuoteDataObject> quotes(&sink, TheStreamRegistry());
         quotes.Open(1);
         if (!quotes.WaitSynchronized(60000) || !engine.Prices().WaitSynchronized(60000)) {
@@ -342,6 +366,8 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["worst_ui_stall_ms"] = std::chrono::duration<double, std::milli>(worstStall).count();
         state.counters["worst_gate_wait_us"] = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
         state.counters["catch_up_ms"] = catchUp;
+        state.counters["faults_per_1k_changes"] =
+            sent == 0 ? 0 : static_cast<double>(sink.faults_.load()) * 1000.0 / static_cast<double>(sent);
         state.counters["unseen_changes"] = static_cast<double>(sent - std::min(sent, sink.seen_.load()));
         log.RemoveListener(&probe);
         quotes.Close();

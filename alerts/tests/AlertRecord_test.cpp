@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using alert_test::Level;
@@ -131,6 +133,35 @@ TEST(AlertRecord, ACopyCarriesTheRuleAndTheFiring)
     EXPECT_EQ(copy.m_moment.minute, 30);
     EXPECT_EQ(copy.m_strTypeName, fired.m_strTypeName);
     EXPECT_EQ(copy.m_strQuantity, fired.m_strQuantity);
+}
+
+// Copies share their cells until one of them changes a cell (the tooltip measures them): the change
+// stays in that copy, in either direction, and clearing one copy leaves the other its cells.
+TEST(AlertRecord, ACellChangedInOneCopyLeavesTheOtherCopiesAsTheyWere)
+{
+    CAlertRecord filed = Fired();
+    CAlertRecord shown = filed;
+    CAlertRecord logged = filed;
+    shown.m_Lines[0].m_rect = RECT{3, 3, 120, 20};
+    shown.m_Lines[1].m_strText = QStringLiteral("Measured");
+    EXPECT_EQ(filed.m_Lines[1].m_strText, QStringLiteral("Price"));
+    EXPECT_EQ(std::as_const(logged).m_Lines[1].m_strText, QStringLiteral("Price"));
+    EXPECT_EQ(shown.m_Lines[0].m_rect, (RECT{3, 3, 120, 20}));
+
+    filed.m_Lines[1].m_nWidth = 0;
+    EXPECT_EQ(std::as_const(logged).m_Lines[1].m_nWidth, 50);
+    EXPECT_EQ(std::as_const(shown).m_Lines[1].m_nWidth, 50);
+
+    logged.m_Lines.push_back(CAlertLine{});
+    EXPECT_EQ(logged.m_Lines.size(), 3u);
+    EXPECT_EQ(filed.m_Lines.size(), 2u);
+    filed.Clear();
+    EXPECT_TRUE(filed.m_Lines.empty());
+    EXPECT_EQ(shown.m_Lines.size(), 2u);
+    std::size_t cells = 0;
+    for (const CAlertLine& line : std::as_const(shown).m_Lines)
+        cells += line.m_strText.isEmpty() ? 0 : 1;
+    EXPECT_EQ(cells, 2u);
 }
 
 }  // namespace
