@@ -350,7 +350,10 @@ CQuotesWnd::CQuotesWnd(StreamRegistry& registry)
         ui->SetRadio(m_bShowChart != 0);
         ui->Enable(QuotesTradableIssue(m_bar.GetIssue(), issue));
     });
-    MapCommand(kQuotesChartPropertiesCommand, [] {});
+    MapCommand(kQuotesChartPropertiesCommand, [this] {
+        if (g_chartsAvailable && m_chart.GetSafeHwnd())
+            m_chart.ShowPropertiesDialog();
+    });
     MapCommand(ID_FONT_WND, [this] {
         OnFont();
         if (g_chartsAvailable && m_chart.GetSafeHwnd())

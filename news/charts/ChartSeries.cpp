@@ -153,9 +153,7 @@ void CChartWindow::DrawPriceSeries(const std::vector<ChartRecord>& list)
     const int series = line ? 1 : 4;
     c.SetDataBatched(1, true);
     c.SetSeriesCount(1, series);
-    const auto plotted = [](const ChartRecord& r, std::size_t i) {
-        return i == 0 || (r.data && !IsMissing(r.values[V::close]));
-    };
+    const auto plotted = &IsPlottedChartRecord;
     int count = 0;
     for (std::size_t i = 0; i < list.size(); ++i)
         count += plotted(list[i], i) ? 1 : 0;

@@ -124,6 +124,8 @@ CChartWindow::CChartWindow(IChartHost* host, IChart2D* control, StreamRegistry& 
     MapMessage(WM_CHART_TICK, &CChartWindow::OnTick);
     MapMessage(WM_FE_SETVIEWRATE, [this](WPARAM w, LPARAM) { return OnSetViewRate(ViewRateText(w)); });
     MapMessage(WM_FE_INITVIEWRATE, [this](WPARAM, LPARAM) { return OnInitViewRate(); });
+    MapMessage(WM_CHART_SETCOLORS, &CChartWindow::OnSetColors);
+    MapMessage(WM_CHART_SETPROPERTIES, &CChartWindow::OnSetProperties);
 }
 
 CChartWindow::~CChartWindow()
@@ -150,10 +152,12 @@ BOOL CChartWindow::Create(DWORD style, const RECT& rect, Window* parent, UINT id
     IChart2D& c = Control();
     c.SetAllowUserChanges(false);
     c.SetAxisShown(ChartAxis::Y2, false);
+    c.SetEventSink(this);
     ApplyColors();
     SetStyle(graphStyle);
     SetPeriod(graphPeriod);
     SetInterval(graphInterval);
+    CreateToolTip();
     m_bCreated = true;
     m_bHistoryPresent = false;
     StartTimer(kRetryTimer, kRetryMilliseconds, m_nRetryTimer);
@@ -208,32 +212,6 @@ void CChartWindow::SaveSettings(int n)
     for (int i = 0; i < kChartColorCount; ++i)
         writer.WriteProfileString(section, QString::fromLatin1(kChartColors[i].key), QString::number(m_colors[i]));
 }
-
-void CChartWindow::ApplyColors()
-{
-    IChart2D& c = Control();
-    c.SetSeriesLineColor(1, 1, m_colors[kChartColorChart]);
-    c.SetChartAreaBackground(m_colors[kChartColorBackground]);
-    c.SetInteriorBackground(m_colors[kChartColorBackground]);
-    for (ChartAxis axis : {ChartAxis::X, ChartAxis::Y}) {
-        c.SetGridColor(axis, m_colors[kChartColorGrid]);
-        c.SetAxisLineColor(axis, m_colors[kChartColorAxis]);
-    }
-    c.SetHeaderColor(m_colors[kChartColorAxis]);
-    if (graphShowVolume)
-        c.SetAxisLineColor(ChartAxis::Y2, m_colors[kChartColorAxis]);
-}
-
-void CChartWindow::ApplyChartFont(const LOGFONT& font)
-{
-    IChart2D& c = Control();
-    c.SetHeaderFont(font);
-    c.SetAxisFont(ChartAxis::X, font);
-    if (graphType != 0)
-        LabelTimeAxis(m_drawing);
-}
-
-void CChartWindow::LabelTimeAxis(const std::vector<ChartRecord>&) {}
 
 // --- layout, instrument, frame and interval
 
@@ -420,6 +398,15 @@ void CChartWindow::OnTimer(UINT_PTR id)
         RedrawTicks();
         return;
     }
+    if (id == kToolTipShowTimer) {
+        StopTimer(kToolTipShowTimer, m_nToolTipShowTimer);
+        ShowToolTip();
+        return;
+    }
+    if (id == kToolTipHideTimer) {
+        HideToolTip();
+        return;
+    }
     if (graphType == 0)
         return;
     const double now = OleDateToTheSecond(ExchangeClockNow());
@@ -583,6 +570,13 @@ void CChartWindow::OnDestroy()
     StopTimer(kRetryTimer, m_nRetryTimer);
     StopTimer(kRefreshTimer, m_nRefreshTimer);
     StopTimer(kTickRedrawTimer, m_nTickTimer);
+    StopTimer(kToolTipShowTimer, m_nToolTipShowTimer);
+    StopTimer(kToolTipHideTimer, m_nToolTipHideTimer);
+    Control().SetEventSink(nullptr);
+    if (m_pToolTip && m_pToolTip->GetSafeHwnd())
+        m_pToolTip->DestroyWindow();
+    m_pToolTip.reset();
+    m_nToolTipPoint = -1;
     TableLock lock(m_ticks.Lock());
     m_hSelf = Hwnd{};
 }

@@ -9,8 +9,10 @@
 // call-back it is given (IChartHost). It draws through IChart2D: the control it makes, or a fake
 // handed to it (tests).
 //
-// Not here: the time-axis labels, tooltips, the chart font's point size and the two dialogs (the
-// properties and colour dialogs) come with the chart's axes and dialogs.
+// Around the series: the time-axis labels, the tooltip with the values of the point under the mouse
+// (a child window of the chart, shown 200 ms after the mouse rests on a point), the colours and their
+// exchange with the dialogs, the chart font (ChartAxes.cpp); the properties and colour dialogs
+// (ChartDialogs.h).
 #include "news/charts/ChartHistory.h"
 
 #include "platform/ui/chart/Chart2D.h"
@@ -27,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class CGraphIntervalDlg;
 class CIssuesWideItem;
 class QPicture;
 
@@ -77,15 +80,32 @@ protected:
     ~IChartHost() = default;
 };
 
-class CChartWindow : public CFECurWnd, public ITradeChart {
+// A record of the drawing list that is a point of the price series: the first, and each with data
+// and a close. The n-th of them is the series' point n.
+bool IsPlottedChartRecord(const ChartRecord& record, std::size_t index);
+
+// The chart font's size in points for a display of that many pixels per inch, rounded as MulDiv
+// rounds (lfHeight -16 at 96 is 12 points).
+int ChartFontPoints(const LOGFONT& font, int pixelsPerInchY);
+
+class CChartWindow : public CFECurWnd, public ITradeChart, public IChart2DEvents {
 public:
     static constexpr UINT kWindowId = 5506;
     static constexpr UINT_PTR kRefreshTimer = 1;
     static constexpr UINT_PTR kRetryTimer = 5;
     // Redraws a tick chart at most once a frame, however fast trades come.
     static constexpr UINT_PTR kTickRedrawTimer = 6;
+    // The tooltip: shown after the mouse rested on a point, hidden again after a while.
+    static constexpr UINT_PTR kToolTipShowTimer = 7;
+    static constexpr UINT_PTR kToolTipHideTimer = 8;
     static constexpr UINT kRetryMilliseconds = 2000;
     static constexpr UINT kTickRedrawMilliseconds = 16;
+    static constexpr UINT kToolTipShowMilliseconds = 200;
+    static constexpr UINT kToolTipHideMilliseconds = 32767;
+    // The longest tooltip text, in characters.
+    static constexpr int kToolTipTextMax = 159;
+    // The width in pixels of a text in a font (the axis labels' spacing; tests give fixed widths).
+    using TextMeasure = std::function<int(const LOGFONT& font, const QString& text)>;
 
     // The history request (tests record it instead).
     using HistoryRequester = std::function<int(const QString& instrument, Hwnd window,
@@ -127,8 +147,32 @@ public:
     double ConvertChartPrice(double price) const;
     // Moves the moment back by the frame.
     void StepBackPeriod(Moment& moment) const;
-    // Labels of the time axis: none yet.
+    // The labels of the time axis for the frame, spaced so that they do not overlap.
     void LabelTimeAxis(const std::vector<ChartRecord>& list);
+    void SetTextMeasure(TextMeasure measure) { m_measure = std::move(measure); }
+    // The point of the price or tick series (its number from 1) within 5 pixels of the control's
+    // pixel.
+    bool HitTestPoint(int x, int y, int& point);
+    // The values of the point at the control's pixel, cut to kToolTipTextMax; empty when no point
+    // is there.
+    QString OnToolTipText(int x, int y);
+    // read: the set takes the chart's colours; else the chart takes the set's (a name the set lacks
+    // keeps its colour) and shows them.
+    void ExchangeColors(ChartColorSet& set, bool read);
+    // The "Chart Properties" dialog for this chart; its OK applies the settings.
+    void ShowPropertiesDialog();
+    // The dialog's settings onto the chart (its OK and Apply); the defaults of all charts when it
+    // says so.
+    void OnApplyProperties(const CGraphIntervalDlg& dialog);
+    // The control's mouse events: the tooltip follows the point under the mouse.
+    void OnChartMouseMove(int button, int shift, int x, int y) override;
+    void OnChartMouseDown(int button, int shift, int x, int y) override;
+    void OnChartMouseUp(int button, int shift, int x, int y) override;
+    void OnChartDblClick() override {}
+    // The tooltip window, null when the chart has none; shown while it shows values.
+    Window* ToolTip() const { return m_pToolTip.get(); }
+    bool ToolTipShown() const;
+    int ToolTipPoint() const { return m_nToolTipPoint; }
 
     // ITradeChart: the stream's thread, under the registry lock.
     QString GetChartInstrument() const override;
@@ -178,6 +222,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    void CreateToolTip();
+    void ShowToolTip();
+    void HideToolTip();
+    LRESULT OnSetColors(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetProperties(WPARAM wParam, LPARAM lParam);
     LRESULT OnHistory(WPARAM wParam, LPARAM lParam);
     LRESULT OnTick(WPARAM wParam, LPARAM lParam);
     void FillGapRange(const Moment& a, const Moment& b);
@@ -222,4 +271,10 @@ private:
     // The instrument a redraw converts with, looked up once per redraw.
     mutable std::unique_ptr<CIssuesWideItem> m_pConversionIssue;
     mutable bool m_bConversionKnown = false;
+    TextMeasure m_measure;
+    std::unique_ptr<Window> m_pToolTip;
+    int m_nToolTipPoint = -1;
+    POINT m_toolTipAt{-1, -1};  // the mouse in the control's pixels
+    UINT_PTR m_nToolTipShowTimer = 0;
+    UINT_PTR m_nToolTipHideTimer = 0;
 };

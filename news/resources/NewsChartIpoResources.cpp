@@ -1,5 +1,6 @@
 #include "news/resources/NewsChartIpoSymbols.h"
 
+#include "news/resources/ChartSymbols.h"
 #include "news/resources/ChatSymbols.h"
 
 #include "toolkit/resources/TemplateItems.h"
@@ -73,6 +74,7 @@ void RegisterNewsChartIpoResources()
 {
     VANTOR_NEWS_CHART_IPO_SYMBOLS(VANTOR_ADD_SYMBOL)
     RegisterChatResources();
+    RegisterChartResources();
     AddStringTable({
         {122, u"Communications\tF11"},
         {125, u"Events"},  // IDS_MNUITEVENTS

@@ -11,6 +11,7 @@
 #include "toolkit/tests/support/FakeShellServices.h"
 
 #include "link/Link.h"
+#include "link/MomentText.h"
 #include "link/OleDate.h"
 #include "tables/RegistryLists.h"
 
@@ -224,6 +225,50 @@ TEST_F(QuoteChartSandboxTest, ScreenshotsOfCandlesBarsAndTicksFromTheSandboxsTra
         QTest::qWait(300);
         SaveScreenshot(chart.GetWidget(), QString::fromLatin1(shot.file));
     }
+}
+
+}  // namespace quote_chart_sandbox_test
+
+namespace quote_chart_sandbox_test {
+
+TEST_F(QuoteChartSandboxTest, TheTooltipShowsTheValuesOfTheCandleUnderTheMouse)
+{
+    InventWeekOfTrades();
+    host.MoveWindow(40, 40, 900, 600);
+    wnd.MoveWindow(0, 0, 880, 560);
+    CChartWindow& chart = wnd.m_chart;
+    chart.SetColor(kChartColorChart, 0x800000);
+    chart.graphType = 2;
+    chart.graphShowVolume = 1;
+    chart.SetStyle(1);
+    chart.SetInterval(3);
+    chart.SetPeriod(3);
+    chart.ApplyColors();
+    ShowChart("ACME");
+    ASSERT_TRUE(WaitUntil([&] { return chart.History().size() > 20; }));
+    QTest::qWait(300);
+
+    // A candle two thirds along the week, under the mouse at its close.
+    const std::vector<ChartRecord>& list = chart.DrawingList();
+    std::size_t at = list.size() * 2 / 3;
+    while (at < list.size() && !(list[at].data && IsPlottedChartRecord(list[at], at)))
+        ++at;
+    ASSERT_LT(at, list.size());
+    const ChartRecord& candle = list[at];
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(chart.ControlWindow().DataCoordToPixel(1, static_cast<double>(at + 1),
+                                                       chart.ConvertChartPrice(candle.values[ChartRecord::close]), x, y));
+    chart.OnChartMouseMove(0, 0, x, y);
+    ASSERT_TRUE(WaitUntil([&] { return chart.ToolTipShown(); }));
+    const QString text = chart.ToolTip()->GetWindowText();
+    EXPECT_TRUE(text.startsWith(FormatMomentCustom(candle.moment, QStringLiteral("%d %b %H:%M")) + QLatin1Char('\n')))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nClose:  ") +
+                              QString::asprintf("%.4f", chart.ConvertChartPrice(candle.values[ChartRecord::close]))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nVolume: "))) << text.toStdString();
+    SaveScreenshot(chart.GetWidget(), QStringLiteral("chart-tooltip.png"));
 }
 
 }  // namespace quote_chart_sandbox_test

@@ -64,7 +64,11 @@ public:
         return true;
     }
     void SetEventSink(IChart2DEvents*) override {}
-    void SetHeaderFont(const LOGFONT&) override { Log("SetHeaderFont"); }
+    void SetHeaderFont(const LOGFONT& f) override
+    {
+        Log("SetHeaderFont");
+        headerFont = f;
+    }
     void SetHeaderText(const QString& text) override
     {
         Log("SetHeaderText");
@@ -72,19 +76,36 @@ public:
     }
     void SetHeaderColor(COLORREF c) override { Log("SetHeaderColor", c); }
     void SetInteriorBackground(COLORREF c) override { Log("SetInteriorBackground", c); }
-    void SetChartAreaBackground(COLORREF c) override { Log("SetChartAreaBackground", c); }
+    void SetChartAreaBackground(COLORREF c) override
+    {
+        Log("SetChartAreaBackground", c);
+        areaBackground = c;
+    }
+    COLORREF GetChartAreaBackground() const override { return areaBackground; }
     void SetChartAreaLocation(int l, int t, int w, int h) override { Log("SetChartAreaLocation", l, t, w, h); }
     void SetChartType(int g, int type) override
     {
         Log("SetChartType", g, type);
         chartType[g] = type;
     }
-    bool DataCoordToPixel(int, double, double, int& px, int& py) override
+    // x pixels: pixelsPerX for each step of x from 0; y pixels: 0. No mapping before one is set.
+    bool DataCoordToPixel(int, double x, double, int& px, int& py) override
     {
-        px = py = 0;
-        return false;
+        px = static_cast<int>(x * pixelsPerX);
+        py = 0;
+        return pixelsPerX > 0;
     }
-    int PickNearestPoint(int, int, int, int&, int&, int&) override { return 0; }
+    // The point the test put under the pixel, else none.
+    int PickNearestPoint(int g, int px, int py, int& series, int& point, int& distance) override
+    {
+        const auto it = nearest.find({px, py});
+        if (g != 1 || it == nearest.end())
+            return 0;
+        series = 1;
+        point = it->second.first;
+        distance = it->second.second;
+        return 1;
+    }
     void ResetSeriesStyles(int g) override { Log("ResetSeriesStyles", g); }
     void SetSeriesLineColor(int g, int s, COLORREF c) override
     {
@@ -186,16 +207,24 @@ public:
         valueLabels.clear();
     }
     void SetGridPattern(ChartAxis a, int p) override { Log("SetGridPattern", static_cast<int>(a), p); }
-    void SetGridColor(ChartAxis a, COLORREF c) override { Log("SetGridColor", static_cast<int>(a), c); }
-    COLORREF GetGridColor(ChartAxis) const override { return 0; }
+    void SetGridColor(ChartAxis a, COLORREF c) override
+    {
+        Log("SetGridColor", static_cast<int>(a), c);
+        gridColor[static_cast<int>(a)] = c;
+    }
+    COLORREF GetGridColor(ChartAxis a) const override { return gridColor[static_cast<int>(a)]; }
     void SetGridWidth(ChartAxis a, int w) override { Log("SetGridWidth", static_cast<int>(a), w); }
     void SetAxisNumberFormat(ChartAxis a, const QString& f) override
     {
         Log("SetAxisNumberFormat", static_cast<int>(a));
         numberFormat[static_cast<int>(a)] = f;
     }
-    void SetAxisLineColor(ChartAxis a, COLORREF c) override { Log("SetAxisLineColor", static_cast<int>(a), c); }
-    COLORREF GetAxisLineColor(ChartAxis) const override { return 0; }
+    void SetAxisLineColor(ChartAxis a, COLORREF c) override
+    {
+        Log("SetAxisLineColor", static_cast<int>(a), c);
+        axisLineColor[static_cast<int>(a)] = c;
+    }
+    COLORREF GetAxisLineColor(ChartAxis a) const override { return axisLineColor[static_cast<int>(a)]; }
 
     std::vector<std::string> log;
     bool batched = false;
@@ -216,6 +245,13 @@ public:
     std::array<QString, 3> numberFormat;
     std::vector<std::pair<double, QString>> valueLabels;
     LOGFONT axisFont{};
+    LOGFONT headerFont{};
+    COLORREF areaBackground = 0;
+    std::array<COLORREF, 3> gridColor{};
+    std::array<COLORREF, 3> axisLineColor{};
+    int pixelsPerX = 0;
+    // Pixel (x, y) -> point number and distance.
+    std::map<std::pair<int, int>, std::pair<int, int>> nearest;
 
 private:
     static bool Drops(const Point& p, int g, int s, int count)

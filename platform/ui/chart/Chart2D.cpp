@@ -860,6 +860,7 @@ void CChart2D::SetHeaderColor(COLORREF color) { m->Edit(m->headerColor, color); 
 void CChart2D::SetInteriorBackground(COLORREF color) { m->Edit(m->interior, color); }
 
 void CChart2D::SetChartAreaBackground(COLORREF color) { m->Edit(m->areaBackground, color); }
+COLORREF CChart2D::GetChartAreaBackground() const { return m->areaBackground; }
 
 void CChart2D::SetChartAreaLocation(int left, int top, int width, int height)
 {

@@ -78,6 +78,7 @@ public:
     virtual void SetHeaderColor(COLORREF color) = 0;
     virtual void SetInteriorBackground(COLORREF color) = 0;
     virtual void SetChartAreaBackground(COLORREF color) = 0;
+    virtual COLORREF GetChartAreaBackground() const = 0;
     virtual void SetChartAreaLocation(int left, int top, int width, int height) = 0;
 
     // --- chart groups
@@ -165,6 +166,7 @@ public:
     void SetHeaderColor(COLORREF color) override;
     void SetInteriorBackground(COLORREF color) override;
     void SetChartAreaBackground(COLORREF color) override;
+    COLORREF GetChartAreaBackground() const override;
     void SetChartAreaLocation(int left, int top, int width, int height) override;
     void SetChartType(int group, int type) override;
     bool DataCoordToPixel(int group, double x, double y, int& px, int& py) override;

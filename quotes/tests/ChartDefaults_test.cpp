@@ -1,0 +1,82 @@
+// The chart settings one quote window makes the defaults of all charts: written as the defaults and
+// reloaded by every other chart of the Quote Retrieval page.
+#include "news/charts/ChartDialogs.h"
+#include "news/resources/ChartSymbols.h"
+#include "quotes/QuoteContainer.h"
+
+#include "quotes/tests/QuotePaneSupport.h"
+
+#include "toolkit/tests/support/FakeShellServices.h"
+
+#include "platform/os/Profile.h"
+#include "platform/ui/ModalHook.h"
+#include "toolkit/ProfileWriter.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace chart_defaults_test {
+
+using namespace quote_window_test;
+
+class ChartDefaultsTest : public QuotePaneTest {
+protected:
+    void SetUp() override
+    {
+        QuotePaneTest::SetUp();
+        g_chartsAvailable = 1;
+        ASSERT_TRUE(host.Create(QStringLiteral("Page"), QStringLiteral("Page"), WS_OVERLAPPEDWINDOW,
+                                RECT{0, 0, 1800, 1200}, nullptr));
+        host.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("Quotes"), QStringLiteral("X"), QStringLiteral("3")));
+        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("Quotes"), QStringLiteral("Y"), QStringLiteral("1")));
+        quotes = std::make_unique<CQuoteContainer>(registry);
+        ASSERT_TRUE(quotes->Create(QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 1700, 1100}, &host, 101));
+        quotes->ApplyGrid();
+        ASSERT_EQ(quotes->Columns() * quotes->Rows(), 3);
+    }
+    void TearDown() override
+    {
+        quotes.reset();
+        QuotePaneTest::TearDown();
+    }
+    CChartWindow& Chart(int n) { return quotes->QuoteWindow(n).m_chart; }
+
+    FakeShellServices shell;
+    std::unique_ptr<CQuoteContainer> quotes;
+};
+
+TEST_F(ChartDefaultsTest, SettingsForAllChartsAreWrittenAsTheDefaultsAndEveryOtherChartReloadsThem)
+{
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_TRUE(Chart(n).GetSafeHwnd()) << n;
+        ASSERT_EQ(Chart(n).graphStyle, 0);
+        ASSERT_EQ(Chart(n).graphPeriod, 3);
+    }
+    // Window 2 had its own colour, which the defaults replace.
+    Chart(2).SetColor(kChartColorGrid, 0x0000FF);
+    ScopedModalHook hook([](ModalRequest& request) -> ModalAnswer {
+        auto* dialog = dynamic_cast<CGraphIntervalDlg*>(Window::FromWidget(request.widget));
+        if (request.kind != ModalKind::Dialog || !dialog)
+            return IDCANCEL;
+        for (const UINT id : {IDC_GRAPH_CANDLE, IDC_GRAPH_ALL_CHARTS, UINT{IDOK}})
+            qobject_cast<QAbstractButton*>(dialog->GetDlgItem(id)->GetWidget())->click();
+        return std::nullopt;
+    });
+    // The quote window's "Chart Properties..." command.
+    quotes->QuoteWindow(1).SendMessage(WM_COMMAND, 1144);
+
+    EXPECT_EQ(ReadProfileString(QStringLiteral("CQuotesWndDefault"), QStringLiteral("graphStyle")), QStringLiteral("1"));
+    EXPECT_EQ(ReadProfileString(QStringLiteral("CQuotesWndDefault"), QStringLiteral("graphPeriod")), QStringLiteral("3"));
+    EXPECT_EQ(Chart(1).graphStyle, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Chart(0).graphStyle == 1 && Chart(2).graphStyle == 1; }))
+        << "the other charts reload the defaults";
+    EXPECT_EQ(Chart(2).GetColor(kChartColorGrid), kChartColors[kChartColorGrid].defaultColor);
+    EXPECT_EQ(Chart(2).ControlWindow().GetGridColor(ChartAxis::X), kChartColors[kChartColorGrid].defaultColor)
+        << "and show them";
+}
+
+}  // namespace chart_defaults_test
