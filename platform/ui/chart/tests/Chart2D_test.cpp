@@ -349,6 +349,8 @@ TEST_F(Chart2DTest, KeepsColoursAndFontsAsWritten)
     EXPECT_EQ(chart.GetGridColor(ChartAxis::Y), RGB(1, 2, 3));
     chart.SetAxisLineColor(ChartAxis::X, RGB(4, 5, 6));
     EXPECT_EQ(chart.GetAxisLineColor(ChartAxis::X), RGB(4, 5, 6));
+    chart.SetChartAreaBackground(RGB(7, 8, 9));
+    EXPECT_EQ(chart.GetChartAreaBackground(), RGB(7, 8, 9));
     LOGFONT font{};
     font.lfHeight = -13;
     font.lfWeight = 700;
