@@ -10,7 +10,6 @@
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/localisation/StandardCommands.h"
-#include "toolkit/output/PrintFont.h"
 #include "toolkit/output/PrintSettings.h"
 
 #include "link/ChatAddress.h"
@@ -37,7 +36,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -84,12 +82,6 @@ QString ChatTrimRight(const QString& text)
     while (end > 0 && text[end - 1].isSpace())
         --end;
     return text.left(end);
-}
-
-void CheckChatPrint(int result)
-{
-    if (result <= 0)
-        throw std::runtime_error("print");
 }
 
 }  // namespace
@@ -632,54 +624,36 @@ bool CChatDlg::PrintToFile()
 
 int CChatDlg::PrintConversation(PrinterDc& dc)
 {
-    const WaitCursor wait;
-    if (dc.StartDoc(MakeLocalizedString(kStrChatDocument)) == SP_ERROR) {
-        LarnixPrint("Chat printing error\n");
-        return 0;
-    }
-    const CPrintFont font(dc);
-    const Font previous = dc.SelectObject(font);
-    int pages = 0;
-    try {
-        TEXTMETRIC tm;
-        dc.GetTextMetrics(&tm);
-        const int lineHeight = std::max(1, tm.tmHeight + tm.tmExternalLeading);
-        const int charWidth = std::max(1, static_cast<int>(dc.GetTextExtent(QStringLiteral("X")).cx));
-        const int pageHeight = dc.GetDeviceCaps(VERTRES);
-        CheckChatPrint(dc.StartPage());
-        ++pages;
+    const auto printPages = [this](PrinterDc& page, int lineHeight) {
+        const int charWidth = std::max(1, static_cast<int>(page.GetTextExtent(QStringLiteral("X")).cx));
+        const int pageHeight = page.GetDeviceCaps(VERTRES);
+        CheckPrintStep(page.StartPage());
+        int pages = 1;
         const Moment now = ExchangeClockNow();
-        dc.TextOut(0, 0, QString::asprintf("%02u/%02u/%02u %02u:%02u", unsigned{now.day}, unsigned{now.month},
-                                           static_cast<unsigned>(now.year % 100), unsigned{now.hour},
-                                           unsigned{now.minute}));
+        page.TextOut(0, 0, QString::asprintf("%02u/%02u/%02u %02u:%02u", unsigned{now.day}, unsigned{now.month},
+                                             static_cast<unsigned>(now.year % 100), unsigned{now.hour},
+                                             unsigned{now.minute}));
         const QString contra = QString::fromStdString(ChatContraName(m_pCalls->ContraAddress().toStdString()));
-        const QString header =
-            QStringLiteral("%1@%2 to %3").arg(g_strLoginName1.Get(), g_strLoginName3.Get(), contra);
-        dc.TextOut(24 * charWidth, 0, header);
-        dc.MoveTo(0, lineHeight + 1);
-        dc.LineTo((static_cast<int>(header.size()) + 24) * charWidth, lineHeight + 1);
+        const QString header = QStringLiteral("%1@%2 to %3").arg(g_strLoginName1.Get(), g_strLoginName3.Get(), contra);
+        page.TextOut(24 * charWidth, 0, header);
+        page.MoveTo(0, lineHeight + 1);
+        page.LineTo((static_cast<int>(header.size()) + 24) * charWidth, lineHeight + 1);
         int n = 2;
         for (int line = 0, count = m_view.GetLineCount(); line < count; ++line) {
             QString text = m_view.GetLine(line);
             while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
                 text.chop(1);
             if (n * lineHeight > pageHeight - lineHeight) {
-                CheckChatPrint(dc.EndPage());
-                CheckChatPrint(dc.StartPage());
+                CheckPrintStep(page.EndPage());
+                CheckPrintStep(page.StartPage());
                 ++pages;
                 n = 0;
             }
-            dc.TextOut(0, n * lineHeight, text);
+            page.TextOut(0, n * lineHeight, text);
             ++n;
         }
-        CheckChatPrint(dc.EndPage());
-        dc.SelectObject(previous);
-        CheckChatPrint(dc.EndDoc());
+        CheckPrintStep(page.EndPage());
         return pages;
-    } catch (const std::exception&) {
-        LarnixPrint("Chat printing error\n");
-        dc.AbortDoc();
-        dc.SelectObject(previous);
-        return 0;
-    }
+    };
+    return PrintTextDocument(dc, MakeLocalizedString(kStrChatDocument), "Chat printing error\n", printPages);
 }

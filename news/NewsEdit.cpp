@@ -125,12 +125,6 @@ void WrapNewsParagraph(const Dc& dc, const QString& paragraph, int width, QStrin
     }
 }
 
-void CheckNewsPrint(int result)
-{
-    if (result <= 0)
-        throw std::runtime_error("print");
-}
-
 }  // namespace
 
 CNewsEdit::CNewsEdit()
@@ -348,36 +342,51 @@ void CNewsEdit::PrintText()
 
 int CNewsEdit::PrintTextTo(PrinterDc& dc)
 {
+    const auto printPages = [this](PrinterDc& page, int lineHeight) {
+        const int width = page.GetDeviceCaps(HORZRES);
+        const int perPage = std::max(1, page.GetDeviceCaps(VERTRES) / lineHeight);
+        QStringList rows;
+        for (const QString& paragraph : GetWindowText().split(QLatin1Char('\n')))
+            WrapNewsParagraph(page, paragraph, width, rows);
+        // The text goes on over as many pages as it needs.
+        int pages = 0;
+        for (qsizetype first = 0; first < rows.size(); first += perPage) {
+            CheckPrintStep(page.StartPage());
+            ++pages;
+            for (qsizetype i = first; i < std::min(rows.size(), first + perPage); ++i)
+                page.TextOut(0, static_cast<int>(i - first) * lineHeight, rows[i]);
+            CheckPrintStep(page.EndPage());
+        }
+        return pages;
+    };
+    return PrintTextDocument(dc, MakeLocalizedString(IDS_KVZNEWS), "News printing error\n", printPages);
+}
+
+void CheckPrintStep(int result)
+{
+    if (result <= 0)
+        throw std::runtime_error("print");
+}
+
+int PrintTextDocument(PrinterDc& dc, const QString& title, const char* errorLine,
+                      const std::function<int(PrinterDc& dc, int lineHeight)>& body)
+{
     const WaitCursor wait;
-    if (dc.StartDoc(MakeLocalizedString(IDS_KVZNEWS)) == SP_ERROR) {
-        LarnixPrint("News printing error\n");
+    if (dc.StartDoc(title) == SP_ERROR) {
+        LarnixPrint("%s", errorLine);
         return 0;
     }
     const CPrintFont font(dc);
     const Font previous = dc.SelectObject(font);
-    int pages = 0;
     try {
         TEXTMETRIC tm;
         dc.GetTextMetrics(&tm);
-        const int lineHeight = std::max(1, tm.tmHeight + tm.tmExternalLeading);
-        const int width = dc.GetDeviceCaps(HORZRES);
-        const int perPage = std::max(1, dc.GetDeviceCaps(VERTRES) / lineHeight);
-        QStringList rows;
-        for (const QString& paragraph : GetWindowText().split(QLatin1Char('\n')))
-            WrapNewsParagraph(dc, paragraph, width, rows);
-        // The text goes on over as many pages as it needs.
-        for (qsizetype first = 0; first < rows.size(); first += perPage) {
-            CheckNewsPrint(dc.StartPage());
-            ++pages;
-            for (qsizetype i = first; i < std::min(rows.size(), first + perPage); ++i)
-                dc.TextOut(0, static_cast<int>(i - first) * lineHeight, rows[i]);
-            CheckNewsPrint(dc.EndPage());
-        }
+        const int pages = body(dc, std::max(1, tm.tmHeight + tm.tmExternalLeading));
         dc.SelectObject(previous);
-        CheckNewsPrint(dc.EndDoc());
+        CheckPrintStep(dc.EndDoc());
         return pages;
     } catch (const std::exception&) {
-        LarnixPrint("News printing error\n");
+        LarnixPrint("%s", errorLine);
         dc.AbortDoc();
         dc.SelectObject(previous);
         return 0;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,14 @@ class QObject;
 
 // Appends every line of the view, whole, to the print file ([Print] Filename); false when it cannot be written.
 bool PrintViewToFile(const RichEditCtrl& view);
+
+// Prints one document in the print font: body draws its pages (a failed page call throws
+// std::runtime_error) and returns how many it printed. The number of pages, 0 after a failure (the
+// error line logged, the document aborted).
+int PrintTextDocument(PrinterDc& dc, const QString& title, const char* errorLine,
+                      const std::function<int(PrinterDc& dc, int lineHeight)>& body);
+// A page call's result as the printed document's body needs it: a failure throws.
+void CheckPrintStep(int result);
 
 // The read-only text view of the News window: the body of the focused news in the font of [Font]
 // NewsEdit, with the instruments its keywords name marked in bold at their first occurrence. A click on

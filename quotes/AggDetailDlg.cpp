@@ -10,6 +10,7 @@
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/controls/ComboKeys.h"
+#include "toolkit/dialogs/ControlRect.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/localisation/StandardCommands.h"
 
@@ -600,13 +601,11 @@ void CAggDetailDlg::PrepareContextMenu(Menu& menu)
 
 void CAggDetailDlg::GetMinSize(SIZE* size)
 {
-    *size = SIZE{0, 0};
-    Window* button = GetSafeHwnd() ? GetDlgItem(kAggModeButton) : nullptr;
-    if (!button)
-        return;
     RECT r{};
-    button->GetWindowRect(&r);
-    ScreenToClient(&r);
+    if (!ControlClientRect(*this, kAggModeButton, r)) {
+        *size = SIZE{0, 0};
+        return;
+    }
     size->cx = 2 * r.right - r.left;
     size->cy = r.bottom;
 }

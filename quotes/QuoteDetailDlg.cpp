@@ -8,6 +8,7 @@
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/ToolkitUtilities.h"
 #include "toolkit/controls/ComboKeys.h"
+#include "toolkit/dialogs/ControlRect.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/localisation/StandardCommands.h"
 
@@ -434,10 +435,7 @@ void CQuoteDetailDlg::PrepareContextMenu(Menu& menu)
 void CQuoteDetailDlg::GetMinSize(SIZE* size)
 {
     RECT r{};
-    if (Window* quantity = GetDlgItem(IDC_QUANTITY)) {
-        quantity->GetWindowRect(&r);
-        ScreenToClient(&r);
-    }
+    ControlClientRect(*this, IDC_QUANTITY, r);
     const int half = (r.bottom - r.top) / 2;
     size->cx = r.right + half;
     size->cy = r.bottom + half;

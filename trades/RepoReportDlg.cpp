@@ -99,7 +99,7 @@ void CRepoReportDlg::CIssuesDataObject::SetFilter(std::unique_ptr<ItfDataFilter>
 // --- the page
 
 CRepoReportDlg::CRepoReportDlg(StreamRegistry& registry)
-    : CFECurDlg(FE_DROPTARGET, IDD_REPO_REPORT),
+    : CTradeEntryPage(IDD_REPO_REPORT, IDCANCEL),
       m_registry(registry),
       m_issues(registry),
       m_listings(registry),
@@ -124,8 +124,7 @@ CRepoReportDlg::CRepoReportDlg(StreamRegistry& registry)
 
 CRepoReportDlg::~CRepoReportDlg()
 {
-    if (m_nInstrumentTimer && GetSafeHwnd())
-        KillTimer(m_nInstrumentTimer);
+    StopInstrumentTimer();
     m_report.SetObjectIdText(QString(), Hwnd{});
     m_moneyAsset.SetObjectId(0, Hwnd{});
     m_securitiesAsset.SetObjectId(0, Hwnd{});
@@ -141,10 +140,7 @@ void CRepoReportDlg::MapPageMessages()
     MapUpdateCommand(ID_FILE_PRINT, [this](CmdUI* ui) { ui->Enable(m_model.mode != kRepoUNI); });
     for (const int id : kRepoDirectionIds)
         MapCommand(static_cast<UINT>(id), [this] { OnDirectionChanged(); });
-    MapCommand(IDC_FAVORITE_INSTR, [this] { OnFavouriteInstruments(); });
-    MapCommand(IDC_FAVORITE_CUST, [this] { OnFavouriteCustomers(); });
-    MapCommandRange(ID_FAVORITE_INSTR0, ID_FAVORITE_INSTR0 + 9, [this](UINT id) { OnFavouriteInstrument(id); });
-    MapCommandRange(ID_FAVORITE_CUST0, ID_FAVORITE_CUST0 + 9, [this](UINT id) { OnFavouriteCustomer(id); });
+    MapFavouriteCommands();
 
     for (const int id : {static_cast<int>(IDC_PRICE), kRepoQuantityId, static_cast<int>(IDC_DAYS),
                          static_cast<int>(IDC_RATE)})
@@ -166,18 +162,6 @@ BOOL CRepoReportDlg::Create(Window* parent, const QString&) { return CFECurDlg::
 UINT CRepoReportDlg::GetNewWindowCommand() { return ID_WINDOW_REPO; }
 
 QString CRepoReportDlg::GetNewWindowText() { return TradeString(140); }
-
-void CRepoReportDlg::GetMinSize(SIZE* size)
-{
-    *size = SIZE{0, 0};
-    Window* reset = GetSafeHwnd() ? GetDlgItem(IDCANCEL) : nullptr;
-    if (!reset)
-        return;
-    RECT r;
-    reset->GetWindowRect(&r);
-    ScreenToClient(&r);
-    *size = SIZE{r.right, r.bottom};
-}
 
 const AcceptedDrop* CRepoReportDlg::GetAcceptedDrops() { return kRepoReportDrops; }
 
@@ -201,9 +185,7 @@ BOOL CRepoReportDlg::OnInitDialog()
     m_contraCombo.Refill();
     m_schemeCombo.SubclassDlgItem(IDC_SCHEME, this);
     m_assetCombo.SubclassDlgItem(IDC_ISIN, this);
-    if (m_stateFont.CreatePointFont(180, QStringLiteral("Arial")))
-        if (Window* state = GetDlgItem(IDC_STATE))
-            state->SetFont(m_stateFont.ToQFont(DeviceDpiY(nullptr)));
+    SetUpEntryPage();
     m_spin.SubclassDlgItem(IDC_SPIN, this);
     m_spin.SetBuddy(GetDlgItem(IDC_DAYS));
     m_spin.SetRange(0, 9999);
@@ -214,8 +196,6 @@ BOOL CRepoReportDlg::OnInitDialog()
         if (Window* days = GetDlgItem(id))
             days->SendMessage(EM_LIMITTEXT, 4);
     m_nUpdate = 1;
-    m_accel.LoadAccelerators(IDR_QUOTEDLG);
-    m_clearBrush.CreateHollowBrush();
     Push();
     OnCancel();
     // Rates are percents below 1000 with at most four decimals.
@@ -485,26 +465,6 @@ void CRepoReportDlg::UpdateIssueCodeCombo()
 
 // --- change handlers
 
-void CRepoReportDlg::OnInstrumentSelected()
-{
-    if (!m_nUpdate)
-        return;
-    if (m_nInstrumentTimer)
-        KillTimer(m_nInstrumentTimer);
-    m_nInstrumentTimer = SetTimer(kRepoInstrumentTimer, kRepoInstrumentDelay);
-}
-
-void CRepoReportDlg::OnTimer(UINT_PTR id)
-{
-    if (id != kRepoInstrumentTimer) {
-        CFECurDlg::OnTimer(id);
-        return;
-    }
-    KillTimer(id);
-    m_nInstrumentTimer = 0;
-    OnInstrumentChanged();
-}
-
 void CRepoReportDlg::OnInstrumentChanged()
 {
     if (!m_nUpdate)
@@ -702,52 +662,6 @@ void CRepoReportDlg::SetInstrumentFilter(std::unique_ptr<ItfDataFilter> filter)
 
 // --- favourites
 
-bool CRepoReportDlg::FavouriteButtonEnabled(int buttonId)
-{
-    return TradeControlEnabled(*this, buttonId);
-}
-
-bool CRepoReportDlg::ChooseFavourite(int kind, int buttonId, QString& chosen)
-{
-    return TradeChooseFavourite(*this, kind, buttonId, chosen);
-}
-
-void CRepoReportDlg::OnFavouriteInstruments()
-{
-    QString chosen;
-    if (ChooseFavourite(1, IDC_FAVORITE_INSTR, chosen))
-        SelectFavouriteInstrument(chosen);
-}
-
-void CRepoReportDlg::OnFavouriteCustomers()
-{
-    QString chosen;
-    if (ChooseFavourite(0, IDC_FAVORITE_CUST, chosen))
-        TakeFavouriteCustomer(chosen);
-}
-
-void CRepoReportDlg::OnFavouriteInstrument(UINT id)
-{
-    if (!FavouriteButtonEnabled(IDC_FAVORITE_INSTR))
-        return;
-    SelectFavouriteInstrument(GetShellServices().GetFavouriteInstrument(id));
-    Pull();
-}
-
-void CRepoReportDlg::OnFavouriteCustomer(UINT id)
-{
-    if (FavouriteButtonEnabled(IDC_FAVORITE_CUST))
-        TakeFavouriteCustomer(GetShellServices().GetFavouriteCustomer(id));
-}
-
-bool CRepoReportDlg::SelectFavouriteInstrument(const QString& name)
-{
-    if (name.isEmpty() || SelectComboKey(name, m_issueCombo) < 0)
-        return false;
-    OnInstrumentSelected();
-    return true;
-}
-
 void CRepoReportDlg::TakeFavouriteCustomer(const QString& customer)
 {
     if (customer.isEmpty())
@@ -759,32 +673,13 @@ void CRepoReportDlg::TakeFavouriteCustomer(const QString& customer)
 
 // --- messages
 
-BOOL CRepoReportDlg::PreTranslateMessage(MSG* msg)
-{
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
-        return TRUE;
-    return CFECurDlg::PreTranslateMessage(msg);
-}
-
 const Brush* CRepoReportDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
 {
-    const Brush* brush = CFECurDlg::OnCtlColor(dc, control, ctlColor);
-    const int id = control ? control->GetDlgCtrlID() : 0;
-    if (id == IDC_STATE) {
-        dc->SetBkColor(m_model.stateColour);
-        COLORREF text = 0;
-        if (m_model.mode == kRepoBAC && !m_model.f.newRepurchaseDate.isEmpty())
-            text = GetAppColor('1', m_model.IsInitiatorView() ? 41 : 40);
-        dc->SetTextColor(text);
-        return &m_stateBrush;
-    }
-    if (id == IDC_REPLY) {
-        dc->SetTextColor(m_model.errorShown ? kRepoErrorText : 0);
-        // The text colour is taken only with a brush: a hollow one leaves the line's own background.
-        if (!brush)
-            return &m_clearBrush;
-    }
-    return brush;
+    COLORREF stateText = 0;
+    if (m_model.mode == kRepoBAC && !m_model.f.newRepurchaseDate.isEmpty())
+        stateText = GetAppColor('1', m_model.IsInitiatorView() ? 41 : 40);
+    return EntryLineColours(dc, control, ctlColor, m_model.stateColour, stateText,
+                            m_model.errorShown ? kRepoErrorText : 0);
 }
 
 LRESULT CRepoReportDlg::OnWatchChanged(WPARAM, LPARAM)

@@ -10,16 +10,14 @@
 // OnDataDropped; the page keeps the report and the two asset rows "Available" shows under one-record
 // watchers, and a change of an asset row refreshes the page.
 #include "trades/RepoReportModel.h"
+#include "trades/TradeEntryPage.h"
 
 #include "toolkit/controls/AutoCmpltCombo.h"
 #include "toolkit/controls/BcdEdit.h"
 #include "toolkit/controls/DataKeyCombo.h"
 #include "toolkit/controls/FUAutoCompleteCBEx.h"
 #include "toolkit/controls/InstrDataKeyCombo.h"
-#include "toolkit/dialogs/FECurDlg.h"
 
-#include "platform/ui/AccelTable.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "tables/Asset.h"
@@ -37,9 +35,6 @@
 
 #include <memory>
 
-// The timer that applies an instrument chosen in the combo, and its delay.
-inline constexpr UINT_PTR kRepoInstrumentTimer = 256;
-inline constexpr UINT kRepoInstrumentDelay = 500;
 // The longest wait for a reopened list.
 inline constexpr std::uint32_t kRepoListWait = 1000;
 
@@ -56,7 +51,7 @@ private:
     QStringList m_names;
 };
 
-class CRepoReportDlg : public CFECurDlg {
+class CRepoReportDlg : public CTradeEntryPage {
 public:
     // The instruments that may be repo'd: named, accepted by the page's instrument filter when it has an
     // active one, without "NOREPO" among the properties, in the HVN regime (type bit 0x4), not traded at
@@ -85,7 +80,6 @@ public:
 
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
-    void GetMinSize(SIZE* size) override;
     const AcceptedDrop* GetAcceptedDrops() override;
     QString QuerySettingsKey() override;
 
@@ -93,7 +87,7 @@ public:
     void SetMode(int mode);
     void Refresh();
     void RefreshAndPush();
-    void OnInstrumentChanged();
+    void OnInstrumentChanged() override;
     void OnEditTerms();
     void OnDeleteReport();
     void OnConnect();
@@ -113,19 +107,16 @@ public:
     CReportSnoopy& ReportWatcher() { return m_report; }
     CAssetSnoopy& MoneyWatcher() { return m_moneyAsset; }
     CAssetSnoopy& SecuritiesWatcher() { return m_securitiesAsset; }
-    const AccelTable& GetEntryKeys() const { return m_accel; }
-    int UpdateGuard() const { return m_nUpdate; }
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(DataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void OnTimer(UINT_PTR id) override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
 
     bool Pull();
+    bool PullControls() override { return Pull(); }
     void Push();
 
 private:
@@ -134,7 +125,6 @@ private:
     void RepaintState();
     void FollowAssets();
     static void WaitForList(CFEDataObject& list);
-    void OnInstrumentSelected();
     void OnTermsChanged();
     void OnNewDaysChanged();
     void OnRepoPriceChanged();
@@ -143,14 +133,9 @@ private:
     void OnCustomerTyped();
     void OnDirectionChanged();
     void SwapSide(bool initiator);
-    bool FavouriteButtonEnabled(int buttonId);
-    bool ChooseFavourite(int kind, int buttonId, QString& chosen);
-    void OnFavouriteInstruments();
-    void OnFavouriteCustomers();
-    void OnFavouriteInstrument(UINT id);
-    void OnFavouriteCustomer(UINT id);
-    bool SelectFavouriteInstrument(const QString& name);
-    void TakeFavouriteCustomer(const QString& customer);
+    Window& InstrumentCombo() override { return m_issueCombo; }
+    void OnFavouriteInstrumentSelected() override { OnInstrumentSelected(); }
+    void TakeFavouriteCustomer(const QString& customer) override;
     LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
 
@@ -169,8 +154,6 @@ private:
     StreamRegistry& m_registry;
     PageLookups m_lookups{*this};
     CRepoReportModel m_model{m_lookups};
-    int m_nUpdate = 1;
-    UINT_PTR m_nInstrumentTimer = 0;
     int m_includingYield = 1;
 
     WholeTable<CIssuesDataObject> m_issues;
@@ -198,9 +181,5 @@ private:
     CBcdEdit m_extIdEdit;
     SpinButtonCtrl m_spin;
     SpinButtonCtrl m_newSpin;
-    Font m_stateFont;
-    Brush m_stateBrush;
-    Brush m_clearBrush;
     Bitmap m_heart;
-    AccelTable m_accel;
 };

@@ -107,7 +107,7 @@ void CTradeDlg::CPrCurrDO::UpdateItem(const CCurrencyItem& item)
 // --- the page
 
 CTradeDlg::CTradeDlg(StreamRegistry& registry)
-    : CFECurDlg(FE_DROPTARGET, IDD_TRADE),
+    : CTradeEntryPage(IDD_TRADE, IDC_REPLY),
       m_registry(registry),
       m_payCurrencies(registry),
       m_priceCurrencies(registry),
@@ -133,8 +133,7 @@ CTradeDlg::CTradeDlg(StreamRegistry& registry)
 
 CTradeDlg::~CTradeDlg()
 {
-    if (m_nInstrumentTimer && GetSafeHwnd())
-        KillTimer(m_nInstrumentTimer);
+    StopInstrumentTimer();
     m_report.SetObjectIdText(QString(), Hwnd{});
     for (CAssetSnoopy* asset : {&static_cast<CAssetSnoopy&>(m_firstAsset), &static_cast<CAssetSnoopy&>(m_secondAsset)})
         asset->SetObjectId(0, Hwnd{});
@@ -156,10 +155,7 @@ void CTradeDlg::MapPageMessages()
     MapCommandRange(kTradeQuantityCommand, kTradeQuantityCommand + kTradeQuantityCommandCount - 1,
                     [this](UINT id) { OnQuantityChosen(id); });
     MapCommand(IDC_BUYSEL, [this] { OnToggleDirection(); });
-    MapCommand(IDC_FAVORITE_INSTR, [this] { OnFavouriteInstruments(); });
-    MapCommand(IDC_FAVORITE_CUST, [this] { OnFavouriteCustomers(); });
-    MapCommandRange(ID_FAVORITE_INSTR0, ID_FAVORITE_INSTR0 + 9, [this](UINT id) { OnFavouriteInstrument(id); });
-    MapCommandRange(ID_FAVORITE_CUST0, ID_FAVORITE_CUST0 + 9, [this](UINT id) { OnFavouriteCustomer(id); });
+    MapFavouriteCommands();
 
     MapControl(CBN_SELCHANGE, IDC_ISSUE, [this] { OnInstrumentSelected(); });
     MapControl(CBN_SELCHANGE, IDC_ISIN, [this] { RecalcAll(); });
@@ -188,18 +184,6 @@ BOOL CTradeDlg::Create(Window* parent, const QString&)
 UINT CTradeDlg::GetNewWindowCommand() { return ID_WINDOW_TRADE; }
 
 QString CTradeDlg::GetNewWindowText() { return TradeString(IDS_MNUITEMTRDREPF5); }
-
-void CTradeDlg::GetMinSize(SIZE* size)
-{
-    *size = SIZE{0, 0};
-    Window* status = GetSafeHwnd() ? GetDlgItem(IDC_REPLY) : nullptr;
-    if (!status)
-        return;
-    RECT r;
-    status->GetWindowRect(&r);
-    ScreenToClient(&r);
-    *size = SIZE{r.right, r.bottom};
-}
 
 const AcceptedDrop* CTradeDlg::GetAcceptedDrops() { return kTradeReportDrops; }
 
@@ -236,9 +220,7 @@ BOOL CTradeDlg::OnInitDialog()
     m_schemeCombo.SubclassDlgItem(IDC_SCHEME, this);
     m_schemeCombo.Refill();
     m_assetCombo.SubclassDlgItem(IDC_ISIN, this);
-    if (m_stateFont.CreatePointFont(180, QStringLiteral("Arial")))
-        if (Window* state = GetDlgItem(IDC_STATE))
-            state->SetFont(m_stateFont.ToQFont(DeviceDpiY(nullptr)));
+    SetUpEntryPage();
     m_spin.SubclassDlgItem(IDC_SPIN, this);
     m_spin.SetBuddy(GetDlgItem(IDC_DAYS));
     m_spin.SetRange(0, 30);
@@ -247,8 +229,6 @@ BOOL CTradeDlg::OnInitDialog()
     m_memoCombo.LimitText(31);
     if (Window* grow = GetDlgItem(IDC_QTY_CHNG_BTN))
         grow->EnableWindow(FALSE);
-    m_accel.LoadAccelerators(IDR_QUOTEDLG);
-    m_clearBrush.CreateHollowBrush();
     m_nUpdate = 1;
     OnReset();
     return TRUE;
@@ -494,26 +474,6 @@ void CTradeDlg::RecalcAll()
 void CTradeDlg::WaitForList(CFEDataObject& list)
 {
     TradeWaitForList(list, kTradeListWait);
-}
-
-void CTradeDlg::OnInstrumentSelected()
-{
-    if (!m_nUpdate)
-        return;
-    if (m_nInstrumentTimer)
-        KillTimer(m_nInstrumentTimer);
-    m_nInstrumentTimer = SetTimer(kTradeInstrumentTimer, kTradeInstrumentDelay);
-}
-
-void CTradeDlg::OnTimer(UINT_PTR id)
-{
-    if (id != kTradeInstrumentTimer) {
-        CFECurDlg::OnTimer(id);
-        return;
-    }
-    KillTimer(id);
-    m_nInstrumentTimer = 0;
-    OnInstrumentChanged();
 }
 
 void CTradeDlg::OnInstrumentChanged()
@@ -853,52 +813,6 @@ bool CTradeDlg::PrintReportToFile() { return AppendReportToPrintFile(this, Trade
 
 // --- favourites
 
-bool CTradeDlg::FavouriteButtonEnabled(int buttonId)
-{
-    return TradeControlEnabled(*this, buttonId);
-}
-
-bool CTradeDlg::ChooseFavourite(int kind, int buttonId, QString& chosen)
-{
-    return TradeChooseFavourite(*this, kind, buttonId, chosen);
-}
-
-void CTradeDlg::OnFavouriteInstruments()
-{
-    QString chosen;
-    if (ChooseFavourite(1, IDC_FAVORITE_INSTR, chosen))
-        SelectFavouriteInstrument(chosen);
-}
-
-void CTradeDlg::OnFavouriteCustomers()
-{
-    QString chosen;
-    if (ChooseFavourite(0, IDC_FAVORITE_CUST, chosen))
-        TakeFavouriteCustomer(chosen);
-}
-
-void CTradeDlg::OnFavouriteInstrument(UINT id)
-{
-    if (!FavouriteButtonEnabled(IDC_FAVORITE_INSTR))
-        return;
-    SelectFavouriteInstrument(GetShellServices().GetFavouriteInstrument(id));
-    SaveControls();
-}
-
-void CTradeDlg::OnFavouriteCustomer(UINT id)
-{
-    if (FavouriteButtonEnabled(IDC_FAVORITE_CUST))
-        TakeFavouriteCustomer(GetShellServices().GetFavouriteCustomer(id));
-}
-
-bool CTradeDlg::SelectFavouriteInstrument(const QString& name)
-{
-    if (name.isEmpty() || SelectComboKey(name, m_issueCombo) < 0)
-        return false;
-    OnInstrumentChanged();
-    return true;
-}
-
 void CTradeDlg::TakeFavouriteCustomer(const QString& customer)
 {
     if (customer.isEmpty())
@@ -911,29 +825,10 @@ void CTradeDlg::TakeFavouriteCustomer(const QString& customer)
 
 // --- messages
 
-BOOL CTradeDlg::PreTranslateMessage(MSG* msg)
-{
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
-        return TRUE;
-    return CFECurDlg::PreTranslateMessage(msg);
-}
-
 const Brush* CTradeDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
 {
-    const Brush* brush = CFECurDlg::OnCtlColor(dc, control, ctlColor);
-    const int id = control ? control->GetDlgCtrlID() : 0;
-    if (id == IDC_STATE) {
-        dc->SetBkColor(m_model.stateColour);
-        dc->SetTextColor(m_model.busy ? kTradeBusyText : 0);
-        return &m_stateBrush;
-    }
-    if (id == IDC_REPLY) {
-        dc->SetTextColor(m_model.busy ? kTradeBusyText : 0);
-        // The text colour is taken only with a brush: a hollow one leaves the line's own background.
-        if (!brush)
-            return &m_clearBrush;
-    }
-    return brush;
+    const COLORREF text = m_model.busy ? kTradeBusyText : 0;
+    return EntryLineColours(dc, control, ctlColor, m_model.stateColour, text, text);
 }
 
 LRESULT CTradeDlg::OnWatchChanged(WPARAM wParam, LPARAM lParam)

@@ -9,6 +9,7 @@
 // the limit texts and quantity suggestions in TradeLimits. The page keeps the report, the two asset
 // records and the two limits its texts show under one-record watchers; while a report is watched, a
 // change of any of them refreshes the page.
+#include "trades/TradeEntryPage.h"
 #include "trades/TradeLimits.h"
 #include "trades/TradeReportModel.h"
 #include "trades/TradeWatchers.h"
@@ -20,9 +21,7 @@
 #include "toolkit/controls/FUAutoCompleteCBEx.h"
 #include "toolkit/controls/InstrDataKeyCombo.h"
 #include "toolkit/controls/IssueDataKeyCombo.h"
-#include "toolkit/dialogs/FECurDlg.h"
 
-#include "platform/ui/AccelTable.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/SpinButtonCtrl.h"
@@ -40,9 +39,6 @@
 #include <map>
 #include <memory>
 
-// The timer that applies an instrument chosen in the combo, and its delay.
-inline constexpr UINT_PTR kTradeInstrumentTimer = 256;
-inline constexpr UINT kTradeInstrumentDelay = 500;
 // The longest wait for a reopened scheme or price currency list.
 inline constexpr std::uint32_t kTradeListWait = 1000;
 
@@ -60,7 +56,7 @@ private:
     bool m_bWithCS = true;
 };
 
-class CTradeDlg : public CFECurDlg {
+class CTradeDlg : public CTradeEntryPage {
 public:
     // The price currencies: "PCT" alone for instruments priced in percent, every other currency else.
     // The percent rule is applied when rows arrive; a row already listed stays on update.
@@ -85,7 +81,6 @@ public:
 
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
-    void GetMinSize(SIZE* size) override;
     const AcceptedDrop* GetAcceptedDrops() override;
     // The report, trade, quote, alert, instrument, firm or limit row dropped, pasted or handed over:
     // refused when it is a repo report, a quote without its settlement scheme, or names an instrument
@@ -101,7 +96,7 @@ public:
     void SetMode(int mode);
     void Refresh();
     void RecalcAll();
-    void OnInstrumentChanged();
+    void OnInstrumentChanged() override;
     void ClearFields();
     void OnSubmit();
     void OnDelete();
@@ -135,22 +130,19 @@ public:
     CLimitSnoopy& ContraLimitWatcher() { return m_contraLimit; }
     // The suggestions of the menu last built, by quantity.
     const std::map<double, QString>& QuantitySuggestions() const { return m_quantities; }
-    const AccelTable& GetEntryKeys() const { return m_accel; }
-    int UpdateGuard() const { return m_nUpdate; }
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(DataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void OnTimer(UINT_PTR id) override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
     // Composes, signs or addresses, sends and judges the report (after the checks passed): the status
     // line holds the exchange's answer or the failure; the number and moment the reply gives on success.
     virtual BOOL SendReport(int action);
 
     bool SaveControls();
+    bool PullControls() override { return SaveControls(); }
     void LoadControls();
 
 private:
@@ -163,21 +155,15 @@ private:
     // Waits for a reopened list unless this thread holds the registry lock; a time-out leaves it.
     static void WaitForList(CFEDataObject& list);
     void RepaintState();
-    void OnInstrumentSelected();
     void OnSchemeChanged();
     void OnPriceCurrencyChanged();
     void OnSettlCurrencyChanged();
     void OnAmountInputChanged();
     void OnCustomerTyped();
     void OnToggleDirection();
-    bool FavouriteButtonEnabled(int buttonId);
-    bool ChooseFavourite(int kind, int buttonId, QString& chosen);
-    void OnFavouriteInstruments();
-    void OnFavouriteCustomers();
-    void OnFavouriteInstrument(UINT id);
-    void OnFavouriteCustomer(UINT id);
-    bool SelectFavouriteInstrument(const QString& name);
-    void TakeFavouriteCustomer(const QString& customer);
+    Window& InstrumentCombo() override { return m_issueCombo; }
+    void OnFavouriteInstrumentSelected() override { OnInstrumentChanged(); }
+    void TakeFavouriteCustomer(const QString& customer) override;
     bool AcceptsRecords(const CDataDriver& records) const;
     void FillFromReport(const CDataDriver& records, int modeBefore);
     void FillFromTrade(const CDataDriver& records);
@@ -208,8 +194,6 @@ private:
     StreamRegistry& m_registry;
     PageLookups m_lookups{*this};
     CTradeReportModel m_model{m_lookups};
-    int m_nUpdate = 1;
-    UINT_PTR m_nInstrumentTimer = 0;
 
     WholeTable<CPaymentCurrencyFilterDataObject> m_payCurrencies;
     WholeTable<CPrCurrDO> m_priceCurrencies;
@@ -237,9 +221,5 @@ private:
     SpinButtonCtrl m_spin;
     CBSInidic m_indicator{120};
     Font m_priceFont;
-    Font m_stateFont;
-    Brush m_stateBrush;
-    Brush m_clearBrush;
     Bitmap m_bitmaps[3];
-    AccelTable m_accel;
 };

@@ -114,7 +114,10 @@ protected:
             if (rows[i].issue_name == issue)
                 row = static_cast<int>(i);
         EXPECT_GE(row, 0) << issue.toStdString();
-        return trade_list_test::CommandsOfDoubleClick(frame, page->GetHeader().GetListWindow(), row);
+        // The list window hears of rows after the data: until it has them all, a row of it may be another.
+        CFEListWnd& list = page->GetHeader().GetListWindow();
+        EXPECT_TRUE(WaitUntil([&] { return list.GetRowCount() == static_cast<int>(rows.size()); }));
+        return trade_list_test::CommandsOfDoubleClick(frame, list, row);
     }
 
     FakeShellServices shell;

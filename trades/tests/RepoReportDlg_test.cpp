@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
         SelectComboKey(QString::fromLatin1(name), *combo);
         Command(IDC_ISSUE, CBN_SELCHANGE);
-        repo->SendMessage(WM_TIMER, kRepoInstrumentTimer);
+        repo->SendMessage(WM_TIMER, kTradeInstrumentTimer);
     }
     void ChooseCustomer(const char* pair)
     {
@@ -471,7 +471,7 @@ TEST_F(RepoReportDlgTest, FavouriteKeysAndButtonsTakeInstrumentAndCustomerWhileT
     const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(combo->GetWidget(), k, m); };
 
     key(Qt::Key_3, Qt::AltModifier);
-    p.SendMessage(WM_TIMER, kRepoInstrumentTimer);
+    p.SendMessage(WM_TIMER, kTradeInstrumentTimer);
     EXPECT_EQ(p.Model().f.instrument, QStringLiteral("BOND26"));
     EXPECT_EQ(p.Model().mode, kRepoEntry);
     key(Qt::Key_2, Qt::ControlModifier);
