@@ -9,8 +9,8 @@
 
 #include "link/Bcd.h"
 
+#include <QHashFunctions>
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 
@@ -43,24 +43,31 @@ QString EvalWord(UINT id)
     return text;
 }
 
+// "%02u:%02u" of the hour and minute, written by hand: a firing writes one for every alert.
 QString EvalTime(const Moment& moment)
 {
-    return QString::asprintf("%02u:%02u", unsigned(moment.hour), unsigned(moment.minute));
+    const unsigned hour = moment.hour;
+    const unsigned minute = moment.minute;
+    if (hour > 99 || minute > 99)
+        return QString::asprintf("%02u:%02u", hour, minute);
+    const char16_t text[] = {char16_t(u'0' + hour / 10), char16_t(u'0' + hour % 10), u':',
+                             char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 5);
 }
 
 // The texts of fired alerts repeat: the same firm, instrument, verb, price, quantity and minute again
 // and again. An alert keeps the copy of a text that this thread made before, so a burst of firings
-// on a stream thread keeps little new memory (new memory is slow to touch the first time). The table
-// lets its copies go when it gets large; the alerts keep theirs.
+// on a stream thread keeps little new memory (new memory is slow to touch the first time). The
+// table has a fixed number of places, taken once: a text replaces the one in its place, and the
+// memory that one lets go serves the next new text, so the table never grows, moves or empties.
 QString EvalKept(const QString& text)
 {
-    thread_local QSet<QString> kept;
-    if (const auto it = kept.constFind(text); it != kept.constEnd())
-        return *it;
-    if (kept.size() >= 65536)
-        kept.clear();
-    kept.insert(text);
-    return text;
+    constexpr std::size_t kPlaces = 4096;  // a power of two
+    thread_local std::vector<QString> kept(kPlaces);
+    QString& place = kept[qHash(text) & (kPlaces - 1)];
+    if (place != text)
+        place = text;
+    return place;
 }
 
 CAlertLine EvalCell(int width, std::uint32_t format, COLORREF back, const QString& text, COLORREF textColor = 0)

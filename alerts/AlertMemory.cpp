@@ -1,41 +1,179 @@
 #include "alerts/AlertMemory.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_ALERT_MEMORY_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_ALERT_MEMORY_POISON 1
+#endif
+#endif
+#if defined(VANTOR_ALERT_MEMORY_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
-// Blocks straight from the system with their pages present: one call instead of a fault per page.
-class AlertPresentPages final : public std::pmr::memory_resource {
-    static std::size_t Rounded(std::size_t bytes)
+std::size_t AlertPageBytes()
+{
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+std::size_t AlertPagesRounded(std::size_t bytes)
+{
+    const std::size_t page = AlertPageBytes();
+    return (bytes + page - 1) / page * page;
+}
+
+// Memory straight from the system with its pages present.
+char* AlertMapPresent(std::size_t bytes)
+{
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char*>(block);
+}
+
+// Blocks whose pages a thread of their own has already read once. A page's first access from the
+// program is slow even when the kernel made it present (on a virtual machine a hundred microseconds
+// and more), and a burst of firings on a stream thread would take one every few alerts; after any
+// thread's first access the page is quick for all. The blocks are cut from slabs that the warming
+// thread keeps ready; a request that finds none ready, or one too large for a slab, takes its pages
+// cold. What comes back is kept for a request of the same size.
+class AlertWarmPages final : public std::pmr::memory_resource {
+public:
+    AlertWarmPages()
     {
-        static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        return (bytes + page - 1) / page * page;
+        m_ready.reserve(kReadySlabs);
+        std::thread([this] { Warm(); }).detach();
     }
+
+private:
+    static constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
+    static constexpr std::size_t kReadySlabs = 4;
+
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
-        if (alignment > static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
+        if (alignment > AlertPageBytes())
             throw std::bad_alloc();
-        void* block = mmap(nullptr, Rounded(bytes), PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (block == MAP_FAILED)
-            throw std::bad_alloc();
+        bytes = AlertPagesRounded(bytes);
+        if (bytes > kSlabBytes / 2)
+            return AlertMapPresent(bytes);
+        const std::lock_guard lock(m_mutex);
+        if (const auto kept = m_kept.find(bytes); kept != m_kept.end()) {
+            void* block = kept->second;
+            m_kept.erase(kept);
+            return block;
+        }
+        if (static_cast<std::size_t>(m_end - m_next) < bytes) {
+            // The rest of the slab is left: less than one request.
+            if (m_ready.empty()) {
+                m_next = AlertMapPresent(kSlabBytes);
+            } else {
+                m_next = m_ready.back();
+                m_ready.pop_back();
+            }
+            m_end = m_next + kSlabBytes;
+            m_slabTaken.notify_one();
+        }
+        char* block = m_next;
+        m_next += bytes;
         return block;
     }
-    void do_deallocate(void* block, std::size_t bytes, std::size_t) override { munmap(block, Rounded(bytes)); }
+
+    void do_deallocate(void* block, std::size_t bytes, std::size_t) override
+    {
+        bytes = AlertPagesRounded(bytes);
+        if (bytes > kSlabBytes / 2) {
+#if defined(VANTOR_ALERT_MEMORY_POISON)
+            ASAN_UNPOISON_MEMORY_REGION(block, bytes);  // the addresses may be mapped again for others
+#endif
+            munmap(block, bytes);
+            return;
+        }
+        const std::lock_guard lock(m_mutex);
+        m_kept.emplace(bytes, block);
+    }
+
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    void Warm()
+    {
+        pthread_setname_np(pthread_self(), "alert-pages");
+        const std::size_t page = AlertPageBytes();
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_slabTaken.wait(lock, [this] { return m_ready.size() < kReadySlabs; });
+            lock.unlock();
+            char* slab = nullptr;
+            try {
+                slab = AlertMapPresent(kSlabBytes);
+            } catch (const std::bad_alloc&) {
+                return;  // out of memory: the firings take their pages cold
+            }
+            for (std::size_t at = 0; at < kSlabBytes; at += page)
+                (void)*static_cast<const volatile char*>(slab + at);
+            lock.lock();
+            m_ready.push_back(slab);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_slabTaken;
+    std::vector<char*> m_ready;  // warmed slabs not yet cut
+    char* m_next = nullptr;      // the slab being cut
+    char* m_end = nullptr;
+    std::multimap<std::size_t, void*> m_kept;  // blocks given back, by size
 };
+
+#if defined(VANTOR_ALERT_MEMORY_POISON)
+// In the address-sanitizer build a freed piece is poisoned until the pool hands it out again, so a
+// read of an alert after its list let it go is reported as the use after free it is.
+class AlertPoisonedPool final : public std::pmr::memory_resource {
+public:
+    explicit AlertPoisonedPool(std::pmr::memory_resource& pool) : m_pool(pool) {}
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        void* piece = m_pool.allocate(bytes, alignment);
+        ASAN_UNPOISON_MEMORY_REGION(piece, bytes);
+        return piece;
+    }
+    void do_deallocate(void* piece, std::size_t bytes, std::size_t alignment) override
+    {
+        ASAN_POISON_MEMORY_REGION(piece, bytes);
+        m_pool.deallocate(piece, bytes, alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::pmr::memory_resource& m_pool;
+};
+#endif
 
 }  // namespace
 
 std::pmr::memory_resource& AlertMemory()
 {
-    // Blocks of at most 256 alert-sized pieces: a new block makes a few hundred pages present, a
-    // millisecond at worst, a few times a second in a burst.
-    static AlertPresentPages* pages = new AlertPresentPages;
+    // Pieces in blocks of at most 256 alert-sized ones, cut from warmed slabs.
+    static AlertWarmPages* pages = new AlertWarmPages;
     static std::pmr::synchronized_pool_resource* pool =
         new std::pmr::synchronized_pool_resource(std::pmr::pool_options{256, 4096}, pages);
+#if defined(VANTOR_ALERT_MEMORY_POISON)
+    static AlertPoisonedPool* poisoned = new AlertPoisonedPool(*pool);
+    return *poisoned;
+#else
     return *pool;
+#endif
 }

@@ -6,9 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ALERT_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALERT_TEST_ASAN 1
+#endif
+#endif
+#if defined(ALERT_TEST_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -101,5 +115,71 @@ TEST(AlertsDataEnvTest, AnUnlockByAThreadThatDoesNotHoldTheGateLeavesItClosed)
     list.Unlock();
     EXPECT_FALSE(LockFromAnotherThread(list).error.has_value());
 }
+
+// The filed lists' memory: pieces of every size the lists ask for, from several threads at once, each
+// filled with its own pattern; none overlaps another or changes under its owner while the memory is
+// cut from slabs that another thread prepares, and what is given back is handed out again whole.
+TEST(AlertsDataEnvTest, TheListsMemoryHandsOutPiecesThatKeepTheirContents)
+{
+    struct Piece {
+        unsigned char* bytes;
+        std::size_t size;
+        unsigned char mark;
+    };
+    static constexpr std::size_t kSizes[] = {24, 648, 1024, 4096, 5000, 64 * 1024, 300 * 1024, 1536 * 1024};
+    const auto fill = [](int thread, std::vector<Piece>& pieces) {
+        std::pmr::memory_resource& memory = AlertMemory();
+        for (int round = 0; round < 40; ++round) {
+            const std::size_t size = kSizes[static_cast<std::size_t>(round + thread) % std::size(kSizes)];
+            auto* bytes = static_cast<unsigned char*>(memory.allocate(size, alignof(std::max_align_t)));
+            const auto mark = static_cast<unsigned char>(thread * 31 + round);
+            std::memset(bytes, mark, size);
+            pieces.push_back({bytes, size, mark});
+            if (round % 3 == 2) {  // some go back and are taken again
+                memory.deallocate(pieces.front().bytes, pieces.front().size, alignof(std::max_align_t));
+                pieces.erase(pieces.begin());
+            }
+        }
+    };
+    constexpr int kThreads = 4;
+    std::vector<std::vector<Piece>> pieces(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] { fill(t, pieces[static_cast<std::size_t>(t)]); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<Piece>& list : pieces)
+        for (const Piece& piece : list) {
+            std::size_t changed = 0;
+            for (std::size_t i = 0; i < piece.size; ++i)
+                changed += piece.bytes[i] != piece.mark;
+            EXPECT_EQ(changed, 0u) << "a piece of " << piece.size << " bytes changed under its owner";
+        }
+    for (const std::vector<Piece>& list : pieces)
+        for (const Piece& piece : list)
+            AlertMemory().deallocate(piece.bytes, piece.size, alignof(std::max_align_t));
+}
+
+#if defined(ALERT_TEST_ASAN)
+// A filed alert the list let go is poisoned until its memory is handed out again: reading it is
+// reported as the use after free it is.
+TEST(AlertsDataEnvTest, AnAlertTheListLetGoIsPoisonedUntilItsMemoryIsUsedAgain)
+{
+    auto list = std::make_unique<CAlertsFiledList>();
+    for (int i = 0; i < 3; ++i)
+        list->records.emplace_back().m_strCaption = QStringLiteral("gone");
+    const CAlertRecord* filed = &list->records[1];
+    EXPECT_FALSE(__asan_address_is_poisoned(&filed->m_nType));
+    list.reset();
+    EXPECT_TRUE(__asan_address_is_poisoned(&filed->m_nType));
+    EXPECT_TRUE(__asan_address_is_poisoned(&filed->m_strCaption));
+
+    std::pmr::memory_resource& memory = AlertMemory();
+    void* piece = memory.allocate(100, 8);
+    EXPECT_FALSE(__asan_region_is_poisoned(piece, 100));
+    memory.deallocate(piece, 100, 8);
+    EXPECT_TRUE(__asan_address_is_poisoned(piece));
+}
+#endif
 
 }  // namespace
