@@ -10,8 +10,9 @@
 #include <QThread>
 
 #include <atomic>
-#include <deque>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -57,6 +58,47 @@ void FreePayload(Item& item)
         item.deleter(item.payload);
     item.payload = nullptr;
 }
+
+// The posts waiting, first in first out, in slots that are used again: a post from a busy thread
+// (a stream firing alerts) takes no new memory, which is slow to touch the first time. The slots
+// only grow, doubling when the queue is longer than ever before.
+class PostRing {
+public:
+    PostRing() : m_slots(kFirstSlots) {}
+
+    bool empty() const { return m_count == 0; }
+    std::size_t size() const { return m_count; }
+    void push_back(Item&& item)
+    {
+        if (m_count == m_slots.size())
+            Grow();
+        m_slots[(m_head + m_count) & (m_slots.size() - 1)] = std::move(item);
+        ++m_count;
+    }
+    Item pop_front()
+    {
+        Item item = std::exchange(m_slots[m_head], Item{});
+        m_head = (m_head + 1) & (m_slots.size() - 1);
+        --m_count;
+        return item;
+    }
+
+private:
+    static constexpr std::size_t kFirstSlots = 1024;  // a power of two
+
+    void Grow()
+    {
+        std::vector<Item> slots(m_slots.size() * 2);
+        for (std::size_t i = 0; i < m_count; ++i)
+            slots[i] = std::move(m_slots[(m_head + i) & (m_slots.size() - 1)]);
+        m_slots.swap(slots);
+        m_head = 0;
+    }
+
+    std::vector<Item> m_slots;
+    std::size_t m_head = 0;
+    std::size_t m_count = 0;
+};
 
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 std::atomic<QuitHandler> g_quitHandler{nullptr};
@@ -128,8 +170,7 @@ private:
                     }
                     return;
                 }
-                item = std::move(m_queue.front());
-                m_queue.pop_front();
+                item = m_queue.pop_front();
                 // Keep a drain pending while this handler runs, for a nested loop to pick up.
                 if (!m_queue.empty() && !m_scheduled) {
                     m_scheduled = true;
@@ -167,7 +208,7 @@ private:
     }
 
     std::mutex m_lock;
-    std::deque<Item> m_queue;
+    PostRing m_queue;
     bool m_scheduled = false;
 };
 
