@@ -1,6 +1,7 @@
 #include "alerts/AlertEvaluation.h"
 
 #include "alerts/AlertDescriptions.h"
+#include "alerts/AlertMemory.h"
 #include "alerts/AlertTextMatch.h"
 
 #include "toolkit/localisation/Localization.h"
@@ -60,10 +61,11 @@ QString EvalTime(const Moment& moment)
 // on a stream thread keeps little new memory (new memory is slow to touch the first time). The
 // table has a fixed number of places, taken once: a text replaces the one in its place, and the
 // memory that one lets go serves the next new text, so the table never grows, moves or empties.
+// Its places are the alerts' own memory, whose pages are ready.
 QString EvalKept(const QString& text)
 {
-    constexpr std::size_t kPlaces = 4096;  // a power of two
-    thread_local std::vector<QString> kept(kPlaces);
+    constexpr std::size_t kPlaces = 32768;  // a power of two
+    thread_local std::pmr::vector<QString> kept(kPlaces, &AlertMemory());
     QString& place = kept[qHash(text) & (kPlaces - 1)];
     if (place != text)
         place = text;
