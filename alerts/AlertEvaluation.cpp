@@ -200,7 +200,7 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
         return false;
     }
     rule.m_bRising = up ? 1 : 0;
-    rule.m_strCaption = issue.name;
+    rule.m_strCaption = EvalKept(issue.name);
     rule.m_crCaption = 0;
     rule.m_moment = state.changed;
     rule.m_nObjectId = issue.id;
@@ -232,7 +232,7 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
     };
     rule.m_strAlert = alert;
     rule.m_strPrice = price;
-    rule.m_strCurrency = issue.price_currency;
+    rule.m_strCurrency = EvalKept(issue.price_currency);
     rule.m_strQuantity = quantity;
     rule.m_strFirm.clear();
     return true;
@@ -387,7 +387,7 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, c
             if (findIssue && findIssue(quote.issue_name, issue)) {
                 firing.m_nObjectId = issue.id;
                 firing.m_bHVN = (issue.type & hvnMask) != 0 ? 1 : 0;
-                firing.m_strCurrency = issue.price_currency;
+                firing.m_strCurrency = EvalKept(issue.price_currency);
             }
             const CAlertPriceState& now = quote.price;
             QString price = EvalDecimal(now.price, now.priceFormat);
@@ -400,7 +400,9 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, c
                 quantity += QStringLiteral(" (") + (event == kAlertIncreaseVolume ? u'+' : u'-') +
                             EvalGrouped(EvalDifference(now.size, previous.price.size, now.sizeFormat)) + u')';
             firing.m_strAlert = alert = EvalKept(alert);
-            firing.m_strFirm = quote.firm_name;
+            // The row's own names would stay in the log with every alert: the kept copies are shared.
+            firing.m_strFirm = EvalKept(quote.firm_name);
+            firing.m_Issue.name = EvalKept(quote.issue_name);
             firing.m_strCaption = EvalKept(quote.firm_name + u' ' + quote.issue_name);
             firing.m_strPrice = price = EvalKept(price);
             firing.m_strQuantity = quantity = EvalKept(quantity);
@@ -423,7 +425,7 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, c
         alert.m_nMask = look->mask;
         if (event == kAlertRisePrice || event == kAlertDecreasePrice)
             alert.m_bRising = event == kAlertRisePrice ? 1 : 0;
-        alert.m_Issue.name = quote.issue_name;
+        alert.m_Issue.name = firing.m_Issue.name;
         alert.m_nObjectId = firing.m_nObjectId;
         alert.m_bHVN = firing.m_bHVN;
         alert.m_strAlert = firing.m_strAlert;

@@ -65,6 +65,17 @@ private:
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
+        void* block = Cut(bytes, alignment);
+#if defined(VANTOR_ALERT_MEMORY_POISON)
+        // A block given back may hold pieces poisoned when the pool let them go; the pool writes its
+        // own records into a new block.
+        ASAN_UNPOISON_MEMORY_REGION(block, AlertPagesRounded(bytes));
+#endif
+        return block;
+    }
+
+    void* Cut(std::size_t bytes, std::size_t alignment)
+    {
         if (alignment > AlertPageBytes())
             throw std::bad_alloc();
         bytes = AlertPagesRounded(bytes);
