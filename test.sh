@@ -1,52 +1,134 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with sanitizers and runs every test headless, then
 # runs the threaded suites under ThreadSanitizer.
+#
+# The suites wait on the sandbox for much of their time, so while they run, the builds that they do
+# not need (the logic-only build, the ThreadSanitizer build, the benchmarks) compile beside them at the
+# lowest priority: the tests keep the CPU they ask for, the builds take what is left. The threaded
+# suites under ThreadSanitizer run when the other suites are done. Each background part writes its own
+# log (build/logs/<part>.log), printed when the part ends: whole if it failed, its last lines if not.
+# Any failing part fails the script.
 set -euo pipefail
 cd "$(dirname "$0")"
-
-# Each phase's start goes to $VANTOR_PHASE_LOG when it is set (scripts/build-times.sh reads it), with
-# the CPU time this script's finished children have used so far (user and system, in clock ticks).
-phase() {
-  [ -z "${VANTOR_PHASE_LOG:-}" ] && return
-  local stat
-  read -r -a stat <"/proc/$$/stat"
-  echo "$1 $(date +%s.%N) $((stat[15] + stat[16])) $(getconf CLK_TCK)" >>"$VANTOR_PHASE_LOG"
-}
-phase setup
-scripts/setup.sh
 
 jobs=$(nproc)
 # The build folders live under $VANTOR_BUILD_ROOT (default build/); a fresh root gives a cold run.
 root=${VANTOR_BUILD_ROOT:-build}
+logs=$root/logs
+mkdir -p "$logs"
+
+# phase NAME COMMAND...: runs one part in a subshell of its own. When $VANTOR_PHASE_LOG is set
+# (scripts/build-times.sh reads it), its name, start and end (epoch seconds), the CPU time its
+# processes used (user and system, in clock ticks) and its exit status go there.
+phase() {
+  local name=$1
+  shift
+  (
+    start=$(date +%s.%N)
+    status=0
+    "$@" || status=$?
+    if [ -n "${VANTOR_PHASE_LOG:-}" ]; then
+      read -r -a stat <"/proc/$BASHPID/stat"
+      echo "$name $start $(date +%s.%N) $((stat[15] + stat[16])) $(getconf CLK_TCK) $status" >>"$VANTOR_PHASE_LOG"
+    fi
+    exit "$status"
+  )
+}
+
+# Prints the log of a background part that has ended.
+show_log() {
+  local name=$1 status=$2
+  if [ "$status" -ne 0 ]; then
+    echo "== $name FAILED (exit status $status), its log $logs/$name.log:"
+    cat "$logs/$name.log"
+  else
+    echo "== $name passed (log $logs/$name.log):"
+    tail -n 5 "$logs/$name.log"
+  fi
+}
+
 # Unoptimised, with line tables only: under the sanitizers this halves the compile time of a test
-# build, which outweighs the slower runs of the tests by far.
-phase test-build
+# build, which outweighs the slower runs of the tests by far. The benchmarks are configured here (they
+# prove that they compile against the same libraries) but built by the target "benchmarks", later.
 build=$root/test
-cmake -S . -B "$build" -G Ninja -Wno-dev \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DCMAKE_C_FLAGS_DEBUG="-g1 -O0" \
-  -DVANTOR_SANITIZE=ON -DVANTOR_HARDENED=ON -DVANTOR_BENCH=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+test_build() {
+  cmake -S . -B "$build" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DCMAKE_C_FLAGS_DEBUG="-g1 -O0" \
+    -DVANTOR_SANITIZE=ON -DVANTOR_HARDENED=ON -DVANTOR_BENCH=ON >/dev/null &&
+    cmake --build "$build" -j "$jobs"
+}
 
 # The logic folders alone, without Qt Widgets: proves that they do not depend on the window layer
 # (compiled without debug information: nothing here is run).
-phase logic-build
 logic=$root/logic
-cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DCMAKE_C_FLAGS_DEBUG="-O0" -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF >/dev/null
-cmake --build "$logic" -j "$jobs"
-
-phase tests
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+logic_build() {
+  cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
+    -DCMAKE_C_FLAGS_DEBUG="-O0" -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF >/dev/null &&
+    cmake --build "$logic" -j "$jobs"
+}
 
 # The threaded suites again under ThreadSanitizer, which cannot share a build with the sanitizers
 # above: only their test programs are built, and a reported race fails the run (suppressions, for
 # Qt's own uninstrumented code only, in cmake/tsan.supp).
-phase tsan-build
 tsan=$root/tsan
-cmake -S . -B "$tsan" -G Ninja -Wno-dev \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
-  -DVANTOR_TSAN=ON >/dev/null
-cmake --build "$tsan" -j "$jobs" -t threaded_tests
-phase tsan-tests
-ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threaded
-phase end
+tsan_build() {
+  cmake -S . -B "$tsan" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
+    -DVANTOR_TSAN=ON >/dev/null &&
+    cmake --build "$tsan" -j "$jobs" -t threaded_tests
+}
+
+phase setup scripts/setup.sh
+phase test-build test_build
+
+# The builds beside the tests, one after another, niced below them; each part's exit status in a file.
+background_builds() {
+  renice -n 19 -p "$BASHPID" >/dev/null
+  phase tsan-build tsan_build >"$logs/tsan-build.log" 2>&1
+  echo $? >"$logs/tsan-build.status"
+  phase logic-build logic_build >"$logs/logic-build.log" 2>&1
+  echo $? >"$logs/logic-build.status"
+  phase bench-build cmake --build "$build" -j "$jobs" -t benchmarks >"$logs/bench-build.log" 2>&1
+  echo $? >"$logs/bench-build.status"
+}
+rm -f "$logs"/*.status
+# Interrupted, the builds in the background stop too.
+trap 'kill 0' INT TERM
+set +e
+background_builds &
+builds=$!
+
+export QT_QPA_PLATFORM=offscreen
+phase tests ctest --test-dir "$build" --output-on-failure -j "$jobs"
+tests_status=$?
+
+# The ThreadSanitizer suites once their build is done (the other builds may still run, niced).
+while [ ! -e "$logs/tsan-build.status" ] && kill -0 "$builds" 2>/dev/null; do
+  sleep 1
+done
+tsan_status=$(cat "$logs/tsan-build.status" 2>/dev/null || echo 1)
+show_log tsan-build "$tsan_status"
+tsan_tests_status=0
+if [ "$tsan_status" -eq 0 ]; then
+  phase tsan-tests ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threaded
+  tsan_tests_status=$?
+fi
+
+wait "$builds"
+logic_status=$(cat "$logs/logic-build.status" 2>/dev/null || echo 1)
+bench_status=$(cat "$logs/bench-build.status" 2>/dev/null || echo 1)
+show_log logic-build "$logic_status"
+show_log bench-build "$bench_status"
+set -e
+
+failed=""
+[ "$tests_status" -eq 0 ] || failed+=" tests"
+[ "$tsan_status" -eq 0 ] || failed+=" tsan-build"
+[ "$tsan_tests_status" -eq 0 ] || failed+=" tsan-tests"
+[ "$logic_status" -eq 0 ] || failed+=" logic-build"
+[ "$bench_status" -eq 0 ] || failed+=" bench-build"
+if [ -n "$failed" ]; then
+  echo "test.sh: failed:$failed" >&2
+  exit 1
+fi
+echo "test.sh: every build and every suite passed"

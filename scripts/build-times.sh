@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times a cold ./test.sh: a fresh build folder, no compiler cache, pinned to the given cores.
-# Prints each phase's wall time and the slowest compile and link steps of the three builds.
+# Prints each phase's wall and CPU time (the tests and the builds beside them overlap) and the slowest
+# compile and link steps of the three builds.
 #
 #   scripts/build-times.sh [--cores 0,1] [--keep] [--slowest N]
 #
@@ -40,22 +41,21 @@ import os, sys
 phases_file, start, end, root, slowest, status, ncores = sys.argv[1:]
 start, end, slowest = float(start), float(end), int(slowest)
 
-# A mark: name, start (epoch seconds), CPU ticks of the finished children so far, ticks a second.
-rows = [l.split() for l in open(phases_file) if l.strip()]
-marks = [(r[0], float(r[1]), int(r[2]) / int(r[3]) if len(r) >= 4 else None) for r in rows]
-marks = [m for m in marks if m[0] != "end"] + [("end", end, next((m[2] for m in marks if m[0] == "end"), None))]
+# A phase: name, start and end (epoch seconds), CPU ticks of its processes, ticks a second, exit status.
+# The tests and the builds beside them overlap, so each phase's start is shown from the run's start.
+rows = sorted((l.split() for l in open(phases_file) if l.strip()), key=lambda r: float(r[1]))
 def fmt(s):
     return f"{int(s // 60)} min {s % 60:04.1f} s"
 # The CPU column is what the phase's processes used, whatever else ran on the machine; divided by the
-# cores it is the wall time the phase would take on an otherwise idle machine with perfect parallelism.
-print(f"\n| phase | wall time | CPU time | CPU time / {ncores} cores |\n|---|---|---|---|")
+# cores it is the wall time the phase would take alone on an otherwise idle machine with perfect parallelism.
+print(f"\n| phase | starts at | wall time | CPU time | CPU time / {ncores} cores |\n|---|---|---|---|---|")
 cpu_total = 0.0
-for (name, t0, c0), (_, t1, c1) in zip(marks, marks[1:]):
-    cpu = (c1 - c0) if c0 is not None and c1 is not None else None
-    cpu_total += cpu or 0
-    cpu_text = f"{fmt(cpu)} | {fmt(cpu / int(ncores))}" if cpu is not None else "- | -"
-    print(f"| {name} | {fmt(t1 - t0)} | {cpu_text} |")
-print(f"| **whole ./test.sh** | **{fmt(end - start)}** | **{fmt(cpu_total)}** | **{fmt(cpu_total / int(ncores))}** |")
+for r in rows:
+    name, t0, t1, cpu = r[0], float(r[1]), float(r[2]), int(r[3]) / int(r[4])
+    cpu_total += cpu
+    failed = "" if len(r) < 6 or r[5] == "0" else f" (failed, exit status {r[5]})"
+    print(f"| {name}{failed} | {fmt(t0 - start)} | {fmt(t1 - t0)} | {fmt(cpu)} | {fmt(cpu / int(ncores))} |")
+print(f"| **whole ./test.sh** | | **{fmt(end - start)}** | **{fmt(cpu_total)}** | **{fmt(cpu_total / int(ncores))}** |")
 print(f"\ncores: {ncores}; exit status of ./test.sh: {status}")
 
 # .ninja_log v5: start_ms end_ms mtime output hash; a rebuilt output keeps its last line only.
@@ -71,7 +71,9 @@ for build in ("test", "logic", "tsan"):
         f = line.rstrip("\n").split("\t")
         if len(f) >= 4:
             last[f[3]] = (int(f[1]) - int(f[0])) / 1000.0
-    steps += [(secs, build, out) for out, secs in last.items()]
+    # The benchmarks share the test build's folder but are built beside the tests: shown apart.
+    steps += [(secs, "bench" if build == "test" and out.startswith("bench/") else build, out)
+              for out, secs in last.items()]
 steps.sort(reverse=True)
 print(f"\n{slowest} slowest steps (seconds, build, output):\n")
 print("| s | build | step |\n|---|---|---|")
@@ -81,7 +83,8 @@ for secs, build, out in steps[:slowest]:
 total = {}
 for secs, build, out in steps:
     total[build] = total.get(build, 0) + secs
-print("\nsum of step times per build (CPU-seconds of the steps, not wall time): "
+print("\nsum of step times per build (seconds each step took, added up; the builds beside the tests run niced,\n"
+      "so their steps also count the time the tests took from them): "
       + ", ".join(f"{b} {int(s)} s" for b, s in total.items()))
 EOF
 exit "$status"
