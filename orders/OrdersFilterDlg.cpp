@@ -1,5 +1,7 @@
 #include "orders/OrdersFilterDlg.h"
 
+#include "orders/FilterChoice.h"
+
 #include "orders/resources/SaveRestoreSymbols.h"
 
 #include "toolkit/ShellServices.h"
@@ -20,16 +22,6 @@ constexpr UINT kOrdersFilterInstrumentGroupsTitle = 222;  // "Advanced Instrumen
 constexpr UINT kOrdersFilterCustomerGroupsTitle = 223;    // "Advanced Customer Filter"
 // The instrument list's column the group editor splits by.
 constexpr int kOrdersFilterInstrumentGroupColumn = 10;
-
-// A value its list lacks (yet) is still shown as the one chosen.
-void OrdersFilterShowChoice(ComboBox& combo, const QString& name)
-{
-    if (name.isEmpty())
-        return;
-    if (FindComboKey(name, combo) < 0)
-        combo.AddString(name);
-    SelectComboKey(name, combo);
-}
 
 }  // namespace
 
@@ -93,15 +85,15 @@ BOOL COrdersFilterDlg::OnInitDialog()
     m_issueGroupCombo.Refill(g_IssueGroup);
     const CInstrumentSection& instrument = m_edit.m_instrument;
     switch (instrument.m_nMode) {
-    case 1: OrdersFilterShowChoice(m_instrumentCombo, instrument.m_strStr); break;
-    case 2: OrdersFilterShowChoice(m_listingCombo, instrument.m_strListingStr); break;
+    case 1: ShowComboChoice(m_instrumentCombo, instrument.m_strStr); break;
+    case 2: ShowComboChoice(m_listingCombo, instrument.m_strListingStr); break;
     case 3: SelectComboKey(instrument.m_strGroupStr, m_issueGroupCombo); break;
     default: break;
     }
     m_wksCombo.SubclassDlgItem(IDC_OF_WKS, this);
     m_wksCombo.Refill();
     if (m_edit.m_wks.m_nMode == 1)
-        OrdersFilterShowChoice(m_wksCombo, m_edit.m_wks.m_strStr);
+        ShowComboChoice(m_wksCombo, m_edit.m_wks.m_strStr);
     m_customerCombo.SubclassDlgItem(IDC_OF_CUSTOMER, this);
     m_customerCombo.ShowWindow(SW_SHOWNORMAL);
     m_custGroupCombo.SubclassDlgItem(IDC_OF_CUSTGROUP, this);
@@ -151,13 +143,8 @@ void COrdersFilterDlg::OnOK()
         return;
     if (m_edit.m_instrument.m_nMode == 3)
         m_edit.m_instrument.ExpandGroup();
-    if (m_pFilter) {
-        const TableLock lock(m_registry.Lock());
-        // The strip's switch is its own.
-        const std::int32_t use = m_pFilter->m_nUseFilter;
-        *m_pFilter = m_edit;
-        m_pFilter->m_nUseFilter = use;
-    }
+    if (m_pFilter)
+        StoreEditedFilter(*m_pFilter, m_edit, m_registry);
     EndDialog(IDOK);
 }
 
@@ -202,7 +189,7 @@ void COrdersFilterDlg::OnFavouriteInstruments()
     UpdateData(FALSE);
     QString chosen;
     if (GetShellServices().RunFavorites(1, this, &chosen)) {
-        OrdersFilterShowChoice(m_instrumentCombo, chosen);
+        ShowComboChoice(m_instrumentCombo, chosen);
         ReadControls();
     }
     if (focus && focus->GetSafeHwnd())
@@ -228,6 +215,6 @@ void COrdersFilterDlg::OnFavouriteCustomers()
 void COrdersFilterDlg::OnFavouriteKey(UINT command)
 {
     const QString name = GetShellServices().GetFavouriteInstrument(command);
-    OrdersFilterShowChoice(m_instrumentCombo, name);
+    ShowComboChoice(m_instrumentCombo, name);
     ReadControls();
 }

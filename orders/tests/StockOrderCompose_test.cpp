@@ -8,6 +8,7 @@
 
 #include "link/SignTransaction.h"
 #include "tables/Firm.h"
+#include "tables/ReferenceLists.h"
 #include "tables/RoundBcdToScale.h"
 #include "tables/tests/QuoteTestSupport.h"
 #include "toolkit/dialogs/TransactionReply.h"

@@ -9,6 +9,7 @@
 #include "orders/StockSellOrderDlg.h"
 #include "orders/YieldRequest.h"
 #include "orders/tests/OrderPageTestSupport.h"
+#include "orders/tests/OrderTablesFixture.h"
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 
@@ -60,6 +61,7 @@ using namespace quote_test;
 using quote_test::WaitUntil;
 using toolkit_base_test::TestMainFrame;
 using order_page_test::ListingA;
+using order_test::BcdText;
 
 Moment StockOrderTestClock() { return Moment{2026, 12, 14, 10, 10, 0, 0}; }
 

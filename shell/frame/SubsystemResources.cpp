@@ -11,6 +11,7 @@
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/QuickOrderSymbols.h"
 #include "orders/resources/QuoteUpdateSymbols.h"
+#include "orders/resources/RepoOrderSymbols.h"
 #include "orders/resources/SaveRestoreSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
@@ -37,4 +38,5 @@ void RegisterSubsystemResources()
     RegisterIPOParticipResources();
     RegisterSaveRestoreResources();
     RegisterAssetWithDrawResources();
+    RegisterRepoOrderResources();
 }
