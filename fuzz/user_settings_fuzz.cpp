@@ -27,6 +27,9 @@
 #include "news/NewsEdit.h"
 #include "news/resources/ChatSymbols.h"
 #include "news/charts/ChartWindow.h"
+#include "orders/RepoOrderFilter.h"
+#include "orders/RepoOrderItem.h"
+#include "orders/RepoOrderPage.h"
 #include "quotes/AggContainer.h"
 #include "quotes/MarketMinder.h"
 #include "quotes/OwnQuotes.h"
@@ -236,6 +239,28 @@ void ReadTradeReportValues(const QString&)
     Check(again.m_bSwitchCurr == page.m_bSwitchCurr && again.m_bConfDel == page.m_bConfDel);
     (void)lookups.ProfileInt("TradeReport", "ConfDel", 0);
     (void)lookups.ProfileInt("TradeReport", "SwitchCurr", 1);
+}
+
+// The repo order lists' filters ("Money Repo", "Securities Repo") and the "Repo" page's defaults: any
+// mode and names load, describe and judge a repo order the same way twice; the defaults are texts within
+// the profile's length.
+void ReadRepoOrderSettings(const QString&)
+{
+    for (const char* section : {"Money Repo", "Securities Repo"}) {
+        CRepoOrderFilter filter(kRepoMoneyKind);
+        filter.LoadSettings(section);
+        CRepoOrderFilter again(kRepoSecurKind);
+        again.LoadSettings(section);
+        Check(filter.GetDescription() == again.GetDescription());
+        CRepoOrderItem row;
+        row.issue_name = filter.m_instrument.m_strStr;
+        row.list_issues = filter.m_instrument.m_strGroupStr;
+        Check(filter.Accept(&row) == again.Accept(&row));
+        Check(filter.m_instrument.m_nMode != 0 || filter.Accept(&row));
+        filter.SaveSettings(section);
+    }
+    for (const QString& value : {GetDefClassicReg(), GetDefNonClassicReg(), GetDefReg4Grp(), GetDefSettlCurrGrp()})
+        Check(value.size() < 1024);
 }
 
 void ReadTradesFilter(const QString&)
@@ -613,6 +638,7 @@ const SettingsReader kReaders[] = {
     ReadInputHistory,
     ReadFilterSections,
     ReadTradesFilter,
+    ReadRepoOrderSettings,
     ReadTradeReportValues,
     ReadReportsFilter,
     ReadAssetsFilter,

@@ -14,6 +14,7 @@ constexpr DWORD kROTab = kROChild | WS_TABSTOP;
 constexpr DWORD kRORadio = kROTab | BS_AUTORADIOBUTTON;
 constexpr DWORD kRODropList = kROTab | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr DWORD kROButton = kROTab | BS_PUSHBUTTON;
+constexpr DWORD kROLabel = kROChild | SS_LEFT;
 
 void ROAdd(DialogTemplate& d, int id, const char* symbol, const char* className, const char* text, DWORD style,
            RECT rect)
@@ -45,6 +46,31 @@ DialogTemplate RepoOrderFilterTemplate()
     return d;
 }
 
+// The four defaults of a new repo order, each a label over its drop list.
+DialogTemplate RepoOptionsPageTemplate()
+{
+    DialogTemplate d = Template(IDD_OPTIONS_REPO, "IDD_OPTIONS_REPO", "Repo", kPageTemplateStyle, RECT{0, 0, 246, 122});
+    d.fontName = QStringLiteral("MS Sans Serif");
+    d.fontPointSize = 8;
+    const struct {
+        int id;
+        const char* symbol;
+        const char* label;
+    } rows[] = {
+        {IDC_ROP_CLASSICREG, "IDC_ROP_CLASSICREG", "Default Reg for classic repo orders:"},
+        {IDC_ROP_NONCLASSICREG, "IDC_ROP_NONCLASSICREG", "Default Reg for non-classic repo orders:"},
+        {IDC_DEFREG4GRP, "IDC_DEFREG4GRP", "Default Reg for groups of instruments:"},
+        {IDC_DEFSETTLCURRGRP, "IDC_DEFSETTLCURRGRP", "Default Settl curr for groups of instruments :"},
+    };
+    int y = 9;
+    for (const auto& row : rows) {
+        ROAdd(d, IDC_STATIC, "IDC_STATIC", "STATIC", row.label, kROLabel, RECT{7, y + 2, 170, y + 10});
+        ROAdd(d, row.id, row.symbol, "COMBOBOX", "", kRODropList, RECT{174, y, 239, y + 100});
+        y += 26;
+    }
+    return d;
+}
+
 }  // namespace
 
 void RegisterRepoOrderResources()
@@ -55,4 +81,5 @@ void RegisterRepoOrderResources()
     registered = true;
     VANTOR_REPO_ORDER_SYMBOLS(VANTOR_ADD_SYMBOL)
     Resources::AddDialog(RepoOrderFilterTemplate());
+    Resources::AddDialog(RepoOptionsPageTemplate());
 }

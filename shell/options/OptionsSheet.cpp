@@ -10,12 +10,6 @@
 
 #include "platform/ui/post/PrivateMessages.h"
 
-namespace {
-
-const StandInPage kRepoStandIn{};
-
-}  // namespace
-
 int IsNamedByDefault() { return ReadOptionInt("UseNamed", "Value", 0); }
 
 const std::vector<UINT>& COptionsSheet::PageTemplates()
@@ -29,8 +23,7 @@ const std::vector<UINT>& COptionsSheet::PageTemplates()
 }
 
 COptionsSheet::COptionsSheet(CStatus* bar, CInfoDataObject* info)
-    : PropertySheet(MakeLocalizedString(102), nullptr, 0), m_slinePage(bar, info),
-      m_repoPage(IDD_OPTIONS_REPO, kRepoStandIn)
+    : PropertySheet(MakeLocalizedString(102), nullptr, 0), m_slinePage(bar, info)
 {
     for (PropertyPage* page : std::initializer_list<PropertyPage*>{
              &m_mmPage, &m_oqPage, &m_qrPage, &m_colorPage, &m_printPage, &m_slinePage, &m_taPage, &m_warningPage,

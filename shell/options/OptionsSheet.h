@@ -7,9 +7,9 @@
 #include "shell/options/OQPropPage.h"
 #include "shell/options/QRPropPage.h"
 #include "shell/options/SLinePropPage.h"
-#include "shell/options/StandInPropPage.h"
 #include "shell/options/TAPropPage.h"
 #include "shell/options/WarningPropPage.h"
+#include "orders/RepoOrderPage.h"
 #include "trades/TradeRptPg.h"
 #include "toolkit/colours/FontPage.h"
 #include "toolkit/colours/KVZColorPropPage.h"
@@ -18,8 +18,8 @@
 #include "platform/ui/PropertySheet.h"
 
 // The options sheet (command 5279): fourteen pages, each reading its settings when the sheet is made
-// and writing them when the sheet applies it; the page last active opens again. Pages of parts not
-// built yet stand in with one line each. Run modally and destroyed by the main frame.
+// and writing them when the sheet applies it; the page last active opens again. Run modally and
+// destroyed by the main frame.
 class COptionsSheet : public PropertySheet {
 public:
     // The Status Line page edits bar (null: the main window's); info feeds its add dialog (null: its own).
@@ -46,7 +46,7 @@ public:
     CFontPage m_fontPage;
     CMarketMakingPage m_marketMakingPage;
     CTradeRptPg m_tradeReportPage;
-    CStandInPropPage m_repoPage;
+    CRepoOrderPage m_repoPage;
 
 protected:
     BOOL OnInitDialog() override;

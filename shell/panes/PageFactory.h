@@ -11,9 +11,9 @@
 //   command, help context, colour folder, entry kind and window id stay as the row has them: the strips,
 //   the Tabs order dialog, the help and the tests read them. The shell links every subsystem library
 //   already, so the include of the page's header is the only other line.
-// - Its option pages: the COptionsSheet member that stands in (m_repoPage, a CStandInPropPage) becomes
-//   the subsystem's page class, in the same place of the tab order (COptionsSheet::PageTemplates keeps
-//   the template ids), as m_tradeReportPage became trades' CTradeRptPg.
+// - Its option pages: a COptionsSheet member is the subsystem's page class, in its place of the tab order
+//   (COptionsSheet::PageTemplates keeps the template ids), as m_tradeReportPage is trades' CTradeRptPg
+//   and m_repoPage orders' CRepoOrderPage.
 // - The dialogs behind the shell's buttons and commands, each a ShowStandInBox call today: the deactivate
 //   and restore orders and the asset history of the upper strip (CTabUpWnd), the alert manager and the group manager
 //   (CAppShellServices::RunGroupManager): the call becomes the subsystem's dialog run modally, with the same

@@ -130,16 +130,6 @@ DialogTemplate MarketMakingPage()
     return d;
 }
 
-// The pages of parts not built yet: one centred line saying so.
-DialogTemplate StandInPage(UINT id, const char* symbol, const char* caption)
-{
-    DialogTemplate d = Page(id, symbol, caption);
-    d.items = {
-        Item(IDC_STANDIN_PAGE_TEXT, "IDC_STANDIN_PAGE_TEXT", "STATIC", "", kChild | SS_CENTER, RECT{7, 70, 243, 100}),
-    };
-    return d;
-}
-
 // Status Line (6145): the items in bar order and the buttons that edit them.
 DialogTemplate StatusLinePage()
 {
@@ -224,7 +214,6 @@ const ResourceRegistrar kOptionsResources([] {
     Resources::AddDialog(WarningsPage());
     Resources::AddDialog(BuySellPage());
     Resources::AddDialog(MarketMakingPage());
-    Resources::AddDialog(StandInPage(IDD_OPTIONS_REPO, "IDD_OPTIONS_REPO", "Repo"));
     Resources::AddDialog(StatusLinePage());
     Resources::AddDialog(StatusLineAddDialog());
     Resources::AddDialog(StatusLineEditDialog());

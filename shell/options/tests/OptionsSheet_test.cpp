@@ -123,9 +123,12 @@ TEST_F(OptionsSheetTest, HoldsItsFourteenPagesInOrderAndOpensThePageLastActive)
         EXPECT_EQ(sheet.GetWindowText(), QStringLiteral("Options"));
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
         EXPECT_EQ(sheet.m_nHelpContext, 31);
+        // The last page is the repo order defaults, shown as stored (here: not stored).
         Show(sheet, sheet.m_repoPage);
-        EXPECT_EQ(sheet.m_repoPage.GetDlgItemText(IDC_STANDIN_PAGE_TEXT),
-                  QStringLiteral("Repo is not built yet"));
+        const QStringList repoDefaults = {QStringLiteral("PVD"), QStringLiteral("HVN"), QStringLiteral("HVN"),
+                                          QStringLiteral("RUR")};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(sheet.m_repoPage.GetDlgItem(5344 + i)->GetWindowText(), repoDefaults[i]) << 5344 + i;
         sheet.SetActivePage(6);
     });
     EXPECT_EQ(Get("Options", "ActivePage"), QStringLiteral("6"));
