@@ -134,18 +134,7 @@ void CRepoOrderFilterDlg::OnGroups()
 
 void CRepoOrderFilterDlg::OnFavourites()
 {
-    Window* focus = GetFocus();
-    if (!ReadControls())
-        return;
-    m_edit.m_instrument.m_nMode = 1;
-    UpdateData(FALSE);
-    QString chosen;
-    if (GetShellServices().RunFavorites(1, this, &chosen)) {
-        ShowComboChoice(m_instrumentCombo, chosen);
-        ReadControls();
-    }
-    if (focus && focus->GetSafeHwnd())
-        focus->SetFocus();
+    PickFavouriteInstrument(*this, m_edit.m_instrument, m_instrumentCombo);
 }
 
 void CRepoOrderFilterDlg::OnFavouriteKey(UINT command)
