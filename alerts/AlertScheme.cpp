@@ -97,3 +97,20 @@ bool HasAlertScheme()
     const std::lock_guard lock(TheAlertScheme().mutex);
     return TheAlertScheme().scheme != nullptr;
 }
+
+std::vector<std::pair<std::string, std::string>> AlertTableColumns(const char* table)
+{
+    AlertSchemeState& state = TheAlertScheme();
+    const std::lock_guard lock(state.mutex);
+    std::vector<std::pair<std::string, std::string>> columns;
+    if (!state.scheme)
+        return columns;
+    for (const DsSchemeTable* entry : state.scheme->tables) {
+        if (!entry || qstricmp(entry->name, table) != 0)
+            continue;
+        for (const DsSchemeColumn& c : entry->columns)
+            columns.emplace_back(c.name, c.format);
+        break;
+    }
+    return columns;
+}

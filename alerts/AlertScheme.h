@@ -1,4 +1,8 @@
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
 // The alerts' own copy of the data server's scheme, from which their records read column types. The
 // first engine asks the data server for it and the last one lets it go; while none is held the
 // records read the program's loaded scheme. A record never asks the server itself: it is read on a
@@ -18,3 +22,7 @@ public:
 
 // Whether the alerts hold a scheme of their own.
 bool HasAlertScheme();
+
+// The columns of a table as the alerts' scheme lists them: (name, format) in the scheme's order;
+// none without a scheme or for a table it does not know (names compared without letter case).
+std::vector<std::pair<std::string, std::string>> AlertTableColumns(const char* table);

@@ -26,70 +26,7 @@ namespace {
 // The "Name;Description" texts of kinds 1..6.
 constexpr UINT kAlertKindStrings[] = {1121, 1134, 1169, 1191, 1202, 1203};
 
-// Posted to the box by a firing off the user-interface thread: the box sets its repaint timer itself.
-constexpr UINT kAlertsBoxWake = WM_USER + 1;
-constexpr UINT_PTR kAlertsBoxTimer = 1;
-constexpr UINT kAlertsBoxTimerMs = 500;
-
 }  // namespace
-
-void PlayAlertSound(const QString&) {}
-
-CAlertsListWnd::CAlertsListWnd() : m_nRowHeight(ListFontRowHeight())
-{
-    MapMessage(kAlertsBoxWake, [this](WPARAM, LPARAM) {
-        // Cleared first: a firing from now on posts again, so none is left without its repaint.
-        m_bWakePending.store(false);
-        SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
-        return LRESULT(0);
-    });
-}
-
-void CAlertsListWnd::Wake()
-{
-    if (IsUiThread()) {
-        if (GetSafeHwnd())
-            SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
-        return;
-    }
-    // One wake in the queue at a time: a burst of firings would otherwise flood the user-interface
-    // thread with posts that all set the same timer.
-    if (m_bWakePending.exchange(true))
-        return;
-    if (!::PostMessage(m_hBox.load(), kAlertsBoxWake))
-        m_bWakePending.store(false);
-}
-
-BOOL CAlertsListWnd::CreateBox(UINT id, Window* parent, const RECT& rect)
-{
-    const BOOL made = Create(QString(), QStringLiteral("AlertList"),
-                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, parent, id);
-    m_hBox.store(made ? GetSafeHwnd() : Hwnd{});
-    return made;
-}
-
-int CAlertsListWnd::GetFullRowsHeight() const
-{
-    if (!GetSafeHwnd())
-        return m_nRowHeight;
-    const RECT client = GetClientRect();
-    const int height = client.bottom - client.top;
-    return height / m_nRowHeight * m_nRowHeight;
-}
-
-void CAlertsListWnd::ToggleBox()
-{
-    Window* parent = GetParent();
-    if (!GetSafeHwnd() || !parent)
-        return;
-    RECT box;
-    GetWindowRect(&box);
-    parent->ScreenToClient(&box);
-    const int height = GetFullRowsHeight() >= m_nRowHeight ? 1 : m_nRowHeight;
-    MoveWindow(box.left, box.bottom - height, box.right - box.left, height);
-    const RECT client = parent->GetClientRect();
-    parent->PostMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top));
-}
 
 CAlertsListImpl::CAlertsListImpl(CAlertsList& owner, StreamRegistry& registry)
     : m_owner(owner), m_registry(registry)

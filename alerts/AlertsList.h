@@ -3,6 +3,8 @@
 // and the sound names; every alert fired ends in CAlertsListImpl::FireAlert. The upper tab strip owns
 // it (CAlertsList) and makes it the process-wide one (g_pAlertsList) once the box exists.
 // Lock order: the stream registry's lock, then the rules, the fired list, the log, the engine lock.
+#include "alerts/AlertBox.h"
+#include "alerts/AlertSound.h"
 #include "alerts/AlertsDataEnv.h"
 
 #include "toolkit/localisation/LocalizedWnd.h"
@@ -23,35 +25,6 @@ class CAlertLogDataObject;
 class XHandle;
 class CAlertsList;
 class CDataDriver;
-
-// The box under the pages of the upper tab strip, where fired alerts are shown. It paints nothing yet;
-// what the strip asks of it (its height in whole rows, collapsing it to one pixel and back) works.
-class CAlertsListWnd : public CLocalizedWnd {
-public:
-    CAlertsListWnd();
-
-    // The box as a child of the strip (style 0x56000000).
-    BOOL CreateBox(UINT id, Window* parent, const RECT& rect);
-
-    // The height of one row of the list font (the box's one-row height).
-    int GetRowHeight() const { return m_nRowHeight; }
-    // The client height rounded down to whole rows; the row height while the box has no window.
-    int GetFullRowsHeight() const;
-    // One row high becomes one pixel high and back, the bottom edge kept; then WM_SIZE (restored, the
-    // parent's client size) is posted to the parent so that it lays its children out again.
-    void ToggleBox();
-    // Sets the repaint timer (500 ms) when the box has a window; from another thread by a post, of
-    // which at most one waits in the queue.
-    void Wake();
-
-private:
-    int m_nRowHeight;
-    std::atomic<Hwnd> m_hBox{};  // read by the threads that fire
-    std::atomic<bool> m_bWakePending{false};  // a wake is posted and not yet handled
-};
-
-// Plays a fired alert's sound file; nothing yet.
-void PlayAlertSound(const QString& file);
 
 // The engine evaluates the rules on the rows of its live tables, on the stream threads with the
 // registry's lock held (IAlertRuleSink); a row whose rules cannot be walked within the gate's wait is
@@ -104,6 +77,7 @@ public:
         m_handler = handler;
         m_handlerDatum = datum;
     }
+    bool HasActionHandler() const { return m_handler != nullptr; }
     // What opening an alert of that kind with these records does: the handler's answer, 0 without one or
     // for an alert without kind.
     int OpenAlert(int kind, CDataDriver* records);
@@ -157,7 +131,7 @@ private:
     std::recursive_mutex m_engineLock;
     std::atomic<int> m_nSkipped{0};
     std::unique_ptr<AlertSchemeUse> m_scheme;
-    CAlertsListWnd m_box;
+    CAlertsListWnd m_box{*this};
 };
 
 // The alert system as the upper tab strip owns it.

@@ -13,3 +13,10 @@ if(TARGET vantor_alerts AND TARGET vantor_sandbox)
   target_link_libraries(bench_alert_engine PRIVATE vantor_alerts vantor_sandbox benchmark::benchmark Threads::Threads)
   target_compile_definitions(bench_alert_engine PRIVATE VANTOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
+
+# Painting the alert box after a burst of 1,000 firings, beside QPainter drawing the same boxes.
+if(TARGET vantor_alerts)
+  add_executable(bench_alert_box ${CMAKE_CURRENT_LIST_DIR}/alert_box_bench.cpp)
+  vantor_target_defaults(bench_alert_box)
+  target_link_libraries(bench_alert_box PRIVATE vantor_alerts vantor_trades benchmark::benchmark Threads::Threads)
+endif()

@@ -1,5 +1,7 @@
 #include "tables/RecordTransfer.h"
 
+#include "tables/RecordDragEffect.h"
+
 #include <atomic>
 
 namespace {
@@ -25,4 +27,14 @@ bool GetTransferNames(const RecordDataObject* data, QString& tableName, QString&
     classTag.clear();
     const std::optional<DataBlock> block = GetTransferBlock(data);
     return block && ReadTransferNames(*block, tableName, classTag);
+}
+
+std::uint32_t DragRecordCopy(const DataBlock& block)
+{
+    RecordTransfer* transfer = GetRecordTransfer();
+    if (!transfer)
+        return 0;
+    if (auto* effect = dynamic_cast<RecordDragEffect*>(transfer))
+        return effect->DragCopyEffect(block);
+    return transfer->DragCopy(block) ? 1 : 0;
 }

@@ -76,10 +76,17 @@ bool CToolkitRecordTransfer::DragCopy(const DataBlock& block)
 {
     if (!qApp)
         return false;
+    DragCopyEffect(block);
+    return true;
+}
+
+std::uint32_t CToolkitRecordTransfer::DragCopyEffect(const DataBlock& block)
+{
+    if (!qApp)
+        return DROPEFFECT_NONE;
     DataSource source;
     source.CacheGlobalData(UniversalClipboardFormat(), ToBytes(block));
-    source.DoDragDrop(DROPEFFECT_COPY, QApplication::focusWidget());
-    return true;
+    return source.DoDragDrop(DROPEFFECT_COPY, QApplication::focusWidget());
 }
 
 std::optional<DataBlock> CToolkitRecordDataObject::GetRecordBlock() const

@@ -1,0 +1,448 @@
+#include "alerts/AlertBox.h"
+
+#include "alerts/AlertBoxLayout.h"
+#include "alerts/AlertDrag.h"
+#include "alerts/AlertsList.h"
+#include "alerts/resources/AlertBoxImages.h"
+
+#include "toolkit/FECurWnd.h"
+#include "toolkit/localisation/Localization.h"
+
+#include "link/XHandle.h"
+
+#include "platform/ui/BitmapResources.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/InputState.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinDefs.h"
+#include "platform/ui/post/Post.h"
+
+#include <QCursor>
+
+#include <algorithm>
+
+namespace {
+
+// Posted to the box by a firing off the user-interface thread: the box sets its repaint timer itself.
+constexpr UINT kAlertsBoxWake = WM_USER + 1;
+constexpr UINT_PTR kAlertsBoxTimer = 1;
+constexpr UINT kAlertsBoxTimerMs = 500;
+constexpr UINT kBoxCloseButtonId = 2;
+
+constexpr COLORREF kBoxWhite = RGB(255, 255, 255);
+constexpr COLORREF kBoxBlack = RGB(0, 0, 0);
+constexpr COLORREF kBoxGrey = 0xACACAC;
+constexpr COLORREF kRisingLetter = 0x008000;
+constexpr COLORREF kFallingLetter = 0x0000FF;
+
+// The letter over a picture: the side that fired.
+QString EventLetter(std::uint32_t event)
+{
+    if (event == kAlertBestAsk)
+        return QStringLiteral("A");
+    if (event == kAlertBestBid)
+        return QStringLiteral("B");
+    return QStringLiteral("T");
+}
+
+QString BoxMenuText(UINT id)
+{
+    QString text;
+    LoadLocalizedString(id, text);
+    return text;
+}
+
+}  // namespace
+
+CAlertsListWnd::CAlertsListWnd(CAlertsListImpl& owner)
+    : m_owner(owner), m_nRowHeight(ListFontRowHeight()), m_tip(*this)
+{
+    MapMessage(kAlertsBoxWake, [this](WPARAM, LPARAM) {
+        // Cleared first: a firing from now on posts again, so none is left without its repaint.
+        m_bWakePending.store(false);
+        SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
+        return LRESULT(0);
+    });
+    MapMessage(WM_MOUSELEAVE, [this](WPARAM, LPARAM) {
+        m_tip.ShowFor(-1);
+        return LRESULT(0);
+    });
+    MapCommand(kRemoveAll, [this] { OnRemoveAll(); });
+    MapUpdateCommand(kRemoveAll, [this](CmdUI* ui) {
+        bool any = false;
+        try {
+            CAlertsDataLock fired(m_owner.Fired());
+            any = !m_owner.Fired().records.empty();
+        } catch (const XHandle&) {
+        }
+        ui->Enable(any);
+    });
+    MapCommand(kRemoveSelected, [this] { OnRemoveSelected(); });
+    MapCommand(kAlertManager, [this] { m_owner.GetOwner().RunAlertManager(this); });
+}
+
+CAlertsListWnd::~CAlertsListWnd() = default;
+
+void CAlertsListWnd::Wake()
+{
+    if (IsUiThread()) {
+        if (GetSafeHwnd())
+            SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
+        return;
+    }
+    // One wake in the queue at a time: a burst of firings would otherwise flood the user-interface
+    // thread with posts that all set the same timer.
+    if (m_bWakePending.exchange(true))
+        return;
+    if (!::PostMessage(m_hBox.load(), kAlertsBoxWake))
+        m_bWakePending.store(false);
+}
+
+BOOL CAlertsListWnd::CreateBox(UINT id, Window* parent, const RECT& rect)
+{
+    RegisterAlertBoxImages();
+    const BOOL made = Create(QStringLiteral("AlertList"), QStringLiteral("AlertList"),
+                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, parent, id);
+    m_hBox.store(made ? GetSafeHwnd() : Hwnd{});
+    if (!made)
+        return FALSE;
+    if (m_btnClose.Create(QStringLiteral("X"), WS_CHILD | WS_VISIBLE, RECT{0, 0, 12, 12}, this, kBoxCloseButtonId))
+        m_btnClose.SetFont(CFECurWnd::CListFont().ToQFont(DeviceDpiY(GetWidget())), FALSE);
+    const RECT client = GetClientRect();
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    return TRUE;
+}
+
+int CAlertsListWnd::GetFullRowsHeight() const
+{
+    if (!GetSafeHwnd())
+        return m_nRowHeight;
+    const RECT client = GetClientRect();
+    const int height = client.bottom - client.top;
+    return height / m_nRowHeight * m_nRowHeight;
+}
+
+void CAlertsListWnd::ToggleBox()
+{
+    Window* parent = GetParent();
+    if (!GetSafeHwnd() || !parent)
+        return;
+    RECT box;
+    GetWindowRect(&box);
+    parent->ScreenToClient(&box);
+    const int height = GetFullRowsHeight() >= m_nRowHeight ? 1 : m_nRowHeight;
+    MoveWindow(box.left, box.bottom - height, box.right - box.left, height);
+    const RECT client = parent->GetClientRect();
+    parent->PostMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top));
+}
+
+const Bitmap& CAlertsListWnd::Picture(UINT id)
+{
+    auto [it, added] = m_pictures.try_emplace(id);
+    if (added)
+        LoadBitmapResource(it->second, id);
+    return it->second;
+}
+
+int CAlertsListWnd::PaintBoxes(Dc& dc, const RECT& client)
+{
+    const int fullRows = GetFullRowsHeight();
+    const int width = client.Width() - fullRows;
+    auto& records = m_owner.Fired().records;
+    if (records.empty())
+        return width;
+
+    dc.SelectObject(CFECurWnd::CListFont());
+    std::vector<SIZE> boxes;
+    boxes.reserve(records.size());
+    for (const CAlertRecord& alert : records) {
+        int caption = 0;
+        if (!alert.m_strCaption.isEmpty()) {
+            RECT text{0, 0, 0, 0};
+            dc.DrawText(alert.m_strCaption, &text, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
+            caption = text.Width();
+        }
+        boxes.push_back(AlertBoxSize(Picture(alert.m_nBitmap).GetSize(), caption));
+    }
+    const AlertBoxPlaces places = PlaceAlertBoxes(boxes, m_owner.GetBoxOrder(), fullRows, client.Height(), width);
+    if (places.rows < 1)
+        return width;
+    // The boxes that found no place leave the box; the log keeps them.
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(places.dropped));
+    if (places.dropped > 0)
+        m_nAnchor = -1;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].m_rcBox = places.places[places.dropped + i];
+        DrawBox(dc, records[i], places.pitch);
+    }
+    dc.SelectObject(Pen(PS_SOLID, 1, kBoxBlack));
+    for (int y = 0; y < client.Height(); y += places.pitch) {
+        dc.MoveTo(0, y);
+        dc.LineTo(width, y);
+    }
+    return width;
+}
+
+void CAlertsListWnd::DrawBox(Dc& dc, const CAlertRecord& alert, int pitch)
+{
+    const RECT& box = alert.m_rcBox;
+    const Bitmap& picture = Picture(alert.m_nBitmap);
+    const SIZE size = picture.GetSize();
+    if (picture.IsValid()) {
+        const Bitmap& mask = Picture(alert.m_nMask);
+        Dc source;
+        source.CreateCompatibleDC(&dc);
+        if (mask.IsValid()) {
+            source.SelectObject(mask);
+            dc.BitBlt(box.left, box.top + 1, size.cx, size.cy, &source, 0, 0, SRCAND);
+        }
+        source.SelectObject(picture);
+        dc.BitBlt(box.left, box.top + 1, size.cx, size.cy, &source, 0, 0, mask.IsValid() ? SRCPAINT : SRCCOPY);
+    }
+    dc.SetBkMode(TRANSPARENT);
+    if (alert.m_nEvent != 0) {
+        const Font listFont = dc.SelectObject(GetStockFont(SYSTEM_FONT));
+        dc.SetTextColor(alert.m_bRising ? kRisingLetter : kFallingLetter);
+        dc.TextOut(box.left + size.cx - 9, box.top + 1, EventLetter(alert.m_nEvent));
+        dc.SelectObject(listFont);
+    }
+    if (!alert.m_strCaption.isEmpty()) {
+        dc.SetTextColor(alert.m_crCaption);
+        RECT text{box.left + size.cx + 3, box.top + 2, box.right, box.bottom};
+        dc.DrawText(alert.m_strCaption, &text, DT_NOCLIP | DT_SINGLELINE);
+    }
+    if (alert.m_bSelected)
+        dc.InvertRect(box);
+    const auto line = [&](int x, COLORREF colour) {
+        dc.SelectObject(Pen(PS_SOLID, 1, colour));
+        dc.MoveTo(x, box.top);
+        dc.LineTo(x, box.top + pitch);
+    };
+    line(box.right + 1, kBoxGrey);
+    line(box.right + 3, kBoxGrey);
+    line(box.right + 2, kBoxBlack);
+}
+
+void CAlertsListWnd::OnPaint()
+{
+    const QRegion& region = GetPaintRegion();
+    if (region.isEmpty())
+        return;
+    PaintDc dc(GetClientWidget(), region);
+    const RECT client = GetClientRect();
+    if (client.Width() <= 0 || client.Height() <= 0)
+        return;
+    dc.FillSolidRect(client, kBoxWhite);
+    Bitmap surface;
+    surface.CreateCompatibleBitmap(client.Width(), client.Height());
+    Dc memory;
+    memory.CreateCompatibleDC(&dc);
+    memory.SelectObject(surface);
+    memory.FillSolidRect(client, kBoxWhite);
+    try {
+        CAlertsDataLock fired(m_owner.Fired());
+        const int width = PaintBoxes(memory, client);
+        dc.BitBlt(0, 0, width, client.Height(), &memory, 0, 0, SRCCOPY);
+    } catch (const XHandle&) {
+        // A firing holds the list past the gate's wait: the timer of that firing paints again.
+    }
+}
+
+void CAlertsListWnd::OnSize(UINT type, int cx, int cy)
+{
+    CLocalizedWnd::OnSize(type, cx, cy);
+    if (!m_btnClose.GetSafeHwnd())
+        return;
+    const int side = GetFullRowsHeight();
+    m_btnClose.MoveWindow(cx - side, 2, side, std::max(side - 2, 0));
+}
+
+int CAlertsListWnd::BoxAt(POINT point) const
+{
+    const auto& records = m_owner.Fired().records;
+    for (std::size_t i = records.size(); i-- > 0;)
+        if (records[i].m_rcBox.Contains(point))
+            return static_cast<int>(i);
+    return -1;
+}
+
+RECT CAlertsListWnd::BoxScreenRect(int index) const
+{
+    RECT box = m_owner.Fired().records[static_cast<std::size_t>(index)].m_rcBox;
+    ClientToScreen(&box);
+    return box;
+}
+
+void CAlertsListWnd::OnMouseMove(UINT flags, POINT point)
+{
+    int index = -1;
+    bool repaint = false;
+    try {
+        CAlertsDataLock fired(m_owner.Fired());
+        auto& records = m_owner.Fired().records;
+        if (records.empty())
+            return;
+        index = BoxAt(point);
+        if (index >= 0 && (flags & MK_LBUTTON)) {
+            m_nAnchor = index;
+            CAlertRecord& alert = records[static_cast<std::size_t>(index)];
+            repaint = !alert.m_bSelected;
+            alert.m_bSelected = 1;
+        }
+    } catch (const XHandle&) {
+        return;
+    }
+    m_tip.ShowFor(index);
+    if (repaint)
+        Invalidate();
+}
+
+bool CAlertsListWnd::CopyAlertAt(POINT point, CAlertRecord& alert)
+{
+    // The gate is let go before the alert is dragged or opened: the fetch behind both waits for the
+    // stream threads, which fire alerts under the same gate.
+    try {
+        CAlertsDataLock fired(m_owner.Fired());
+        const int index = BoxAt(point);
+        if (index < 0)
+            return false;
+        alert = m_owner.Fired().records[static_cast<std::size_t>(index)];
+        return true;
+    } catch (const XHandle&) {
+        return false;
+    }
+}
+
+void CAlertsListWnd::OnLButtonDown(UINT, POINT point)
+{
+    CAlertRecord alert;
+    if (CopyAlertAt(point, alert))
+        DragAlert(alert, m_owner, false, this);
+}
+
+void CAlertsListWnd::OnLButtonUp(UINT flags, POINT point)
+{
+    try {
+        CAlertsDataLock fired(m_owner.Fired());
+        auto& records = m_owner.Fired().records;
+        const int index = BoxAt(point);
+        if (index < 0)
+            return;
+        const int last = static_cast<int>(records.size()) - 1;
+        if (flags & MK_CONTROL) {
+            m_nAnchor = index;
+            records[static_cast<std::size_t>(index)].m_bSelected ^= 1;
+        } else if (flags & MK_SHIFT) {
+            const int anchor = m_nAnchor < 0 ? last : std::min(m_nAnchor, last);
+            const int low = std::min(anchor, index);
+            const int high = std::max(anchor, index);
+            const std::uint32_t state = records[static_cast<std::size_t>(low)].m_bSelected;
+            for (int i = low; i <= high; ++i)
+                records[static_cast<std::size_t>(i)].m_bSelected = state;
+            m_nAnchor = high + 1;
+        } else {
+            m_nAnchor = index;
+            for (CAlertRecord& alert : records)
+                alert.m_bSelected = 0;
+            records[static_cast<std::size_t>(index)].m_bSelected = 1;
+        }
+    } catch (const XHandle&) {
+        return;
+    }
+    Invalidate();
+}
+
+void CAlertsListWnd::OnLButtonDblClk(UINT, POINT point)
+{
+    CAlertRecord alert;
+    if (CopyAlertAt(point, alert))
+        DragAlert(alert, m_owner, true, nullptr);
+}
+
+void CAlertsListWnd::OnRButtonUp(UINT, POINT point)
+{
+    bool any = false;
+    try {
+        CAlertsDataLock fired(m_owner.Fired());
+        auto& records = m_owner.Fired().records;
+        const int index = BoxAt(point);
+        m_nAnchor = index;
+        for (CAlertRecord& alert : records)
+            alert.m_bSelected = 0;
+        if (index >= 0)
+            records[static_cast<std::size_t>(index)].m_bSelected = 1;
+        any = !records.empty();
+    } catch (const XHandle&) {
+        return;
+    }
+    Invalidate();
+    Menu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, kAlertManager, BoxMenuText(105));
+    menu.AppendMenu(MF_STRING, kRemoveSelected, BoxMenuText(106));
+    menu.AppendMenu(MF_STRING | (any ? 0 : MF_GRAYED), kRemoveAll, BoxMenuText(107));
+    const QPoint cursor = QCursor::pos();
+    menu.TrackPopupMenu(TPM_CENTERALIGN | TPM_LEFTBUTTON, cursor.x(), cursor.y() - 5, this);
+}
+
+void CAlertsListWnd::OnRemoveAll()
+{
+    try {
+        CAlertsDataLock fired(m_owner.Fired());
+        if (m_owner.Fired().records.empty())
+            return;
+        m_owner.Fired().records.clear();
+        m_nAnchor = -1;
+    } catch (const XHandle&) {
+        return;
+    }
+    m_tip.ShowFor(-1);
+    Invalidate();
+}
+
+void CAlertsListWnd::OnRemoveSelected()
+{
+    try {
+        CAlertsDataLock fired(m_owner.Fired());
+        auto& records = m_owner.Fired().records;
+        std::erase_if(records, [](const CAlertRecord& alert) { return alert.m_bSelected != 0; });
+        m_nAnchor = -1;
+    } catch (const XHandle&) {
+        return;
+    }
+    m_tip.ShowFor(-1);
+    Invalidate();
+    // The log's own selection: the entries selected in the alert log window.
+    bool removed = false;
+    try {
+        CAlertsDataLock log(m_owner.Log());
+        removed = std::erase_if(m_owner.Log().records, [](const CAlertRecord& alert) { return alert.m_bSelected != 0; }) > 0;
+    } catch (const XHandle&) {
+        return;
+    }
+    // Told with no gate held: the views are told under the registry's lock, which comes first.
+    if (removed)
+        m_owner.NotifyLogViews();
+}
+
+void CAlertsListWnd::OnTimer(UINT_PTR id)
+{
+    if (id != kAlertsBoxTimer) {
+        CLocalizedWnd::OnTimer(id);
+        return;
+    }
+    KillTimer(kAlertsBoxTimer);
+    Invalidate();
+}
+
+void CAlertsListWnd::OnDestroy()
+{
+    m_tip.ShowFor(-1);
+    if (m_tip.GetSafeHwnd())
+        m_tip.DestroyWindow();
+    m_hBox.store(Hwnd{});
+    CLocalizedWnd::OnDestroy();
+}

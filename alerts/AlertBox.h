@@ -1,0 +1,82 @@
+#pragma once
+// The alert box: under the pages of the upper tab strip, a box per fired alert (its picture and
+// caption), details on hover, selection by click, Ctrl and Shift, a drag that carries the alert's
+// instrument or news item, a double click that opens its page, and a menu that removes boxes.
+#include "alerts/AlertToolTip.h"
+
+#include "toolkit/localisation/LocalizedWnd.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/GdiObjects.h"
+
+#include <atomic>
+#include <map>
+
+class CAlertsListImpl;
+class Dc;
+
+class CAlertsListWnd : public CLocalizedWnd {
+public:
+    explicit CAlertsListWnd(CAlertsListImpl& owner);
+    ~CAlertsListWnd() override;
+
+    // The box as a child of the strip (style 0x56000000), with its close button.
+    BOOL CreateBox(UINT id, Window* parent, const RECT& rect);
+
+    // The height of one row of the list font (the box's one-row height).
+    int GetRowHeight() const { return m_nRowHeight; }
+    // The client height rounded down to whole rows; the row height while the box has no window.
+    int GetFullRowsHeight() const;
+    // One row high becomes one pixel high and back, the bottom edge kept; then WM_SIZE (restored, the
+    // parent's client size) is posted to the parent so that it lays its children out again.
+    void ToggleBox();
+    // Sets the repaint timer (500 ms) when the box has a window; from another thread by a post, of
+    // which at most one waits in the queue.
+    void Wake();
+
+    // Lays the fired alerts out and draws them on dc (a client-sized surface), dropping the alerts
+    // that no longer fit from the fired list; the width drawn. Under the fired gate.
+    int PaintBoxes(Dc& dc, const RECT& client);
+    // The fired alert under the point (client coordinates), newest first: its index, or -1.
+    // Under the fired gate.
+    int BoxAt(POINT point) const;
+    // The box's rectangle in screen coordinates; under the fired gate.
+    RECT BoxScreenRect(int index) const;
+
+    CAlertsListImpl& GetOwner() { return m_owner; }
+    CAlertToolTip& GetToolTip() { return m_tip; }
+    int GetAnchor() const { return m_nAnchor; }
+
+    // The box's commands.
+    static constexpr UINT kRemoveAll = 1;
+    static constexpr UINT kRemoveSelected = 2;
+    static constexpr UINT kAlertManager = 1190;
+
+protected:
+    void OnPaint() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
+    void OnLButtonDblClk(UINT flags, POINT point) override;
+    void OnRButtonUp(UINT flags, POINT point) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+
+private:
+    // A copy of the fired alert under the point; false when there is none.
+    bool CopyAlertAt(POINT point, CAlertRecord& alert);
+    void OnRemoveAll();
+    void OnRemoveSelected();
+    const Bitmap& Picture(UINT id);
+    void DrawBox(Dc& dc, const CAlertRecord& alert, int pitch);
+
+    CAlertsListImpl& m_owner;
+    Button m_btnClose;
+    int m_nRowHeight;
+    int m_nAnchor = -1;
+    CAlertToolTip m_tip;
+    std::map<UINT, Bitmap> m_pictures;  // by resource id; an id without pixels keeps an empty bitmap
+    std::atomic<Hwnd> m_hBox{};  // read by the threads that fire
+    std::atomic<bool> m_bWakePending{false};  // a wake is posted and not yet handled
+};

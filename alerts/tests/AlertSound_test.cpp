@@ -1,0 +1,145 @@
+// A fired rule's sound against a recording stand-in of the sound layer: what is played how, the
+// MCI commands of a MIDI file, the limit of six players and their end.
+#include "alerts/AlertSound.h"
+
+#include "platform/sound/Sound.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+// Records every call; a wave "plays" until StopAll when holding is set.
+class RecordingSound : public SoundServices {
+public:
+    struct Call {
+        QString text;
+        std::uint32_t flags = 0;
+        long thread = 0;
+    };
+
+    RecordingSound() { SetSoundServices(this); }
+    ~RecordingSound() override
+    {
+        StopAlertSoundPlayers();
+        SetSoundServices(nullptr);
+    }
+
+    bool PlaySound(const QString& name, std::uint32_t flags) override
+    {
+        std::unique_lock lock(m_mutex);
+        calls.push_back({name, flags, static_cast<long>(::gettid())});
+        m_stopped.wait(lock, [&] { return !holding; });
+        return true;
+    }
+    std::uint32_t SendMciString(const QString& command) override
+    {
+        const std::lock_guard lock(m_mutex);
+        calls.push_back({command, 0, static_cast<long>(::gettid())});
+        return 0;
+    }
+    void StopAll() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            holding = false;
+        }
+        m_stopped.notify_all();
+    }
+
+    std::vector<Call> Calls()
+    {
+        const std::lock_guard lock(m_mutex);
+        return calls;
+    }
+    std::size_t CallCount() { return Calls().size(); }
+
+    bool holding = false;  // under m_mutex once players run
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    std::vector<Call> calls;
+};
+
+bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
+
+TEST(AlertSounds, TheExtensionInAnyCaseChoosesWaveOrMidiAndAnythingElsePlaysNothing)
+{
+    const struct {
+        const char* name;
+        AlertSoundKind kind;
+    } cases[] = {
+        {"C:\\Sounds\\X.WAV", AlertSoundKind::Wave}, {"bell.wav", AlertSoundKind::Wave},
+        {"tune.MiD", AlertSoundKind::Midi},          {"x.midi", AlertSoundKind::None},
+        {"x.mp3", AlertSoundKind::None},             {"wav", AlertSoundKind::None},
+        {"", AlertSoundKind::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AlertSoundKindOf(QString::fromUtf8(c.name)), c.kind) << c.name;
+}
+
+TEST(AlertSounds, AWaveFilePlaysSynchronouslyWithoutADefaultSoundAndOtherNamesPlayNothing)
+{
+    RecordingSound sound;
+    PlayAlertSound(QStringLiteral("x.midi"));
+    PlayAlertSound(QStringLiteral("notes.txt"));
+    PlayAlertSound(QString());
+    PlayAlertSound(QStringLiteral("C:\\Sounds\\X.WAV"));
+    ASSERT_TRUE(WaitFor([&] { return sound.CallCount() == 1; }));
+    StopAlertSoundPlayers();
+    const std::vector<RecordingSound::Call> calls = sound.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, QStringLiteral("C:\\Sounds\\X.WAV"));
+    EXPECT_EQ(calls[0].flags, 0x20002u);
+}
+
+TEST(AlertSounds, AMidiFileGoesThroughTheSequencerUnderTheThreadsAliasWithItsPathQuoted)
+{
+    RecordingSound sound;
+    const QString path = QStringLiteral("/home/trader/My Sounds/open alias x play.mid");
+    PlayAlertSound(path);
+    ASSERT_TRUE(WaitFor([&] { return sound.CallCount() == 3; }));
+    StopAlertSoundPlayers();
+    const std::vector<RecordingSound::Call> calls = sound.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    const QString alias = QStringLiteral("a%1").arg(calls[0].thread);
+    EXPECT_NE(calls[0].thread, static_cast<long>(::gettid())) << "played on a thread of its own";
+    EXPECT_EQ(calls[0].text, QStringLiteral("open sequencer!\"") + path + QStringLiteral("\" alias ") + alias);
+    EXPECT_EQ(calls[1].text, QStringLiteral("play ") + alias + QStringLiteral(" wait"));
+    EXPECT_EQ(calls[2].text, QStringLiteral("close ") + alias + QStringLiteral(" wait"));
+}
+
+TEST(AlertSounds, AMidiNameWithAQuoteOrAControlCharacterPlaysNothing)
+{
+    for (const QString& name : {QStringLiteral("a\" alias b.mid"), QStringLiteral("bell\n.mid"), QStringLiteral("\tx.mid")})
+        EXPECT_TRUE(AlertMidiCommands(name, QStringLiteral("a1")).empty()) << name.toStdString();
+    RecordingSound sound;
+    PlayAlertSound(QStringLiteral("x\" wait.mid"));
+    StopAlertSoundPlayers();
+    EXPECT_EQ(sound.CallCount(), 0u);
+}
+
+TEST(AlertSounds, WithSixPlayersRunningAFurtherSoundIsDroppedAndTheEndJoinsThePlayers)
+{
+    RecordingSound sound;
+    sound.holding = true;
+    for (int i = 0; i < kMaxAlertSoundPlayers; ++i)
+        PlayAlertSound(QStringLiteral("bell%1.wav").arg(i));
+    ASSERT_TRUE(WaitFor([&] { return sound.CallCount() == 6; }));
+    EXPECT_EQ(RunningAlertSoundPlayers(), 6);
+    PlayAlertSound(QStringLiteral("seventh.wav"));
+    EXPECT_EQ(RunningAlertSoundPlayers(), 6) << "no seventh player started";
+
+    StopAlertSoundPlayers();
+    EXPECT_EQ(RunningAlertSoundPlayers(), 0) << "every player ended and was joined";
+    for (const RecordingSound::Call& call : sound.Calls())
+        EXPECT_NE(call.text, QStringLiteral("seventh.wav"));
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+# A rule's sound file name from USER.ini through the extension dispatch and the MCI commands built for it.
+if(TARGET vantor_alerts)
+  vantor_fuzz(alert_sound_name SOURCE ${CMAKE_CURRENT_LIST_DIR}/alert_sound_name_fuzz.cpp LINK vantor_alerts)
+endif()
