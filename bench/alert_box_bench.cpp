@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -51,9 +53,14 @@ struct BoxFixture {
     CAlertsList list;
 };
 
+// Made by the first run, ended by main while the messaging library's statics still live.
+std::unique_ptr<BoxFixture> g_fixture;
+
 void BM_AlertBoxPaint(benchmark::State& state)
 {
-    static BoxFixture fixture;
+    if (!g_fixture)
+        g_fixture = std::make_unique<BoxFixture>();
+    BoxFixture& fixture = *g_fixture;
     CAlertsListImpl& engine = fixture.list.GetImpl();
     QImage surface(kClient.right, kClient.bottom, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -114,5 +121,7 @@ int main(int argc, char** argv)
 {
     OffscreenApp();  // before any window object: the box measures its font when it is made
     RegisterTradeAssetAlertResources();
-    return RunBesideAnchors(argc, argv, {{"BM_AlertBoxPaint", "BM_QPainterBoxes"}});
+    const int result = RunBesideAnchors(argc, argv, {{"BM_AlertBoxPaint", "BM_QPainterBoxes"}});
+    g_fixture.reset();
+    return result;
 }
