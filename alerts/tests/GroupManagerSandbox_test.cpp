@@ -147,10 +147,12 @@ TEST_F(GroupManagerOverSandbox, OffersSourcesByTheGroupColumnWithoutRepeatsWhenU
     } cases[] = {
         {"every instrument in All", true, -1, kFullNameColumn, false,
          {"All: ACME=Acme Industrie AG BOND26=Sandbox Treasury 5% 2026 GULD28=Gold Exchange Traded Note "
-          "IPO27=Harbor Logistics IPO NWND=Northwind Traders Inc. REPO1=Overnight repo basket"}},
+          "IPO27=Harbor Logistics IPO NWND=Northwind Traders Inc. ORCA27=Orca Marine IPO PIER26=Pier Holdings IPO "
+          "REPO1=Overnight repo basket TIDY27=Tideway Municipal Note 2027"}},
         {"instruments split by listing", true, kListingColumn, kFullNameColumn, true,
          {"A: ACME=Acme Industrie AG GULD28=Gold Exchange Traded Note IPO27=Harbor Logistics IPO "
-          "NWND=Northwind Traders Inc.",
+          "NWND=Northwind Traders Inc. ORCA27=Orca Marine IPO PIER26=Pier Holdings IPO "
+          "TIDY27=Tideway Municipal Note 2027",
           "B: BOND26=Sandbox Treasury 5% 2026 REPO1=Overnight repo basket"}},
         {"a customer's code twice", false, -1, kPairAccountsColumn, false,
          {"All: ALF01=A ALF01=A ALF02=A BET01=A GAM01=A"}},

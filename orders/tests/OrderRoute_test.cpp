@@ -40,6 +40,9 @@ TEST(OrderRoute, ChoosesTheMessageOfEveryInstrumentOfTheDefaultDataSet)
         {"ACME", kMsgTypeQuoteOrder},     // quote-driven
         {"REPO1", kMsgTypeQuoteOrder},
         {"IPO27", kMsgTypeQuoteOrder},
+        {"ORCA27", kMsgTypeQuoteOrder},  // auctions: bids go signed by their own rules
+        {"TIDY27", kMsgTypeQuoteOrder},
+        {"PIER26", kMsgTypeQuoteOrder},
     };
     std::size_t seen = 0;
     for (const std::uint32_t id : exchange.RowIds("Issue")) {

@@ -175,7 +175,8 @@ TEST_F(AlertSandboxTest, IssueAndFirmTablesKeepNamedLiveRowsAndShowTheirTexts)
     firms.Open(1);
     ASSERT_TRUE(issues.WaitSynchronized(20000));
     ASSERT_TRUE(firms.WaitSynchronized(20000));
-    EXPECT_EQ(Names(issues), (std::vector<QString>{"ACME", "BOND26", "GULD28", "IPO27", "NWND", "REPO1"}));
+    EXPECT_EQ(Names(issues), (std::vector<QString>{"ACME", "BOND26", "GULD28", "IPO27", "NWND", "ORCA27", "PIER26",
+                                                   "REPO1", "TIDY27"}));
     ASSERT_TRUE(issues.SelectItem(issues.FindByName(QStringLiteral("NWND"), 0)));
     const char* texts[] = {"NWND", "Northwind Traders Inc.", "A", ""};
     for (int column = 0; column < 4; ++column) {

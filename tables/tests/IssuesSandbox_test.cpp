@@ -171,7 +171,9 @@ TEST_F(IssuesSandboxTest, ShortListsReadNameTypeDeletedAndProperties)
     ASSERT_TRUE(nonIpo.WaitSynchronized(20000));
     EXPECT_EQ(NamesOf(hvn), (std::vector<std::string>{"BOND26"}));
     EXPECT_EQ(NamesOf(anonym), (std::vector<std::string>{"BOND26", "GULD28", "NWND"}));
-    EXPECT_EQ(nonIpo.GetCount(), static_cast<int>(Exchange().RowCount("Issue")));
+    // Every instrument but the data set's three auctions.
+    EXPECT_EQ(nonIpo.GetCount(), static_cast<int>(Exchange().RowCount("Issue")) - 3);
+    EXPECT_EQ(nonIpo.FindByName(QStringLiteral("ORCA27"), 0), -1);
 
     const std::uint32_t id = InsertIssue("AUCX", "AUC_Y", "260");
     ASSERT_TRUE(WaitFor([&] { return hvn.GetCount() == 2; }));

@@ -142,6 +142,9 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
                                   "4 11=10/01/22 12= 44=",
                                   "5 11=01/12/26 12= 44=",
                                   "6 11=20/11/18 12= 44=",
+                                  "7 11=01/12/26 12= 44=",
+                                  "8 11=01/12/26 12= 44=",
+                                  "9 11=20/11/26 12= 44=",
                               }));
     EXPECT_EQ(instrumentDetail, (std::vector<std::string>{
                                     "1 39=14/12/26 40= 41= 44=",
@@ -150,6 +153,9 @@ TEST_F(SandboxListDates, InstrumentsBondsTradesReportsAndNewsShowTheirDatesAsBef
                                     "4 39= 40= 41= 44=",
                                     "5 39= 40= 41=21/12/26 44=",
                                     "6 39=14/12/26 40= 41= 44=",
+                                    "7 39= 40= 41=30/06/27 44=",
+                                    "8 39= 40= 41=30/06/27 44=",
+                                    "9 39= 40= 41=10/12/26 44=",
                                 }));
     EXPECT_EQ(bondList, (std::vector<std::string>{
                             "1 1=15/12/26",

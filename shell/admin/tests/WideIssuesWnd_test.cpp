@@ -89,7 +89,7 @@ protected:
         page->ShowWindow(SW_SHOW);
         global->Open(1);
         ASSERT_TRUE(global->WaitSynchronized(20000));
-        ASSERT_TRUE(WaitUntil([&] { return Listed().size() == 6; })) << Listed().join(u',').toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return Listed().size() == 9; })) << Listed().join(u',').toStdString();
     }
     void TearDown() override
     {
@@ -148,7 +148,7 @@ protected:
 TEST_F(InstrumentsPage, TypedWordsNarrowTheListWhenTheTypingTimerFires)
 {
     QTest::keyClicks(FilterEdit(), QStringLiteral("gold"));
-    EXPECT_EQ(Listed().size(), 6) << "nothing changes before the timer";
+    EXPECT_EQ(Listed().size(), 9) << "nothing changes before the timer";
     page->GetFilterStrip().SendMessage(WM_TIMER, CIssueFilterDlg::kTypingTimer);
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("GULD28")});
     const struct {
@@ -161,7 +161,8 @@ TEST_F(InstrumentsPage, TypedWordsNarrowTheListWhenTheTypingTimerFires)
         {"acme note", {}},
         {"zzz", {}},
         {"", {QStringLiteral("ACME"), QStringLiteral("BOND26"), QStringLiteral("GULD28"), QStringLiteral("IPO27"),
-              QStringLiteral("NWND"), QStringLiteral("REPO1")}},
+              QStringLiteral("NWND"), QStringLiteral("ORCA27"), QStringLiteral("PIER26"), QStringLiteral("REPO1"),
+              QStringLiteral("TIDY27")}},
     };
     for (const auto& c : cases) {
         TypeFilter(QString::fromLatin1(c.typed));
@@ -176,7 +177,7 @@ TEST_F(InstrumentsPage, AListingNarrowsTheListAndTheAnyItemRemovesIt)
     page->SendMessage(WM_FE_CONTROLCMD, 36, reinterpret_cast<LPARAM>(&b));
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("BOND26"), QStringLiteral("REPO1")}));
     page->SendMessage(WM_FE_CONTROLCMD, 36, reinterpret_cast<LPARAM>(&any));
-    EXPECT_EQ(Listed().size(), 6);
+    EXPECT_EQ(Listed().size(), 9);
 }
 
 TEST_F(InstrumentsPage, ADeletedInstrumentIsNeverListedAndANewOneAppearsWhileAFilterIsTyped)
@@ -200,7 +201,7 @@ TEST_F(InstrumentsPage, ADroppedRecordSelectsItsInstrumentExactNameBeforePrefix)
     InsertIssue("GULD", "Gold Large Note");
     InsertIssue("guld", "Gold Small Note");
     InsertIssue("GULDA", "Gold Alpha Note");
-    ASSERT_TRUE(WaitUntil([&] { return Listed().size() == 9; }));
+    ASSERT_TRUE(WaitUntil([&] { return Listed().size() == 12; }));
     CIssuesLstgWideDataObject* data = page->GetListComposite().GetDataObject();
     auto& list = page->GetListComposite().GetListWindow();
     const struct {
