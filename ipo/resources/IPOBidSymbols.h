@@ -44,3 +44,6 @@ VANTOR_IPO_BID_SYMBOLS(VANTOR_DECLARE_SYMBOL)
     X(IDC_IPO_MEMO, 5142)
 
 VANTOR_IPO_BID_FIELD_IDS(VANTOR_DECLARE_SYMBOL)
+
+// Enters the dialog's template and symbols into the window layer's tables; the shell does it at start-up.
+void RegisterIPOBidResources();

@@ -4,6 +4,7 @@
 // list: its rows, its posts, its stream and its captions.
 #include "ipo/IPOBidRules.h"
 #include "ipo/IPOBidsWnd.h"
+#include "ipo/tests/IPOBidTestSupport.h"
 
 #include "orders/tests/QuickOrderTestSupport.h"
 #include "toolkit/dialogs/FECurDlg.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using ipo_bid_test::OrderText;
 using quote_test::At;
 using quote_test::TestClock;
 using quote_test::VoiceBeepsDuring;
@@ -86,25 +88,6 @@ std::string PriceText(const std::uint8_t* value)
     char text[BcdTextCapacity(kBcdPrice) + 2] = {};
     BcdToTextA(text, value, kBcdPrice);
     return text;
-}
-
-// The order text inside a signed envelope (after the header lines, without its zero byte).
-std::string SignedText(const std::string& envelope)
-{
-    const std::size_t separator = envelope.find("~~\r\n");
-    if (envelope.rfind("PSTART~\r", 0) != 0 || separator == std::string::npos)
-        return {};
-    std::string text = envelope.substr(separator + 4);
-    if (!text.empty() && text.back() == '\0')
-        text.pop_back();
-    return text;
-}
-
-std::string OrderText(const MsgOrder& order)
-{
-    char xml[kMsgOrderXmlBuffer] = {};
-    const int length = FormatMsgOrderXml(order, xml);
-    return length < 0 ? std::string() : std::string(xml, static_cast<std::size_t>(length));
 }
 
 class IPOBidTest : public quick_order_test::QuickOrderSandboxTest {
@@ -190,38 +173,11 @@ protected:
         quote_test::SetQty(rules.WorkingBid().qty, qty);
         rules.RecomputeAmount();
     }
-    // The bid the check server must have received: every field the dialog fills, the rest as cleared.
     MsgOrder Expected(char action, std::uint32_t id, std::uint32_t issueId, const char* issue, const char* customer)
     {
-        CParticipantItem firm(QString{});
-        EXPECT_TRUE(FindOwnFirm(firm));
-        MsgOrder o;
-        InitMsgOrder(o);
-        o.msg_action = action;
-        o.id = id;
-        o.type = 'B';
-        o.issueID = issueId;
-        std::strcpy(o.issue_name, issue);
-        std::memset(o.i_code, ' ', 12);
-        o.firmID = static_cast<std::uint32_t>(firm.id);
-        std::strcpy(o.firm_name, "ALFA");
-        o.paycond = 'U';
-        std::strcpy(o.settl_pair, customer);
-        o.quote_order = 1;
-        o.order_type = 1;
-        o.catalyst = 1;
-        o.leave = 1;
-        return o;
+        return ipo_bid_test::ExpectedBid(action, id, issueId, issue, customer);
     }
-    // The signed bodies the check server received since the last clear.
-    std::vector<std::string> SignedTexts()
-    {
-        std::vector<std::string> texts;
-        for (const SandboxMessage& m : Exchange().ReceivedAt("ROOT.check"))
-            if (m.type == kMsgTypeSignedEnvelope)
-                texts.push_back(SignedText(m.body));
-        return texts;
-    }
+    std::vector<std::string> SignedTexts() { return ipo_bid_test::SignedTexts(Exchange()); }
 
     std::uint32_t auctionY = 0;
 };
