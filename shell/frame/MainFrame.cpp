@@ -6,10 +6,10 @@
 #include "shell/frame/LoginDlg.h"
 #include "shell/options/OptionsSheet.h"
 #include "shell/frame/ProgramIcon.h"
-#include "shell/panes/StandIn.h"
 #include "shell/frame/Status.h"
 
 #include "assets/ClearingWarningDlg.h"
+#include "ipo/IPODlg.h"
 #include "ipo/IPOParticipDlg.h"
 #include "toolkit/AppHelp.h"
 #include "toolkit/localisation/Localization.h"
@@ -150,11 +150,10 @@ CMainFrame::CMainFrame()
         const QString usd = QStringLiteral("USD");
         SendMessageToDescendants(WM_FE_SETVIEWRATEIFSET, reinterpret_cast<WPARAM>(&usd), 0, TRUE);
     });
-    // Dialogs of parts not built yet.
-    const auto standIn = [this](UINT id, const char* caption) {
-        MapCommand(id, [this, caption] { ShowStandInBox(this, QString::fromLatin1(caption), StandInPage{}); });
-    };
-    standIn(ID_VIEW_IPO, "IPO");
+    MapCommand(ID_VIEW_IPO, [this] {
+        CIPODlg dialog(TheStreamRegistry(), this);
+        dialog.DoModal();
+    });
     MapCommand(ID_VIEW_IPO_PARTICIP, [this] {
         CIPOParticipDlg dialog(TheStreamRegistry(), this);
         dialog.DoModal();

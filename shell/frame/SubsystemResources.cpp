@@ -4,6 +4,7 @@
 #include "assets/resources/AssetWithDrawSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
 #include "assets/resources/SAFilterSymbols.h"
+#include "ipo/resources/IPOBidSymbols.h"
 #include "ipo/resources/IPOParticipSymbols.h"
 #include "ipo/resources/MarketMakingSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
@@ -36,6 +37,7 @@ void RegisterSubsystemResources()
     RegisterSAFilterResources();
     RegisterMarketMakingResources();
     RegisterIPOParticipResources();
+    RegisterIPOBidResources();
     RegisterSaveRestoreResources();
     RegisterAssetWithDrawResources();
     RegisterRepoOrderResources();

@@ -652,24 +652,12 @@ TEST_F(TestConnection, WithoutTheExchangeTheLibrarysErrorIsShown)
 
 namespace {
 
-TEST_F(MainFrameTest, DialogsOfPartsNotBuiltYetSayWhatIsMissing)
-{
-    WriteProfile("");
-    Open();
-    const std::pair<UINT, const char*> cases[] = {{ID_VIEW_IPO, "IPO is not built yet"}};
-    for (const auto& [command, text] : cases) {
-        BoxRecorder boxes;
-        frame->SendMessage(WM_COMMAND, command, 0);
-        ASSERT_EQ(boxes.boxes.size(), 1u) << text;
-        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(text));
-    }
-}
-
-TEST_F(MainFrameTest, OptionsAndIPOParticipantsRunTheirDialogsModally)
+TEST_F(MainFrameTest, OptionsAndTheIPODialogsRunModally)
 {
     WriteProfile("");
     Open();
     const std::pair<UINT, QString> cases[] = {{ID_OPTIONS, MakeLocalizedString(102)},
+                                              {ID_VIEW_IPO, QStringLiteral("Initial Public Offering")},
                                               {5401, QStringLiteral("IPO Participants")}};
     for (const auto& [command, caption] : cases) {
         QStringList shown;
