@@ -75,6 +75,8 @@ public:
     QString GetTableName() const override { return QStringLiteral("AssetIO"); }
     void LoadColors() override;
     COLORREF GetRowTextColor(int row) const override;
+    // The folder of the text colour: the history list's rows take their colours from it too.
+    int GetColorFolder() const override { return 'B'; }
 
     // Empty: every named row. UI thread, before the rows it should apply to arrive.
     QString m_strNameFilter;

@@ -6,6 +6,8 @@
 
 #include "toolkit/tests/ControlHost.h"
 
+#include "toolkit/colours/AppColorTable.h"
+
 #include "tables/DataDriver.h"
 
 namespace asset_withdraw_test {
@@ -217,19 +219,44 @@ TEST_F(AssetsHistoryTest, AFailedReturnIsToldInAWarningBoxAndSendsNothingWithout
     g_pParticipantsDataObject = firms.get();
 }
 
-TEST_F(AssetsHistoryTest, TheScreenshotShowsADeliverySelected)
+TEST_F(AssetsHistoryTest, TheScreenshotShowsADeliverySelectedInTheAssetsColours)
 {
     AddMovement("USD", 'M', "1500.00", 1);
     const std::uint32_t delivered = AddMovement("KRNX", 'I', "40.00", 14);
+    // The program's colour scheme: the list paints its rows in the "Assets" folder's colours.
+    struct Scheme {
+        Scheme() { g_pAppColorTable = &table; }
+        ~Scheme() { g_pAppColorTable = nullptr; }
+        CAppColorTable table;
+    } scheme;
+    // The program makes its scheme before its tables: the rows' text colour too.
+    history->LoadColors();
     CAssetsHistoryDlg& d = MakeDialog();
     d.ShowWindow(SW_SHOWNORMAL);
     ASSERT_TRUE(WaitUntil([&] { return d.ListWnd().GetListWindow().GetRowCount() >= 4; }));
     Focus(delivered);
     ASSERT_TRUE(WaitUntil([&] { return ReturnEnabled(); }));
+    d.ListWnd().GetListWindow().SetFocus();
     ASSERT_TRUE(DeliverPosts());
     d.ListWnd().GetListWindow().Invalidate();
     ASSERT_TRUE(DeliverPosts());
     SaveScreenshot(d.GetWidget(), QStringLiteral("assets-io-history.png"));
+    // Even rows white and odd ones striped in the folder's light grey (a list without colours is grey
+    // throughout), the texts black.
+    const QImage rows = d.ListWnd().GetListWindow().GetWidget()->grab().toImage();
+    bool white = false;
+    bool stripe = false;
+    bool black = false;
+    for (int y = 0; y < rows.height(); ++y)
+        for (int x = 0; x < rows.width(); ++x) {
+            const QRgb pixel = rows.pixel(x, y) & 0x00FFFFFFu;
+            white = white || pixel == 0xFFFFFFu;
+            stripe = stripe || pixel == 0xF0F0F0u;
+            black = black || pixel == 0u;
+        }
+    EXPECT_TRUE(white);
+    EXPECT_TRUE(stripe);
+    EXPECT_TRUE(black);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(TableColorsTest, EveryTableObjectAsksForItsFolderWhenMadeAndOnLoadColors)
         {"calls", [] { return std::make_unique<WholeTable<CCallsDataObject>>(); }, Colours(51, {5, 15, 18}), 51},
         {"own firm's assets", [] { return std::make_unique<WholeTable<CAssetMyFirmDataObject>>(); }, Colours(66, {5}), 0},
         {"admin assets", [] { return std::make_unique<WholeTable<CAdminAssetDataObject>>(); }, Colours(66, {5}), 66},
-        {"asset history", [] { return std::make_unique<WholeTable<CAssetsHistoryDataObject>>(); }, Colours(66, {5}), 0},
+        {"asset history", [] { return std::make_unique<WholeTable<CAssetsHistoryDataObject>>(); }, Colours(66, {5}), 66},
         {"bonds", [] { return std::make_unique<WholeTable<CAdminBondDataObject>>(); }, Colours(66, {5}), 66},
         {"issue codes", [] { return std::make_unique<WholeTable<CAdminIssueCodeDataObject>>(); }, Colours(72, {5}), 72},
         {"limits", [] { return std::make_unique<WholeTable<CAdminLimitDataObject>>(); }, Colours(73, {5}), 73},
