@@ -542,6 +542,7 @@ void CAssetWithDrawDlg::RefillDepositories()
 void CAssetWithDrawDlg::OnDepoChanged()
 {
     m_f.fixedInstrument = false;
+    m_f.fixedName.clear();
     CSettlPairItem pair;
     if (FindUsablePair(pair)) {
         if (pair.settl_type != 'L') {
@@ -571,6 +572,11 @@ void CAssetWithDrawDlg::OnDepoChanged()
         m_instruments.SetAccount(QString(), QString());
     }
     if (!m_f.fixedInstrument) {
+        // Left from a fixed asset chosen before: the securities of this pair.
+        if (m_model.IsFixed()) {
+            m_model.OnPlainPair();
+            SetMode(m_model.Mode());
+        }
         bool loaded = false;
         if (!TableLock::HeldByThisThread()) {
             try {
@@ -918,6 +924,8 @@ void CAssetWithDrawDlg::FillFromData(const CDataDriver& records)
             if (mode != 5)
                 takeMode(4);
         } else {
+            // The whole instrument, with its box ticked: the lookup below writes the amount.
+            m_f.withdrawAllSecur = 1;
             takeMode(5);
         }
     }

@@ -70,6 +70,14 @@ void CAssetWithDrawModel::OnFixedPair()
         m_nMode = 7;
 }
 
+void CAssetWithDrawModel::OnPlainPair()
+{
+    if (m_nMode == 6)
+        m_nMode = 4;
+    else if (m_nMode == 7)
+        m_nMode = 5;
+}
+
 AssetWithDrawControls CAssetWithDrawModel::Controls(int mode, const std::optional<AssetWithDrawIssue>& issue)
 {
     AssetWithDrawControls c;

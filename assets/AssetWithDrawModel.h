@@ -58,6 +58,9 @@ public:
     void OnWithdrawAllSecurities(bool ticked, bool fixedInstrument);
     // The depository turned out to be an 'L' pair: 4 becomes 6, 5 becomes 7.
     void OnFixedPair();
+    // The depository turned out to hold no fixed asset: 6 becomes 4, 7 becomes 5 (a fixed-asset mode
+    // without its asset would send the asset of another pair).
+    void OnPlainPair();
     void Reset() { m_nMode = 0; }
 
     // The controls of the mode. issue: the instrument's entry in the issues table, when it has one.

@@ -259,6 +259,84 @@ TEST_F(AssetWithDrawTest, RecordsFillThePageByTheirTable)
     EXPECT_TRUE(p.GetFields().securFree.isEmpty());
 }
 
+TEST_F(AssetWithDrawTest, ACreditMoneyAssetFillsTheFixedAssetOfItsPairAndGoesOutAsL)
+{
+    CAssetWithDrawDlg& p = MakePage();
+    const auto credit = [](const char* pair, const char* depo) {
+        return TextRecord("Asset", "AssetList", {{"SettlePair", pair}, {"DepoAcc", depo}, {"active_type", "M"},
+                                                 {"Credit", "1"}, {"name", "USD"}, {"acct_num", "D-0009"},
+                                                 {"free", "500"}});
+    };
+    CDataDriver fixed = credit("ALF09", "C");
+    ASSERT_EQ(p.OnDataDropped(&fixed, 0, 0), 1);
+    EXPECT_EQ(p.Mode(), 6);
+    EXPECT_EQ(p.GetFields().kind, 1);
+    EXPECT_EQ(p.GetFields().customer, QStringLiteral("ALF09"));
+    EXPECT_EQ(p.GetFields().depository, QStringLiteral("C"));
+    EXPECT_TRUE(p.GetFields().fixedInstrument);
+    EXPECT_EQ(Text(IDC_AW_INSTRUMENT), QStringLiteral("USD-CL"));
+    EXPECT_EQ(p.GetFields().securFree, QStringLiteral("500"));
+    EXPECT_EQ(p.GetFields().securAccount, QStringLiteral("D-0009"));
+    EXPECT_FALSE(Enabled(IDC_AW_MONEY_ALL));
+    EXPECT_FALSE(Enabled(IDC_AW_MONEY_AMOUNT));
+    EXPECT_FALSE(Enabled(IDC_AW_INSTRUMENT));
+    EXPECT_TRUE(Enabled(IDC_AW_SECUR_AMOUNT));
+    Type(IDC_AW_SECUR_AMOUNT, "120");
+    Press(IDC_AW_WITHDRAW);
+    EXPECT_EQ(p.GetFields().status, QStringLiteral("Withdrawal accepted"));
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Hex(Sent()[0]), Hex(Composed('o', "ALF09", "C", "USD", "", 'L', "120")));
+
+    // Withdrawing the whole fixed asset stays so.
+    Check(IDC_AW_SECUR_ALL, true);
+    ASSERT_EQ(p.Mode(), 7);
+    p.OnDataDropped(&fixed, 0, 0);
+    EXPECT_EQ(p.Mode(), 7);
+
+    // A credit record of a pair that holds no fixed asset: the pair's securities, never the fixed asset
+    // chosen before.
+    Press(IDC_AW_RESET);
+    TypeCustomer("ALF09");
+    CDataDriver plain = credit("ALF01", "A");
+    p.OnDataDropped(&plain, 0, 0);
+    EXPECT_FALSE(p.GetFields().fixedInstrument);
+    EXPECT_EQ(p.Mode(), 4);
+    EXPECT_EQ(p.GetFields().instrument, QStringLiteral("KRNX"));
+    EXPECT_TRUE(Enabled(IDC_AW_INSTRUMENT));
+    Exchange().ClearReceived();
+    Type(IDC_AW_SECUR_AMOUNT, "5");
+    Press(IDC_AW_WITHDRAW);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Hex(Sent()[0]), Hex(Composed('o', "ALF01", "A", "KRNX", kNoIssueCode, 'I', "5")));
+}
+
+TEST_F(AssetWithDrawTest, TheFirmsMarketQuoteFillsAWithdrawalOfTheWholeInstrument)
+{
+    CAssetWithDrawDlg& p = MakePage();
+    CDataDriver quote = TextRecord("Quote", "class_CQuoteItem",
+                                   {{"settl_pair", "ALF01"}, {"issue_name", "KRNX"}, {"firm_name", "ALFA"}});
+    ASSERT_TRUE(p.AcceptsRecords(quote));
+    ASSERT_EQ(p.OnDataDropped(&quote, 0, 0), 1);
+    EXPECT_EQ(p.Mode(), 5);
+    EXPECT_EQ(p.GetFields().customer, QStringLiteral("ALF01"));
+    EXPECT_EQ(p.GetFields().instrument, QStringLiteral("KRNX"));
+    EXPECT_EQ(p.GetFields().securFree, QStringLiteral("700"));
+    // Mode 5 is the whole instrument: its box ticked and the amount shown, as the box itself does.
+    EXPECT_EQ(p.GetFields().withdrawAllSecur, 1);
+    EXPECT_EQ(Item(IDC_AW_SECUR_ALL)->SendMessage(BM_GETCHECK), BST_CHECKED);
+    EXPECT_EQ(p.GetFields().securAmount, QStringLiteral("700"));
+    EXPECT_EQ(Text(IDC_AW_SECUR_AMOUNT), QStringLiteral("700"));
+    EXPECT_FALSE(Enabled(IDC_AW_SECUR_AMOUNT));
+    Press(IDC_AW_WITHDRAW);
+    EXPECT_EQ(p.GetFields().status, QStringLiteral("Withdrawal accepted"));
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Hex(Sent()[0]), Hex(Composed('o', "ALF01", "A", "KRNX", kNoIssueCode, 'I', "700")));
+    // Clearing the box goes back to a typed amount.
+    Check(IDC_AW_SECUR_ALL, false);
+    EXPECT_EQ(p.Mode(), 4);
+    EXPECT_TRUE(p.GetFields().securAmount.isEmpty());
+}
+
 TEST_F(AssetWithDrawTest, DropsOfQuotesAndTradesNeedAnHvnInstrumentAndTheFirmsOwnQuote)
 {
     CAssetWithDrawDlg& p = MakePage();

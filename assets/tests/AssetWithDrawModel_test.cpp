@@ -48,6 +48,9 @@ TEST(AssetWithDrawModel, EachActionChoosesTheModeOfTheForm)
         {"an 'L' depository turns 4 into 6", 4, [](auto& m) { m.OnFixedPair(); }, 6},
         {"an 'L' depository turns 5 into 7", 5, [](auto& m) { m.OnFixedPair(); }, 7},
         {"an 'L' depository leaves money", 1, [](auto& m) { m.OnFixedPair(); }, 1},
+        {"a plain depository turns 6 into 4", 6, [](auto& m) { m.OnPlainPair(); }, 4},
+        {"a plain depository turns 7 into 5", 7, [](auto& m) { m.OnPlainPair(); }, 5},
+        {"a plain depository leaves the others", 5, [](auto& m) { m.OnPlainPair(); }, 5},
         {"reset", 7, [](auto& m) { m.Reset(); }, 0},
     };
     for (const auto& c : cases) {
