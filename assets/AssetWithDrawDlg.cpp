@@ -25,6 +25,7 @@
 #include "tables/Firm.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/IssuesWideItem.h"
+#include "tables/RecordFields.h"
 #include "tables/TokenLists.h"
 
 #include <QComboBox>
@@ -81,41 +82,11 @@ QString AwNormalised(const QString& text, BcdFormat format, int decimals)
     return QString::fromUtf16(out);
 }
 
-QString AwRecordText(const CDataDriver& records, const char* name)
-{
-    return records.GetCellText(0, records.FindColumn(QString::fromLatin1(name)));
-}
-
-std::int32_t AwRecordInt(const CDataDriver& records, const char* name)
-{
-    const int column = records.FindColumn(QString::fromLatin1(name));
-    if (column < 0)
-        return 0;
-    if (IsIntColumn(records.GetColumnProperty(1, column))) {
-        std::int32_t value = 0;
-        records.GetInt(0, column, value);
-        return value;
-    }
-    return records.GetCellText(0, column).trimmed().toInt();
-}
-
-// A decimal cell with two decimals: a column of the money format as it is, any other by its text; empty
-// when it is no number.
+// A decimal cell with two decimals; empty when it is missing or no number.
 QString AwRecordAmount(const CDataDriver& records, const char* name)
 {
-    const int column = records.FindColumn(QString::fromLatin1(name));
-    if (column < 0)
-        return {};
     std::uint8_t value[16] = {};
-    if (records.GetColumnProperty(1, column) == static_cast<std::int32_t>(kBcdMoney)) {
-        if (records.GetBCD(0, column, value, kBcdMoney) == 0 || ValidateBcd(value, kBcdMoney) != kResultOk)
-            return {};
-        return AwAmountText(value, 2);
-    }
-    const QString text = records.GetCellText(0, column).trimmed();
-    if (text.isEmpty() || BcdFromTextW(value, kBcdMoney, text.toStdU16String().c_str()) != 0)
-        return {};
-    return AwAmountText(value, 2);
+    return RecordDecimal(records, name, value, kBcdMoney) ? AwAmountText(value, 2) : QString();
 }
 
 bool AwIs(const QString& text, const char* name) { return text == QLatin1String(name); }
@@ -854,12 +825,12 @@ bool CAssetWithDrawDlg::AcceptsRecords(const CDataDriver& records) const
     const QString table = records.TableName();
     if (!AwIs(table, "Trade") && !AwIs(table, "Quote"))
         return true;
-    CIssuesWideItem issue(AwRecordText(records, "issue_name"));
+    CIssuesWideItem issue(RecordText(records, "issue_name"));
     if (issue.name.isEmpty() || !g_pIssuesWideDataObject || !LookupIssue(issue) || (issue.type & kAwIssueFlagHvn) == 0)
         return false;
     // A market quote only of the user's own firm.
     if (AwIs(records.ClassTag(), "class_CQuoteItem"))
-        return AwRecordText(records, "firm_name") == GetLoginFirstName();
+        return RecordText(records, "firm_name") == GetLoginFirstName();
     return true;
 }
 
@@ -886,40 +857,40 @@ void CAssetWithDrawDlg::FillFromData(const CDataDriver& records)
         SetMode(m);
     };
     if (AwIs(table, "Asset")) {
-        m_f.customer = AwRecordText(records, "SettlePair");
-        m_f.depository = AwRecordText(records, "DepoAcc");
-        if (AwIs(AwRecordText(records, "active_type"), "M")) {
-            if (AwRecordInt(records, "Credit") != 0) {
+        m_f.customer = RecordText(records, "SettlePair");
+        m_f.depository = RecordText(records, "DepoAcc");
+        if (AwIs(RecordText(records, "active_type"), "M")) {
+            if (RecordInt(records, "Credit") != 0) {
                 m_f.securFree = AwRecordAmount(records, "free");
                 if (mode != 7)
                     takeMode(6);
             } else {
                 m_f.moneyFree = AwRecordAmount(records, "free");
-                m_f.currency = AwRecordText(records, "name");
-                m_f.moneyAccount = AwRecordText(records, "acct_num");
+                m_f.currency = RecordText(records, "name");
+                m_f.moneyAccount = RecordText(records, "acct_num");
                 if (mode != 2)
                     takeMode(1);
             }
         } else {
             m_f.securFree = AwRecordAmount(records, "free");
-            m_f.instrument = AwRecordText(records, "name");
+            m_f.instrument = RecordText(records, "name");
             if (mode != 5)
                 takeMode(4);
         }
     } else if (AwIs(table, "SettlPair")) {
-        m_f.customer = AwRecordText(records, "settl_pair");
-        m_f.depository = AwRecordText(records, "depo_accounts");
+        m_f.customer = RecordText(records, "settl_pair");
+        m_f.depository = RecordText(records, "depo_accounts");
         if (mode != 2)
             takeMode(1);
     } else if (AwIs(table, "Trade")) {
-        m_f.instrument = AwRecordText(records, "issue_name");
+        m_f.instrument = RecordText(records, "issue_name");
         if (m_f.instrument.isEmpty())
             takeMode(3);
         else
             takeMode(m_f.withdrawAllSecur ? 5 : 4);
     } else if (AwIs(table, "Quote")) {
-        m_f.customer = AwRecordText(records, "settl_pair");
-        m_f.instrument = AwRecordText(records, "issue_name");
+        m_f.customer = RecordText(records, "settl_pair");
+        m_f.instrument = RecordText(records, "issue_name");
         if (AwIs(records.ClassTag(), "class_COwnQuoteItem")) {
             if (mode != 5)
                 takeMode(4);

@@ -13,6 +13,7 @@
 #include "tables/DataDriver.h"
 #include "tables/Firm.h"
 #include "tables/IssuesShortDataObjects.h"
+#include "tables/RecordFields.h"
 
 #include <cstring>
 
@@ -148,7 +149,7 @@ int CAssetsHistoryDlg::OnDataDropped(CDataDriver* records, int, int)
 {
     if (!records || records->GetRowCount() < 1)
         return 0;
-    const QString filter = records->GetCellText(0, records->FindColumn(QStringLiteral("issue_name")));
+    const QString filter = RecordText(*records, "issue_name");
     ApplyFilter(filter);
     if (m_combo.GetSafeHwnd()) {
         const int at = m_combo.FindStringExact(-1, filter);

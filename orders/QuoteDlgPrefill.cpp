@@ -5,7 +5,6 @@
 #include "orders/QuoteDlg.h"
 
 #include "orders/OrderHelpers.h"
-#include "orders/RecordFields.h"
 #include "orders/resources/QuoteUpdateSymbols.h"
 
 #include "toolkit/localisation/Localization.h"
@@ -16,6 +15,7 @@
 #include "tables/DataDriver.h"
 #include "tables/DayOffDataObject.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/RecordFields.h"
 #include "tables/TableServices.h"
 
 #include <algorithm>

@@ -8,7 +8,6 @@
 #include "orders/NamedBox.h"
 #include "orders/OrderFormParts.h"
 #include "orders/OrderHelpers.h"
-#include "orders/RecordFields.h"
 #include "orders/YieldRequest.h"
 #include "orders/resources/StockOrderSymbols.h"
 
@@ -20,6 +19,7 @@
 #include "tables/DayOffDataObject.h"
 #include "tables/DefaultCustomer.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/RecordFields.h"
 #include "tables/RecordTransfer.h"
 #include "tables/TableServices.h"
 

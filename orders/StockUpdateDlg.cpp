@@ -1,6 +1,5 @@
 #include "orders/StockUpdateDlg.h"
 
-#include "orders/RecordFields.h"
 #include "orders/resources/QuoteUpdateSymbols.h"
 
 #include "toolkit/AcceptedDrops.h"
@@ -8,6 +7,7 @@
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "tables/DataDriver.h"
+#include "tables/RecordFields.h"
 
 namespace {
 

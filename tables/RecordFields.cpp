@@ -1,7 +1,6 @@
-#include "orders/RecordFields.h"
+#include "tables/RecordFields.h"
 
 #include "tables/DataDriver.h"
-#include "tables/RecordTransfer.h"
 
 std::int32_t RecordInt(const CDataDriver& records, const char* name)
 {
@@ -26,19 +25,24 @@ bool RecordHas(const CDataDriver& records, const char* name)
     return records.FindColumn(QString::fromLatin1(name)) >= 0;
 }
 
-void RecordDecimal(const CDataDriver& records, const char* name, std::uint8_t* value, BcdFormat format)
+bool RecordDecimal(const CDataDriver& records, const char* name, std::uint8_t* value, BcdFormat format)
 {
     SetBcdZero(value, format);
     const int column = records.FindColumn(QString::fromLatin1(name));
     if (column < 0)
-        return;
+        return false;
     if (records.GetColumnProperty(1, column) == static_cast<std::int32_t>(format)) {
-        records.GetBCD(0, column, value, format);
-        return;
+        // A packed cell of the format may still hold no number.
+        if (records.GetBCD(0, column, value, format) != 0 && ValidateBcd(value, format) == kResultOk)
+            return true;
+        SetBcdZero(value, format);
+        return false;
     }
     const QByteArray text = records.GetCellText(0, column).trimmed().toLatin1();
-    if (text.isEmpty() || BcdFromTextA(value, format, text.constData()) != 0)
-        SetBcdZero(value, format);
+    if (!text.isEmpty() && BcdFromTextA(value, format, text.constData()) == 0)
+        return true;
+    SetBcdZero(value, format);
+    return false;
 }
 
 Moment RecordMoment(const CDataDriver& records, const char* name)
