@@ -7,6 +7,7 @@
 #include "toolkit/ShellServices.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/controls/GroupNameCombo.h"
+#include "toolkit/dialogs/ControlRect.h"
 #include "toolkit/dialogs/DecimalExchange.h"
 #include "toolkit/dialogs/PopUpWarning.h"
 #include "toolkit/dialogs/TransactionReply.h"
@@ -238,14 +239,8 @@ QString CAssetWithDrawDlg::GetNewWindowText() { return MakeLocalizedString(kAwWi
 
 void CAssetWithDrawDlg::GetMinSize(SIZE* size)
 {
-    *size = SIZE{0, 0};
-    Window* reset = GetSafeHwnd() ? GetDlgItem(IDC_AW_RESET) : nullptr;
-    if (!reset)
-        return;
-    RECT r;
-    reset->GetWindowRect(&r);
-    ScreenToClient(&r);
-    *size = SIZE{r.right, r.bottom};
+    RECT r{};
+    *size = ControlClientRect(*this, IDC_AW_RESET, r) ? SIZE{r.right, r.bottom} : SIZE{0, 0};
 }
 
 const AcceptedDrop* CAssetWithDrawDlg::GetAcceptedDrops() { return kAssetWithdrawalDrops; }

@@ -5,6 +5,7 @@
 #include "toolkit/MMHiddenIssues.h"
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/controls/ComboKeys.h"
+#include "toolkit/dialogs/ControlRect.h"
 #include "toolkit/dialogs/CurAmountExchange.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -161,14 +162,8 @@ QString CMarketMakingDlg::QuerySettingsKey() { return QStringLiteral("CMarketMak
 
 void CMarketMakingDlg::GetMinSize(SIZE* size)
 {
-    *size = SIZE{0, 0};
-    Window* button = GetSafeHwnd() ? GetDlgItem(IDC_DELEDIT) : nullptr;
-    if (!button)
-        return;
-    RECT r;
-    button->GetWindowRect(&r);
-    ScreenToClient(&r);
-    *size = SIZE{r.right, r.bottom};
+    RECT r{};
+    *size = ControlClientRect(*this, IDC_DELEDIT, r) ? SIZE{r.right, r.bottom} : SIZE{0, 0};
 }
 
 void CMarketMakingDlg::MapPageMessages()

@@ -6,6 +6,7 @@
 #include "toolkit/AcceptedDrops.h"
 #include "toolkit/ShellServices.h"
 #include "toolkit/controls/ComboKeys.h"
+#include "toolkit/dialogs/ControlRect.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
@@ -33,14 +34,8 @@ int COrderFormDlg::GetOpenPortfolioCount() const
 
 void COrderFormDlg::GetMinSize(SIZE* size)
 {
-    *size = SIZE{0, 0};
-    Window* corner = GetSafeHwnd() ? GetDlgItem(m_nCornerControl) : nullptr;
-    if (!corner)
-        return;
-    RECT r;
-    corner->GetWindowRect(&r);
-    ScreenToClient(&r);
-    *size = SIZE{r.right, r.bottom};
+    RECT r{};
+    *size = ControlClientRect(*this, m_nCornerControl, r) ? SIZE{r.right, r.bottom} : SIZE{0, 0};
 }
 
 const AcceptedDrop* COrderFormDlg::GetAcceptedDrops() { return kIssueTradeQuoteDrops; }

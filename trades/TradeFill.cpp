@@ -17,27 +17,10 @@
 #include "tables/DefaultCustomer.h"
 #include "tables/IssueCode.h"
 #include "tables/IssuesWideDataObject.h"
+#include "tables/RecordFields.h"
 #include "tables/RecordTransfer.h"
 
 namespace {
-
-QString TradeFillText(const CDataDriver& records, const char* name)
-{
-    return records.GetCellText(0, records.FindColumn(QString::fromLatin1(name)));
-}
-
-std::int32_t TradeFillInt(const CDataDriver& records, const char* name)
-{
-    const int column = records.FindColumn(QString::fromLatin1(name));
-    if (column < 0)
-        return 0;
-    if (IsIntColumn(records.GetColumnProperty(1, column))) {
-        std::int32_t value = 0;
-        records.GetInt(0, column, value);
-        return value;
-    }
-    return records.GetCellText(0, column).trimmed().toInt();
-}
 
 // A decimal text printed with the decimals asked for; empty when it is no number of the format.
 QString TradeFillReprint(const QString& text, BcdFormat format, int decimals)
@@ -53,31 +36,22 @@ QString TradeFillReprint(const QString& text, BcdFormat format, int decimals)
     return QString::fromLatin1(out);
 }
 
-// A decimal of the record: a column of the format as it is, any other by its text.
+// A decimal of the record printed with the decimals asked for; empty when it holds no number of the format.
 QString TradeFillDecimal(const CDataDriver& records, const char* name, BcdFormat format, int decimals)
 {
-    const int column = records.FindColumn(QString::fromLatin1(name));
-    if (column < 0)
+    std::uint8_t value[16] = {};
+    if (!RecordDecimal(records, name, value, format))
         return {};
-    if (records.GetColumnProperty(1, column) == static_cast<std::int32_t>(format)) {
-        std::uint8_t value[16] = {};
-        if (records.GetBCD(0, column, value, format) == 0 || ValidateBcd(value, format) != kResultOk)
-            return {};
-        char out[64] = {};
-        BcdToTextA(out, value, format, decimals);
-        return QString::fromLatin1(out);
-    }
-    return TradeFillReprint(records.GetCellText(0, column), format, decimals);
+    char out[64] = {};
+    BcdToTextA(out, value, format, decimals);
+    return QString::fromLatin1(out);
 }
 
 // A moment of the record; the null moment when missing or not a moment column.
 Moment TradeFillMoment(const CDataDriver& records, const char* name)
 {
-    Moment moment{};
-    const int column = records.FindColumn(QString::fromLatin1(name));
-    if (column < 0 || records.GetMoment(0, column, moment) == 0 || ValidateMoment(moment) != kResultOk)
-        return Moment{};
-    return moment;
+    const Moment moment = RecordMoment(records, name);
+    return ValidateMoment(moment) == kResultOk ? moment : Moment{};
 }
 
 QString TradeFillExtId(const QString& text) { return text.trimmed() == QLatin1String("0") ? QString() : text; }
@@ -104,17 +78,17 @@ bool CTradeDlg::AcceptsRecords(const CDataDriver& records) const
     if (records.GetRowCount() < 1)
         return false;
     if (TradeFillIs(records.TableName(), "Trade")) {
-        const QString typeExt = TradeFillText(records, "type_ext");
+        const QString typeExt = RecordText(records, "type_ext");
         if (typeExt == QLatin1String("R") || typeExt == QLatin1String("P"))
             return false;
     }
     // A quote without its settlement scheme cannot be reported against.
-    if (TradeFillIsBookQuote(records) && TradeFillText(records, "dcc").isEmpty())
+    if (TradeFillIsBookQuote(records) && RecordText(records, "dcc").isEmpty())
         return false;
     if (records.FindColumn(QStringLiteral("issue_name")) < 0)
         return true;
     CIssuesWideItem issue;
-    return m_lookups.FindInstrument(TradeFillText(records, "issue_name"), issue) && !issue.IsAuctionIssue();
+    return m_lookups.FindInstrument(RecordText(records, "issue_name"), issue) && !issue.IsAuctionIssue();
 }
 
 int CTradeDlg::OnDataDropped(CDataDriver* records, int, int)
@@ -122,7 +96,7 @@ int CTradeDlg::OnDataDropped(CDataDriver* records, int, int)
     if (!records || records->GetRowCount() < 1)
         return 0;
     // Refused before anything changes (the shell's hand-over comes without the drop test).
-    if (TradeFillIsBookQuote(*records) && TradeFillText(*records, "dcc").isEmpty())
+    if (TradeFillIsBookQuote(*records) && RecordText(*records, "dcc").isEmpty())
         return 0;
     SaveControls();
     const QString table = records->TableName();
@@ -134,10 +108,10 @@ int CTradeDlg::OnDataDropped(CDataDriver* records, int, int)
     bool defaultSettlCurrency = false;
     if (TradeFillIs(table, "Trade") && TradeFillIs(classTag, "class_CReportItem")) {
         FillFromReport(*records, modeBefore);
-        issueCode = TradeFillText(*records, "issue_code");
+        issueCode = RecordText(*records, "issue_code");
     } else if (TradeFillIs(table, "Trade") && TradeFillIs(classTag, "class_CTradeItem")) {
         FillFromTrade(*records);
-        issueCode = TradeFillText(*records, "issue_code");
+        issueCode = RecordText(*records, "issue_code");
     } else if (TradeFillIs(table, "Trade")) {
         ClearFields();
     } else if (TradeFillIs(table, "Issue") && TradeFillIs(classTag, "Alert")) {
@@ -166,33 +140,33 @@ void CTradeDlg::FillFromReport(const CDataDriver& records, int modeBefore)
 {
     ClearFields();
     TradeReportFields& f = m_model.f;
-    f.typeText = TradeFillText(records, "type");
-    const std::int32_t id = TradeFillInt(records, "id");
+    f.typeText = RecordText(records, "type");
+    const std::int32_t id = RecordInt(records, "id");
     f.transaction = id > 0 ? QString::asprintf("%09u", static_cast<unsigned>(id)) : QString();
-    f.instrument = TradeFillText(records, "issue_name");
+    f.instrument = RecordText(records, "issue_name");
     f.price = TradeFillDecimal(records, "price", kBcdPrice, 5);
     f.quantity = TradeFillDecimal(records, "qty", kBcdQuantity, 0);
     f.amount = TradeFillDecimal(records, "volume", kBcdMoney, 2);
-    f.settlCurrency = TradeFillText(records, "payment_currency");
-    f.priceCurrency = TradeFillText(records, "price_currency");
+    f.settlCurrency = RecordText(records, "payment_currency");
+    f.priceCurrency = RecordText(records, "price_currency");
     f.priceRate = TradeFillDecimal(records, "price_rate", kBcdRate, 6);
     f.paymentRate = TradeFillDecimal(records, "payment_rate", kBcdRate, 6);
-    f.reg = TradeFillText(records, "dcc");
+    f.reg = RecordText(records, "dcc");
     if (f.reg.isEmpty() || f.reg.startsWith(QLatin1Char(' ')))
         f.reg.clear();
-    const int mode = TradeModeFromStatus(TradeFillText(records, "status"));
-    m_model.ownership = TradeFillInt(records, "ownership");
+    const int mode = TradeModeFromStatus(RecordText(records, "status"));
+    m_model.ownership = RecordInt(records, "ownership");
     m_model.initiatorSide = m_model.IsInitiatorViewIn(mode);
     const bool initiator = m_model.initiatorSide;
-    f.contra = TradeFillText(records, initiator ? "conf_repowndata_name" : "init_repowndata_name");
-    const QString action = TradeFillText(records, initiator ? "init_repowndata_action" : "conf_repowndata_action");
+    f.contra = RecordText(records, initiator ? "conf_repowndata_name" : "init_repowndata_name");
+    const QString action = RecordText(records, initiator ? "init_repowndata_action" : "conf_repowndata_action");
     m_model.direction = m_model.loadedDirection = action == QLatin1String("P") ? 1 : 0;
-    f.initCustomer = TradeFillText(records, "init_repowndata_customer");
-    f.confCustomer = TradeFillText(records, "conf_repowndata_customer");
-    f.initMemo = TradeFillText(records, "init_repowndata_memo");
-    f.confMemo = TradeFillText(records, "conf_repowndata_memo");
-    f.initExtId = TradeFillExtId(TradeFillText(records, "init_repowndata_ext_id"));
-    f.confExtId = TradeFillExtId(TradeFillText(records, "conf_repowndata_ext_id"));
+    f.initCustomer = RecordText(records, "init_repowndata_customer");
+    f.confCustomer = RecordText(records, "conf_repowndata_customer");
+    f.initMemo = RecordText(records, "init_repowndata_memo");
+    f.confMemo = RecordText(records, "conf_repowndata_memo");
+    f.initExtId = TradeFillExtId(RecordText(records, "init_repowndata_ext_id"));
+    f.confExtId = TradeFillExtId(RecordText(records, "conf_repowndata_ext_id"));
     const Moment traded = TradeFillMoment(records, "trade_moment");
     const Moment settles = TradeFillMoment(records, "settlement_date");
     f.tradeMoment = IsMomentNull(traded) ? QString() : FormatMomentDateTimeShort(traded);
@@ -220,13 +194,13 @@ void CTradeDlg::FillFromTrade(const CDataDriver& records)
 {
     ClearFields();
     TradeReportFields& f = m_model.f;
-    const std::int32_t id = TradeFillInt(records, "id");
+    const std::int32_t id = RecordInt(records, "id");
     f.transaction = id > 0 ? QString::asprintf("%09u", static_cast<unsigned>(id)) : QString();
-    f.instrument = TradeFillText(records, "issue_name");
+    f.instrument = RecordText(records, "issue_name");
     f.price = TradeFillDecimal(records, "price", kBcdPrice, 5);
     f.quantity = TradeFillDecimal(records, "qty", kBcdQuantity, 0);
-    f.settlCurrency = TradeFillText(records, "price_currency");
-    const int mode = TradeModeFromStatus(TradeFillText(records, "status"));
+    f.settlCurrency = RecordText(records, "price_currency");
+    const int mode = TradeModeFromStatus(RecordText(records, "status"));
     const Moment traded = TradeFillMoment(records, "trade_moment");
     const Moment affirmed = TradeFillMoment(records, "affirm_moment");
     f.tradeMoment = IsMomentNull(traded) ? QString() : FormatMomentDateTime(traded);
@@ -245,18 +219,18 @@ void CTradeDlg::FillFromAlert(const CDataDriver& records)
 {
     ClearFields();
     TradeReportFields& f = m_model.f;
-    f.instrument = TradeFillText(records, "name");
+    f.instrument = RecordText(records, "name");
     f.initCustomer.clear();
     f.confCustomer.clear();
     m_model.quoteId = 0;
-    const bool purchase = TradeFillInt(records, "is_Ask") != 0;
+    const bool purchase = RecordInt(records, "is_Ask") != 0;
     m_model.direction = purchase ? 1 : 0;
     f.price = TradeFillDecimal(records, purchase ? "ask_inside_price" : "bid_inside_price", kBcdPrice, 5);
     f.quantity = TradeFillDecimal(records, purchase ? "ask_inside_size" : "bid_inside_size", kBcdQuantity, 0);
-    f.settlCurrency = TradeFillText(records, "price_currency");
+    f.settlCurrency = RecordText(records, "price_currency");
     f.reg.clear();
     f.settleDays.clear();
-    const auto flags = static_cast<std::uint32_t>(TradeFillInt(records, "type"));
+    const auto flags = static_cast<std::uint32_t>(RecordInt(records, "type"));
     SetMode((flags & kTradeFlagHvn) ? kTradeBlank : kTradeQuoteAccept);
 }
 
@@ -264,7 +238,7 @@ void CTradeDlg::FillFromInstrument(const CDataDriver& records)
 {
     ClearFields();
     TradeReportFields& f = m_model.f;
-    f.instrument = TradeFillText(records, "issue_name");
+    f.instrument = RecordText(records, "issue_name");
     CIssuesWideItem issue;
     if (m_model.FindInstrument(issue) && issue.HasFlags800And10000000())
         f.reg = m_lookups.ProfileString("TradeReport", "ReplaceSchemeWith", QStringLiteral("PVD"));
@@ -280,7 +254,7 @@ void CTradeDlg::FillFromFirm(const CDataDriver& records)
         m_model.f.priceCurrency.clear();
     else
         ClearFields();
-    m_model.f.contra = TradeFillText(records, "firm_name");
+    m_model.f.contra = RecordText(records, "firm_name");
     SetModeByInstrument();
 }
 
@@ -288,18 +262,18 @@ std::unique_ptr<CTradeRegFilter> CTradeDlg::FillFromQuote(const CDataDriver& rec
 {
     ClearFields();
     TradeReportFields& f = m_model.f;
-    f.instrument = TradeFillText(records, "issue_name");
+    f.instrument = RecordText(records, "issue_name");
     m_model.Customer() = GetDefaultCustomer(f.instrument, QString());
-    const bool purchase = TradeFillInt(records, "is_Ask") != 0;
+    const bool purchase = RecordInt(records, "is_Ask") != 0;
     m_model.direction = purchase ? 1 : 0;
-    m_model.quoteId = static_cast<std::uint32_t>(TradeFillInt(records, "id"));
-    f.contra = TradeFillText(records, "firm_name");
+    m_model.quoteId = static_cast<std::uint32_t>(RecordInt(records, "id"));
+    f.contra = RecordText(records, "firm_name");
     f.price = TradeFillDecimal(records, "price", kBcdPrice, 5);
     f.quantity = f.quoteQuantity = TradeFillDecimal(records, "qty", kBcdQuantity, 0);
-    f.initMemo = TradeFillText(records, "memo");
-    f.initExtId = TradeFillExtId(TradeFillText(records, "ext_id"));
+    f.initMemo = RecordText(records, "memo");
+    f.initExtId = TradeFillExtId(RecordText(records, "ext_id"));
     f.settlCurrency.clear();
-    const QString payCondition = TradeFillText(records, "paycond").left(1);
+    const QString payCondition = RecordText(records, "paycond").left(1);
     if (g_pPayConditionDataObject && !payCondition.isEmpty()) {
         CPayConditionItem condition(payCondition);
         if (g_pPayConditionDataObject->Find(condition))
@@ -308,7 +282,7 @@ std::unique_ptr<CTradeRegFilter> CTradeDlg::FillFromQuote(const CDataDriver& rec
     CIssuesWideItem issue;
     m_model.FindInstrument(issue);
     std::unique_ptr<CTradeRegFilter> filter;
-    const QString dcc = TradeFillText(records, "dcc");
+    const QString dcc = RecordText(records, "dcc");
     const QString scheme = dcc.mid(1);
     if (scheme.isEmpty() || scheme.at(0) < QLatin1Char('A')) {
         f.reg.clear();
@@ -342,8 +316,8 @@ void CTradeDlg::FillFromOwnQuote(const CDataDriver& records)
 {
     ClearFields();
     TradeReportFields& f = m_model.f;
-    f.instrument = TradeFillText(records, "issue_name");
-    f.contra = TradeFillText(records, "firm_name");
+    f.instrument = RecordText(records, "issue_name");
+    f.contra = RecordText(records, "firm_name");
     m_model.Customer() = GetDefaultCustomer(f.instrument, QString());
     SetModeByInstrument();
 }
