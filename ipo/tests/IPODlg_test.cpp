@@ -44,6 +44,9 @@ std::string QuantityText(const std::uint8_t* qty)
     return text;
 }
 
+// A money row's issue code: blanks, as the exchange keys its money.
+const std::string kNoIssueCode(12, ' ');
+
 class IPODlgTest : public quick_order_test::QuickOrderSandboxTest {
 protected:
     void SetUp() override
@@ -56,7 +59,7 @@ protected:
         std::string error;
         ASSERT_TRUE(Exchange().InsertRow("Asset",
                                          {{"code", "BANK"}, {"acct_num", "B-0001"}, {"name", "USD"},
-                                          {"firm_name", "ALFA"}, {"active_type", "M"}, {"initial", "2000000.00"},
+                                          {"i_code", kNoIssueCode}, {"firm_name", "ALFA"}, {"active_type", "M"}, {"initial", "2000000.00"},
                                           {"free", "1750000.00"}, {"blocked", "250000.00"}, {"accounts", "A"}},
                                          &money, &error))
             << error;
@@ -268,9 +271,7 @@ TEST_F(IPODlgTest, TheMemoTakesThirtyOneCharacters)
     EXPECT_EQ(d.MemoCombo().GetWindowText(), QString(31, QLatin1Char('m')));
 }
 
-// Not passing yet: against the sandbox the group stays empty for ALF01 (to be found: the customer
-// list, the pay condition or the money key).
-TEST_F(IPODlgTest, DISABLED_TheMoneyGroupShowsTheCustomersBankMoneyFollowsItAndTakesItsCurrencysColour)
+TEST_F(IPODlgTest, TheMoneyGroupShowsTheCustomersBankMoneyFollowsItAndTakesItsCurrencysColour)
 {
     CIPODlg& d = Open();
     Choose("ORCA27");
@@ -311,7 +312,8 @@ TEST_F(IPODlgTest, DISABLED_TheMoneyGroupShowsTheCustomersBankMoneyFollowsItAndT
                                      nullptr, &error))
         << error;
     ASSERT_TRUE(Exchange().InsertRow("Asset",
-                                     {{"code", "BANK"}, {"acct_num", "B-0001"}, {"name", "GBP"}, {"firm_name", "ALFA"},
+                                     {{"code", "BANK"}, {"acct_num", "B-0001"}, {"name", "GBP"},
+                                      {"i_code", kNoIssueCode}, {"firm_name", "ALFA"},
                                       {"active_type", "M"}, {"initial", "10.00"}, {"free", "10.00"},
                                       {"accounts", "A"}},
                                      nullptr, &error))
