@@ -4,6 +4,7 @@
 
 #include "assets/resources/AssignDlgSymbols.h"
 #include "toolkit/ToolkitTableServices.h"
+#include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "link/AddressWatch.h"
@@ -64,21 +65,8 @@ protected:
         return request.kind == ModalKind::Dialog && request.id == static_cast<int>(id);
     }
     static QComboBox* ComboOf(Window& control) { return qobject_cast<QComboBox*>(control.GetWidget()); }
-    static QStringList Items(QComboBox* combo)
-    {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        return items;
-    }
-    // Picks the item as the user does, from the drop-down list.
-    static void Choose(QComboBox* combo, const QString& text)
-    {
-        const int at = combo->findText(text, Qt::MatchExactly);
-        ASSERT_GE(at, 0) << text.toStdString();
-        combo->setCurrentIndex(at);
-        Q_EMIT combo->activated(at);
-    }
+    static QStringList Items(QComboBox* combo) { return combo_test::Items(combo); }
+    static void Choose(QComboBox* combo, const QString& text) { combo_test::Choose(combo, text); }
     static void PressOk(QWidget* dialog)
     {
         for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())

@@ -5,6 +5,8 @@
 #include "news/charts/tests/ChartWindowTestSupport.h"
 #include "news/resources/ChartSymbols.h"
 
+#include "toolkit/tests/ComboTestSupport.h"
+
 #include "platform/os/Profile.h"
 #include "platform/ui/ModalHook.h"
 
@@ -70,21 +72,8 @@ protected:
     static bool Checked(Dialog& dialog, int id) { return dialog.IsDlgButtonChecked(id) != 0; }
     static bool Enabled(Dialog& dialog, int id) { return dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     static QComboBox* Combo(Dialog& dialog, int id) { return qobject_cast<QComboBox*>(WidgetOf(dialog, id)); }
-    static QStringList Items(QComboBox* combo)
-    {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        return items;
-    }
-    // Picks the item as the user does, from the drop-down list.
-    static void Choose(QComboBox* combo, const QString& text)
-    {
-        const int at = combo->findText(text, Qt::MatchExactly);
-        ASSERT_GE(at, 0) << text.toStdString();
-        combo->setCurrentIndex(at);
-        Q_EMIT combo->activated(at);
-    }
+    static QStringList Items(QComboBox* combo) { return combo_test::Items(combo); }
+    static void Choose(QComboBox* combo, const QString& text) { combo_test::Choose(combo, text); }
     static void ChooseItem(CChartColorDlg& dialog, const QString& name)
     {
         auto* list = qobject_cast<QListWidget*>(WidgetOf(dialog, IDC_CHART_COLOR_LIST));
