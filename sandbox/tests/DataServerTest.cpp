@@ -234,7 +234,7 @@ TEST_F(DataServerTest, KeyRangesSelectRowsByEveryKeyColumn) {
       {"every section from a blank on", "Registry", "section", " ", "", {}, "section"},
       {"an account of a depository", "Asset", "code, acct_num", "DEPO\x01" "D-0001", "DEPO\x01" "D-0001",
        {"USD", "NWND", "BOND26"}, "name"},
-      {"a firm's rows", "Asset", "firm_name", "BETA", "BETA", {"EUR", "ACME"}, "name"},
+      {"a firm's rows", "Asset", "firm_name", "BETA", "BETA", {"EUR", "ACME", "EUR"}, "name"},
       {"one row by id", "Trade", "id", "3", "3", {"ACME"}, "issue_name"},
       {"ids compare as numbers", "Trade", "id", "2", "10", {"NWND", "ACME", "BOND26", "NWND", "GULD28"}, "issue_name"},
       {"news of a source in a time window", "News", "source_id, moment", "WIRE\x01" "2026/12/14 00:00:00",

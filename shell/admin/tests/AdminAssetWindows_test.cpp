@@ -257,15 +257,18 @@ TEST_F(AdminAssetsPage, IsThePagesListUnderItsStripWithItsCommandCaptionAndKeys)
                              "CAAFiterDlg"});
     EXPECT_EQ(page->GetFilterStrip().GetDlgItem(IDC_CODE_FILTER_LABEL)->GetWindowText(), QStringLiteral("Pair code:"));
     EXPECT_EQ(data->opens, 1) << "opened live once, by the page";
-    EXPECT_EQ(data->GetCount(), 8);
-    EXPECT_EQ(List().CountShownRows(), 8);
+    EXPECT_EQ(data->GetCount(), 10);
+    EXPECT_EQ(List().CountShownRows(), 10);
 }
 
 // Each non-empty text must begin its field, case and all; an empty strip keeps every row.
 TEST_F(AdminAssetsPage, EachTextMustBeginItsFieldWithItsCase)
 {
-    const QStringList all{"ABC/D-0007", "ALFA/D-0001", "ALFA/D-0001", "ALFA/D-0001", "BETA/D-0002",
-                          "BETA/D-0002", "GAMMA/D-0003", "XAB/D-0008"};
+    const QStringList all{"ABC/D-0007",  "ALFA/D-0001",  "ALFA/D-0001",  "ALFA/D-0001",  "BETA/B-0002",
+                          "BETA/D-0002", "BETA/D-0002",  "GAMMA/B-0003", "GAMMA/D-0003", "XAB/D-0008"};
+    // The depository accounts' rows: the bank money's accounts begin with "B-".
+    QStringList depository = all;
+    depository.removeIf([](const QString& row) { return row.contains(QStringLiteral("/B-")); });
     const struct {
         QStringList texts;  // code, firm, account
         QStringList listed;
@@ -273,7 +276,7 @@ TEST_F(AdminAssetsPage, EachTextMustBeginItsFieldWithItsCase)
         {{"", "AB"}, {"ABC/D-0007"}},
         {{"", "ab"}, {}},
         {{}, all},
-        {{"", "", "D-000"}, all},
+        {{"", "", "D-000"}, depository},
         {{"DEP", "", "D-0002"}, {"BETA/D-0002", "BETA/D-0002"}},
         {{"depo"}, {}},
         {{"DEPO", "X"}, {"XAB/D-0008"}},
@@ -325,7 +328,7 @@ TEST_F(AdminAssetsPage, ResetWithoutApplyChangesNothing)
 
     Apply(*page, *data);
     EXPECT_EQ(data->opens, opens + 1);
-    EXPECT_EQ(Listed().size(), 8);
+    EXPECT_EQ(Listed().size(), 10);
 }
 
 // Only changed texts reopen the stream; the same texts applied again, or typed again, open nothing.
@@ -348,7 +351,7 @@ TEST_F(AdminAssetsPage, ApplyWithUnchangedTextsDoesNotReopen)
         Apply(*page, *data);
         EXPECT_EQ(data->opens, c.opens) << c.typed.join(u';').toStdString();
     }
-    EXPECT_EQ(Listed().size(), 8);
+    EXPECT_EQ(Listed().size(), 10);
 }
 
 TEST_F(AdminAssetsPage, Screenshot)
