@@ -353,19 +353,30 @@ def main():
     write(folder, "LegalLimit", ["id", "firm_name", "free", "freeCC", "totalCC", "settl_pair"],
           [[i + 1, f[0], money(rnd.between(20, 90) * 10000), money(rnd.between(10, 40) * 10000),
             money(rnd.between(50, 100) * 10000), pair_of(f[0], f[5][0])] for i, f in enumerate(FIRMS)])
+    # Keyed as the exchange keys them: money ('M') with an issue code of twelve blanks, on the depository and
+    # on each pair's bank account; securities ('I') as the issue's row and the instrument's summary row (issue
+    # code twelve blanks). Nothing here draws from the generator, so the rest of the market stays as it was.
+    blank_code = " " * 12
     assets = []
     for firm in FIRMS:
         for currency in firm[5]:
             initial = rnd.between(20, 200) * 10000
             blocked = rnd.between(0, 10) * 1000
-            assets.append([len(assets) + 1, "DEPO", "D-%04d" % FIRM_ID[firm[0]], currency, "", firm[0], "M", money(initial),
-                           money(initial - blocked), money(blocked), "A"])
+            assets.append([len(assets) + 1, "DEPO", "D-%04d" % FIRM_ID[firm[0]], currency, blank_code, firm[0], "M",
+                           money(initial), money(initial - blocked), money(blocked), "A"])
         held = 24 if firm[0] == "ALFA" else 8
         for issue in [i for i in issues if i["kind"] in TRADED][FIRM_ID[firm[0]]::7][:held]:
             initial = rnd.between(1, 100) * 100
             blocked = rnd.between(0, 5) * 10
-            assets.append([len(assets) + 1, "DEPO", "D-%04d" % FIRM_ID[firm[0]], issue["name"], isin(issue), firm[0], "S",
-                           money(initial), money(initial - blocked), money(blocked), "A"])
+            for code in (isin(issue), blank_code):
+                assets.append([len(assets) + 1, "DEPO", "D-%04d" % FIRM_ID[firm[0]], issue["name"], code, firm[0], "I",
+                               money(initial), money(initial - blocked), money(blocked), "A"])
+    for pair in pairs:
+        # Half the depository's money of that currency, so that a withdrawal page shows both accounts.
+        depo = next(a for a in assets if a[5] == pair[1] and a[6] == "M" and a[3] == pair[7] and a[1] == "DEPO")
+        initial = int(round(float(depo[7]) / 2))
+        assets.append([len(assets) + 1, "BANK", pair[6], pair[7], blank_code, pair[1], "M", money(initial),
+                       money(initial), money(0), "A"])
     write(folder, "Asset", ["id", "code", "acct_num", "name", "i_code", "firm_name", "active_type", "initial", "free",
                             "blocked", "accounts"], assets)
     write(folder, "Issue", ["id", "name", "properties", "registration_number", "ISIN", "full_name", "currency", "nominal",

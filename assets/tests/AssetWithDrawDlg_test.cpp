@@ -230,11 +230,11 @@ TEST_F(AssetWithDrawTest, RecordsFillThePageByTheirTable)
         {"a money asset", TextRecord("Asset", "MoneyList", {{"SettlePair", "ALF01"}, {"DepoAcc", "A"}, {"active_type", "M"},
                                                             {"Credit", "0"}, {"name", "USD"}, {"acct_num", "B-0001"},
                                                             {"free", "250"}}),
-         1, "ALF01", "KRNX", "250.00"},
+         1, "ALF01", "BOND26", "250.00"},
         {"an instrument asset", TextRecord("Asset", "AssetList", {{"SettlePair", "ALF01"}, {"DepoAcc", "A"},
                                                                   {"active_type", "I"}, {"name", "KRNX"}, {"free", "700"}}),
          4, "ALF01", "KRNX", "250.00"},
-        {"a pair (its first instrument taken)", TextRecord("SettlPair", "", {{"settl_pair", "ALF01"}, {"depo_accounts", "A"}}), 1, "ALF01", "KRNX", "250.00"},
+        {"a pair (its first instrument taken)", TextRecord("SettlPair", "", {{"settl_pair", "ALF01"}, {"depo_accounts", "A"}}), 1, "ALF01", "BOND26", "250.00"},
         {"a trade without instrument", TextRecord("Trade", "class_CTradeItem", {{"issue_name", ""}}), 3, "", "", ""},
         {"the firm's own quote", TextRecord("Quote", "class_COwnQuoteItem", {{"settl_pair", "ALF01"}, {"issue_name", "KRNX"}}),
          4, "ALF01", "KRNX", "250.00"},
@@ -301,13 +301,13 @@ TEST_F(AssetWithDrawTest, ACreditMoneyAssetFillsTheFixedAssetOfItsPairAndGoesOut
     p.OnDataDropped(&plain, 0, 0);
     EXPECT_FALSE(p.GetFields().fixedInstrument);
     EXPECT_EQ(p.Mode(), 4);
-    EXPECT_EQ(p.GetFields().instrument, QStringLiteral("KRNX"));
+    EXPECT_EQ(p.GetFields().instrument, QStringLiteral("BOND26"));
     EXPECT_TRUE(Enabled(IDC_AW_INSTRUMENT));
     Exchange().ClearReceived();
     Type(IDC_AW_SECUR_AMOUNT, "5");
     Press(IDC_AW_WITHDRAW);
     ASSERT_EQ(Sent().size(), 1u);
-    EXPECT_EQ(Hex(Sent()[0]), Hex(Composed('o', "ALF01", "A", "KRNX", kNoIssueCode, 'I', "5")));
+    EXPECT_EQ(Hex(Sent()[0]), Hex(Composed('o', "ALF01", "A", "BOND26", kNoIssueCode, 'I', "5")));
 }
 
 TEST_F(AssetWithDrawTest, TheFirmsMarketQuoteFillsAWithdrawalOfTheWholeInstrument)

@@ -180,17 +180,18 @@ TEST_F(AssetTableTest, OwnFirmListHoldsOnlyTheUsersFirmInAssetOrder)
     EXPECT_STREQ(mine.GetKeyFrom(key), "ALFA");
     mine.Open(1);
     ASSERT_TRUE(mine.WaitSynchronized(20000));
-    EXPECT_EQ(Names(mine), (QStringList{"USD", "BOND26", "NWND"}));
+    // Securities ('I') sort before money; each instrument's summary row before its issue rows.
+    EXPECT_EQ(Names(mine), (QStringList{"BOND26", "BOND26", "NWND", "NWND", "USD"}));
 
     table_test::RecordingListener listener(mine);
     listener.Attach();
-    InsertAsset("BETA", "DEPO", "D-0002", "ACME", 'S', "10.00");
-    InsertAsset("ALFA", "DEPO", "D-0001", "ACME", 'S', "10.00");
+    InsertAsset("BETA", "DEPO", "D-0002", "ACME", 'I', "10.00");
+    InsertAsset("ALFA", "DEPO", "D-0001", "ACME", 'I', "10.00");
     ASSERT_TRUE(listener.WaitCount("ins:", 1));
-    EXPECT_EQ(Names(mine), (QStringList{"USD", "ACME", "BOND26", "NWND"}));
+    EXPECT_EQ(Names(mine), (QStringList{"ACME", "BOND26", "BOND26", "NWND", "NWND", "USD"}));
     EXPECT_EQ(listener.Faults(), std::vector<std::string>{});
 
-    ASSERT_TRUE(mine.SelectItem(0));
+    ASSERT_TRUE(mine.SelectItem(5));
     QString text;
     mine.GetDisplayText(1, text);
     EXPECT_EQ(text, QStringLiteral("950 000.00"));
@@ -219,9 +220,9 @@ TEST_F(AssetTableTest, AccountListFormsATwoPartKeyEvenWithoutAnAccount)
     QStringList got;
     for (const CTinyAssetItem& r : names.Rows())
         got << r.key + QChar::fromLatin1(r.active_type);
-    EXPECT_EQ(got, (QStringList{"BOND26S", "NWNDS", "USDM"}));
-    EXPECT_EQ(names.FindByPrefix(QStringLiteral("nw"), 0), 1);
-    EXPECT_EQ(names.FindByPrefix(QStringLiteral("US"), 2), 2);
+    EXPECT_EQ(got, (QStringList{"BOND26I", "BOND26I", "NWNDI", "NWNDI", "USDM"}));
+    EXPECT_EQ(names.FindByPrefix(QStringLiteral("nw"), 0), 2);
+    EXPECT_EQ(names.FindByPrefix(QStringLiteral("US"), 2), 4);
     EXPECT_EQ(names.FindByPrefix(QStringLiteral("B"), 2), 0);  // wraps to the first row
     EXPECT_EQ(names.FindByPrefix(QStringLiteral("Q"), 0), -1);
 }
@@ -239,17 +240,17 @@ TEST_F(AssetTableTest, InstrumentListFollowsThePairsDepositoryAccountAndTakesOnl
     char key[1024];
     EXPECT_STREQ(list.GetKeyFrom(key), "DEPO\x01" "D-0001");
     ASSERT_TRUE(list.WaitSynchronized(20000));
-    EXPECT_EQ(Names(list), (QStringList{"NWND"}));
+    EXPECT_EQ(Names(list), (QStringList{"NWND", "NWND"}));  // its summary row and its issue
 
     // The same three again neither reopens nor changes anything.
     EXPECT_FALSE(list.SetSettlPair(QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")));
 
     table_test::RecordingListener listener(list);
     listener.Attach();
-    InsertAsset("ALFA", "DEPO", "D-0001", "ACME", 'S', "1.00");  // another instrument
-    InsertAsset("ALFA", "DEPO", "D-0001", "NWND", 'S', "2.00");
+    InsertAsset("ALFA", "DEPO", "D-0001", "ACME", 'I', "1.00");  // another instrument
+    InsertAsset("ALFA", "DEPO", "D-0001", "NWND", 'I', "2.00");
     ASSERT_TRUE(listener.WaitCount("ins:", 1));
-    EXPECT_EQ(Names(list), (QStringList{"NWND", "NWND"}));
+    EXPECT_EQ(Names(list), (QStringList{"NWND", "NWND", "NWND"}));
     listener.Detach();
 
     // A pair the own firm does not have closes and empties the list.
@@ -311,7 +312,11 @@ TEST_F(AssetTableTest, InstrumentListShowsAndTranslatesTheIssueCodesSecondForm)
     WholeTable<CAssetInstrDataObject> list(registry);
     ASSERT_TRUE(list.SetSettlPair(QStringLiteral("NWND"), QStringLiteral("ALF01"), QStringLiteral("A")));
     ASSERT_TRUE(list.WaitSynchronized(20000));
-    ASSERT_TRUE(list.SelectItem(0));
+    int issueRow = -1;  // not the summary row: the one with the issue code
+    for (std::size_t i = 0; i < list.Rows().size(); ++i)
+        if (list.Rows()[i].i_code[0] == 'U')
+            issueRow = static_cast<int>(i);
+    ASSERT_TRUE(list.SelectItem(issueRow));
     QString text = QStringLiteral("stale");
     list.GetDisplayText(0, text);
     EXPECT_EQ(text, QString()) << "no issue codes table: nothing to show";
@@ -333,7 +338,7 @@ TEST_F(AssetTableTest, InstrumentListShowsAndTranslatesTheIssueCodesSecondForm)
     // An asset whose code the issue codes do not list shows nothing.
     table_test::RecordingListener listener(list);
     listener.Attach();
-    InsertAsset("ALFA", "DEPO", "D-0001", "NWND", 'S', "2.00");
+    InsertAsset("ALFA", "DEPO", "D-0001", "NWND", 'I', "2.00");
     ASSERT_TRUE(listener.WaitCount("ins:", 1));
     const auto rows = list.Rows();
     int unlisted = -1;
@@ -355,23 +360,23 @@ TEST_F(AssetTableTest, AdminListKeepsOnlyRowsStartingWithItsTextsAndAnswersFromT
     ASSERT_TRUE(admin.ApplyFilterTexts({QString(), QStringLiteral("AL"), QStringLiteral("D-")}));
     ASSERT_TRUE(listener.WaitCount("reset", 1));
     EXPECT_TRUE(admin.IsSynchronized());
-    EXPECT_EQ(Names(admin), (QStringList{"USD", "BOND26", "NWND"}));
+    EXPECT_EQ(Names(admin), (QStringList{"BOND26", "BOND26", "NWND", "NWND", "USD"}));
 
     CAdminAssetItem key;
-    static_cast<CAssetBaseItem&>(key) = Asset("ALFA", 'S', "NWND", "US0000000017");
+    static_cast<CAssetBaseItem&>(key) = Asset("ALFA", 'I', "NWND", "US0000000017");
     ASSERT_TRUE(admin.Find(key));
     EXPECT_EQ(key.GetFieldText(7), QStringLiteral("4500"));
 
-    InsertAsset("BETA", "DEPO", "D-0002", "ACME", 'S', "1.00");
-    InsertAsset("ALFA", "OTHER", "X-0001", "ACME", 'S', "1.00");
-    InsertAsset("ALFA", "DEPO", "D-0005", "ACME", 'S', "1.00");
+    InsertAsset("BETA", "DEPO", "D-0002", "ACME", 'I', "1.00");
+    InsertAsset("ALFA", "OTHER", "X-0001", "ACME", 'I', "1.00");
+    InsertAsset("ALFA", "DEPO", "D-0005", "ACME", 'I', "1.00");
     ASSERT_TRUE(listener.WaitCount("reset", 4));  // the load, then one per batch
-    EXPECT_EQ(Names(admin), (QStringList{"USD", "ACME", "BOND26", "NWND"}));
+    EXPECT_EQ(Names(admin), (QStringList{"ACME", "BOND26", "BOND26", "NWND", "NWND", "USD"}));
 
     QString text = QStringLiteral("kept");
     admin.GetDisplayText(0, text);
     EXPECT_EQ(text, QStringLiteral("kept"));  // no row selected
-    ASSERT_TRUE(admin.SelectItem(0));
+    ASSERT_TRUE(admin.SelectItem(5));
     admin.GetDisplayText(7, text);
     EXPECT_EQ(text, QStringLiteral("950000.00"));  // raw, not grouped
     EXPECT_EQ(admin.FindByPrefix(QStringLiteral("al"), 0), 0);
@@ -388,11 +393,12 @@ TEST_F(AssetTableTest, AdminListDropsARowThatAnUpdateTakesOutOfTheFilterAndTakes
     listener.Attach();
     ASSERT_TRUE(admin.ApplyFilterTexts({QString(), QStringLiteral("AL")}));
     ASSERT_TRUE(listener.WaitCount("reset", 1));
-    ASSERT_EQ(Names(admin), (QStringList{"USD", "BOND26", "NWND"}));
+    ASSERT_EQ(Names(admin), (QStringList{"BOND26", "BOND26", "NWND", "NWND", "USD"}));
+    // The issue rows (the first by id); the instruments' summary rows stay as they are.
     const std::vector<std::uint32_t> nwnd = Exchange().FindRows("Asset", "name", "NWND");
     const std::vector<std::uint32_t> acme = Exchange().FindRows("Asset", "name", "ACME");
-    ASSERT_EQ(nwnd.size(), 1u);
-    ASSERT_EQ(acme.size(), 1u);
+    ASSERT_EQ(nwnd.size(), 2u);
+    ASSERT_EQ(acme.size(), 2u);
 
     struct Case {
         std::uint32_t id;
@@ -402,11 +408,11 @@ TEST_F(AssetTableTest, AdminListDropsARowThatAnUpdateTakesOutOfTheFilterAndTakes
         const char* nwndFree;  // as the list shows it
     };
     const Case cases[] = {
-        {nwnd[0], "ALFA", "4400.00", {"USD", "BOND26", "NWND"}, "4400"},   // still passes: new values
-        {nwnd[0], "XALFA", "4300.00", {"USD", "BOND26"}, nullptr},          // fails: the row goes
-        {nwnd[0], "XALFA", "4200.00", {"USD", "BOND26"}, nullptr},          // fails again: nothing to remove
-        {acme[0], "ALB", "3000.00", {"ACME", "USD", "BOND26"}, nullptr},   // now passes: the row comes
-        {nwnd[0], "ALFA", "4100.00", {"ACME", "USD", "BOND26", "NWND"}, "4100"},
+        {nwnd[0], "ALFA", "4400.00", {"BOND26", "BOND26", "NWND", "NWND", "USD"}, "4400"},  // passes: new values
+        {nwnd[0], "XALFA", "4300.00", {"BOND26", "BOND26", "NWND", "USD"}, nullptr},         // fails: the row goes
+        {nwnd[0], "XALFA", "4200.00", {"BOND26", "BOND26", "NWND", "USD"}, nullptr},  // fails again: nothing to remove
+        {acme[0], "ALB", "3000.00", {"ACME", "BOND26", "BOND26", "NWND", "USD"}, nullptr},  // passes: the row comes
+        {nwnd[0], "ALFA", "4100.00", {"ACME", "BOND26", "BOND26", "NWND", "NWND", "USD"}, "4100"},
     };
     int batches = listener.Count("reset");
     for (const Case& c : cases) {
@@ -415,7 +421,7 @@ TEST_F(AssetTableTest, AdminListDropsARowThatAnUpdateTakesOutOfTheFilterAndTakes
         ASSERT_TRUE(listener.WaitCount("reset", ++batches));
         EXPECT_EQ(Names(admin), c.listed) << c.firm << " " << c.free;
         for (const CAdminAssetItem& r : admin.Rows()) {
-            if (r.GetFieldText(2) == QStringLiteral("NWND")) {
+            if (r.GetFieldText(2) == QStringLiteral("NWND") && r.GetFieldText(3) == QStringLiteral("US0000000017")) {
                 EXPECT_EQ(r.GetFieldText(7), QString::fromLatin1(c.nwndFree)) << c.firm << " " << c.free;
             }
         }
@@ -445,7 +451,7 @@ TEST_F(AssetTableTest, AdminListReopensOnlyWhenItsTextsChange)
     EXPECT_EQ(admin.State(), 0) << "no texts changed: nothing opened";
     ASSERT_TRUE(admin.ApplyFilterTexts({QStringLiteral("DEPO")}));
     ASSERT_TRUE(listener.WaitCount("reset", 1));
-    EXPECT_EQ(admin.GetCount(), 6);
+    EXPECT_EQ(admin.GetCount(), 9);  // every depository row
     const std::uint32_t connection = admin.ConnectionId();
     EXPECT_FALSE(admin.ApplyFilterTexts({QStringLiteral("DEPO"), QString(), QString()}));
     EXPECT_EQ(admin.ConnectionId(), connection);

@@ -257,15 +257,17 @@ TEST_F(AdminAssetsPage, IsThePagesListUnderItsStripWithItsCommandCaptionAndKeys)
                              "CAAFiterDlg"});
     EXPECT_EQ(page->GetFilterStrip().GetDlgItem(IDC_CODE_FILTER_LABEL)->GetWindowText(), QStringLiteral("Pair code:"));
     EXPECT_EQ(data->opens, 1) << "opened live once, by the page";
-    EXPECT_EQ(data->GetCount(), 10);
-    EXPECT_EQ(List().CountShownRows(), 10);
+    EXPECT_EQ(data->GetCount(), 13);
+    EXPECT_EQ(List().CountShownRows(), 13);
 }
 
 // Each non-empty text must begin its field, case and all; an empty strip keeps every row.
 TEST_F(AdminAssetsPage, EachTextMustBeginItsFieldWithItsCase)
 {
-    const QStringList all{"ABC/D-0007",  "ALFA/D-0001",  "ALFA/D-0001",  "ALFA/D-0001",  "BETA/B-0002",
-                          "BETA/D-0002", "BETA/D-0002",  "GAMMA/B-0003", "GAMMA/D-0003", "XAB/D-0008"};
+    // ALFA's two instruments and BETA's one each have an issue row and a summary row.
+    const QStringList all{"ABC/D-0007",  "ALFA/D-0001", "ALFA/D-0001",  "ALFA/D-0001",  "ALFA/D-0001",
+                          "ALFA/D-0001", "BETA/B-0002", "BETA/D-0002",  "BETA/D-0002",  "BETA/D-0002",
+                          "GAMMA/B-0003", "GAMMA/D-0003", "XAB/D-0008"};
     // The depository accounts' rows: the bank money's accounts begin with "B-".
     QStringList depository = all;
     depository.removeIf([](const QString& row) { return row.contains(QStringLiteral("/B-")); });
@@ -277,7 +279,7 @@ TEST_F(AdminAssetsPage, EachTextMustBeginItsFieldWithItsCase)
         {{"", "ab"}, {}},
         {{}, all},
         {{"", "", "D-000"}, depository},
-        {{"DEP", "", "D-0002"}, {"BETA/D-0002", "BETA/D-0002"}},
+        {{"DEP", "", "D-0002"}, {"BETA/D-0002", "BETA/D-0002", "BETA/D-0002"}},
         {{"depo"}, {}},
         {{"DEPO", "X"}, {"XAB/D-0008"}},
         {{"DEPO", "AB", "D-0008"}, {}},
@@ -315,7 +317,7 @@ TEST_F(AdminAssetsPage, ResetWithoutApplyChangesNothing)
     Type(page->GetFilterStrip(), {"DEPO", "AL"});
     Apply(*page, *data);
     const QStringList listed = Listed();
-    ASSERT_EQ(listed.size(), 3);
+    ASSERT_EQ(listed.size(), 5);
     const int opens = data->opens;
 
     Click(page->GetFilterStrip(), IDC_RESET_FILTER);
@@ -324,11 +326,11 @@ TEST_F(AdminAssetsPage, ResetWithoutApplyChangesNothing)
     EXPECT_EQ(data->FilterTexts(), (QStringList{"DEPO", "AL", ""}));
     EXPECT_EQ(data->opens, opens);
     EXPECT_EQ(Listed(), listed);
-    EXPECT_EQ(List().CountShownRows(), 3);
+    EXPECT_EQ(List().CountShownRows(), 5);
 
     Apply(*page, *data);
     EXPECT_EQ(data->opens, opens + 1);
-    EXPECT_EQ(Listed().size(), 10);
+    EXPECT_EQ(Listed().size(), 13);
 }
 
 // Only changed texts reopen the stream; the same texts applied again, or typed again, open nothing.
@@ -351,7 +353,7 @@ TEST_F(AdminAssetsPage, ApplyWithUnchangedTextsDoesNotReopen)
         Apply(*page, *data);
         EXPECT_EQ(data->opens, c.opens) << c.typed.join(u';').toStdString();
     }
-    EXPECT_EQ(Listed().size(), 10);
+    EXPECT_EQ(Listed().size(), 13);
 }
 
 TEST_F(AdminAssetsPage, Screenshot)
