@@ -2,3 +2,8 @@
 if(TARGET vantor_alerts)
   vantor_fuzz(alert_sound_name SOURCE ${CMAKE_CURRENT_LIST_DIR}/alert_sound_name_fuzz.cpp LINK vantor_alerts)
 endif()
+
+# A wave file's bytes through the sound player's reader.
+if(TARGET vantor_sound)
+  vantor_fuzz(wave_file SOURCE ${CMAKE_CURRENT_LIST_DIR}/wave_file_fuzz.cpp LINK vantor_sound)
+endif()

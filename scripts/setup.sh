@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   # launcher archives, workbooks, hashing and signatures
   zlib1g-dev libxlsxwriter-dev libssl-dev openssl libengine-gost-openssl
+  libasound2-dev  # the sound player's audio output
   # the messaging library's network transport: the C client, and the server the exchange and tests run
   libnats-dev nats-server
   # tests, benchmarks, screenshots, fuzzing

@@ -3,6 +3,11 @@
 #include "alerts/AlertSound.h"
 
 #include "platform/sound/Sound.h"
+#include "platform/sound/SoundPlayer.h"
+#include "platform/sound/tests/RecordingAudioOutput.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -140,6 +145,71 @@ TEST(AlertSounds, WithSixPlayersRunningAFurtherSoundIsDroppedAndTheEndJoinsThePl
     EXPECT_EQ(RunningAlertSoundPlayers(), 0) << "every player ended and was joined";
     for (const RecordingSound::Call& call : sound.Calls())
         EXPECT_NE(call.text, QStringLiteral("seventh.wav"));
+}
+
+// The whole path through the layer's own player, the audio device replaced by a recording: a wave's
+// samples and a MIDI file's tone reach the device from the players, and the end stops a long sound.
+TEST(AlertSounds, ThroughTheLayersPlayerAWaveReachesTheDeviceWholeAndTheEndStopsALongOne)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QByteArray bell = sound_test::WaveBytes(1, 8000, 800);
+    sound_test::Recording device;
+    SoundPlayer player(device.Opener());
+    // The layer's player; a stop also lets a write held in the device return.
+    struct ReleasingPlayer final : SoundServices {
+        SoundPlayer& player;
+        sound_test::Recording& device;
+        ReleasingPlayer(SoundPlayer& p, sound_test::Recording& d) : player(p), device(d) {}
+        bool PlaySound(const QString& name, std::uint32_t flags) override { return player.PlaySound(name, flags); }
+        std::uint32_t SendMciString(const QString& command) override { return player.SendMciString(command); }
+        void StopAll() override
+        {
+            player.StopAll();
+            const std::lock_guard lock(device.mutex);
+            device.hold = false;
+            device.changed.notify_all();
+        }
+    } services(player, device);
+    SetSoundServices(&services);
+    struct Restore {
+        ~Restore()
+        {
+            StopAlertSoundPlayers();
+            SetSoundServices(nullptr);
+        }
+    } restore;
+
+    PlayAlertSound(write("Bell.WAV", bell));
+    const auto drains = [&](int count) {
+        const std::lock_guard lock(device.mutex);
+        return RunningAlertSoundPlayers() == 0 && device.drains == count;
+    };
+    ASSERT_TRUE(WaitFor([&] { return drains(1); }));
+    EXPECT_EQ(device.written, bell.right(1600));
+    PlayAlertSound(write("tune of the day.mid", QByteArray("MThd\0\0\0\6\0\0\0\1\0\x60", 14)));
+    ASSERT_TRUE(WaitFor([&] { return drains(2); }));
+    {
+        const std::lock_guard lock(device.mutex);
+        ASSERT_EQ(device.opened.size(), 2u);
+        EXPECT_EQ(device.opened[1], MakeTone(880, 250).format);
+        EXPECT_EQ(device.written.size(), 1600 + MakeTone(880, 250).samples.size());
+        device.hold = true;
+    }
+    PlayAlertSound(write("long.wav", sound_test::WaveBytes(1, 8000, 8000 * 60)));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::lock_guard lock(device.mutex);
+        return device.holding;
+    }));
+    StopAlertSoundPlayers();
+    EXPECT_EQ(RunningAlertSoundPlayers(), 0);
+    const std::lock_guard lock(device.mutex);
+    EXPECT_EQ(device.drops, 1) << "the long sound was cut off, not played to its end";
 }
 
 }  // namespace

@@ -1,59 +1,15 @@
 #include "platform/sound/Sound.h"
 
-#include <QFileInfo>
+#include "platform/sound/SoundPlayer.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <map>
-#include <mutex>
 
 namespace {
 
-// The layer's own player: files are checked and the aliases kept per process; the sound itself
-// needs an audio backend, and without one every sound fails quietly, as the callers expect.
-class DefaultSoundServices final : public SoundServices {
-public:
-    bool PlaySound(const QString& name, std::uint32_t flags) override
-    {
-        if (!(flags & SND_FILENAME) || !QFileInfo(name).isFile())
-            return false;
-        return false;  // no audio backend in this build
-    }
-
-    std::uint32_t SendMciString(const QString& text) override
-    {
-        const MciCommand command = ParseMciCommand(text);
-        const std::lock_guard lock(m_mutex);
-        switch (command.verb) {
-        case MciCommand::Open:
-            if (command.device.compare(QLatin1String("sequencer"), Qt::CaseInsensitive) != 0)
-                return MCIERR_INVALID_DEVICE_NAME;
-            if (m_aliases.contains(command.alias))
-                return MCIERR_DUPLICATE_ALIAS;
-            m_aliases[command.alias] = command.element;
-            return 0;
-        case MciCommand::Play:
-            if (!m_aliases.contains(command.alias))
-                return MCIERR_INVALID_DEVICE_NAME;
-            return MCIERR_CANNOT_LOAD_DRIVER;  // no MIDI synthesiser in this build
-        case MciCommand::Close:
-            return m_aliases.erase(command.alias) ? 0 : MCIERR_INVALID_DEVICE_NAME;
-        case MciCommand::Invalid:
-            break;
-        }
-        return MCIERR_UNRECOGNIZED_COMMAND;
-    }
-
-    void StopAll() override {}
-
-private:
-    std::mutex m_mutex;
-    std::map<QString, QString> m_aliases;
-};
-
-DefaultSoundServices& DefaultServices()
+// The layer's own player, on the machine's audio device.
+SoundServices& DefaultServices()
 {
-    static DefaultSoundServices services;
+    static SoundPlayer services([](const PcmFormat& format) { return OpenAlsaOutput(format); });
     return services;
 }
 

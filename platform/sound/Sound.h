@@ -17,6 +17,8 @@ inline constexpr std::uint32_t MCIERR_UNRECOGNIZED_COMMAND = 261;
 inline constexpr std::uint32_t MCIERR_INVALID_DEVICE_NAME = 263;
 inline constexpr std::uint32_t MCIERR_DUPLICATE_ALIAS = 289;
 inline constexpr std::uint32_t MCIERR_CANNOT_LOAD_DRIVER = 266;
+inline constexpr std::uint32_t MCIERR_FILE_NOT_FOUND = 275;
+inline constexpr std::uint32_t MCIERR_INVALID_FILE = 296;
 
 // Plays the wave file to its end (only SND_FILENAME | SND_SYNC is provided; no default sound is
 // ever played); false when it cannot be played or there is no sound device.

@@ -43,17 +43,15 @@ TEST(MciCommands, TheThreeFormsAreReadWithQuotedElementsWhole)
     }
 }
 
-TEST(MciCommands, TheLayersOwnPlayerKeepsOneAliasPerDeviceAndFailsQuietlyWithoutAFile)
+TEST(MciCommands, TheLayersOwnPlayerRefusesMissingFilesAndUnknownCommandsWhateverTheDevice)
 {
     SetSoundServices(nullptr);
-    EXPECT_EQ(mciSendStringW(QStringLiteral("open sequencer!\"/no/such file.mid\" alias t1"), nullptr, 0, nullptr), 0u);
-    EXPECT_EQ(mciSendStringW(QStringLiteral("open sequencer!other.mid alias t1"), nullptr, 0, nullptr), MCIERR_DUPLICATE_ALIAS);
-    EXPECT_NE(mciSendStringW(QStringLiteral("play t1 wait"), nullptr, 0, nullptr), 0u);
-    EXPECT_EQ(mciSendStringW(QStringLiteral("close t1 wait"), nullptr, 0, nullptr), 0u);
-    EXPECT_EQ(mciSendStringW(QStringLiteral("close t1 wait"), nullptr, 0, nullptr), MCIERR_INVALID_DEVICE_NAME);
-    EXPECT_EQ(mciSendStringW(QStringLiteral("open waveaudio!x.wav alias t2"), nullptr, 0, nullptr), MCIERR_INVALID_DEVICE_NAME);
+    EXPECT_EQ(mciSendStringW(QStringLiteral("open sequencer!\"/no/such file.mid\" alias t1"), nullptr, 0, nullptr), MCIERR_FILE_NOT_FOUND);
+    EXPECT_EQ(mciSendStringW(QStringLiteral("play t1 wait"), nullptr, 0, nullptr), MCIERR_INVALID_DEVICE_NAME);
     EXPECT_EQ(mciSendStringW(QStringLiteral("seek t1"), nullptr, 0, nullptr), MCIERR_UNRECOGNIZED_COMMAND);
     EXPECT_FALSE(PlaySoundW(QStringLiteral("/no/such.wav"), nullptr, SND_FILENAME | SND_NODEFAULT));
+    EXPECT_FALSE(PlaySoundW(QString(), nullptr, SND_FILENAME));
+    StopAllSounds();
 }
 
 }  // namespace
