@@ -23,6 +23,7 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -155,10 +156,18 @@ int CAlertsListWnd::PaintBoxes(Dc& dc, const RECT& client)
     if (records.empty())
         return width;
 
+    // After a burst most records cannot find a place: only the newest that might are measured.
+    int narrowest = std::numeric_limits<int>::max();
+    for (const CAlertRecord& alert : records)
+        narrowest = std::min(narrowest, static_cast<int>(AlertBoxSize(Picture(alert.m_nBitmap).GetSize(), 0).cx));
+    const std::size_t unplaceable =
+        records.size() - std::min(records.size(), MostAlertBoxesPlaced(narrowest, fullRows, client.Height(), width));
+
     dc.SelectObject(CFECurWnd::CListFont());
     std::vector<SIZE> boxes;
-    boxes.reserve(records.size());
-    for (const CAlertRecord& alert : records) {
+    boxes.reserve(records.size() - unplaceable);
+    for (std::size_t i = unplaceable; i < records.size(); ++i) {
+        const CAlertRecord& alert = records[i];
         int caption = 0;
         if (!alert.m_strCaption.isEmpty()) {
             RECT text{0, 0, 0, 0};
@@ -171,13 +180,28 @@ int CAlertsListWnd::PaintBoxes(Dc& dc, const RECT& client)
     if (places.rows < 1)
         return width;
     // The boxes that found no place leave the box; the log keeps them.
-    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(places.dropped));
-    if (places.dropped > 0)
+    const std::size_t dropped = unplaceable + places.dropped;
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (dropped > 0)
         m_nAnchor = -1;
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i].m_rcBox = places.places[places.dropped + i];
         DrawBox(dc, records[i], places.pitch);
     }
+    // The letters over the pictures in one pass of their font, then the selection over the whole
+    // boxes: the boxes never overlap, so the passes paint what box after box would.
+    const Font listFont = dc.SelectObject(GetStockFont(SYSTEM_FONT));
+    for (const CAlertRecord& alert : records) {
+        if (alert.m_nEvent == 0)
+            continue;
+        dc.SetTextColor(alert.m_bRising ? kRisingLetter : kFallingLetter);
+        dc.TextOut(alert.m_rcBox.left + Picture(alert.m_nBitmap).GetSize().cx - 9, alert.m_rcBox.top + 1,
+                   EventLetter(alert.m_nEvent));
+    }
+    dc.SelectObject(listFont);
+    for (const CAlertRecord& alert : records)
+        if (alert.m_bSelected)
+            dc.InvertRect(alert.m_rcBox);
     dc.SelectObject(Pen(PS_SOLID, 1, kBoxBlack));
     for (int y = 0; y < client.Height(); y += places.pitch) {
         dc.MoveTo(0, y);
@@ -203,19 +227,11 @@ void CAlertsListWnd::DrawBox(Dc& dc, const CAlertRecord& alert, int pitch)
         dc.BitBlt(box.left, box.top + 1, size.cx, size.cy, &source, 0, 0, mask.IsValid() ? SRCPAINT : SRCCOPY);
     }
     dc.SetBkMode(TRANSPARENT);
-    if (alert.m_nEvent != 0) {
-        const Font listFont = dc.SelectObject(GetStockFont(SYSTEM_FONT));
-        dc.SetTextColor(alert.m_bRising ? kRisingLetter : kFallingLetter);
-        dc.TextOut(box.left + size.cx - 9, box.top + 1, EventLetter(alert.m_nEvent));
-        dc.SelectObject(listFont);
-    }
     if (!alert.m_strCaption.isEmpty()) {
         dc.SetTextColor(alert.m_crCaption);
         RECT text{box.left + size.cx + 3, box.top + 2, box.right, box.bottom};
         dc.DrawText(alert.m_strCaption, &text, DT_NOCLIP | DT_SINGLELINE);
     }
-    if (alert.m_bSelected)
-        dc.InvertRect(box);
     const auto line = [&](int x, COLORREF colour) {
         dc.SelectObject(Pen(PS_SOLID, 1, colour));
         dc.MoveTo(x, box.top);

@@ -52,6 +52,15 @@ std::size_t AlertBoxesFittingFromTheEnd(const std::vector<SIZE>& boxes, int rows
 
 }  // namespace
 
+std::size_t MostAlertBoxesPlaced(int narrowestBox, int fullRowsHeight, int clientHeight, int drawingWidth)
+{
+    // The rows' pitch is at least the full rows' height plus 1; a row holds its first box and then
+    // one more for every narrowest box and gap that fits in the width.
+    const int rows = std::max(clientHeight + 8, 0) / (std::max(fullRowsHeight, 0) + 1);
+    const int perRow = 1 + std::max(drawingWidth, 0) / (std::max(narrowestBox, 0) + kAlertBoxGap);
+    return static_cast<std::size_t>(rows) * static_cast<std::size_t>(perRow);
+}
+
 SIZE AlertBoxSize(SIZE picture, int captionWidth) { return SIZE{picture.cx + std::max(captionWidth, 0) + 4, picture.cy}; }
 
 AlertBoxPlaces PlaceAlertBoxes(const std::vector<SIZE>& boxes, int order, int fullRowsHeight, int clientHeight,

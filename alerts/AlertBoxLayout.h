@@ -33,6 +33,10 @@ struct AlertBoxPlaces {
 AlertBoxPlaces PlaceAlertBoxes(const std::vector<SIZE>& boxes, int order, int fullRowsHeight, int clientHeight,
                                int drawingWidth);
 
+// No more boxes than this can find a place, whatever their captions, when none is narrower than
+// narrowestBox: the alert box measures only that many of the newest and drops the older unmeasured.
+std::size_t MostAlertBoxesPlaced(int narrowestBox, int fullRowsHeight, int clientHeight, int drawingWidth);
+
 // The box holding the point, searched from the newest: its index, or -1.
 int AlertBoxAt(const std::vector<RECT>& places, std::size_t firstPlaced, POINT point);
 

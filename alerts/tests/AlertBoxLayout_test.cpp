@@ -59,6 +59,42 @@ TEST(AlertBoxLayout, TheTallestBoxSetsThePitchAndNoBoxesPlaceNothing)
     EXPECT_EQ(empty.rows, 0);
 }
 
+// The box measures only as many of the newest as the bound allows: no layout may place more, in
+// either order, however the boxes' widths and the window's size fall.
+TEST(AlertBoxLayout, NoLayoutPlacesMoreBoxesThanTheBoundOfItsNarrowestBox)
+{
+    unsigned seed = 12345;
+    const auto next = [&](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(below));
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int narrowest = 4 + next(40);
+        std::vector<SIZE> boxes(static_cast<std::size_t>(1 + next(300)));
+        for (SIZE& box : boxes)
+            box = SIZE{narrowest + (next(3) == 0 ? 0 : next(120)), 10 + next(8)};
+        boxes[static_cast<std::size_t>(next(static_cast<int>(boxes.size())))].cx = narrowest;
+        const int fullRows = 1 + next(40);
+        const int height = next(120);
+        const int width = next(900) - 20;
+        const std::size_t bound = MostAlertBoxesPlaced(narrowest, fullRows, height, width);
+        for (const int order : {0, 1}) {
+            const AlertBoxPlaces places = PlaceAlertBoxes(boxes, order, fullRows, height, width);
+            if (places.rows < 1)
+                continue;
+            EXPECT_LE(boxes.size() - places.dropped, bound)
+                << "order " << order << ", narrowest " << narrowest << ", rows " << fullRows << ", " << width << "x" << height;
+        }
+    }
+    // All boxes of the narrowest width: the bound is at most one box a row above what fits.
+    const std::vector<SIZE> same(500, SIZE{20, 16});
+    const AlertBoxPlaces places = PlaceAlertBoxes(same, 0, 16, 36, 1000);
+    const std::size_t placed = same.size() - places.dropped;
+    const std::size_t bound = MostAlertBoxesPlaced(20, 16, 36, 1000);
+    EXPECT_GE(bound, placed);
+    EXPECT_LE(bound, placed + static_cast<std::size_t>(places.rows));
+}
+
 TEST(AlertBoxLayout, ThePointFindsThePlacedBoxUnderIt)
 {
     const AlertBoxPlaces placed = PlaceAlertBoxes(std::vector<SIZE>(5, SIZE{30, 16}), 0, 16, 17, 100);
