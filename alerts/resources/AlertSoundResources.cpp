@@ -44,6 +44,8 @@ void RegisterAlertSoundResources()
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterAlertBoxImages();
+        VANTOR_ALERT_SOUND_SYMBOLS(VANTOR_ADD_SYMBOL)
+        Resources::AddSymbol(QStringLiteral("IDB_ALERT_PLAY_SOUND"), IDB_ALERT_PLAY_SOUND);
         Resources::AddDialog(SoundPageTemplate());
     });
 }

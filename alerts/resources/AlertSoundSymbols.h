@@ -1,15 +1,19 @@
 #pragma once
 // The "Sound && Note" page of every alert rule's sheet: its template and controls.
-#include "platform/ui/WinDefs.h"
+#include "toolkit/resources/ResourceTables.h"
 
-inline constexpr UINT IDD_ALERT_SOUND = 6180;
-inline constexpr int IDC_ALERT_SOUND_FILE = 1087;
-inline constexpr int IDC_ALERT_SOUND_PLAY = 1088;
-inline constexpr int IDC_ALERT_SOUND_BROWSE = 1090;
-inline constexpr int IDC_ALERT_NOTE = 1099;
-inline constexpr int IDC_ALERT_SOUND_GROUP = 1274;
-inline constexpr int IDC_ALERT_SOUND_FILE_LABEL = 1275;
-inline constexpr int IDC_ALERT_NOTE_GROUP = 1276;
+#define VANTOR_ALERT_SOUND_SYMBOLS(X) \
+    X(IDD_ALERT_SOUND, 6180) \
+    X(IDC_ALERT_SOUND_FILE, 1087) \
+    X(IDC_ALERT_SOUND_PLAY, 1088) \
+    X(IDC_ALERT_SOUND_BROWSE, 1090) \
+    X(IDC_ALERT_NOTE, 1099) \
+    X(IDC_ALERT_SOUND_GROUP, 1274) \
+    X(IDC_ALERT_SOUND_FILE_LABEL, 1275) \
+    X(IDC_ALERT_NOTE_GROUP, 1276)
 
-// Enters the template, its symbols and the page's pictures; later calls do nothing more.
+VANTOR_ALERT_SOUND_SYMBOLS(VANTOR_DECLARE_SYMBOL)
+
+// Enters the template, its symbols (by which the language file keys it) and the page's pictures;
+// later calls do nothing more.
 void RegisterAlertSoundResources();

@@ -1,5 +1,6 @@
 #include "shell/frame/SubsystemResources.h"
 
+#include "alerts/resources/AlertSoundSymbols.h"
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "assets/resources/AssetWithDrawSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
@@ -41,4 +42,5 @@ void RegisterSubsystemResources()
     RegisterSaveRestoreResources();
     RegisterAssetWithDrawResources();
     RegisterRepoOrderResources();
+    RegisterAlertSoundResources();
 }
