@@ -9,8 +9,9 @@
 #include <map>
 #include <mutex>
 
-// The largest wave file played (a minute of CD sound is about 10 MB).
-inline constexpr qint64 kMaxWaveFileBytes = 64 * 1024 * 1024;
+// The largest wave file played: an alert's sound is short, and each of six players may hold one
+// (a minute and a half of CD sound).
+inline constexpr qint64 kMaxWaveFileBytes = 16 * 1024 * 1024;
 
 class SoundPlayer final : public SoundServices {
 public:

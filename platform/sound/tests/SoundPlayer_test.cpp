@@ -50,6 +50,8 @@ TEST_F(SoundPlayerTest, AWaveIsWrittenWholeInItsFormatInSlicesAndDrained)
 TEST_F(SoundPlayerTest, WhatCannotBePlayedFailsQuietlyAndOpensNoDevice)
 {
     const QString wave = Write(QStringLiteral("ok.wav"), WaveBytes(1, 8000, 10));
+    const QString big = Write(QStringLiteral("big.wav"), WaveBytes(1, 8000, 10));
+    ASSERT_TRUE(QFile::resize(big, kMaxWaveFileBytes + 1));
     const struct {
         const char* what;
         QString name;
@@ -60,6 +62,7 @@ TEST_F(SoundPlayerTest, WhatCannotBePlayedFailsQuietlyAndOpensNoDevice)
         {"not a wave", Write(QStringLiteral("text.wav"), "hello, this is not a sound"), SND_FILENAME},
         {"a MIDI file", Write(QStringLiteral("tune.wav"), QByteArray("MThd\0\0\0\6\0\0\0\1\0\x60", 14)), SND_FILENAME},
         {"not a file name", wave, SND_SYNC},
+        {"too large", big, SND_FILENAME},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(m_player.PlaySound(c.name, c.flags)) << c.what;
