@@ -27,7 +27,7 @@ std::string JoinNames(const std::vector<std::pair<std::string, std::string>>& co
 }
 
 // A scheme format: its layout letter (how the row carries the value) and its type letter.
-struct ColumnFormat {
+struct CoolColumnFormat {
     char layout = 0;
     char kind = 0;
     std::int32_t type = -1;  // the container's column type
@@ -35,9 +35,9 @@ struct ColumnFormat {
     std::int32_t decimals = 0;
 };
 
-ColumnFormat ReadFormat(const std::string& format)
+CoolColumnFormat ReadFormat(const std::string& format)
 {
-    ColumnFormat f;
+    CoolColumnFormat f;
     if (format.size() < 2)
         return f;
     f.layout = format[0];
@@ -101,13 +101,13 @@ void CAlertCoolDataObject::Convert(RowCursor& row)
     m_container.Clear();
     m_container.SetClassTag(m_strClass);
     m_container.SetTableName(QString::fromLatin1(m_strTable.c_str()));
-    std::vector<ColumnFormat> formats;
+    std::vector<CoolColumnFormat> formats;
     int isAsk = -1;
     int issueName = -1;
     int name = -1;
     for (const auto& [column, format] : m_scheme) {
         formats.push_back(ReadFormat(format));
-        const ColumnFormat& f = formats.back();
+        const CoolColumnFormat& f = formats.back();
         const int index = m_container.AddColumn(QString::fromLatin1(column.c_str()), f.type, f.digits, f.decimals);
         if (qstricmp(column.c_str(), "is_Ask") == 0)
             isAsk = index;
@@ -124,7 +124,7 @@ void CAlertCoolDataObject::Convert(RowCursor& row)
 
     QString nameText;
     for (std::size_t i = 0; i < formats.size(); ++i) {
-        const ColumnFormat& f = formats[i];
+        const CoolColumnFormat& f = formats[i];
         const int column = static_cast<int>(i);
         switch (f.layout) {
         case '1':

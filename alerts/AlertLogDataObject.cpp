@@ -1,6 +1,12 @@
 #include "alerts/AlertLogDataObject.h"
 
+#include "alerts/AlertDrag.h"
 #include "alerts/AlertsList.h"
+
+#include "link/MomentText.h"
+
+#include "platform/ui/Window.h"
+#include "platform/ui/WinDefs.h"
 
 CAlertLogDataObject::CAlertLogDataObject(StreamRegistry& registry) : TDynamicDataSource<CAlertLogItem>("", "", "", registry)
 {
@@ -50,4 +56,91 @@ bool CAlertLogDataObject::SelectItem(int row)
         return false;
     m_record = records[records.size() - 1 - static_cast<std::size_t>(row)];
     return true;
+}
+
+QString AlertLogText(const CAlertRecord& alert, int column)
+{
+    QString text;
+    switch (column) {
+    case 0:
+        return FormatMomentDateTime(alert.m_moment);
+    case 2:
+        text = alert.m_strAlert;
+        break;
+    case 3:
+        text = alert.m_strFirm;
+        break;
+    case 4:
+        text = alert.m_strPrice;
+        break;
+    case 5:
+        text = alert.m_strCurrency;
+        break;
+    case 6:
+        text = alert.m_strQuantity;
+        break;
+    case 7:
+        text = alert.m_strTypeName;
+        break;
+    case 8:
+        text = alert.m_strNote;
+        break;
+    default:
+        return {};
+    }
+    if (text.contains(u'\r') || text.contains(u'\n')) {
+        text.replace(u'\r', u' ');
+        text.replace(u'\n', u' ');
+    }
+    return text;
+}
+
+void CAlertLogDataObject::GetDisplayText(int column, QString& text) const
+{
+    text = AlertLogText(m_record, column);
+}
+
+bool CAlertLogDataObject::IsCurrentMarked(int column) const
+{
+    return column == 2 && (m_record.m_nAction != 0 || m_record.m_nAction2 != 0);
+}
+
+bool CAlertLogDataObject::OnRowAction(int row, int)
+{
+    if (!m_pEngine || !SelectItem(row))
+        return false;
+    DragAlert(m_record, *m_pEngine, false, m_pOwner);
+    return true;
+}
+
+bool CAlertLogDataObject::OnRowAction2(int row, int)
+{
+    if (!m_pEngine || !SelectItem(row))
+        return true;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    {
+        // The table lock before the log's gate, as everywhere else.
+        TableLock lock(Lock());
+        CAlertsDataLock log(m_pEngine->Log());
+        auto& records = m_pEngine->Log().records;
+        if (static_cast<std::size_t>(row) >= records.size())
+            return true;
+        CAlertRecord& clicked = records[records.size() - 1 - static_cast<std::size_t>(row)];
+        if (shift) {
+            const std::uint32_t flag = clicked.m_bSelected ? 0 : 1;
+            for (CAlertRecord& alert : records)
+                alert.m_bSelected = flag;
+        } else {
+            clicked.m_bSelected = clicked.m_bSelected ? 0 : 1;
+        }
+    }
+    m_pEngine->NotifyLogViews();
+    return true;
+}
+
+int CAlertLogDataObject::GetDefaultCommand() const
+{
+    if (m_pEngine)
+        DragAlert(m_record, *m_pEngine, true, nullptr);
+    return 0;
 }

@@ -8,6 +8,13 @@
 #include "tables/DynamicDataSource.h"
 
 class CAlertsListImpl;
+class Window;
+
+// The log's columns: Moment, Icon, Alert, Firm, Price, Curr, Quantity, Type, Note.
+inline constexpr int kAlertLogColumns = 9;
+// The text of a log column for a fired alert, on one line (a carriage return or line feed is a blank);
+// empty outside the columns.
+QString AlertLogText(const CAlertRecord& alert, int column);
 
 // A log row: no fields of its own.
 class CAlertLogItem : public CFERecordItem {
@@ -34,6 +41,21 @@ public:
     bool SelectItem(int row) override;
     const CAlertRecord& GetCurrentRecord() const { return m_record; }
     QString GetTableName() const override { return {}; }
+    // The rows take the colours of the log page's folder.
+    int GetColorFolder() const override { return 11; }
+    // The current record's text of the column (AlertLogText).
+    void GetDisplayText(int column, QString& text) const override;
+    // The Alert column of an alert with an action is drawn bold.
+    bool IsCurrentMarked(int column) const override;
+    // A left press drags the row's alert (DragAlert); false for a row that does not exist.
+    bool OnRowAction(int row, int column) override;
+    // A right press toggles the row's selected flag; with Shift every row's flag becomes the opposite
+    // of the row's. Then every log view is told.
+    bool OnRowAction2(int row, int column) override;
+    // A double click opens the current row's alert; the list runs no command of its own.
+    int GetDefaultCommand() const override;
+    // The window a drag that ends without a drop hands the release to (none by default).
+    void SetOwnerWindow(Window* owner) { m_pOwner = owner; }
 
 private:
     friend class CAlertsListImpl;
@@ -42,4 +64,5 @@ private:
 
     CAlertsListImpl* m_pEngine = nullptr;  // changed under the engine lock, on the user-interface thread
     CAlertRecord m_record;
+    Window* m_pOwner = nullptr;
 };

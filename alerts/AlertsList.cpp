@@ -2,6 +2,7 @@
 
 #include "alerts/AlertEvaluation.h"
 #include "alerts/AlertLogDataObject.h"
+#include "alerts/AlertLogFile.h"
 #include "alerts/AlertScheme.h"
 #include "alerts/AlertSettings.h"
 
@@ -15,6 +16,7 @@
 
 #include "link/XHandle.h"
 
+#include "platform/comm/Larnix.h"
 #include "platform/os/Profile.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/Post.h"
@@ -47,14 +49,22 @@ CAlertsListImpl::CAlertsListImpl(CAlertsList& owner, StreamRegistry& registry)
 
 CAlertsListImpl::~CAlertsListImpl()
 {
-    {
-        // The engine's end may come while a stream thread fires: the registry first, as there.
-        TableLock registry(m_pIssues->Lock());
-        CAlertsDataLock log(m_log);
+    // The checker reads the rules and the tables: it ends before either goes.
+    m_pChecker.reset();
+    const auto detachViews = [this] {
         const std::lock_guard engine(m_engineLock);
         for (CAlertLogDataObject* view : m_logViews)
             view->Detach();
         m_logViews.clear();
+    };
+    try {
+        // The engine's end may come while a stream thread fires: the registry first, as there.
+        TableLock registry(m_pIssues->Lock());
+        CAlertsDataLock log(m_log);
+        detachViews();
+    } catch (const XHandle&) {
+        // A log gate that stayed locked: the views go all the same, and nothing leaves the destructor.
+        detachViews();
     }
     // The streams close before the rules they check are gone.
     m_pQuotes.reset();
@@ -94,6 +104,7 @@ void CAlertsListImpl::Create()
     }
     const std::string profile = GetProfileWriter().Path().toStdString();
     m_nOrder = profile.empty() ? 1 : GetPrivateProfileInt(std::string_view(kAlertsSection), std::string_view("Order"), 1, std::string_view(profile));
+    StartMMRuleChecker();
 }
 
 void CAlertsListImpl::SaveSettings()
@@ -215,8 +226,6 @@ void CAlertsListImpl::CheckNewsRules(const CAlertNewsItem& news)
     }
 }
 
-void CAlertsListImpl::MarkMMRuleIssue(const QString&, bool) {}
-
 int CAlertsListImpl::OpenAlert(int kind, CDataDriver* records)
 {
     if (!m_handler || kind == 0)
@@ -230,6 +239,8 @@ CAlertsList::~CAlertsList()
 {
     if (g_pAlertsList == this)
         g_pAlertsList = nullptr;
+    // The run's log, before the engine goes; writing never throws.
+    WriteAlertLogFile(*m_pImpl, AlertLogFilePath(LarnixGetIniPath()));
 }
 
 BOOL CAlertsList::CreateBox(UINT id, Window* parent, const RECT& rect)

@@ -6,6 +6,7 @@
 #include "alerts/AlertBox.h"
 #include "alerts/AlertSound.h"
 #include "alerts/AlertsDataEnv.h"
+#include "alerts/MMRuleChecker.h"
 
 #include "toolkit/localisation/LocalizedWnd.h"
 
@@ -51,8 +52,13 @@ public:
     // Files a fired alert (firing fields and lines filled by the caller) in the fired and log lists,
     // plays its sound and wakes the box. A record of no known kind is dropped.
     void FireAlert(const CAlertRecord& alert);
-    // Marks the instrument in the market-maker-rule alert: nothing yet.
+    // Marks the instrument in the market-maker rule (its instruments emptied first when asked): adds it
+    // once, with the time and a tooltip row, and the red lamp; fires nothing. No rule: nothing.
     void MarkMMRuleIssue(const QString& instrument, bool clearFirst);
+    // Fires a copy of the market-maker rule for the instrument, now. No rule: nothing.
+    void FireMMRuleAlert(const QString& instrument);
+    // The waits and clock of the market-maker checker; before Create, which starts it.
+    void SetMMRuleTiming(std::unique_ptr<CMMRuleTiming> timing);
     // Tells every attached log view that its whole table changed. Takes the engine's registry lock, then
     // the log gate: a caller holding an alerts gate must hold that registry lock already. The views
     // live on the engine's registry.
@@ -70,8 +76,17 @@ public:
     int GetHvnBit() const { return m_nHvnBit.load(); }
     void SetEdition(const QString& edition) { m_edition = edition; }
     const QString& GetEdition() const { return m_edition; }
-    void SetMMProperty(const QString& property) { m_mmProperty = property; }
-    const QString& GetMMProperty() const { return m_mmProperty; }
+    // The market-making property, which the checker thread reads.
+    void SetMMProperty(const QString& property)
+    {
+        const std::lock_guard engine(m_engineLock);
+        m_mmProperty = property;
+    }
+    QString GetMMProperty() const
+    {
+        const std::lock_guard engine(m_engineLock);
+        return m_mmProperty;
+    }
     void SetActionHandler(ActionHandler handler, void* datum)
     {
         m_handler = handler;
@@ -107,13 +122,15 @@ private:
     // lists) under the gates once, then plays their sounds and wakes the box.
     void FireAll(std::vector<CAlertRecord>& alerts);
     void LogSkippedEvaluation(const char* table, int rowId, const XHandle& error);
+    // The checker thread, once; it runs until the engine goes.
+    void StartMMRuleChecker();
 
     CAlertsDataEnv m_alerts;
     CAlertsFiledList m_fired;
     CAlertsFiledList m_log;
     std::atomic<int> m_nHvnBit{4};  // read by the stream threads
     QString m_edition;
-    QString m_mmProperty = QStringLiteral("BLUE");
+    QString m_mmProperty = QStringLiteral("BLUE");  // under the engine lock
     ActionHandler m_handler = nullptr;
     void* m_handlerDatum = nullptr;
     CAlertsList& m_owner;
@@ -128,10 +145,12 @@ private:
     std::unique_ptr<CAlertPriceDataObject> m_pPrices;
     std::unique_ptr<CAlertQuoteDataObject> m_pQuotes;
     std::set<CAlertLogDataObject*> m_logViews;  // under the engine lock
-    std::recursive_mutex m_engineLock;
+    mutable std::recursive_mutex m_engineLock;
     std::atomic<int> m_nSkipped{0};
     std::unique_ptr<AlertSchemeUse> m_scheme;
     CAlertsListWnd m_box{*this};
+    std::unique_ptr<CMMRuleTiming> m_pMMTiming = std::make_unique<CMMRuleWallTiming>();
+    std::unique_ptr<CMMRuleChecker> m_pChecker;  // stopped first when the engine goes
 };
 
 // The alert system as the upper tab strip owns it.

@@ -20,3 +20,10 @@ if(TARGET vantor_alerts)
   vantor_target_defaults(bench_alert_box)
   target_link_libraries(bench_alert_box PRIVATE vantor_alerts vantor_trades benchmark::benchmark Threads::Threads)
 endif()
+
+# Writing the alert log of 100,000 alerts at exit, beside one buffered write of the same bytes.
+if(TARGET vantor_alerts)
+  add_executable(bench_alert_log_file ${CMAKE_CURRENT_LIST_DIR}/alert_log_file_bench.cpp)
+  vantor_target_defaults(bench_alert_log_file)
+  target_link_libraries(bench_alert_log_file PRIVATE vantor_alerts vantor_trades benchmark::benchmark Threads::Threads)
+endif()

@@ -1,25 +1,14 @@
 // Opening and dragging fired alerts against the sandbox: which page the action handler is asked
 // for, the record the instrument's or news item's row becomes, and a fetch that never completes.
 #include "alerts/AlertDrag.h"
-#include "alerts/AlertScheme.h"
-#include "alerts/AlertsList.h"
-#include "alerts/tests/AlertTestSupport.h"
-
-#include "toolkit/ToolkitRecordTransfer.h"
-#include "toolkit/ToolkitTableServices.h"
-#include "toolkit/tests/ToolkitTestSupport.h"
-
-#include "link/AddressWatch.h"
-#include "link/Link.h"
-#include "link/tests/streams/StreamTestSupport.h"
-#include "sandbox/SandboxPeer.h"
-#include "sandbox/tests/SandboxLogin.h"
-#include "tables/TableServices.h"
+#include "alerts/AlertLogWnd.h"
+#include "alerts/tests/AlertSandboxSupport.h"
 
 #include "platform/ui/DragDrop.h"
 
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QTest>
 
 #include <chrono>
 #include <optional>
@@ -84,33 +73,14 @@ CAlertRecord Alert(int kind, int objectId, std::uint32_t hvn, std::uint32_t even
     return alert;
 }
 
-class AlertDragOverSandbox : public LanguageFileTest {
+class AlertDragOverSandbox : public AlertEngineOverSandbox {
 protected:
     void SetUp() override
     {
-        LanguageFileTest::SetUp();
-        SetTableServices(&services);
-        SetRecordTransfer(&transfer);
-        std::string error;
-        ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-        ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
-        ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
-        list = std::make_unique<CAlertsList>(registry);
-        engine().Create();
-        ASSERT_TRUE(WaitUntil([] { return HasAlertScheme(); }));
-        ASSERT_TRUE(WaitUntil([&] { return engine().Issues().IsSynchronized(); }));
+        AlertEngineOverSandbox::SetUp();
         engine().SetActionHandler(&RecordOpened, &g_opened);
         g_opened.clear();
     }
-    void TearDown() override
-    {
-        list.reset();
-        sandbox.Stop();
-        SetRecordTransfer(nullptr);
-        SetTableServices(nullptr);
-        LanguageFileTest::TearDown();
-    }
-    CAlertsListImpl& engine() { return list->GetImpl(); }
 
     std::optional<Opened> Open(const CAlertRecord& alert)
     {
@@ -121,15 +91,6 @@ protected:
         EXPECT_EQ(g_opened.size(), 1u);
         return g_opened.front();
     }
-
-    alert_test::ScopedUserSettings settings;
-    CToolkitTableServices services;
-    CToolkitRecordTransfer transfer;
-    AddressWatch watch;
-    StreamRegistry registry{{}, &watch};
-    SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
-    stream_test::Session session;
-    std::unique_ptr<CAlertsList> list;
 };
 
 TEST_F(AlertDragOverSandbox, ADoubleClickAsksTheHandlerForThePageOfTheAlertsKindSideAndAction)
@@ -255,6 +216,42 @@ TEST_F(AlertDragOverSandbox, AFetchThatNeverCompletesEndsSilentlyWhileTheStreams
     EXPECT_TRUE(WaitUntil([&] { return engine().Issues().Find(fresh); }))
         << "the stream threads applied the new row while the fetch waited";
     sandbox.Exchange().ReleaseLoads();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlertDragOverSandbox, TheLogWindowDragsTheRowPressedAndOpensTheRowDoubleClicked)
+{
+    std::optional<CDataDriver> carried;
+    ScopedDragHook hook([&](const QMimeData& data, DROPEFFECT, QWidget*) {
+        DataObject object;
+        object.Attach(&data);
+        if (std::optional<DataBlock> block = CToolkitRecordDataObject(object).GetRecordBlock())
+            carried.emplace(*block);
+        return DROPEFFECT_COPY;
+    });
+    CAlertLogWnd window(registry);
+    ASSERT_TRUE(window.Create(QString(), QStringLiteral("Alert Log"), WS_OVERLAPPED, RECT{0, 0, 700, 200}, nullptr, 0));
+    window.ShowWindow(SW_SHOW);
+    window.Attach(&engine());
+    engine().FireAlert(Alert(kAlertTargetPrice, 1, 1, kAlertBestAsk, 1, 0));
+    CFEListWnd& list = window.GetInner().GetListWindow();
+    ASSERT_TRUE(WaitUntil([&] { return list.CountShownRows() == 1; }));
+    const QPoint row0(30, list.GetRowHeight() / 2);
+
+    QTest::mousePress(list.GetClientWidget(), Qt::LeftButton, Qt::NoModifier, row0);
+    QTest::mouseRelease(list.GetClientWidget(), Qt::LeftButton, Qt::NoModifier, row0);
+    ASSERT_TRUE(carried) << "the press started the drag";
+    EXPECT_EQ(carried->TableName(), QStringLiteral("Issue"));
+    EXPECT_EQ(StringCell(*carried, "name"), QStringLiteral("NWND"));
+    EXPECT_TRUE(g_opened.empty());
+
+    QTest::mouseDClick(list.GetClientWidget(), Qt::LeftButton, Qt::NoModifier, row0);
+    ASSERT_TRUE(WaitUntil([] { return !g_opened.empty(); }));
+    EXPECT_EQ(g_opened.front().kind, 4) << "an ask's alert opens the buy order page";
+    EXPECT_EQ(g_opened.front().issueName, QStringLiteral("NWND"));
 }
 
 }  // namespace
