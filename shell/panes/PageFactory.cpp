@@ -18,6 +18,7 @@
 #include "shell/admin/WideIssuesWnd.h"
 #include "shell/admin/WksWnd.h"
 
+#include "alerts/AlertLogWnd.h"
 #include "assets/AssetViewWnd.h"
 #include "news/ChatDlg.h"
 #include "assets/AssetWithDrawDlg.h"
@@ -99,6 +100,16 @@ std::unique_ptr<Window> MakeMarketMakingPage(const PageContext& context, Window*
     return page;
 }
 
+// The log of the strip's alert engine, attached when the strip has one.
+std::unique_ptr<Window> MakeAlertLogPage(const PageContext& context, Window* strip, UINT id, const QString&)
+{
+    auto page = std::make_unique<CAlertLogWnd>(context.registry);
+    if (!page->Create(QString(), QString(), kUpperPageStyle, RECT{0, 0, 100, 100}, strip, id))
+        return nullptr;
+    page->Attach(context.alerts);
+    return page;
+}
+
 std::unique_ptr<Window> MakeChatPage(const PageContext&, Window* strip, UINT, const QString& caption)
 {
     auto page = std::make_unique<CChatDlg>();
@@ -121,8 +132,6 @@ std::unique_ptr<Window> MakeQuoteUpdatePage(const PageContext& context, Window* 
 
 const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
                                    kStandInMinSize, u"", 144};
-const StandInPage kAlertLogWnd{u"", -1, ID_WINDOW_ALERTLOG, u"", kNoDrops, kStandInMinSize, u"",
-                               104};
 const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
                                 kStandInMinSize, u"", 101};
 const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrops,
@@ -160,7 +169,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Reports", ID_WINDOW_REPORTS, &MakePage<CReportsWnd>, nullptr, 6, 49, true, true},
         {u"Assets", ID_WINDOW_ASSETUP, &MakePage<CAssetViewWnd>, nullptr, -1, 66, true, true},
         {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, nullptr, 8, 48, true, true, IDD_NEWS_FILTER},
-        {u"Alert Log", ID_WINDOW_ALERTLOG, nullptr, &kAlertLogWnd, -1, 11, true, true},
+        {u"Alert Log", ID_WINDOW_ALERTLOG, &MakeAlertLogPage, nullptr, -1, 11, true, true},
         {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, true},
         {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, true},
         {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, nullptr, &kMoneyRepoWnd, none, 77, true, true},

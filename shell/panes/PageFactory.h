@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+class CAlertsListImpl;
 class CDataDriver;
 class StreamRegistry;
 class Window;
@@ -42,6 +43,7 @@ class Window;
 // What pages are made with.
 struct PageContext {
     StreamRegistry& registry;
+    CAlertsListImpl* alerts = nullptr;  // the upper strip's alert engine; null: none
 };
 
 // Constructs a page and creates its window as a child of the strip (id: the upper strip's child id; caption:

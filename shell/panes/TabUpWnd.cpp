@@ -49,6 +49,7 @@ const StandInPage kAlertManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}
 CTabUpWnd::CTabUpWnd(StreamRegistry& registry)
     : CTabSetCtrl(QStringLiteral("TabUpWnd")), m_context{registry}, m_hotLine(registry), m_alertsList(registry)
 {
+    m_context.alerts = &m_alertsList.GetImpl();
     for (const UpperPageRow& row : UpperPageRows())
         MapPageCommand(row.command, QString::fromUtf16(row.name));
     MapCommand(ID_SHOW_ALERTBOX, &CTabUpWnd::OnShowAlertBox);

@@ -11,6 +11,7 @@
 #include "trades/ReportsWnd.h"
 #include "trades/TradesWnd.h"
 #include "ipo/MarketMakingDlg.h"
+#include "alerts/AlertLogWnd.h"
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
 #include "shell/admin/WideIssuesWnd.h"
@@ -331,6 +332,25 @@ TEST_F(TabStrips, WithoutAStoredListEveryOfferedTabIsShownInOfferedOrder)
               QStringLiteral("'Quote Update,Buy Order,Sell Order,Trade Report,Repo Report,Market Making,"
                              "Assets Withdrawal,Communications,Repo Order'"));
     EXPECT_EQ(GetFontRegistry().count(QStringLiteral("Orders")), 0u) << "the pages took their entries with them";
+}
+
+TEST_F(TabStrips, TheAlertLogPageListsTheAlertsFiredOnTheStripsEngine)
+{
+    CreateUpper();
+    auto* log = dynamic_cast<CAlertLogWnd*>(upper->GetPageByName(QStringLiteral("Alert Log")));
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetNewWindowCommand(), UINT(ID_WINDOW_ALERTLOG));
+    CAlertsListImpl& engine = upper->GetAlertsList().GetImpl();
+    EXPECT_EQ(log->GetDataObject().GetEngine(), &engine);
+    CAlertRecord alert;
+    alert.m_nType = kAlertNews;
+    alert.m_strAlert = QStringLiteral("merger agreed");
+    engine.FireAlert(alert);
+    EXPECT_TRUE(WaitUntil([&] { return log->GetInner().GetListWindow().CountShownRows() == 1; }));
+    QString text;
+    ASSERT_TRUE(log->GetDataObject().SelectItem(0));
+    log->GetDataObject().GetDisplayText(2, text);
+    EXPECT_EQ(text, QStringLiteral("merger agreed"));
 }
 
 TEST_F(TabStrips, AStoredListDecidesThePagesAndIsWrittenBackAsTheStripsHoldIt)
