@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <bit>
+#include <iterator>
 #include <cstdio>
 #include <exception>
 
@@ -26,6 +27,27 @@ void AppendUtf16Le(QByteArray& bytes, const QString& text)
         for (const QChar c : text) {
             bytes.append(static_cast<char>(c.unicode() & 0xFF));
             bytes.append(static_cast<char>(c.unicode() >> 8));
+        }
+    }
+}
+
+// "dd/mm/yy hh:mm:ss", as FormatMomentDateTime writes it, by hand: a long run writes it for every alert.
+void AppendMoment(QByteArray& bytes, const Moment& moment)
+{
+    const unsigned parts[] = {moment.day, moment.month, static_cast<unsigned>(moment.year % 100), moment.hour,
+                              moment.minute, moment.second};
+    const char separators[] = {'/', '/', ' ', ':', ':'};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        if (parts[i] > 99) {
+            // Out of the two digits: as the moment texts write it.
+            AppendUtf16Le(bytes, QString::asprintf("%02u", parts[i]));
+        } else {
+            const char digits[] = {static_cast<char>('0' + parts[i] / 10), '\0', static_cast<char>('0' + parts[i] % 10), '\0'};
+            bytes.append(digits, 4);
+        }
+        if (i < std::size(separators)) {
+            const char separator[] = {separators[i], '\0'};
+            bytes.append(separator, 2);
         }
     }
 }
@@ -69,17 +91,16 @@ QByteArray AlertLogBytes(CAlertsListImpl& engine)
     QByteArray bytes;
     CAlertsDataLock log(engine.Log());
     const auto& records = engine.Log().records;
-    // A log line is some 60 characters; one allocation serves most runs.
-    bytes.reserve(static_cast<qsizetype>(records.size()) * 128);
-    QString line;
+    // A log line is some 90 characters; one allocation serves most runs.
+    bytes.reserve(static_cast<qsizetype>(records.size()) * 200);
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        line.clear();
-        for (int field = 0; field < kAlertLogFileFields; ++field) {
-            line += AlertLogText(*it, field);
-            line += kSeparator;
+        AppendMoment(bytes, it->m_moment);
+        AppendUtf16Le(bytes, kSeparator);
+        for (int field = 1; field < kAlertLogFileFields; ++field) {
+            AppendUtf16Le(bytes, AlertLogText(*it, field));
+            AppendUtf16Le(bytes, kSeparator);
         }
-        line += kLineEnd;
-        AppendUtf16Le(bytes, line);
+        AppendUtf16Le(bytes, kLineEnd);
     }
     return bytes;
 }
