@@ -660,6 +660,10 @@ TransactionServer::Outcome TransactionServer::SetLimit(std::string_view body, co
   }
   if (f[0].bytes.empty() || f[1].bytes.empty()) return {false, 0, "Limit without its two firms"};
   if (auto refused = OtherFirm(who, 0, f[0].bytes, 0)) return *refused;
+  // A limit for a firm the exchange does not know would never apply to a trade.
+  const SandboxTable* firms = data_.Table("Firm");
+  if (firms == nullptr || FindByText(*firms, "name", f[1].bytes) == nullptr)
+    return {false, 0, "Unknown firm " + f[1].bytes};
   SandboxTable& limits = *data_.Table("Limit");
   SandboxRow row;
   const SandboxRow* existing = nullptr;

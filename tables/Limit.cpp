@@ -4,6 +4,8 @@
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
+#include <array>
+
 CAdminLimitDataObject* g_pAdminLimitDataObject = nullptr;
 
 namespace {
@@ -16,6 +18,43 @@ CLimitData::CLimitData()
 {
     for (std::uint8_t* volume : {total_vol, shs_vol, bon_vol, repo_vol})
         SetBcdZero(volume, kLimitVolumeFormat);
+}
+
+namespace {
+
+auto LimitFlags(const CLimitData& d)
+{
+    return std::array{d.total_unlimited, d.shs_unlimited, d.shs_bid, d.shs_ask, d.shs_dvp,
+                      d.bon_unlimited, d.repo_unlimited, d.repo_bid, d.repo_ask};
+}
+
+auto LimitVolumes(const CLimitData& d) { return std::array{d.total_vol, d.shs_vol, d.bon_vol, d.repo_vol}; }
+
+}  // namespace
+
+bool CLimitData::IsEmpty() const
+{
+    for (std::uint8_t flag : LimitFlags(*this))
+        if (flag != 0)
+            return false;
+    std::uint8_t zero[13];
+    SetBcdZero(zero, kLimitVolumeFormat);
+    for (const std::uint8_t* volume : LimitVolumes(*this))
+        if (CompareBcd(volume, kLimitVolumeFormat, zero, kLimitVolumeFormat) != 0)
+            return false;
+    return true;
+}
+
+bool CLimitData::operator==(const CLimitData& other) const
+{
+    if (LimitFlags(*this) != LimitFlags(other))
+        return false;
+    const auto mine = LimitVolumes(*this);
+    const auto theirs = LimitVolumes(other);
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (CompareBcd(mine[i], kLimitVolumeFormat, theirs[i], kLimitVolumeFormat) != 0)
+            return false;
+    return true;
 }
 
 QString LimitVolumeText(std::uint8_t unlimited, const std::uint8_t* volume)

@@ -30,6 +30,11 @@ public:
     std::uint8_t repo_vol[13];
     std::uint8_t repo_bid = 0;
     std::uint8_t repo_ask = 0;
+
+    // No limit set: every flag clear and every amount zero. Sending such a value clears a limit.
+    bool IsEmpty() const;
+    // Flags equal and amounts equal as numbers (a differently packed zero is still zero).
+    bool operator==(const CLimitData& other) const;
 };
 
 // "U" while unlimited, "0" for a zero volume, else the amount with its two decimals.

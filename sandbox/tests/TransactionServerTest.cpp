@@ -221,6 +221,7 @@ TEST_F(TransactionServerTest, MalformedOrWrongBodiesAreAnsweredWithAnErrorAndCha
       {"quote order of garbage", kMsgQuoteOrder, std::string("\xff\x01\x02", 3), "Malformed quote order body"},
       {"trade report cut short", kMsgTrade, std::string(20, 'N'), "Malformed trade body"},
       {"limit of garbage", kMsgSetLimit, std::string(70, '\x7f'), "Malformed limit body"},
+      {"limit for an unknown firm", kMsgSetLimit, LimitBody("ALFA", "ALF", "1.00"), "Unknown firm ALF"},
       {"repo order empty", kMsgRepoOrder, "", "Malformed repo order body"},
       {"workstation empty", kMsgWorkstation, "", "Malformed workstation body"},
       {"withdrawal empty", kMsgAssetOut, "", "Malformed asset withdrawal body"},

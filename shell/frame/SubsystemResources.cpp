@@ -4,6 +4,7 @@
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "assets/resources/AssetWithDrawSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
+#include "assets/resources/LimitsErrSymbols.h"
 #include "assets/resources/SAFilterSymbols.h"
 #include "ipo/resources/IPOBidSymbols.h"
 #include "ipo/resources/IPOParticipSymbols.h"
@@ -36,6 +37,7 @@ void RegisterSubsystemResources()
     RegisterQuickOrderResources();
     RegisterQuoteUpdateResources();
     RegisterSAFilterResources();
+    RegisterLimitsErrResources();
     RegisterMarketMakingResources();
     RegisterIPOParticipResources();
     RegisterIPOBidResources();

@@ -29,7 +29,8 @@ BOOL JudgeTransactionReply(MsgRecord* record, LarnixMsg* reply, int sent, QStrin
     }
     MsgTransactionReply read{};
     if (CopyMessageToRecord(*record, reply) != kResultOk || ParseMsgTransactionReply(read, *record) != kResultOk) {
-        status = MakeLocalizedString(kReplyParseErrorText);
+        status = (flags & kReplyParseInternal) ? QStringLiteral("Internal error")
+                                               : MakeLocalizedString(kReplyParseErrorText);
         return FALSE;
     }
     if (parsed)

@@ -12,6 +12,7 @@
 // dialog shows. A library error text never reaches the parser.
 inline constexpr int kReplyBeepOnError = 0x01;  // sound the error signal on a library error text
 inline constexpr int kReplyRefuse201 = 0x02;    // a reply value of 201 is a failure (the quick order)
+inline constexpr int kReplyParseInternal = 0x04; // a reply that does not parse reads "Internal error" (the limit change)
 
 // TRUE when the exchange accepted the request. status is always set; parsed (when given) holds the
 // parsed reply when there was one.
