@@ -122,6 +122,15 @@ TEST_F(LimitTransactionTest, EveryRefusalIsLoggedWithItsReasonAndStatusZeroIsSuc
     EXPECT_EQ(SentLimits().size(), 3u) << "the refusal on the bus never reached the exchange";
 }
 
+TEST_F(LimitTransactionTest, AReplyThatNeverComesIsLoggedWithTheLibrarysText)
+{
+    // Longer than the session's send time-out (20 s); the exchange's stop ends the wait.
+    sandbox.SetReplyDelay("ROOT.BackServ", 120000);
+    EXPECT_FALSE(SendLimitChange(MakeLimit("5.00", "0", "---", "0", "0", "--"), QStringLiteral("GAMMA")));
+    sandbox.SetReplyDelay("ROOT.BackServ", 0);
+    EXPECT_EQ(ReadLimitsErr(), LimitsErrOf({u"<GAMMA>\tRequest timeout\r\n"}));
+}
+
 TEST_F(LimitTransactionTest, AFailedSendAndAFirmNameTooLongForTheBodyAreLoggedWithoutSending)
 {
     ASSERT_TRUE(WritePrivateProfileStringA("ROOT", "BackServ", "ROOT.Nowhere", LarnixGetIniPath()));
