@@ -187,6 +187,7 @@ bool ParseLimitsLine(std::string_view line, LimitsLineKind kind, const LimitsFil
 LimitsFileCheck CheckLimitsFile(std::string_view bytes, const LimitsFileNames& names)
 {
     LimitsFileCheck check;
+    check.entries.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < bytes.size()) {
         // LF ends a line, with or without CR before it; what follows the last line end is no line.
