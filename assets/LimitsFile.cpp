@@ -247,17 +247,12 @@ void ExportLimits(const QString& path, std::time_t now)
 {
     if (!UsableLimitsPath(path))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QString text = MakeLocalizedString(kLimitsCantWriteText);
-        text.replace(QLatin1String("%s"), path);
-        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
-        return;
-    }
     const std::vector<CLimitItem> rows =
         g_pAdminLimitDataObject ? g_pAdminLimitDataObject->Rows() : std::vector<CLimitItem>();
     const std::string bytes = FormatLimitsFile(rows, GetLoginFirstName(), now);
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
         !file.flush()) {
         QString text = MakeLocalizedString(kLimitsCantWriteText);
         text.replace(QLatin1String("%s"), path);
