@@ -3,6 +3,7 @@
 #include "alerts/AlertEvaluation.h"
 #include "alerts/AlertLogDataObject.h"
 #include "alerts/AlertLogFile.h"
+#include "alerts/AlertManager.h"
 #include "alerts/AlertScheme.h"
 #include "alerts/AlertSettings.h"
 
@@ -248,4 +249,11 @@ BOOL CAlertsList::CreateBox(UINT id, Window* parent, const RECT& rect)
     return m_pImpl->GetBox().CreateBox(id, parent, rect);
 }
 
-void CAlertsList::RunAlertManager(Window*) {}
+void CAlertsList::RunAlertManager(Window* owner)
+{
+    // No gate is held while the manager runs: it copies the rules under the gate and puts them back
+    // under it after OK.
+    CAlertManager manager(m_pImpl.get(), owner);
+    if (manager.DoModal() == IDOK)
+        manager.ApplyTo(*m_pImpl);
+}

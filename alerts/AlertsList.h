@@ -103,7 +103,10 @@ public:
     // Kind k's (name, description) at index k-1.
     const std::vector<std::pair<QString, QString>>& GetKinds() const { return m_kinds; }
     const std::set<QString>& GetSoundNames() const { return m_soundNames; }
+    // A rule's sound offered by the Sound page from now on (user-interface thread).
+    void AddSoundName(const QString& name) { m_soundNames.insert(name); }
     int GetBoxOrder() const { return m_nOrder; }
+    void SetBoxOrder(int order) { m_nOrder = order; }
 
     CAlertsList& GetOwner() { return m_owner; }
     CAlertsListWnd& GetBox() { return m_box; }
@@ -161,7 +164,8 @@ public:
 
     // The box window inside the engine: child id, parent window (the strip) and rectangle.
     BOOL CreateBox(UINT id, Window* parent, const RECT& rect);
-    // The alert manager: nothing yet.
+    // The alert manager over the engine's rules, owned by the window; its OK applies the edited rules
+    // and the alert box order, Cancel changes nothing.
     void RunAlertManager(Window* owner);
 
     CAlertsListImpl& GetImpl() { return *m_pImpl; }

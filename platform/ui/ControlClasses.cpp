@@ -710,6 +710,16 @@ void AttachListModeFace(QTreeWidget* tree)
     });
 }
 
+// An item's change as LVN_ITEMCHANGED tells it (NMLISTVIEW's leading members).
+struct ListViewChange {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+};
+
 QWidget* MakeListView(DWORD style, QWidget* parent)
 {
     auto* tree = new QTreeWidget(parent);
@@ -726,14 +736,7 @@ QWidget* MakeListView(DWORD style, QWidget* parent)
         Window* w = Owner(tree);
         if (!w)
             return;
-        struct {
-            NMHDR hdr;
-            int iItem;
-            int iSubItem;
-            UINT uNewState;
-            UINT uOldState;
-            UINT uChanged;
-        } nm{};
+        ListViewChange nm{};
         nm.iItem = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
         nm.uNewState = 0x0002;  // LVIS_SELECTED
         nm.uChanged = 0x0008;   // LVIF_STATE
@@ -744,6 +747,30 @@ QWidget* MakeListView(DWORD style, QWidget* parent)
             NMHDR hdr;
             GuardLoop([&] { w->SendNotify(NM_DBLCLK, &hdr); });
         }
+    });
+    // A check box that changes (by a click or SetCheck) is a change of the item's state image, as on
+    // Windows; other changes of an item's data tell nothing.
+    QObject::connect(tree, &QTreeWidget::itemChanged, tree, [tree](QTreeWidgetItem* item, int column) {
+        const QVariant check = item->data(0, Qt::CheckStateRole);
+        if (column != 0 || !check.isValid())
+            return;
+        const QVariant before = item->data(0, kPreviousCheckRole);
+        const bool checked = check.toInt() == Qt::Checked;
+        const bool wasChecked = before.isValid() && before.toInt() == Qt::Checked;
+        if (before.isValid() && checked == wasChecked)
+            return;
+        item->setData(0, kPreviousCheckRole, checked ? Qt::Checked : Qt::Unchecked);
+        if (!before.isValid() && !checked)
+            return;
+        Window* w = Owner(tree);
+        if (!w)
+            return;
+        ListViewChange nm{};
+        nm.iItem = tree->indexOfTopLevelItem(item);
+        nm.uNewState = checked ? 0x2000u : 0x1000u;  // INDEXTOSTATEIMAGEMASK(2) / (1)
+        nm.uOldState = wasChecked ? 0x2000u : 0x1000u;
+        nm.uChanged = 0x0008;  // LVIF_STATE
+        GuardLoop([&] { w->SendNotify(LVN_ITEMCHANGED, &nm.hdr); });
     });
     QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [tree](int column) {
         if (Window* w = Owner(tree)) {

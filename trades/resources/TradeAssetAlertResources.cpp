@@ -58,6 +58,7 @@ void RegisterTradeAssetAlertResources()
         {191, u"Moment,Icon,Alert,Firm,Price,Curr,Quantity,Type,Note"},
         {192, u"Alerts"},
         {193, u"Only one alert of this type can be created."},
+        {194, u"Issue"},
         {195, u"Firm"},
         {196, u"None"},
         {197, u"Wave files (*.wav)|*.wav|MIDI files (*.mid)|*.mid|All files (*.*)|*.*||"},
