@@ -401,6 +401,27 @@ TEST_F(TabsAndPickers, ReportListKeepsColumnsRowsAndSelection)
     EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("10.5"));
 }
 
+TEST_F(TabsAndPickers, ACheckBoxThatChangesNotifiesItsItemsStateAndOneThatStaysDoesNot)
+{
+    ListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 42));
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    list.InsertColumn(0, QStringLiteral("Rule"), LVCFMT_LEFT, 200);
+    list.InsertItem(0, QStringLiteral("one"));
+    list.InsertItem(1, QStringLiteral("two"));
+    notifyCodes.clear();
+    list.SetCheck(0, FALSE);
+    list.SetItemText(1, 0, QStringLiteral("two, renamed"));
+    EXPECT_TRUE(notifyCodes.empty()) << "an unchecked item left unchecked, a text change";
+    list.SetCheck(1, TRUE);
+    EXPECT_EQ(notifyCodes, std::vector<UINT>{LVN_ITEMCHANGED});
+    qobject_cast<QTreeWidget*>(list.GetWidget())->topLevelItem(1)->setCheckState(0, Qt::Unchecked);  // a click
+    EXPECT_EQ(notifyCodes.size(), 2u);
+    EXPECT_FALSE(list.GetCheck(1));
+    list.SetCheck(1, FALSE);
+    EXPECT_EQ(notifyCodes.size(), 2u) << "no change, no notification";
+}
+
 // A bitmap of square images side by side, each of one solid colour.
 Bitmap ColourStrip(int size, std::initializer_list<QColor> colours)
 {
