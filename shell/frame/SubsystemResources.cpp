@@ -1,5 +1,6 @@
 #include "shell/frame/SubsystemResources.h"
 
+#include "alerts/resources/AlertManagerSymbols.h"
 #include "alerts/resources/AlertSoundSymbols.h"
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "assets/resources/AssetWithDrawSymbols.h"
@@ -33,6 +34,7 @@ void RegisterSubsystemResources()
     RegisterOrderCheckResources();
     RegisterStockOrderResources();
     RegisterGroupDialogResources();
+    RegisterAlertManagerResources();
     RegisterAssignDlgResources();
     RegisterQuickOrderResources();
     RegisterQuoteUpdateResources();

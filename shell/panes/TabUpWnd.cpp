@@ -41,9 +41,6 @@ UINT NextPageId()
     return ++lastId;
 }
 
-// The dialogs of parts not built yet that the strip's menu commands open.
-const StandInPage kAlertManagerStandIn{u"", 0, 0xFFFF, u"", kNoDrops, SIZE{0, 0}, u""};
-
 }  // namespace
 
 CTabUpWnd::CTabUpWnd(StreamRegistry& registry)
@@ -54,8 +51,7 @@ CTabUpWnd::CTabUpWnd(StreamRegistry& registry)
         MapPageCommand(row.command, QString::fromUtf16(row.name));
     MapCommand(ID_SHOW_ALERTBOX, &CTabUpWnd::OnShowAlertBox);
     MapUpdateCommand(ID_SHOW_ALERTBOX, &CTabUpWnd::OnUpdateShowAlertBox);
-    // The alert manager is not built yet: the engine's RunAlertManager does nothing.
-    MapCommand(ID_ALERTS, [this] { ShowStandInBox(this, QStringLiteral("Alerts"), kAlertManagerStandIn); });
+    MapCommand(ID_ALERTS, [this] { m_alertsList.RunAlertManager(this); });
     for (UINT id : {UINT(IDC_SAVE_ORDERS), UINT(IDC_RESTORE_ORDERS)})
         MapCommand(id, [this, id] { OnSaveRestoreOrders(id); });
     MapCommand(IDC_HISTORY, [this] {

@@ -14,6 +14,9 @@
 #include "alerts/AlertLogWnd.h"
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
+#include "alerts/AlertManager.h"
+#include "alerts/AlertsList.h"
+#include "alerts/resources/AlertManagerSymbols.h"
 #include "shell/admin/WideIssuesWnd.h"
 #include "news/NewsWnd.h"
 #include "news/ChatDlg.h"
@@ -561,33 +564,26 @@ TEST_F(TabStrips, PageKeysSelectTheirPageOnlyWhenItsTabIsShown)
     }
 }
 
-TEST_F(TabStrips, CommandsOfDialogsNotBuiltYetShowWhatIsMissing)
+TEST_F(TabStrips, TheHistoryAndAlertsCommandsRunTheirDialogsModallyOverTheStrip)
 {
     CreateUpper();
-    const struct {
-        UINT command;
-        const char* text;
-    } cases[] = {
-        {ID_ALERTS, "Alerts is not built yet"},
-    };
-    for (const auto& c : cases) {
-        BoxRecorder boxes;
-        EXPECT_TRUE(upper->OnCmdMsg(c.command, CN_COMMAND, nullptr));
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(c.text));
-    }
-    // The I/O history is built: the command runs its dialog modally over the strip, no box.
+    // The I/O history runs its dialog; "&Alerts..." the alert manager on the strip's own engine.
     BoxRecorder boxes;
     std::vector<int> dialogs;
+    const CAlertsListImpl* managed = nullptr;
     ScopedModalHook modal([&](ModalRequest& r) -> ModalAnswer {
         if (r.kind != ModalKind::Dialog)
             return std::nullopt;
         dialogs.push_back(r.id);
-        return IDOK;
+        if (auto* manager = dynamic_cast<CAlertManager*>(Window::FromWidget(r.widget)))
+            managed = &manager->GetEngine();
+        return IDCANCEL;
     });
     EXPECT_TRUE(upper->OnCmdMsg(IDC_HISTORY, CN_COMMAND, nullptr));
-    EXPECT_EQ(dialogs, std::vector<int>{5337});
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(upper->OnCmdMsg(ID_ALERTS, CN_COMMAND, nullptr));
+    EXPECT_EQ(dialogs, (std::vector<int>{5337, static_cast<int>(IDD_ALERT_MANAGER)}));
+    EXPECT_EQ(managed, &upper->GetAlertsList().GetImpl());
+    EXPECT_TRUE(boxes.boxes.empty()) << "no stand-in box";
 }
 
 TEST_F(TabStrips, TheOrdersCommandsRunTheDeactivateAndRestoreDialogsModally)
