@@ -1,7 +1,12 @@
 #include "alerts/AlertManager.h"
 
 #include "alerts/AlertPageSound.h"
-#include "alerts/AlertPages.h"
+#include "alerts/AlertPageFirmActivity.h"
+#include "alerts/AlertPageGainLoss.h"
+#include "alerts/AlertPageMMRule.h"
+#include "alerts/AlertPageNews.h"
+#include "alerts/AlertPagePriceChange.h"
+#include "alerts/AlertPageTargetPrice.h"
 #include "alerts/AlertsList.h"
 #include "alerts/resources/AlertManagerSymbols.h"
 

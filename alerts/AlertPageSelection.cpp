@@ -1,7 +1,10 @@
 #include "alerts/AlertPageSelection.h"
 
+#include "alerts/AlertManager.h"
 #include "alerts/AlertsList.h"
 #include "alerts/resources/AlertManagerSymbols.h"
+
+#include "toolkit/localisation/Localization.h"
 
 #include "platform/ui/BitmapResources.h"
 #include "platform/ui/ControlStyles.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/PropertyPage.h"
 #include "tables/AlertDataObject.h"
 #include "tables/FEDataObject.h"
+#include "tables/ItemGroup.h"
 
 #include "link/Bcd.h"
 
@@ -18,13 +22,9 @@
 
 namespace {
 
-QString JoinMembers(const std::vector<QString>& members)
-{
-    QStringList list;
-    for (const QString& member : members)
-        list << member;
-    return list.join(QLatin1Char(' '));
-}
+// The levels' edits: 16 digits, at most 11 before the point and 5 after.
+constexpr int kLevelFraction = 5;
+constexpr int kLevelDigits = 16;
 
 void ExchangeBit(DataExchange* dx, int id, std::uint32_t& bits, std::uint32_t bit)
 {
@@ -122,7 +122,7 @@ void CAlertSelection::OnGroupChanged()
     if (chosen >= 0 && m_pGroups) {
         const std::size_t index = m_group.GetItemData(chosen);
         if (index < m_pGroups->size())
-            members = JoinMembers((*m_pGroups)[index].members);
+            members = JoinAlertMembers((*m_pGroups)[index].members);
     }
     if (m_ids.content)
         m_page.SetDlgItemText(m_ids.content, members);
@@ -289,4 +289,63 @@ void CAlertPageIcon::OnPaint()
     }
     source.SelectObject(m_picture);
     dc.BitBlt(0, 0, size.cx, size.cy, &source, 0, 0, m_mask.IsValid() ? SRCINVERT : SRCCOPY);
+}
+
+// ---- what the condition pages share
+
+const CAlertSelectionControls kAlertPriceChangeIssue{IDC_AP_ONE_ISSUE, IDC_AP_ISSUE, IDC_AP_ISSUE_GROUP,
+                                                     IDC_AP_ISSUE_NAME, IDC_AP_ISSUE_GROUP_TEXT};
+const CAlertSelectionControls kAlertSingleIssue{0, IDC_AP_ISSUE, 0, IDC_AP_ISSUE_NAME, 0};
+const CAlertSelectionControls kAlertIssueChoice{IDC_AP_ONE_ISSUE, IDC_AP_ISSUE, IDC_AP_ISSUE_GROUP, IDC_AP_ISSUE_NAME,
+                                                IDC_AP_ISSUE_CONTENT};
+const CAlertSelectionControls kAlertFirmChoice{IDC_AP_ONE_FIRM, IDC_AP_FIRM, IDC_AP_FIRM_GROUP, IDC_AP_FIRM_NAME,
+                                               IDC_AP_FIRM_CONTENT};
+
+CAlertSelection AlertIssueSelection(PropertyPage& page, CAlertRecord* rule, CAlertManager* manager,
+                                    const CAlertSelectionControls& controls)
+{
+    return CAlertSelection(page, rule->m_Issue, manager ? &manager->IssueSources() : nullptr, &g_IssueGroup,
+                           manager ? &manager->GetEngine().Issues() : nullptr, MakeLocalizedString(kIssueLabelText),
+                           controls);
+}
+
+CAlertSelection AlertFirmSelection(PropertyPage& page, CAlertRecord* rule, CAlertManager* manager)
+{
+    return CAlertSelection(page, rule->m_Firm, manager ? &manager->FirmSources() : nullptr, &g_FirmGroup,
+                           manager ? &manager->GetEngine().Firms() : nullptr, MakeLocalizedString(kFirmLabelText),
+                           kAlertFirmChoice);
+}
+
+void NoNoneSelection(CItemGroup& selection)
+{
+    if (selection.kind > 1)
+        selection.kind = 0;
+}
+
+void LimitAlertLevel(CBcdEdit& edit)
+{
+    edit.SetPrecision(kLevelFraction, kLevelDigits, true);
+}
+
+QString JoinAlertMembers(const std::vector<QString>& members)
+{
+    QStringList list;
+    for (const QString& member : members)
+        list << member;
+    return list.join(QLatin1Char(' '));
+}
+
+CAlertConditionPage::CAlertConditionPage(UINT templateId, CAlertRecord* rule, CAlertManager* manager)
+    : PropertyPage(templateId), m_pRule(rule), m_pManager(manager)
+{
+    RegisterAlertManagerResources();
+}
+
+void CAlertConditionPage::MapChoice(CAlertSelection& choice, int item, int group, int manage)
+{
+    MapControl(CBN_SELCHANGE, item, [&choice] { choice.OnItemChanged(); });
+    if (group)
+        MapControl(CBN_SELCHANGE, group, [&choice] { choice.OnGroupChanged(); });
+    if (manage)
+        MapCommand(manage, [&choice] { choice.OnGroupManager(); });
 }

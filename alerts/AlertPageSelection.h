@@ -5,8 +5,11 @@
 #include "alerts/AlertRecord.h"
 #include "alerts/GroupDialogs.h"
 
+#include "toolkit/controls/BcdEdit.h"
+
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/PropertyPage.h"
 #include "platform/ui/Static.h"
 
 #include <QString>
@@ -15,9 +18,9 @@
 
 class CFEDataObject;
 class CAlertIssueItem;
+class CAlertManager;
 class CAlertsListImpl;
 class DataExchange;
-class PropertyPage;
 
 // The controls of one choice on its page; 0 where the page has no such control. The radio group's
 // radios follow its first id: single item (kind 0), group (1), none (2).
@@ -100,3 +103,33 @@ private:
     Bitmap m_picture;  // loaded at the first paint
     Bitmap m_mask;
 };
+
+// What every condition page holds: the sheet's copy of the rule and the manager.
+class CAlertConditionPage : public PropertyPage {
+protected:
+    CAlertConditionPage(UINT templateId, CAlertRecord* rule, CAlertManager* manager);
+
+    // The choice hears its item combo, its group combo and its "..." button (0: none).
+    void MapChoice(CAlertSelection& choice, int item, int group, int manage);
+
+    CAlertRecord* m_pRule;
+    CAlertManager* m_pManager;
+};
+
+// The controls of the pages' choices: instruments with the group's members in 1103 (Price change) or
+// 1196, an instrument alone (Target price, Gains and losses), firms.
+extern const CAlertSelectionControls kAlertPriceChangeIssue;
+extern const CAlertSelectionControls kAlertSingleIssue;
+extern const CAlertSelectionControls kAlertIssueChoice;
+extern const CAlertSelectionControls kAlertFirmChoice;
+
+// The rule's instrument or firm choice on the page, over the manager's sources and the engine's table.
+CAlertSelection AlertIssueSelection(PropertyPage& page, CAlertRecord* rule, CAlertManager* manager,
+                                    const CAlertSelectionControls& controls);
+CAlertSelection AlertFirmSelection(PropertyPage& page, CAlertRecord* rule, CAlertManager* manager);
+// A page that offers no "none" shows a selection of none as a single item.
+void NoNoneSelection(CItemGroup& selection);
+// A level's edit: 16 digits, at most 11 before the point and 5 after.
+void LimitAlertLevel(CBcdEdit& edit);
+// A group's members joined by one blank each.
+QString JoinAlertMembers(const std::vector<QString>& members);

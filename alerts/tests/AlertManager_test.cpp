@@ -3,7 +3,12 @@
 // and each page's controls against the rule's fields.
 #include "alerts/AlertManager.h"
 #include "alerts/AlertPageSound.h"
-#include "alerts/AlertPages.h"
+#include "alerts/AlertPageFirmActivity.h"
+#include "alerts/AlertPageGainLoss.h"
+#include "alerts/AlertPageMMRule.h"
+#include "alerts/AlertPageNews.h"
+#include "alerts/AlertPagePriceChange.h"
+#include "alerts/AlertPageTargetPrice.h"
 #include "alerts/AlertScheme.h"
 #include "alerts/AlertsList.h"
 #include "alerts/resources/AlertManagerSymbols.h"
