@@ -10,13 +10,14 @@
 
 #include "tables/DataFilter.h"
 #include "tables/OrderSnapshot.h"
+#include "tables/ReportDataSource.h"
 
 #include <atomic>
 #include <vector>
 
-// The commands a double click posts: the "Repo Order" page or the "Repo Report" page.
+// The commands a double click posts: the "Repo Order" page or the "Repo Report" page (kCmdRepoReportPage,
+// the trade reports' own).
 inline constexpr int kCmdRepoOrderPage = 102;
-inline constexpr int kCmdRepoReportPage = 5772;
 // Colour folder 'M' "MoneySecurRepo": ordinary and fresh rows.
 namespace repo_colors {
 inline constexpr int kFolder = 'M';

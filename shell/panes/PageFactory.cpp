@@ -6,6 +6,7 @@
 #include "shell/admin/InfoWnd.h"
 #include "shell/admin/LegalLimitWnd.h"
 #include "shell/admin/RegistryWnd.h"
+#include "orders/RepoOrderPages.h"
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/StockUpdateDlg.h"
@@ -126,16 +127,22 @@ std::unique_ptr<Window> MakeQuoteUpdatePage(const PageContext& context, Window* 
     return page;
 }
 
+std::unique_ptr<Window> MakeMoneyRepoPage(const PageContext& context, Window* strip, UINT id, const QString&)
+{
+    return CreateMoneyRepoOrdersWnd(context.registry, strip, id, kUpperPageStyle);
+}
+
+std::unique_ptr<Window> MakeSecurRepoPage(const PageContext& context, Window* strip, UINT id, const QString&)
+{
+    return CreateSecurRepoOrdersWnd(context.registry, strip, id, kUpperPageStyle);
+}
+
 // --- stand-ins of the upper strip's pages: what is missing (empty: the tab's caption), help context,
 // new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
 // (none: a stand-in keeps no settings that the real page would find)
 
 const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
                                    kStandInMinSize, u"", 144};
-const StandInPage kMoneyRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_MONEY, u"", kNoDrops,
-                                kStandInMinSize, u"", 101};
-const StandInPage kSecurRepoWnd{u"", 0, ID_WINDOW_REPOORDERS_SECUR, u"", kNoDrops,
-                                kStandInMinSize, u"", 103};
 
 // --- stand-ins of the lower strip's entry pages
 constexpr SIZE kEntryMinSize{220, 60};
@@ -172,8 +179,8 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Alert Log", ID_WINDOW_ALERTLOG, &MakeAlertLogPage, nullptr, -1, 11, true, true},
         {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, true},
         {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, true},
-        {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, nullptr, &kMoneyRepoWnd, none, 77, true, true},
-        {u"Securities Repo", ID_WINDOW_REPOORDERS_SECUR, nullptr, &kSecurRepoWnd, none, 77, true, true},
+        {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, &MakeMoneyRepoPage, nullptr, none, 77, true, true},
+        {u"Securities Repo", ID_WINDOW_REPOORDERS_SECUR, &MakeSecurRepoPage, nullptr, none, 77, true, true},
         // Made by the factory, never offered.
         {u"Wks", ID_WINDOW_WKS, &MakePage<CWksWnd>, nullptr, -1, 44, true, false},
         {u"Admin Assets", ID_WINDOW_ADMINASSETUP, &MakePage<CAdminAssetWnd>, nullptr, -1, 66, false, false},

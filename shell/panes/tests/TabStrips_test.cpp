@@ -889,6 +889,24 @@ TEST_F(TabStrips, TheLowerMinimumSizeIsTheLargestPagePlusTheTabRow)
     EXPECT_GT(min.cy, 15);
 }
 
+TEST_F(TabStrips, TheRepoTabsAreTheRepoOrderPages)
+{
+    CreateUpper();
+    for (const auto& [name, command] : {std::pair{QStringLiteral("Money Repo"), UINT(ID_WINDOW_REPOORDERS_MONEY)},
+                                        std::pair{QStringLiteral("Securities Repo"), UINT(ID_WINDOW_REPOORDERS_SECUR)}}) {
+        SCOPED_TRACE(name.toStdString());
+        Window* page = upper->GetPageByName(name);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(dynamic_cast<CStandInWnd*>(page), nullptr);
+        auto* list = dynamic_cast<CFECurWnd*>(page);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetNewWindowCommand(), command);
+        EXPECT_EQ(list->GetNewWindowText(), name);
+        EXPECT_EQ(list->QuerySettingsKey(), QStringLiteral("CRepoOrdersWnd"));
+        EXPECT_NE(list->GetListWnd(), nullptr);
+    }
+}
+
 // --- the picture
 
 TEST_F(TabStrips, Screenshot)
