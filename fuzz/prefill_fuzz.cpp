@@ -1,5 +1,5 @@
 // Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
-// pages, the two-sided quote, the Trade Report page and the Assets Withdrawal page (their drop test, then their readers when it
+// pages, the two-sided quote, the Trade Report page, the Repo Order page and the Assets Withdrawal page (their drop test, then their readers when it
 // accepts) and handed to them as the shell hands records over; the News filter panel's reader and the News
 // window's take the same records. Nothing fails, nothing is sent, a page never takes an own-order id its own
 // list does not show, and the Trade Report and Assets Withdrawal pages always end in one of their modes. The market lists take the
@@ -14,6 +14,7 @@
 #include "news/resources/NewsChartIpoSymbols.h"
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/QuoteDlg.h"
+#include "orders/RepoOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/resources/PortfolioSymbols.h"
 #include "orders/resources/QuoteUpdateSymbols.h"
@@ -84,6 +85,7 @@ struct PrefillEnvironment {
     std::unique_ptr<CAssetWithDrawDlg> withdraw;
     std::unique_ptr<COwnQuotesWnd> firmMinder;
     std::unique_ptr<CChatDlg> chat;
+    std::unique_ptr<CRepoOrderDlg> repo;
 
     PrefillEnvironment()
     {
@@ -158,6 +160,9 @@ struct PrefillEnvironment {
             std::abort();
         withdraw = std::make_unique<CAssetWithDrawDlg>(registry);
         if (!withdraw->Create(&host))
+            std::abort();
+        repo = std::make_unique<CRepoOrderDlg>(registry);
+        if (!repo->Create(&host))
             std::abort();
         firmMinder = std::make_unique<COwnQuotesWnd>(registry);
         if (!firmMinder->Create(QString(), QString(), WS_CHILD, RECT{0, 0, 300, 200}, &host, 1001))
@@ -243,6 +248,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         env.withdraw->GetFields().kind != (env.withdraw->Mode() > 2 ? 1 : 0)) {
         std::fprintf(stderr, "a record left the Assets Withdrawal page in mode %d, kind %d\n", env.withdraw->Mode(),
                      env.withdraw->GetFields().kind);
+        std::abort();
+    }
+    // The repo order page: a record never names the order "Send" replaces (no table shows one here).
+    env.repo->SendMessage(WM_COMMAND, IDCANCEL);
+    if (env.repo->CanAcceptData(nullptr, 0, 0, 0))
+        env.repo->DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+    if (loads) {
+        CDataDriver handed = records;
+        env.repo->OnDataDropped(&handed, 0, 0);
+    }
+    if (env.repo->GetOrderId() != 0 || env.repo->GetMode() < 0 || env.repo->GetMode() > 2) {
+        std::fprintf(stderr, "a record gave the repo order page order id %u in mode %d\n", env.repo->GetOrderId(),
+                     env.repo->GetMode());
         std::abort();
     }
     if (env.panel->CanAcceptData(nullptr, 0, 0, 0))

@@ -1,5 +1,6 @@
 #include "orders/RepoOrderPages.h"
 
+#include "orders/RepoOrderDlg.h"
 #include "orders/RepoOrdersWnd.h"
 
 namespace {
@@ -23,4 +24,12 @@ std::unique_ptr<Window> CreateMoneyRepoOrdersWnd(StreamRegistry& registry, Windo
 std::unique_ptr<Window> CreateSecurRepoOrdersWnd(StreamRegistry& registry, Window* strip, UINT id, DWORD style)
 {
     return CreateRepoListPage<CSecurRepoOrdersWnd>(registry, strip, id, style);
+}
+
+std::unique_ptr<Window> CreateRepoOrderPage(StreamRegistry& registry, Window* strip, const QString& caption)
+{
+    auto page = std::make_unique<CRepoOrderDlg>(registry);
+    if (!page->Create(strip, caption))
+        return nullptr;
+    return page;
 }

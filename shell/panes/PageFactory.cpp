@@ -137,18 +137,17 @@ std::unique_ptr<Window> MakeSecurRepoPage(const PageContext& context, Window* st
     return CreateSecurRepoOrdersWnd(context.registry, strip, id, kUpperPageStyle);
 }
 
+std::unique_ptr<Window> MakeRepoOrderPage(const PageContext& context, Window* strip, UINT, const QString& caption)
+{
+    return CreateRepoOrderPage(context.registry, strip, caption);
+}
+
 // --- stand-ins of the upper strip's pages: what is missing (empty: the tab's caption), help context,
 // new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
 // (none: a stand-in keeps no settings that the real page would find)
 
 const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
                                    kStandInMinSize, u"", 144};
-
-// --- stand-ins of the lower strip's entry pages
-constexpr SIZE kEntryMinSize{220, 60};
-
-const StandInPage kRepoOrderDlg{u"", -1, ID_WINDOW_REPOORDER_DLG, u"", kRepoOrderDrops,
-                                kEntryMinSize, u"", 139};
 
 template <class Row>
 const Row* FindRow(const std::vector<Row>& rows, const QString& name)
@@ -206,7 +205,7 @@ const std::vector<LowerPageRow>& LowerPageRows()
         {u"Market Making", ID_WINDOW_MARKETMAKING, &MakeMarketMakingPage, nullptr, 16, 7, 0},
         {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, &MakeReportPage<CAssetWithDrawDlg>, nullptr, -1, 0, 0},
         {u"Communications", ID_WINDOW_COMMUNICATIONS, &MakeChatPage, nullptr, 17, 5, IDD_CHAT},
-        {u"Repo Order", ID_WINDOW_REPOORDER_DLG, nullptr, &kRepoOrderDlg, -1, 0, 0},
+        {u"Repo Order", ID_WINDOW_REPOORDER_DLG, &MakeRepoOrderPage, nullptr, -1, 0, 0},
     };
     return rows;
 }

@@ -889,9 +889,10 @@ TEST_F(TabStrips, TheLowerMinimumSizeIsTheLargestPagePlusTheTabRow)
     EXPECT_GT(min.cy, 15);
 }
 
-TEST_F(TabStrips, TheRepoTabsAreTheRepoOrderPages)
+TEST_F(TabStrips, TheRepoTabsAreTheRepoOrderPagesAndTheRepoOrderEntryPage)
 {
     CreateUpper();
+    CreateLower();
     for (const auto& [name, command] : {std::pair{QStringLiteral("Money Repo"), UINT(ID_WINDOW_REPOORDERS_MONEY)},
                                         std::pair{QStringLiteral("Securities Repo"), UINT(ID_WINDOW_REPOORDERS_SECUR)}}) {
         SCOPED_TRACE(name.toStdString());
@@ -905,6 +906,11 @@ TEST_F(TabStrips, TheRepoTabsAreTheRepoOrderPages)
         EXPECT_EQ(list->QuerySettingsKey(), QStringLiteral("CRepoOrdersWnd"));
         EXPECT_NE(list->GetListWnd(), nullptr);
     }
+    auto* entry = dynamic_cast<CFECurDlg*>(lower->GetPageByName(QStringLiteral("Repo Order")));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetNewWindowCommand(), UINT(ID_WINDOW_REPOORDER_DLG));
+    EXPECT_EQ(entry->GetNewWindowText(), QStringLiteral("Repo Order"));
+    EXPECT_NE(entry->GetDlgItem(1168), nullptr) << "the page itself, with its \"Send as New\"";
 }
 
 // --- the picture
