@@ -26,17 +26,6 @@ namespace {
 constexpr UINT kAllSourceText = 190;  // "All"
 constexpr int kRuleColumnWidth = 1000;
 constexpr std::uint32_t kTableWaitMs = 3000;
-constexpr UINT kItemStateChanged = 0x0008;  // LVIF_STATE
-
-// What the list view tells of an item's change (its state, the check box's included).
-struct ItemChange {
-    NMHDR hdr;
-    int iItem;
-    int iSubItem;
-    UINT uNewState;
-    UINT uOldState;
-    UINT uChanged;
-};
 
 // The stored part of two rules is the same: the trader left the rule as the engine had it.
 bool SameRule(const CAlertRecord& a, const CAlertRecord& b)
@@ -240,8 +229,8 @@ void CAlertManager::OnRuleChanged(NMHDR* header)
 {
     if (!m_bFilled || !header)
         return;
-    const auto* change = reinterpret_cast<const ItemChange*>(header);
-    if (!(change->uChanged & kItemStateChanged) || change->iItem < 0 || change->iItem >= m_list.GetItemCount())
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if (!(change->uChanged & LVIF_STATE) || change->iItem < 0 || change->iItem >= m_list.GetItemCount())
         return;
     const std::uintptr_t index = m_list.GetItemData(change->iItem);
     if (index >= m_rules.size())

@@ -710,16 +710,6 @@ void AttachListModeFace(QTreeWidget* tree)
     });
 }
 
-// An item's change as LVN_ITEMCHANGED tells it (NMLISTVIEW's leading members).
-struct ListViewChange {
-    NMHDR hdr;
-    int iItem;
-    int iSubItem;
-    UINT uNewState;
-    UINT uOldState;
-    UINT uChanged;
-};
-
 QWidget* MakeListView(DWORD style, QWidget* parent)
 {
     auto* tree = new QTreeWidget(parent);
@@ -736,10 +726,10 @@ QWidget* MakeListView(DWORD style, QWidget* parent)
         Window* w = Owner(tree);
         if (!w)
             return;
-        ListViewChange nm{};
+        NMLISTVIEW nm{};
         nm.iItem = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
-        nm.uNewState = 0x0002;  // LVIS_SELECTED
-        nm.uChanged = 0x0008;   // LVIF_STATE
+        nm.uNewState = LVIS_SELECTED;
+        nm.uChanged = LVIF_STATE;
         GuardLoop([&] { w->SendNotify(LVN_ITEMCHANGED, &nm.hdr); });
     });
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [tree](QTreeWidgetItem*, int) {
@@ -765,20 +755,16 @@ QWidget* MakeListView(DWORD style, QWidget* parent)
         Window* w = Owner(tree);
         if (!w)
             return;
-        ListViewChange nm{};
+        NMLISTVIEW nm{};
         nm.iItem = tree->indexOfTopLevelItem(item);
         nm.uNewState = checked ? 0x2000u : 0x1000u;  // INDEXTOSTATEIMAGEMASK(2) / (1)
         nm.uOldState = wasChecked ? 0x2000u : 0x1000u;
-        nm.uChanged = 0x0008;  // LVIF_STATE
+        nm.uChanged = LVIF_STATE;
         GuardLoop([&] { w->SendNotify(LVN_ITEMCHANGED, &nm.hdr); });
     });
     QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [tree](int column) {
         if (Window* w = Owner(tree)) {
-            struct {
-                NMHDR hdr;
-                int iItem;
-                int iSubItem;
-            } nm{};
+            NMLISTVIEW nm{};
             nm.iItem = -1;
             nm.iSubItem = column;
             GuardLoop([&] { w->SendNotify(LVN_COLUMNCLICK, &nm.hdr); });
