@@ -539,6 +539,40 @@ std::uint32_t NextTradeStatus(char action, std::uint32_t status, bool initiator)
   }
 }
 
+// The answering firm's block of a report: its action, workstation, memo, ext id and pair, and the moment.
+void PutAnswerBlock(const SandboxTable& trades, SandboxRow& row, const std::string& side,
+                    const std::vector<LayoutField>& f, const SandboxSession& who) {
+  PutCell(trades, row, side + "action", CharCell(static_cast<char>(f[19].number)));
+  PutCell(trades, row, side + "wks", TextCell(trades, side + "wks", who.workstation));
+  PutCell(trades, row, side + "memo", TextCell(trades, side + "memo", f[29].bytes));
+  PutCell(trades, row, side + "ext_id", NumberCell(trades, side + "ext_id", f[30].number));
+  PutCell(trades, row, side + "pair", TextCell(trades, side + "pair", f[31].bytes));
+  PutCell(trades, row, "affirm_moment", MomentCell(MomentNow()));
+}
+
+// The status an action moves a repo report to; 0 when the action does not apply to the status. A
+// proposal ('U'), its acceptance with a new date ('M') and its rejection ('R') keep the repo in 19.
+std::uint32_t NextRepoStatus(char action, std::uint32_t status, bool hasNewDate) {
+  switch (action) {
+    case 'A':
+      if (status == 14 || status == 21 || status == 23) return 18;  // UNI, BAA, BAY -> COB
+      if (status == 19 && !hasNewDate) return 21;                   // BAC -> BAA
+      if (status == 22) return 23;                                  // BAX -> BAY
+      return 0;
+    case 'U':
+    case 'M':
+    case 'R':
+      return status == 19 ? 19 : 0;
+    case 'D':
+      if (status == 1 || status == 14) return 11;  // -> DEL
+      if (status == 21) return 19;                 // BAA -> BAC
+      if (status == 23) return 22;                 // BAY -> BAX
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const Who& who,
@@ -557,6 +591,8 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
 
   SandboxTable& trades = *data_.Table("Trade");
   const char action = static_cast<char>(f[0].number);
+  const bool repo = static_cast<char>(f[3].number) == 'R';
+  if (action != 'N' && repo) return Repo(f, who, changes);
   if (action != 'N') {
     // Any other action moves a reported trade on by the step its status allows, and only one of the
     // trade's two firms may send it; the sender's block takes the action and its texts.
@@ -572,12 +608,7 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
     SandboxRow row = *old;
     const std::string side = initiator ? "init_" : "conf_";
     PutCell(trades, row, "status", NumberCell(trades, "status", next));
-    PutCell(trades, row, side + "action", CharCell(static_cast<char>(f[19].number)));
-    PutCell(trades, row, side + "wks", TextCell(trades, side + "wks", who.workstation));
-    PutCell(trades, row, side + "memo", TextCell(trades, side + "memo", f[29].bytes));
-    PutCell(trades, row, side + "ext_id", NumberCell(trades, side + "ext_id", f[30].number));
-    PutCell(trades, row, side + "pair", TextCell(trades, side + "pair", f[31].bytes));
-    PutCell(trades, row, "affirm_moment", MomentCell(MomentNow()));
+    PutAnswerBlock(trades, row, side, f, who);
     changes.push_back(trades.Put(std::move(row)));
     return {true, id, "Trade answered"};
   }
@@ -598,7 +629,11 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   const std::uint32_t newId = row.id;
   PutCell(trades, row, "type", CharCell(static_cast<char>(f[2].number)));
   PutCell(trades, row, "type_ext", CharCell(static_cast<char>(f[3].number)));
-  PutCell(trades, row, "status", NumberCell(trades, "status", NewTradeStatus(f[27].bytes, type, clearing)));
+  // A repo starts unaffirmed in the HVN regime when its instrument trades there.
+  const std::uint32_t status = !repo ? NewTradeStatus(f[27].bytes, type, clearing)
+                               : (CellNumber(issues.Cell(*issue, "type")) & 0x4) != 0 ? 14
+                                                                                      : 1;
+  PutCell(trades, row, "status", NumberCell(trades, "status", status));
   PutCell(trades, row, "issueID", NumberCell(trades, "issueID", issue->id));
   PutCell(trades, row, "issue_name", issues.Cell(*issue, "name"));
   PutCell(trades, row, "i_code", TextCell(trades, "i_code", f[7].bytes));
@@ -633,6 +668,40 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   PutCell(trades, row, "visible", NumberCell(trades, "visible", 1));
   changes.push_back(trades.Put(std::move(row)));
   return {true, newId, "Trade reported"};
+}
+
+TransactionServer::Outcome TransactionServer::Repo(const std::vector<LayoutField>& f, const Who& who,
+                                                   std::vector<RowChange>& changes) {
+  SandboxTable& trades = *data_.Table("Trade");
+  const std::uint32_t id = f[1].number;
+  const char action = static_cast<char>(f[0].number);
+  const SandboxRow* old = trades.Find(id);
+  if (old == nullptr) return {false, id, "Trade not found"};
+  const bool initiator = CellNumber(trades.Cell(*old, "init_ID")) == who.firmId;
+  if (!initiator)
+    if (auto refused = NotOwnRow(trades, *old, "conf_ID", who, "trade")) return *refused;
+  const std::uint32_t status = CellNumber(trades.Cell(*old, "status"));
+  MomentBytes newDate{};
+  const std::string& stored = trades.Cell(*old, "new_delivery_date");
+  if (stored.size() == newDate.size()) std::copy(stored.begin(), stored.end(), newDate.begin());
+  const std::uint32_t next = NextRepoStatus(action, status, newDate != MomentBytes{});
+  if (next == 0)
+    return {false, id, std::string("Action '") + action + "' does not apply to a repo in status " + std::to_string(status)};
+  SandboxRow row = *old;
+  const std::string side = initiator ? "init_" : "conf_";
+  PutCell(trades, row, "status", NumberCell(trades, "status", next));
+  if (action == 'U' || action == 'M') {
+    PutCell(trades, row, "new_delivery_date", f[14].bytes);
+    PutCell(trades, row, "new_price", f[17].bytes);
+  } else if (action == 'R') {
+    std::string zero;
+    BcdFromUnits(0, 16, false, zero);
+    PutCell(trades, row, "new_delivery_date", std::string(newDate.size(), '\0'));
+    PutCell(trades, row, "new_price", zero);
+  }
+  PutAnswerBlock(trades, row, side, f, who);
+  changes.push_back(trades.Put(std::move(row)));
+  return {true, id, "Repo answered"};
 }
 
 TransactionServer::Outcome TransactionServer::MarketFlag(std::string_view body, const Who& who,

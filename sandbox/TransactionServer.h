@@ -73,6 +73,8 @@ class TransactionServer {
   Outcome Order(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome QuoteOrder(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome Trade(std::string_view body, const Who& who, std::vector<RowChange>& changes);
+  // A repo report's answer: affirm, new terms, their acceptance or rejection, delete.
+  Outcome Repo(const std::vector<LayoutField>& f, const Who& who, std::vector<RowChange>& changes);
   Outcome MarketFlag(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome SetLimit(std::string_view body, const Who& who, std::vector<RowChange>& changes);
   Outcome RepoOrder(std::string_view body, const Who& who, std::vector<RowChange>& changes);

@@ -1,5 +1,8 @@
 #include "trades/RepoReportDlg.h"
 
+#include "trades/RepoReportCompose.h"
+#include "trades/TradeReportCompose.h"
+#include "trades/ReportPrint.h"
 #include "trades/TradePageHelpers.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -9,12 +12,17 @@
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/DecimalExchange.h"
 #include "toolkit/dialogs/PopUpWarning.h"
+#include "toolkit/dialogs/TransactionBuffers.h"
+#include "toolkit/dialogs/TransactionReply.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "link/MomentText.h"
 #include "link/XHandle.h"
+#include "platform/comm/Larnix.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
@@ -96,6 +104,12 @@ void CRepoReportDlg::CIssuesDataObject::SetFilter(std::unique_ptr<ItfDataFilter>
     Refilter();
 }
 
+bool CRepoReportDlg::CIssuesDataObject::HasFilter() const
+{
+    TableLock lock(Lock());
+    return m_pFilter != nullptr;
+}
+
 // --- the page
 
 CRepoReportDlg::CRepoReportDlg(StreamRegistry& registry)
@@ -137,6 +151,8 @@ void CRepoReportDlg::MapPageMessages()
     MapCommand(IDC_EDIT, [this] { OnEditTerms(); });
     MapCommand(IDC_DELETE, [this] { OnDeleteReport(); });
     MapCommand(IDC_CONNECT, [this] { OnConnect(); });
+    MapCommand(IDC_PRINT, [this] { OnPrint(); });
+    MapCommand(ID_FILE_PRINT, [this] { OnPrint(); });
     MapUpdateCommand(ID_FILE_PRINT, [this](CmdUI* ui) { ui->Enable(m_model.mode != kRepoUNI); });
     for (const int id : kRepoDirectionIds)
         MapCommand(static_cast<UINT>(id), [this] { OnDirectionChanged(); });
@@ -228,7 +244,7 @@ void CRepoReportDlg::DoDataExchange(DataExchange* dx)
     DDX_Text(dx, IDC_CONTRA_MEMO, f.contraMemo);
     DDX_Radio(dx, IDC_LEND_MONEY, m_model.direction);
     if (m_model.direction < 0)
-        m_model.direction = kRepoLendMoney;
+        m_model.direction = kRepoDirLendMoney;
     DDX_CustomerCombo(dx, f.customer);
     DDX_Text(dx, IDC_STATIC_CURR_MARKER, f.currency);
     DDX_Control(dx, IDC_PRICE, m_priceEdit);
@@ -655,6 +671,77 @@ bool CRepoReportDlg::RunTransaction(char action, int nextMode)
     return false;
 }
 
+BOOL CRepoReportDlg::DoTransaction(int kind)
+{
+    RepoReportFields& f = m_model.f;
+    if (const int missing = ValidateRepoReport(f)) {
+        f.statusLine = TradeString(missing);
+        return FALSE;
+    }
+    WaitCursor wait;
+    if (m_memoCombo.GetSafeHwnd())
+        m_memoCombo.SaveToHistory();
+    f.price = f.price.trimmed();
+    f.quantity = f.quantity.trimmed();
+    if (f.price.isEmpty())
+        f.price = QStringLiteral("0.00");
+    const char action = static_cast<char>(kind);
+    MsgTrade trade;
+    const RepoReportTableValues values = LookUpRepoReportValues(m_model, m_lookups.OwnFirm());
+    if (!FillRepoMsgTrade(m_model, action, values, trade, f.statusLine))
+        return FALSE;
+    if (m_model.NewDateRefused(action)) {
+        f.statusLine = TradeString(432);
+        return FALSE;
+    }
+    CTransactionBuffers buffers;
+    bool signingFailed = false;
+    if (!PutRepoReportRequest(trade, buffers.record, &buffers.request, f.statusLine, signingFailed)) {
+        if (signingFailed) {
+            const QString text = f.statusLine;
+            Refresh();
+            f.statusLine = text;
+            RepaintState();
+            Push();
+        }
+        return FALSE;
+    }
+    if (!SendTradeRequest(buffers, f.statusLine, f.transaction, f.moment))
+        return FALSE;
+    m_model.errorShown = false;
+    return TRUE;
+}
+
+// --- printing
+
+QStringList CRepoReportDlg::ReportPrintLines() const
+{
+    const RepoReportFields& f = m_model.f;
+    const auto line = [](int format, const QStringList& values) { return FillReportFormat(TradeString(format), values); };
+    return {
+        line(443, {TradeString(m_model.side == 1 ? 445 : 315), f.instrument, f.contra}),
+        line(444, {f.customer, f.currency}),
+        line(437, {f.price, f.quantity, f.amount}),
+        line(438, {f.reg}),
+        line(439, {f.moment, f.repurchaseDateShown}),
+        line(440, {f.stateText, f.transaction}),
+        line(441, {f.memo}),
+        line(604, {f.contraMemo}),
+        line(605, {f.extId.isEmpty() ? QStringLiteral("0") : f.extId}),
+        line(442, {f.statusLine}),
+    };
+}
+
+void CRepoReportDlg::OnPrint()
+{
+    Pull();
+    PrintTradeReportAsSet(this, ReportPrintLines());
+}
+
+bool CRepoReportDlg::PrintReport() { return PrintTradeReport(this, ReportPrintLines()); }
+
+bool CRepoReportDlg::PrintReportToFile() { return AppendTradeReportToPrintFile(this, ReportPrintLines()); }
+
 void CRepoReportDlg::SetInstrumentFilter(std::unique_ptr<ItfDataFilter> filter)
 {
     m_issues.SetFilter(std::move(filter));
@@ -682,11 +769,30 @@ const Brush* CRepoReportDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor)
                             m_model.errorShown ? kRepoErrorText : 0);
 }
 
-LRESULT CRepoReportDlg::OnWatchChanged(WPARAM, LPARAM)
+LRESULT CRepoReportDlg::OnWatchChanged(WPARAM wParam, LPARAM lParam)
 {
     if (!GetSafeHwnd())
         return 0;
+    const auto* watcher = reinterpret_cast<const CFEDataObject*>(wParam);
+    const bool fromReport = watcher == static_cast<const CFEDataObject*>(&m_report);
+    if (fromReport && m_report.GetObjectId() == 0)
+        return 0;
+    if (m_filling) {
+        // The fill under way ends with a refresh; the report's change is read again after it.
+        m_watchPending = m_watchPending || fromReport;
+        return 0;
+    }
     Pull();
+    const QString status = m_model.f.statusLine;
+    if (fromReport && (lParam == 0 || lParam == 1)) {
+        CReportItem report;
+        if (m_report.GetObject(report)) {
+            CDataDriver records;
+            report.ExportRecord(records, 0);
+            OnDataDropped(&records, 0, 0);
+        }
+    }
+    m_model.f.statusLine = status;
     RefreshAndPush();
     return 0;
 }

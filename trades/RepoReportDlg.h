@@ -37,6 +37,8 @@
 
 // The longest wait for a reopened list.
 inline constexpr std::uint32_t kRepoListWait = 1000;
+// The longest wait for the instrument list refiltered by a fill.
+inline constexpr std::uint32_t kRepoInstrumentWait = 5000;
 
 // An instrument filter of names separated by ","; active from construction. Not kept in settings.
 class CListInstrFilter : public ItfDataFilter {
@@ -66,6 +68,7 @@ public:
         void Refilter() override { Reopen(); }
         // Takes the filter over (null frees the one held); the list is refiltered.
         void SetFilter(std::unique_ptr<ItfDataFilter> filter);
+        bool HasFilter() const;
         static bool Keeps(const CIssuesWideItem& item, ItfDataFilter* filter);
 
     private:
@@ -82,6 +85,13 @@ public:
     QString GetNewWindowText() override;
     const AcceptedDrop* GetAcceptedDrops() override;
     QString QuerySettingsKey() override;
+    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
+    // Fills the page from a one-row record set; 0 when the record was not taken.
+    int OnDataDropped(CDataDriver* records, int x, int y) override;
+    // Whether a record set may be dropped or pasted (the accepted-drop table passed).
+    bool AcceptsRecords(const CDataDriver& records) const;
+    // Validates, composes, signs and sends the report of the kind; the reply judged. 1 on success.
+    BOOL DoTransaction(int kind) override;
 
     // --- the page's operations
     void SetMode(int mode);
@@ -95,6 +105,12 @@ public:
     bool RunTransaction(char action, int nextMode);
     // The filter narrowing the instrument list (null: none), which is refiltered.
     void SetInstrumentFilter(std::unique_ptr<ItfDataFilter> filter);
+    // As [Print] says: appended to the print file, printed, or both.
+    void OnPrint();
+    bool PrintReport();
+    bool PrintReportToFile();
+    // The printed report's lines after its header.
+    QStringList ReportPrintLines() const;
     // The Reg combo follows the instrument; true when it is an HVN instrument (Reg "HVN" chosen).
     bool SetRegFilter();
     void UpdateIssueCodeCombo();
@@ -118,6 +134,9 @@ protected:
     bool Pull();
     bool PullControls() override { return Pull(); }
     void Push();
+    // Waits up to the time for the refiltered instrument list, the page repainting meanwhile; true when
+    // the list is synchronized.
+    virtual bool WaitForInstruments(std::uint32_t milliseconds);
 
 private:
     void MapPageMessages();
@@ -137,6 +156,14 @@ private:
     void OnFavouriteInstrumentSelected() override { OnInstrumentSelected(); }
     void TakeFavouriteCustomer(const QString& customer) override;
     LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
+    // The fill's branches; false: the record is not taken.
+    bool FillFromInstrument(const CDataDriver& records);
+    bool FillFromRepoQuote(const CDataDriver& records, std::unique_ptr<ItfDataFilter>& filter);
+    bool FillFromReport(const CDataDriver& records);
+    bool FillFromQuote(const CDataDriver& records);
+    void FillFromOwnQuote(const CDataDriver& records);
+    bool FinishFill(std::unique_ptr<ItfDataFilter> filter, const QString& issueCodeSource);
+    void RefuseInstrument();
     LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
 
     // The tables behind the rules, with the listing option read from the page's Registry list and the
@@ -155,6 +182,9 @@ private:
     PageLookups m_lookups{*this};
     CRepoReportModel m_model{m_lookups};
     int m_includingYield = 1;
+    // A fill under way, and a watcher's message that came meanwhile (run when the fill ends).
+    bool m_filling = false;
+    bool m_watchPending = false;
 
     WholeTable<CIssuesDataObject> m_issues;
     WholeTable<CRegistryListDataObject> m_listings;

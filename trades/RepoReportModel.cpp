@@ -184,8 +184,21 @@ void RepoOrderData::Load(const CDataDriver& records)
     quantity = cell("qty");
     volume = cell("volume");
     rate = cell("rate");
-    const QString action = cell("repo_action");
-    repoAction = action.isEmpty() ? char16_t(0) : action.at(0).unicode();
+    repoAction = RecordCharCode(records, "repo_action");
+}
+
+char16_t RecordCharCode(const CDataDriver& records, const char* name)
+{
+    const int column = records.FindColumn(QString::fromLatin1(name));
+    if (column < 0)
+        return 0;
+    if (IsIntColumn(records.GetColumnProperty(1, column))) {
+        std::int32_t code = 0;
+        records.GetInt(0, column, code);
+        return code > 0 && code <= 0xFFFF ? static_cast<char16_t>(code) : char16_t(0);
+    }
+    const QString text = records.GetCellText(0, column);
+    return text.isEmpty() ? char16_t(0) : text.at(0).unicode();
 }
 
 bool RepoReportLookups::RepoBondOption(const QString&) const { return false; }
@@ -211,20 +224,20 @@ bool CRepoReportModel::IsInitiatorViewIn(int inMode) const
     if (In(inMode, {kRepoUNI, kRepoUNC, kRepoStep14, kRepoStep15})) {
         switch (repoAction) {
         case '1':
-        case '3': return direction == kRepoBorrowSecurities;
+        case '3': return direction == kRepoDirBorrowSecurities;
         case '2':
-        case '4': return direction == kRepoLendSecurities;
+        case '4': return direction == kRepoDirLendSecurities;
         case '5':
-        case '7': return direction == kRepoBorrowMoney;
+        case '7': return direction == kRepoDirBorrowMoney;
         case '6':
-        case '8': return direction == kRepoLendMoney;
+        case '8': return direction == kRepoDirLendMoney;
         default: return false;
         }
     }
     if (inMode == kRepoDEL)
         return true;
     if (In(inMode, {kRepoBAC, kRepoBAA, kRepoBAX}))
-        return direction == kRepoBorrowMoney || direction == kRepoBorrowSecurities;
+        return direction == kRepoDirBorrowMoney || direction == kRepoDirBorrowSecurities;
     return false;
 }
 
@@ -284,14 +297,14 @@ void CRepoReportModel::SyncSideFromAction()
     if (!secondPart) {
         switch (repoAction) {
         case ' ':
-            side = direction == kRepoLendMoney || direction == kRepoBorrowSecurities ? 1 : 0;
+            side = direction == kRepoDirLendMoney || direction == kRepoDirBorrowSecurities ? 1 : 0;
             return;
         case '1':
             direction = 2 + b;
             side = b;
             return;
         case '2':
-            direction = b ? kRepoLendSecurities : kRepoBorrowSecurities;
+            direction = b ? kRepoDirLendSecurities : kRepoDirBorrowSecurities;
             side = !b;
             return;
         case '5':
@@ -482,6 +495,15 @@ TradeStep CRepoReportModel::DeleteStep() const
     return {};
 }
 
+bool CRepoReportModel::NewDateRefused(char action) const
+{
+    if (f.newRepurchaseDate.trimmed().isEmpty() || action == 'R' || mode == kRepoBAX || mode == kRepoBAY)
+        return false;
+    Moment date{};
+    ParseMoment(f.newRepurchaseDate.trimmed(), date);
+    return CompareMoments(date, DateOnly(m_lookups.Now())) < 0;
+}
+
 void CRepoReportModel::BeginEditingTerms()
 {
     editingTerms = true;
@@ -525,7 +547,7 @@ void CRepoReportModel::ChangeDirection()
     f.issueCode.clear();
     if (In(mode, {kRepoUNI, kRepoUNC, kRepoStep14, kRepoStep15, kRepoBAC, kRepoBAA, kRepoBAX}))
         SwapToSide(IsInitiatorView());
-    const bool securitiesFirst = direction == kRepoBorrowMoney || direction == kRepoLendSecurities;
+    const bool securitiesFirst = direction == kRepoDirBorrowMoney || direction == kRepoDirLendSecurities;
     if ((In(mode, {kRepoUNI, kRepoUNC, kRepoStep14, kRepoStep15}) && securitiesFirst) ||
         (mode == kRepoBAA && !securitiesFirst))
         f.issueCode = f.savedIssueCode;
@@ -544,7 +566,7 @@ void CRepoReportModel::ClearFields()
     f.currency = currency;
     initQuoteId = 0;
     side = 0;
-    direction = kRepoLendMoney;
+    direction = kRepoDirLendMoney;
     secondPart = false;
     repoAction = ' ';
     tradeMoment = Moment{};
@@ -670,7 +692,7 @@ void CRepoReportModel::ComputeRepoPrice()
         MultiplyBcd(factor.data(), kBcdWide, factor.data(), kBcdWide, term.data(), kBcdWide) != 0 ||
         DivideBcd(factor.data(), kBcdWide, factor.data(), kBcdWide, wide("365.0").data(), kBcdWide) != 0)
         return;
-    const bool money = direction == kRepoLendMoney || direction == kRepoBorrowMoney;
+    const bool money = direction == kRepoDirLendMoney || direction == kRepoDirBorrowMoney;
     const auto one = wide("1");
     if ((money ? AddBcd(factor.data(), kBcdWide, one.data(), kBcdWide, factor.data(), kBcdWide)
                : SubtractBcd(factor.data(), kBcdWide, one.data(), kBcdWide, factor.data(), kBcdWide)) != 0)
@@ -771,6 +793,45 @@ QString CRepoReportModel::ComputeQuotePrice() const
     return text;
 }
 
+void CRepoReportModel::TakeQuotePrice()
+{
+    CIssuesWideItem issue;
+    if (!sourceOrder || !FindInstrument(issue) || IsBcdZero(issue.market_price, kBcdPrice))
+        return;
+    const QString priceText = ComputeQuotePrice();
+    const auto price = Parse(priceText, kBcdPrice);
+    if (priceText.isEmpty() || !price)
+        return;
+    f.price = priceText;
+    const bool zero = IsBcdZero(price->data(), kBcdPrice);
+    const char16_t action = sourceOrder->repoAction;
+    if (action == u'5' || action == u'6') {
+        f.quantity.clear();
+        const auto volume = Parse(sourceOrder->volume, kBcdMoney);
+        std::vector<std::uint8_t> unit(static_cast<std::size_t>(BcdByteCount(kBcdWide)));
+        std::vector<std::uint8_t> quantity(unit.size());
+        const auto hundred = Parse(QStringLiteral("100"), kBcdWide).value();
+        bool ok = !zero && volume && ConvertBcd(unit.data(), kBcdWide, price->data(), kBcdPrice) == 0;
+        if (ok && issue.IsKind1Or4())
+            ok = MultiplyBcd(unit.data(), kBcdWide, unit.data(), kBcdWide, issue.nominal, kBcdPrice) == 0 &&
+                 DivideBcd(unit.data(), kBcdWide, unit.data(), kBcdWide, hundred.data(), kBcdWide) == 0;
+        ok = ok && !IsBcdZero(unit.data(), kBcdWide) &&
+             DivideBcd(quantity.data(), kBcdWide, volume->data(), kBcdMoney, unit.data(), kBcdWide) == 0;
+        std::vector<std::uint8_t> whole(static_cast<std::size_t>(BcdByteCount(kBcdQuantity)));
+        if (ok && ConvertBcd(whole.data(), kBcdQuantity, quantity.data(), kBcdWide) == 0)
+            f.quantity = WideText(whole, kBcdQuantity, 0);
+    }
+    const auto quantity = Parse(f.quantity, kBcdQuantity);
+    if (zero || !quantity || f.quantity.trimmed().isEmpty())
+        return;
+    std::vector<std::uint8_t> product(static_cast<std::size_t>(BcdByteCount(kBcdWide)));
+    std::vector<std::uint8_t> amount(static_cast<std::size_t>(BcdByteCount(kBcdMoney)));
+    // Both conversions round half up.
+    if (MultiplyBcd(product.data(), kBcdWide, quantity->data(), kBcdQuantity, price->data(), kBcdPrice) == 0 &&
+        ConvertBcd(amount.data(), kBcdMoney, product.data(), kBcdWide) == 0)
+        f.amount = WideText(amount, kBcdMoney, 2);
+}
+
 QString CRepoReportModel::ComputeQuoteQuantity() const
 {
     if (!sourceOrder || (sourceOrder->repoAction != u'5' && sourceOrder->repoAction != u'6'))
@@ -795,7 +856,7 @@ QString CRepoReportModel::GetCustomerPairCurrency() const
 
 bool CRepoReportModel::DeliversSecurities() const
 {
-    const bool borrowMoneyOrLendSecurities = direction == kRepoBorrowMoney || direction == kRepoLendSecurities;
+    const bool borrowMoneyOrLendSecurities = direction == kRepoDirBorrowMoney || direction == kRepoDirLendSecurities;
     return secondPart ? !borrowMoneyOrLendSecurities : borrowMoneyOrLendSecurities;
 }
 

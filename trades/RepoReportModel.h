@@ -39,7 +39,12 @@ enum RepoMode : int {
 };
 
 // The directions, in the order of the radio buttons.
-enum RepoDirection : int { kRepoLendMoney = 0, kRepoBorrowMoney = 1, kRepoLendSecurities = 2, kRepoBorrowSecurities = 3 };
+enum RepoDirection : int {
+    kRepoDirLendMoney = 0,
+    kRepoDirBorrowMoney = 1,
+    kRepoDirLendSecurities = 2,
+    kRepoDirBorrowSecurities = 3,
+};
 
 // The state colours of a purchase and a sale.
 inline constexpr COLORREF kRepoPurchaseColour = 0xFFC0C0;  // RGB(192,192,255)
@@ -53,6 +58,10 @@ int RepoModeFromStatusCode(int code);
 
 // The repo action a direction sends in the first or the second part.
 char RepoActionOf(int direction, bool secondPart);
+
+// A one-character code of a record: an integer column holds the character's code (as the exporters
+// write it), a text column the character itself; 0 when missing or empty.
+char16_t RecordCharCode(const CDataDriver& records, const char* name);
 
 // A repo quote the page was filled from: what the price and quantity are derived from.
 struct RepoOrderData {
@@ -106,7 +115,7 @@ public:
     bool secondPart = false;
     bool editingTerms = false;
     bool errorShown = false;
-    int direction = kRepoLendMoney;
+    int direction = kRepoDirLendMoney;
     int side = 0;            // 1 purchase, 0 sale
     char repoAction = ' ';   // of a loaded report; ' ' for a new one
     std::uint32_t tradeRef = 0;
@@ -141,6 +150,9 @@ public:
     // What Submit sends on the instrument and the next mode (action 0: nothing).
     TradeStep SubmitStep(const CIssuesWideItem& issue, bool found) const;
     TradeStep DeleteStep() const;
+    // A new repurchase date before the exchange's today may not be sent, except with 'R' and in modes
+    // 12 and 13.
+    bool NewDateRefused(char action) const;
     // Edit in mode 10 on the counterparty side: starts the new terms with the current ones.
     void BeginEditingTerms();
     // A direction button clicked (the new direction read): on a loaded report the page moves to the
@@ -163,6 +175,10 @@ public:
                                              const Moment& date) const;
     QString ComputeQuotePrice() const;
     QString ComputeQuoteQuantity() const;
+    // The source order's instrument with a market price: the price of ComputeQuotePrice, then for a
+    // money repo the quantity the volume buys at it (for a bond at the price of the nominal), rounded half
+    // up, and the amount of quantity and price. Without a market price the quote's terms stay.
+    void TakeQuotePrice();
     QString GetCustomerPairCurrency() const;
     // "Available" and the asset rows behind it.
     RepoAvailability ComputeAvailable();

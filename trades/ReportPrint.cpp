@@ -1,11 +1,15 @@
 #include "trades/ReportPrint.h"
 
+#include "trades/TradePageHelpers.h"
+
 #include "toolkit/lists/ListContents.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/output/PrintFile.h"
 #include "toolkit/output/PrintFont.h"
+#include "toolkit/output/PrintSettings.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "link/Link.h"
 #include "platform/comm/LarnixLog.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/GdiConstants.h"
@@ -125,4 +129,24 @@ bool AppendReportToPrintFile(Window* owner, const QString& title, const QStringL
         ShowAppMessageBox(owner, MakeLocalizedString(IDS_CANTOPENFILE), MB_OK);
         return false;
     }
+}
+
+bool PrintTradeReport(Window* owner, const QStringList& lines)
+{
+    const QString header =
+        TradeString(271) + QStringLiteral(" [") + GetLoginFirstName() + u' ' + GetLoginSecondName() + u']';
+    return PrintReportWithDialog(owner, TradeString(433), header, lines, "Trade printing error\n");
+}
+
+bool AppendTradeReportToPrintFile(Window* owner, const QStringList& lines)
+{
+    return AppendReportToPrintFile(owner, TradeString(271), lines);
+}
+
+void PrintTradeReportAsSet(Window* owner, const QStringList& lines)
+{
+    if (IsPrintToFileSet())
+        AppendTradeReportToPrintFile(owner, lines);
+    if (IsPrintHardcopySet())
+        PrintTradeReport(owner, lines);
 }

@@ -41,3 +41,10 @@ bool PrintReportWithDialog(Window* owner, const QString& docName, const QString&
 // The title and the lines, each ended by CR LF, appended to the print file. A file that cannot be
 // written shows "can't open file" over the owner; false then, and what was written stays.
 bool AppendReportToPrintFile(Window* owner, const QString& title, const QStringList& lines);
+
+// The "Trade" report of a report page: printed after the print dialog as the document "Karvel Trade"
+// under the header "Trade [firm user]", or appended to the print file under the title "Trade".
+bool PrintTradeReport(Window* owner, const QStringList& lines);
+bool AppendTradeReportToPrintFile(Window* owner, const QStringList& lines);
+// As [Print] says: appended to the print file, printed, or both.
+void PrintTradeReportAsSet(Window* owner, const QStringList& lines);

@@ -649,14 +649,9 @@ BOOL CTradeDlg::SendReport(int action)
         }
         return FALSE;
     }
-    const int sent = LarnixSendMsg(&buffers.request, &buffers.reply);
-    // Accepted is status 0 whatever the code: these transactions know no refused value.
-    MsgTransactionReply reply{};
-    if (!JudgeTransactionReply(&buffers.record, &buffers.reply, sent, f.statusLine, kReplyBeepOnError, &reply))
+    if (!SendTradeRequest(buffers, f.statusLine, f.transaction, f.tradeMoment))
         return FALSE;
     m_model.busy = false;
-    f.tradeMoment = FormatMomentDateTimeShort(reply.moment);
-    f.transaction = QString::asprintf("%09u", reply.id);
     return TRUE;
 }
 
@@ -796,20 +791,12 @@ QStringList CTradeDlg::ReportPrintLines() const
 void CTradeDlg::OnPrint()
 {
     SaveControls();
-    if (IsPrintToFileSet())
-        PrintReportToFile();
-    if (IsPrintHardcopySet())
-        PrintReport();
+    PrintTradeReportAsSet(this, ReportPrintLines());
 }
 
-bool CTradeDlg::PrintReport()
-{
-    const QString header = TradeString(271) + QStringLiteral(" [") + GetLoginFirstName() + u' ' +
-                           GetLoginSecondName() + u']';
-    return PrintReportWithDialog(this, TradeString(433), header, ReportPrintLines(), "Trade printing error\n");
-}
+bool CTradeDlg::PrintReport() { return PrintTradeReport(this, ReportPrintLines()); }
 
-bool CTradeDlg::PrintReportToFile() { return AppendReportToPrintFile(this, TradeString(271), ReportPrintLines()); }
+bool CTradeDlg::PrintReportToFile() { return AppendTradeReportToPrintFile(this, ReportPrintLines()); }
 
 // --- favourites
 

@@ -4,6 +4,7 @@
 // clipboard: every cell is read by name, a missing one reads as empty, and a record the page cannot use
 // changes nothing.
 #include "trades/TradeDlg.h"
+#include "trades/TradeRecordFields.h"
 
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -21,40 +22,6 @@
 #include "tables/RecordTransfer.h"
 
 namespace {
-
-// A decimal text printed with the decimals asked for; empty when it is no number of the format.
-QString TradeFillReprint(const QString& text, BcdFormat format, int decimals)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    if (bytes.isEmpty())
-        return {};
-    std::uint8_t value[16] = {};
-    if (BcdFromTextA(value, format, bytes.constData()) != kResultOk)
-        return {};
-    char out[64] = {};
-    BcdToTextA(out, value, format, decimals);
-    return QString::fromLatin1(out);
-}
-
-// A decimal of the record printed with the decimals asked for; empty when it holds no number of the format.
-QString TradeFillDecimal(const CDataDriver& records, const char* name, BcdFormat format, int decimals)
-{
-    std::uint8_t value[16] = {};
-    if (!RecordDecimal(records, name, value, format))
-        return {};
-    char out[64] = {};
-    BcdToTextA(out, value, format, decimals);
-    return QString::fromLatin1(out);
-}
-
-// A moment of the record; the null moment when missing or not a moment column.
-Moment TradeFillMoment(const CDataDriver& records, const char* name)
-{
-    const Moment moment = RecordMoment(records, name);
-    return ValidateMoment(moment) == kResultOk ? moment : Moment{};
-}
-
-QString TradeFillExtId(const QString& text) { return text.trimmed() == QLatin1String("0") ? QString() : text; }
 
 bool TradeFillIs(const QString& text, const char* name) { return text == QLatin1String(name); }
 
@@ -272,13 +239,7 @@ std::unique_ptr<CTradeRegFilter> CTradeDlg::FillFromQuote(const CDataDriver& rec
     f.quantity = f.quoteQuantity = TradeFillDecimal(records, "qty", kBcdQuantity, 0);
     f.initMemo = RecordText(records, "memo");
     f.initExtId = TradeFillExtId(RecordText(records, "ext_id"));
-    f.settlCurrency.clear();
-    const QString payCondition = RecordText(records, "paycond").left(1);
-    if (g_pPayConditionDataObject && !payCondition.isEmpty()) {
-        CPayConditionItem condition(payCondition);
-        if (g_pPayConditionDataObject->Find(condition))
-            f.settlCurrency = condition.item_value;
-    }
+    f.settlCurrency = TradePayConditionCurrency(RecordText(records, "paycond").left(1));
     CIssuesWideItem issue;
     m_model.FindInstrument(issue);
     std::unique_ptr<CTradeRegFilter> filter;

@@ -1,5 +1,8 @@
 #include "trades/TradeReportCompose.h"
 
+#include "toolkit/dialogs/TransactionBuffers.h"
+#include "toolkit/dialogs/TransactionReply.h"
+
 #include "link/Bcd.h"
 #include "link/MomentText.h"
 #include "link/SignTransaction.h"
@@ -10,17 +13,32 @@
 #include "tables/IssueCode.h"
 #include "tables/IssueTexts.h"
 
-namespace {
-
 std::string TradeComposeNarrow(const QString& text) { return Utf16ToCodePage(text.toStdU16String()); }
 
-// A decimal text of the page in the body's format; zero when empty or not a number of that format.
 void TradeComposeDecimal(std::uint8_t* value, BcdFormat format, const QString& text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
     if (bytes.isEmpty() || BcdFromTextA(value, format, bytes.constData()) != kResultOk)
         SetBcdZero(value, format);
 }
+
+void LookUpTradeFirms(const QString& contra, std::uint32_t& ownFirmId, QString& ownFirm, std::uint32_t& contraId)
+{
+    ownFirmId = 0;
+    contraId = 0;
+    if (!g_pParticipantsDataObject)
+        return;
+    CParticipantItem own(ownFirm);
+    if (!ownFirm.isEmpty() && g_pParticipantsDataObject->Find(own)) {
+        ownFirmId = static_cast<std::uint32_t>(own.id);
+        ownFirm = own.name;
+    }
+    CParticipantItem other(contra);
+    if (!contra.isEmpty() && g_pParticipantsDataObject->Find(other))
+        contraId = static_cast<std::uint32_t>(other.id);
+}
+
+namespace {
 
 char TradeComposeFirstChar(const QString& text, char none)
 {
@@ -39,16 +57,7 @@ TradeReportTableValues LookUpTradeReportValues(const CTradeReportModel& model, c
         values.issueFlags = issue.type;
     }
     values.ownFirm = ownFirm;
-    if (g_pParticipantsDataObject) {
-        CParticipantItem own(ownFirm);
-        if (!ownFirm.isEmpty() && g_pParticipantsDataObject->Find(own)) {
-            values.ownFirmId = static_cast<std::uint32_t>(own.id);
-            values.ownFirm = own.name;
-        }
-        CParticipantItem contra(model.f.contra);
-        if (!model.f.contra.isEmpty() && g_pParticipantsDataObject->Find(contra))
-            values.contraId = static_cast<std::uint32_t>(contra.id);
-    }
+    LookUpTradeFirms(model.f.contra, values.ownFirmId, values.ownFirm, values.contraId);
     // A purchase outside "T+N" names no issue of the user's assets.
     const bool tPlusN = model.f.reg == QLatin1String("T+N");
     const QString issueShown = (tPlusN || model.direction != 1) ? model.f.issue : QString();
@@ -125,11 +134,10 @@ std::string TradeBackServerAddress()
     return address;
 }
 
-bool PutTradeReportRequest(const MsgTrade& trade, std::uint32_t issueFlags, MsgRecord& record, LarnixMsg* request,
-                           QString& status, bool& signingFailed)
+bool ComposeTradeRequest(const MsgTrade& trade, std::uint16_t type, MsgRecord& record, LarnixMsg* request,
+                         QString& status)
 {
-    signingFailed = false;
-    record.type = kMsgTypeTrade;
+    record.type = type;
     record.flags = kTransactionFlags;
     if (const ResultCode result = ComposeMsgTrade(trade, record); result != kResultOk) {
         if (const TransactionTextField* field = FindTooLongText(trade))
@@ -142,6 +150,15 @@ bool PutTradeReportRequest(const MsgTrade& trade, std::uint32_t issueFlags, MsgR
         status = QStringLiteral("Trade report not composed: out of memory");
         return false;
     }
+    return true;
+}
+
+bool PutTradeReportRequest(const MsgTrade& trade, std::uint32_t issueFlags, MsgRecord& record, LarnixMsg* request,
+                           QString& status, bool& signingFailed)
+{
+    signingFailed = false;
+    if (!ComposeTradeRequest(trade, kMsgTypeTrade, record, request, status))
+        return false;
     if (issueFlags & kTradeSignedFlags) {
         if (!SignTransaction(request, &trade, status, kMsgTypeTradeSigned)) {
             signingFailed = true;
@@ -150,5 +167,17 @@ bool PutTradeReportRequest(const MsgTrade& trade, std::uint32_t issueFlags, MsgR
         return true;
     }
     LarnixSetMsgToAddress(request, TradeBackServerAddress().c_str());
+    return true;
+}
+
+bool SendTradeRequest(CTransactionBuffers& buffers, QString& status, QString& transaction, QString& moment)
+{
+    const int sent = LarnixSendMsg(&buffers.request, &buffers.reply);
+    // Accepted is status 0 whatever the code: these transactions know no refused value.
+    MsgTransactionReply reply{};
+    if (!JudgeTransactionReply(&buffers.record, &buffers.reply, sent, status, kReplyBeepOnError, &reply))
+        return false;
+    moment = FormatMomentDateTimeShort(reply.moment);
+    transaction = QString::asprintf("%09u", reply.id);
     return true;
 }

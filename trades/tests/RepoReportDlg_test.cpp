@@ -2,8 +2,7 @@
 // number formats of its edits, the customer's currency and the default customer, Submit through a
 // scripted send, the turn of a report whose both sides are the user's firm, the new terms of mode 10,
 // Print, Connect and Reset, "Available" following the sandbox's asset row, and the screenshots.
-#include "trades/RepoReportDlg.h"
-#include "trades/tests/TradePageTestSupport.h"
+#include "trades/tests/RepoReportTestSupport.h"
 
 #include "news/resources/ChatSymbols.h"
 
@@ -15,165 +14,6 @@
 
 namespace trade_dlg_test {
 namespace {
-
-// A page whose transaction is answered by the test: each action is noted and succeeds unless told.
-class ScriptedRepoDlg : public CRepoReportDlg {
-public:
-    using CRepoReportDlg::CRepoReportDlg;
-    using CRepoReportDlg::Push;
-    std::vector<char> sent;
-    bool succeed = true;
-
-    BOOL DoTransaction(int action) override
-    {
-        sent.push_back(static_cast<char>(action));
-        if (!succeed)
-            Model().f.statusLine = QStringLiteral("Refused by the exchange");
-        return succeed ? TRUE : FALSE;
-    }
-};
-
-class RepoReportDlgTest : public TradeDlgTest {
-protected:
-    void SetUp() override
-    {
-        TradeDlgTest::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        quote_test::TestClock() = Moment{2026, 12, 15, 10, 10, 0, 0};
-        assets = std::make_unique<WholeTable<CAssetMyFirmDataObject>>(registry);
-        bonds = std::make_unique<WholeTable<CAdminBondDataObject>>(registry);
-        for (CFEDataObject* t : std::initializer_list<CFEDataObject*>{assets.get(), bonds.get()})
-            if (t->State() == kDsClosed)
-                t->Reopen();
-        ASSERT_TRUE(WaitUntil([&] { return assets->IsSynchronized() && bonds->IsSynchronized(); }));
-        g_pAssetMyFirmDataObject = assets.get();
-        g_pAdminBondDataObject = bonds.get();
-    }
-    void TearDown() override
-    {
-        repo.reset();
-        g_pAssetMyFirmDataObject = nullptr;
-        g_pAdminBondDataObject = nullptr;
-        bonds.reset();
-        assets.reset();
-        QLocale::setDefault(QLocale::system());
-        TradeDlgTest::TearDown();
-    }
-    ScriptedRepoDlg& MakeRepo()
-    {
-        repo = std::make_unique<ScriptedRepoDlg>(registry);
-        EXPECT_TRUE(repo->Create(&host));
-        repo->MoveWindow(0, 0, 960, 220);
-        return *repo;
-    }
-    Window* Item(int id) { return repo->GetDlgItem(id); }
-    QString Shown(int id) { return Item(id)->GetWindowText(); }
-    bool On(int id) { return Item(id)->IsWindowEnabled() != FALSE; }
-    bool ReadOnly(int id)
-    {
-        auto* edit = qobject_cast<QLineEdit*>(Item(id)->GetWidget());
-        return edit && edit->isReadOnly();
-    }
-    bool Visible(int id) { return (Item(id)->GetStyle() & WS_VISIBLE) != 0; }
-    // Clicks a direction button as the trader does: it alone of its group is checked.
-    void Direction(int id)
-    {
-        for (const int other : {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR})
-            Item(other)->SendMessage(BM_SETCHECK, other == id ? BST_CHECKED : BST_UNCHECKED);
-        Command(id);
-    }
-    void Command(int id, UINT code = BN_CLICKED)
-    {
-        repo->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(Item(id)->GetSafeHwnd().ToParam()));
-    }
-    // Types into an edit as the trader does, one key at a time.
-    void Keys(int id, const char* text)
-    {
-        Item(id)->SetWindowText(QString());
-        QTest::keyClicks(Item(id)->GetWidget(), QString::fromLatin1(text));
-    }
-    void ChooseInstrument(const char* name)
-    {
-        Window* combo = Item(IDC_ISSUE);
-        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
-        SelectComboKey(QString::fromLatin1(name), *combo);
-        Command(IDC_ISSUE, CBN_SELCHANGE);
-        repo->SendMessage(WM_TIMER, kTradeInstrumentTimer);
-    }
-    void ChooseCustomer(const char* pair)
-    {
-        ASSERT_TRUE(WaitUntil([&] { return repo->Customers().IsSynchronized() && repo->Customers().GetCount() > 0; }));
-        Item(IDC_CUSTOMER)->SetWindowText(QString::fromLatin1(pair));
-        Command(IDC_CUSTOMER, CBN_SELCHANGE);
-    }
-    // A new repo of BOND26 with BETA: 10 at 98.5 for 30 days at 7.3%.
-    void FillNewRepo(int direction = kRepoLendMoney)
-    {
-        ChooseInstrument("BOND26");
-        Direction(kRepoDirectionId(direction));
-        ChooseCustomer("ALF01");
-        Window* contra = Item(IDC_CONTRA);
-        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BETA"), *contra) >= 0; }));
-        SelectComboKey(QStringLiteral("BETA"), *contra);
-        Command(IDC_CONTRA, CBN_SELCHANGE);
-        Keys(IDC_PRICE, "98.5");
-        Keys(5180, "10");
-        Keys(IDC_RATE, "7.3");
-        Keys(IDC_DAYS, "30");
-    }
-    static int kRepoDirectionId(int direction)
-    {
-        static constexpr int ids[] = {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR};
-        return ids[direction];
-    }
-    // The page as a loaded report leaves it: both sides' data, the report's action, mode and ownership.
-    void LoadReport(int mode, int ownership, char action, int direction)
-    {
-        CRepoReportModel& m = repo->Model();
-        m.f.instrument = QStringLiteral("BOND26");
-        m.f.contra = QStringLiteral("BETA");
-        m.f.price = QStringLiteral("98.5");
-        m.f.quantity = QStringLiteral("10");
-        m.f.rate = QStringLiteral("7.3");
-        m.f.days = QStringLiteral("14");
-        m.f.transaction = QStringLiteral("000000077");
-        m.f.moment = QStringLiteral("14/12/26 10:05:00");
-        m.tradeMoment = Moment{2026, 12, 14, 10, 5, 0, 0};
-        m.f.repurchaseDate = QStringLiteral("28/12/26");
-        m.f.initCustomer = QStringLiteral("ALF01");
-        m.f.confCustomer = QStringLiteral("ALF02");
-        m.f.initMemo = QStringLiteral("desk one");
-        m.f.confMemo = QStringLiteral("desk two");
-        m.f.initExtId = QStringLiteral("111");
-        m.f.confExtId = QStringLiteral("222");
-        m.ownership = ownership;
-        m.repoAction = action;
-        m.direction = direction;
-        const bool initiator = m.IsInitiatorViewIn(mode);
-        m.f.customer = initiator ? m.f.initCustomer : m.f.confCustomer;
-        m.f.memo = initiator ? m.f.initMemo : m.f.confMemo;
-        m.f.extId = initiator ? m.f.initExtId : m.f.confExtId;
-        m.f.contraMemo = initiator ? m.f.confMemo : m.f.initMemo;
-        repo->SetMode(mode);
-        repo->RefreshAndPush();
-    }
-    std::uint32_t InsertOwnMoney(const char* free)
-    {
-        std::uint32_t id = 0;
-        std::string error;
-        EXPECT_TRUE(Exchange().InsertRow("Asset",
-                                         {{"code", "BANK"}, {"acct_num", "B-0001"}, {"name", "USD"}, {"i_code", "            "},
-                                          {"firm_name", "ALFA"}, {"active_type", "M"}, {"initial", "0.00"},
-                                          {"free", free}, {"blocked", "0.00"}, {"accounts", "A"}},
-                                         &id, &error))
-            << error;
-        return id;
-    }
-
-    std::unique_ptr<WholeTable<CAssetMyFirmDataObject>> assets;
-    std::unique_ptr<WholeTable<CAdminBondDataObject>> bonds;
-    std::unique_ptr<ScriptedRepoDlg> repo;
-};
 
 TEST(RepoReportInstruments, TheListKeepsNamedLiveHvnInstrumentsWithoutNoRepoAndDropsOnesThatStopPassing)
 {
@@ -273,7 +113,7 @@ TEST_F(RepoReportDlgTest, TheRepurchasePriceAndAmountsFollowTheTerms)
     EXPECT_EQ(Shown(IDC_AMOUNT), QStringLiteral("9,973.29")) << "10 x (985 + 12.32877)";
     EXPECT_EQ(Shown(IDC_AMOUNT2), QStringLiteral("10,033.13")) << "the second leg without accrued interest";
     Direction(IDC_LEND_SECUR);
-    EXPECT_EQ(p.Model().direction, kRepoLendSecurities);
+    EXPECT_EQ(p.Model().direction, kRepoDirLendSecurities);
     EXPECT_EQ(p.Model().f.repurchasePrice, QStringLiteral("99.13448")) << "securities lower the price";
 }
 
@@ -315,7 +155,7 @@ TEST_F(RepoReportDlgTest, SubmitOnAnHvnInstrumentGoesToModeFourAndTheCounterpart
     print.DoUpdate(&p, false);
     EXPECT_EQ(print.Enabled(), std::optional<bool>(false)) << "the print command is off in mode 4";
 
-    LoadReport(kRepoUNI, 2, '6', kRepoBorrowMoney);
+    LoadReport(kRepoUNI, 2, '6', kRepoDirBorrowMoney);
     EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("ADI"));
     EXPECT_EQ(Shown(IDOK), QStringLiteral("&Affirm"));
     Command(IDOK);
@@ -323,7 +163,7 @@ TEST_F(RepoReportDlgTest, SubmitOnAnHvnInstrumentGoesToModeFourAndTheCounterpart
     EXPECT_EQ(p.Model().mode, kRepoCOB);
 
     // A refused send: Error, the status line's text; Edit returns to the mode before.
-    LoadReport(kRepoUNI, 2, '6', kRepoBorrowMoney);
+    LoadReport(kRepoUNI, 2, '6', kRepoDirBorrowMoney);
     p.succeed = false;
     Command(IDOK);
     EXPECT_EQ(p.Model().mode, kRepoError);
@@ -337,7 +177,7 @@ TEST_F(RepoReportDlgTest, SubmitOnAnHvnInstrumentGoesToModeFourAndTheCounterpart
 TEST_F(RepoReportDlgTest, WithBothSidesTheOtherDirectionSwapsTheSidesDataAndTheStateColumn)
 {
     ScriptedRepoDlg& p = MakeRepo();
-    LoadReport(kRepoUNI, 3, '6', kRepoLendMoney);
+    LoadReport(kRepoUNI, 3, '6', kRepoDirLendMoney);
     EXPECT_TRUE(p.Model().IsInitiatorView());
     EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("UNI"));
     EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF01"));
@@ -346,7 +186,7 @@ TEST_F(RepoReportDlgTest, WithBothSidesTheOtherDirectionSwapsTheSidesDataAndTheS
 
     Direction(IDC_BORROW_MONEY);
     EXPECT_FALSE(p.Model().IsInitiatorView());
-    EXPECT_EQ(p.Model().direction, kRepoBorrowMoney);
+    EXPECT_EQ(p.Model().direction, kRepoDirBorrowMoney);
     EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF02"));
     EXPECT_EQ(p.Model().f.memo, QStringLiteral("desk two"));
     EXPECT_EQ(p.Model().f.extId, QStringLiteral("222"));
@@ -362,7 +202,7 @@ TEST_F(RepoReportDlgTest, WithBothSidesTheOtherDirectionSwapsTheSidesDataAndTheS
 TEST_F(RepoReportDlgTest, InModeTenTheCounterpartysEditOpensTheNewTermsAndTheInitiatorAcceptsOrRejects)
 {
     ScriptedRepoDlg& p = MakeRepo();
-    LoadReport(kRepoBAC, 2, '6', kRepoBorrowMoney);
+    LoadReport(kRepoBAC, 2, '6', kRepoDirBorrowMoney);
     EXPECT_FALSE(Visible(5143)) << "the new terms take the moment's place";
     EXPECT_TRUE(Visible(IDC_NEWSETTLE));
     EXPECT_TRUE(ReadOnly(IDC_PRICE2));
@@ -383,7 +223,7 @@ TEST_F(RepoReportDlgTest, InModeTenTheCounterpartysEditOpensTheNewTermsAndTheIni
     EXPECT_EQ(p.Model().mode, kRepoBAC);
 
     // The initiator's side with the change on the table.
-    LoadReport(kRepoBAC, 1, '6', kRepoLendMoney);
+    LoadReport(kRepoBAC, 1, '6', kRepoDirLendMoney);
     p.Model().f.newRepurchaseDate = QStringLiteral("04/01/27");
     p.SetMode(kRepoBAC);
     EXPECT_EQ(Shown(IDOK), QStringLiteral("&Accept"));
@@ -423,7 +263,7 @@ TEST_F(RepoReportDlgTest, AvailableFollowsTheSandboxsAssetRowLive)
         return assets->GetCount() > 0 && assets->IsSynchronized();
     }));
     ScriptedRepoDlg& p = MakeRepo();
-    FillNewRepo(kRepoLendMoney);
+    FillNewRepo(kRepoDirLendMoney);
     ASSERT_TRUE(WaitUntil([&] {
         p.RefreshAndPush();
         return !Shown(IDC_FREE).isEmpty();
@@ -487,7 +327,7 @@ TEST_F(RepoReportDlgTest, FavouriteKeysAndButtonsTakeInstrumentAndCustomerWhileT
     EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF01"));
 
     // A loaded report: the instrument's key and button are off.
-    LoadReport(kRepoCOB, 1, '6', kRepoLendMoney);
+    LoadReport(kRepoCOB, 1, '6', kRepoDirLendMoney);
     EXPECT_FALSE(On(IDC_FAVORITE_INSTR));
     Command(IDC_FAVORITE_INSTR);
     EXPECT_EQ(shell.favoritesRuns, std::vector<int>{0});
@@ -511,7 +351,7 @@ TEST_F(RepoReportDlgTest, ThePageInModeOneAndInModeTen)
         FillNewRepo();
         Keys(IDC_MEMO, "overnight");
         if (s.terms) {
-            LoadReport(kRepoBAC, 2, '6', kRepoBorrowMoney);
+            LoadReport(kRepoBAC, 2, '6', kRepoDirBorrowMoney);
             Command(IDC_EDIT);
             Keys(IDC_NEWDAYS, "20");
         }

@@ -85,7 +85,7 @@ class RepoModelTest : public ::testing::Test {
 protected:
     void Add(const CIssuesWideItem& issue) { lookups.instruments[issue.name] = issue; }
     // A new report on the instrument, in Entry.
-    void Enter(const CIssuesWideItem& issue, int direction = kRepoLendMoney)
+    void Enter(const CIssuesWideItem& issue, int direction = kRepoDirLendMoney)
     {
         Add(issue);
         model.f.instrument = issue.name;
@@ -140,7 +140,7 @@ TEST_F(RepoModelTest, SubmitSendsTheActionOfTheModeInstrumentSchemeAndTurn)
         const CIssuesWideItem issue = RepoIssue("RP1", c.hvn ? kHvn : 0);
         model.f.reg = QString::fromLatin1(c.reg);
         model.f.newRepurchaseDate = c.newDate ? QStringLiteral("20/12/26") : QString();
-        Load(c.mode, c.ownership, ' ', kRepoLendMoney);
+        Load(c.mode, c.ownership, ' ', kRepoDirLendMoney);
         const TradeStep step = model.SubmitStep(issue, true);
         SCOPED_TRACE(testing::Message() << "hvn " << c.hvn << " reg " << c.reg << " mode " << c.mode << " owner "
                                         << c.ownership << " new date " << c.newDate);
@@ -474,14 +474,14 @@ protected:
 TEST_F(RepoCalcTest, RepurchasePriceRaisesMoneyAndLowersSecuritiesByRateAndDays)
 {
     const CIssuesWideItem share = RepoIssue("RP1", kHvn);
-    EXPECT_EQ(RepoPrice(share, kRepoLendMoney, "0"), QStringLiteral("100.10000"));
-    EXPECT_EQ(RepoPrice(share, kRepoBorrowMoney, "1"), QStringLiteral("100.10000"));
-    EXPECT_EQ(RepoPrice(share, kRepoLendSecurities, "0"), QStringLiteral("99.90000"));
-    EXPECT_EQ(RepoPrice(share, kRepoBorrowSecurities, "10"), QStringLiteral("99.00000"));
-    EXPECT_EQ(RepoPrice(share, kRepoLendMoney, "30", "97.5", "7.3"), QStringLiteral("98.08500"));
+    EXPECT_EQ(RepoPrice(share, kRepoDirLendMoney, "0"), QStringLiteral("100.10000"));
+    EXPECT_EQ(RepoPrice(share, kRepoDirBorrowMoney, "1"), QStringLiteral("100.10000"));
+    EXPECT_EQ(RepoPrice(share, kRepoDirLendSecurities, "0"), QStringLiteral("99.90000"));
+    EXPECT_EQ(RepoPrice(share, kRepoDirBorrowSecurities, "10"), QStringLiteral("99.00000"));
+    EXPECT_EQ(RepoPrice(share, kRepoDirLendMoney, "30", "97.5", "7.3"), QStringLiteral("98.08500"));
     // missing inputs empty it; unreadable ones leave it
-    EXPECT_EQ(RepoPrice(share, kRepoLendMoney, "1", "100", ""), QString());
-    EXPECT_EQ(RepoPrice(share, kRepoLendMoney, "1", "", "5"), QString());
+    EXPECT_EQ(RepoPrice(share, kRepoDirLendMoney, "1", "100", ""), QString());
+    EXPECT_EQ(RepoPrice(share, kRepoDirLendMoney, "1", "", "5"), QString());
     model.f.repurchasePrice = QStringLiteral("1.00000");
     model.f.price = QStringLiteral("1x");
     model.f.rate = QStringLiteral("5");
@@ -498,14 +498,14 @@ TEST_F(RepoCalcTest, BondWithTheListingOptionAddsAccruedInterestPerNominal)
 {
     lookups.bondOption = true;
     // NKD 5 on a nominal of 1000: 0.5 more before the rate factor
-    EXPECT_EQ(RepoPrice(RepoIssue("BD1", kHvn, 1), kRepoLendMoney, "0"), QStringLiteral("100.60050"));
+    EXPECT_EQ(RepoPrice(RepoIssue("BD1", kHvn, 1), kRepoDirLendMoney, "0"), QStringLiteral("100.60050"));
     EXPECT_EQ(lookups.askedDelivery.day, 11);
     EXPECT_EQ(lookups.askedDelivery.hour, 0);
-    EXPECT_EQ(RepoPrice(RepoIssue("BD4", kHvn, 4), kRepoLendSecurities, "0"), QStringLiteral("100.39950"));
-    EXPECT_EQ(RepoPrice(RepoIssue("BDN", kHvn, 1, "X,N_NKD"), kRepoLendMoney, "0"), QStringLiteral("100.10000"));
-    EXPECT_EQ(RepoPrice(RepoIssue("SH1", kHvn, 2), kRepoLendMoney, "0"), QStringLiteral("100.10000"));
+    EXPECT_EQ(RepoPrice(RepoIssue("BD4", kHvn, 4), kRepoDirLendSecurities, "0"), QStringLiteral("100.39950"));
+    EXPECT_EQ(RepoPrice(RepoIssue("BDN", kHvn, 1, "X,N_NKD"), kRepoDirLendMoney, "0"), QStringLiteral("100.10000"));
+    EXPECT_EQ(RepoPrice(RepoIssue("SH1", kHvn, 2), kRepoDirLendMoney, "0"), QStringLiteral("100.10000"));
     lookups.bondOption = false;
-    EXPECT_EQ(RepoPrice(RepoIssue("BD1", kHvn, 1), kRepoLendMoney, "0"), QStringLiteral("100.10000"));
+    EXPECT_EQ(RepoPrice(RepoIssue("BD1", kHvn, 1), kRepoDirLendMoney, "0"), QStringLiteral("100.10000"));
 }
 
 TEST_F(RepoCalcTest, AmountsOfAShareUseTheRates)
@@ -691,10 +691,10 @@ TEST_F(RepoCalcTest, AvailableShowsTheSmallerSecuritiesRowOrTheMoney)
         int securities;
     };
     const Case cases[] = {
-        {false, kRepoBorrowMoney, "350", 0, 32},     {false, kRepoLendSecurities, "350", 0, 32},
-        {false, kRepoLendMoney, "1234.50", 33, 0},   {false, kRepoBorrowSecurities, "1234.50", 33, 0},
-        {true, kRepoLendMoney, "350", 0, 32},        {true, kRepoBorrowSecurities, "350", 0, 32},
-        {true, kRepoBorrowMoney, "1234.50", 33, 0},  {true, kRepoLendSecurities, "1234.50", 33, 0},
+        {false, kRepoDirBorrowMoney, "350", 0, 32},     {false, kRepoDirLendSecurities, "350", 0, 32},
+        {false, kRepoDirLendMoney, "1234.50", 33, 0},   {false, kRepoDirBorrowSecurities, "1234.50", 33, 0},
+        {true, kRepoDirLendMoney, "350", 0, 32},        {true, kRepoDirBorrowSecurities, "350", 0, 32},
+        {true, kRepoDirBorrowMoney, "1234.50", 33, 0},  {true, kRepoDirLendSecurities, "1234.50", 33, 0},
     };
     for (const Case& c : cases) {
         model.secondPart = c.secondPart;
@@ -710,15 +710,15 @@ TEST_F(RepoCalcTest, AvailableShowsTheSmallerSecuritiesRowOrTheMoney)
     lookups.AddAsset(32, "DEP", "D-001", "RP1", 'I', "IC-A1", "350");
     lookups.AddAsset(33, "BNK", "B-001", "USD", 'M', "", "0");
     model.secondPart = false;
-    model.direction = kRepoBorrowMoney;
+    model.direction = kRepoDirBorrowMoney;
     model.ComputeAvailable();
     EXPECT_EQ(model.f.available, QStringLiteral("120"));
     // money of zero shows nothing
-    model.direction = kRepoLendMoney;
+    model.direction = kRepoDirLendMoney;
     model.ComputeAvailable();
     EXPECT_EQ(model.f.available, QString());
     // a missing row, another customer: nothing
-    model.direction = kRepoBorrowMoney;
+    model.direction = kRepoDirBorrowMoney;
     model.f.issueCode = QStringLiteral("B7");
     model.ComputeAvailable();
     EXPECT_EQ(model.f.available, QString());

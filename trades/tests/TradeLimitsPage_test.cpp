@@ -4,6 +4,7 @@
 #include "trades/tests/TradeFillSupport.h"
 
 #include "trades/ReportPrint.h"
+#include "trades/tests/TradePrintSupport.h"
 
 #include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/output/PrintSettings.h"
@@ -36,23 +37,6 @@ public:
     }
     int watchMessages = 0;
 };
-
-QByteArray Utf16Le(const QString& text)
-{
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int PdfPageCount(const QString& path)
-{
-    return static_cast<int>(
-        QString::fromLatin1(ReadAll(path)).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
-}
 
 class TradeLimitsTest : public TradeFillTest {
 protected:
@@ -298,21 +282,6 @@ protected:
                QStringLiteral("   settlement date: ") + f.settleDateShown + crlf + QStringLiteral("status: ") +
                f.stateText + QStringLiteral("   transaction # ") + f.transaction + crlf + QStringLiteral("memo: ") +
                f.initMemo + crlf + QStringLiteral("Ext. Id: 0") + crlf + QStringLiteral("Reply: ") + f.statusLine + crlf;
-    }
-    // Answers the print dialog: OK into the PDF file (counted), or Cancel without one.
-    std::unique_ptr<ScopedModalHook> AnswerPrintDialog(const QString& pdf, int& dialogs)
-    {
-        return std::make_unique<ScopedModalHook>([&dialogs, pdf](ModalRequest& r) -> ModalAnswer {
-            if (r.kind != ModalKind::CommonDialog || r.name != u"Print")
-                return std::nullopt;
-            ++dialogs;
-            if (pdf.isEmpty())
-                return IDCANCEL;
-            QVariantMap chosen = r.reply.toMap();
-            chosen[QStringLiteral("outputFile")] = pdf;
-            r.reply = chosen;
-            return IDOK;
-        });
     }
 
     QString printFile;
