@@ -38,18 +38,27 @@ std::string LimitBody(const std::string& mine, const std::string& contra, const 
   return b.Take();
 }
 
+// The instrument and kind of a report: type_ext ' ' a trade, 'R' a repo; a repo's new repurchase date
+// ("" none).
+struct ReportKind {
+  char typeExt = ' ';
+  std::uint32_t issueId = 1;
+  const char* issue = "NWND";
+  const char* newDate = "";
+};
+
 // A trade report body (layout "141114cc44%%%1t1%%%1cc44c14ctc4c") of ALFA with BETA (contra id 2);
 // `action` N reports, any other answers the trade `id`.
 std::string TradeBody(char action, std::uint32_t id, std::uint8_t status, char type = 'B', const char* scheme = "",
-                      std::uint32_t contraId = 2) {
+                      std::uint32_t contraId = 2, const ReportKind& kind = {}) {
   BodyWriter b;
   b.Put1(static_cast<unsigned char>(action));
   b.Put4(id);
   b.Put1(static_cast<unsigned char>(type));
-  b.Put1(' ');
+  b.Put1(static_cast<unsigned char>(kind.typeExt));
   b.Put1(status);
-  b.Put4(1);
-  b.PutText("NWND");
+  b.Put4(kind.issueId);
+  b.PutText(kind.issue);
   b.PutText("US0000000017");
   b.Put4(0);
   b.Put4(0);
@@ -57,10 +66,12 @@ std::string TradeBody(char action, std::uint32_t id, std::uint8_t status, char t
   b.PutBlock(Bcd("10", 16, 0));
   b.PutBlock(Bcd("1015", 26, 2, true));
   b.Put1(' ');
-  b.PutMoment(MomentBytes{});
+  MomentBytes newDate{};
+  if (*kind.newDate) MomentBytesFromText(kind.newDate, newDate);
+  b.PutMoment(newDate);
   b.Put1(0);
   b.PutBlock(Bcd("1", 16, 6));
-  b.PutBlock(Bcd("0", 16, 5));
+  b.PutBlock(Bcd(*kind.newDate ? "101.75" : "0", 16, 5));
   b.PutBlock(Bcd("0", 16, 5));
   b.Put1(action == 'N' ? 'N' : 'A');
   b.PutText("USD");
@@ -420,6 +431,67 @@ TEST_F(TransactionServerTest, ReportStartsInTheStatusOfItsSchemeAndEveryActionMo
       EXPECT_EQ(answer.status, step.status ? 0 : 1) << answer.text1;
       if (step.status) status = step.status;
       EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), status);
+    }
+  }
+}
+
+TEST_F(TransactionServerTest, ARepoStartsByItsInstrumentsRegimeAndWalksTheRepoStatuses) {
+  const char* const kAlfa = "ALFA@trader1.GUI3";
+  const char* const kBeta = "BETA@trader2.GUI3";
+  const ReportKind hvn{'R', 3, "BOND26"};
+  const ReportKind proposal{'R', 3, "BOND26", "2027/01/20"};
+  struct Step {
+    char action;
+    const char* sender;
+    const char* status;  // after the step; nullptr: refused, nothing changes
+    const char* setStatus = nullptr;  // the exchange's own move before the step
+    ReportKind kind = ReportKind{'R', 3, "BOND26"};
+  };
+  const struct {
+    const char* name;
+    ReportKind kind;
+    const char* first;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"HVN affirmed", hvn, "14", {{'U', kBeta, nullptr}, {'A', kBeta, "18"}, {'A', kBeta, nullptr}}},
+      {"HVN deleted", hvn, "14", {{'D', kAlfa, "11"}, {'A', kBeta, nullptr}}},
+      {"outside HVN", ReportKind{'R', 1, "NWND"}, "1", {{'D', kAlfa, "11"}}},
+      {"new terms proposed, accepted, affirmed", hvn, "14",
+       {{'U', kBeta, "19", "19", proposal}, {'A', kAlfa, nullptr}, {'M', kAlfa, "19", nullptr, proposal},
+        {'R', kAlfa, "19"}, {'A', kAlfa, "21"}, {'D', kAlfa, "19"}, {'A', kAlfa, "21"}, {'A', kBeta, "18"}}},
+      {"the second part", hvn, "14", {{'A', kBeta, "23", "22"}, {'D', kAlfa, "22"}, {'A', kAlfa, "23"}, {'A', kBeta, "18"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplyRecord reported = Send("ROOT.BackServ", kMsgTrade, TradeBody('N', 0, 1, 'B', "HVN", 2, c.kind), kAlfa);
+    ASSERT_EQ(reported.status, 0) << reported.text1;
+    EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), c.first);
+    EXPECT_EQ(exchange_.CellText("Trade", reported.id, "type_ext"), "R");
+    std::string status = c.first;
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(std::string(1, step.action) + " from " + step.sender);
+      if (step.setStatus) {
+        std::string error;
+        ASSERT_TRUE(exchange_.ChangeRow("Trade", reported.id, {{"status", step.setStatus}}, &error)) << error;
+        status = step.setStatus;
+      }
+      const ReplyRecord answer =
+          Send("ROOT.BackServ", kMsgTradeSigned, TradeBody(step.action, reported.id, 9, 'B', "HVN", 2, step.kind), step.sender);
+      EXPECT_EQ(answer.status, step.status ? 0 : 1) << answer.text1;
+      if (!step.status) {
+        EXPECT_NE(answer.text1.find("does not apply to a repo"), std::string::npos) << answer.text1;
+      }
+      if (step.status) status = step.status;
+      EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), status);
+      const std::string newDate = exchange_.CellText("Trade", reported.id, "new_delivery_date").value_or("?");
+      if (step.status && (step.action == 'U' || step.action == 'M')) {
+        EXPECT_EQ(newDate.substr(0, 10), "2027/01/20");
+        EXPECT_EQ(exchange_.CellText("Trade", reported.id, "new_price"), "101.75000");
+      }
+      if (step.status && step.action == 'R') {
+        EXPECT_EQ(newDate.substr(0, 10), "0000/00/00") << "the null moment";
+        EXPECT_EQ(exchange_.CellText("Trade", reported.id, "new_price"), "0.00000");
+      }
     }
   }
 }
