@@ -1,8 +1,8 @@
 // Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
-// pages, the two-sided quote, the Trade Report page, the Repo Order page and the Assets Withdrawal page (their drop test, then their readers when it
+// pages, the two-sided quote, the Trade Report and Repo Report pages, the Repo Order page and the Assets Withdrawal page (their drop test, then their readers when it
 // accepts) and handed to them as the shell hands records over; the News filter panel's reader and the News
 // window's take the same records. Nothing fails, nothing is sent, a page never takes an own-order id its own
-// list does not show, and the Trade Report and Assets Withdrawal pages always end in one of their modes. The market lists take the
+// list does not show, and the Trade Report, Repo Report and Assets Withdrawal pages always end in one of their modes. The market lists take the
 // same records and list only known instruments, each once. The Firm Minder shows the firm the records name,
 // or keeps its firm when they name none. The communications page takes what its drop test accepts and never
 // makes current a call its table does not hold.
@@ -20,6 +20,7 @@
 #include "orders/resources/QuoteUpdateSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "quotes/OwnQuotesWnd.h"
+#include "trades/RepoReportDlg.h"
 #include "trades/TradeDlg.h"
 
 #include "toolkit/ToolkitTableServices.h"
@@ -63,6 +64,29 @@ private:
     DataBlock m_block;
 };
 
+// The Repo Report page whose refiltered instrument list is answered at once, as the stream would answer it.
+class PrefillRepoReportDlg : public CRepoReportDlg {
+public:
+    using CRepoReportDlg::CRepoReportDlg;
+
+protected:
+    bool WaitForInstruments(std::uint32_t) override
+    {
+        CIssuesDataObject& list = Instruments();
+        {
+            TableLock lock(list.Lock());
+            list.OnStreamBegin();
+            for (const char* name : {"BOND26", "ACME"}) {
+                CIssuesWideItem item(QString::fromLatin1(name));
+                if (LookupIssue(item))
+                    list.InsertItem(item);
+            }
+        }
+        list.OnSynchronized();
+        return true;
+    }
+};
+
 struct PrefillEnvironment {
     FuzzApplication app;
     AddressWatch watch;
@@ -82,6 +106,7 @@ struct PrefillEnvironment {
     WholeTable<CNonIPOIssuesDataObject> nonIpo{registry};
     WholeTable<CParticipantsDataObject> firms{false, registry};
     std::unique_ptr<CTradeDlg> trade;
+    std::unique_ptr<PrefillRepoReportDlg> repoReport;
     std::unique_ptr<CAssetWithDrawDlg> withdraw;
     std::unique_ptr<COwnQuotesWnd> firmMinder;
     std::unique_ptr<CChatDlg> chat;
@@ -155,6 +180,9 @@ struct PrefillEnvironment {
         trade = std::make_unique<CTradeDlg>(registry);
         if (!trade->Create(&host))
             std::abort();
+        repoReport = std::make_unique<PrefillRepoReportDlg>(registry);
+        if (!repoReport->Create(&host))
+            std::abort();
         chat = std::make_unique<CChatDlg>(nullptr);
         if (!chat->Create(&host))
             std::abort();
@@ -180,6 +208,13 @@ bool PrefillTradeModeKnown(int mode)
         if (mode == known)
             return true;
     return false;
+}
+
+// The modes the Repo Report page knows.
+bool PrefillRepoModeKnown(int mode)
+{
+    return mode == kRepoBlank || mode == kRepoEntry || mode == kRepoError || mode == kRepoUNI || mode == kRepoDEL ||
+           (mode >= kRepoCOB && mode <= kRepoStep17);
 }
 
 // Never destroyed: the application's input devices go before the statics would.
@@ -235,6 +270,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!PrefillTradeModeKnown(env.trade->Model().mode)) {
         std::fprintf(stderr, "a record left the Trade Report page in mode %d\n", env.trade->Model().mode);
+        std::abort();
+    }
+    env.repoReport->SendMessage(WM_COMMAND, IDCANCEL);
+    if (env.repoReport->CanAcceptData(nullptr, 0, 0, 0))
+        env.repoReport->DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+    if (loads) {
+        CDataDriver handed = records;
+        env.repoReport->OnDataDropped(&handed, 0, 0);
+    }
+    if (!PrefillRepoModeKnown(env.repoReport->Model().mode)) {
+        std::fprintf(stderr, "a record left the Repo Report page in mode %d\n", env.repoReport->Model().mode);
         std::abort();
     }
     env.withdraw->OnReset();

@@ -46,6 +46,7 @@
 #include "tables/WholeTable.h"
 
 #include "tables/ReferenceLists.h"
+#include "tables/ReportItem.h"
 
 #include <utility>
 #include <QImage>
@@ -113,6 +114,25 @@ CDataDriver BidRecords(const char* issue, const char* price)
     std::uint8_t bcd[8] = {};
     BcdFromTextA(bcd, kBcdPrice, price);
     records.SetBCD(0, value, bcd, kBcdPrice);
+    return records;
+}
+
+// A repo report of the instrument awaiting the counterparty, as the reports list exports it.
+CDataDriver RepoReportRecords(const char* issue)
+{
+    CReportItem report;
+    report.id = 41;
+    report.issue_name = QString::fromLatin1(issue);
+    report.type = 'B';
+    report.type_ext = 'R';
+    report.status = 14;
+    report.repo_action = '6';
+    report.ownership = 1;
+    report.init.initiator = 1;
+    report.init.name = QStringLiteral("ALFA");
+    report.conf.name = QStringLiteral("BETA");
+    CDataDriver records;
+    report.ExportRecord(records, 0);
     return records;
 }
 
@@ -748,7 +768,7 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
     } cases[] = {
         {ID_WINDOW_LO_STOCK_BUY_ORDER, "Quote", "class_CQuoteItem", QStringLiteral("Buy Order")},
         {ID_WINDOW_TRADE, "Trade", "class_CReportItem", QStringLiteral("Trade Report")},
-        {ID_WINDOW_REPO, "RepoQuotes", "", QStringLiteral("Repo Report")},
+        {ID_WINDOW_REPO, "Trade", "class_CReportItem", QStringLiteral("Repo Report")},
         {ID_WINDOW_STOCK_UPDATE, "Issue", "", QStringLiteral("Quote Update")},
     };
     for (const auto& c : cases) {
@@ -756,9 +776,12 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
         auto* order = dynamic_cast<CStockOrderDlg*>(lower->GetPageByName(c.page));
         auto* quote = dynamic_cast<CStockUpdateDlg*>(lower->GetPageByName(c.page));
         auto* trade = dynamic_cast<CTradeDlg*>(lower->GetPageByName(c.page));
+        auto* repo = dynamic_cast<CRepoReportDlg*>(lower->GetPageByName(c.page));
         // The order pages take only instruments of their lists.
         CDataDriver records =
             order || quote ? BidRecords("NWND", "101.25") : QuoteRecords(trade ? "NWND" : "ZAVOD1");
+        if (repo)
+            records = RepoReportRecords("BOND26");
         records.SetTableName(QString::fromLatin1(c.table));
         records.SetClassTag(QString::fromLatin1(c.classTag));
         if (order) {
@@ -776,8 +799,11 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
             EXPECT_EQ(trade->Model().f.instrument, QStringLiteral("NWND")) << "the report filled the page";
             continue;
         }
-        if (dynamic_cast<CRepoReportDlg*>(lower->GetCurrentPage()))
+        if (repo) {
+            EXPECT_EQ(repo->Model().f.instrument, QStringLiteral("BOND26")) << "the repo report filled the page";
+            EXPECT_EQ(repo->Model().mode, kRepoUNI);
             continue;
+        }
         const StandInDrops* drops = DropsOf(lower->GetCurrentPage());
         EXPECT_EQ(drops->count, 1);
         if (order || quote) {
