@@ -76,6 +76,16 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return page->Instruments().IsSynchronized(); }));
         ASSERT_TRUE(WaitUntil([&] { return combo_test::Items(Combo(kMoneyInstr)).contains(QStringLiteral("NWND")); }));
     }
+    // The page over one repo group, "Pair": NWND and ACME.
+    void MakePageWithPairGroup()
+    {
+        CItemGroup group;
+        group.name = QStringLiteral("Pair");
+        group.kind = 1;
+        group.members = {QStringLiteral("NWND"), QStringLiteral("ACME")};
+        g_RepoGroup = {group};
+        MakePage();
+    }
     Window& Item(int id) { return *page->GetDlgItem(id); }
     QComboBox* Combo(int id) { return qobject_cast<QComboBox*>(Item(id).GetWidget()); }
     bool Enabled(int id) { return Item(id).IsWindowEnabled() != FALSE; }
@@ -206,12 +216,7 @@ TEST_F(RepoOrderDlgTest, AMoneyBorrowIsSentComesBackLiveInTheBorrowListIsReplace
 
 TEST_F(RepoOrderDlgTest, GroupRptRegimeAndDurationFieldsReachTheBodyAndARptTermAbove254IsRefused)
 {
-    CItemGroup group;
-    group.name = QStringLiteral("Pair");
-    group.kind = 1;
-    group.members = {QStringLiteral("NWND"), QStringLiteral("ACME")};
-    g_RepoGroup = {group};
-    MakePage();
+    MakePageWithPairGroup();
 
     Click(kGroupMode);
     ASSERT_EQ(combo_test::Items(Combo(kMoneyInstr)), (QStringList{"Pair"}));
@@ -424,12 +429,7 @@ TEST_F(RepoOrderDlgTest, ADoubleClickOnAListRowOpensItsPageAndThePasteFillsTheRe
 
 TEST_F(RepoOrderDlgTest, FavouritesFillTheChosenSideAndTheGroupButtonShowsTheGroupsMembers)
 {
-    CItemGroup group;
-    group.name = QStringLiteral("Pair");
-    group.kind = 1;
-    group.members = {QStringLiteral("NWND"), QStringLiteral("ACME")};
-    g_RepoGroup = {group};
-    MakePage();
+    MakePageWithPairGroup();
     shell.favoritesAccepted = true;
     shell.favoritesSelection = QStringLiteral("ACME");
     Press(kMoneyButton);
