@@ -1,6 +1,5 @@
 #pragma once
-// The repo order pages as the shell makes them. The pages' own headers name the repo order kinds, which
-// the repo report page's headers name otherwise; the shell, which sees both pages, sees these makers only.
+// The repo order pages as the shell makes them: the shell sees these makers only, not the pages' headers.
 #include "platform/ui/Window.h"
 
 #include <QString>
