@@ -7,3 +7,8 @@ endif()
 if(TARGET vantor_sound)
   vantor_fuzz(wave_file SOURCE ${CMAKE_CURRENT_LIST_DIR}/wave_file_fuzz.cpp LINK vantor_sound)
 endif()
+
+# A MIDI file's bytes through the sound player's reader and the synthesiser.
+if(TARGET vantor_sound)
+  vantor_fuzz(midi_file SOURCE ${CMAKE_CURRENT_LIST_DIR}/midi_file_fuzz.cpp LINK vantor_sound)
+endif()

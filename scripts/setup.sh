@@ -11,6 +11,8 @@ packages=(
   # launcher archives, workbooks, hashing and signatures
   zlib1g-dev libxlsxwriter-dev libssl-dev openssl libengine-gost-openssl
   libasound2-dev  # the sound player's audio output
+  libfluidsynth-dev  # the sound player's MIDI synthesiser
+  timgm6mb-soundfont  # the General MIDI sound font MIDI alert sounds are rendered with
   # the messaging library's network transport: the C client, and the server the exchange and tests run
   libnats-dev nats-server
   # tests, benchmarks, screenshots, fuzzing

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <unistd.h>
 
@@ -148,7 +151,7 @@ TEST(AlertSounds, WithSixPlayersRunningAFurtherSoundIsDroppedAndTheEndJoinsThePl
 }
 
 // The whole path through the layer's own player, the audio device replaced by a recording: a wave's
-// samples and a MIDI file's tone reach the device from the players, and the end stops a long sound.
+// samples and a MIDI file's rendered tune reach the device from the players, and the end stops a long sound.
 TEST(AlertSounds, ThroughTheLayersPlayerAWaveReachesTheDeviceWholeAndTheEndStopsALongOne)
 {
     QTemporaryDir dir;
@@ -192,13 +195,19 @@ TEST(AlertSounds, ThroughTheLayersPlayerAWaveReachesTheDeviceWholeAndTheEndStops
     };
     ASSERT_TRUE(WaitFor([&] { return drains(1); }));
     EXPECT_EQ(device.written, bell.right(1600));
-    PlayAlertSound(write("tune of the day.mid", QByteArray("MThd\0\0\0\6\0\0\0\1\0\x60", 14)));
+    PlayAlertSound(write("tune of the day.mid", sound_test::MidiTune(3, 100)));
     ASSERT_TRUE(WaitFor([&] { return drains(2); }));
     {
         const std::lock_guard lock(device.mutex);
         ASSERT_EQ(device.opened.size(), 2u);
-        EXPECT_EQ(device.opened[1], MakeTone(880, 250).format);
-        EXPECT_EQ(device.written.size(), 1600 + MakeTone(880, 250).samples.size());
+        EXPECT_EQ(device.opened[1], (PcmFormat{2, kMidiRenderRate, 16, false}));
+        // The tune's 300 ms rendered, and its last note's release.
+        EXPECT_GE(device.written.size(), 1600 + kMidiRenderRate * 4 * 300 / 1000);
+        int loudest = 0;
+        for (qsizetype i = 1600; i + 1 < device.written.size(); i += 2)
+            loudest = std::max(loudest, std::abs(static_cast<std::int16_t>(static_cast<unsigned char>(device.written[i]) |
+                                                                          static_cast<unsigned char>(device.written[i + 1]) << 8)));
+        EXPECT_GE(loudest, 1000) << "the tune is heard";
         device.hold = true;
     }
     PlayAlertSound(write("long.wav", sound_test::WaveBytes(1, 8000, 8000 * 60)));

@@ -3,17 +3,32 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/sound/MidiFile.h"
+
 #include <algorithm>
 
 namespace {
 
-// The tone a MIDI file sounds as.
-constexpr int kMidiToneFrequency = 880;
-constexpr int kMidiToneMilliseconds = 250;
+// The standard MIDI file the name holds, or nothing when it is missing, too large or malformed.
+std::optional<QByteArray> ReadMidiFile(const QString& name, std::uint32_t& error)
+{
+    QFile file(name);
+    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly)) {
+        error = MCIERR_FILE_NOT_FOUND;
+        return std::nullopt;
+    }
+    error = MCIERR_INVALID_FILE;
+    if (file.size() > kMaxMidiFileBytes)
+        return std::nullopt;
+    return ReadMidi(file.read(kMaxMidiFileBytes + 1));
+}
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(AudioOutputOpener opener) : m_opener(std::move(opener)) {}
+SoundPlayer::SoundPlayer(AudioOutputOpener opener, QString soundFont)
+    : m_opener(std::move(opener)), m_soundFont(std::move(soundFont))
+{
+}
 
 bool SoundPlayer::PlaySound(const QString& name, std::uint32_t flags)
 {
@@ -24,23 +39,29 @@ bool SoundPlayer::PlaySound(const QString& name, std::uint32_t flags)
     if (!QFileInfo(name).isFile() || file.size() > kMaxWaveFileBytes || !file.open(QIODevice::ReadOnly))
         return false;
     const std::optional<WaveSound> sound = ReadWave(file.readAll());
-    return sound && Play(*sound, stops);
+    if (!sound)
+        return false;
+    WaveSource source(*sound);
+    return Play(source, stops);
 }
 
-bool SoundPlayer::Play(const WaveSound& sound, unsigned stops)
+bool SoundPlayer::Play(PcmSource& source, unsigned stops)
 {
-    const std::unique_ptr<AudioOutput> output = m_opener ? m_opener(sound.format) : nullptr;
+    const PcmFormat format = source.Format();
+    const std::unique_ptr<AudioOutput> output = m_opener ? m_opener(format) : nullptr;
     if (!output)
         return false;
-    const std::size_t frameBytes = static_cast<std::size_t>(sound.format.BytesPerFrame());
-    const std::size_t frames = static_cast<std::size_t>(sound.samples.size()) / frameBytes;
-    const std::size_t slice = std::max<std::size_t>(1, static_cast<std::size_t>(sound.format.rate) / 20);
-    for (std::size_t at = 0; at < frames; at += slice) {
+    const std::size_t slice = std::max<std::size_t>(1, static_cast<std::size_t>(format.rate) / 20);
+    for (;;) {
         if (m_stops.load() != stops) {
             output->Drop();
             return true;
         }
-        if (!output->Write(sound.samples.constData() + at * frameBytes, std::min(slice, frames - at))) {
+        std::size_t count = 0;
+        const char* frames = source.Next(slice, count);
+        if (count == 0)
+            break;
+        if (!output->Write(frames, count)) {
             output->Drop();
             return false;
         }
@@ -59,11 +80,9 @@ std::uint32_t SoundPlayer::SendMciString(const QString& text)
     case MciCommand::Open: {
         if (command.device.compare(QLatin1String("sequencer"), Qt::CaseInsensitive) != 0)
             return MCIERR_INVALID_DEVICE_NAME;
-        QFile file(command.element);
-        if (!QFileInfo(command.element).isFile() || !file.open(QIODevice::ReadOnly))
-            return MCIERR_FILE_NOT_FOUND;
-        if (!IsMidiFile(file.read(12)))
-            return MCIERR_INVALID_FILE;
+        std::uint32_t error = 0;
+        if (!ReadMidiFile(command.element, error))
+            return error;
         const std::lock_guard lock(m_mutex);
         if (m_aliases.contains(command.alias))
             return MCIERR_DUPLICATE_ALIAS;
@@ -72,13 +91,24 @@ std::uint32_t SoundPlayer::SendMciString(const QString& text)
     }
     case MciCommand::Play: {
         const unsigned stops = m_stops.load();
+        QString file;
         {
             const std::lock_guard lock(m_mutex);
-            if (!m_aliases.contains(command.alias))
+            const auto found = m_aliases.find(command.alias);
+            if (found == m_aliases.end())
                 return MCIERR_INVALID_DEVICE_NAME;
+            file = found->second;
         }
+        // Read again: the file may have changed since it was opened.
+        std::uint32_t error = 0;
+        const std::optional<QByteArray> midi = ReadMidiFile(file, error);
+        if (!midi)
+            return error;
+        const std::unique_ptr<MidiRenderer> renderer = MidiRenderer::Create(*midi, m_soundFont);
+        if (!renderer)
+            return MCIERR_CANNOT_LOAD_DRIVER;
         // Played to its end whether or not the command waits: the layer has no notify window.
-        return Play(MakeTone(kMidiToneFrequency, kMidiToneMilliseconds), stops) ? 0 : MCIERR_CANNOT_LOAD_DRIVER;
+        return Play(*renderer, stops) ? 0 : MCIERR_CANNOT_LOAD_DRIVER;
     }
     case MciCommand::Close: {
         const std::lock_guard lock(m_mutex);

@@ -1,10 +1,8 @@
 #include "platform/sound/WaveFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <numbers>
 
 namespace {
 
@@ -99,29 +97,4 @@ std::optional<WaveSound> ReadWave(const QByteArray& bytes, QString* error)
         at = next;
     }
     return Fail(error, format ? "the file holds no samples" : "the file has no format chunk");
-}
-
-bool IsMidiFile(const QByteArray& head)
-{
-    if (head.startsWith("MThd"))
-        return true;
-    return head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "RMID";
-}
-
-WaveSound MakeTone(int frequency, int milliseconds, int rate)
-{
-    WaveSound tone;
-    tone.format = {1, rate, 16, false};
-    const int frames = static_cast<int>(static_cast<long long>(rate) * milliseconds / 1000);
-    const int ramp = std::max(1, std::min(frames / 2, rate / 200));  // 5 ms
-    tone.samples.resize(static_cast<qsizetype>(frames) * 2);
-    auto* out = reinterpret_cast<unsigned char*>(tone.samples.data());
-    for (int i = 0; i < frames; ++i) {
-        const double envelope = std::min({1.0, double(i) / ramp, double(frames - 1 - i) / ramp});
-        const double value = 0.3 * envelope * std::sin(2 * std::numbers::pi * frequency * i / rate);
-        const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
-        out[2 * i] = static_cast<unsigned char>(sample & 0xFF);
-        out[2 * i + 1] = static_cast<unsigned char>((sample >> 8) & 0xFF);
-    }
-    return tone;
 }

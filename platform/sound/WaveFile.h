@@ -1,5 +1,5 @@
 #pragma once
-// Wave files as the player reads them, and the tone it plays for a MIDI file.
+// Wave files as the player reads them.
 //
 // Read: RIFF "WAVE" with PCM samples of 8, 16, 24 or 32 bits or 32-bit floats (also in the extensible
 // form), 1 to 8 channels, 1,000 to 384,000 frames a second. Compressed formats are refused.
@@ -26,9 +26,3 @@ struct WaveSound {
 // The sound of a wave file's bytes, or nothing with the reason in error. A data chunk cut short by the
 // file's end keeps its whole frames.
 std::optional<WaveSound> ReadWave(const QByteArray& bytes, QString* error = nullptr);
-
-// Whether the bytes begin a standard MIDI file ("MThd") or one wrapped in RIFF "RMID".
-bool IsMidiFile(const QByteArray& head);
-
-// A short sine tone, mono 16 bits, faded in and out so that it starts and ends without a click.
-WaveSound MakeTone(int frequency, int milliseconds, int rate = 22050);

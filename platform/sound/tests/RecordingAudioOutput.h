@@ -1,6 +1,6 @@
 #pragma once
-// A recording stand-in for the audio device, and the bytes of small wave files: what the sound
-// player's tests and the alert sounds' tests play through it.
+// A recording stand-in for the audio device, and the bytes of small wave and MIDI files: what the
+// sound player's tests and the alert sounds' tests play through it.
 #include "platform/sound/AudioOutput.h"
 
 #include <QByteArray>
@@ -88,6 +88,35 @@ inline QByteArray WaveBytes(int channels, int rate, int frames)
                      le32(static_cast<std::uint32_t>(rate) * align) + le16(align) + le16(16);
     const QByteArray chunks = "fmt " + le32(16) + fmt + "data" + le32(static_cast<std::uint32_t>(samples.size())) + samples;
     return "RIFF" + le32(static_cast<std::uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+}
+
+// A MIDI track chunk around the events (delta times included); the end-of-track event is added.
+inline QByteArray MidiTrack(const QByteArray& events)
+{
+    const QByteArray body = events + QByteArray("\x00\xFF\x2F\x00", 4);
+    const auto size = static_cast<std::uint32_t>(body.size());
+    QByteArray chunk("MTrk");
+    chunk.append(char(size >> 24)).append(char((size >> 16) & 0xFF)).append(char((size >> 8) & 0xFF)).append(char(size & 0xFF));
+    return chunk + body;
+}
+
+// A MIDI file of format 0 timed so that a tick is a millisecond (500 ticks a quarter note at 120 beats
+// a minute), holding the track's events.
+inline QByteArray MidiFile(const QByteArray& events)
+{
+    return QByteArray("MThd\0\0\0\6\0\0\0\1\x01\xF4", 14) + MidiTrack(QByteArray("\x00\xFF\x51\x03\x07\xA1\x20", 7) + events);
+}
+
+// A tune of notes on the piano, one after another, each held for noteMilliseconds (at most 127).
+inline QByteArray MidiTune(int notes, int noteMilliseconds)
+{
+    QByteArray events;
+    for (int i = 0; i < notes; ++i) {
+        const char key = char(60 + 2 * i % 24);
+        events.append('\0').append('\x90').append(key).append('\x64');
+        events.append(char(noteMilliseconds)).append('\x80').append(key).append('\0');
+    }
+    return MidiFile(events);
 }
 
 }  // namespace sound_test

@@ -126,31 +126,4 @@ TEST(WaveFiles, MalformedOrCompressedFilesAreRefusedWithAReason)
     }
 }
 
-TEST(WaveFiles, MidiFilesAreKnownByTheirHeader)
-{
-    EXPECT_TRUE(IsMidiFile(QByteArray("MThd\x00\x00\x00\x06", 8)));
-    EXPECT_TRUE(IsMidiFile(QByteArray("RIFF\x20\x00\x00\x00RMIDdata", 16)));
-    EXPECT_FALSE(IsMidiFile(QByteArray("RIFF\x20\x00\x00\x00WAVEfmt ", 16)));
-    EXPECT_FALSE(IsMidiFile(QByteArray("MTh")));
-    EXPECT_FALSE(IsMidiFile({}));
-}
-
-TEST(WaveFiles, TheToneIsMonoSixteenBitsStartingAndEndingInSilence)
-{
-    const WaveSound tone = MakeTone(880, 250, 22050);
-    EXPECT_EQ(tone.format, (PcmFormat{1, 22050, 16, false}));
-    ASSERT_EQ(tone.samples.size(), 22050 / 4 * 2);
-    const auto sample = [&](int i) {
-        return static_cast<std::int16_t>(static_cast<unsigned char>(tone.samples[2 * i]) |
-                                         static_cast<unsigned char>(tone.samples[2 * i + 1]) << 8);
-    };
-    EXPECT_EQ(sample(0), 0);
-    EXPECT_EQ(sample(22050 / 4 - 1), 0);
-    int loudest = 0;
-    for (int i = 0; i < 22050 / 4; ++i)
-        loudest = std::max(loudest, std::abs(int(sample(i))));
-    EXPECT_GT(loudest, 9000);
-    EXPECT_LT(loudest, 10000);
-}
-
 }  // namespace
