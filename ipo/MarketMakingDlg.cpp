@@ -2,6 +2,7 @@
 
 #include "ipo/resources/MarketMakingSymbols.h"
 
+#include "alerts/AlertsList.h"
 #include "toolkit/MMHiddenIssues.h"
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/controls/ComboKeys.h"
@@ -23,12 +24,14 @@
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/IssuePrice.h"
+#include "tables/ExchangeClock.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/ReferenceLists.h"
 #include "tables/TableServices.h"
 #include "tables/ValueText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <vector>
@@ -136,6 +139,10 @@ CMarketMakingDlg::CMarketMakingDlg(StreamRegistry& registry)
         m_codeCombos[static_cast<std::size_t>(row - 1)] = std::make_unique<CInstrDataKeyCombo>(&RowCodes(row));
     m_slotColours.fill(0xFFFFFFFF);
     m_warnings = MakeWarnings();
+    fireRuleAlert = [](const QString& name) {
+        if (g_pAlertsList)
+            g_pAlertsList->GetImpl().FireMMRuleAlert(name);
+    };
     MapPageMessages();
 }
 
@@ -192,7 +199,7 @@ void CMarketMakingDlg::MapPageMessages()
     MapControl(CBN_SELENDOK, IDC_MM_MEMO, [this] { OnMemoChanged(); });
     MapControl(CBN_SELCHANGE, IDC_MM_MEMO, [this] { OnMemoChanged(); });
     for (UINT id : {IDC_SPR1_BTN, IDC_SPR2_BTN, IDC_AMT_RADIO, IDC_VOL_RADIO})
-        MapCommand(id, [this] { UpdateData(TRUE); });
+        MapCommand(id, [this] { OnStatOptionChanged(); });
 }
 
 BOOL CMarketMakingDlg::OnInitDialog()
@@ -223,6 +230,8 @@ BOOL CMarketMakingDlg::OnInitDialog()
     }
     m_regCombo.SubclassDlgItem(IDC_REG2, this);
     m_list.SubclassDlgItem(IDC_ISSUESLIST, this);
+    if (Window* spare = GetDlgItem(IDC_SPREM))
+        spare->ShowWindow(SW_HIDE);
 
     // Without its lamps the list cannot show the statistics: the page then works without them and the
     // link posts it none.
@@ -348,6 +357,7 @@ void CMarketMakingDlg::FinishChoice()
     UpdateControlState();
     for (auto& combo : m_codeCombos)
         combo->SetCurSel(-1);
+    ShowStatistics();
     EnableVariantRadios();
     m_instrumentBox.Invalidate();
 }
@@ -402,16 +412,7 @@ void CMarketMakingDlg::ResetPage()
     if (Window* reg = GetDlgItem(IDC_REG2))
         reg->SetWindowText(QString());
     FinishChoice();
-    ClearStatistics();
     m_bPageLive = false;
-}
-
-void CMarketMakingDlg::ClearStatistics()
-{
-    for (UINT id : {IDC_SPPERNAME, IDC_REQVOL, IDC_ACTBIDVOL, IDC_ACTASKVOL, IDC_REQNUM, IDC_ACTBN, IDC_ACTAN,
-                    IDC_REQSPR, IDC_ACTVSPR, IDC_ACTSPR, IDC_REQTIME, IDC_SPPERREQ, IDC_TIMESPREAD, IDC_SPPERACT,
-                    IDC_REM, IDC_SPREM})
-        SetDlgItemText(static_cast<int>(id), QString());
 }
 
 void CMarketMakingDlg::EnableVariantRadios()
@@ -485,6 +486,7 @@ LRESULT CMarketMakingDlg::OnMMSetViewRate(WPARAM wParam, LPARAM lParam)
     SetDlgItemText(IDC_MM_CURRENCY, m_strCurrency);
     if (saved)
         UpdateData(FALSE);
+    ShowStatistics();
     m_bExchangeAll = false;
     return 1;
 }
@@ -668,6 +670,8 @@ const Brush* CMarketMakingDlg::OnCtlColor(Dc* dc, Window* control, UINT ctlColor
             dc->SetBkColor(kMMUnmodifiedColour);
             return &m_slotBrush;
         }
+    } else if (COLORREF colour = 0; MMStatTextColour(id, m_statFlags, m_nSpreadVariant, m_nShowVolume == 1, colour)) {
+        dc->SetTextColor(colour);
     } else if (id >= static_cast<int>(IDC_QUANTITY_BID1) && id <= static_cast<int>(IDC_QUANTITY_ASK3)) {
         const int index = MMSlotOfId(static_cast<UINT>(id), IDC_QUANTITY_BID1, IDC_QUANTITY_ASK1);
         dc->SetTextColor(m_slots.RowMarked(index) ? kMMMarkedQuantity : kMMQuantityText);
@@ -758,11 +762,133 @@ LRESULT CMarketMakingDlg::OnMMStat(WPARAM, LPARAM lParam)
         return 0;
     if (stat.kind == 'R') {
         m_requiredStats[name] = stat;
-        return 0;
+    } else {
+        OnInstrumentStat(name, stat.kind);
+        const MsgMMStat* previous = ActualStat(name);
+        const bool turnedUnfulfilled = stat.kind == 'N' && previous && previous->kind == 'Y';
+        m_actualStats[name] = stat;
+        if (turnedUnfulfilled && fireRuleAlert)
+            fireRuleAlert(name);
+        if (stat.kind == 'N')
+            ForwardFailingInstruments();
     }
-    OnInstrumentStat(name, stat.kind);
-    m_actualStats[name] = stat;
+    if (name == m_strInstrument)
+        ShowStatistics();
     return 0;
+}
+
+void CMarketMakingDlg::ForwardFailingInstruments()
+{
+    Window* main = AfxGetMainWnd();
+    if (!main)
+        return;
+    // The first name sent starts the alert's list afresh, so that it holds exactly the failing ones.
+    bool first = true;
+    for (const QString& name : QStringList(g_MMStatIssues)) {
+        const MsgMMStat* actual = ActualStat(name);
+        if (!actual || actual->kind == 'Y')
+            continue;
+        main->SendMessage(WM_MAIN_FORWARD, reinterpret_cast<WPARAM>(&name), first ? 1 : 0);
+        first = false;
+    }
+}
+
+void CMarketMakingDlg::OnStatOptionChanged()
+{
+    UpdateData(TRUE);
+    ShowStatistics();
+}
+
+void CMarketMakingDlg::RemainingSessionShare(std::uint8_t (&share)[4]) const
+{
+    std::memset(share, 0, sizeof share);
+    CIssuesWideItem issue;
+    std::uint8_t startHour = 0, startMinute = 0, endHour = 0, endMinute = 0;
+    if (!LookupInstrument(issue) || !GetListingRule(issue.lstg, startHour, startMinute, endHour, endMinute))
+        return;
+    const double value = MMRemainingSessionShare(ExchangeClockNow(), startHour, startMinute, endHour, endMinute);
+    if (BcdFromDouble(share, kBcdPercent, value) != kResultOk)
+        std::memset(share, 0, sizeof share);
+}
+
+void CMarketMakingDlg::ShowStatistics()
+{
+    if (!GetSafeHwnd())
+        return;
+    const MsgMMStat* a = m_strInstrument.isEmpty() ? nullptr : ActualStat(m_strInstrument);
+    const MsgMMStat* r = m_strInstrument.isEmpty() ? nullptr : RequiredStat(m_strInstrument);
+    const int v = m_nSpreadVariant == 1 ? 1 : 0;
+    const bool volume = m_nShowVolume == 1;
+    CIssuesWideItem issue;
+    const bool known = LookupInstrument(issue);
+    const CIssuesWideItem* converted = known ? &issue : nullptr;
+    const QString view = GetViewRate().currency;
+    const auto show = [this](UINT id, const QString& text) { SetDlgItemText(static_cast<int>(id), text); };
+
+    // The verdicts need both records; without them no figure of another instrument keeps its colour.
+    m_statFlags = MMStatFlags{};
+    m_bSpreadVariantsAvailable = false;
+    if (a && r) {
+        ComputeMMStatFlags(*a, *r, m_statFlags);
+        m_bSpreadVariantsAvailable = !MMIsZeroPercent(r->spread2) && !MMIsZeroPercent(r->volumeSpread2);
+    }
+    const bool period = a && r && a->periodName[0] != '\0';
+    show(IDC_SPPERNAME, period ? QString::fromLatin1(a->periodName, static_cast<int>(strnlen(a->periodName, sizeof a->periodName)))
+                               : QString());
+    show(IDC_SPPERREQ, period ? MMWholeValueText(r->periodValue) : QString());
+    show(IDC_SPPERACT, period ? MMWholeValueText(a->periodValue) : QString());
+
+    if (a) {
+        const MMStatVariant av = MMVariantOf(*a, v);
+        if (volume) {
+            show(IDC_ACTBIDVOL, MMGroupedOrOkText(m_statFlags[kMMBidAmountMet + v], av.bidVolume));
+            show(IDC_ACTASKVOL, MMGroupedOrOkText(m_statFlags[kMMAskAmountMet + v], av.askVolume));
+        } else {
+            show(IDC_ACTBIDVOL, MMAmountText(av.bidAmount, converted, view));
+            show(IDC_ACTASKVOL, MMAmountText(av.askAmount, converted, view));
+        }
+        show(IDC_ACTVSPR, MMSpreadText(av.volumeSpread));
+        show(IDC_ACTSPR, MMSpreadText(av.spread));
+        show(IDC_ACTBN, MMNumberOrOkText(m_statFlags[kMMBidNumberMet + v], av.bidNumber));
+        show(IDC_ACTAN, MMNumberOrOkText(m_statFlags[kMMAskNumberMet + v], av.askNumber));
+        show(IDC_TIMESPREAD, MMWholeValueText(a->timeShare));
+    } else {
+        for (UINT id : {IDC_ACTBIDVOL, IDC_ACTASKVOL, IDC_ACTVSPR, IDC_ACTSPR, IDC_ACTBN, IDC_ACTAN, IDC_TIMESPREAD})
+            show(id, QString());
+    }
+
+    if (r) {
+        const MMStatVariant rv = MMVariantOf(*r, v);
+        if (volume) {
+            QString text = QString::number(rv.bidVolume);
+            FormatNumberWithSpaces(text);
+            show(IDC_REQVOL, text);
+        } else {
+            show(IDC_REQVOL, MMAmountText(rv.bidAmount, converted, view));
+        }
+        show(IDC_REQNUM, QString::number(rv.askNumber));
+        show(IDC_REQSPR, MMSpreadText(rv.spread));
+        show(IDC_REQTIME, MMWholeValueText(r->timeShare));
+        std::uint8_t rem[4];
+        RemainingSessionShare(rem);
+        if (a) {
+            // The time share still wanted must fit in what is left of the session.
+            std::uint8_t wanted[4] = {};
+            if (CompareBcd(r->timeShare, kBcdPercent, a->timeShare, kBcdPercent) > 0)
+                SubtractBcd(wanted, kBcdPercent, r->timeShare, kBcdPercent, a->timeShare, kBcdPercent);
+            m_statFlags[kMMTimeReachable] = CompareBcd(rem, kBcdPercent, wanted, kBcdPercent) >= 0;
+        }
+        show(IDC_REM, MMWholeValueText(rem));
+    } else {
+        for (UINT id : {IDC_REQVOL, IDC_REQNUM, IDC_REQSPR, IDC_REQTIME, IDC_REM})
+            show(id, QString());
+    }
+    show(IDC_SPREM, QString());
+    EnableVariantRadios();
+    // The colours follow the flags: every coloured text is drawn again.
+    for (UINT id : {IDC_ACTBIDVOL, IDC_ACTASKVOL, IDC_ACTBN, IDC_ACTAN, IDC_ACTVSPR, IDC_ACTSPR, IDC_TIMESPREAD, IDC_REM})
+        if (Window* text = GetDlgItem(static_cast<int>(id)))
+            text->Invalidate();
 }
 
 void CMarketMakingDlg::OnInstrumentStat(const QString& name, char kind)

@@ -6,12 +6,13 @@
 //
 // The slot rules live in CMMSlots; the page binds them to its controls. The exchange's statistics fill the
 // instrument list and light its lamps; a lamp turns grey when its instrument has had no statistics for two
-// minutes. Each slot goes to the exchange as one blocking transaction (Send, Delete, "Del && Edit", the
+// minutes; the current instrument's figures show met obligations dark and unmet ones red, and a verdict
+// turning from fulfilled to not fulfilled raises the market-maker alert. Each slot goes to the exchange as one blocking transaction (Send, Delete, "Del && Edit", the
 // "X" buttons), checked against the trader's order rules first; a failure stays marked on its slot. Not
-// here yet: the statistics' figures and alerts, and the entry aids (step, copy, "CV", drops); their
-// buttons do nothing and drops are refused.
+// here yet: the entry aids (step, copy, "CV", drops); their buttons do nothing and drops are refused.
 #include "ipo/MMQuoteDataObject.h"
 #include "ipo/MMSlots.h"
+#include "ipo/MMStatistics.h"
 
 #include "toolkit/controls/AutoCmpltCombo.h"
 #include "toolkit/controls/BcdEdit.h"
@@ -92,6 +93,17 @@ public:
     // Whether the staleness timer of the instrument at that index of g_MMStatIssues runs.
     bool LampTimerRunning(int index) const { return m_lampTimers.count(index) != 0; }
     int CheckResult() const { return m_nCheckResult; }
+    // The current instrument's verdicts, as its statistics texts are coloured by.
+    const MMStatFlags& StatFlags() const { return m_statFlags; }
+    bool SpreadVariantsAvailable() const { return m_bSpreadVariantsAvailable; }
+    // Shows the current instrument's statistics in the chosen variant and mode; nothing of another
+    // instrument stays.
+    void ShowStatistics();
+    // The share of the current instrument's session still to run (8.4 percent); 0 without its listing.
+    void RemainingSessionShare(std::uint8_t (&share)[4]) const;
+    // Fires the market-maker rule for an instrument whose verdict turned to not fulfilled; the alert
+    // list's by default.
+    std::function<void(const QString&)> fireRuleAlert;
 
     // One slot's request (kind: its action 'N', 'U' or 'D') and the exchange's verdict on it.
     BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
@@ -121,6 +133,10 @@ private:
     LRESULT OnMMStat(WPARAM wParam, LPARAM lParam);
     void OnInstrumentStat(const QString& name, char kind);
     void OnRebuildList();
+    void OnStatOptionChanged();
+    // Tells the main window the instruments whose obligations are not met, the first of them clearing
+    // the alert's list.
+    void ForwardFailingInstruments();
     int FindListItem(const QString& name) const;
     void SetLamp(int item, int lamp, const QString& name);
     // The transactions (MarketMakingSend.cpp).
@@ -148,7 +164,6 @@ private:
     void UpdateEntryState();
     void UpdateControlState();
     void EnableVariantRadios();
-    void ClearStatistics();
     bool LookupInstrument(CIssuesWideItem& issue) const;
     void PaintErrorMark(int index, Dc& dc, const RECT& client);
     void PaintInstrumentName(Dc& dc, const RECT& client);
@@ -187,6 +202,7 @@ private:
     std::map<QString, MsgMMStat> m_actualStats;
     std::map<QString, MsgMMStat> m_requiredStats;
     std::set<int> m_lampTimers;
+    MMStatFlags m_statFlags{};
     // The slot a transaction is composed for.
     int m_nCurrentSlot = 0;
     // One line per failed slot of a command, labelled "Ask 1: " to "Bid 3: " by slot index.

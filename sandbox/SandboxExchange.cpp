@@ -1,4 +1,5 @@
 #include "sandbox/SandboxExchange.h"
+#include "sandbox/MMStatMessage.h"
 
 #include "sandbox/CellValues.h"
 #include "sandbox/ChartServer.h"
@@ -727,6 +728,16 @@ void SandboxExchange::SendReplicationProgress(const std::string& client) {
 void SandboxExchange::SendCommandersNotice(const std::string& client, const std::string& body) {
   std::lock_guard lock(mutex_);
   outbox_.Post({client, addresses_.commanders, 0, kMsgCommandersNotice, 12, body});
+}
+
+void SandboxExchange::SendMMStat(const std::string& client, const MsgMMStat& stat) {
+  MsgRecord record{};
+  const bool composed = ComposeMsgMMStat(stat, record) == kResultOk;
+  std::string body(reinterpret_cast<const char*>(record.body), record.length);
+  FreeMsgRecord(record);
+  if (!composed) return;
+  std::lock_guard lock(mutex_);
+  outbox_.Post({client, addresses_.ds, 0, kMsgTypeMMStat, 0, std::move(body)});
 }
 
 void SandboxExchange::SendIdentity(const std::string& client, const std::string& user) {

@@ -49,6 +49,8 @@ inline constexpr std::uint16_t kSysConnected = 0xFF13;
 inline constexpr std::uint16_t kSysRefused = 0xFF11;
 inline constexpr std::uint16_t kSysAddressGone = 0xFF18;
 
+struct MsgMMStat;
+
 // The sandbox exchange, independent of the transport: the data server, the transaction servers,
 // the chat and voice services and the logins over one data set, with the control operations
 // tests use to change the market while streams are open. Every operation takes the exchange's one
@@ -202,6 +204,8 @@ class SandboxExchange {
   void SendServerError(const std::string& client, const std::string& text);
   void SendReplicationProgress(const std::string& client);
   void SendCommandersNotice(const std::string& client, const std::string& body);
+  // The market-making statistics of one instrument (type 32), from the data server, all 82 fields.
+  void SendMMStat(const std::string& client, const MsgMMStat& stat);
   // A stream's error text, shown by the workstation's table object.
   void SendStreamError(const std::string& client, std::uint32_t connectionId, const std::string& text);
   // A control text from the data server: "exit" closes the workstation; type 0xFFFE carries a status

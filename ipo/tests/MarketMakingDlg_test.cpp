@@ -2,6 +2,7 @@
 // quotes arriving under the user's edits, customers and their codes, error marks, the default customers,
 // and the page's answers to the strip.
 #include "ipo/MarketMakingDlg.h"
+#include "ipo/MMStatistics.h"
 #include "ipo/resources/MarketMakingSymbols.h"
 
 #include "orders/ConvertCurrencyValue.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
+#include "platform/ui/WinApp.h"
+#include "sandbox/MMStatMessage.h"
 #include "tables/DataFilter.h"
 #include "tables/Firm.h"
 #include "tables/IssueCode.h"
@@ -580,6 +583,219 @@ TEST_F(MarketMakingStatisticsTest, TheOptionPagesNoticeRebuildsTheListWithoutThe
     hidden.SetNames({});
     dlg.SendMessage(WM_COMMAND, 2002);
     EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"ACME", 0}, {"GLDX", 2}})) << "ORBT has no verdict yet";
+}
+
+// A whole statistics record as the exchange composes it.
+void SendRecord(CMarketMakingDlg& dlg, const MsgMMStat& stat)
+{
+    MsgRecord record{};
+    ASSERT_EQ(ComposeMsgMMStat(stat, record), kResultOk);
+    LarnixMsg msg;
+    msg.type = link_msg::MMStat;
+    LarnixSetMsgBody(&msg, record.body, record.length);
+    FreeMsgRecord(record);
+    dlg.SendMessage(WM_LINK_MMSTAT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+MsgMMStat Stat(const char* name, char kind)
+{
+    MsgMMStat stat{};
+    std::strncpy(stat.name, name, sizeof stat.name);
+    stat.kind = kind;
+    return stat;
+}
+
+void StatPercent(std::uint8_t (&field)[4], const char* text) { BcdFromTextA(field, kBcdPercent, text); }
+void StatMoney(std::uint8_t (&field)[13], const char* text) { BcdFromTextA(field, kBcdMoney, text); }
+
+// The main window as the page reaches it: it records what the page forwards to the alert's strip.
+class ForwardRecorder : public Window {
+public:
+    ForwardRecorder()
+    {
+        MapMessage(WM_MAIN_FORWARD, [this](WPARAM w, LPARAM l) -> LRESULT {
+            sent.emplace_back(*reinterpret_cast<const QString*>(w), static_cast<int>(l));
+            return 0;
+        });
+    }
+    std::vector<std::pair<QString, int>> sent;
+};
+
+class MarketMakingVerdictTest : public MarketMakingStatisticsTest {
+protected:
+    void SetUp() override
+    {
+        MarketMakingStatisticsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(main.Create(QStringLiteral("Main"), QStringLiteral("Main"), WS_POPUP, RECT{0, 0, 10, 10}, nullptr));
+        AfxGetApp()->m_pMainWnd = &main;
+    }
+    void TearDown() override
+    {
+        AfxGetApp()->m_pMainWnd = nullptr;
+        main.DestroyWindow();
+        MarketMakingStatisticsTest::TearDown();
+    }
+    CMarketMakingDlg& Page()
+    {
+        CMarketMakingDlg& dlg = MakePage();
+        dlg.fireRuleAlert = [this](const QString& name) { fired << name; };
+        return dlg;
+    }
+    ForwardRecorder main;
+    QStringList fired;
+};
+
+TEST_F(MarketMakingVerdictTest, AVerdictTurningToNotFulfilledFiresOnceAndTheFailingInstrumentsGoToTheMainWindow)
+{
+    using Sent = std::vector<std::pair<QString, int>>;
+    CMarketMakingDlg& dlg = Page();
+    hidden.SetNames({QStringLiteral("GLDX")});
+    const struct {
+        const char* name;
+        char kind;
+        QStringList fired;
+        Sent sent;  // what this record forwards
+    } steps[] = {
+        {"NWND", 'Y', {}, {}},
+        {"NWND", 'N', {"NWND"}, {{"NWND", 1}}},
+        {"NWND", 'N', {}, {{"NWND", 1}}},                               // a second 'N' fires nothing
+        {"ACME", 'Y', {}, {}},
+        {"GLDX", 'N', {}, {{"NWND", 1}, {"GLDX", 0}}},                  // hidden, yet it counts
+        {"BOND26", 'R', {}, {}},
+        // ACME, first by name and fulfilled, is not sent: the first name sent still clears the list.
+        {"ORBT", 'N', {}, {{"NWND", 1}, {"GLDX", 0}, {"ORBT", 0}}},
+        {"NWND", 'Y', {}, {}},
+        {"ACME", 'N', {"ACME"}, {{"ACME", 1}, {"GLDX", 0}, {"ORBT", 0}}},  // before and after a fulfilled one
+        {"ACME", '?', {}, {}},
+    };
+    for (const auto& step : steps) {
+        fired.clear();
+        main.sent.clear();
+        SendRecord(dlg, Stat(step.name, step.kind));
+        EXPECT_EQ(fired, step.fired) << step.name << " " << step.kind;
+        EXPECT_EQ(main.sent, step.sent) << step.name << " " << step.kind;
+    }
+    EXPECT_EQ(g_MMStatIssues, QStringList({"NWND", "ACME", "GLDX", "ORBT"}));
+}
+
+TEST_F(MarketMakingVerdictTest, TheCurrentInstrumentsFiguresShowInBothModesAndNothingOfItStaysOnAnother)
+{
+    CMarketMakingDlg& dlg = Page();
+    MsgMMStat required = Stat("NWND", 'R');
+    StatPercent(required.spread1, "1.5");
+    StatPercent(required.volumeSpread1, "2");
+    required.askNumber1 = 4;
+    StatMoney(required.bidAmount1, "50000");
+    required.bidVolume1 = 2000;
+    required.askVolume1 = 1000;
+    StatPercent(required.timeShare, "80");
+    StatPercent(required.periodValue, "30.9");
+    MsgMMStat actual = Stat("NWND", 'N');
+    StatPercent(actual.spread1, "1.254");
+    actual.askNumber1 = 3;
+    actual.bidNumber1 = 4;
+    StatMoney(actual.bidAmount1, "50000");
+    StatMoney(actual.askAmount1, "1234567.8");
+    actual.bidVolume1 = 1500;  // below the required volume, but the amount is met
+    actual.askVolume1 = 999;
+    StatPercent(actual.timeShare, "75.5");
+    StatPercent(actual.periodValue, "12.7");
+    std::strcpy(actual.periodName, "Main session");
+    SendRecord(dlg, required);
+    SendRecord(dlg, actual);
+    SendRecord(dlg, Stat("ACME", 'Y'));
+    Choose("NWND");
+
+    const auto texts = [&](std::initializer_list<UINT> ids) {
+        QStringList out;
+        for (UINT id : ids)
+            out << Text(static_cast<int>(id));
+        return out;
+    };
+    const std::initializer_list<UINT> actualIds{IDC_ACTBIDVOL, IDC_ACTASKVOL, IDC_ACTBN, IDC_ACTAN,
+                                                IDC_ACTVSPR,   IDC_ACTSPR,    IDC_TIMESPREAD};
+    const std::initializer_list<UINT> requiredIds{IDC_REQVOL, IDC_REQNUM, IDC_REQSPR, IDC_REQTIME};
+    const std::initializer_list<UINT> periodIds{IDC_SPPERNAME, IDC_SPPERREQ, IDC_SPPERACT};
+    EXPECT_EQ(texts(actualIds), QStringList({"50 000.00", "1 234 567.80", "Ok", "3", "N/A", "1.25", "75"}));
+    EXPECT_EQ(texts(requiredIds), QStringList({"50 000.00", "4", "1.50", "80"}));
+    EXPECT_EQ(texts(periodIds), QStringList({"Main session", "30", "12"}));
+    const MMStatFlags& flags = dlg.StatFlags();
+    EXPECT_TRUE(flags[kMMBidAmountMet]);
+    EXPECT_FALSE(flags[kMMBidVolumeMet]);
+    EXPECT_TRUE(flags[kMMAskAmountMet]);
+    EXPECT_TRUE(flags[kMMBidNumberMet]);
+    EXPECT_FALSE(flags[kMMAskNumberMet]);
+    EXPECT_TRUE(flags[kMMSpreadMet]);
+    EXPECT_FALSE(flags[kMMTimeMet]);
+    EXPECT_FALSE(dlg.SpreadVariantsAvailable());
+
+    // Volume mode: a met amount shows "Ok" even with the volume below the required one.
+    dlg.GetDlgItem(IDC_AMT_RADIO)->SendMessage(BM_SETCHECK, BST_UNCHECKED);
+    dlg.GetDlgItem(IDC_VOL_RADIO)->SendMessage(BM_SETCHECK, BST_CHECKED);
+    dlg.SendMessage(WM_COMMAND, IDC_VOL_RADIO);
+    EXPECT_EQ(Text(IDC_ACTBIDVOL), QStringLiteral("Ok"));
+    EXPECT_EQ(Text(IDC_ACTASKVOL), QStringLiteral("Ok"));
+    EXPECT_EQ(Text(IDC_REQVOL), QStringLiteral("2 000"));
+
+    // A record of the current instrument shows at once.
+    actual.askNumber1 = 4;
+    SendRecord(dlg, actual);
+    EXPECT_EQ(Text(IDC_ACTAN), QStringLiteral("Ok"));
+
+    // ACME has a verdict but no requirement, ORBT nothing: none of NWND's texts or colours remain.
+    Choose("ACME");
+    EXPECT_EQ(texts(requiredIds), QStringList({"", "", "", ""}));
+    EXPECT_EQ(texts(periodIds), QStringList({"", "", ""}));
+    EXPECT_EQ(Text(IDC_REM), QString());
+    EXPECT_EQ(dlg.StatFlags(), MMStatFlags{});
+    EXPECT_EQ(Text(IDC_ACTSPR), QStringLiteral("N/A"));
+    dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_EQ(texts(actualIds), QStringList({"", "", "", "", "", "", ""}));
+}
+
+TEST_F(MarketMakingVerdictTest, StatisticsScreenshot)
+{
+    CMarketMakingDlg& dlg = Page();
+    for (const auto& [name, kind] : {std::pair{"NWND", 'N'}, {"ACME", 'Y'}, {"GLDX", 'Y'}, {"ORBT", 'N'}, {"TIDE", '?'}})
+        SendRecord(dlg, Stat(name, kind));
+    MsgMMStat required = Stat("NWND", 'R');
+    StatPercent(required.spread1, "1.5");
+    StatPercent(required.volumeSpread1, "2");
+    required.askNumber1 = 4;
+    StatMoney(required.bidAmount1, "50000");
+    StatPercent(required.timeShare, "80");
+    StatPercent(required.periodValue, "30");
+    SendRecord(dlg, required);
+    MsgMMStat actual = Stat("NWND", 'N');
+    StatPercent(actual.spread1, "1.25");
+    StatPercent(actual.volumeSpread1, "2.75");
+    actual.askNumber1 = 3;
+    actual.bidNumber1 = 5;
+    StatMoney(actual.bidAmount1, "62500");
+    StatMoney(actual.askAmount1, "41250.5");
+    StatPercent(actual.timeShare, "64");
+    StatPercent(actual.periodValue, "21");
+    std::strcpy(actual.periodName, "Main");
+    SendRecord(dlg, actual);
+    Choose("NWND");
+    EXPECT_EQ(Text(IDC_ACTSPR), QStringLiteral("1.25"));
+    // An unmet figure is drawn red, a met one dark.
+    const QImage unmet = dlg.GetDlgItem(IDC_ACTAN)->GetWidget()->grab().toImage();
+    const QImage met = dlg.GetDlgItem(IDC_ACTBN)->GetWidget()->grab().toImage();
+    const auto reddish = [](const QImage& image) {
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 160 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(reddish(unmet));
+    EXPECT_FALSE(reddish(met));
+    SaveScreenshot(dlg.GetClientWidget(), QStringLiteral("market-making-statistics.png"));
 }
 
 TEST_F(MarketMakingPageTest, Screenshot)

@@ -969,3 +969,36 @@ TEST_F(SandboxSessionBusTest, CoreExitFromAnAdministratorsClientNeedsItsLogin) {
 }
 
 }  // namespace
+
+TEST_F(SandboxBusTest, MarketMakingStatisticsArriveWithEveryFieldInLayoutOrder) {
+  MsgMMStat sent{};
+  std::strcpy(sent.name, "NWND");
+  sent.kind = 'N';
+  sent.askNumber1 = 7;
+  sent.bidVolume2 = 0xFFFFFFF0u;
+  sent.spread1[3] = 0x25;
+  std::strcpy(sent.periodName, "Main session");
+  sent.field82 = Moment{2026, 12, 16, 10, 30, 0, 0};
+  sandbox_.Exchange().SendMMStat(kBusClient, sent);
+  ASSERT_TRUE(Inbox::Instance().WaitFor([](const auto& all) {
+    for (const Received& r : all)
+      if (r.type == kMsgTypeMMStat) return true;
+    return false;
+  }));
+  for (const Received& r : Inbox::Instance().Take()) {
+    if (r.type != kMsgTypeMMStat) continue;
+    MsgRecord record{};
+    ASSERT_EQ(SetMsgRecordBody(record, r.body.data(), static_cast<std::uint32_t>(r.body.size())), kResultOk);
+    MsgMMStat got{};
+    EXPECT_EQ(ParseMsgMMStat(got, record), kResultOk);
+    EXPECT_EQ(record.readPosition, record.length) << "nothing left over";
+    FreeMsgRecord(record);
+    EXPECT_STREQ(got.name, "NWND");
+    EXPECT_EQ(got.kind, 'N');
+    EXPECT_EQ(got.askNumber1, 7u);
+    EXPECT_EQ(got.bidVolume2, 0xFFFFFFF0u);
+    EXPECT_EQ(got.spread1[3], 0x25);
+    EXPECT_STREQ(got.periodName, "Main session");
+    EXPECT_EQ(got.field82.minute, 30);
+  }
+}
