@@ -31,25 +31,23 @@ struct MMFigures {
 
 void MMFill(MsgMMStat& stat, int variant, const MMFigures& f)
 {
-    if (variant == 0) {
-        MMPercent(stat.spread1, f.spread);
-        MMPercent(stat.volumeSpread1, f.volumeSpread);
-        MMMoney(stat.askAmount1, f.askAmount);
-        MMMoney(stat.bidAmount1, f.bidAmount);
-        stat.askNumber1 = f.askNumber;
-        stat.askVolume1 = f.askVolume;
-        stat.bidNumber1 = f.bidNumber;
-        stat.bidVolume1 = f.bidVolume;
-    } else {
-        MMPercent(stat.spread2, f.spread);
-        MMPercent(stat.volumeSpread2, f.volumeSpread);
-        MMMoney(stat.askAmount2, f.askAmount);
-        MMMoney(stat.bidAmount2, f.bidAmount);
-        stat.askNumber2 = f.askNumber;
-        stat.askVolume2 = f.askVolume;
-        stat.bidNumber2 = f.bidNumber;
-        stat.bidVolume2 = f.bidVolume;
-    }
+    const auto fill = [&f](auto& spread, auto& volumeSpread, std::uint32_t& askNumber, auto& askAmount,
+                           std::uint32_t& askVolume, std::uint32_t& bidNumber, auto& bidAmount, std::uint32_t& bidVolume) {
+        MMPercent(spread, f.spread);
+        MMPercent(volumeSpread, f.volumeSpread);
+        MMMoney(askAmount, f.askAmount);
+        MMMoney(bidAmount, f.bidAmount);
+        askNumber = f.askNumber;
+        askVolume = f.askVolume;
+        bidNumber = f.bidNumber;
+        bidVolume = f.bidVolume;
+    };
+    if (variant == 0)
+        fill(stat.spread1, stat.volumeSpread1, stat.askNumber1, stat.askAmount1, stat.askVolume1, stat.bidNumber1,
+             stat.bidAmount1, stat.bidVolume1);
+    else
+        fill(stat.spread2, stat.volumeSpread2, stat.askNumber2, stat.askAmount2, stat.askVolume2, stat.bidNumber2,
+             stat.bidAmount2, stat.bidVolume2);
 }
 
 std::string MMFlagsText(const MMStatFlags& flags)
