@@ -6,6 +6,7 @@
 #include "assets/resources/AssetWithDrawSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
 #include "assets/resources/LimitsErrSymbols.h"
+#include "assets/resources/SetLimitsSymbols.h"
 #include "assets/resources/SAFilterSymbols.h"
 #include "ipo/resources/IPOBidSymbols.h"
 #include "ipo/resources/IPOParticipSymbols.h"
@@ -40,6 +41,7 @@ void RegisterSubsystemResources()
     RegisterQuoteUpdateResources();
     RegisterSAFilterResources();
     RegisterLimitsErrResources();
+    RegisterSetLimitsResources();
     RegisterMarketMakingResources();
     RegisterIPOParticipResources();
     RegisterIPOBidResources();
