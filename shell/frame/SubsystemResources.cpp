@@ -6,6 +6,7 @@
 #include "assets/resources/AssetWithDrawSymbols.h"
 #include "assets/resources/AssignDlgSymbols.h"
 #include "assets/resources/LimitsErrSymbols.h"
+#include "assets/resources/ParticipantsSymbols.h"
 #include "assets/resources/SetLimitsSymbols.h"
 #include "assets/resources/SAFilterSymbols.h"
 #include "ipo/resources/IPOBidSymbols.h"
@@ -42,6 +43,7 @@ void RegisterSubsystemResources()
     RegisterSAFilterResources();
     RegisterLimitsErrResources();
     RegisterSetLimitsResources();
+    RegisterParticipantsResources();
     RegisterMarketMakingResources();
     RegisterIPOParticipResources();
     RegisterIPOBidResources();

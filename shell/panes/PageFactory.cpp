@@ -21,6 +21,8 @@
 
 #include "alerts/AlertLogWnd.h"
 #include "assets/AssetViewWnd.h"
+#include "assets/ParticipantsWnd.h"
+#include "assets/resources/ParticipantsSymbols.h"
 #include "news/ChatDlg.h"
 #include "assets/AssetWithDrawDlg.h"
 #include "news/EventWnd.h"
@@ -51,7 +53,6 @@ namespace {
 
 // Child, clipping its siblings and children; shown when its tab is chosen.
 constexpr DWORD kUpperPageStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr SIZE kStandInMinSize{160, 40};
 
 template <class W>
 std::unique_ptr<Window> MakePage(const PageContext& context, Window* strip, UINT id, const QString&)
@@ -142,13 +143,6 @@ std::unique_ptr<Window> MakeRepoOrderPage(const PageContext& context, Window* st
     return CreateRepoOrderPage(context.registry, strip, caption);
 }
 
-// --- stand-ins of the upper strip's pages: what is missing (empty: the tab's caption), help context,
-// new-window command and text (literal, or the string id last), accepted drops, minimum size, settings key
-// (none: a stand-in keeps no settings that the real page would find)
-
-const StandInPage kParticipantsWnd{u"", 4, ID_WINDOW_PARTICIPANTS, u"", kParticipantsDrops,
-                                   kStandInMinSize, u"", 144};
-
 template <class Row>
 const Row* FindRow(const std::vector<Row>& rows, const QString& name)
 {
@@ -170,7 +164,7 @@ const std::vector<UpperPageRow>& UpperPageRows()
         {u"Orders", ID_WINDOW_ORDERS, &MakePage<CAllQuotesWnd>, nullptr, 1, 71, true, true},
         {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, nullptr, 4, 53, true, true},
         {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true, IDD_ISSUEFILTER},
-        {u"Firms", ID_WINDOW_PARTICIPANTS, nullptr, &kParticipantsWnd, 4, 46, true, true},
+        {u"Firms", ID_WINDOW_PARTICIPANTS, &MakePage<CParticipantsWnd>, nullptr, 4, 46, true, true, IDD_FIRM_FILTER},
         {u"Trades", ID_WINDOW_TRADES, &MakePage<CTradesWnd>, nullptr, 5, 43, true, true},
         {u"Reports", ID_WINDOW_REPORTS, &MakePage<CReportsWnd>, nullptr, 6, 49, true, true},
         {u"Assets", ID_WINDOW_ASSETUP, &MakePage<CAssetViewWnd>, nullptr, -1, 66, true, true},

@@ -18,6 +18,7 @@
 #include "alerts/AlertsList.h"
 #include "alerts/resources/AlertManagerSymbols.h"
 #include "shell/admin/WideIssuesWnd.h"
+#include "assets/ParticipantsWnd.h"
 #include "news/NewsWnd.h"
 #include "news/ChatDlg.h"
 #include "news/resources/ChatSymbols.h"
@@ -302,10 +303,11 @@ TEST_F(TabStrips, WithoutAStoredListEveryOfferedTabIsShownInOfferedOrder)
 
     // Landed pages are the real ones, the others stand in and say what is missing.
     EXPECT_NE(dynamic_cast<CWideIssuesWnd*>(upper->GetPageByName(QStringLiteral("Instruments"))), nullptr);
-    auto* firms = dynamic_cast<CStandInWnd*>(upper->GetPageByName(QStringLiteral("Firms")));
+    auto* firms = dynamic_cast<CParticipantsWnd*>(upper->GetPageByName(QStringLiteral("Firms")));
     ASSERT_NE(firms, nullptr);
-    EXPECT_EQ(firms->GetText(), QStringLiteral("Firms is not built yet"));
     EXPECT_EQ(firms->GetNewWindowCommand(), UINT(ID_WINDOW_PARTICIPANTS));
+    EXPECT_EQ(firms->GetAcceptedDrops(), kParticipantsDrops);
+    EXPECT_EQ(firms->QuerySettingsKey(), QStringLiteral("CParticipantsWnd"));
     EXPECT_EQ(firms->GetNewWindowText(), QStringLiteral("Firms"));
     auto* trades = dynamic_cast<CTradesWnd*>(upper->GetPageByName(QStringLiteral("Trades")));
     ASSERT_NE(trades, nullptr);
