@@ -25,20 +25,12 @@ protected:
     void SetUp() override
     {
         RepoReportDlgTest::SetUp();
-        codes = std::make_unique<WholeTable<CAdminIssueCodeDataObject>>(registry);
-        if (codes->State() == kDsClosed)
-            codes->Reopen();
-        ASSERT_TRUE(WaitUntil([&] { return codes->IsSynchronized(); }));
-        g_pIssueCodeDataObject = codes.get();
-        CloseSignSession();
-        SetSignLoginNames({QStringLiteral("ALFA"), QStringLiteral("trader1")});
+        OpenSending();
     }
     void TearDown() override
     {
-        CloseSignSession();
         repo.reset();
-        g_pIssueCodeDataObject = nullptr;
-        codes.reset();
+        CloseSending();
         RepoReportDlgTest::TearDown();
     }
     ScriptedRepoDlg& MakeSendingRepo()
@@ -89,8 +81,6 @@ protected:
         ASSERT_TRUE(Exchange().ChangeRow("Trade", id, {{"status", status}}, &error)) << error;
     }
     bool ReachesMode(int mode) { return WaitUntil([&] { return repo->Model().mode == mode; }); }
-
-    std::unique_ptr<WholeTable<CAdminIssueCodeDataObject>> codes;
 };
 
 TEST_F(RepoSendTest, ANewRepoIsSignedToTheCheckServerAndComesBackInModeFour)

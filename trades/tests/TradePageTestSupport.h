@@ -21,8 +21,10 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "link/AddressWatch.h"
+#include "link/SignTransaction.h"
 #include "tables/DataFilter.h"
 #include "tables/Firm.h"
+#include "tables/IssueCode.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/ReferenceLists.h"
 #include "tables/SettlPair.h"
@@ -190,8 +192,27 @@ protected:
         page->LoadControls();
     }
     static bool Lists(Window& combo, const char* key) { return FindComboKey(QString::fromLatin1(key), combo) >= 0; }
+    // What a page that sends for real reads besides: the issue codes, named by their global, and the signer's
+    // session of ALFA@trader1. CloseSending undoes both once the page is gone.
+    void OpenSending()
+    {
+        codes = std::make_unique<WholeTable<CAdminIssueCodeDataObject>>(registry);
+        if (codes->State() == kDsClosed)
+            codes->Reopen();
+        ASSERT_TRUE(WaitUntil([&] { return codes->IsSynchronized(); }));
+        g_pIssueCodeDataObject = codes.get();
+        CloseSignSession();
+        SetSignLoginNames({QStringLiteral("ALFA"), QStringLiteral("trader1")});
+    }
+    void CloseSending()
+    {
+        CloseSignSession();
+        g_pIssueCodeDataObject = nullptr;
+        codes.reset();
+    }
 
     FakeShellServices shell;
+    std::unique_ptr<WholeTable<CAdminIssueCodeDataObject>> codes;
     std::unique_ptr<WholeTable<CNonIPOIssuesDataObject>> nonIpo;
     std::unique_ptr<WholeTable<CParticipantsDataObject>> firms;
     std::unique_ptr<WholeTable<CClearingDataObject>> clearing;

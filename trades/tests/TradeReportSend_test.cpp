@@ -28,20 +28,12 @@ protected:
     void SetUp() override
     {
         TradeDlgTest::SetUp();
-        codes = std::make_unique<WholeTable<CAdminIssueCodeDataObject>>(registry);
-        if (codes->State() == kDsClosed)
-            codes->Reopen();
-        ASSERT_TRUE(WaitUntil([&] { return codes->IsSynchronized(); }));
-        g_pIssueCodeDataObject = codes.get();
-        CloseSignSession();
-        SetSignLoginNames({QStringLiteral("ALFA"), QStringLiteral("trader1")});
+        OpenSending();
     }
     void TearDown() override
     {
-        CloseSignSession();
         page.reset();
-        g_pIssueCodeDataObject = nullptr;
-        codes.reset();
+        CloseSending();
         TradeDlgTest::TearDown();
     }
     ScriptedTradeDlg& MakeSendingPage()
@@ -87,8 +79,6 @@ protected:
                                       true, reply));
         Exchange().AfterReply();
     }
-
-    std::unique_ptr<WholeTable<CAdminIssueCodeDataObject>> codes;
 };
 
 TEST_F(TradeSendTest, EachReportTakesItsRoadAndComesBackLiveInItsFirstStatus)
