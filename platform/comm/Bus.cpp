@@ -55,6 +55,7 @@ bool Bus::Register(const std::shared_ptr<Endpoint>& endpoint, const std::string&
         auto [it, added] = addresses_.emplace(address, endpoint);
         if (!added)
             return it->second == endpoint;
+        generation_.fetch_add(1, std::memory_order_release);
         endpoint->addresses.push_back(address);
         if (endpoint->address.empty()) {
             endpoint->address = address;
@@ -87,6 +88,7 @@ bool Bus::Drop(const std::string& address)
         if (it->second->address == address)
             it->second->address = list.empty() ? std::string() : list.front();
         addresses_.erase(it);
+        generation_.fetch_add(1, std::memory_order_release);
     }
     NotifyGone({address}, false);
     return true;
@@ -104,6 +106,7 @@ bool Bus::Rename(const std::shared_ptr<Endpoint>& endpoint, const std::string& f
         return false;
     addresses_.erase(it);
     addresses_.emplace(to, endpoint);
+    generation_.fetch_add(1, std::memory_order_release);
     std::replace(endpoint->addresses.begin(), endpoint->addresses.end(), from, to);
     if (endpoint->address == from) {
         endpoint->address = to;
@@ -137,6 +140,7 @@ void Bus::Remove(const std::shared_ptr<Endpoint>& endpoint)
         }
         endpoint->addresses.clear();
         endpoint->address.clear();
+        generation_.fetch_add(1, std::memory_order_release);
         clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
                                       [&](const std::weak_ptr<Endpoint>& weak) {
                                           auto client = weak.lock();
@@ -233,10 +237,31 @@ std::shared_ptr<Endpoint> Bus::Find(const std::string& address)
 
 std::shared_ptr<Endpoint> Bus::Find(std::string_view address, const std::shared_ptr<Endpoint>& from, std::string& sender)
 {
+    // The thread's last answer holds while no address changed: the generation it was read under is
+    // still the bus's. The target is held weakly, so that a thread keeps no endpoint alive.
+    struct Kept {
+        std::uint64_t generation = ~std::uint64_t(0);
+        const Endpoint* from = nullptr;
+        std::string address;
+        std::string sender;
+        std::weak_ptr<Endpoint> target;
+    };
+    thread_local Kept kept;
+    if (kept.generation == generation_.load(std::memory_order_acquire) && kept.from == from.get() &&
+        kept.address == address) {
+        sender = kept.sender;
+        return kept.target.lock();
+    }
     std::lock_guard lock(mutex_);
     sender = from ? from->address : std::string();
-    auto it = addresses_.find(std::string(address));
-    return it == addresses_.end() ? nullptr : it->second;
+    auto it = addresses_.find(address);
+    std::shared_ptr<Endpoint> target = it == addresses_.end() ? nullptr : it->second;
+    kept.generation = generation_.load(std::memory_order_relaxed);
+    kept.from = from.get();
+    kept.address.assign(address);
+    kept.sender = sender;
+    kept.target = target;
+    return target;
 }
 
 namespace {

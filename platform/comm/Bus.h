@@ -5,6 +5,7 @@
 #include "platform/comm/LarnixMsg.h"
 #include "platform/comm/LarnixPeer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,7 +37,8 @@ public:
 
     std::shared_ptr<Endpoint> Find(const std::string& address);
     // The endpoint at the address and the sender's own address ("" when it holds none), under one
-    // hold of the lock: a post's two look-ups.
+    // hold of the lock: a post's two look-ups. A thread keeps its last answer until an address
+    // changes, so that a stream of posts to one address takes no lock here.
     std::shared_ptr<Endpoint> Find(std::string_view address, const std::shared_ptr<Endpoint>& from, std::string& sender);
     // Endpoints whose address matches a pattern with '$' standing for one name (no '.' or '@').
     std::vector<std::shared_ptr<Endpoint>> FindMatching(const std::string& pattern);
@@ -75,7 +77,9 @@ private:
     };
 
     std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<Endpoint>> addresses_;
+    // Changed under the lock with every address (added, dropped, renamed, an endpoint's first).
+    std::atomic<std::uint64_t> generation_{0};
+    std::map<std::string, std::shared_ptr<Endpoint>, std::less<>> addresses_;
     std::vector<std::weak_ptr<Endpoint>> clients_;
     std::weak_ptr<Endpoint> authority_;
     LoginHandler loginHandler_;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sched.h>
+
 namespace larnix {
 
 // ---------------------------------------------------------------------------------------------
@@ -54,6 +56,15 @@ std::uint64_t NextConnection()
 namespace {
 constexpr auto kEndpointSpinBeforeSleep = std::chrono::microseconds(20);
 } // namespace
+
+int CpusToRunOn()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return CPU_COUNT(&set);
+}
 
 Endpoint::Endpoint(bool client, std::uint32_t pingMs) : isClient(client), connection(NextConnection()), pingMs_(pingMs)
 {
@@ -161,7 +172,7 @@ bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending)
     return Queue(item);
 }
 
-void Endpoint::HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending)
+void Endpoint::HandleMessage(MsgPtr& msg, std::shared_ptr<Pending> pending)
 {
     std::shared_ptr<const Handler> handler;
     {
@@ -174,6 +185,7 @@ void Endpoint::HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending)
     item.msg = std::move(msg);
     item.pending = std::move(pending);
     Handle(item, handler ? *handler : kNoHandler);
+    msg = std::move(item.msg);
 }
 
 namespace {
@@ -190,14 +202,20 @@ bool EndpointSetText(char*& field, const char* text)
 
 } // namespace
 
+bool SetWireFields(LarnixMsg& copy, std::uint8_t msgClass, std::uint16_t type, std::uint8_t flags,
+                   const char* address, const char* sender, const void* body, std::uint32_t length)
+{
+    copy.msgClass = msgClass;
+    copy.type = type;
+    copy.flags = flags;
+    copy.fromLibrary = false;
+    return EndpointSetText(copy.address, address) && EndpointSetText(copy.sender, sender) &&
+           LarnixSetMsgBody(&copy, body, length);
+}
+
 bool CopyWireFields(LarnixMsg& copy, const LarnixMsg& msg, const std::string& sender)
 {
-    copy.msgClass = msg.msgClass;
-    copy.type = msg.type;
-    copy.flags = msg.flags;
-    copy.fromLibrary = false;
-    return EndpointSetText(copy.address, msg.address) && EndpointSetText(copy.sender, sender.c_str()) &&
-           LarnixSetMsgBody(&copy, msg.body, msg.length);
+    return SetWireFields(copy, msg.msgClass, msg.type, msg.flags, msg.address, sender.c_str(), msg.body, msg.length);
 }
 
 Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::string& sender,
@@ -235,32 +253,28 @@ Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::stri
 
 namespace {
 
-// Handled messages kept by an endpoint for reuse (a burst's worth), and the largest body buffer
-// one keeps: at most a few megabytes an endpoint.
-constexpr std::size_t kPooledMessages = 1024;
+// The largest body buffer a kept message keeps.
 constexpr std::uint32_t kPooledBodyBytes = 4096;
 
 } // namespace
 
-void Endpoint::Recycle(std::vector<MsgPtr>& handled)
+void ReadyForReuse(LarnixMsg& msg)
 {
     // What a handler left in a message goes; its address, sender and body buffer stay for the
     // next message routed here, which mostly carries the same texts.
-    for (MsgPtr& msg : handled) {
-        std::free(msg->error);
-        msg->error = nullptr;
-        ReleaseReplyContext(msg->replyContext);
-        msg->replyContext = nullptr;
-        msg->msgClass = 0;
-        msg->type = 0;
-        msg->flags = 0;
-        msg->fromLibrary = false;
-        msg->length = 0;
-        if (msg->capacity > kPooledBodyBytes) {
-            std::free(msg->body);
-            msg->body = nullptr;
-            msg->capacity = 0;
-        }
+    std::free(msg.error);
+    msg.error = nullptr;
+    ReleaseReplyContext(msg.replyContext);
+    msg.replyContext = nullptr;
+    msg.msgClass = 0;
+    msg.type = 0;
+    msg.flags = 0;
+    msg.fromLibrary = false;
+    msg.length = 0;
+    if (msg.capacity > kPooledBodyBytes) {
+        std::free(msg.body);
+        msg.body = nullptr;
+        msg.capacity = 0;
     }
 }
 
@@ -297,6 +311,7 @@ void Endpoint::Run()
     std::vector<Item> batch;
     std::vector<MsgPtr> handled;
     bool spun = false;  // looked for more since the last batch
+    const bool look = CpusToRunOn() > 1;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const auto now = Clock::now();
@@ -328,8 +343,9 @@ void Endpoint::Run()
         }
         if (expired.empty() && !tick && !have) {
             // A burst's next message mostly comes within microseconds: looked for a moment before
-            // sleeping, it costs neither side a wake-up.
-            if (!spun) {
+            // sleeping, it costs neither side a wake-up. With one core to run on, the sender cannot
+            // run while this thread looks: it sleeps at once.
+            if (!spun && look) {
                 spun = true;
                 lock.unlock();
                 const auto until = Clock::now() + kEndpointSpinBeforeSleep;
@@ -374,7 +390,11 @@ void Endpoint::Run()
             Handle(item, handler ? *handler : kNoHandler);
             if (item.msg)
                 handled.push_back(std::move(item.msg));
-            item = Item();
+            // What the item holds goes now, as a task's captures would with the task.
+            if (item.task)
+                item.task = nullptr;
+            if (item.pending)
+                item.pending.reset();
         }
         // Stopped part way: the rest goes as what Stop found queued goes.
         for (; next < batch.size(); ++next)
@@ -382,7 +402,8 @@ void Endpoint::Run()
                 batch[next].pending->Finish(
                     MakeErrorReply(kErrAddressNotFound, batch[next].msg ? batch[next].msg->type : 0));
         batch.clear();
-        Recycle(handled);
+        for (MsgPtr& msg : handled)
+            ReadyForReuse(*msg);
         lock.lock();
         for (MsgPtr& msg : handled)
             if (pool_.size() < kPooledMessages)

@@ -81,8 +81,9 @@ public:
     enum class CopyResult { Delivered, Stopping, OutOfMemory };
     CopyResult DeliverCopy(const LarnixMsg& msg, const std::string& sender, const std::shared_ptr<Pending>& pending);
     // Hands an incoming message to the handler now. For a transport that keeps its own queue and
-    // drains it by a task on this endpoint's delivery thread, which is the only caller.
-    void HandleMessage(MsgPtr msg, std::shared_ptr<Pending> pending);
+    // drains it by a task on this endpoint's delivery thread, which is the only caller. The
+    // handled message is left in `msg`, for the caller to reuse or let go.
+    void HandleMessage(MsgPtr& msg, std::shared_ptr<Pending> pending);
     // Queues the completion of a finished asynchronous request.
     bool QueueCompletion(std::shared_ptr<Pending> pending);
     // Runs a task on the delivery thread.
@@ -107,12 +108,10 @@ private:
         std::function<void()> task;
     };
     void Run();
-    // Handles the item; a handled message is left in it for Recycle.
+    // Handles the item; a handled message is left in it for reuse.
     void Handle(Item& item, const Handler& handler);
     // False when stopping; the item is then left with the caller.
     bool Queue(Item& item);
-    // Readies handled messages for reuse by DeliverCopy (without the lock).
-    static void Recycle(std::vector<MsgPtr>& handled);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -138,7 +137,18 @@ MsgPtr CopyMsg(const LarnixMsg& msg);
 // The message's wire fields into `copy` (an empty message, or one kept for reuse), under the
 // sender's address; nothing else of the sender's struct. False when out of memory.
 bool CopyWireFields(LarnixMsg& copy, const LarnixMsg& msg, const std::string& sender);
+// The same from the fields themselves: a message read from the network.
+bool SetWireFields(LarnixMsg& copy, std::uint8_t msgClass, std::uint16_t type, std::uint8_t flags,
+                   const char* address, const char* sender, const void* body, std::uint32_t length);
+// Handled messages a receiver keeps for the next ones (a burst's worth): their address, sender and
+// body buffers serve again. ReadyForReuse lets go of what a handler left in one, and of a body
+// buffer too large to keep (at most a few megabytes a receiver).
+inline constexpr std::size_t kPooledMessages = 1024;
+void ReadyForReuse(LarnixMsg& msg);
 char* DupText(const char* text);
+// The cores the calling thread may run on: a thread that waits for another by looking rather than
+// sleeping gains nothing when they share one.
+int CpusToRunOn();
 void SetThreadError(const std::string& text);
 
 } // namespace larnix

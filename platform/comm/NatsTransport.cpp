@@ -46,6 +46,52 @@ const std::string kUnreadable = "(unreadable)";
 // A sending thread keeps its frame buffer up to this size between posts.
 constexpr std::size_t kKeptFrameBytes = 64 * 1024;
 
+// What handled messages a receiver keeps for the next ones may hold.
+constexpr std::size_t kSpareBytes = 1 << 20;
+std::size_t SpareBytes(const LarnixMsg& msg)
+{
+    return sizeof msg + msg.capacity + 64;
+}
+
+// A first-in first-out queue in one vector, its storage kept while it is in use: a stream costs
+// no allocation per item. Emptied, storage beyond a burst's worth goes, so that what a slow
+// receiver once held is not kept for ever.
+template <typename T>
+class InboundQueue {
+public:
+    bool empty() const { return head_ == items_.size(); }
+    std::size_t size() const { return items_.size() - head_; }
+    T& front() { return items_[head_]; }
+    void push_back(T item)
+    {
+        // Taken items are moved out of the way once they are half the storage.
+        if (head_ >= kCompactAfter && head_ * 2 >= items_.size()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+        items_.push_back(std::move(item));
+    }
+    void pop_front()
+    {
+        items_[head_] = T();
+        if (++head_ == items_.size()) {
+            head_ = 0;
+            if (items_.capacity() > kKeptItems)
+                std::vector<T>().swap(items_);
+            else
+                items_.clear();
+        }
+    }
+    auto begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    auto end() { return items_.end(); }
+
+private:
+    static constexpr std::size_t kCompactAfter = 256;
+    static constexpr std::size_t kKeptItems = 4096;
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+};
+
 std::string Text(const std::string_view view)
 {
     return std::string(view);
@@ -152,8 +198,12 @@ private:
         std::set<std::string> dropping;              // sender nodes whose messages are being dropped
         // What waits for its delivery thread, in the order it came: drained in batches by a task
         // on the thread, so that a burst costs one wake-up rather than one a message.
-        std::deque<Inbound> inbound;
+        InboundQueue<Inbound> inbound;
         bool draining = false;
+        // Handled messages, readied for the next ones from the network (their buffers serve again),
+        // and the bytes they hold: a receiver that fell behind keeps a backlog's worth, within bounds.
+        std::vector<MsgPtr> spare;
+        std::size_t spareBytes = 0;
         // Counts what was queued, so that a drain can look for more without the lock.
         std::shared_ptr<std::atomic<std::uint64_t>> arrivals = std::make_shared<std::atomic<std::uint64_t>>(0);
     };
@@ -233,8 +283,8 @@ private:
     }
     // True (with the thread's error) when another holder has the address.
     bool HeldLocked(const std::string& address, bool evenByThisProcess);
-    // Checks a send; the sender's address, or empty with the reason.
-    std::string SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg, std::string& reason);
+    // Checks a send; the sender's address, or null with the reason.
+    const std::string* SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg, std::string& reason);
     bool RouteRequest(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
                       const std::shared_ptr<Pending>& pending, std::uint32_t timeoutMs, std::string& reason);
 
@@ -261,7 +311,7 @@ private:
     bool rebuildDue_ = false;
     Clock::time_point rebuildAt_;
     Clock::duration rebuildWait_ = kFirstRebuildWait;
-    std::map<std::string, Entry> directory_;
+    std::map<std::string, Entry, std::less<>> directory_;
     std::string credentialsUser_;               // the server's user this side connects as
     std::string authority_;                     // the address of the exchange's login judge
     std::map<std::uint64_t, std::string> renaming_; // holder -> the address it gave up for another
@@ -1043,13 +1093,20 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         }
     }
     Inbound item;
-    item.msg = std::make_unique<LarnixMsg>();
-    item.msg->msgClass = frame->msgClass;
-    item.msg->type = frame->type;
-    item.msg->flags = frame->flags;
-    item.msg->address = DupText(to->c_str());
-    item.msg->sender = DupText(from->c_str());
-    LarnixSetMsgBody(item.msg.get(), frame->body.data(), static_cast<std::uint32_t>(frame->body.size()));
+    // A handled message serves again: a stream allocates nothing per message here.
+    if (!local->spare.empty()) {
+        item.msg = std::move(local->spare.back());
+        local->spare.pop_back();
+        local->spareBytes -= std::min(local->spareBytes, SpareBytes(*item.msg));
+    } else {
+        item.msg = std::make_unique<LarnixMsg>();
+    }
+    if (!SetWireFields(*item.msg, frame->msgClass, frame->type, frame->flags, to->c_str(), from->c_str(),
+                       frame->body.data(), static_cast<std::uint32_t>(frame->body.size()))) {
+        *queuedCounter -= data.size();
+        LogDropped("a message (out of memory)", sender, data.size());
+        return;
+    }
     item.queued = std::move(queuedCounter);
     item.bytes = data.size();
     if (kind == "q") {
@@ -1232,7 +1289,10 @@ void NatsTransport::Drain(Endpoint* key)
 {
     // At most this many at a time: ticks and completions of the endpoint keep their turn.
     constexpr std::size_t kBatch = 256;
-    std::vector<Inbound> batch;
+    // The delivery thread's, for every batch (a handler never drains on its own thread).
+    thread_local std::vector<Inbound> batch;
+    thread_local const bool look = CpusToRunOn() > 1;
+    batch.clear();
     std::shared_ptr<Endpoint> endpoint;
     std::shared_ptr<std::atomic<std::uint64_t>> arrivals;
     std::uint64_t seen = 0;
@@ -1245,7 +1305,6 @@ void NatsTransport::Drain(Endpoint* key)
         endpoint = local.endpoint;
         arrivals = local.arrivals;
         seen = arrivals->load(std::memory_order_acquire);
-        batch.reserve(std::min(local.inbound.size(), kBatch));
         while (!local.inbound.empty() && batch.size() < kBatch) {
             batch.push_back(std::move(local.inbound.front()));
             local.inbound.pop_front();
@@ -1257,27 +1316,44 @@ void NatsTransport::Drain(Endpoint* key)
     }
     for (Inbound& item : batch) {
         // Closed meanwhile (perhaps by the handler itself): nothing more is handed to it.
-        if (endpoint->IsStopping())
+        if (endpoint->IsStopping()) {
+            batch.clear();
             return;
-        if (item.task)
+        }
+        if (item.task) {
             item.task();
-        else
-            endpoint->HandleMessage(std::move(item.msg), std::move(item.pending));
+            item.task = nullptr;
+        } else {
+            endpoint->HandleMessage(item.msg, std::move(item.pending));
+            if (item.msg)
+                ReadyForReuse(*item.msg);
+        }
     }
     // In a stream the next message is usually a few microseconds away: looking for it a moment
-    // saves putting the thread to sleep and waking it for every message.
-    const auto until = Clock::now() + std::chrono::microseconds(50);
-    while (arrivals->load(std::memory_order_acquire) == seen && Clock::now() < until)
-        std::this_thread::yield();
+    // saves putting the thread to sleep and waking it for every message. With one core to run on,
+    // the receiving thread cannot run while this one looks.
+    if (look) {
+        const auto until = Clock::now() + std::chrono::microseconds(50);
+        while (arrivals->load(std::memory_order_acquire) == seen && Clock::now() < until)
+            std::this_thread::yield();
+    }
     {
         std::lock_guard lock(mutex_);
         auto it = locals_.find(key);
-        if (it == locals_.end())
+        if (it == locals_.end()) {
+            batch.clear();
             return;
+        }
         Local& local = it->second;
-        for (const Inbound& item : batch)
+        for (Inbound& item : batch) {
             if (item.queued)
                 *item.queued -= std::min<std::uint64_t>(*item.queued, item.bytes);
+            if (item.msg && local.spareBytes < kSpareBytes) {
+                local.spareBytes += SpareBytes(*item.msg);
+                local.spare.push_back(std::move(item.msg));
+            }
+        }
+        batch.clear();
         if (local.inbound.empty()) {
             local.draining = false;
             return;
@@ -1340,7 +1416,7 @@ void NatsTransport::DeliverAddressList(Endpoint* key)
         endpoint = local.endpoint;
         list = Bus::MakeSystem(kSysMsgAddressList, AddressesLocked());
     }
-    endpoint->HandleMessage(std::move(list), nullptr);
+    endpoint->HandleMessage(list, nullptr);
 }
 
 void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Actions& later)
@@ -1780,12 +1856,12 @@ bool NatsTransport::HeldLocked(const std::string& address, bool evenByThisProces
     return false;
 }
 
-std::string NatsTransport::SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg,
-                                        std::string& reason)
+const std::string* NatsTransport::SenderLocked(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg,
+                                               std::string& reason)
 {
     if (!msg->address || !*msg->address) {
         reason = "The message has no address";
-        return {};
+        return nullptr;
     }
     Local* local = FindLocked(from);
     if (!local || local->addresses.empty()) {
@@ -1794,9 +1870,9 @@ std::string NatsTransport::SenderLocked(const std::shared_ptr<Endpoint>& from, c
                     "not sent\n",
                     static_cast<unsigned long long>(from->connection), static_cast<unsigned>(msg->msgClass),
                     static_cast<unsigned>(msg->type), msg->address);
-        return {};
+        return nullptr;
     }
-    return local->addresses.front();
+    return &local->addresses.front();
 }
 
 int NatsTransport::Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg)
@@ -1816,15 +1892,16 @@ int NatsTransport::Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* 
             targets.emplace_back(address);
         ++count;
     };
-    std::string sender;
+    thread_local std::string sender;
     {
         std::lock_guard lock(mutex_);
         std::string reason;
-        sender = SenderLocked(from, msg, reason);
-        if (sender.empty()) {
+        const std::string* held = SenderLocked(from, msg, reason);
+        if (!held) {
             SetThreadError(reason);
             return 0;
         }
+        sender.assign(*held);
         // A connection that is down (noticed or not yet) takes nothing: the client library would
         // keep it and send it after a reconnect, to whoever holds the address by then.
         const bool up = online_ && ConnectedNow();
@@ -1875,9 +1952,10 @@ bool NatsTransport::RouteRequest(const std::shared_ptr<Endpoint>& from, const La
                                          request->length, timeoutMs);
     {
         std::lock_guard lock(mutex_);
-        sender = SenderLocked(from, request, reason);
-        if (sender.empty())
+        const std::string* held = SenderLocked(from, request, reason);
+        if (!held)
             return false;
+        sender = *held;
         if (std::strchr(request->address, '$') || !online_ || !ConnectedNow() || !directory_.count(request->address)) {
             reason = kErrAddressNotFound;
             return false;

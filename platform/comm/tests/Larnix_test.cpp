@@ -716,6 +716,40 @@ TEST_P(LarnixSession, AnAddressThatGoesAwayIsReportedAndWorksAgainWhenItReturns)
     EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
 }
 
+TEST_P(LarnixSession, APostStreamFollowsItsAddressToTheNextHolder)
+{
+    // One thread posting a stream: whatever it found at the address before, each post goes where
+    // the address is now.
+    const auto post = [](const char* text) {
+        LarnixMsg msg;
+        LarnixSetMsgToAddress(&msg, "ROOT.BackServ");
+        LarnixMsgCompose(&msg, "c", text);
+        return LarnixPostMsg(&msg) != 0;
+    };
+    ASSERT_TRUE(post("first"));
+    ASSERT_TRUE(server_.WaitFor([](const auto& all) { return all.size() == 1; }));
+    ASSERT_TRUE(peer_->Drop("ROOT.BackServ"));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, kSysMsgAddressGone); }));
+    EXPECT_FALSE(post("nobody"));
+    EXPECT_STREQ(LarnixGetLastError(), "Address not found");
+
+    Inbox next;
+    LarnixPeer other([&next](LarnixMsg* msg, LarnixMsg* reply) -> std::uint32_t {
+        if (msg)
+            next.Add(Capture(msg, reply));
+        return kLarnixReplyNow;
+    });
+    const std::size_t mark = client_.All().size();
+    ASSERT_TRUE(other.Register("ROOT.BackServ"));
+    ASSERT_TRUE(WaitReachable({"ROOT.BackServ"}, mark));
+    ASSERT_TRUE(post("second"));
+    ASSERT_TRUE(next.WaitFor([](const auto& all) { return all.size() == 1; }));
+    EXPECT_EQ(next.All()[0].texts, std::vector<std::string>{"second"});
+    EXPECT_EQ(next.All()[0].sender, "GUI3");
+    EXPECT_EQ(server_.All().size(), 1u);
+    other.Close();
+}
+
 TEST_P(LarnixSession, LoginVerdictsArriveAsSystemMessagesAndAListOnlyBeforeConnected)
 {
     // Without a judge the login cannot go out.
