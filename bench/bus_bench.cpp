@@ -2,9 +2,10 @@
 // reply, between the client session and a peer, each side on its own delivery thread. Then one-way
 // posts between two peers, one at a time and in bursts of 1,000, with the messages a second and the
 // allocations each message costs (counted in this program's malloc, not under a sanitizer), the
-// bursts beside a plain mutex-and-vector queue between two threads carrying the same messages (its
-// time ratio printed). The round trips have no anchor of their own: their cost is two such hops and
-// two thread wake-ups, which the one-way figures already set beside the plain queue.
+// bursts beside a plain mutex-and-vector queue between two threads carrying the same messages (the
+// ratio printed at the end). The round trips and the single posts have no anchor of their own:
+// their cost is such hops and a thread wake-up each, which the bursts set beside the plain queue.
+#include "bench/Anchors.h"
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
 
@@ -290,8 +291,6 @@ private:
     std::thread consumer_;
 };
 
-double g_plainQueueRate = 0;
-
 void BM_PlainQueueOneWay(benchmark::State& state)
 {
     PlainQueue queue;
@@ -301,35 +300,29 @@ void BM_PlainQueueOneWay(benchmark::State& state)
     LarnixMsgCompose(&msg, "4c", 1u, "quote");
     const auto burst = static_cast<std::uint64_t>(state.range(0));
     queue.PostAndWait(msg, burst);
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         queue.PostAndWait(msg, burst);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double messages = static_cast<double>(state.iterations() * burst);
-    g_plainQueueRate = messages / seconds;
     state.SetItemsProcessed(static_cast<std::int64_t>(messages));
     state.counters["msgs_per_s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainQueueOneWay)->UseRealTime()->Arg(1000);
 
 // Each iteration posts `range(0)` messages and waits for the last to arrive. Aim in bursts of 1,000:
-// 3 M messages a second, within 1.5x of the plain queue's time.
+// 3 M messages a second, within 1.5x of the plain queue's time (pinned to one core, the delivery
+// thread shares it with the sender as the plain queue's consumer does).
 void BM_PostOneWayBetweenPeers(benchmark::State& state)
 {
     PeerPair peers;
     const auto burst = static_cast<std::uint64_t>(state.range(0));
     peers.PostAndWait(burst);  // the first queues and buffers are made outside the measure
     const std::uint64_t allocationsBefore = g_allocations.load();
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         peers.PostAndWait(burst);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::uint64_t allocations = g_allocations.load() - allocationsBefore;
     const double messages = static_cast<double>(state.iterations() * burst);
     state.SetItemsProcessed(static_cast<std::int64_t>(messages));
     state.counters["msgs_per_s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
-    if (burst == 1000 && g_plainQueueRate > 0)
-        state.counters["x_plain_queue"] = g_plainQueueRate / (messages / seconds);
 #ifdef BENCH_COUNTS_ALLOCATIONS
     state.counters["allocs_per_msg"] = static_cast<double>(allocations) / messages;
 #else
@@ -339,3 +332,8 @@ void BM_PostOneWayBetweenPeers(benchmark::State& state)
 BENCHMARK(BM_PostOneWayBetweenPeers)->UseRealTime()->Arg(1)->Arg(1000);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBesideAnchors(argc, argv, {{"BM_PostOneWayBetweenPeers/1000", "BM_PlainQueueOneWay/1000"}});
+}
