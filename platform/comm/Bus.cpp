@@ -11,6 +11,14 @@
 
 namespace larnix {
 
+// Generations are unique across every bus of the process, so that a thread's kept look-up can never
+// match a bus other than the one that gave it, nor a later bus made where a removed one stood.
+std::uint64_t NextBusGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bus
 
@@ -55,7 +63,7 @@ bool Bus::Register(const std::shared_ptr<Endpoint>& endpoint, const std::string&
         auto [it, added] = addresses_.emplace(address, endpoint);
         if (!added)
             return it->second == endpoint;
-        generation_.fetch_add(1, std::memory_order_release);
+        generation_.store(NextBusGeneration(), std::memory_order_release);
         endpoint->addresses.push_back(address);
         if (endpoint->address.empty()) {
             endpoint->address = address;
@@ -88,7 +96,7 @@ bool Bus::Drop(const std::string& address)
         if (it->second->address == address)
             it->second->address = list.empty() ? std::string() : list.front();
         addresses_.erase(it);
-        generation_.fetch_add(1, std::memory_order_release);
+        generation_.store(NextBusGeneration(), std::memory_order_release);
     }
     NotifyGone({address}, false);
     return true;
@@ -106,7 +114,7 @@ bool Bus::Rename(const std::shared_ptr<Endpoint>& endpoint, const std::string& f
         return false;
     addresses_.erase(it);
     addresses_.emplace(to, endpoint);
-    generation_.fetch_add(1, std::memory_order_release);
+    generation_.store(NextBusGeneration(), std::memory_order_release);
     std::replace(endpoint->addresses.begin(), endpoint->addresses.end(), from, to);
     if (endpoint->address == from) {
         endpoint->address = to;
@@ -140,7 +148,7 @@ void Bus::Remove(const std::shared_ptr<Endpoint>& endpoint)
         }
         endpoint->addresses.clear();
         endpoint->address.clear();
-        generation_.fetch_add(1, std::memory_order_release);
+        generation_.store(NextBusGeneration(), std::memory_order_release);
         clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
                                       [&](const std::weak_ptr<Endpoint>& weak) {
                                           auto client = weak.lock();

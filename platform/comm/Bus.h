@@ -17,6 +17,9 @@
 
 namespace larnix {
 
+// A number no bus of the process has used for its addresses' state.
+std::uint64_t NextBusGeneration();
+
 // The address registry of the process. Endpoints are held weakly by their owners' sessions and
 // strongly here while an address points at them.
 class Bus {
@@ -78,7 +81,7 @@ private:
 
     std::mutex mutex_;
     // Changed under the lock with every address (added, dropped, renamed, an endpoint's first).
-    std::atomic<std::uint64_t> generation_{0};
+    std::atomic<std::uint64_t> generation_{NextBusGeneration()};
     std::map<std::string, std::shared_ptr<Endpoint>, std::less<>> addresses_;
     std::vector<std::weak_ptr<Endpoint>> clients_;
     std::weak_ptr<Endpoint> authority_;
