@@ -8,5 +8,5 @@ if(TARGET vantor_orders)
 endif()
 if(TARGET vantor_orders AND TARGET vantor_news)
   vantor_fuzz(prefill SOURCE ${CMAKE_CURRENT_LIST_DIR}/prefill_fuzz.cpp LINK vantor_orders vantor_news vantor_trades vantor_quotes
-    vantor_assets)
+    vantor_assets vantor_ipo)
 endif()

@@ -1,5 +1,5 @@
 // Records from any program: a block of the record format on the clipboard, pasted into the Buy and Sell
-// pages, the two-sided quote, the Trade Report and Repo Report pages, the Repo Order page and the Assets Withdrawal page (their drop test, then their readers when it
+// pages, the two-sided quote, the Trade Report and Repo Report pages, the Repo Order page, the Assets Withdrawal page and the market-making page (their drop test, then their readers when it
 // accepts) and handed to them as the shell hands records over; the News filter panel's reader and the News
 // window's take the same records. Nothing fails, nothing is sent, a page never takes an own-order id its own
 // list does not show, and the Trade Report, Repo Report and Assets Withdrawal pages always end in one of their modes. The market lists take the
@@ -7,6 +7,8 @@
 // or keeps its firm when they name none. The communications page takes what its drop test accepts and never
 // makes current a call its table does not hold.
 #include "fuzz/FuzzApplication.h"
+#include "ipo/MarketMakingDlg.h"
+#include "ipo/resources/MarketMakingSymbols.h"
 #include "news/ChatDlg.h"
 #include "assets/AssetWithDrawDlg.h"
 #include "news/NewsFilterDlg.h"
@@ -26,6 +28,9 @@
 #include "toolkit/ToolkitTableServices.h"
 
 #include "link/AddressWatch.h"
+#include "link/Link.h"
+#include "platform/comm/LarnixMsg.h"
+#include "platform/ui/post/PrivateMessages.h"
 #include "link/DSDataSource.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/ModalHook.h"
@@ -45,7 +50,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -111,6 +118,7 @@ struct PrefillEnvironment {
     std::unique_ptr<COwnQuotesWnd> firmMinder;
     std::unique_ptr<CChatDlg> chat;
     std::unique_ptr<CRepoOrderDlg> repo;
+    std::unique_ptr<CMarketMakingDlg> marketMaking;
 
     PrefillEnvironment()
     {
@@ -192,6 +200,22 @@ struct PrefillEnvironment {
         repo = std::make_unique<CRepoOrderDlg>(registry);
         if (!repo->Create(&host))
             std::abort();
+        RegisterMarketMakingResources();
+        marketMaking = std::make_unique<CMarketMakingDlg>(registry);
+        if (!marketMaking->Create(&host))
+            std::abort();
+        marketMaking->fireRuleAlert = nullptr;
+        // Statistics of the instruments the records name, so that a quote may land on a row.
+        for (const char* name : {"NWND", "ACME", "BOND26"})
+            for (const char kind : {'R', 'Y'}) {
+                std::vector<std::uint8_t> body(name, name + std::strlen(name) + 1);
+                body.push_back(static_cast<std::uint8_t>(kind));
+                body.resize(1024, 0);
+                LarnixMsg msg;
+                msg.type = link_msg::MMStat;
+                LarnixSetMsgBody(&msg, body.data(), static_cast<std::uint32_t>(body.size()));
+                marketMaking->SendMessage(WM_LINK_MMSTAT, 0, reinterpret_cast<LPARAM>(&msg));
+            }
         firmMinder = std::make_unique<COwnQuotesWnd>(registry);
         if (!firmMinder->Create(QString(), QString(), WS_CHILD, RECT{0, 0, 300, 200}, &host, 1001))
             std::abort();
@@ -331,6 +355,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (env.chat->Calls().HasCurrentCall()) {
         std::fprintf(stderr, "a dropped record made current a call the page does not hold\n");
         std::abort();
+    }
+    {
+        // The market-making page: a quote lands on the row side under the point or nowhere, and only on an
+        // instrument of its list with a requirement.
+        CMarketMakingDlg& page = *env.marketMaking;
+        page.SendMessage(WM_COMMAND, IDCANCEL);
+        if (page.CanAcceptData(nullptr, 0, 0, 0))
+            page.DropData(nullptr, DROPEFFECT_COPY, 0, 0);
+        if (loads) {
+            for (const int id : {IDC_PLUS_BID2, IDC_CUSTOMER_ASK1}) {
+                RECT r;
+                page.GetDlgItem(id)->GetWindowRect(&r);
+                page.ScreenToClient(&r);
+                const POINT point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                CDataDriver handed = records;
+                page.OnDataDropped(&handed, point.x, point.y);
+            }
+        }
+        const QString current = page.CurrentInstrument();
+        if (!current.isEmpty() && !page.RequiredStat(current)) {
+            std::fprintf(stderr, "a dropped record made current an instrument without its requirement\n");
+            std::abort();
+        }
     }
     if (loads) {
         // The market lists: known instruments only, each once, whatever the record claims to be.

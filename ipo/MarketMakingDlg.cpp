@@ -1,5 +1,6 @@
 #include "ipo/MarketMakingDlg.h"
 
+#include "ipo/MMControlIds.h"
 #include "ipo/resources/MarketMakingSymbols.h"
 
 #include "alerts/AlertsList.h"
@@ -48,25 +49,6 @@ constexpr COLORREF kMMErrorText = 0x0000FF;
 constexpr UINT kMMLampStaleMs = 120000;
 // The market-making option page's notice that the hidden instruments changed.
 constexpr UINT kMMRebuildList = 2002;
-
-// Control ids by slot index (asks of rows 1 to 3, then bids).
-int MMSlotId(int index, int firstBid, int firstAsk)
-{
-    return CMMSlots::IsBid(index) ? firstBid + CMMSlots::RowOf(index) - 1 : firstAsk + CMMSlots::RowOf(index) - 1;
-}
-int MMCustomerId(int index) { return MMSlotId(index, IDC_CUSTOMER_BID1, IDC_CUSTOMER_ASK1); }
-int MMPriceId(int index) { return MMSlotId(index, IDC_PRICE_BID1, IDC_PRICE_ASK1); }
-int MMQuantityId(int index) { return MMSlotId(index, IDC_QUANTITY_BID1, IDC_QUANTITY_ASK1); }
-int MMErrorId(int index) { return MMSlotId(index, IDC_ERRORBID1, IDC_ERRORASK1); }
-
-// The slot of a control id in a bid range and an ask range of three each.
-int MMSlotOfId(UINT id, int firstBid, int firstAsk)
-{
-    const int bid = static_cast<int>(id) - firstBid;
-    if (bid >= 0 && bid < kMMRows)
-        return CMMSlots::BidIndex(bid + 1);
-    return CMMSlots::AskIndex(static_cast<int>(id) - firstAsk + 1);
-}
 
 // The lamps of the instrument list (red, green, grey) as the instrument box shows them.
 COLORREF MMLampColour(int image)
@@ -143,6 +125,9 @@ CMarketMakingDlg::CMarketMakingDlg(StreamRegistry& registry)
         if (g_pAlertsList)
             g_pAlertsList->GetImpl().FireMMRuleAlert(name);
     };
+    keysStep = [] {
+        return MMPriceStepOfKeys((GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+    };
     MapPageMessages();
 }
 
@@ -200,6 +185,7 @@ void CMarketMakingDlg::MapPageMessages()
     MapControl(CBN_SELCHANGE, IDC_MM_MEMO, [this] { OnMemoChanged(); });
     for (UINT id : {IDC_SPR1_BTN, IDC_SPR2_BTN, IDC_AMT_RADIO, IDC_VOL_RADIO})
         MapCommand(id, [this] { OnStatOptionChanged(); });
+    MapEntryAids();
 }
 
 BOOL CMarketMakingDlg::OnInitDialog()
@@ -535,7 +521,7 @@ void CMarketMakingDlg::OnQuantityChange(int index)
     if (!m_bPageLive)
         return;
     Window* cv = GetDlgItem(IDC_CV);
-    const bool focusOnCv = cv && Window::GetFocus() == cv;
+    const bool focusOnCv = m_bWritingVolumes || (cv && Window::GetFocus() == cv);
     const int marks = m_slots.bidMarks | (m_slots.askMarks << kMMRows);
     const MMEditResult result = m_slots.QuantityChanged(index, focusOnCv);
     if (marks != (m_slots.bidMarks | (m_slots.askMarks << kMMRows)))

@@ -7,9 +7,16 @@
 // The slot rules live in CMMSlots; the page binds them to its controls. The exchange's statistics fill the
 // instrument list and light its lamps; a lamp turns grey when its instrument has had no statistics for two
 // minutes; the current instrument's figures show met obligations dark and unmet ones red, and a verdict
-// turning from fulfilled to not fulfilled raises the market-maker alert. Each slot goes to the exchange as one blocking transaction (Send, Delete, "Del && Edit", the
-// "X" buttons), checked against the trader's order rules first; a failure stays marked on its slot. Not
-// here yet: the entry aids (step, copy, "CV", drops); their buttons do nothing and drops are refused.
+// turning from fulfilled to not fulfilled raises the market-maker alert. Each slot goes to the exchange as
+// one blocking transaction (Send, Delete, "Del && Edit", the "X" buttons), checked against the trader's
+// order rules first; a failure stays marked on its slot.
+//
+// The entry aids re-price quickly: each price and all prices at once step up or down (Shift ten units,
+// Ctrl five percent), "a" and "b" copy a row's side to the other at the required spread, "CV" sets each
+// priced slot to the whole lots that reach the required amount, a quantity edit's menu restores the
+// required quantity, and a quote dropped or pasted on a row's side fills that slot. They only change the
+// controls and mark the slots modified: nothing goes out before Send.
+#include "ipo/MMEntryAids.h"
 #include "ipo/MMQuoteDataObject.h"
 #include "ipo/MMSlots.h"
 #include "ipo/MMStatistics.h"
@@ -104,10 +111,26 @@ public:
     // Fires the market-maker rule for an instrument whose verdict turned to not fulfilled; the alert
     // list's by default.
     std::function<void(const QString&)> fireRuleAlert;
+    // The step a price button takes by the keys held while it is pressed (Shift, Ctrl); the keyboard's by
+    // default.
+    std::function<MMPriceStep()> keysStep;
 
     // One slot's request (kind: its action 'N', 'U' or 'D') and the exchange's verdict on it.
     BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
     BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override;
+
+    // Quote rows of a quote window or an alert, dropped or pasted on a row's bid or ask side.
+    const AcceptedDrop* GetAcceptedDrops() override;
+    // Accepted when the first row names an instrument of the list with a requirement record and the point
+    // (page client coordinates) lies on a row's side that matches the row's is_Ask; that instrument then
+    // becomes the current one.
+    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
+    // Fills the slot of the side under the point with the quote's customer, price and quantity; 0, changing
+    // nothing, when no row's side of the quote holds the point or the quote is not of the current instrument.
+    int OnDataDropped(CDataDriver* records, int x, int y) override;
+    // The slot whose drop area holds the point (page client coordinates) on the side asked; -1 for none.
+    // The areas are kept in the page parent's client coordinates.
+    int SlotAtPoint(POINT point, bool ask) const;
 
 protected:
     BOOL OnInitDialog() override;
@@ -139,6 +162,24 @@ private:
     void ForwardFailingInstruments();
     int FindListItem(const QString& name) const;
     void SetLamp(int item, int lamp, const QString& name);
+    // The entry aids (MarketMakingAids.cpp).
+    void MapEntryAids();
+    void OnStepPrice(UINT id);
+    void StepSlotPrice(int index, bool up);
+    void OnStepAll(bool up);
+    void OnPriceKillFocus(int index);
+    void OnCopyBidToAsk(int row);
+    void OnCopyAskToBid(int row);
+    void CopyAtSpread(int from, int to, bool upwards);
+    void OnComputeVolumes();
+    void OnRestoreQuantity(int index);
+    // The price edit shows the value as the instrument prints it, taken as the user's own entry.
+    void SetPriceValue(int index, const std::uint8_t* price);
+    bool ReadPrice(int index, std::uint8_t* price) const;
+    // The row areas: a row's bid side from its up button to its customer, its ask side from its customer to
+    // its down button, in the parent's client coordinates.
+    RECT RowArea(int index) const;
+    bool SelectDroppedInstrument(const QString& name);
     // The transactions (MarketMakingSend.cpp).
     void OnSend();
     void OnDelete();
@@ -209,4 +250,6 @@ private:
     CPopUpWarning m_warnings{nullptr};
     bool m_bExchangeAll = false;
     bool m_bPageLive = false;
+    // Set while "CV" writes the quantities: their changes keep the marks.
+    bool m_bWritingVolumes = false;
 };
