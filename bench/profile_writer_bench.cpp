@@ -3,13 +3,18 @@
 // beside the same 500 keys put into the file by one write, and beside the floor of any write that is
 // on disk when it returns: the file's bytes replaced 500 times (temporary file, data synced, renamed)
 // with no settings work at all. The shutdown writes inside one batch of the writer (one replacement of
-// the file); the same writes unbatched show what each write's own replacement costs. Aim: the whole
-// shutdown under 1 s, so that closing never keeps a trader waiting.
+// the file); the same writes unbatched show what each write's own replacement costs (anchor: the floor;
+// QSettings synced after each key takes minutes here, re-reading the file at each sync). The batched
+// shutdown's anchor is QSettings putting the same 500 keys into a copy of the same file: its own parse,
+// 500 setValue and one sync. Aim: the whole shutdown under 1 s, so that closing never keeps a trader
+// waiting, and no slower than QSettings.
 #include "toolkit/ProfileWriter.h"
 
 #include "platform/os/Profile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +36,7 @@ constexpr std::size_t kFileBytes = 200 * 1024;
 
 double g_onceMilliseconds = 0;
 double g_floorMilliseconds = 0;
+double g_qsettingsMilliseconds = 0;
 
 struct Key {
     std::string section;
@@ -146,6 +152,40 @@ void BM_FileReplacedDurably500Times(benchmark::State& state)
     std::remove(copy.c_str());
 }
 
+// QSettings over a copy of the same file: parsed when opened, the 500 keys set, the file written once at
+// the sync (QSaveFile: a temporary file renamed over the old one).
+void BM_QSettingsShutdownWrites(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    const QString copy = QString::fromStdString(f.path + ".qsettings.ini");
+    int run = 2000;
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(QString::fromStdString(f.path), copy);
+        std::vector<QString> texts;
+        for (const PrivateProfileWrite& w : f.ShutdownWrites(++run)) {
+            texts.push_back(QString::fromStdString(w.section + "/" + *w.key));
+            texts.push_back(QString::fromStdString(*w.value));
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            QSettings settings(copy, QSettings::IniFormat);
+            for (std::size_t i = 0; i < texts.size(); i += 2)
+                settings.setValue(texts[i], texts[i + 1]);
+            settings.sync();
+            if (settings.status() != QSettings::NoError)
+                state.SkipWithError("QSettings could not write the copy");
+        }
+        total += std::chrono::steady_clock::now() - start;
+    }
+    QFile::remove(copy);
+    g_qsettingsMilliseconds = Milliseconds(total) / static_cast<double>(state.iterations());
+    state.counters["ms"] = g_qsettingsMilliseconds;
+}
+
 // The writes as the shutdown makes them: one by one through the writer, inside the shutdown's batch
 // (batched) or each on its own (unbatched, the floor's 500 replacements).
 void ShutdownWrites(benchmark::State& state, bool batched)
@@ -182,6 +222,8 @@ void ShutdownWrites(benchmark::State& state, bool batched)
         state.counters["x_once"] = ms / g_onceMilliseconds;
     if (g_floorMilliseconds > 0)
         state.counters["x_floor"] = ms / g_floorMilliseconds;
+    if (batched && g_qsettingsMilliseconds > 0)
+        state.counters["x_QSettings"] = ms / g_qsettingsMilliseconds;
 }
 
 void BM_ShutdownWritesThroughTheWriter(benchmark::State& state)
@@ -198,5 +240,6 @@ void BM_UnbatchedWritesThroughTheWriter(benchmark::State& state)
 
 BENCHMARK(BM_SameKeysWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FileReplacedDurably500Times)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QSettingsShutdownWrites)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ShutdownWritesThroughTheWriter)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UnbatchedWritesThroughTheWriter)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -107,6 +108,18 @@ const char* const kSample = "; settings\n"
                             "Dup=third\n"
                             "[Группа]\n"
                             "Ключ=значение\n";
+
+// Some years of settings: a comment, then sections Wnd0.. of keys Col0.. all "0", lines ending in eol.
+std::string WindowSettings(int sections, int keys, const std::string& eol)
+{
+    std::string text = "; kept comment" + eol;
+    for (int s = 0; s < sections; ++s) {
+        text += "[Wnd" + std::to_string(s) + "]" + eol;
+        for (int k = 0; k < keys; ++k)
+            text += "Col" + std::to_string(k) + "=0" + eol;
+    }
+    return text;
+}
 
 struct ReadCase {
     const char* section;
@@ -603,12 +616,7 @@ TEST_F(ProfileTest, AWriteKeepsWhatAnotherProgramChangedSinceTheLastWrite)
 TEST_F(ProfileTest, AProcessKilledWhileWritingLeavesOneWholeBatchOnDisk)
 {
     // Some years of settings, so that a batch takes a while to write.
-    std::string text = "; kept comment\n";
-    for (int s = 0; s < 200; ++s) {
-        text += "[Wnd" + std::to_string(s) + "]\n";
-        for (int k = 0; k < 20; ++k)
-            text += "Col" + std::to_string(k) + "=0\n";
-    }
+    const std::string text = WindowSettings(200, 20, "\n");
     const std::string path = Make("crash.ini", text);
     auto batch = [](int run) {
         std::vector<PrivateProfileWrite> writes;
@@ -651,6 +659,55 @@ TEST_F(ProfileTest, AProcessKilledWhileWritingLeavesOneWholeBatchOnDisk)
     // What the killed writer may leave besides is a temporary file, which a later write ignores.
     EXPECT_TRUE(WritePrivateProfileStrings(batch(0), path));
     EXPECT_EQ(GetPrivateProfileString("Wnd7"s, "Col7"s, ""s, path), "0");
+}
+
+// A reader of the file's bytes between writes (another program, or this one reading) finds the whole file
+// of one write or of the next: every line kept, every key of a batch at the same run, never a part.
+TEST_F(ProfileTest, AReaderBesideTheWritesSeesOneWholeFileOrTheNext)
+{
+    const std::string text = WindowSettings(100, 10, "\r\n") + "; last line";
+    const std::string path = Make("readers.ini", text);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int run = 1; run <= 60; ++run) {
+            std::vector<PrivateProfileWrite> writes;
+            for (int s = 0; s < 100; s += 3)
+                writes.push_back({"Wnd" + std::to_string(s), "Col" + std::to_string(s % 10), std::to_string(run)});
+            // Single writes between the batches, each a replacement of its own.
+            if (!WritePrivateProfileStrings(writes, path) ||
+                !WritePrivateProfileStringA("Wnd1", "Col1", std::to_string(run).c_str(), path.c_str()))
+                ADD_FAILURE() << "write " << run << " failed";
+        }
+        done = true;
+    });
+    int reads = 0;
+    std::string torn;
+    while (!done || reads < 10) {
+        const std::string bytes = Slurp(path);
+        ++reads;
+        // One run in every key the batches write, and the file's first and last lines as they were.
+        const auto value = [&](int s) {
+            const std::string section = "[Wnd" + std::to_string(s) + "]\r\n";
+            const std::string key = "Col" + std::to_string(s % 10) + "=";
+            const size_t at = bytes.find(key, bytes.find(section));
+            if (at == std::string::npos)
+                return std::string("?");
+            return bytes.substr(at + key.size(), bytes.find('\r', at) - at - key.size());
+        };
+        const std::string run = value(0);
+        bool whole = bytes.rfind("; kept comment\r\n[Wnd0]\r\n", 0) == 0 && bytes.ends_with("\r\n; last line");
+        for (int s = 3; s < 100 && whole; s += 3)
+            whole = value(s) == run;
+        if (!whole) {
+            torn = bytes;
+            break;
+        }
+    }
+    writer.join();
+    EXPECT_TRUE(torn.empty()) << "a reader found a file of no one write (" << torn.size() << " bytes)";
+    EXPECT_EQ(GetPrivateProfileString("Wnd99"s, "Col9"s, ""s, path), "60");
+    EXPECT_EQ(GetPrivateProfileString("Wnd1"s, "Col1"s, ""s, path), "60");
+    EXPECT_EQ(GetPrivateProfileSectionNames(path).size(), 100u);
 }
 
 TEST_F(ProfileTest, DeletingWhatIsAbsentLeavesTheFileAlone)
