@@ -42,12 +42,45 @@ constexpr int kColumnWidth = 50;
 constexpr int kWidth = 1000;
 constexpr int kHeight = 600;
 
-double g_tableViewMilliseconds = 0;
-double g_tableViewScrollMilliseconds = 0;
+// Per iteration: the mean, and the fastest (on a loaded machine the fastest iteration shows the work
+// itself; the ratios are given for both).
+struct Timing {
+    double mean = 0;
+    double fastest = 0;
+};
+
+Timing g_tableViewRepaint;
+Timing g_tableViewScroll;
 
 double Milliseconds(Clock::duration elapsed)
 {
     return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+// Times `work` once per iteration.
+template <typename Work>
+Timing Measure(benchmark::State& state, Work work)
+{
+    Clock::duration total{};
+    Clock::duration fastest = Clock::duration::max();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        work();
+        const auto elapsed = Clock::now() - start;
+        total += elapsed;
+        fastest = std::min(fastest, elapsed);
+    }
+    return Timing{Milliseconds(total) / static_cast<double>(state.iterations()), Milliseconds(fastest)};
+}
+
+void Report(benchmark::State& state, const Timing& ours, const Timing* anchor)
+{
+    state.counters["ms"] = ours.mean;
+    state.counters["fastest_ms"] = ours.fastest;
+    if (anchor && anchor->mean > 0) {
+        state.counters["x_QTableView"] = ours.mean / anchor->mean;
+        state.counters["x_QTableView_fastest"] = ours.fastest / anchor->fastest;
+    }
 }
 
 QString Cell(int r, int c)
@@ -192,29 +225,19 @@ void BM_QTableViewFullRepaint(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     StockView stock(f);
-    Clock::duration total{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        stock.view.viewport()->repaint();
-        total += Clock::now() - start;
-    }
-    g_tableViewMilliseconds = Milliseconds(total) / static_cast<double>(state.iterations());
-    state.counters["ms"] = g_tableViewMilliseconds;
+    g_tableViewRepaint = Measure(state, [&] { stock.view.viewport()->repaint(); });
+    Report(state, g_tableViewRepaint, nullptr);
 }
 
 // One line down (or up, on the way back) and the paint that follows, as the arrow of a scroll bar does.
 template <typename Scroll>
-double OneLineScrolls(benchmark::State& state, Scroll scroll)
+Timing OneLineScrolls(benchmark::State& state, Scroll scroll)
 {
-    Clock::duration total{};
     int step = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    return Measure(state, [&] {
         scroll(step++ % 400 < 200);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        total += Clock::now() - start;
-    }
-    return Milliseconds(total) / static_cast<double>(state.iterations());
+    });
 }
 
 void BM_QTableViewOneLineScroll(benchmark::State& state)
@@ -222,9 +245,8 @@ void BM_QTableViewOneLineScroll(benchmark::State& state)
     Fixture& f = TheFixture();
     StockView stock(f);
     QScrollBar* bar = stock.view.verticalScrollBar();
-    g_tableViewScrollMilliseconds =
-        OneLineScrolls(state, [&](bool down) { bar->setValue(bar->value() + (down ? 1 : -1)); });
-    state.counters["ms"] = g_tableViewScrollMilliseconds;
+    g_tableViewScroll = OneLineScrolls(state, [&](bool down) { bar->setValue(bar->value() + (down ? 1 : -1)); });
+    Report(state, g_tableViewScroll, nullptr);
 }
 
 void BM_ListGridOneLineScroll(benchmark::State& state)
@@ -232,30 +254,19 @@ void BM_ListGridOneLineScroll(benchmark::State& state)
     Fixture& f = TheFixture();
     QApplication::processEvents();
     const int paintsBefore = f.grid.paints;
-    const double ms = OneLineScrolls(
+    const Timing ours = OneLineScrolls(
         state, [&](bool down) { f.grid.SendMessage(WM_VSCROLL, MAKEWPARAM(down ? SB_LINEDOWN : SB_LINEUP, 0), 0); });
-    state.counters["ms"] = ms;
+    Report(state, ours, &g_tableViewScroll);
     state.counters["paints_per_scroll"] =
         static_cast<double>(f.grid.paints - paintsBefore) / static_cast<double>(state.iterations());
-    if (g_tableViewScrollMilliseconds > 0)
-        state.counters["x_QTableView"] = ms / g_tableViewScrollMilliseconds;
 }
 
 void BM_ListGridFullRepaint(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     QWidget* client = f.grid.GetClientWidget();
-    Clock::duration total{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        client->repaint();
-        total += Clock::now() - start;
-    }
-    const double ms = Milliseconds(total) / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
+    Report(state, Measure(state, [&] { client->repaint(); }), &g_tableViewRepaint);
     state.counters["rows"] = f.grid.GetPageRows();
-    if (g_tableViewMilliseconds > 0)
-        state.counters["x_QTableView"] = ms / g_tableViewMilliseconds;
 }
 
 void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -341,6 +342,93 @@ TEST_F(ListGridTest, AOneLineScrollDrawsOnlyTheRowThatCameIntoViewAndShowsWhatAF
     grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
     Settle();
     EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32));
+}
+
+// Scrolls by a line, a page and back, by the bar, the wheel and the focus walking off the page, while a
+// feed changes the rows in and around the page; a row repainted but not yet drawn when the page moves, and
+// a selection and focus that scroll with the rows. After each step the pixels on the screen are those of a
+// full repaint: no stale row, no torn selection or focus.
+TEST_F(ListGridTest, ScrollsWithRowsChangingShowWhatAFullRepaintWouldWithSelectionAndFocusWhole)
+{
+    UseColorScheme();
+    auto table = MakeGridTable(300);
+    table->redRows = {1, 9, 10, 30};
+    TestGrid grid(FE_MULTISELECT);
+    Bind(grid, table.get());
+    TakeKeyboardFocus(grid);
+    QWidget* client = grid.GetClientWidget();
+    const int h = grid.GetRowHeight();
+    const int page = grid.GetPageRows();
+    ASSERT_GT(page, 4);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(20, 1 * h + 2));
+    grid.SendMessage(WM_LBUTTONUP, 0, At(20, 1 * h + 2));
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, At(20, 4 * h + 2));
+    grid.SendMessage(WM_LBUTTONUP, MK_SHIFT, At(20, 4 * h + 2));
+    ASSERT_EQ(grid.GetSelection(), (std::set<int>{1, 2, 3, 4}));
+    Settle();
+
+    const auto vscroll = [&](UINT code) { grid.SendMessage(WM_VSCROLL, MAKEWPARAM(code, 0), 0); };
+    const auto keys = [&](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(client, key);
+            if (i % 3 == 0)
+                QCoreApplication::processEvents();
+        }
+    };
+    int redrawn = 0;
+    // A visible row's text changes with no notice and its repaint is asked for, not yet drawn.
+    const auto changedUnpainted = [&](int line) {
+        const int row = grid.GetTopRow() + line;
+        table->SetCode(row, QStringLiteral("Q%1").arg(++redrawn));
+        grid.InvalidateRow(row);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> scroll;
+        int moved;  // rows the page moves; 0 where it depends on the focus
+    } steps[] = {
+        {"a line down", [&] { vscroll(SB_LINEDOWN); }, 1},
+        {"a line down over an undrawn row", [&] { changedUnpainted(3); vscroll(SB_LINEDOWN); }, 1},
+        {"a page down", [&] { vscroll(SB_PAGEDOWN); }, page - 1},
+        {"a page down over an undrawn row", [&] { changedUnpainted(page - 1); vscroll(SB_PAGEDOWN); }, page - 1},
+        {"a page back up", [&] { vscroll(SB_PAGEUP); }, -(page - 1)},
+        {"a page back up over an undrawn row", [&] { changedUnpainted(0); vscroll(SB_PAGEUP); }, -(page - 1)},
+        {"a line up over an undrawn row", [&] { changedUnpainted(1); vscroll(SB_LINEUP); }, -1},
+        {"a wheel notch down",
+         [&] { grid.SendMessage(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<unsigned short>(-120)) << 16, 0); },
+         1},
+        {"the focus walking down off the page", [&] { keys(Qt::Key_Down, page + 3); }, 0},
+        {"the focus walking back up off the page", [&] { keys(Qt::Key_Up, page + 6); }, 0},
+        {"a line up", [&] { vscroll(SB_LINEUP); }, -1},
+    };
+    for (const auto& s : steps) {
+        const int top = grid.GetTopRow();
+        // The feed changes the rows about the page while the page moves.
+        std::atomic<bool> stop{false};
+        std::thread feed([&, top] {
+            for (int n = 0; !stop; ++n) {
+                table->Change(std::max(top - 2, 0) + n % (page + 6), QStringLiteral("feed %1").arg(n));
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        });
+        s.scroll();
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(3);
+            QCoreApplication::processEvents();
+        }
+        stop = true;
+        feed.join();
+        Settle();
+        if (s.moved != 0)
+            EXPECT_EQ(grid.GetTopRow(), top + s.moved) << s.name;
+        else
+            EXPECT_NE(grid.GetTopRow(), top) << s.name;
+        EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32))
+            << s.name << ": the scrolled picture differs from a full repaint";
+    }
+    // The focus walked down page + 3 rows from row 4 and back up page + 6, the selection with it.
+    EXPECT_EQ(grid.GetFocusRow(), 1);
+    EXPECT_GT(grid.GetSelection().size(), static_cast<std::size_t>(page));
 }
 
 TEST_F(ListGridTest, TheThumbTipReadsSevenOf120AndNoRowMovesUntilRelease)
