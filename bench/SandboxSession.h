@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +32,8 @@ public:
             !LogInToSandbox(sandbox_.Exchange(), "ALFA@trader1"))
             std::abort();
         auto& exchange = sandbox_.Exchange();
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        const std::size_t rowsBefore = exchange.RowCount("Quote");
         exchange.BeginBatch();
         for (std::size_t i = exchange.RowCount("Quote"); i < quotes; ++i)
             exchange.InsertRow("Quote",
@@ -38,6 +42,9 @@ public:
                                 {"moment", "2026/12/14 10:05:00.00"}, {"settl_pair", "ALF01"}, {"memo", "bench"}},
                                nullptr, nullptr);
         exchange.EndBatch();
+        if (quotes > rowsBefore)
+            bytesPerQuote_ = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) /
+                             static_cast<double>(quotes - rowsBefore);
     }
     ~SandboxQuoteSession()
     {
@@ -48,6 +55,8 @@ public:
     SandboxQuoteSession& operator=(const SandboxQuoteSession&) = delete;
 
     SandboxPeer& Sandbox() { return sandbox_; }
+    // What the exchange's heap grew by for each quote the session added (all threads' heaps).
+    double BytesPerQuote() const { return bytesPerQuote_; }
 
 private:
     static std::uint32_t Dispatch(LarnixMsg* msg, LarnixMsg* reply)
@@ -57,5 +66,6 @@ private:
     }
 
     QTemporaryDir dir_;
+    double bytesPerQuote_ = 0;
     SandboxPeer sandbox_{SandboxPeer::ReadAddresses("")};
 };

@@ -2,7 +2,10 @@
 // table opened on the data server, timed until its wait for synchronization passes. Beside it, in
 // the same run: decoding the very same row messages into quote records and sorting them alone (the
 // floor the table is measured against, x_decode_sort), and the same stream into a client that does
-// nothing with its rows (what the bus and the stream client cost on their own).
+// nothing with its rows (what the bus and the stream client cost on their own). The same run weighs
+// both sides' rows: what the exchange's heap grew by for each quote it took, beside what the
+// synchronized table's heap grew by for each row it holds (the ratio's aim: within 2x).
+#include "bench/Anchors.h"
 #include "bench/SandboxSession.h"
 #include "bench/QuoteRows.h"
 #include "link/DSDataSource.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -101,6 +105,9 @@ public:
 };
 
 double g_floorMs = 0;
+double g_tableBytesPerRow = 0;
+
+double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -150,12 +157,15 @@ void BM_SandboxToSynchronizedQuoteTable(benchmark::State& state)
     double total = 0;
     int rows = 0;
     for (auto _ : state) {
+        const double heapBefore = HeapBytes();
         const auto start = std::chrono::steady_clock::now();
         book.Open(1);
         if (!book.WaitSynchronized(60000))
             state.SkipWithError("the table was not synchronized");
         total += Milliseconds(std::chrono::steady_clock::now() - start);
         rows = book.GetCount();
+        if (g_tableBytesPerRow == 0 && rows > 0)
+            g_tableBytesPerRow = (HeapBytes() - heapBefore) / rows;
         // The rows go outside the measure, as the floor's do.
         book.Close();
         TableLock lock(book.Lock());
@@ -171,4 +181,20 @@ BENCHMARK(BM_SandboxToSynchronizedQuoteTable)->Unit(benchmark::kMillisecond)->Us
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    AnchorReporter reporter({{"BM_SandboxToSynchronizedQuoteTable", "BM_DecodeAndSortQuoteRowsAlone"},
+                             {"BM_SandboxToStreamClientDoingNothing", "BM_DecodeAndSortQuoteRowsAlone"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    const double exchangeBytes = TheExchange().BytesPerQuote();
+    if (g_tableBytesPerRow > 0)
+        std::printf("%-44s %9.0f B/row  beside %-36s %9.0f B/row  ratio %6.2f\n", "sandbox exchange, per quote",
+                    exchangeBytes, "synchronized quote table, per row", g_tableBytesPerRow,
+                    exchangeBytes / g_tableBytesPerRow);
+    benchmark::Shutdown();
+    return 0;
+}

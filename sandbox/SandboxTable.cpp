@@ -22,6 +22,47 @@ std::vector<std::string> SplitCells(std::string_view line) {
 
 }  // namespace
 
+void RowCells::Assign(const std::vector<std::string>& cells) {
+  std::size_t bytes = 0;
+  for (const std::string& cell : cells) bytes += cell.size();
+  data_.clear();
+  data_.reserve((cells.size() + 1) * sizeof(std::uint32_t) + bytes);
+  const auto put = [this](std::size_t value) {
+    const auto word = static_cast<std::uint32_t>(value);
+    data_.append(reinterpret_cast<const char*>(&word), sizeof word);
+  };
+  put(cells.size());
+  std::size_t end = 0;
+  for (const std::string& cell : cells) put(end += cell.size());
+  for (const std::string& cell : cells) data_ += cell;
+}
+
+void RowCells::Set(std::size_t index, std::string_view cell) {
+  const std::size_t begin = BytesAt() + (index == 0 ? 0 : Word(index));
+  const std::size_t end = BytesAt() + Word(index + 1);
+  if (cell.size() == end - begin) {
+    // Fixed-width cells keep their size: the bytes change in place.
+    data_.replace(begin, cell.size(), cell);
+    return;
+  }
+  // A new block of the exact size: a row kept in a table keeps no spare capacity.
+  std::string data;
+  data.reserve(data_.size() - (end - begin) + cell.size());
+  data.append(data_, 0, begin).append(cell).append(data_, end);
+  data_.swap(data);
+  const auto shift = static_cast<std::uint32_t>(cell.size() - (end - begin));  // wraps when it shrinks
+  for (std::size_t i = index + 1; i <= size(); ++i) {
+    const std::uint32_t moved = Word(i) + shift;
+    std::memcpy(data_.data() + i * sizeof moved, &moved, sizeof moved);
+  }
+}
+
+SandboxTable::SandboxTable(const TableShape& shape) : shape_(&shape) {
+  std::vector<std::string> cells;
+  for (const ColumnShape& column : shape.columns) cells.push_back(DefaultCell(column));
+  defaults_.Assign(cells);
+}
+
 const SandboxRow* SandboxTable::Find(std::uint32_t id) const {
   const auto it = rows_.find(id);
   return it == rows_.end() ? nullptr : &it->second;
@@ -36,24 +77,23 @@ bool SandboxTable::ApplyTexts(SandboxRow& row, const CellTexts& texts, std::stri
     }
     std::string cell;
     if (!CellFromText(shape_->columns[static_cast<std::size_t>(index)], text, cell, error)) return false;
-    row.cells[static_cast<std::size_t>(index)] = std::move(cell);
+    row.cells.Set(static_cast<std::size_t>(index), cell);
     if (index == 0) row.id = CellNumber(row.cells[0]);
   }
   return true;
 }
 
 bool SandboxTable::MakeRow(std::uint32_t id, const CellTexts& texts, SandboxRow& row, std::string* error) const {
-  row.cells.clear();
-  for (const ColumnShape& column : shape_->columns) row.cells.push_back(DefaultCell(column));
+  row.cells = defaults_;
   row.id = id;
-  row.cells[0] = CellFromNumber(shape_->columns[0], id);
+  row.cells.Set(0, CellFromNumber(shape_->columns[0], id));
   return ApplyTexts(row, texts, error);
 }
 
 RowChange SandboxTable::Put(SandboxRow row) {
   RowChange change;
   change.table = shape_->name;
-  row.cells[0] = CellFromNumber(shape_->columns[0], row.id);
+  row.cells.Set(0, CellFromNumber(shape_->columns[0], row.id));
   auto it = rows_.find(row.id);
   if (it == rows_.end()) {
     change.kind = RowChange::kInsert;
@@ -81,7 +121,7 @@ bool SandboxTable::Erase(std::uint32_t id, RowChange& change) {
 std::string SandboxTable::Cell(const SandboxRow& row, std::string_view column) const {
   const int index = shape_->FindColumn(column);
   if (index < 0 || static_cast<std::size_t>(index) >= row.cells.size()) return std::string();
-  return row.cells[static_cast<std::size_t>(index)];
+  return std::string(row.cells[static_cast<std::size_t>(index)]);
 }
 
 bool SandboxTable::LoadText(std::string_view text, std::string* error) {

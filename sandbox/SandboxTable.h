@@ -3,16 +3,44 @@
 #include "sandbox/TableShapes.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+// The cells of one row in one block of memory: the cell count, each cell's end, then the cells'
+// wire bytes one after another. A Quote row so takes some 330 bytes where forty strings took over
+// 1.5 KB, and a copy of it (a change record keeps two) is one allocation.
+class RowCells {
+ public:
+  std::size_t size() const { return data_.empty() ? 0 : Word(0); }
+  bool empty() const { return size() == 0; }
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : Word(index);
+    return std::string_view(data_).substr(BytesAt() + begin, Word(index + 1) - begin);
+  }
+  // Replaces every cell.
+  void Assign(const std::vector<std::string>& cells);
+  // Replaces one cell (index < size()).
+  void Set(std::size_t index, std::string_view cell);
+
+ private:
+  std::uint32_t Word(std::size_t index) const {
+    std::uint32_t word;
+    std::memcpy(&word, data_.data() + index * sizeof word, sizeof word);
+    return word;
+  }
+  std::size_t BytesAt() const { return (size() + 1) * sizeof(std::uint32_t); }
+
+  std::string data_;
+};
+
 // One row of a sandbox table: its cells in catalogue column order, each as its wire bytes.
 struct SandboxRow {
   std::uint32_t id = 0;
-  std::vector<std::string> cells;
+  RowCells cells;
 };
 
 // A change of one row, as the data server replicates it.
@@ -30,7 +58,7 @@ using CellTexts = std::vector<std::pair<std::string, std::string>>;
 // The rows of one replicated table, ordered by id. Not locked: the exchange that owns it locks.
 class SandboxTable {
  public:
-  explicit SandboxTable(const TableShape& shape) : shape_(&shape) {}
+  explicit SandboxTable(const TableShape& shape);
 
   const TableShape& Shape() const { return *shape_; }
   const std::map<std::uint32_t, SandboxRow>& Rows() const { return rows_; }
@@ -55,5 +83,6 @@ class SandboxTable {
 
  private:
   const TableShape* shape_;
+  RowCells defaults_;  // every column's cleared value
   std::map<std::uint32_t, SandboxRow> rows_;
 };

@@ -34,7 +34,7 @@ const ColumnShape* Column(const SandboxTable& table, std::string_view name) {
 // Puts a cell given in wire form into the row when the table has that column.
 void PutCell(const SandboxTable& table, SandboxRow& row, std::string_view name, const std::string& cell) {
   const int index = table.Shape().FindColumn(name);
-  if (index >= 0) row.cells[static_cast<std::size_t>(index)] = cell;
+  if (index >= 0) row.cells.Set(static_cast<std::size_t>(index), cell);
 }
 
 std::string NumberCell(const SandboxTable& table, std::string_view name, std::uint32_t value) {
@@ -454,7 +454,7 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
       saved.MakeRow(saved.NextId(), {}, keep, nullptr);
       for (std::size_t i = 2; i < saved.Shape().columns.size(); ++i) {
         const std::string cell = quote.Cell(*old, saved.Shape().columns[i].name);
-        if (!cell.empty()) keep.cells[i] = cell;
+        if (!cell.empty()) keep.cells.Set(i, cell);
       }
       PutCell(saved, keep, "quoteID", NumberCell(saved, "quoteID", id));
       RowChange removed;
@@ -480,7 +480,7 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
       quote.MakeRow(quote.NextId(), {}, row, nullptr);
       for (std::size_t i = 2; i < quote.Shape().columns.size(); ++i) {
         const std::string cell = saved.Cell(*kept, quote.Shape().columns[i].name);
-        if (!cell.empty()) row.cells[i] = cell;
+        if (!cell.empty()) row.cells.Set(i, cell);
       }
       // The order comes back with the values its message carries (the trader may have edited them).
       for (const char* column : {"price", "qty", "res_qty", "paycond", "i_code", "memo", "settl_pair", "all_non",

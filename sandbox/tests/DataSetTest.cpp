@@ -109,6 +109,42 @@ TEST(SandboxDataSet, CellTextsReadBackAsTheWorkstationWritesKeyBounds) {
   EXPECT_EQ(key("dcc"), "") << "a column left out keeps its cleared value";
 }
 
+// A row keeps its cells in one block: every change, growing, shrinking or in place, at the first,
+// a middle or the last cell, leaves every other cell as it was.
+TEST(SandboxDataSet, RowCellsChangeOneCellAndKeepTheOthers) {
+  const std::vector<std::string> start = {std::string("\x07\0\0\0", 4), std::string("ACME\0", 5), std::string(),
+                                          std::string("B"), std::string("ALF01\0", 6)};
+  struct Edit {
+    std::size_t index;
+    std::string cell;
+  };
+  const std::vector<Edit> edits = {
+      {0, std::string("\x08\0\0\0", 4)},  // same width: in place
+      {1, std::string("NWNDX\0", 6)},       // grows
+      {2, std::string("memo text", 9)},      // an empty cell fills
+      {4, std::string()},                    // the last cell empties
+      {1, std::string("\0", 1)},             // shrinks
+      {3, std::string("A")},
+      {4, std::string("pair-longer-than-before\0", 24)},
+      {0, std::string()},                    // the first cell empties
+      {0, std::string("\x09\0\0\0\0\0", 6)},
+  };
+  RowCells cells;
+  EXPECT_TRUE(cells.empty());
+  cells.Assign(start);
+  std::vector<std::string> model = start;
+  for (const Edit& edit : edits) {
+    cells.Set(edit.index, edit.cell);
+    model[edit.index] = edit.cell;
+    ASSERT_EQ(cells.size(), model.size());
+    for (std::size_t i = 0; i < model.size(); ++i)
+      EXPECT_EQ(cells[i], model[i]) << "cell " << i << " after setting " << edit.index;
+  }
+  RowCells copy = cells;
+  copy.Set(2, "other");
+  EXPECT_EQ(cells[2], "memo text") << "a copy is a row of its own";
+}
+
 TEST(SandboxDataSet, KeyTextsAreWhatTheWorkstationsFormattedPrintingWrites) {
   const TableShape& trade = *FindTableShape("Trade");
   SandboxTable table(trade);
