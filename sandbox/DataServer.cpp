@@ -134,6 +134,8 @@ bool DataServer::SendRows(Stream& stream, const std::uint32_t* after) {
       stream.sentThrough = it->first - 1;
       return false;
     }
+    // The rows live apart on the heap: the next one is fetched while this one is written.
+    if (const auto next = std::next(it); next != rows.end()) next->second.cells.Prefetch();
     PostRow(stream, kMsgDsInsert, it->second);
     ++sent;
   }

@@ -189,11 +189,16 @@ bool SandboxPeer::Post(const SandboxMessage& message) {
     const std::string text(message.body.c_str());
     return peer->PostSystem(message.to, message.type, text, message.msgClass) != 0;
   }
-  LarnixMsg msg;
-  FillMessage(msg, message);
-  const bool sent = peer->Post(&msg) != 0;
-  LarnixDestructMsg(&msg);
-  return sent;
+  // One message per posting thread, its address and body buffers kept: a stream's load posts row
+  // after row to one client, and so each post allocates nothing of its own. The transport only
+  // reads the message.
+  thread_local LarnixMsg msg;
+  msg.msgClass = message.msgClass;
+  msg.type = message.type;
+  msg.flags = message.flags;
+  if (msg.address == nullptr || message.to != msg.address) LarnixSetMsgToAddress(&msg, message.to.c_str());
+  if (!LarnixSetMsgBody(&msg, message.body.data(), static_cast<std::uint32_t>(message.body.size()))) return false;
+  return peer->Post(&msg) != 0;
 }
 
 void SandboxPeer::Request(const SandboxMessage& message, Answered done) {

@@ -21,6 +21,8 @@ class RowCells {
     const std::size_t begin = index == 0 ? 0 : Word(index);
     return std::string_view(data_).substr(BytesAt() + begin, Word(index + 1) - begin);
   }
+  // Asks the processor for the row's bytes ahead of a read.
+  void Prefetch() const { __builtin_prefetch(data_.data()); }
   // Replaces every cell.
   void Assign(const std::vector<std::string>& cells);
   // Replaces one cell (index < size()).
