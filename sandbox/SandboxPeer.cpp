@@ -192,7 +192,12 @@ bool SandboxPeer::Post(const SandboxMessage& message) {
   // One message per posting thread, its address and body buffers kept: a stream's load posts row
   // after row to one client, and so each post allocates nothing of its own. The transport only
   // reads the message.
-  thread_local LarnixMsg msg;
+  struct KeptMessage {
+    LarnixMsg msg{};
+    ~KeptMessage() { LarnixDestructMsg(&msg); }
+  };
+  thread_local KeptMessage kept;
+  LarnixMsg& msg = kept.msg;
   msg.msgClass = message.msgClass;
   msg.type = message.type;
   msg.flags = message.flags;
