@@ -7,10 +7,11 @@
 // Then the burst: 10,000 quote changes a second for ten seconds from the sandbox through the real
 // stream, 1,000 rules of every kind (one firm-activity rule matching the changes of half the quotes,
 // about 5,000 alerts a second, every one kept in the fired and log lists), while the
-// user-interface thread runs the alert box and a probe log window that reads the log on every
-// change it is told of. Printed: evaluation time per change (mean, 99th percentile; and the 99th
-// percentile of the stream thread's processor time, which a busy machine does not inflate), alerts a
-// second, the longest stall of the user-interface thread (aim: 16 ms), the longest wait for the
+// user-interface thread shows the alert box and an open alert log window. Printed: evaluation time
+// per change (mean, 99th percentile; and the 99th percentile of the stream thread's processor time,
+// which a busy machine does not inflate), alerts a second, the longest stall of the user-interface
+// thread (aim: 16 ms) with the processor time that turn of its loop took (what the turn did, not
+// how long the machine kept it waiting) and the longest such time of any turn, the longest wait for the
 // rules' gate on the stream thread (aim: 1 ms), how long the stream took to catch up, and the page
 // faults the walks took per 1,000 changes (memory new to the process faults on its first touch, which
 // on a virtual machine can cost far more than the walk itself).
@@ -20,6 +21,7 @@
 #include "SandboxSession.h"
 
 #include "alerts/AlertLogDataObject.h"
+#include "alerts/AlertLogWnd.h"
 #include "alerts/AlertsList.h"
 
 #include "tables/WholeTable.h"
@@ -243,26 +245,6 @@ private:
     std::vector<double> cpu_;
 };
 
-// Stands in for the alert log window: told of a change, it reads the count and a screenful of rows.
-class AlertBenchProbeWnd : public Window {
-public:
-    static constexpr UINT kRead = WM_USER + 7;
-    explicit AlertBenchProbeWnd(CAlertLogDataObject& log) : log_(log)
-    {
-        MapMessage(kRead, [this](WPARAM, LPARAM) {
-            pending.store(false);
-            const int count = log_.GetCount();
-            for (int row = 0; row < std::min(count, 30); ++row)
-                log_.SelectItem(row);
-            return LRESULT(0);
-        });
-    }
-    std::atomic<bool> pending{false};
-
-private:
-    CAlertLogDataObject& log_;
-};
-
 void BM_QuoteBurstThroughTheStream(benchmark::State& state)
 {
     constexpr int kChangesPerSecond = 10000;
@@ -299,17 +281,11 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
             state.SkipWithError("the quote table did not synchronize");
             return;
         }
-        WholeTable<CAlertLogDataObject> log(TheStreamRegistry());
-        AlertBenchProbeWnd probe(log);
-        probe.Create(QString(), QStringLiteral("probe"), WS_OVERLAPPED, RECT{0, 0, 600, 300}, nullptr, 0);
-        static const ListenerRoutines routines{[](void* c) {
-                                                   auto* p = static_cast<AlertBenchProbeWnd*>(c);
-                                                   if (!p->pending.exchange(true))
-                                                       ::PostMessage(p->GetSafeHwnd(), AlertBenchProbeWnd::kRead);
-                                               },
-                                               nullptr, nullptr, nullptr, nullptr};
-        log.AddListener(&routines, &probe);
-        log.Attach(&engine);
+        strip.ShowWindow(SW_SHOW);
+        CAlertLogWnd logWindow(TheStreamRegistry());
+        logWindow.Create(QString(), QStringLiteral("Alert Log"), WS_OVERLAPPED, RECT{0, 0, 1000, 400}, nullptr, 0);
+        logWindow.ShowWindow(SW_SHOW);
+        logWindow.Attach(&engine);
 
         // The windows' first layout and fonts are not the burst's.
         QApplication::processEvents();
@@ -331,11 +307,20 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
             stop = true;
         });
         AlertBenchClock::duration worstStall{};
+        double worstStallCpu = 0;  // the processor time of the longest turn
+        double worstTurnCpu = 0;
         const auto begin = AlertBenchClock::now();
         while (!stop) {
             const auto start = AlertBenchClock::now();
+            const double cpuBefore = AlertBenchThreadCpuMicros();
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-            worstStall = std::max(worstStall, AlertBenchClock::now() - start);
+            const double cpu = AlertBenchThreadCpuMicros() - cpuBefore;
+            const auto stall = AlertBenchClock::now() - start;
+            if (stall > worstStall) {
+                worstStall = stall;
+                worstStallCpu = cpu;
+            }
+            worstTurnCpu = std::max(worstTurnCpu, cpu);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         feeder.join();
@@ -364,12 +349,13 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["eval_cpu_p99_us"] = cpu.empty() ? 0 : cpu[cpu.size() * 99 / 100];
         state.counters["alerts_per_s"] = static_cast<double>(fired) / seconds;
         state.counters["worst_ui_stall_ms"] = std::chrono::duration<double, std::milli>(worstStall).count();
+        state.counters["worst_ui_stall_cpu_ms"] = worstStallCpu / 1000.0;
+        state.counters["worst_ui_turn_cpu_ms"] = worstTurnCpu / 1000.0;
         state.counters["worst_gate_wait_us"] = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
         state.counters["catch_up_ms"] = catchUp;
         state.counters["faults_per_1k_changes"] =
             sent == 0 ? 0 : static_cast<double>(sink.faults_.load()) * 1000.0 / static_cast<double>(sent);
         state.counters["unseen_changes"] = static_cast<double>(sent - std::min(sent, sink.seen_.load()));
-        log.RemoveListener(&probe);
         quotes.Close();
     }
 }
