@@ -150,18 +150,27 @@ const Bitmap& CAlertsListWnd::Picture(UINT id)
 
 int CAlertsListWnd::PaintBoxes(Dc& dc, const RECT& client)
 {
+    const BoxLayout layout = PlaceBoxes(dc, client);
+    if (layout.pitch > 0)
+        DrawBoxes(dc, client, layout, m_owner.Fired().records);
+    return layout.width;
+}
+
+CAlertsListWnd::BoxLayout CAlertsListWnd::PlaceBoxes(Dc& dc, const RECT& client)
+{
     const int fullRows = GetFullRowsHeight();
-    const int width = client.Width() - fullRows;
+    BoxLayout layout;
+    layout.width = client.Width() - fullRows;
     auto& records = m_owner.Fired().records;
     if (records.empty())
-        return width;
+        return layout;
 
     // After a burst most records cannot find a place: only the newest that might are measured.
     int narrowest = std::numeric_limits<int>::max();
     for (const CAlertRecord& alert : records)
         narrowest = std::min(narrowest, static_cast<int>(AlertBoxSize(Picture(alert.m_nBitmap).GetSize(), 0).cx));
     const std::size_t unplaceable =
-        records.size() - std::min(records.size(), MostAlertBoxesPlaced(narrowest, fullRows, client.Height(), width));
+        records.size() - std::min(records.size(), MostAlertBoxesPlaced(narrowest, fullRows, client.Height(), layout.width));
 
     dc.SelectObject(CFECurWnd::CListFont());
     std::vector<SIZE> boxes;
@@ -176,18 +185,33 @@ int CAlertsListWnd::PaintBoxes(Dc& dc, const RECT& client)
         }
         boxes.push_back(AlertBoxSize(Picture(alert.m_nBitmap).GetSize(), caption));
     }
-    const AlertBoxPlaces places = PlaceAlertBoxes(boxes, m_owner.GetBoxOrder(), fullRows, client.Height(), width);
+    const AlertBoxPlaces places = PlaceAlertBoxes(boxes, m_owner.GetBoxOrder(), fullRows, client.Height(), layout.width);
     if (places.rows < 1)
-        return width;
-    // The boxes that found no place leave the box; the log keeps them.
+        return layout;
+    layout.pitch = places.pitch;
+    // The boxes that found no place leave the box; the log keeps them. After a burst they are
+    // thousands: they move out whole and go once the gate is open (OnPaint), so a firing never
+    // waits while they are destroyed; only the few that stay are moved.
     const std::size_t dropped = unplaceable + places.dropped;
-    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(dropped));
-    if (dropped > 0)
+    if (dropped > 0) {
+        std::pmr::deque<CAlertRecord> staying(records.get_allocator());
+        std::move(records.begin() + static_cast<std::ptrdiff_t>(dropped), records.end(), std::back_inserter(staying));
+        m_leaving.clear();  // already empty on the way from OnPaint
+        m_leaving.swap(records);
+        records.swap(staying);
         m_nAnchor = -1;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        records[i].m_rcBox = places.places[places.dropped + i];
-        DrawBox(dc, records[i], places.pitch);
     }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i].m_rcBox = places.places[places.dropped + i];
+    return layout;
+}
+
+template <class Records>
+void CAlertsListWnd::DrawBoxes(Dc& dc, const RECT& client, const BoxLayout& layout, const Records& records)
+{
+    dc.SelectObject(CFECurWnd::CListFont());
+    for (const CAlertRecord& alert : records)
+        DrawBox(dc, alert, layout.pitch);
     // The letters over the pictures in one pass of their font, then the selection over the whole
     // boxes: the boxes never overlap, so the passes paint what box after box would.
     const Font listFont = dc.SelectObject(GetStockFont(SYSTEM_FONT));
@@ -203,11 +227,10 @@ int CAlertsListWnd::PaintBoxes(Dc& dc, const RECT& client)
         if (alert.m_bSelected)
             dc.InvertRect(alert.m_rcBox);
     dc.SelectObject(Pen(PS_SOLID, 1, kBoxBlack));
-    for (int y = 0; y < client.Height(); y += places.pitch) {
+    for (int y = 0; y < client.Height(); y += layout.pitch) {
         dc.MoveTo(0, y);
-        dc.LineTo(width, y);
+        dc.LineTo(layout.width, y);
     }
-    return width;
 }
 
 void CAlertsListWnd::DrawBox(Dc& dc, const CAlertRecord& alert, int pitch)
@@ -258,13 +281,23 @@ void CAlertsListWnd::OnPaint()
     memory.CreateCompatibleDC(&dc);
     memory.SelectObject(surface);
     memory.FillSolidRect(client, kBoxWhite);
+    // Under the fired gate only the layout and a copy of the placed boxes (their texts are shared):
+    // the drawing, and the destruction of the records that left, wait for no firing and hold none up.
+    std::vector<CAlertRecord> placed;
+    BoxLayout layout;
     try {
         CAlertsDataLock fired(m_owner.Fired());
-        const int width = PaintBoxes(memory, client);
-        dc.BitBlt(0, 0, width, client.Height(), &memory, 0, 0, SRCCOPY);
+        layout = PlaceBoxes(memory, client);
+        if (layout.pitch > 0)
+            placed.assign(m_owner.Fired().records.begin(), m_owner.Fired().records.end());
     } catch (const XHandle&) {
         // A firing holds the list past the gate's wait: the timer of that firing paints again.
+        return;
     }
+    if (layout.pitch > 0)
+        DrawBoxes(memory, client, layout, placed);
+    dc.BitBlt(0, 0, layout.width, client.Height(), &memory, 0, 0, SRCCOPY);
+    m_leaving.clear();
 }
 
 void CAlertsListWnd::OnSize(UINT type, int cx, int cy)

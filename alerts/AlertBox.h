@@ -2,6 +2,7 @@
 // The alert box: under the pages of the upper tab strip, a box per fired alert (its picture and
 // caption), details on hover, selection by click, Ctrl and Shift, a drag that carries the alert's
 // instrument or news item, a double click that opens its page, and a menu that removes boxes.
+#include "alerts/AlertMemory.h"
 #include "alerts/AlertToolTip.h"
 
 #include "toolkit/localisation/LocalizedWnd.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/GdiObjects.h"
 
 #include <atomic>
+#include <deque>
 #include <map>
 
 class CAlertsListImpl;
@@ -64,6 +66,17 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Where the boxes go: the drawing width, and the rows' pitch (0: nothing to draw).
+    struct BoxLayout {
+        int width = 0;
+        int pitch = 0;
+    };
+    // Measures the fired alerts, drops those that find no place from the fired list (into m_leaving)
+    // and sets the others' rectangles. Under the fired gate.
+    BoxLayout PlaceBoxes(Dc& dc, const RECT& client);
+    // Draws placed records (the fired list's, or copies of them) and the row lines.
+    template <class Records>
+    void DrawBoxes(Dc& dc, const RECT& client, const BoxLayout& layout, const Records& records);
     // A copy of the fired alert under the point; false when there is none.
     bool CopyAlertAt(POINT point, CAlertRecord& alert);
     void OnRemoveAll();
@@ -76,6 +89,8 @@ private:
     int m_nRowHeight;
     int m_nAnchor = -1;
     CAlertToolTip m_tip;
+    // The records PaintBoxes dropped, destroyed by OnPaint once the fired gate is open.
+    std::pmr::deque<CAlertRecord> m_leaving{&AlertMemory()};
     std::map<UINT, Bitmap> m_pictures;  // by resource id; an id without pixels keeps an empty bitmap
     std::atomic<Hwnd> m_hBox{};  // read by the threads that fire
     std::atomic<bool> m_bWakePending{false};  // a wake is posted and not yet handled

@@ -22,6 +22,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,42 @@ TEST_F(AlertBoxTest, PaintingPlacesTheNewestTopLeftAndDropsWhatNoLongerFitsFromT
     EXPECT_EQ(engine.Log().records.size(), 307u) << "the log keeps every alert";
     for (const CAlertRecord& alert : fired)
         EXPECT_GE(alert.m_rcBox.left, 0);
+}
+
+TEST_F(AlertBoxTest, ABurstFiredFromAnotherThreadWhileTheBoxPaintsKeepsTheLogWholeAndTheBoxTheNewestInOrder)
+{
+    // The box lays its alerts out under the fired gate and draws and lets go of the dropped ones
+    // after it: what a firing thread files in between is neither lost nor reordered.
+    constexpr int kBurst = 3000;
+    std::atomic<bool> done{false};
+    std::thread firing([&] {
+        for (int i = 0; i < kBurst; ++i) {
+            CAlertRecord alert = AlertsOfEveryKind()[static_cast<std::size_t>(i % 7)];
+            alert.m_nObjectId = static_cast<std::uint32_t>(i);
+            engine.FireAlert(alert);
+        }
+        done = true;
+    });
+    do
+        Paint();
+    while (!done);
+    firing.join();
+    const QImage last = Paint();
+    {
+        CAlertsDataLock log(engine.Log());
+        ASSERT_EQ(engine.Log().records.size(), static_cast<std::size_t>(kBurst));
+        for (int i = 0; i < kBurst; ++i)
+            ASSERT_EQ(engine.Log().records[static_cast<std::size_t>(i)].m_nObjectId, static_cast<std::uint32_t>(i));
+    }
+    const std::vector<CAlertRecord> fired = FiredNow();
+    ASSERT_GT(fired.size(), 5u);
+    ASSERT_LT(fired.size(), static_cast<std::size_t>(kBurst)) << "the boxes that found no place left the box";
+    for (std::size_t i = 0; i < fired.size(); ++i)
+        EXPECT_EQ(fired[i].m_nObjectId, static_cast<std::uint32_t>(kBurst - fired.size() + i)) << "the newest, in order";
+    EXPECT_EQ(fired.back().m_rcBox.left, 0) << "the newest is the top-left box";
+    EXPECT_EQ(fired.back().m_rcBox.top, 0);
+    const QRect newest(0, 0, fired.back().m_rcBox.right, fired.back().m_rcBox.bottom);
+    EXPECT_TRUE(HasInk(last, newest)) << "the boxes are drawn after the gate";
 }
 
 TEST_F(AlertBoxTest, ABoxOnePixelHighDrawsNothingAndDropsNothing)
