@@ -20,7 +20,7 @@ public:
     ~FrameWnd() override;
 
     BOOL Create(const QString& className, const QString& title, DWORD style = WS_OVERLAPPEDWINDOW,
-                const RECT& rect = RECT{0, 0, 640, 480}, Window* parent = nullptr, UINT menuId = 0);
+                const RECT& rect = RECT{0, 0, 640, 480}, Window* parent = nullptr, UINT menuId = 0) override;
     // Menu, accelerators and title (string with the same id, text before the first '\n').
     BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW, Window* parent = nullptr,
                    const QString& className = QStringLiteral("AfxFrameOrView"));
