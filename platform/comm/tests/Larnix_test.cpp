@@ -1268,7 +1268,17 @@ TEST_P(LarnixSession, PrintEscapesControlCharactersInTheTextsItIsGiven)
         {[] { LarnixPrint("padded [%-6s]\n", "a\tb"); }, "padded [a\\tb  ]\n"},
         // CP1252 leaves 0x81 undefined: it reads as the control character U+0081.
         {[] { LarnixPrint("undefined [%s]\n", "\x81"); }, "undefined [\\u0081]\n"},
-        {[] { LarnixPrint("numbers %5.1f %d %x %lu %hd %%\n", 2.25, -7, 255u, 9ul, 70000); },
+        // %hd narrows its int to a short, as printf does (clang's format check calls that a mismatch).
+        {[] {
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat"
+#endif
+             LarnixPrint("numbers %5.1f %d %x %lu %hd %%\n", 2.25, -7, 255u, 9ul, 70000);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+         },
          "numbers   2.2 -7 ff 9 4464 %\n"},
         {[] { LarnixPrintW(u"wide %s|%hs\n", u"w\nx", "n\ny"); }, "wide w\\nx|n\\ny\n"},
         // The line and paragraph separators end a line for some readers.
