@@ -525,7 +525,8 @@ TEST_F(MarketSandboxTest, ChangingARowsInstrumentReplacesBothQuoteTables)
     CMVItem other(registry);
     other = row;
     EXPECT_EQ(row.BidSource()->RefCount(), 2);
-    other = other;
+    const CMVItem& same = other;  // self-assignment, through a second name
+    other = same;
     EXPECT_EQ(row.BidSource()->RefCount(), 2);
 }
 
