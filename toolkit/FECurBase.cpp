@@ -1,5 +1,10 @@
 #include "toolkit/FECurBase.h"
 
+// The headers that declare the two instances below extern: read first, so that a batch of files that
+// includes them after this one sees the declarations before the definitions, as clang requires.
+#include "toolkit/FECurWnd.h"
+#include "toolkit/dialogs/FECurDlg.h"
+
 #include "toolkit/dialogs/FEDlg.h"
 #include "toolkit/localisation/LocalizedWnd.h"
 #include "toolkit/localisation/StandardCommands.h"
