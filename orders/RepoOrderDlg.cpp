@@ -245,7 +245,6 @@ void CRegComboVar::Exchange(bool save)
 
 CRepoOrderDlg::CRepoOrderDlg(StreamRegistry& registry)
     : CFECurDlg(2),
-      m_registry(registry),
       m_issues(registry),
       m_pairs(registry),
       m_watcher(registry),

@@ -173,7 +173,6 @@ private:
     LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnDefaultCustomerChanged(WPARAM wParam, LPARAM lParam);
 
-    StreamRegistry& m_registry;
     RepoOrderFields m_f;
     int m_nMode = 0;
     int m_nFlag = 0;
