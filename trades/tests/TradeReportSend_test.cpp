@@ -212,8 +212,9 @@ TEST_F(TradeSendTest, ATPlusNReportStepsThroughItsStagesAndAClearingReportComesB
     EXPECT_EQ(Exchange().CellText("Trade", id, "dcc"), "T+N");
     ASSERT_TRUE(WaitUntil([&] { return p.Model().mode == kTradeNEO; }));
     // Each stage is the next side's to send: the page's when its Submit is open, else the counterparty's.
-    for (const auto& [mode, status] : {std::pair{kTradeEOM, "25"}, std::pair{kTradeEOA, "26"}, std::pair{kTradeCOB, "18"}}) {
+    for (const auto& [stage, status] : {std::pair{kTradeEOM, "25"}, std::pair{kTradeEOA, "26"}, std::pair{kTradeCOB, "18"}}) {
         SCOPED_TRACE(status);
+        const auto mode = stage;  // a name the wait below can capture
         if (Enabled(IDOK)) {
             EXPECT_EQ(Text(IDOK), QStringLiteral("&Affirm"));
             Press(IDOK);

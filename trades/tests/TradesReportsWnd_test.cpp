@@ -64,7 +64,8 @@ CellTexts TradeCells(const CellTexts& changes)
                        {"conf_name", "BETA"},
                        {"conf_wks", "trader2"},
                        {"visible", "1"}};
-    for (const auto& [column, value] : changes) {
+    for (const auto& [name, value] : changes) {
+        const auto& column = name;  // a name the search below can capture
         auto it = std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == column; });
         if (it == cells.end())
             cells.emplace_back(column, value);
