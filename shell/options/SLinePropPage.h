@@ -33,7 +33,8 @@ private:
     void OnRemove();
     void OnEdit();
     void Move(int step);
-    void OnReset();
+    // The Reset button, and the sheet's Cancel: the list shows the bar's items again.
+    void OnReset() override;
 
     CStatus* m_pBar;
     CInfoDataObject* m_pInfo;
