@@ -66,7 +66,8 @@ struct HandlerState {
     std::terminate_handler previousTerminate = nullptr;
     stack_t previousStack = {};
     bool stackSet = false;
-    const void* runtimeModules[2] = {};  // the C++ runtime, and whatever stands in for its throw
+    const void* runtimeModules[2] = {};  // the C++ runtime, and the library that stands in for its throw
+    const void* throwEntry = nullptr;    // the throw the program calls: the runtime's or a stand-in's
 };
 
 HandlerState g_state;
@@ -372,6 +373,18 @@ const void* FrameModule(void* frame)
     return dladdr(static_cast<char*>(frame) - 1, &info) ? info.dli_fbase : nullptr;
 }
 
+// A frame of the C++ runtime or of a stand-in for its throw, which a report passes over. A sanitizer
+// linked into the program itself (clang's) has its stand-in there: that function is passed, not the module.
+bool IsRuntimeFrame(void* frame)
+{
+    Dl_info info{};
+    if (!dladdr(static_cast<char*>(frame) - 1, &info))
+        return false;
+    return info.dli_fbase == g_state.runtimeModules[0] ||
+           (g_state.runtimeModules[1] && info.dli_fbase == g_state.runtimeModules[1]) ||
+           (g_state.throwEntry && info.dli_saddr == g_state.throwEntry);
+}
+
 [[noreturn]] void OnTerminate()
 {
     if (EnterReport()) {
@@ -388,8 +401,7 @@ const void* FrameModule(void* frame)
         }
         std::uintptr_t address = start < n ? reinterpret_cast<std::uintptr_t>(g_frames[start]) : 0;
         for (int i = start; i < n; ++i) {
-            const void* module = FrameModule(g_frames[i]);
-            if (module && module != g_state.runtimeModules[0] && module != g_state.runtimeModules[1]) {
+            if (FrameModule(g_frames[i]) && !IsRuntimeFrame(g_frames[i])) {
                 address = reinterpret_cast<std::uintptr_t>(g_frames[i]);
                 break;
             }
@@ -469,7 +481,10 @@ bool InstallCrashHandler(const std::string& reportFile)
         g_state.utcOffset = local.tm_gmtoff;
     g_state.runtimeModules[0] = ModuleBase(reinterpret_cast<const void*>(&std::terminate));
     // Looked up by name: not every compiler's <cxxabi.h> declares it.
-    g_state.runtimeModules[1] = ModuleBase(dlsym(RTLD_DEFAULT, "__cxa_throw"));
+    g_state.throwEntry = dlsym(RTLD_DEFAULT, "__cxa_throw");
+    const void* throwModule = ModuleBase(g_state.throwEntry);
+    g_state.runtimeModules[1] =
+        throwModule != ModuleBase(reinterpret_cast<const void*>(&InstallCrashHandler)) ? throwModule : nullptr;
 
     stack_t stack{};
     stack.ss_sp = g_altStack;
