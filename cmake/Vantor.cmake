@@ -1,6 +1,14 @@
 # Helpers that every folder uses to declare its library, its tests, benchmarks and fuzz targets.
 
 set(VANTOR_WARNINGS -Wall -Wextra -Winvalid-pch)
+# The window classes overload Create as their class library does (a control's own Create beside the
+# window's); clang calls that hiding, g++ -Wall does not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND VANTOR_WARNINGS -Wno-overloaded-virtual)
+  # clang calls the atomic library for std::atomic of the window handle (libstdc++'s generic atomic of
+  # an 8-byte struct, in the table services and the window layer) where g++ inlines it.
+  link_libraries(atomic)
+endif()
 if(VANTOR_WERROR)
   list(APPEND VANTOR_WARNINGS -Werror)
 endif()
