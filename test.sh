@@ -47,12 +47,31 @@ show_log() {
   fi
 }
 
+# The compiler. A fresh build folder gets clang, which compiles these sanitized unoptimised builds in
+# about half g++'s time; CMake reads CC and CXX only when it creates a folder, so a folder configured
+# before keeps its compiler (said below when it is not clang), and CC and CXX set by the caller choose
+# another. The logic-only build stays on g++, so that both compilers keep accepting the code.
+fresh_cc=${CC:-clang}
+fresh_cxx=${CXX:-clang++}
+with_compiler() {
+  local dir=$1 cc=$2 cxx=$3
+  shift 3
+  local cache=$dir/CMakeCache.txt
+  if [ -e "$cache" ]; then
+    local used
+    used=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
+    [ "$(basename "$used")" = "$(basename "$cxx")" ] ||
+      echo "test.sh: $dir keeps the compiler it was configured with ($used); remove the folder to build with $cxx"
+  fi
+  CC=$cc CXX=$cxx "$@"
+}
+
 # Unoptimised, with line tables only: under the sanitizers this halves the compile time of a test
 # build, which outweighs the slower runs of the tests by far. The benchmarks are configured here (they
 # prove that they compile against the same libraries) but built by the target "benchmarks", later.
 build=$root/test
 test_build() {
-  cmake -S . -B "$build" -G Ninja -Wno-dev \
+  with_compiler "$build" "$fresh_cc" "$fresh_cxx" cmake -S . -B "$build" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DCMAKE_C_FLAGS_DEBUG="-g1 -O0" \
     -DVANTOR_SANITIZE=ON -DVANTOR_HARDENED=ON -DVANTOR_BENCH=ON >/dev/null &&
     cmake --build "$build" -j "$jobs"
@@ -62,7 +81,7 @@ test_build() {
 # (compiled without debug information: nothing here is run).
 logic=$root/logic
 logic_build() {
-  cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
+  with_compiler "$logic" gcc g++ cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
     -DCMAKE_C_FLAGS_DEBUG="-O0" -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF >/dev/null &&
     cmake --build "$logic" -j "$jobs"
 }
@@ -72,7 +91,7 @@ logic_build() {
 # Qt's own uninstrumented code only, in cmake/tsan.supp).
 tsan=$root/tsan
 tsan_build() {
-  cmake -S . -B "$tsan" -G Ninja -Wno-dev \
+  with_compiler "$tsan" "$fresh_cc" "$fresh_cxx" cmake -S . -B "$tsan" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
     -DVANTOR_TSAN=ON >/dev/null &&
     cmake --build "$tsan" -j "$jobs" -t threaded_tests
