@@ -371,6 +371,8 @@ private:
 
 TEST_F(ToolkitWindow, AnUndefinedRateWhilePaintingGivesAWindowTheBaseCurrencyAndADialogNothing)
 {
+    // Outlives the dialog: its counter still sees the events of the dialog's destruction.
+    int dialogPaints = 0;
     TestWnd window(FE_VIEWRATE);
     ASSERT_TRUE(window.CreateChild(&host, RECT{0, 140, 200, 220}));
     TestDlg dialog(FE_VIEWRATE);
@@ -380,7 +382,6 @@ TEST_F(ToolkitWindow, AnUndefinedRateWhilePaintingGivesAWindowTheBaseCurrencyAnd
     SetRate(dialog, QStringLiteral("XYZ"));
     window.throwWhilePainting = true;
     dialog.throwWhilePainting = true;
-    int dialogPaints = 0;
     dialog.GetClientWidget()->installEventFilter(new PaintCounter(dialog.GetClientWidget(), dialogPaints));
     window.Invalidate();
     dialog.Invalidate();
