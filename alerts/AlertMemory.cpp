@@ -148,30 +148,39 @@ private:
     std::multimap<std::size_t, void*> m_kept;  // blocks given back, by size
 };
 
-#if defined(VANTOR_ALERT_MEMORY_POISON)
-// In the address-sanitizer build a freed piece is poisoned until the pool hands it out again, so a
-// read of an alert after its list let it go is reported as the use after free it is.
-class AlertPoisonedPool final : public std::pmr::memory_resource {
+// The standard library's pools lay the blocks of one size side by side from an aligned start, so a block
+// is only as aligned as its size allows (a 24-byte one, 8): a piece is taken in a size that is a
+// multiple of the alignment asked for. In the address-sanitizer build a freed piece is also poisoned until
+// the pool hands it out again, so a read of an alert after its list let it go is reported as the use
+// after free it is.
+class AlertPiecePool final : public std::pmr::memory_resource {
 public:
-    explicit AlertPoisonedPool(std::pmr::memory_resource& pool) : m_pool(pool) {}
+    explicit AlertPiecePool(std::pmr::memory_resource& pool) : m_pool(pool) {}
 
 private:
+    static std::size_t Rounded(std::size_t bytes, std::size_t alignment)
+    {
+        return (bytes + alignment - 1) / alignment * alignment;
+    }
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
-        void* piece = m_pool.allocate(bytes, alignment);
+        void* piece = m_pool.allocate(Rounded(bytes, alignment), alignment);
+#if defined(VANTOR_ALERT_MEMORY_POISON)
         ASAN_UNPOISON_MEMORY_REGION(piece, bytes);
+#endif
         return piece;
     }
     void do_deallocate(void* piece, std::size_t bytes, std::size_t alignment) override
     {
-        ASAN_POISON_MEMORY_REGION(piece, bytes);
-        m_pool.deallocate(piece, bytes, alignment);
+#if defined(VANTOR_ALERT_MEMORY_POISON)
+        ASAN_POISON_MEMORY_REGION(piece, Rounded(bytes, alignment));
+#endif
+        m_pool.deallocate(piece, Rounded(bytes, alignment), alignment);
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
     std::pmr::memory_resource& m_pool;
 };
-#endif
 
 }  // namespace
 
@@ -181,10 +190,6 @@ std::pmr::memory_resource& AlertMemory()
     static AlertWarmPages* pages = new AlertWarmPages;
     static std::pmr::synchronized_pool_resource* pool =
         new std::pmr::synchronized_pool_resource(std::pmr::pool_options{256, 4096}, pages);
-#if defined(VANTOR_ALERT_MEMORY_POISON)
-    static AlertPoisonedPool* poisoned = new AlertPoisonedPool(*pool);
-    return *poisoned;
-#else
-    return *pool;
-#endif
+    static AlertPiecePool* pieces = new AlertPiecePool(*pool);
+    return *pieces;
 }
