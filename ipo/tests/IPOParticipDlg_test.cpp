@@ -399,6 +399,7 @@ TEST_F(IPOParticipTest, DeletingAllSendsEachFirmOfTheViewOnceAndNothingForAnEmpt
     Sent();
     Press(IDC_DELETE_SELL_ALL);
     EXPECT_EQ(Sent(), std::vector<std::string>{RightsBody('U', ids[1], issueId, "IPO39", kDelta, "DELTA", 'N', 'N')});
+    ASSERT_TRUE(WaitUntil([&] { return dialog->SellView().GetCount() == 0; })) << "the change reached the views";
     // The run takes the view as it stands when it begins and never reads it again.
     Press(IDC_DELETE_BUY_ALL);
     EXPECT_EQ(Sent(), (std::vector<std::string>{RightsBody('U', ids[0], issueId, "IPO39", kBeta, "BETA", 'N', 'Y'),
