@@ -47,10 +47,12 @@ show_log() {
   fi
 }
 
-# The compiler. A fresh build folder gets clang, which compiles these sanitized unoptimised builds in
-# about half g++'s time; CMake reads CC and CXX only when it creates a folder, so a folder configured
-# before keeps its compiler (said below when it is not clang), and CC and CXX set by the caller choose
-# another. The logic-only build stays on g++, so that both compilers keep accepting the code.
+# The compiler. A fresh sanitizer test folder gets clang, which compiles its unoptimised builds in about
+# half g++'s time; CMake reads CC and CXX only when it creates a folder, so a folder configured before
+# keeps its compiler (said below when it is not the one asked for), and CC and CXX set by the caller
+# choose another. The logic-only build stays on g++, so that both compilers keep accepting the code, and
+# so does the ThreadSanitizer build: clang 14's ThreadSanitizer stops in the child of every process Qt
+# starts (a failed check of its runtime after clone) and reports Qt's own event posting, which g++'s does not.
 fresh_cc=${CC:-clang}
 fresh_cxx=${CXX:-clang++}
 with_compiler() {
@@ -91,7 +93,7 @@ logic_build() {
 # Qt's own uninstrumented code only, in cmake/tsan.supp).
 tsan=$root/tsan
 tsan_build() {
-  with_compiler "$tsan" "$fresh_cc" "$fresh_cxx" cmake -S . -B "$tsan" -G Ninja -Wno-dev \
+  with_compiler "$tsan" gcc g++ cmake -S . -B "$tsan" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
     -DVANTOR_TSAN=ON >/dev/null &&
     cmake --build "$tsan" -j "$jobs" -t threaded_tests
