@@ -86,6 +86,13 @@ ActivitySettings ActivitySettings::Read(const std::string& dataSetFolder, const 
     if (!firms.empty()) settings.firms = SplitFirms(firms);
     const std::string others = ReadSettingText(file, "TradeOtherOrders", "");
     if (!others.empty()) settings.tradeOtherOrders = std::atoi(others.c_str()) != 0;
+    const std::string stats = ReadSettingText(file, "MMStatistics", "");
+    if (!stats.empty()) {
+      // Anything but a whole number of seconds up to a day sends no reports.
+      char* end = nullptr;
+      const unsigned long seconds = std::strtoul(stats.c_str(), &end, 10);
+      settings.mmStatSeconds = *end == '\0' && stats[0] != '-' && seconds <= 86400 ? static_cast<unsigned>(seconds) : 0;
+    }
   }
   return settings;
 }

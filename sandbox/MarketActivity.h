@@ -20,6 +20,7 @@ struct ActivitySettings {
   std::uint64_t seed = 1;   // Seed: the same seed plays the same events on the same data set
   std::vector<std::string> firms;  // Firms: the firms played; none named: every live firm but the local user's
   bool tradeOtherOrders = false;   // TradeOtherOrders: trades may take the orders of firms not played
+  unsigned mmStatSeconds = 0;      // MMStatistics: seconds between market-making statistics reports; 0 none
 
   // `settingsFile` may be empty (the data set's file alone); missing files and keys keep the defaults.
   static ActivitySettings Read(const std::string& dataSetFolder, const std::string& settingsFile);

@@ -9,6 +9,8 @@
 #include "platform/comm/Larnix.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +62,9 @@ void SandboxExchange::SetActivity(const ActivitySettings& settings) {
   std::lock_guard lock(mutex_);
   const std::string user = LocalUser();
   activity_.Configure(settings, user.substr(0, user.find('@')));
+  mmStats_.Reseed(settings.seed);
+  if (std::chrono::seconds(settings.mmStatSeconds) != mmStatInterval_) mmStatDue_.reset();
+  mmStatInterval_ = std::chrono::seconds(settings.mmStatSeconds);
 }
 
 ActivitySettings SandboxExchange::Activity() const {
@@ -738,6 +743,51 @@ void SandboxExchange::SendMMStat(const std::string& client, const MsgMMStat& sta
   if (!composed) return;
   std::lock_guard lock(mutex_);
   outbox_.Post({client, addresses_.ds, 0, kMsgTypeMMStat, 0, std::move(body)});
+}
+
+std::chrono::seconds SandboxExchange::MMStatInterval() const {
+  std::lock_guard lock(mutex_);
+  return mmStatInterval_;
+}
+
+void SandboxExchange::SendDueMMStats() {
+  std::lock_guard lock(mutex_);
+  if (mmStatInterval_.count() == 0) return;
+  const LoginGuard::TimePoint now = clock_();
+  if (!mmStatDue_) {
+    mmStatDue_ = now + mmStatInterval_;
+    return;
+  }
+  if (now < *mmStatDue_) return;
+  *mmStatDue_ += mmStatInterval_;
+  if (*mmStatDue_ <= now) *mmStatDue_ = now + mmStatInterval_;
+  SendMMStatReport();
+}
+
+void SandboxExchange::SendMMStatReport() {
+  std::lock_guard lock(mutex_);
+  // One composition per firm, so that every workstation of a firm reads the same figures.
+  std::map<std::string, std::vector<MsgMMStat>> byFirm;
+  const MomentBytes nowBytes = MomentNow();
+  Moment now{};
+  static_assert(sizeof now == sizeof nowBytes);
+  std::memcpy(&now, nowBytes.data(), sizeof now);
+  for (const auto& [client, session] : sessions_) {
+    auto it = byFirm.find(session.firm);
+    if (it == byFirm.end()) {
+      std::vector<MMQuoteFact> quotes;
+      for (std::uint32_t id : FindRows("Quote", "firm_name", session.firm)) {
+        const auto text = [&](const char* column) { return CellText("Quote", id, column).value_or(std::string()); };
+        const int mm = std::atoi(text("mm").c_str());
+        if (mm < 1 || mm > 3) continue;
+        const std::string side = text("type");
+        quotes.push_back({text("issue_name"), side.empty() ? 'B' : side[0], std::strtod(text("price").c_str(), nullptr),
+                          std::strtod(text("qty").c_str(), nullptr)});
+      }
+      it = byFirm.emplace(session.firm, mmStats_.Compose(quotes, now)).first;
+    }
+    for (const MsgMMStat& stat : it->second) SendMMStat(client, stat);
+  }
 }
 
 void SandboxExchange::SendIdentity(const std::string& client, const std::string& user) {

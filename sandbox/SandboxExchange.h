@@ -4,6 +4,7 @@
 #include "sandbox/LoginGuard.h"
 #include "sandbox/MarketActivity.h"
 #include "sandbox/MasterServer.h"
+#include "sandbox/MMStatReport.h"
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
 #include "sandbox/SandboxSession.h"
@@ -206,6 +207,14 @@ class SandboxExchange {
   void SendCommandersNotice(const std::string& client, const std::string& body);
   // The market-making statistics of one instrument (type 32), from the data server, all 82 fields.
   void SendMMStat(const std::string& client, const MsgMMStat& stat);
+  // The statistics reports: every `interval` (the activity settings' MMStatistics; zero sends none)
+  // each logged-in client gets the requirement and actual records of every instrument on which its
+  // firm keeps market-making quotes. SendDueMMStats sends them when the exchange's clock says they
+  // are due (the data server's tick calls it; the first report is due one interval after the first
+  // call); a report missed by more than an interval is not made up. SendMMStatReport sends one now.
+  void SendDueMMStats();
+  void SendMMStatReport();
+  std::chrono::seconds MMStatInterval() const;
   // A stream's error text, shown by the workstation's table object.
   void SendStreamError(const std::string& client, std::uint32_t connectionId, const std::string& text);
   // A control text from the data server: "exit" closes the workstation; type 0xFFFE carries a status
@@ -275,4 +284,7 @@ class SandboxExchange {
   std::vector<RowChange> batch_;
   std::uint32_t nextCallId_ = 1;
   std::optional<std::string> localUser_;  // unset: the data set's first workstation
+  MMStatReporter mmStats_;
+  std::chrono::seconds mmStatInterval_{0};
+  std::optional<LoginGuard::TimePoint> mmStatDue_;
 };

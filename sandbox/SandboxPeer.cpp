@@ -143,8 +143,11 @@ LarnixPeer* SandboxPeer::PeerOf(const std::string& address) {
 
 std::uint32_t SandboxPeer::OnMessage(const std::string& address, LarnixMsg* msg, LarnixMsg* reply) {
   if (msg == nullptr) {
-    // The data server's tick: logins whose wait has ended are judged.
-    if (address == addresses_.ds) exchange_.JudgeDueLogins();
+    // The data server's tick: logins whose wait has ended are judged, statistics reports that are due go out.
+    if (address == addresses_.ds) {
+      exchange_.JudgeDueLogins();
+      exchange_.SendDueMMStats();
+    }
     return kLarnixReplyNow;
   }
   SandboxMessage in;

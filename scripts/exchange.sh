@@ -60,7 +60,7 @@ fi
 umask 077
 mkdir -p "$dir"
 echo "This folder belongs to scripts/exchange.sh, which writes the exchange's files here." >"$marker"
-"$exchange" --server-config "$dir" --data "$data" --listen "$listen"
+"$exchange" --server-config "$dir" --data "$data" --listen "$listen" --mm-statistics 30
 
 pids=()
 stop() {

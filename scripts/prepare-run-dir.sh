@@ -124,6 +124,8 @@ LOGFILE=$dir/vantor.log
 [SANDBOX]
 ; The data set of the embedded sandbox exchange.
 DataSet=$dataset
+; Seconds between the market-making statistics reports to each workstation (0: none).
+MMStatistics=30
 $(if [ -n "$activity" ]; then
   printf '%s\n' "; The other traders' events a second (0: none); Seed=N repeats a run's sequence of events." \
     "Activity=$activity"

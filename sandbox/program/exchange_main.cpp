@@ -1,13 +1,14 @@
 // The sandbox exchange as a program of its own: it serves a data set over the messaging
 // library's network transport to every workstation that the NATS server lets in.
 //
-//   VantorExchange --server-config DIR [--data FOLDER] [--listen HOST:PORT]
+//   VantorExchange --server-config DIR [--data FOLDER] [--listen HOST:PORT] [--mm-statistics SECONDS]
 //       writes what a run needs into DIR: the server's configuration (nats-server.conf: users and
 //       permissions for the exchange and for each workstation of the data set), the exchange's
 //       own settings (exchange.ini) and, per workstation, its VAZUZO.ini and credentials file under
 //       DIR/workstations/<user>/. A user whose credentials file is in DIR already keeps its password
 //       (a workstation running against the exchange connects again after its restart); a new one
-//       gets a new random password. The files are private to the owner.
+//       gets a new random password. The files are private to the owner. --mm-statistics has the
+//       exchange report market-making statistics to each workstation that often ([SANDBOX] MMStatistics).
 //   VantorExchange --config FILE [--data FOLDER] [--quotes N]
 //       serves the data set on the server the settings name until SIGINT or SIGTERM. --quotes
 //       fills the Quote table up to N rows first (for load tests and benchmarks). The other
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: VantorExchange --server-config DIR [--data FOLDER] [--listen HOST:PORT]\n"
+                 "usage: VantorExchange --server-config DIR [--data FOLDER] [--listen HOST:PORT] [--mm-statistics SECONDS]\n"
                  "       VantorExchange --config FILE [--data FOLDER] [--quotes N]\n");
     return 2;
 }
@@ -98,7 +99,8 @@ std::string LarnixSection(const std::string& listen, const std::string& credenti
            (log.empty() ? std::string() : "\nLOGFILE=" + log) + "\nSendTimeout=30000\n";
 }
 
-int WriteServerConfig(const fs::path& dir, const std::string& dataFolder, const std::string& listen)
+int WriteServerConfig(const fs::path& dir, const std::string& dataFolder, const std::string& listen,
+                      const std::string& mmStatSeconds)
 {
     std::vector<std::string> users;
     std::string error;
@@ -132,7 +134,9 @@ int WriteServerConfig(const fs::path& dir, const std::string& dataFolder, const 
     bool ok = WritePrivate(dir / "nats-server.conf", server);
     ok = ok && WritePrivate(dir / "exchange.creds", larnix::NatsCredentials(accounts[0]));
     ok = ok && WritePrivate(dir / "exchange.ini", "; The sandbox exchange on the network.\n" + std::string(kAddresses) +
-                                                      "\n" + LarnixSection(listen, "exchange.creds", ""));
+                                                      "\n" + LarnixSection(listen, "exchange.creds", "") +
+                                                      (mmStatSeconds.empty() ? std::string()
+                                                                             : "\n[SANDBOX]\nMMStatistics=" + mmStatSeconds + "\n"));
     for (std::size_t i = 1; i < accounts.size() && ok; ++i) {
         const fs::path home = dir / "workstations" / accounts[i].name;
         fs::create_directories(home, failed);
@@ -216,8 +220,13 @@ int main(int argc, char** argv)
             return Usage();
         options[key] = argv[++i];
     }
+    const auto stats = options.find("--mm-statistics");
+    if (stats != options.end() &&
+        (stats->second.empty() || stats->second.find_first_not_of("0123456789") != std::string::npos))
+        return Usage();
     if (options.count("--server-config"))
-        return WriteServerConfig(options["--server-config"], options["--data"], options["--listen"]);
+        return WriteServerConfig(options["--server-config"], options["--data"], options["--listen"],
+                                 options["--mm-statistics"]);
     if (!options.count("--config"))
         return Usage();
     std::size_t quotes = 0;
