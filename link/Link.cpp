@@ -464,6 +464,11 @@ std::uint32_t OnPeerMessage(LarnixMsg* msg, LarnixMsg* reply)
     LinkState& s = State();
     switch (msg->type) {
     case link_msg::MMStat: {
+        // The exchange's verdicts fire the market-maker alert: another peer's would be a forged one.
+        if (std::strcmp(SenderOf(msg), g_szDsAddress) != 0) {
+            Drop(msg, "market-making statistics come only from the data server");
+            break;
+        }
         const Hwnd page = s.marketMakingWindow.load();
         if (OnScreen(page))
             PostCopy(page, WM_LINK_MMSTAT, msg);

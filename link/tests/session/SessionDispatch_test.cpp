@@ -623,16 +623,19 @@ TEST_F(SessionDispatchTest, VoiceNoticesArriveAtTheVoiceService)
     EXPECT_EQ(got[4].body, std::string("\x02", 1));
 }
 
-TEST_F(SessionDispatchTest, CommandersNoticesComeOnlyFromTheGroupAndMarketMakingOnlyToItsPage)
+TEST_F(SessionDispatchTest, CommandersNoticesComeOnlyFromTheGroupAndMarketMakingOnlyFromTheDataServerToItsPage)
 {
     ASSERT_TRUE(intruder.PostTexts(kClient, 0, link_msg::CommandersNotice, {"forged"}));
     ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::CommandersNotice, {"Trading halted"}));
     ASSERT_TRUE(commanders.WaitFor(WM_LINK_COMMANDERS));
-    ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::MMStat, {"no page"}));
+    ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::MMStat, {"no page"}));
     Marker(1);
     TestWindow page;
     SetMarketMakingWindow(page.hwnd);
-    ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::MMStat, {"stat"}));
+    // Statistics are the data server's: another peer's are dropped.
+    ASSERT_TRUE(chatServ.PostTexts(kClient, 0, link_msg::MMStat, {"forged"}));
+    ASSERT_TRUE(intruder.PostTexts(kClient, 0, link_msg::MMStat, {"forged"}));
+    ASSERT_TRUE(ds.PostTexts(kClient, 0, link_msg::MMStat, {"stat"}));
     ASSERT_TRUE(page.WaitFor(WM_LINK_MMSTAT));
     Marker(2);
     ASSERT_EQ(commanders.Of(WM_LINK_COMMANDERS).size(), 1u);
