@@ -1,5 +1,6 @@
 // The exchange's market-making statistics reports: every interval, to each logged-in client, the
 // requirement and actual records of the instruments on which its firm keeps market-making quotes.
+#include "sandbox/MMStatMessage.h"
 #include "sandbox/SandboxExchange.h"
 #include "sandbox/tests/SandboxTestSupport.h"
 
@@ -171,9 +172,14 @@ TEST_F(MMStatReportTest, ObligationsStayWhileTheAchievedFiguresVarySoThatSomeAre
   for (int report = 0; report < 20; ++report) {
     exchange_.SendMMStatReport();
     for (const Report& r : Reports()) {
+      // The record as it goes on the wire (the structure's padding is no part of it), without the
+      // moment of the report.
       MsgMMStat figures = r.stat;
-      figures.field82 = Moment{};  // the moment of the report
-      const std::string bytes(reinterpret_cast<const char*>(&figures), sizeof figures);
+      figures.field82 = Moment{};
+      MsgRecord composed{};
+      EXPECT_EQ(ComposeMsgMMStat(figures, composed), kResultOk);
+      const std::string bytes(reinterpret_cast<const char*>(composed.body), composed.length);
+      FreeMsgRecord(composed);
       if (r.stat.kind == 'R') {
         const auto [it, first] = requirement.emplace(r.stat.name, bytes);
         EXPECT_TRUE(first || it->second == bytes) << r.stat.name << ": the obligations do not move";
