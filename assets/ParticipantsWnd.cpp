@@ -7,7 +7,6 @@
 #include "assets/resources/ParticipantsSymbols.h"
 
 #include "toolkit/AcceptedDrops.h"
-#include "toolkit/lists/FilterKeys.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/ShellSymbols.h"
 
@@ -37,9 +36,8 @@ CParticipantsWnd* g_pFedParticipantsWnd = nullptr;
 
 const QString CFirmFilterDlg::kLimitsFileFilter = QStringLiteral("Text Files (*.txt;*.csv)|*.txt; *.csv|All Files (*.*)|*.*||");
 
-CFirmFilterDlg::CFirmFilterDlg() : CFECurDlg(0, IDD_FIRM_FILTER)
+CFirmFilterDlg::CFirmFilterDlg() : CFilterPanelDlg(IDD_FIRM_FILTER, IDC_FIRM_FILTER, kFilterTextChanged)
 {
-    MapControl(EN_CHANGE, IDC_FIRM_FILTER, &CFirmFilterDlg::OnFilterChange);
     MapControl(BN_CLICKED, IDC_FIRM_DELETED, &CFirmFilterDlg::OnDeletedClicked);
     MapCommand(IDC_FIRM_SET_LIMITS, [this] { SendToParent(WM_FE_SETLIMITS, 0, 0); });
     MapCommand(IDC_FIRM_CLEAR_LIMITS, [this] { SendToParent(WM_FE_CLEARLIMITS, 0, 0); });
@@ -49,50 +47,18 @@ CFirmFilterDlg::CFirmFilterDlg() : CFECurDlg(0, IDD_FIRM_FILTER)
 
 void CFirmFilterDlg::DoDataExchange(DataExchange* dx)
 {
-    CFECurDlg::DoDataExchange(dx);
-    DDX_Text(dx, IDC_FIRM_FILTER, m_strFilter);
+    CFilterPanelDlg::DoDataExchange(dx);
     DDX_Check(dx, IDC_FIRM_DELETED, m_nDeleted);
 }
 
 BOOL CFirmFilterDlg::OnInitDialog()
 {
-    CFECurDlg::OnInitDialog();
+    CFilterPanelDlg::OnInitDialog();
     LocalizeDialog(IDD_FIRM_FILTER, this);
     UpdateData(FALSE);
     if (Window* deleted = GetDlgItem(IDC_FIRM_DELETED))
         deleted->ShowWindow(SW_HIDE);
     return TRUE;
-}
-
-LRESULT CFirmFilterDlg::SendToParent(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Window* parent = GetParent();
-    if (!parent || !parent->GetSafeHwnd())
-        return 0;
-    return parent->SendMessage(message, wParam, lParam);
-}
-
-void CFirmFilterDlg::OnFilterChange()
-{
-    if (!GetParent())
-        return;
-    if (m_nTimer)
-        KillTimer(m_nTimer);
-    m_nTimer = SetTimer(kTypingTimer, kTypingDelay);
-}
-
-void CFirmFilterDlg::OnTimer(UINT_PTR id)
-{
-    if (id != kTypingTimer) {
-        CFECurDlg::OnTimer(id);
-        return;
-    }
-    KillTimer(kTypingTimer);
-    m_nTimer = 0;
-    if (!GetParent())
-        return;
-    UpdateData(TRUE);
-    SendToParent(WM_FE_CONTROLCMD, kFilterTextChanged, reinterpret_cast<LPARAM>(&m_strFilter));
 }
 
 void CFirmFilterDlg::OnDeletedClicked()
@@ -130,11 +96,9 @@ const ListenerRoutines CParticipantsWnd::kLimitListener = {
 };
 
 CParticipantsWnd::CParticipantsWnd(StreamRegistry& registry)
-    : CFECurWnd(FE_DROPTARGET), m_header(kListFlags | FE_MULTISELECT, registry)
+    : TFilterPanelPage(FE_DROPTARGET, kListFlags | FE_MULTISELECT, registry)
 {
     MapMessage(WM_FE_CONTROLCMD, &CParticipantsWnd::OnControlCmd);
-    MapMessage(WM_FE_FILTERKEY, &CParticipantsWnd::OnFilterKey);
-    MapMessage(WM_SETFONT, &CParticipantsWnd::OnSetFontHere);
     MapMessage(WM_FE_SETLIMITS, &CParticipantsWnd::OnSetLimits);
     MapMessage(WM_FE_CLEARLIMITS, &CParticipantsWnd::OnClearLimits);
     MapMessage(WM_FE_EXPORTLIMITS, &CParticipantsWnd::OnExportLimits);
@@ -237,11 +201,6 @@ void CParticipantsWnd::OnSize(UINT type, int cx, int cy)
         m_header.MoveWindow(0, m_nPanelHeight, cx, std::max(cy - m_nPanelHeight, 0));
 }
 
-Window* CParticipantsWnd::GetListWnd()
-{
-    return &m_header.GetListWindow();
-}
-
 UINT CParticipantsWnd::GetNewWindowCommand()
 {
     return ID_WINDOW_PARTICIPANTS;
@@ -255,11 +214,6 @@ QString CParticipantsWnd::GetNewWindowText()
 const AcceptedDrop* CParticipantsWnd::GetAcceptedDrops()
 {
     return kParticipantsDrops;
-}
-
-LOGFONT* CParticipantsWnd::GetLogFont()
-{
-    return m_header.GetListFont();
 }
 
 // The dropped record's firm: the first row whose name begins with it (any case) is selected and the page
@@ -299,26 +253,6 @@ LRESULT CParticipantsWnd::OnControlCmd(WPARAM code, LPARAM value)
         break;
     }
     return 0;
-}
-
-LRESULT CParticipantsWnd::OnFilterKey(WPARAM key, LPARAM flags)
-{
-    Window* edit = m_filterDlg.GetDlgItem(IDC_FIRM_FILTER);
-    return edit ? ForwardFilterKey(*edit, key, flags) : 0;
-}
-
-LRESULT CParticipantsWnd::OnSetFontHere(WPARAM wParam, LPARAM lParam)
-{
-    const LRESULT result = OnSetFont(wParam, lParam);
-    m_header.GetListWindow().UpdateRowHeight();
-    return result;
-}
-
-void CParticipantsWnd::OnSetFocus(Window* oldWindow)
-{
-    CFECurWnd::OnSetFocus(oldWindow);
-    if (Window* edit = m_filterDlg.GetDlgItem(IDC_FIRM_FILTER))
-        FocusFilterText(m_filterDlg, *edit);
 }
 
 std::vector<QString> CParticipantsWnd::SelectedFirms()

@@ -4,7 +4,7 @@
 // panel with the four limit commands (set, clear, import, export). The rows come from the global firms
 // table, which feeds this page's table object as its single filtered child: one Firms page at a time.
 #include "toolkit/FECurWnd.h"
-#include "toolkit/dialogs/FECurDlg.h"
+#include "toolkit/dialogs/FilterPanelDlg.h"
 #include "toolkit/lists/DragHeaderWnd.h"
 #include "toolkit/lists/FEListFilterWnd.h"
 #include "toolkit/lists/HeaderWnd.h"
@@ -21,10 +21,8 @@ class StreamRegistry;
 // The panel (5329): the typed filter goes to the page 700 ms after the last keystroke (WM_FE_CONTROLCMD
 // 39), the hidden "Deleted" switch at once (37); the buttons send the page its limit commands, the import
 // and export after their file dialogs.
-class CFirmFilterDlg : public CFECurDlg {
+class CFirmFilterDlg : public CFilterPanelDlg {
 public:
-    static constexpr UINT_PTR kTypingTimer = 1;
-    static constexpr UINT kTypingDelay = 700;
     static constexpr WPARAM kDeletedChanged = 37;
     static constexpr WPARAM kFilterTextChanged = 39;
     // Both file dialogs'.
@@ -34,29 +32,22 @@ public:
 
     BOOL OnInitDialog() override;
     QString QuerySettingsKey() override { return QStringLiteral("CFirmFilterDlg"); }
-    bool IsTypingTimerRunning() const { return m_nTimer != 0; }
 
     int m_nDeleted = 0;
-    QString m_strFilter;
 
 protected:
     void DoDataExchange(DataExchange* dx) override;
-    void OnTimer(UINT_PTR id) override;
 
 private:
-    void OnFilterChange();
     void OnDeletedClicked();
     void OnImport();
     void OnExport();
-    // Sent to the page, only while the panel has one.
-    LRESULT SendToParent(UINT message, WPARAM wParam, LPARAM lParam);
-
-    UINT_PTR m_nTimer = 0;
 };
 
-class CParticipantsWnd : public CFECurWnd {
+using CFirmListComposite = THeaderWnd<CFEListFilterWnd, CSParticipantsDataObject, CParticipantsSizeInfo, CDragHeaderWnd>;
+
+class CParticipantsWnd : public TFilterPanelPage<CFECurWnd, CFirmFilterDlg, CFirmListComposite> {
 public:
-    using CFirmListComposite = THeaderWnd<CFEListFilterWnd, CSParticipantsDataObject, CParticipantsSizeInfo, CDragHeaderWnd>;
     static constexpr UINT kListId = 1000;
     static constexpr int kListFlags = 0x124;
 
@@ -67,29 +58,22 @@ public:
     BOOL Create(const QString& className, const QString& windowName, DWORD style, const RECT& rect, Window* parent,
                 UINT id = 0) override;
 
-    Window* GetListWnd() override;
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
     const AcceptedDrop* GetAcceptedDrops() override;
     int OnDataDropped(CDataDriver* records, int x, int y) override;
     QString QuerySettingsKey() override { return QStringLiteral("CParticipantsWnd"); }
-    LOGFONT* GetLogFont() override;
 
-    CFirmFilterDlg& GetFilterPanel() { return m_filterDlg; }
-    CFirmListComposite& GetListComposite() { return m_header; }
     bool IsFed() const;
     // The firm names of the selected rows that still exist, in row order.
     std::vector<QString> SelectedFirms();
 
 protected:
     void OnSize(UINT type, int cx, int cy) override;
-    void OnSetFocus(Window* oldWindow) override;
     void OnDestroy() override;
 
 private:
     LRESULT OnControlCmd(WPARAM code, LPARAM value);
-    LRESULT OnFilterKey(WPARAM key, LPARAM flags);
-    LRESULT OnSetFontHere(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetLimits(WPARAM, LPARAM);
     LRESULT OnClearLimits(WPARAM, LPARAM);
     LRESULT OnExportLimits(WPARAM path, LPARAM);
@@ -100,8 +84,6 @@ private:
     static void RepaintRow(void* context, int);
     static const ListenerRoutines kLimitListener;
 
-    CFirmFilterDlg m_filterDlg;
-    CFirmListComposite m_header;
     std::vector<QString> m_importedNames;
     int m_nPanelHeight = 0;
     bool m_bLimitListening = false;

@@ -150,6 +150,17 @@ TEST_F(ParticipantsWndTest, TypingFiltersOnlyWhenTheDelayEndsAndKeepsFirmsHoldin
     EXPECT_TRUE(WaitUntil([&] { return Listed().isEmpty(); }));
 }
 
+TEST_F(ParticipantsWndTest, KeysThePageIsGivenAndItsFocusGoToTheFilterEdit)
+{
+    page->SendMessage(WM_FE_FILTERKEY, '7', 1);
+    EXPECT_TRUE(WaitUntil([&] { return FilterEdit()->text() == QStringLiteral("7"); }))
+        << FilterEdit()->text().toStdString();
+    FilterEdit()->setText(QStringLiteral("beta"));
+    page->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(FilterEdit()->selectedText(), QStringLiteral("beta"));
+    EXPECT_TRUE(WaitUntil([&] { return FilterEdit()->hasFocus(); }));
+}
+
 TEST_F(ParticipantsWndTest, ClearLimitsWithoutSelectionDoesNothingWithOneClearsWithoutAsking)
 {
     QStringList boxes;

@@ -10,17 +10,16 @@
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/ReferenceLists.h"
 
-CIssueFilterDlg::CIssueFilterDlg() : CFECurDlg(0, IDD_ISSUEFILTER), m_listCombo(g_pListingDataObjectDS, 0, 1)
+CIssueFilterDlg::CIssueFilterDlg()
+    : CFilterPanelDlg(IDD_ISSUEFILTER, IDC_FILTER, kFilterTextChanged), m_listCombo(g_pListingDataObjectDS, 0, 1)
 {
     MapControl(CBN_SELCHANGE, IDC_LISTKEY, &CIssueFilterDlg::OnListChange);
     MapControl(BN_CLICKED, IDC_DELETED, &CIssueFilterDlg::OnDeletedClicked);
-    MapControl(EN_CHANGE, IDC_FILTER, &CIssueFilterDlg::OnFilterChange);
 }
 
 void CIssueFilterDlg::DoDataExchange(DataExchange* dx)
 {
-    CFECurDlg::DoDataExchange(dx);
-    DDX_Text(dx, IDC_FILTER, m_strFilter);
+    CFilterPanelDlg::DoDataExchange(dx);
     DDX_Check(dx, IDC_DELETED, m_nDeleted);
     if (m_listCombo.GetSafeHwnd())
         DDX_DataKeyCombo(dx, IDC_LISTKEY, m_strListKey);
@@ -28,7 +27,7 @@ void CIssueFilterDlg::DoDataExchange(DataExchange* dx)
 
 BOOL CIssueFilterDlg::OnInitDialog()
 {
-    CFECurDlg::OnInitDialog();
+    CFilterPanelDlg::OnInitDialog();
     LocalizeDialog(IDD_ISSUEFILTER, this);
     UpdateData(FALSE);
     if (Window* deleted = GetDlgItem(IDC_DELETED))
@@ -40,20 +39,12 @@ BOOL CIssueFilterDlg::OnInitDialog()
     return TRUE;
 }
 
-void CIssueFilterDlg::SendToParent(WPARAM code, LPARAM value)
-{
-    Window* parent = GetParent();
-    if (!parent || !parent->GetSafeHwnd())
-        return;
-    parent->SendMessage(WM_FE_CONTROLCMD, code, value);
-}
-
 void CIssueFilterDlg::OnListChange()
 {
     if (!GetParent())
         return;
     UpdateData(TRUE);
-    SendToParent(kListKeyChanged, reinterpret_cast<LPARAM>(&m_strListKey));
+    SendToParent(WM_FE_CONTROLCMD, kListKeyChanged, reinterpret_cast<LPARAM>(&m_strListKey));
 }
 
 void CIssueFilterDlg::OnDeletedClicked()
@@ -61,29 +52,5 @@ void CIssueFilterDlg::OnDeletedClicked()
     if (!GetParent())
         return;
     UpdateData(TRUE);
-    SendToParent(kDeletedChanged, m_nDeleted);
-}
-
-void CIssueFilterDlg::OnFilterChange()
-{
-    if (!GetParent())
-        return;
-    UpdateData(TRUE);
-    if (m_nTimer)
-        KillTimer(m_nTimer);
-    m_nTimer = SetTimer(kTypingTimer, kTypingDelay);
-}
-
-void CIssueFilterDlg::OnTimer(UINT_PTR id)
-{
-    if (id != kTypingTimer) {
-        CFECurDlg::OnTimer(id);
-        return;
-    }
-    KillTimer(kTypingTimer);
-    m_nTimer = 0;
-    if (!GetParent())
-        return;
-    UpdateData(TRUE);
-    SendToParent(kFilterTextChanged, reinterpret_cast<LPARAM>(&m_strFilter));
+    SendToParent(WM_FE_CONTROLCMD, kDeletedChanged, m_nDeleted);
 }

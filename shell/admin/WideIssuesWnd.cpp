@@ -1,6 +1,5 @@
 #include "shell/admin/WideIssuesWnd.h"
 
-#include "toolkit/lists/FilterKeys.h"
 #include "toolkit/dialogs/IssuerInformation.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/FilterSymbols.h"
@@ -23,12 +22,12 @@ CWideIssuesWnd* g_pFedIssuesWnd = nullptr;
 
 // --- the list
 
-CWideIssuesWnd::CWideIssueListWnd::CWideIssueListWnd(int flags) : CFEListFilterWnd(flags)
+CWideIssueListWnd::CWideIssueListWnd(int flags) : CFEListFilterWnd(flags)
 {
     MapCommand(ID_ISSUERINFO, &CWideIssueListWnd::OnIssuerInfo);
 }
 
-QString CWideIssuesWnd::CWideIssueListWnd::CurrentInstrument()
+QString CWideIssueListWnd::CurrentInstrument()
 {
     CFEDataObject* data = GetDataObject();
     if (!data)
@@ -44,12 +43,12 @@ QString CWideIssuesWnd::CWideIssueListWnd::CurrentInstrument()
 }
 
 // Around "Print": Export before it, the issuer information of the current instrument after it.
-void CWideIssuesWnd::CWideIssueListWnd::PrepareContextMenu(Menu& menu)
+void CWideIssueListWnd::PrepareContextMenu(Menu& menu)
 {
     AddIssuerInfoMenuItems(menu, CurrentInstrument());
 }
 
-void CWideIssuesWnd::CWideIssueListWnd::OnIssuerInfo()
+void CWideIssueListWnd::OnIssuerInfo()
 {
     const QString instrument = CurrentInstrument();
     if (!instrument.isEmpty())
@@ -58,12 +57,10 @@ void CWideIssuesWnd::CWideIssueListWnd::OnIssuerInfo()
 
 // --- the page
 
-CWideIssuesWnd::CWideIssuesWnd(StreamRegistry& registry) : CStripPageWnd(FE_DROPTARGET), m_header(kListFlags, registry)
+CWideIssuesWnd::CWideIssuesWnd(StreamRegistry& registry) : TFilterPanelPage(FE_DROPTARGET, kListFlags, registry)
 {
     MapMessage(WM_FE_CONTROLCMD, &CWideIssuesWnd::OnControlCmd);
-    MapMessage(WM_FE_FILTERKEY, &CWideIssuesWnd::OnFilterKey);
     MapMessage(WM_FE_SETVIEWRATEIFSET, &CWideIssuesWnd::OnSetViewRateIfSetHere);
-    MapMessage(WM_SETFONT, &CWideIssuesWnd::OnSetFontHere);
     // A second page is refused at creation; only the first one is fed.
     if (g_pFedIssuesWnd || !g_pIssuesWideDataObject)
         return;
@@ -118,11 +115,6 @@ BOOL CWideIssuesWnd::Create(const QString& className, const QString& windowName,
     return TRUE;
 }
 
-Window* CWideIssuesWnd::GetListWnd()
-{
-    return &m_header.GetListWindow();
-}
-
 UINT CWideIssuesWnd::GetNewWindowCommand()
 {
     return ID_WINDOW_ISSUES;
@@ -136,11 +128,6 @@ QString CWideIssuesWnd::GetNewWindowText()
 const AcceptedDrop* CWideIssuesWnd::GetAcceptedDrops()
 {
     return kIssueTradeQuoteDrops;
-}
-
-LOGFONT* CWideIssuesWnd::GetLogFont()
-{
-    return m_header.GetListFont();
 }
 
 // The dropped record's instrument: the row of that exact name, else the first row whose name begins
@@ -192,12 +179,6 @@ LRESULT CWideIssuesWnd::OnControlCmd(WPARAM code, LPARAM value)
     return 0;
 }
 
-LRESULT CWideIssuesWnd::OnFilterKey(WPARAM key, LPARAM flags)
-{
-    Window* edit = m_filterDlg.GetDlgItem(IDC_FILTER);
-    return edit ? ForwardFilterKey(*edit, key, flags) : 0;
-}
-
 // The list lays out its scroll bars again (it takes the horizontal one); then a currency is taken only
 // when this window has one already.
 LRESULT CWideIssuesWnd::OnSetViewRateIfSetHere(WPARAM wParam, LPARAM lParam)
@@ -213,18 +194,4 @@ LRESULT CWideIssuesWnd::OnSetViewRateIfSetHere(WPARAM wParam, LPARAM lParam)
     if (wParam && m_rate.IsValid())
         return OnSetViewRate(wParam, lParam);
     return 0;
-}
-
-LRESULT CWideIssuesWnd::OnSetFontHere(WPARAM wParam, LPARAM lParam)
-{
-    const LRESULT result = OnSetFont(wParam, lParam);
-    m_header.GetListWindow().UpdateRowHeight();
-    return result;
-}
-
-void CWideIssuesWnd::OnSetFocus(Window* oldWindow)
-{
-    CStripPageWnd::OnSetFocus(oldWindow);
-    if (Window* edit = m_filterDlg.GetDlgItem(IDC_FILTER))
-        FocusFilterText(m_filterDlg, *edit);
 }

@@ -110,13 +110,13 @@ protected:
         names.sort();
         return names;
     }
-    QLineEdit* FilterEdit() { return qobject_cast<QLineEdit*>(page->GetFilterStrip().GetDlgItem(IDC_FILTER)->GetWidget()); }
+    QLineEdit* FilterEdit() { return qobject_cast<QLineEdit*>(page->GetFilterPanel().GetDlgItem(IDC_FILTER)->GetWidget()); }
     // Types the text as the user does, then fires the strip's typing timer.
     void TypeFilter(const QString& text)
     {
         FilterEdit()->clear();
         QTest::keyClicks(FilterEdit(), text);
-        page->GetFilterStrip().SendMessage(WM_TIMER, CIssueFilterDlg::kTypingTimer);
+        page->GetFilterPanel().SendMessage(WM_TIMER, CIssueFilterDlg::kTypingTimer);
     }
     std::uint32_t InsertIssue(const char* name, const char* fullName, const char* deleted = " ")
     {
@@ -149,7 +149,7 @@ TEST_F(InstrumentsPage, TypedWordsNarrowTheListWhenTheTypingTimerFires)
 {
     QTest::keyClicks(FilterEdit(), QStringLiteral("gold"));
     EXPECT_EQ(Listed().size(), 9) << "nothing changes before the timer";
-    page->GetFilterStrip().SendMessage(WM_TIMER, CIssueFilterDlg::kTypingTimer);
+    page->GetFilterPanel().SendMessage(WM_TIMER, CIssueFilterDlg::kTypingTimer);
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("GULD28")});
     const struct {
         const char* typed;
@@ -264,7 +264,7 @@ TEST_F(InstrumentsPage, TheFocusGoesToTheWholeFilterTextAndTheStripSitsAboveTheL
     const RECT client = page->GetClientRect();
     RECT strip{};
     RECT list{};
-    page->GetFilterStrip().GetWindowRect(&strip);
+    page->GetFilterPanel().GetWindowRect(&strip);
     page->GetListComposite().GetWindowRect(&list);
     page->ScreenToClient(&strip);
     page->ScreenToClient(&list);
