@@ -55,7 +55,18 @@ std::uint64_t NextConnection()
 
 namespace {
 constexpr auto kEndpointSpinBeforeSleep = std::chrono::microseconds(20);
+
 } // namespace
+
+void LockSpinning(std::unique_lock<std::mutex>& lock)
+{
+    for (int i = 0; i < 64; ++i) {
+        if (lock.try_lock())
+            return;
+        SpinPause();
+    }
+    lock.lock();
+}
 
 int CpusToRunOn()
 {
@@ -148,7 +159,8 @@ bool Endpoint::Queue(Item& item)
 {
     bool wasEmpty = false;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_, std::defer_lock);
+        LockSpinning(lock);
         if (stopping_)
             return false;
         // Only a thread asleep is woken, once: one that is handling a batch or looking for the next
@@ -156,7 +168,8 @@ bool Endpoint::Queue(Item& item)
         wasEmpty = sleeping_;
         sleeping_ = false;
         queue_.push_back(std::move(item));
-        queued_.store(true, std::memory_order_release);
+        if (!queued_.load(std::memory_order_relaxed))  // a looking delivery thread reads it: written once a batch
+            queued_.store(true, std::memory_order_release);
     }
     if (wasEmpty)
         wake_.notify_one();
@@ -174,18 +187,27 @@ bool Endpoint::Deliver(MsgPtr msg, std::shared_ptr<Pending> pending)
 
 void Endpoint::HandleMessage(MsgPtr& msg, std::shared_ptr<Pending> pending)
 {
-    std::shared_ptr<const Handler> handler;
-    {
+    // The handler is read again only when it changed: a batch takes no lock per message here.
+    if (const std::uint64_t version = handlerVersion_.load(); version != drainHandlerVersion_ || !drainHandlerRead_) {
         std::lock_guard lock(mutex_);
-        handler = handler_;
+        drainHandler_ = handler_;
+        drainHandlerVersion_ = handlerVersion_;
+        drainHandlerRead_ = true;
     }
     static const Handler kNoHandler;
     Item item;
     item.kind = Item::Message;
     item.msg = std::move(msg);
     item.pending = std::move(pending);
+    const std::shared_ptr<const Handler> handler = drainHandler_;  // held while it runs, if it replaces itself
     Handle(item, handler ? *handler : kNoHandler);
     msg = std::move(item.msg);
+}
+
+void Endpoint::EndHandling()
+{
+    drainHandler_.reset();
+    drainHandlerRead_ = false;
 }
 
 namespace {
@@ -225,7 +247,8 @@ Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::stri
     {
         // One hold of the lock for the message kept and the queue: a burst of posts costs the
         // delivery thread no second lock to fight over.
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_, std::defer_lock);
+        LockSpinning(lock);
         if (stopping_)
             return CopyResult::Stopping;
         MsgPtr copy;
@@ -244,7 +267,8 @@ Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::stri
         Item& item = queue_.emplace_back();
         item.msg = std::move(copy);
         item.pending = pending;
-        queued_.store(true, std::memory_order_release);
+        if (!queued_.load(std::memory_order_relaxed))  // a looking delivery thread reads it: written once a batch
+            queued_.store(true, std::memory_order_release);
     }
     if (wake)
         wake_.notify_one();
@@ -312,6 +336,14 @@ void Endpoint::Run()
     std::vector<MsgPtr> handled;
     bool spun = false;  // looked for more since the last batch
     const bool look = CpusToRunOn() > 1;
+    const auto lookForMore = [this] {
+        const auto until = Clock::now() + kEndpointSpinBeforeSleep;
+        for (unsigned i = 1; !queued_.load(std::memory_order_acquire) && !stopping_; ++i) {
+            SpinPause();
+            if (i % 16 == 0 && Clock::now() >= until)
+                break;
+        }
+    };
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const auto now = Clock::now();
@@ -348,11 +380,8 @@ void Endpoint::Run()
             if (!spun && look) {
                 spun = true;
                 lock.unlock();
-                const auto until = Clock::now() + kEndpointSpinBeforeSleep;
-                for (unsigned i = 1; !queued_.load(std::memory_order_acquire) && !stopping_; ++i)
-                    if (i % 64 == 0 && Clock::now() >= until)
-                        break;
-                lock.lock();
+                lookForMore();
+                LockSpinning(lock);
                 continue;
             }
             auto wakeAt = Clock::time_point::max();
@@ -404,7 +433,13 @@ void Endpoint::Run()
         batch.clear();
         for (MsgPtr& msg : handled)
             ReadyForReuse(*msg);
-        lock.lock();
+        // Looked for before the lock is taken again: a burst costs one hold of the senders' lock a
+        // batch, not two.
+        if (look && !queued_.load(std::memory_order_acquire)) {
+            spun = true;
+            lookForMore();
+        }
+        LockSpinning(lock);
         for (MsgPtr& msg : handled)
             if (pool_.size() < kPooledMessages)
                 pool_.push_back(std::move(msg));

@@ -84,6 +84,8 @@ public:
     // drains it by a task on this endpoint's delivery thread, which is the only caller. The
     // handled message is left in `msg`, for the caller to reuse or let go.
     void HandleMessage(MsgPtr& msg, std::shared_ptr<Pending> pending);
+    // Ends a batch of HandleMessage calls: the handler it kept for them is let go.
+    void EndHandling();
     // Queues the completion of a finished asynchronous request.
     bool QueueCompletion(std::shared_ptr<Pending> pending);
     // Runs a task on the delivery thread.
@@ -131,6 +133,10 @@ private:
     std::thread thread_;
     std::atomic<std::thread::id> threadId_{};
     std::vector<MsgPtr> pool_;  // handled messages kept for DeliverCopy, guarded by mutex_
+    // HandleMessage's last reading of the handler (the delivery thread's alone).
+    std::shared_ptr<const Handler> drainHandler_;
+    std::uint64_t drainHandlerVersion_ = 0;
+    bool drainHandlerRead_ = false;
 };
 
 MsgPtr CopyMsg(const LarnixMsg& msg);
@@ -149,6 +155,16 @@ char* DupText(const char* text);
 // The cores the calling thread may run on: a thread that waits for another by looking rather than
 // sleeping gains nothing when they share one.
 int CpusToRunOn();
+// A lock held for a few dozen instructions (a queue's): one that finds it taken looks again for a
+// moment before it sleeps on it, as the system calls to sleep and to wake cost more than the hold.
+void LockSpinning(std::unique_lock<std::mutex>& lock);
+// Tells the core that the thread is looking for a change in a loop.
+inline void SpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 void SetThreadError(const std::string& text);
 
 } // namespace larnix

@@ -54,8 +54,9 @@ std::size_t SpareBytes(const LarnixMsg& msg)
 }
 
 // A first-in first-out queue in one vector, its storage kept while it is in use: a stream costs
-// no allocation per item. Emptied, storage beyond a burst's worth goes, so that what a slow
-// receiver once held is not kept for ever.
+// no allocation per item, nor a stream of bursts one per burst. Storage far beyond what the last
+// bursts needed goes once they have stayed small a while, so that what a slow receiver once held
+// is not kept for ever.
 template <typename T>
 class InboundQueue {
 public:
@@ -70,16 +71,21 @@ public:
             head_ = 0;
         }
         items_.push_back(std::move(item));
+        peak_ = std::max(peak_, items_.size() - head_);
     }
     void pop_front()
     {
         items_[head_] = T();
         if (++head_ == items_.size()) {
             head_ = 0;
-            if (items_.capacity() > kKeptItems)
+            items_.clear();
+            if (items_.capacity() <= kKeptItems || peak_ * 4 > items_.capacity())
+                smallBursts_ = 0;
+            else if (++smallBursts_ >= kSmallBurstsBeforeShrink) {
                 std::vector<T>().swap(items_);
-            else
-                items_.clear();
+                smallBursts_ = 0;
+            }
+            peak_ = 0;
         }
     }
     auto begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
@@ -88,8 +94,11 @@ public:
 private:
     static constexpr std::size_t kCompactAfter = 256;
     static constexpr std::size_t kKeptItems = 4096;
+    static constexpr unsigned kSmallBurstsBeforeShrink = 64;
     std::vector<T> items_;
     std::size_t head_ = 0;
+    std::size_t peak_ = 0;        // the most items held since the queue was last empty
+    unsigned smallBursts_ = 0;    // bursts in a row that needed under a quarter of the storage
 };
 
 std::string Text(const std::string_view view)
@@ -1029,7 +1038,8 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         LogDropped("a malformed message", sender, data.size());
         return;
     }
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    LockSpinning(lock);
     Local* local = OwnerLocked(*to);
     if (!local)
         return; // it left meanwhile
@@ -1287,7 +1297,7 @@ void NatsTransport::EnqueueSystemLocked(Local& local, std::uint16_t type, const 
 
 void NatsTransport::Drain(Endpoint* key)
 {
-    // At most this many at a time: ticks and completions of the endpoint keep their turn.
+    // At most this many a call: ticks and completions of the endpoint keep their turn.
     constexpr std::size_t kBatch = 256;
     // The delivery thread's, for every batch (a handler never drains on its own thread).
     thread_local std::vector<Inbound> batch;
@@ -1295,56 +1305,21 @@ void NatsTransport::Drain(Endpoint* key)
     batch.clear();
     std::shared_ptr<Endpoint> endpoint;
     std::shared_ptr<std::atomic<std::uint64_t>> arrivals;
-    std::uint64_t seen = 0;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = locals_.find(key);
-        if (it == locals_.end())
-            return;
-        Local& local = it->second;
-        endpoint = local.endpoint;
-        arrivals = local.arrivals;
-        seen = arrivals->load(std::memory_order_acquire);
-        while (!local.inbound.empty() && batch.size() < kBatch) {
-            batch.push_back(std::move(local.inbound.front()));
-            local.inbound.pop_front();
-        }
-        if (batch.empty()) {
-            local.draining = false;
-            return;
-        }
-    }
-    for (Inbound& item : batch) {
-        // Closed meanwhile (perhaps by the handler itself): nothing more is handed to it.
-        if (endpoint->IsStopping()) {
-            batch.clear();
-            return;
-        }
-        if (item.task) {
-            item.task();
-            item.task = nullptr;
-        } else {
-            endpoint->HandleMessage(item.msg, std::move(item.pending));
-            if (item.msg)
-                ReadyForReuse(*item.msg);
-        }
-    }
-    // In a stream the next message is usually a few microseconds away: looking for it a moment
-    // saves putting the thread to sleep and waking it for every message. With one core to run on,
-    // the receiving thread cannot run while this one looks.
-    if (look) {
-        const auto until = Clock::now() + std::chrono::microseconds(50);
-        while (arrivals->load(std::memory_order_acquire) == seen && Clock::now() < until)
-            std::this_thread::yield();
-    }
-    {
-        std::lock_guard lock(mutex_);
+    std::size_t handled = 0;
+    std::unique_lock lock(mutex_, std::defer_lock);
+    LockSpinning(lock);
+    for (;;) {
+        // Under one hold of the lock: what the last round handled is given back, the next taken.
         auto it = locals_.find(key);
         if (it == locals_.end()) {
             batch.clear();
             return;
         }
         Local& local = it->second;
+        if (!endpoint) {
+            endpoint = local.endpoint;
+            arrivals = local.arrivals;
+        }
         for (Inbound& item : batch) {
             if (item.queued)
                 *item.queued -= std::min<std::uint64_t>(*item.queued, item.bytes);
@@ -1358,7 +1333,46 @@ void NatsTransport::Drain(Endpoint* key)
             local.draining = false;
             return;
         }
+        if (handled >= kBatch)
+            break;
+        const std::uint64_t seen = arrivals->load(std::memory_order_acquire);
+        while (!local.inbound.empty() && handled + batch.size() < kBatch) {
+            batch.push_back(std::move(local.inbound.front()));
+            local.inbound.pop_front();
+        }
+        lock.unlock();
+        for (Inbound& item : batch) {
+            // Closed meanwhile (perhaps by the handler itself): nothing more is handed to it.
+            if (endpoint->IsStopping()) {
+                endpoint->EndHandling();
+                batch.clear();
+                return;
+            }
+            if (item.task) {
+                item.task();
+                item.task = nullptr;
+            } else {
+                endpoint->HandleMessage(item.msg, std::move(item.pending));
+                if (item.msg)
+                    ReadyForReuse(*item.msg);
+            }
+        }
+        endpoint->EndHandling();
+        handled += batch.size();
+        // In a stream the next message is usually a few microseconds away: looking for it a moment
+        // saves putting the thread to sleep and waking it for every message, and a round for every
+        // few. With one core to run on, the receiving thread cannot run while this one looks.
+        if (look && handled < kBatch) {
+            const auto until = Clock::now() + std::chrono::microseconds(50);
+            for (unsigned i = 1; arrivals->load(std::memory_order_acquire) == seen; ++i) {
+                SpinPause();
+                if (i % 16 == 0 && Clock::now() >= until)
+                    break;
+            }
+        }
+        LockSpinning(lock);
     }
+    lock.unlock();
     std::weak_ptr<NatsTransport> weak = weak_from_this();
     endpoint->QueueTask([weak, key] {
         if (auto self = weak.lock())
@@ -1417,6 +1431,7 @@ void NatsTransport::DeliverAddressList(Endpoint* key)
         list = Bus::MakeSystem(kSysMsgAddressList, AddressesLocked());
     }
     endpoint->HandleMessage(list, nullptr);
+    endpoint->EndHandling();
 }
 
 void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Actions& later)
