@@ -120,17 +120,19 @@ private:
     // The delivery thread takes the whole queue under one hold of the lock and handles it outside;
     // a sender wakes the thread only when the queue was empty.
     std::vector<Item> queue_;
-    std::atomic<bool> queued_{false};  // queue_ has items (read without the lock while looking)
     bool sleeping_ = false;            // the delivery thread waits on wake_
     std::deque<std::shared_ptr<Pending>> async_;
     std::shared_ptr<const Handler> handler_;
-    std::atomic<std::uint64_t> handlerVersion_{0};  // changed with handler_, under the lock
     std::uint32_t pingMs_;
     std::uint32_t replyDelayMs_ = 0;
     std::string refusal_;
     Clock::time_point nextTick_;
+    // What the delivery thread reads again and again while it looks for more, on a cache line of
+    // their own: each look then leaves the senders' lock and queue where they are.
+    alignas(64) std::atomic<bool> queued_{false};  // queue_ has items (read without the lock)
     std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    std::atomic<std::uint64_t> handlerVersion_{0};  // changed with handler_, under the lock
+    alignas(64) std::thread thread_;
     std::atomic<std::thread::id> threadId_{};
     std::vector<MsgPtr> pool_;  // handled messages kept for DeliverCopy, guarded by mutex_
     // HandleMessage's last reading of the handler (the delivery thread's alone).

@@ -25,13 +25,17 @@ Inbox* g_inbox = nullptr;
 // While true, the client's callback waits. A global rather than a test's local: the callback can
 // still be reading it while the test tears down.
 std::atomic<bool> g_hold{false};
+std::atomic<bool> g_holding{false};  // the callback waits inside a message of type 2 for g_hold to clear
 
 std::uint32_t Callback(LarnixMsg* msg, LarnixMsg* reply)
 {
     if (!msg)
         return kLarnixReplyNow;
-    while (g_hold.load())
-        std::this_thread::sleep_for(1ms);
+    if (msg->type == 2 && g_hold.load()) {
+        g_holding = true;
+        while (g_hold.load())
+            std::this_thread::sleep_for(1ms);
+    }
     g_inbox->Add(Capture(msg, reply));
     return kLarnixReplyNow;
 }
@@ -240,14 +244,21 @@ protected:
         }
         return false;
     }
-    // Holds the client's callback inside a message (type 2) from the peer until g_hold is cleared.
+    // Holds the client's callback inside a message (type 2) from the peer until g_hold is cleared;
+    // returns once the callback waits there, so that what is sent next queues behind it.
     void HoldClient()
     {
+        g_holding = false;
         g_hold = true;
         LarnixMsg first;
         first.type = 2;
         LarnixSetMsgToAddress(&first, client_address_.c_str());
         ASSERT_TRUE(peer_->Post(&first));
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!g_holding.load()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the client never took the held message";
+            std::this_thread::sleep_for(1ms);
+        }
     }
     // Sends a marker from the peer and waits for it: whatever the client was sent before it has
     // arrived by then.
