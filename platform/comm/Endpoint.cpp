@@ -55,7 +55,6 @@ std::uint64_t NextConnection()
 
 namespace {
 constexpr auto kEndpointSpinBeforeSleep = std::chrono::microseconds(20);
-
 } // namespace
 
 void LockSpinning(std::unique_lock<std::mutex>& lock)
@@ -168,8 +167,7 @@ bool Endpoint::Queue(Item& item)
         wasEmpty = sleeping_;
         sleeping_ = false;
         queue_.push_back(std::move(item));
-        if (!queued_.load(std::memory_order_relaxed))  // a looking delivery thread reads it: written once a batch
-            queued_.store(true, std::memory_order_release);
+        MarkQueuedLocked();
     }
     if (wasEmpty)
         wake_.notify_one();
@@ -240,6 +238,13 @@ bool CopyWireFields(LarnixMsg& copy, const LarnixMsg& msg, const std::string& se
     return SetWireFields(copy, msg.msgClass, msg.type, msg.flags, msg.address, sender.c_str(), msg.body, msg.length);
 }
 
+void Endpoint::MarkQueuedLocked()
+{
+    // Written once a batch, not once a message: a looking delivery thread reads it again and again.
+    if (!queued_.load(std::memory_order_relaxed))
+        queued_.store(true, std::memory_order_release);
+}
+
 Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::string& sender,
                                            const std::shared_ptr<Pending>& pending)
 {
@@ -267,8 +272,7 @@ Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::stri
         Item& item = queue_.emplace_back();
         item.msg = std::move(copy);
         item.pending = pending;
-        if (!queued_.load(std::memory_order_relaxed))  // a looking delivery thread reads it: written once a batch
-            queued_.store(true, std::memory_order_release);
+        MarkQueuedLocked();
     }
     if (wake)
         wake_.notify_one();

@@ -114,6 +114,8 @@ private:
     void Handle(Item& item, const Handler& handler);
     // False when stopping; the item is then left with the caller.
     bool Queue(Item& item);
+    // Tells the delivery thread that the queue has items (under the lock).
+    void MarkQueuedLocked();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -1361,13 +1361,22 @@ void NatsTransport::Drain(Endpoint* key)
         handled += batch.size();
         // In a stream the next message is usually a few microseconds away: looking for it a moment
         // saves putting the thread to sleep and waking it for every message, and a round for every
-        // few. With one core to run on, the receiving thread cannot run while this one looks.
+        // few. With one core to run on, the receiving thread cannot run while this one looks; after
+        // the first microseconds the look gives way to any thread waiting for the core.
         if (look && handled < kBatch) {
-            const auto until = Clock::now() + std::chrono::microseconds(50);
+            const auto start = Clock::now();
+            const auto yieldAfter = start + std::chrono::microseconds(5);
+            const auto until = start + std::chrono::microseconds(50);
             for (unsigned i = 1; arrivals->load(std::memory_order_acquire) == seen; ++i) {
-                SpinPause();
-                if (i % 16 == 0 && Clock::now() >= until)
+                if (i % 16 != 0) {
+                    SpinPause();
+                    continue;
+                }
+                const auto now = Clock::now();
+                if (now >= until)
                     break;
+                if (now >= yieldAfter)
+                    std::this_thread::yield();
             }
         }
         LockSpinning(lock);
