@@ -72,6 +72,7 @@ QString EvalKept(const QString& text)
     return place;
 }
 
+// A cell showing the text as given: a kept copy, or a text already shared (the words of the language).
 CAlertLine EvalCell(int width, std::uint32_t format, COLORREF back, const QString& text, COLORREF textColor = 0)
 {
     CAlertLine line;
@@ -79,7 +80,7 @@ CAlertLine EvalCell(int width, std::uint32_t format, COLORREF back, const QStrin
     line.m_nFormat = format;
     line.m_crBack = back;
     line.m_crText = textColor;
-    line.m_strText = EvalKept(text);
+    line.m_strText = text;
     return line;
 }
 
@@ -92,21 +93,27 @@ QString EvalDecimal(const std::uint8_t* value, std::int32_t format)
     return QString::fromLatin1(text);
 }
 
-// The integer digits in groups as the user's locale writes numbers; decimals kept as they are.
+// The integer digits in groups as the user's locale writes numbers; decimals kept as they are. A
+// number of three digits or fewer has no group: it stays as it is, without asking the locale.
 QString EvalGrouped(const QString& decimal)
 {
     qsizetype end = decimal.indexOf(QLatin1Char('.'));
     if (end < 0)
         end = decimal.size();
     const qsizetype start = decimal.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (end - start <= 3)
+        return decimal;
     const QString separator = QLocale().groupSeparator();
-    QString out = decimal.left(start);
+    QString out;
+    out.reserve(decimal.size() + (end - start) / 3 * separator.size());
+    out += QStringView(decimal).left(start);
     for (qsizetype at = start; at < end; ++at) {
         if (at > start && (end - at) % 3 == 0)
             out += separator;
         out += decimal.at(at);
     }
-    return out + decimal.mid(end);
+    out += QStringView(decimal).mid(end);
+    return out;
 }
 
 // |a - b| as text in a's format, and whether a is below b.
@@ -220,19 +227,20 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
     const QString price = EvalKept(EvalDecimal(state.price, format));
     const QString quantity = EvalKept(EvalGrouped(EvalDecimal(state.size, state.sizeFormat)));
 
+    const QString currency = EvalKept(issue.price_currency);
     rule.m_Lines = {
-        EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalTime(state.changed)),
+        EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalKept(EvalTime(state.changed))),
         EvalCell(0, kAlertCellLeft, kAlertValueColor, alert),
-        EvalCell(40, kAlertCellCentred, kAlertHeadingColor, priceTypes),
+        EvalCell(40, kAlertCellCentred, kAlertHeadingColor, EvalKept(priceTypes)),
         EvalCell(20, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalPriceColumn)),
         EvalCell(0, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalQuantity)),
         EvalCell(40, kAlertCellCentred, kAlertValueColor, price, kAlertPriceTextColor),
-        EvalCell(20, kAlertCellCentred, kAlertValueColor, issue.price_currency),
+        EvalCell(20, kAlertCellCentred, kAlertValueColor, currency),
         EvalCell(0, kAlertCellCentred, kAlertValueColor, quantity),
     };
     rule.m_strAlert = alert;
     rule.m_strPrice = price;
-    rule.m_strCurrency = EvalKept(issue.price_currency);
+    rule.m_strCurrency = currency;
     rule.m_strQuantity = quantity;
     rule.m_strFirm.clear();
     return true;
@@ -296,13 +304,60 @@ std::uint32_t EvalQuoteChangeEvent(const CAlertQuoteItem& quote, const CAlertQuo
     return order > 0 ? std::uint32_t(kAlertIncreaseVolume) : order < 0 ? std::uint32_t(kAlertDecreaseVolume) : 0u;
 }
 
+// Whether a selection's hash in the entry lets a row of that hash through.
+bool EvalMayMatch(bool named, std::uint32_t entryHash, std::uint32_t rowHash)
+{
+    return !named || entryHash == rowHash;
+}
+
 }  // namespace
+
+std::uint32_t CAlertRuleIndex::NameHash(const QString& name)
+{
+    return static_cast<std::uint32_t>(qHash(name));
+}
+
+void CAlertRuleIndex::Build(const std::vector<CAlertRecord>& rules)
+{
+    price.clear();
+    news.clear();
+    quote.clear();
+    for (std::size_t at = 0; at < rules.size(); ++at) {
+        const CAlertRecord& rule = rules[at];
+        // A selection of kind 2 matches nothing: its rule never fires on a row.
+        if (!rule.m_bEnabled || (rule.m_nType != kAlertNews && rule.m_Issue.kind != 0 && rule.m_Issue.kind != 1))
+            continue;
+        Entry entry;
+        entry.rule = static_cast<std::uint32_t>(at);
+        entry.activity = rule.m_nActivity;
+        entry.issueNamed = rule.m_Issue.kind == 0;
+        entry.issue = entry.issueNamed ? NameHash(rule.m_Issue.name) : 0;
+        entry.firmNamed = rule.m_Firm.kind == 0;
+        entry.firm = entry.firmNamed ? NameHash(rule.m_Firm.name) : 0;
+        if (EvalIsPriceKind(rule.m_nType))
+            price.push_back(entry);
+        else if (rule.m_nType == kAlertNews)
+            news.push_back(entry);
+        else if (rule.m_nType == kAlertFirmActivity && (rule.m_Firm.kind == 0 || rule.m_Firm.kind == 1))
+            quote.push_back(entry);
+    }
+}
 
 void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertIssueItem& issue, std::uint32_t hvnMask,
                         std::vector<CAlertRecord>& fired)
 {
+    EvaluatePriceRules(rules, CAlertRuleIndex(rules), issue, hvnMask, fired);
+}
+
+void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& index, const CAlertIssueItem& issue,
+                        std::uint32_t hvnMask, std::vector<CAlertRecord>& fired)
+{
     const EvalSide sides[] = {{kAlertBestBid, &issue.bid}, {kAlertBestAsk, &issue.ask}, {kAlertLastTrade, &issue.trade}};
-    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+    const std::uint32_t issueHash = CAlertRuleIndex::NameHash(issue.name);
+    for (auto entry = index.price.rbegin(); entry != index.price.rend(); ++entry) {
+        if (!EvalMayMatch(entry->issueNamed, entry->issue, issueHash) || entry->rule >= rules.size())
+            continue;
+        const auto rule = rules.begin() + entry->rule;
         if (!rule->m_bEnabled || !EvalIsPriceKind(rule->m_nType) || !rule->m_Issue.Matches(issue.name))
             continue;
         for (const EvalSide& side : sides) {
@@ -319,8 +374,19 @@ void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertIssueItem&
 
 void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertNewsItem& news, std::vector<CAlertRecord>& fired)
 {
+    EvaluateNewsRules(rules, CAlertRuleIndex(rules), news, fired);
+}
+
+void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& index, const CAlertNewsItem& news,
+                       std::vector<CAlertRecord>& fired)
+{
+    if (index.news.empty())
+        return;
     const AlertSearchTexts texts(news.subject, news.body);
-    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+    for (auto entry = index.news.rbegin(); entry != index.news.rend(); ++entry) {
+        if (entry->rule >= rules.size())
+            continue;
+        const auto rule = rules.begin() + entry->rule;
         if (!rule->m_bEnabled || rule->m_nType != kAlertNews)
             continue;
         const std::vector<QString>& tapes = rule->m_NewsTapes.members;
@@ -337,9 +403,9 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertNewsItem& n
         alert.m_nObjectId = news.id;
         alert.m_strAlert = news.subject;
         alert.m_Lines = {
-            EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalTime(news.moment)),
-            EvalCell(0, kAlertCellLeft, kAlertHeadingColor, news.source_id),
-            EvalCell(0, kAlertCellLeft, kAlertValueColor, news.subject),
+            EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKept(EvalTime(news.moment))),
+            EvalCell(0, kAlertCellLeft, kAlertHeadingColor, EvalKept(news.source_id)),
+            EvalCell(0, kAlertCellLeft, kAlertValueColor, EvalKept(news.subject)),
         };
         fired.push_back(std::move(alert));
     }
@@ -348,6 +414,13 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertNewsItem& n
 void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, const CAlertQuoteItem& quote,
                         const CAlertQuoteItem& previous, const AlertIssueLookup& findIssue, std::uint32_t hvnMask,
                         std::vector<CAlertRecord>& fired)
+{
+    EvaluateQuoteRules(rules, CAlertRuleIndex(rules), eventCode, quote, previous, findIssue, hvnMask, fired);
+}
+
+void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRuleIndex& index, int eventCode,
+                        const CAlertQuoteItem& quote, const CAlertQuoteItem& previous,
+                        const AlertIssueLookup& findIssue, std::uint32_t hvnMask, std::vector<CAlertRecord>& fired)
 {
     std::uint32_t events = 0;
     std::uint32_t event = 0;
@@ -368,7 +441,13 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, c
 
     bool described = false;
     CAlertRecord firing;  // the parts every rule's alert shares, made once
-    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+    const std::uint32_t issueHash = CAlertRuleIndex::NameHash(quote.issue_name);
+    const std::uint32_t firmHash = CAlertRuleIndex::NameHash(quote.firm_name);
+    for (auto entry = index.quote.rbegin(); entry != index.quote.rend(); ++entry) {
+        if (!(entry->activity & events) || !EvalMayMatch(entry->issueNamed, entry->issue, issueHash) ||
+            !EvalMayMatch(entry->firmNamed, entry->firm, firmHash) || entry->rule >= rules.size())
+            continue;
+        const auto rule = rules.begin() + entry->rule;
         // The event is not tested against the rule's bits: a rule sharing any bit with the set fires it.
         if (!rule->m_bEnabled || rule->m_nType != kAlertFirmActivity || !(rule->m_nActivity & events) ||
             !rule->m_Issue.Matches(quote.issue_name) || !rule->m_Firm.Matches(quote.firm_name))
@@ -407,9 +486,9 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, c
             firing.m_strPrice = price = EvalKept(price);
             firing.m_strQuantity = quantity = EvalKept(quantity);
             firing.m_Lines = {
-                EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalTime(now.changed)),
+                EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKept(EvalTime(now.changed))),
                 EvalCell(0, kAlertCellLeft, kAlertHeadingColor, alert),
-                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, mark + u' ' + EvalWord(kStrEvalPrice)),
+                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, EvalKept(mark + u' ' + EvalWord(kStrEvalPrice))),
                 EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalCurr)),
                 EvalCell(0, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalQuantity)),
                 EvalCell(45, kAlertCellCentred, kAlertValueColor, price, kAlertPriceTextColor),

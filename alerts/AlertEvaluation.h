@@ -40,13 +40,45 @@ enum AlertFirmEvent : std::uint32_t {
     kAlertDecreaseVolume = 32,
 };
 
+// What the walks filter on, a few bytes a rule in the rules' order, so that a walk over a thousand
+// rules reads a small array instead of every rule record: per walk the armed rules of its kinds, each
+// with its activity bits and the hash of its single instrument and firm. A pre-filter only: the walk
+// tests every rule it keeps against the record itself, so the index must list every rule that can
+// fire (a rule disarmed since it was built is skipped by that test). Built under the rules' gate.
+class CAlertRuleIndex {
+public:
+    struct Entry {
+        std::uint32_t rule = 0;      // position in the rules
+        std::uint32_t activity = 0;  // firm-activity bits
+        std::uint32_t issue = 0;     // the hash of the single instrument, when issueNamed
+        std::uint32_t firm = 0;      // the hash of the single firm, when firmNamed
+        bool issueNamed = false;     // a single instrument: only a row of that hash can match
+        bool firmNamed = false;
+    };
+
+    CAlertRuleIndex() = default;
+    explicit CAlertRuleIndex(const std::vector<CAlertRecord>& rules) { Build(rules); }
+    void Build(const std::vector<CAlertRecord>& rules);
+    // The hash the entries keep of a name.
+    static std::uint32_t NameHash(const QString& name);
+
+    std::vector<Entry> price;  // kinds 1, 2 and 5
+    std::vector<Entry> news;   // kind 3
+    std::vector<Entry> quote;  // kind 6
+};
+
 // Kinds 2 and 5 are disarmed in `rules` when they fire; the rule record keeps the texts of its last
 // firing. hvnMask: the engine's HVN bit, tested against the instrument's type.
 void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertIssueItem& issue, std::uint32_t hvnMask,
                         std::vector<CAlertRecord>& fired);
+// The same walk over the rules the index keeps (built from these rules).
+void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& index, const CAlertIssueItem& issue,
+                        std::uint32_t hvnMask, std::vector<CAlertRecord>& fired);
 
 // A rule that fires keeps the matched name, member or word as its caption.
 void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertNewsItem& news, std::vector<CAlertRecord>& fired);
+void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& index, const CAlertNewsItem& news,
+                       std::vector<CAlertRecord>& fired);
 
 // Looks an instrument up by name among the live instruments; false when there is none.
 using AlertIssueLookup = std::function<bool(const QString& name, CAlertIssueItem& issue)>;
@@ -55,3 +87,6 @@ using AlertIssueLookup = std::function<bool(const QString& name, CAlertIssueItem
 void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, const CAlertQuoteItem& quote,
                         const CAlertQuoteItem& previous, const AlertIssueLookup& findIssue, std::uint32_t hvnMask,
                         std::vector<CAlertRecord>& fired);
+void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRuleIndex& index, int eventCode,
+                        const CAlertQuoteItem& quote, const CAlertQuoteItem& previous,
+                        const AlertIssueLookup& findIssue, std::uint32_t hvnMask, std::vector<CAlertRecord>& fired);

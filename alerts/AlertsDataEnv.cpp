@@ -12,12 +12,20 @@ void CAlertsGate::Lock()
         return;
     }
     {
-        // A deadline on the system clock: its timed wait is one the thread checker sees.
         std::unique_lock<std::mutex> lock(m_mutex);
-        const auto deadline = std::chrono::system_clock::now() + std::chrono::milliseconds(kWaitMs);
-        if (!m_free.wait_until(lock, deadline, [this] { return !m_held; }))
-            throw XHandle(6, 316, "::CAlertsDataEnv");
+        // A free gate is taken at once; only a wait reads the clock, and the longest is kept.
+        if (m_held) {
+            // A deadline on the system clock: its timed wait is one the thread checker sees.
+            const auto start = std::chrono::system_clock::now();
+            if (!m_free.wait_until(lock, start + std::chrono::milliseconds(kWaitMs), [this] { return !m_held; }))
+                throw XHandle(6, 316, "::CAlertsDataEnv");
+            const std::int64_t waited =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now() - start).count();
+            if (waited > m_longestWaitNs.load())
+                m_longestWaitNs.store(waited);
+        }
         m_held = true;
+        ++m_takings;
     }
     m_owner.store(me, std::memory_order_release);
     m_depth = 1;

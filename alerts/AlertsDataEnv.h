@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,10 @@ public:
     void Unlock();
     // Whether the calling thread holds the gate.
     bool IsLockedByMe() const { return m_owner.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+    // How many times the gate has been taken (outermost locks only); read by its holder.
+    std::uint64_t Takings() const { return m_takings; }
+    // The longest a Lock waited for another holder so far, in microseconds.
+    double LongestWaitMicros() const { return static_cast<double>(m_longestWaitNs.load()) / 1000.0; }
 
 private:
     // A flag under a mutex with a condition, not a semaphore: the library's timed semaphore wait polls
@@ -38,6 +43,8 @@ private:
     bool m_held = false;  // under m_mutex
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;  // the holder's nested locks; touched only by the holder
+    std::uint64_t m_takings = 0;  // under m_mutex, read by the holder
+    std::atomic<std::int64_t> m_longestWaitNs{0};
 };
 
 template <class Records>

@@ -186,12 +186,24 @@ void CAlertsListImpl::LogSkippedEvaluation(const char* table, int rowId, const X
     LogStreamError("alert rules not checked for %s row %d: %s\n", table, rowId, error.Text());
 }
 
+const CAlertRuleIndex& CAlertsListImpl::RuleIndex(bool fresh)
+{
+    // A walk inside a caller's hold may follow a change in that hold, and a change may follow it.
+    const std::uint64_t taking = m_alerts.Takings();
+    if (!fresh || !m_bIndexed || taking != m_indexedAt + 1)
+        m_ruleIndex.Build(m_alerts.records);
+    m_bIndexed = fresh;
+    m_indexedAt = taking;
+    return m_ruleIndex;
+}
+
 void CAlertsListImpl::CheckPriceRules(const CAlertIssueItem& issue)
 {
     try {
+        const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
         std::vector<CAlertRecord> fired;
-        EvaluatePriceRules(m_alerts.records, issue, static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
+        EvaluatePriceRules(m_alerts.records, RuleIndex(fresh), issue, static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
         FireAll(fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("Issue", issue.id, error);
@@ -205,9 +217,10 @@ void CAlertsListImpl::CheckQuoteRules(int eventCode, const CAlertQuoteItem& quot
         return m_pPrices && m_pPrices->Find(issue);
     };
     try {
+        const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
         std::vector<CAlertRecord> fired;
-        EvaluateQuoteRules(m_alerts.records, eventCode, quote, previous, findIssue,
+        EvaluateQuoteRules(m_alerts.records, RuleIndex(fresh), eventCode, quote, previous, findIssue,
                            static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
         FireAll(fired);
     } catch (const XHandle& error) {
@@ -218,9 +231,10 @@ void CAlertsListImpl::CheckQuoteRules(int eventCode, const CAlertQuoteItem& quot
 void CAlertsListImpl::CheckNewsRules(const CAlertNewsItem& news)
 {
     try {
+        const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
         std::vector<CAlertRecord> fired;
-        EvaluateNewsRules(m_alerts.records, news, fired);
+        EvaluateNewsRules(m_alerts.records, RuleIndex(fresh), news, fired);
         FireAll(fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("News", news.id, error);

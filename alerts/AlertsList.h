@@ -4,6 +4,7 @@
 // it (CAlertsList) and makes it the process-wide one (g_pAlertsList) once the box exists.
 // Lock order: the stream registry's lock, then the rules, the fired list, the log, the engine lock.
 #include "alerts/AlertBox.h"
+#include "alerts/AlertEvaluation.h"
 #include "alerts/AlertSound.h"
 #include "alerts/AlertsDataEnv.h"
 #include "alerts/MMRuleChecker.h"
@@ -125,10 +126,17 @@ private:
     // lists) under the gates once, then plays their sounds and wakes the box.
     void FireAll(std::vector<CAlertRecord>& alerts);
     void LogSkippedEvaluation(const char* table, int rowId, const XHandle& error);
+    // The index of the rules for a walk that holds the rules' gate. Whoever changes the rules holds the
+    // gate, so the index stays right while only walks that took the gate themselves (fresh: the gate
+    // was not held before) took it since it was built; otherwise it is built again.
+    const CAlertRuleIndex& RuleIndex(bool fresh);
     // The checker thread, once; it runs until the engine goes.
     void StartMMRuleChecker();
 
     CAlertsDataEnv m_alerts;
+    CAlertRuleIndex m_ruleIndex;      // under the rules' gate
+    std::uint64_t m_indexedAt = 0;    // the gate's taking in which a walk last found the index right
+    bool m_bIndexed = false;
     CAlertsFiledList m_fired;
     CAlertsFiledList m_log;
     std::atomic<int> m_nHvnBit{4};  // read by the stream threads

@@ -8,10 +8,12 @@
 // stream, 1,000 rules of every kind (one firm-activity rule matching the changes of half the quotes,
 // about 5,000 alerts a second, every one kept in the fired and log lists), while the
 // user-interface thread shows the alert box and an open alert log window. Printed: evaluation time
-// per change (mean, 99th percentile; and the 99th percentile of the stream thread's processor time,
-// which a busy machine does not inflate), alerts a second, the longest stall of the user-interface
+// per change, the wait for the rules' gate included (mean, median, 90th and 99th percentile; and the
+// 99th percentile of the stream thread's processor time, which a busy machine does not inflate), alerts a second, the longest stall of the user-interface
 // thread (aim: 16 ms) with the processor time that turn of its loop took (what the turn did, not
-// how long the machine kept it waiting) and the longest such time of any turn, the longest wait for the
+// how long the machine kept it waiting) and the longest such time of any turn, the longest the
+// user-interface thread waited for the registry's lock (which the log window's painting takes while the
+// stream thread applies and fires under it), the longest wait for the
 // rules' gate on the stream thread (aim: 1 ms), how long the stream took to catch up, and the page
 // faults the walks took per 1,000 changes (memory new to the process faults on its first touch, which
 // on a virtual machine can cost far more than the walk itself).
@@ -188,14 +190,15 @@ long AlertBenchThreadFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-// Hands the quote table's changes to the engine, timing the wait for the rules' gate and the walk.
+// Hands the quote table's changes to the engine, timing each evaluation as the stream thread spends it
+// (the wait for the rules' gate included; the gate keeps its longest wait itself).
 class AlertBenchTimingSink : public IAlertRuleSink {
 public:
     // changes: how many the burst sends. The figures' own lists are made present before it starts: a
     // list growing on the stream thread would fault there as it grows, on the stream's time.
     AlertBenchTimingSink(CAlertsListImpl& engine, std::size_t changes) : engine_(engine)
     {
-        for (std::vector<double>* figures : {&waits_, &walks_, &cpu_}) {
+        for (std::vector<double>* figures : {&walks_, &cpu_}) {
             figures->assign(changes + changes / 10, 0.0);
             figures->clear();
         }
@@ -206,23 +209,15 @@ public:
     {
         const long faultsBefore = AlertBenchThreadFaults();
         const auto start = AlertBenchClock::now();
-        CAlertsDataLock rules(engine_.Rules());
-        const auto gate = AlertBenchClock::now();
         const double cpuBefore = AlertBenchThreadCpuMicros();
         engine_.CheckQuoteRules(code, quote, previous);
         const double cpu = AlertBenchThreadCpuMicros() - cpuBefore;
         const auto end = AlertBenchClock::now();
         faults_.fetch_add(AlertBenchThreadFaults() - faultsBefore);
         std::lock_guard lock(mutex_);
-        waits_.push_back(std::chrono::duration<double, std::micro>(gate - start).count());
-        walks_.push_back(std::chrono::duration<double, std::micro>(end - gate).count());
+        walks_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         cpu_.push_back(cpu);
         seen_.fetch_add(1);
-    }
-    std::vector<double> Waits()
-    {
-        std::lock_guard lock(mutex_);
-        return waits_;
     }
     std::vector<double> Walks()
     {
@@ -240,7 +235,6 @@ public:
 private:
     CAlertsListImpl& engine_;
     std::mutex mutex_;
-    std::vector<double> waits_;
     std::vector<double> walks_;
     std::vector<double> cpu_;
 };
@@ -309,6 +303,7 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         AlertBenchClock::duration worstStall{};
         double worstStallCpu = 0;  // the processor time of the longest turn
         double worstTurnCpu = 0;
+        AlertBenchClock::duration worstRegistryWait{};  // the user-interface thread's wait for the registry lock
         const auto begin = AlertBenchClock::now();
         while (!stop) {
             const auto start = AlertBenchClock::now();
@@ -321,6 +316,11 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
                 worstStallCpu = cpu;
             }
             worstTurnCpu = std::max(worstTurnCpu, cpu);
+            {
+                const auto asked = AlertBenchClock::now();
+                TableLock registry(quotes.Lock());
+                worstRegistryWait = std::max(worstRegistryWait, AlertBenchClock::now() - asked);
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         feeder.join();
@@ -331,7 +331,6 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(burstEnd - begin).count();
 
         std::vector<double> walks = sink.Walks();
-        std::vector<double> waits = sink.Waits();
         std::sort(walks.begin(), walks.end());
         double total = 0;
         for (const double w : walks)
@@ -344,6 +343,8 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["changes_per_s"] = static_cast<double>(sent) / seconds;
         state.counters["eval_mean_us"] = walks.empty() ? 0 : total / static_cast<double>(walks.size());
         state.counters["eval_p99_us"] = walks.empty() ? 0 : walks[walks.size() * 99 / 100];
+        state.counters["eval_p90_us"] = walks.empty() ? 0 : walks[walks.size() * 90 / 100];
+        state.counters["eval_p50_us"] = walks.empty() ? 0 : walks[walks.size() * 50 / 100];
         std::vector<double> cpu = sink.Cpu();
         std::sort(cpu.begin(), cpu.end());
         state.counters["eval_cpu_p99_us"] = cpu.empty() ? 0 : cpu[cpu.size() * 99 / 100];
@@ -351,7 +352,9 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["worst_ui_stall_ms"] = std::chrono::duration<double, std::milli>(worstStall).count();
         state.counters["worst_ui_stall_cpu_ms"] = worstStallCpu / 1000.0;
         state.counters["worst_ui_turn_cpu_ms"] = worstTurnCpu / 1000.0;
-        state.counters["worst_gate_wait_us"] = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
+        state.counters["worst_ui_registry_wait_ms"] =
+            std::chrono::duration<double, std::milli>(worstRegistryWait).count();
+        state.counters["worst_gate_wait_us"] = engine.Rules().LongestWaitMicros();
         state.counters["catch_up_ms"] = catchUp;
         state.counters["faults_per_1k_changes"] =
             sent == 0 ? 0 : static_cast<double>(sink.faults_.load()) * 1000.0 / static_cast<double>(sent);

@@ -167,4 +167,77 @@ TEST(AlertsEngine, AnAlertOfNoKnownKindIsNotFiled)
     EXPECT_TRUE(engine.Log().records.empty());
 }
 
+// The walks keep an index of the rules; every change made under the rules' gate reaches the next walk,
+// whether the gate was taken for the change alone or the walk ran inside the changer's own hold.
+TEST(AlertsEngine, TheRuleWalksSeeEveryChangeMadeUnderTheGate)
+{
+    ScopedUserSettings settings;
+    CAlertsList list;
+    CAlertsListImpl& engine = list.GetImpl();
+    engine.Create();
+    const auto setRule = [&](const char* issue, std::int32_t kind, std::uint32_t enabled) {
+        CAlertRecord& rule = engine.Rules().records.at(0);
+        rule.m_nType = kind;
+        rule.m_bEnabled = enabled;
+        rule.m_Issue = Selection(issue);
+    };
+    {
+        CAlertsDataLock gate(engine.Rules());
+        CAlertRecord rule;
+        rule.m_Firm = Selection("FIRMA");
+        rule.m_nActivity = kAlertAddQuote;
+        engine.Rules().records = {rule};
+        setRule("ZQA1", kAlertFirmActivity, 1);
+    }
+    const auto fires = [&](const char* issue) {
+        CAlertQuoteItem quote;
+        quote.id = 1;
+        quote.issue_name = QString::fromLatin1(issue);
+        quote.firm_name = QStringLiteral("FIRMA");
+        std::size_t before = 0;
+        {
+            CAlertsDataLock log(engine.Log());
+            before = engine.Log().records.size();
+        }
+        engine.CheckQuoteRules(kAlertQuoteNew, quote, CAlertQuoteItem());
+        CAlertsDataLock log(engine.Log());
+        return engine.Log().records.size() - before;
+    };
+    EXPECT_EQ(fires("ZQA1"), 1u);
+    EXPECT_EQ(fires("ZQA1"), 1u);
+
+    const struct {
+        const char* what;
+        const char* issue;
+        std::int32_t kind;
+        std::uint32_t enabled;
+    } cases[] = {
+        {"another instrument", "ZQB1", kAlertFirmActivity, 1},
+        {"disarmed", "ZQB1", kAlertFirmActivity, 0},
+        {"armed again", "ZQB1", kAlertFirmActivity, 1},
+        {"another kind", "ZQB1", kAlertPriceChange, 1},
+        {"back to firm activity", "ZQC1", kAlertFirmActivity, 1},
+    };
+    for (const auto& c : cases) {
+        {
+            CAlertsDataLock gate(engine.Rules());
+            setRule(c.issue, c.kind, c.enabled);
+        }
+        const bool armed = c.kind == kAlertFirmActivity && c.enabled;
+        EXPECT_EQ(fires(c.issue), armed ? 1u : 0u) << c.what;
+        EXPECT_EQ(fires("ZQA1"), 0u) << c.what;
+    }
+
+    // Changed in the walk's own hold: before the walk, and after it for the walks that follow.
+    {
+        CAlertsDataLock gate(engine.Rules());
+        setRule("ZQD1", kAlertFirmActivity, 1);
+        EXPECT_EQ(fires("ZQD1"), 1u);
+        EXPECT_EQ(fires("ZQC1"), 0u);
+        setRule("ZQE1", kAlertFirmActivity, 1);
+    }
+    EXPECT_EQ(fires("ZQE1"), 1u);
+    EXPECT_EQ(fires("ZQD1"), 0u);
+}
+
 }  // namespace
