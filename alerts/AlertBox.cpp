@@ -64,7 +64,7 @@ CAlertsListWnd::CAlertsListWnd(CAlertsListImpl& owner)
     MapMessage(kAlertsBoxWake, [this](WPARAM, LPARAM) {
         // Cleared first: a firing from now on posts again, so none is left without its repaint.
         m_bWakePending.store(false);
-        SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
+        RestartRepaintTimer();
         return LRESULT(0);
     });
     MapMessage(WM_MOUSELEAVE, [this](WPARAM, LPARAM) {
@@ -91,7 +91,7 @@ void CAlertsListWnd::Wake()
 {
     if (IsUiThread()) {
         if (GetSafeHwnd())
-            SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
+            RestartRepaintTimer();
         return;
     }
     // One wake in the queue at a time: a burst of firings would otherwise flood the user-interface
@@ -100,6 +100,20 @@ void CAlertsListWnd::Wake()
         return;
     if (!::PostMessage(m_hBox.load(), kAlertsBoxWake))
         m_bWakePending.store(false);
+}
+
+void CAlertsListWnd::RestartRepaintTimer()
+{
+    // Each firing restarts the timer, so a burst repaints once when it ends; under firing that never
+    // pauses for the timer's length the box still repaints that often instead of waiting for a pause.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_repaintWaitingSince == std::chrono::steady_clock::time_point{}) {
+        m_repaintWaitingSince = now;
+    } else if (now - m_repaintWaitingSince >= std::chrono::milliseconds(kAlertsBoxTimerMs)) {
+        Invalidate();
+        m_repaintWaitingSince = now;
+    }
+    SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
 }
 
 BOOL CAlertsListWnd::CreateBox(UINT id, Window* parent, const RECT& rect)
@@ -484,6 +498,7 @@ void CAlertsListWnd::OnTimer(UINT_PTR id)
         return;
     }
     KillTimer(kAlertsBoxTimer);
+    m_repaintWaitingSince = {};
     Invalidate();
 }
 

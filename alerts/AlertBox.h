@@ -11,6 +11,7 @@
 #include "platform/ui/GdiObjects.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 
@@ -79,6 +80,8 @@ private:
     void DrawBoxes(Dc& dc, const RECT& client, const BoxLayout& layout, const Records& records);
     // A copy of the fired alert under the point; false when there is none.
     bool CopyAlertAt(POINT point, CAlertRecord& alert);
+    // Sets the repaint timer for a firing (user-interface thread).
+    void RestartRepaintTimer();
     void OnRemoveAll();
     void OnRemoveSelected();
     const Bitmap& Picture(UINT id);
@@ -94,4 +97,6 @@ private:
     std::map<UINT, Bitmap> m_pictures;  // by resource id; an id without pixels keeps an empty bitmap
     std::atomic<Hwnd> m_hBox{};  // read by the threads that fire
     std::atomic<bool> m_bWakePending{false};  // a wake is posted and not yet handled
+    // Since when a firing has waited for the repaint timer (user-interface thread); empty: none waits.
+    std::chrono::steady_clock::time_point m_repaintWaitingSince{};
 };

@@ -11,9 +11,12 @@
 #include "platform/ui/post/Post.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -145,6 +148,26 @@ TEST_F(AlertsEngineWithBox, FiringsOfAStreamThreadLeaveOneWakeOfTheBoxWaitingAtA
     EXPECT_EQ(PendingPostCount(), before + 1) << "a firing after the wake is handled wakes the box again";
     QCoreApplication::processEvents();
     EXPECT_TRUE(engine.GetBox().KillTimer(1));
+}
+
+TEST_F(AlertsEngineWithBox, FiringThatNeverPausesStillRepaintsTheBox)
+{
+    parent.ShowWindow(SW_SHOW);
+    QCoreApplication::processEvents();
+    const auto anyBoxPlaced = [&] {
+        CAlertsDataLock fired(engine.Fired());
+        return std::any_of(engine.Fired().records.begin(), engine.Fired().records.end(),
+                           [](const CAlertRecord& alert) { return alert.m_rcBox.left >= 0; });
+    };
+    // A firing every 50 ms keeps restarting the 500 ms repaint timer, which so never runs out.
+    QElapsedTimer firing;
+    firing.start();
+    while (firing.elapsed() < 1200 && !anyBoxPlaced()) {
+        engine.FireAlert(AFiredTargetPrice());
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(anyBoxPlaced()) << "the box painted the alerts while the firing went on";
 }
 
 TEST(AlertsEngine, AnAlertOfNoKnownKindIsNotFiled)
