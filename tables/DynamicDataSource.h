@@ -72,8 +72,9 @@ public:
     virtual void DeleteItem(const Item& item) { this->RemoveId(item.id); }
 
 protected:
-    // The one sort of a load (equal rows keep no defined order); a table may sort its own way.
-    virtual void SortLoadedRows() { this->m_rows.Sort(Base::RowLess); }
+    // The one sort of a load, merging the runs sorted as it came in (equal rows keep their order);
+    // a table may sort its own way.
+    virtual void SortLoadedRows() { this->m_rows.SortPresorted(Base::RowLess); }
 
 private:
     void SortRows()

@@ -72,7 +72,7 @@ public:
         TableLock lock(this->Lock());
         DataTrace("Table %s - Synchronized\n", kQuoteTable);
         if (!this->m_bSynchronized)
-            this->m_rows.StableSort(std::less<>());
+            this->m_rows.SortPresorted(std::less<>());
         this->m_bSynchronized = 1;
     }
 

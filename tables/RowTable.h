@@ -223,11 +223,13 @@ protected:
     static bool RowLess(const Row& a, const Row& b) { return Record(a) < Record(b); }
 
     // A new row for the record: at its sorted place with OnRowInserted once synchronized, else
-    // appended.
+    // appended (and sorted in runs as the load comes in, while the exchange is still sending it).
     void PlaceInserted(const Item& item)
     {
         if (!m_bSynchronized) {
             m_rows.push_back(Store::Make(item));
+            if (m_bPresortLoad)
+                m_rows.PresortAppended(RowLess);
             m_bInOrder = false;
             return;
         }
@@ -299,7 +301,7 @@ protected:
     void SortRowsOnce()
     {
         if (m_rows.size() >= 2 && !m_bInOrder)
-            m_rows.Sort(RowLess);
+            m_rows.SortPresorted(RowLess);
         m_bInOrder = true;
     }
 
@@ -342,4 +344,7 @@ protected:
     bool m_bOpenClearsSynchronized = true;
     // The rows are in the table's order (false once a row was appended or changed unsorted).
     bool m_bInOrder = true;
+    // A load is sorted in runs by the record's order as it comes in (a table whose load is sorted
+    // otherwise clears it).
+    bool m_bPresortLoad = true;
 };

@@ -12,6 +12,8 @@
 // An initial load only appends and is then sorted once: until a row is inserted before another or
 // erased from the middle, the rows are kept flat (an array of nodes, nothing linked), and Sort
 // orders that array. The index of ids is built on the first lookup by id and kept from then on.
+// A load may also be sorted as it comes in (PresortAppended: runs of rows sorted while they are
+// still in the cache, beside the arrival order), so that the sort at its end only merges the runs.
 //
 // Rows never move in memory while they belong to the sequence: an iterator or a reference stays
 // valid until its own row is erased. A row's id must not change through a reference: Assign and
@@ -163,6 +165,7 @@ public:
         }
         root_ = nullptr;
         order_ = {};
+        presorted_ = {};
         flat_ = true;
         buckets_ = {};
         chunks_.clear();
@@ -201,6 +204,7 @@ public:
     {
         Node* node = at.node_;
         Node* next = Next(node);
+        presorted_ = {};
         UnfileId(node);
         if (flat_ && node == order_.back()) {
             order_.pop_back();
@@ -311,6 +315,7 @@ public:
     {
         Node* node = at.node_;
         const int before = IdOf()(node->value);
+        presorted_ = {};
         if (!Indexed()) {
             change(node->value);
             return;
@@ -327,6 +332,36 @@ public:
         Node* node = at.node_;
         Unlink(node);
         LinkBefore(index < Count(root_) ? NodeAt(index) : nullptr, node);
+    }
+
+    // While the rows are flat and only appended to: each full run of kPresortRun rows appended
+    // since the last call is sorted by `less` (equal rows keeping their order) beside the arrival
+    // order, which stays as it is. Any change of the sequence but an append drops the runs.
+    template <class Less>
+    void PresortAppended(Less less)
+    {
+        const std::size_t from = presorted_.size();
+        if (!flat_ || order_.size() - from < kPresortRun)
+            return;
+        presorted_.insert(presorted_.end(), order_.begin() + static_cast<std::ptrdiff_t>(from),
+                          order_.begin() + static_cast<std::ptrdiff_t>(from + kPresortRun));
+        std::stable_sort(presorted_.begin() + static_cast<std::ptrdiff_t>(from), presorted_.end(), NodeLess(less));
+    }
+    // As StableSort, merging the runs PresortAppended made rather than sorting again. The result is
+    // checked: runs sorted by another order, or whose rows changed since, fall back to the sort.
+    template <class Less>
+    void SortPresorted(Less less)
+    {
+        if (!flat_ || presorted_.empty()) {
+            StableSort(less);
+            return;
+        }
+        std::vector<Node*> merged;
+        if (MergePresorted(NodeLess(less), merged)) {
+            SetFlat(std::move(merged));
+            return;
+        }
+        StableSort(less);
     }
 
     // Sorts the rows by `less` (std::sort: equal rows keep no defined order); the rows themselves
@@ -367,10 +402,11 @@ public:
             rows.push_back(row);
         return rows;
     }
-    // Bytes held for the rows (nodes, the flat array and the id index), for the benchmarks.
+    // Bytes held for the rows (nodes, the flat array, the presorted runs and the id index), for the
+    // benchmarks.
     std::size_t MemoryBytes() const
     {
-        std::size_t bytes = order_.capacity() * sizeof(Node*) + buckets_.capacity() * sizeof(Node*);
+        std::size_t bytes = (order_.capacity() + presorted_.capacity() + buckets_.capacity()) * sizeof(Node*);
         for (const Chunk& chunk : chunks_)
             bytes += chunk.size * sizeof(Slot);
         return bytes;
@@ -389,6 +425,74 @@ private:
     };
     static constexpr std::size_t kFirstChunk = 16;
     static constexpr std::size_t kLargestChunk = 16384;
+    // A run's nodes fit the processor's second-level cache while they are sorted.
+    static constexpr std::size_t kPresortRun = 4096;
+
+    template <class Less>
+    static auto NodeLess(const Less& less)
+    {
+        return [&less](const Node* a, const Node* b) { return less(a->value, b->value); };
+    }
+    // The presorted runs and the rows after them (sorted here as the last run) merged in one pass
+    // through a heap of the runs' heads, equal rows taken from the earlier run first; false when
+    // the result is not in the order of `less` (runs made by another order, or rows changed since).
+    template <class Less>
+    bool MergePresorted(Less less, std::vector<Node*>& merged) const
+    {
+        std::vector<Node*> tail(order_.begin() + static_cast<std::ptrdiff_t>(presorted_.size()), order_.end());
+        std::stable_sort(tail.begin(), tail.end(), less);
+        struct Cursor {
+            Node* const* at;
+            Node* const* end;
+            std::size_t run;
+        };
+        std::vector<Cursor> heads;
+        for (std::size_t from = 0; from < presorted_.size(); from += kPresortRun)
+            heads.push_back({presorted_.data() + from, presorted_.data() + std::min(from + kPresortRun, presorted_.size()),
+                             heads.size()});
+        if (!tail.empty())
+            heads.push_back({tail.data(), tail.data() + tail.size(), heads.size()});
+        const auto before = [&less](const Cursor& a, const Cursor& b) {
+            if (less(*a.at, *b.at))
+                return true;
+            return !less(*b.at, *a.at) && a.run < b.run;
+        };
+        // The first head on top.
+        const auto siftDown = [&](std::size_t i) {
+            const std::size_t n = heads.size();
+            const Cursor moving = heads[i];
+            for (std::size_t child = 2 * i + 1; child < n; child = 2 * i + 1) {
+                if (child + 1 < n && before(heads[child + 1], heads[child]))
+                    ++child;
+                if (!before(heads[child], moving))
+                    break;
+                heads[i] = heads[child];
+                i = child;
+            }
+            heads[i] = moving;
+        };
+        for (std::size_t i = heads.size() / 2; i-- > 0;)
+            siftDown(i);
+        merged.clear();
+        merged.reserve(order_.size());
+        bool inOrder = true;
+        while (!heads.empty()) {
+            Cursor& top = heads.front();
+            Node* const node = *top.at;
+            if (!merged.empty() && less(node, merged.back()))
+                inOrder = false;
+            merged.push_back(node);
+            if (++top.at == top.end) {
+                top = heads.back();
+                heads.pop_back();
+            } else if (top.at + 1 != top.end) {
+                __builtin_prefetch(top.at[1]);
+            }
+            if (!heads.empty())
+                siftDown(0);
+        }
+        return inOrder;
+    }
 
     static std::uint32_t Count(const Node* node) { return node ? node->count : 0; }
     static std::int32_t Height(const Node* node) { return node ? node->height : 0; }
@@ -449,6 +553,7 @@ private:
             return;
         root_ = Build(order_, 0, order_.size(), nullptr);
         order_ = {};
+        presorted_ = {};
         flat_ = false;
     }
     static Node* Build(const std::vector<Node*>& nodes, std::size_t first, std::size_t last, Node* parent)
@@ -465,6 +570,7 @@ private:
     }
     std::vector<Node*> TakeOrder()
     {
+        presorted_ = {};
         if (flat_)
             return std::exchange(order_, {});
         std::vector<Node*> nodes;
@@ -479,6 +585,7 @@ private:
         for (std::size_t i = 0; i < nodes.size(); ++i)
             nodes[i]->count = static_cast<std::uint32_t>(i);
         order_ = std::move(nodes);
+        presorted_ = {};
         root_ = nullptr;
         flat_ = true;
     }
@@ -794,6 +901,8 @@ private:
     Node* root_ = nullptr;
     bool flat_ = true;
     std::vector<Node*> order_;  // the rows while flat
+    // Flat: the first rows of order_ in sorted runs of kPresortRun (PresortAppended).
+    std::vector<Node*> presorted_;
     mutable std::vector<Node*> buckets_;
     mutable int bucketBits_ = 0;
     std::vector<Chunk> chunks_;

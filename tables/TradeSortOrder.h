@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct SortOrder {
     std::int32_t column = -1;    // -1: no column (the table's default order)
@@ -145,7 +146,13 @@ class TPlacedDataSource : public TDynamicDataSource<Item> {
     using Base = TDynamicDataSource<Item>;
 
 public:
-    using Base::Base;
+    // The load is sorted once at its end by SortRows, which may make each row's key once; it is not
+    // sorted in runs as it comes in.
+    template <class... Args>
+    explicit TPlacedDataSource(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+        this->m_bPresortLoad = false;
+    }
 
     void OnSynchronized() override
     {
@@ -203,6 +210,8 @@ public:
 protected:
     // The re-sort of Resort, within its placement; a table may sort its own way to the same order.
     virtual void SortRows() { this->m_rows.Sort(std::less<>()); }
+    // The load's sort, within the synchronization's placement.
+    void SortLoadedRows() override { SortRows(); }
 
 private:
     // The rows are sorted at synchronization only when not yet synchronized.

@@ -162,4 +162,55 @@ TEST(TableRowsTest, IteratorsAndReferencesStayValidWhileOtherRowsComeAndGo)
                                 })));
 }
 
+// A load sorted in runs as it comes in, then merged, gives what a stable sort of the arrival
+// order gives: at sizes around the runs' length, with many equal keys, with rows changed or taken
+// out after their run was sorted, and with runs sorted by another order than the final one.
+TEST(TableRowsTest, ALoadSortedAsItComesInEndsAsAStableSortOfItsArrivalOrder)
+{
+    const auto byKey = [](const TableRow& a, const TableRow& b) { return a.key < b.key; };
+    const auto byKeyDescending = [](const TableRow& a, const TableRow& b) { return a.key > b.key; };
+    enum Change { kNone, kValueAfterItsRun, kEraseAfterItsRun, kOtherOrder };
+    struct Case {
+        int rows;
+        Change change;
+    };
+    for (const Case c : {Case{0, kNone}, Case{1, kNone}, Case{4095, kNone}, Case{4096, kNone}, Case{4097, kNone},
+                         Case{12301, kNone}, Case{12301, kValueAfterItsRun}, Case{9000, kEraseAfterItsRun},
+                         Case{9000, kOtherOrder}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, change " << c.change);
+        std::mt19937 random(static_cast<unsigned>(c.rows));
+        Rows rows;
+        std::vector<TableRow> model;
+        for (int id = 0; id < c.rows; ++id) {
+            const TableRow row{id, static_cast<int>(random() % 97), std::to_string(id)};
+            rows.push_back(row);
+            model.push_back(row);
+            if (c.change == kOtherOrder)
+                rows.PresortAppended(byKeyDescending);
+            else
+                rows.PresortAppended(byKey);
+        }
+        if (c.change == kValueAfterItsRun) {
+            // A row of the first run takes a key that its run's order no longer holds.
+            rows.begin()->key = 1000;
+            model.front().key = 1000;
+        }
+        if (c.change == kEraseAfterItsRun) {
+            rows.erase(rows.FindId(17));
+            model.erase(model.begin() + 17);
+        }
+        rows.SortPresorted(byKey);
+        std::stable_sort(model.begin(), model.end(), byKey);
+        ASSERT_EQ(RowIds(rows), RowIds(model));
+        // Appends and a sort after it: the sequence works on as before.
+        rows.push_back({c.rows + 1, 5, ""});
+        model.push_back({c.rows + 1, 5, ""});
+        rows.SortPresorted(byKey);
+        std::stable_sort(model.begin(), model.end(), byKey);
+        ASSERT_EQ(RowIds(rows), RowIds(model));
+        const auto appended = std::find_if(model.begin(), model.end(), [&](const TableRow& r) { return r.id == c.rows + 1; });
+        EXPECT_EQ(rows.IndexOf(rows.FindId(c.rows + 1)), static_cast<std::size_t>(appended - model.begin()));
+    }
+}
+
 }  // namespace
