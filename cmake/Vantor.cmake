@@ -128,14 +128,16 @@ endfunction()
 # read from other threads or evaluate rules on the stream threads).
 # They carry the label "threaded"; the target threaded_tests builds them. The ThreadSanitizer build
 # of ./test.sh builds and runs these alone, and a race reported in them fails the run.
+# A program named without suites runs whole; of the others only the suites named (VANTOR_THREADED_<PROGRAM>,
+# Google Test suite names) run, and the ThreadSanitizer build compiles only the test files that hold them.
 set(VANTOR_THREADED_SUITES comm_tests link_tests link_session_tests link_stream_tests link_signing_tests
   sandbox_tests tables_tests ui_tests toolkit_tests alerts_tests)
-set(VANTOR_THREADED_UI_TESTS "^(Post|WinApp|SysColors)\\.")
-set(VANTOR_THREADED_TOOLKIT_TESTS "^RecordsAndRates\\.")
-set(VANTOR_THREADED_ALERTS_TESTS "^(AlertsDataEnvTest|AlertEngineLive)\\.")
+set(VANTOR_THREADED_UI_TESTS Post WinApp SysColors)
+set(VANTOR_THREADED_TOOLKIT_TESTS RecordsAndRates)
+set(VANTOR_THREADED_ALERTS_TESTS AlertsDataEnvTest AlertEngineLive)
 # The assets' pair and asset lists placed by the stream's thread while the header re-sorts them.
 list(APPEND VANTOR_THREADED_SUITES assets_tests)
-set(VANTOR_THREADED_ASSETS_TESTS "^(SettlPairSandboxTest|AssetStatStreamTest)\\.")
+set(VANTOR_THREADED_ASSETS_TESTS SettlPairSandboxTest AssetStatStreamTest)
 add_custom_target(threaded_tests)
 set(VANTOR_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
 
@@ -203,13 +205,78 @@ function(vantor_subsystem name)
   vantor_folder_tests(test_sources)
   if(test_sources)
     find_package(ZLIB REQUIRED)
+    vantor_program_resources(${name} resources)
     # The toolkit's test main: one QApplication, offscreen; and the whole program's resource tables, which
     # the shell enters at start-up (a subsystem's windows also show texts of the tables they share).
     vantor_test(${name}_tests SOURCES ${test_sources} ${PROJECT_SOURCE_DIR}/toolkit/tests/TestMain.cpp
       ${PROJECT_SOURCE_DIR}/toolkit/tests/ProgramResources.cpp
-      LINK vantor_${name} vantor_quotes vantor_orders vantor_trades vantor_news vantor_ipo vantor_shell_fake vantor_sandbox Qt6::Test
-      ZLIB::ZLIB QT)
+      LINK vantor_${name} ${resources} vantor_shell_fake vantor_sandbox Qt6::Test ZLIB::ZLIB QT)
   endif()
+endfunction()
+
+# What a test program links for the whole program's resource tables (toolkit/tests/ProgramResources.cpp
+# enters those of the subsystems below). Normally their libraries; the ThreadSanitizer build, whose threaded
+# suites open no other subsystem's windows, compiles those subsystems' resource tables alone
+# (vantor_program_resources, their resources/ folders) rather than the five libraries, unless the program
+# is one of the five's own.
+set(VANTOR_RESOURCE_SUBSYSTEMS quotes orders trades news ipo)
+function(vantor_program_resources name out)
+  set(libs "")
+  foreach(sub IN LISTS VANTOR_RESOURCE_SUBSYSTEMS)
+    list(APPEND libs vantor_${sub})
+  endforeach()
+  if(NOT VANTOR_TSAN OR name IN_LIST VANTOR_RESOURCE_SUBSYSTEMS)
+    set(${out} ${libs} PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT TARGET vantor_program_resources)
+    set(sources "")
+    foreach(sub IN LISTS VANTOR_RESOURCE_SUBSYSTEMS)
+      file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${sub}/resources/*.cpp)
+      # A batch per subsystem, as in its own library: the files' helpers are unique within a folder only.
+      set_source_files_properties(${found} PROPERTIES UNITY_GROUP ${sub})
+      list(APPEND sources ${found})
+    endforeach()
+    add_library(vantor_program_resources STATIC EXCLUDE_FROM_ALL ${sources})
+    vantor_target_defaults(vantor_program_resources)
+    target_link_libraries(vantor_program_resources PUBLIC vantor_toolkit)
+    _vantor_build_speed(vantor_program_resources lib)
+    set_target_properties(vantor_program_resources PROPERTIES UNITY_BUILD_MODE GROUP)
+  endif()
+  set(${out} vantor_program_resources PARENT_SCOPE)
+endfunction()
+
+# The suites of a threaded program that run under ThreadSanitizer; empty when the whole program does.
+function(_vantor_threaded_suite_names name out)
+  string(TOUPPER "${name}" upper)
+  string(REGEX REPLACE "_TESTS$" "" upper "${upper}")
+  set(${out} "${VANTOR_THREADED_${upper}_TESTS}" PARENT_SCOPE)
+endfunction()
+
+# The ThreadSanitizer build runs only the threaded suites, so it compiles only what they need: of a
+# program whose suites are named, the test files (*_test.cpp) that define a test of one of those suites,
+# and every other source (mains, support). A test file's edit configures that build again, so that a
+# suite moved into another file is never silently left out.
+function(_vantor_threaded_sources name sources out)
+  set(kept "")
+  _vantor_threaded_suite_names(${name} suites)
+  if(NOT VANTOR_TSAN OR NOT name IN_LIST VANTOR_THREADED_SUITES OR NOT suites)
+    set(${out} "${sources}" PARENT_SCOPE)
+    return()
+  endif()
+  list(JOIN suites "|" alternatives)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "_test\\.cpp$")
+      list(APPEND kept ${source})
+      continue()
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} defines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\((${alternatives}),")
+    if(defines)
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${out} "${kept}" PARENT_SCOPE)
 endfunction()
 
 # Registers the program's tests with CTest, one test per Google Test suite (cmake/SuiteDiscovery.cmake,
@@ -220,14 +287,10 @@ function(_vantor_register_suites name timeout)
   set(threaded "")
   if(name IN_LIST VANTOR_THREADED_SUITES)
     set(threaded ".")
-    if(name STREQUAL "ui_tests")
-      set(threaded "${VANTOR_THREADED_UI_TESTS}")
-    elseif(name STREQUAL "toolkit_tests")
-      set(threaded "${VANTOR_THREADED_TOOLKIT_TESTS}")
-    elseif(name STREQUAL "alerts_tests")
-      set(threaded "${VANTOR_THREADED_ALERTS_TESTS}")
-    elseif(name STREQUAL "assets_tests")
-      set(threaded "${VANTOR_THREADED_ASSETS_TESTS}")
+    _vantor_threaded_suite_names(${name} suites)
+    if(suites)
+      list(JOIN suites "|" alternatives)
+      set(threaded "^(${alternatives})\\.")
     endif()
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen")
@@ -268,6 +331,7 @@ function(vantor_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  _vantor_threaded_sources(${name} "${ARG_SOURCES}" ARG_SOURCES)
   add_executable(${name} ${ARG_SOURCES})
   vantor_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
