@@ -362,6 +362,11 @@ function(vantor_bench name)
   add_executable(${name} ${ARG_SOURCES})
   vantor_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  # Beside the tests (./test.sh builds them to prove they compile) a benchmark reuses the test programs'
+  # precompiled headers, already made: the same kind of target, the same flags.
+  if(VANTOR_TESTS AND VANTOR_PCH)
+    _vantor_build_speed(${name} test)
+  endif()
 endfunction()
 
 # vantor_fuzz(NAME SOURCE f.cpp LINK dep ...): a fuzz target over outside input.
