@@ -9,6 +9,7 @@
 #include "platform/ui/WinApp.h"
 #include "sandbox/SandboxPeer.h"
 #include "sandbox/tests/SandboxLogin.h"
+#include "bench/OffscreenApp.h"
 
 #include <QApplication>
 #include <QHash>
@@ -36,11 +37,7 @@ struct Fixture {
 
     Fixture()
     {
-        static int argc = 1;
-        static char name[] = "bench_colors";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication application(argc, argv);
+        OffscreenApp();
         app = new WinApp(QStringLiteral("Bench"));
         app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
         GetProfileWriter().Reset(app->m_pszProfileName);

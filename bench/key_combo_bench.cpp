@@ -7,6 +7,7 @@
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Window.h"
+#include "bench/OffscreenApp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,13 +49,7 @@ struct Fixture {
 
     Fixture()
     {
-        static int argc = 1;
-        static char name[] = "bench_key_combo";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QApplication application(argc, argv);
-        }
+        OffscreenApp();
         parent.Create(QStringLiteral("TestWindow"), QStringLiteral("bench"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 100},
                       nullptr, 0);
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
+#include "bench/OffscreenApp.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,13 +40,7 @@ struct Fixture {
 
     Fixture()
     {
-        static int argc = 1;
-        static char name[] = "bench_localization";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QApplication application(argc, argv);
-        }
+        OffscreenApp();
         app = std::make_unique<WinApp>(QStringLiteral("Bench"));
         app->m_pszProfileName = dir.filePath(QStringLiteral("USER.ini"));
 

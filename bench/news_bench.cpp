@@ -10,6 +10,7 @@
 #include "platform/ui/Window.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/WholeTable.h"
+#include "bench/OffscreenApp.h"
 
 #include <QApplication>
 #include <QTextCursor>
@@ -36,13 +37,7 @@ struct NewsBenchFixture {
 
     NewsBenchFixture()
     {
-        static int argc = 1;
-        static char name[] = "bench_news";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QApplication application(argc, argv);
-        }
+        OffscreenApp();
         issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(false, registry);
         {
             TableLock lock(issues->Lock());
