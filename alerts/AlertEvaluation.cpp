@@ -44,16 +44,43 @@ QString EvalWord(UINT id)
     return text;
 }
 
+// The texts a firing writes before it keeps them, per thread: their storage serves firing after
+// firing, so a firing allocates only for a text it keeps that was not kept before (and new memory
+// on a stream thread is slow: see EvalKept).
+struct EvalScratch {
+    QString time;
+    QString alert;
+    QString heading;
+    QString caption;
+    QString price;
+    QString quantity;
+};
+
+EvalScratch& EvalScratchTexts()
+{
+    thread_local EvalScratch scratch;
+    return scratch;
+}
+
+// The scratch text emptied, its storage kept.
+QString& EvalRestart(QString& text)
+{
+    text.resize(0);
+    return text;
+}
+
 // "%02u:%02u" of the hour and minute, written by hand: a firing writes one for every alert.
-QString EvalTime(const Moment& moment)
+void EvalAppendTime(QString& out, const Moment& moment)
 {
     const unsigned hour = moment.hour;
     const unsigned minute = moment.minute;
-    if (hour > 99 || minute > 99)
-        return QString::asprintf("%02u:%02u", hour, minute);
+    if (hour > 99 || minute > 99) {
+        out += QString::asprintf("%02u:%02u", hour, minute);
+        return;
+    }
     const char16_t text[] = {char16_t(u'0' + hour / 10), char16_t(u'0' + hour % 10), u':',
                              char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 5);
+    out.append(reinterpret_cast<const QChar*>(text), 5);
 }
 
 // The texts of fired alerts repeat: the same firm, instrument, verb, price, quantity and minute again
@@ -62,13 +89,28 @@ QString EvalTime(const Moment& moment)
 // table has a fixed number of places, taken once: a text replaces the one in its place, and the
 // memory that one lets go serves the next new text, so the table never grows, moves or empties.
 // Its places are the alerts' own memory, whose pages are ready.
-QString EvalKept(const QString& text)
+QString& EvalKeptPlace(QStringView text)
 {
     constexpr std::size_t kPlaces = 32768;  // a power of two
     thread_local std::pmr::vector<QString> kept(kPlaces, &AlertMemory());
-    QString& place = kept[qHash(text) & (kPlaces - 1)];
+    return kept[qHash(text) & (kPlaces - 1)];
+}
+
+// A text kept as given (shared with it when new).
+QString EvalKept(const QString& text)
+{
+    QString& place = EvalKeptPlace(text);
     if (place != text)
         place = text;
+    return place;
+}
+
+// A scratch text kept: a copy of its own when new, as the scratch is written again by the next firing.
+QString EvalKeptCopy(QStringView text)
+{
+    QString& place = EvalKeptPlace(text);
+    if (place != text)
+        place = text.toString();
     return place;
 }
 
@@ -84,40 +126,50 @@ CAlertLine EvalCell(int width, std::uint32_t format, COLORREF back, const QStrin
     return line;
 }
 
-QString EvalDecimal(const std::uint8_t* value, std::int32_t format)
+// A decimal's text, written into a buffer of the firing's own.
+struct EvalDecimalText {
+    char text[BcdTextCapacity(MakeBcdFormat(kMaxBcdTextDigits, kMaxBcdTextDigits, true))] = {};
+};
+
+// The value in its format; empty for no format.
+EvalDecimalText EvalDecimal(const std::uint8_t* value, std::int32_t format)
 {
-    if (format == 0)
-        return {};
-    char text[BcdTextCapacity(MakeBcdFormat(kMaxBcdTextDigits, kMaxBcdTextDigits, true))];
-    BcdToTextA(text, value, static_cast<BcdFormat>(format));
-    return QString::fromLatin1(text);
+    EvalDecimalText decimal;
+    if (format != 0)
+        BcdToTextA(decimal.text, value, static_cast<BcdFormat>(format));
+    return decimal;
+}
+
+void EvalAppendDecimal(QString& out, const std::uint8_t* value, std::int32_t format)
+{
+    out += QLatin1StringView(EvalDecimal(value, format).text);
 }
 
 // The integer digits in groups as the user's locale writes numbers; decimals kept as they are. A
 // number of three digits or fewer has no group: it stays as it is, without asking the locale.
-QString EvalGrouped(const QString& decimal)
+void EvalAppendGrouped(QString& out, const EvalDecimalText& decimal)
 {
-    qsizetype end = decimal.indexOf(QLatin1Char('.'));
+    const QLatin1StringView text(decimal.text);
+    qsizetype end = text.indexOf(QLatin1Char('.'));
     if (end < 0)
-        end = decimal.size();
-    const qsizetype start = decimal.startsWith(QLatin1Char('-')) ? 1 : 0;
-    if (end - start <= 3)
-        return decimal;
+        end = text.size();
+    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (end - start <= 3) {
+        out += text;
+        return;
+    }
     const QString separator = QLocale().groupSeparator();
-    QString out;
-    out.reserve(decimal.size() + (end - start) / 3 * separator.size());
-    out += QStringView(decimal).left(start);
+    out += text.left(start);
     for (qsizetype at = start; at < end; ++at) {
         if (at > start && (end - at) % 3 == 0)
             out += separator;
-        out += decimal.at(at);
+        out += text.at(at);
     }
-    out += QStringView(decimal).mid(end);
-    return out;
+    out += text.mid(end);
 }
 
-// |a - b| as text in a's format, and whether a is below b.
-QString EvalDifference(const std::uint8_t* a, const std::uint8_t* b, std::int32_t format)
+// |a - b| as text in a's format; empty when there is no format or no difference to write.
+EvalDecimalText EvalDifference(const std::uint8_t* a, const std::uint8_t* b, std::int32_t format)
 {
     if (format == 0)
         return {};
@@ -213,23 +265,32 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
     rule.m_nObjectId = issue.id;
     rule.m_nEvent = side.event;
 
+    EvalScratch& scratch = EvalScratchTexts();
     const QString priceTypes = DescribePriceTypes(rule, side.event);
-    QString alert = priceTypes + u' ' + issue.name;
-    if (IsBcdZero(state.price, f))
-        alert += u' ' + EvalWord(kStrEvalWithdrawn);
-    else if (rule.m_nType != kAlertPriceGainLoss)
-        alert += u' ' + EvalWord(up ? kStrEvalRose : kStrEvalDecreased);
-    else if (up)
-        alert += u' ' + EvalWord(kStrEvalGained) + u' ' + DescribeLevel(rule.m_Rise);
-    else
-        alert += u' ' + EvalWord(kStrEvalLost) + u' ' + DescribeLevel(rule.m_Drop);
-    alert = EvalKept(alert);
-    const QString price = EvalKept(EvalDecimal(state.price, format));
-    const QString quantity = EvalKept(EvalGrouped(EvalDecimal(state.size, state.sizeFormat)));
+    QString& text = EvalRestart(scratch.alert);
+    text += priceTypes;
+    text += u' ';
+    text += issue.name;
+    text += u' ';
+    if (IsBcdZero(state.price, f)) {
+        text += EvalWord(kStrEvalWithdrawn);
+    } else if (rule.m_nType != kAlertPriceGainLoss) {
+        text += EvalWord(up ? kStrEvalRose : kStrEvalDecreased);
+    } else {
+        text += EvalWord(up ? kStrEvalGained : kStrEvalLost);
+        text += u' ';
+        text += DescribeLevel(up ? rule.m_Rise : rule.m_Drop);
+    }
+    const QString alert = EvalKeptCopy(text);
+    EvalAppendDecimal(EvalRestart(scratch.price), state.price, format);
+    const QString price = EvalKeptCopy(scratch.price);
+    EvalAppendGrouped(EvalRestart(scratch.quantity), EvalDecimal(state.size, state.sizeFormat));
+    const QString quantity = EvalKeptCopy(scratch.quantity);
+    EvalAppendTime(EvalRestart(scratch.time), state.changed);
 
     const QString currency = EvalKept(issue.price_currency);
     rule.m_Lines = {
-        EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalKept(EvalTime(state.changed))),
+        EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalKeptCopy(scratch.time)),
         EvalCell(0, kAlertCellLeft, kAlertValueColor, alert),
         EvalCell(40, kAlertCellCentred, kAlertHeadingColor, EvalKept(priceTypes)),
         EvalCell(20, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalPriceColumn)),
@@ -402,8 +463,10 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& 
         alert.m_moment = news.moment;
         alert.m_nObjectId = news.id;
         alert.m_strAlert = news.subject;
+        EvalScratch& scratch = EvalScratchTexts();
+        EvalAppendTime(EvalRestart(scratch.time), news.moment);
         alert.m_Lines = {
-            EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKept(EvalTime(news.moment))),
+            EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKeptCopy(scratch.time)),
             EvalCell(0, kAlertCellLeft, kAlertHeadingColor, EvalKept(news.source_id)),
             EvalCell(0, kAlertCellLeft, kAlertValueColor, EvalKept(news.subject)),
         };
@@ -454,46 +517,69 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
             continue;
         if (!described) {
             described = true;
-            const QString mark = quote.ask ? QString() : QString(kEvalBidMark);
-            QString alert = quote.firm_name + u' ' + EvalWord(look->verb) + u' ' + quote.issue_name + mark;
+            EvalScratch& scratch = EvalScratchTexts();
             const bool priceMoved = event == kAlertRisePrice || event == kAlertDecreasePrice;
             const bool sizeMoved = event == kAlertIncreaseVolume || event == kAlertDecreaseVolume;
-            if (priceMoved)
-                alert += u' ' + EvalWord(kStrEvalPrice);
-            if (sizeMoved)
-                alert += u' ' + EvalWord(kStrEvalQuantity);
-            CAlertIssueItem issue;
+            QString& text = EvalRestart(scratch.alert);
+            text += quote.firm_name;
+            text += u' ';
+            text += EvalWord(look->verb);
+            text += u' ';
+            text += quote.issue_name;
+            if (!quote.ask)
+                text += kEvalBidMark;
+            if (priceMoved || sizeMoved) {
+                text += u' ';
+                text += EvalWord(priceMoved ? kStrEvalPrice : kStrEvalQuantity);
+            }
+            AlertIssueFacts issue;
             if (findIssue && findIssue(quote.issue_name, issue)) {
                 firing.m_nObjectId = issue.id;
                 firing.m_bHVN = (issue.type & hvnMask) != 0 ? 1 : 0;
-                firing.m_strCurrency = EvalKept(issue.price_currency);
+                firing.m_strCurrency = EvalKept(issue.priceCurrency);
             }
             const CAlertPriceState& now = quote.price;
-            QString price = EvalDecimal(now.price, now.priceFormat);
-            if (priceMoved)
-                price += QStringLiteral(" (") + (event == kAlertRisePrice ? u'+' : u'-') +
-                         EvalDifference(now.price, previous.price.price, now.priceFormat) + u')';
+            QString& price = EvalRestart(scratch.price);
+            EvalAppendDecimal(price, now.price, now.priceFormat);
+            if (priceMoved) {
+                price += QLatin1StringView(event == kAlertRisePrice ? " (+" : " (-");
+                price += QLatin1StringView(EvalDifference(now.price, previous.price.price, now.priceFormat).text);
+                price += u')';
+            }
             price += u' ';
-            QString quantity = EvalGrouped(EvalDecimal(now.size, now.sizeFormat));
-            if (sizeMoved)
-                quantity += QStringLiteral(" (") + (event == kAlertIncreaseVolume ? u'+' : u'-') +
-                            EvalGrouped(EvalDifference(now.size, previous.price.size, now.sizeFormat)) + u')';
-            firing.m_strAlert = alert = EvalKept(alert);
+            QString& quantity = EvalRestart(scratch.quantity);
+            EvalAppendGrouped(quantity, EvalDecimal(now.size, now.sizeFormat));
+            if (sizeMoved) {
+                quantity += QLatin1StringView(event == kAlertIncreaseVolume ? " (+" : " (-");
+                EvalAppendGrouped(quantity, EvalDifference(now.size, previous.price.size, now.sizeFormat));
+                quantity += u')';
+            }
+            QString& caption = EvalRestart(scratch.caption);
+            caption += quote.firm_name;
+            caption += u' ';
+            caption += quote.issue_name;
+            QString& heading = EvalRestart(scratch.heading);
+            if (!quote.ask)
+                heading += kEvalBidMark;
+            heading += u' ';
+            heading += EvalWord(kStrEvalPrice);
+            EvalAppendTime(EvalRestart(scratch.time), now.changed);
+            firing.m_strAlert = EvalKeptCopy(text);
             // The row's own names would stay in the log with every alert: the kept copies are shared.
             firing.m_strFirm = EvalKept(quote.firm_name);
             firing.m_Issue.name = EvalKept(quote.issue_name);
-            firing.m_strCaption = EvalKept(quote.firm_name + u' ' + quote.issue_name);
-            firing.m_strPrice = price = EvalKept(price);
-            firing.m_strQuantity = quantity = EvalKept(quantity);
+            firing.m_strCaption = EvalKeptCopy(caption);
+            firing.m_strPrice = EvalKeptCopy(price);
+            firing.m_strQuantity = EvalKeptCopy(quantity);
             firing.m_Lines = {
-                EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKept(EvalTime(now.changed))),
-                EvalCell(0, kAlertCellLeft, kAlertHeadingColor, alert),
-                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, EvalKept(mark + u' ' + EvalWord(kStrEvalPrice))),
+                EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKeptCopy(scratch.time)),
+                EvalCell(0, kAlertCellLeft, kAlertHeadingColor, firing.m_strAlert),
+                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, EvalKeptCopy(heading)),
                 EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalCurr)),
                 EvalCell(0, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalQuantity)),
-                EvalCell(45, kAlertCellCentred, kAlertValueColor, price, kAlertPriceTextColor),
+                EvalCell(45, kAlertCellCentred, kAlertValueColor, firing.m_strPrice, kAlertPriceTextColor),
                 EvalCell(10, kAlertCellCentred, kAlertValueColor, firing.m_strCurrency),
-                EvalCell(0, kAlertCellCentred, kAlertValueColor, quantity),
+                EvalCell(0, kAlertCellCentred, kAlertValueColor, firing.m_strQuantity),
             };
         }
         CAlertRecord alert = *rule;

@@ -80,8 +80,14 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertNewsItem& n
 void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& index, const CAlertNewsItem& news,
                        std::vector<CAlertRecord>& fired);
 
-// Looks an instrument up by name among the live instruments; false when there is none.
-using AlertIssueLookup = std::function<bool(const QString& name, CAlertIssueItem& issue)>;
+// What a firm-activity alert takes from its instrument.
+struct AlertIssueFacts {
+    std::int32_t id = 0;
+    std::uint32_t type = 0;
+    QString priceCurrency;
+};
+// Looks an instrument up by name among the live instruments and reads its facts; false when there is none.
+using AlertIssueLookup = std::function<bool(const QString& name, AlertIssueFacts& facts)>;
 
 // eventCode: 1 entered, 54 changed (previous: the quote as it was, empty when it was not kept), 8 withdrawn.
 void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, int eventCode, const CAlertQuoteItem& quote,

@@ -22,12 +22,45 @@
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/Post.h"
 
+#include <algorithm>
+
 CAlertsList* g_pAlertsList = nullptr;
 
 namespace {
 
 // The "Name;Description" texts of kinds 1..6.
 constexpr UINT kAlertKindStrings[] = {1121, 1134, 1169, 1191, 1202, 1203};
+
+// The engine's live instruments, read in place: a firm-activity alert takes three fields of its
+// instrument, and a copy of the whole row on every firing would cost more than the rest of its
+// texts.
+class CAlertLivePrices : public CAlertPriceDataObject {
+public:
+    using CAlertPriceDataObject::CAlertPriceDataObject;
+
+    // The facts of the instrument of that name, as Find finds it; false when there is none.
+    bool ReadFacts(const QString& name, AlertIssueFacts& facts) const
+    {
+        TableLock lock(Lock());
+        const auto named = [&](const CAlertIssueItem& row) { return row.name == name; };
+        auto at = m_rows.end();
+        if (m_bSynchronized) {
+            at = m_rows.lower_bound(name, [](const CAlertIssueItem& row, const QString& key) {
+                return QString::compare(row.name, key, Qt::CaseSensitive) < 0;
+            });
+            if (at != m_rows.end() && !named(*at))
+                at = m_rows.end();
+        } else {
+            at = std::find_if(m_rows.begin(), m_rows.end(), named);
+        }
+        if (at == m_rows.end())
+            return false;
+        facts.id = at->id;
+        facts.type = at->type;
+        facts.priceCurrency = at->price_currency;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -39,7 +72,7 @@ CAlertsListImpl::CAlertsListImpl(CAlertsList& owner, StreamRegistry& registry)
     m_pFirms = std::make_unique<WholeTable<CAlertDataObject<CAlertFirmItem>>>(registry);
     m_pNewsTapes = std::make_unique<WholeTable<CCurrencyBaseDataObject<CAlertAgencyItem>>>(registry);
     m_pNews = std::make_unique<WholeTable<CAlertNewsDataObject>>(this, registry);
-    m_pPrices = std::make_unique<WholeTable<CAlertPriceDataObject>>(this, registry);
+    m_pPrices = std::make_unique<WholeTable<CAlertLivePrices>>(this, registry);
     m_pQuotes = std::make_unique<WholeTable<CAlertQuoteDataObject>>(this, registry);
     m_pIssues->Open(1);
     m_pFirms->Open(1);
@@ -212,9 +245,9 @@ void CAlertsListImpl::CheckPriceRules(const CAlertIssueItem& issue)
 
 void CAlertsListImpl::CheckQuoteRules(int eventCode, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous)
 {
-    const AlertIssueLookup findIssue = [this](const QString& name, CAlertIssueItem& issue) {
-        issue = CAlertIssueItem(name);
-        return m_pPrices && m_pPrices->Find(issue);
+    const AlertIssueLookup findIssue = [this](const QString& name, AlertIssueFacts& facts) {
+        // The engine made its price table a CAlertLivePrices.
+        return m_pPrices && static_cast<const CAlertLivePrices&>(*m_pPrices).ReadFacts(name, facts);
     };
     try {
         const bool fresh = !m_alerts.IsLockedByMe();

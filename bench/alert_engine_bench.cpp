@@ -2,14 +2,15 @@
 // engine's table and then checked against the rules, beside the same row applied with no rule
 // (the anchor, in the same run). Instrument rows with 0, 50 and 500 rules of kinds 1, 2 and 5; news
 // items with 1 KB and 64 KB bodies and 100 news rules; quote changes with 100 and 1,000 rules of
-// every kind. Aim: under 20 us per quote change with 1,000 rules, so a burst of 10,000 changes a
-// second takes under a fifth of one stream thread.
+// every kind; and a quote change that fires one alert through 1,000 rules. Aim: under 20 us per quote
+// change with 1,000 rules, so a burst of 10,000 changes a second takes under a fifth of one stream thread.
 // Then the burst: 10,000 quote changes a second for ten seconds from the sandbox through the real
 // stream, 1,000 rules of every kind (one firm-activity rule matching the changes of half the quotes,
 // about 5,000 alerts a second, every one kept in the fired and log lists), while the
 // user-interface thread shows the alert box and an open alert log window. Printed: evaluation time
 // per change, the wait for the rules' gate included (mean, median, 90th and 99th percentile; and the
-// 99th percentile of the stream thread's processor time, which a busy machine does not inflate), alerts a second, the longest stall of the user-interface
+// 99th percentile of the stream thread's processor time, which a busy machine does not inflate; and
+// the changes that fired an alert apart from those that fired none), alerts a second, the longest stall of the user-interface
 // thread (aim: 16 ms) with the processor time that turn of its loop took (what the turn did, not
 // how long the machine kept it waiting) and the longest such time of any turn, the longest the
 // user-interface thread waited for the registry's lock (which the log window's painting takes while the
@@ -170,6 +171,49 @@ void BM_QuoteChangeChecked(benchmark::State& state, bool check)
 void BM_QuoteChangeWithRules(benchmark::State& state) { BM_QuoteChangeChecked(state, true); }
 void BM_QuoteChangeApplied(benchmark::State& state) { BM_QuoteChangeChecked(state, false); }
 
+// A quote change that fires: 1,000 rules of every kind, one of them a firm-activity rule on the
+// quote, whose alert is filed in the fired and log lists with its texts (the quantity moves by a
+// different amount each time, so its texts are new). Beside BM_QuoteChangeApplied.
+void BM_QuoteChangeFiring(benchmark::State& state)
+{
+    AlertBenchEngine& bench = TheAlertBenchEngine();
+    std::vector<CAlertRecord> rules = AlertBenchRules(999, {1, 2, 3, 4, 5, 6});
+    CAlertRecord matching;
+    matching.m_nType = kAlertFirmActivity;
+    matching.m_bEnabled = 1;
+    matching.m_Issue = AlertBenchSelection(QStringLiteral("ZQB1"));
+    matching.m_Firm = AlertBenchSelection(QStringLiteral("FIRM1"));
+    matching.m_nActivity = 2;
+    rules.push_back(matching);
+    bench.SetRules(std::move(rules));
+    CAlertsListImpl& engine = bench.list.GetImpl();
+    CAlertIssueItem issue(QStringLiteral("ZQB1"));
+    issue.id = 1;
+    issue.price_currency = QStringLiteral("EUR");
+    engine.Prices().InsertItem(issue);
+    CAlertQuoteItem quote;
+    quote.id = 1;
+    quote.issue_name = QStringLiteral("ZQB1");
+    quote.firm_name = QStringLiteral("FIRM1");
+    AlertBenchPrice(quote.price, "95.00000", ' ');
+    engine.Quotes().InsertItem(quote);
+    CAlertQuoteItem previous = quote;
+    std::size_t change = 0;
+    for (auto _ : state) {
+        const std::string size = std::to_string(1000 + (change * 7919) % 100000);
+        BcdFromTextA(quote.price.size, kBcdQuantity, size.c_str());
+        ++change;
+        TableLock lock(engine.Quotes().Lock());
+        engine.Quotes().UpdateItem(quote);
+        engine.CheckQuoteRules(kAlertQuoteChanged, quote, previous);
+    }
+    CAlertsDataLock fired(engine.Fired());
+    CAlertsDataLock log(engine.Log());
+    state.counters["filed"] = static_cast<double>(engine.Log().records.size());
+    engine.Fired().records.clear();
+    engine.Log().records.clear();
+}
+
 
 using AlertBenchClock = std::chrono::steady_clock;
 
@@ -198,7 +242,8 @@ public:
     // list growing on the stream thread would fault there as it grows, on the stream's time.
     AlertBenchTimingSink(CAlertsListImpl& engine, std::size_t changes) : engine_(engine)
     {
-        for (std::vector<double>* figures : {&walks_, &cpu_}) {
+        for (std::vector<double>* figures : {&figures_.walks, &figures_.cpu, &figures_.firingWalks, &figures_.firingCpu,
+                                             &figures_.quietWalks, &figures_.quietCpu}) {
             figures->assign(changes + changes / 10, 0.0);
             figures->clear();
         }
@@ -207,36 +252,53 @@ public:
     void CheckNewsRules(const CAlertNewsItem&) override {}
     void CheckQuoteRules(int code, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous) override
     {
+        const std::size_t loggedBefore = Logged();
         const long faultsBefore = AlertBenchThreadFaults();
-        const auto start = AlertBenchClock::now();
+        // The clocks' own reads stay outside each other's window: the thread's processor clock is a
+        // system call, which a virtual machine makes slow.
         const double cpuBefore = AlertBenchThreadCpuMicros();
+        const auto start = AlertBenchClock::now();
         engine_.CheckQuoteRules(code, quote, previous);
-        const double cpu = AlertBenchThreadCpuMicros() - cpuBefore;
         const auto end = AlertBenchClock::now();
+        const double cpu = AlertBenchThreadCpuMicros() - cpuBefore;
         faults_.fetch_add(AlertBenchThreadFaults() - faultsBefore);
+        const bool fired = Logged() != loggedBefore;
         std::lock_guard lock(mutex_);
-        walks_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        cpu_.push_back(cpu);
+        const double wall = std::chrono::duration<double, std::micro>(end - start).count();
+        figures_.walks.push_back(wall);
+        figures_.cpu.push_back(cpu);
+        (fired ? figures_.firingWalks : figures_.quietWalks).push_back(wall);
+        (fired ? figures_.firingCpu : figures_.quietCpu).push_back(cpu);
         seen_.fetch_add(1);
     }
-    std::vector<double> Walks()
+    // The figures so far: every change, and the changes that fired an alert and those that fired
+    // none apart; wall and processor times.
+    struct Figures {
+        std::vector<double> walks;
+        std::vector<double> cpu;
+        std::vector<double> firingWalks;
+        std::vector<double> firingCpu;
+        std::vector<double> quietWalks;
+        std::vector<double> quietCpu;
+    };
+    Figures Taken()
     {
         std::lock_guard lock(mutex_);
-        return walks_;
-    }
-    std::vector<double> Cpu()
-    {
-        std::lock_guard lock(mutex_);
-        return cpu_;
+        return figures_;
     }
     std::atomic<std::size_t> seen_{0};
     std::atomic<long> faults_{0};  // pages the walks touched for the first time
 
 private:
+    std::size_t Logged()
+    {
+        CAlertsDataLock log(engine_.Log());
+        return engine_.Log().records.size();
+    }
+
     CAlertsListImpl& engine_;
     std::mutex mutex_;
-    std::vector<double> walks_;
-    std::vector<double> cpu_;
+    Figures figures_;
 };
 
 void BM_QuoteBurstThroughTheStream(benchmark::State& state)
@@ -330,7 +392,8 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         const double catchUp = std::chrono::duration<double, std::milli>(AlertBenchClock::now() - burstEnd).count();
         const double seconds = std::chrono::duration<double>(burstEnd - begin).count();
 
-        std::vector<double> walks = sink.Walks();
+        AlertBenchTimingSink::Figures figures = sink.Taken();
+        std::vector<double>& walks = figures.walks;
         std::sort(walks.begin(), walks.end());
         double total = 0;
         for (const double w : walks)
@@ -345,9 +408,18 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["eval_p99_us"] = walks.empty() ? 0 : walks[walks.size() * 99 / 100];
         state.counters["eval_p90_us"] = walks.empty() ? 0 : walks[walks.size() * 90 / 100];
         state.counters["eval_p50_us"] = walks.empty() ? 0 : walks[walks.size() * 50 / 100];
-        std::vector<double> cpu = sink.Cpu();
+        std::vector<double>& cpu = figures.cpu;
         std::sort(cpu.begin(), cpu.end());
         state.counters["eval_cpu_p99_us"] = cpu.empty() ? 0 : cpu[cpu.size() * 99 / 100];
+        const auto percentile = [](std::vector<double> figures, std::size_t percent) {
+            std::sort(figures.begin(), figures.end());
+            return figures.empty() ? 0.0 : figures[figures.size() * percent / 100];
+        };
+        state.counters["eval_firing_p50_us"] = percentile(figures.firingWalks, 50);
+        state.counters["eval_firing_p90_us"] = percentile(figures.firingWalks, 90);
+        state.counters["eval_firing_p99_us"] = percentile(figures.firingWalks, 99);
+        state.counters["eval_firing_cpu_p99_us"] = percentile(figures.firingCpu, 99);
+        state.counters["eval_quiet_p99_us"] = percentile(figures.quietWalks, 99);
         state.counters["alerts_per_s"] = static_cast<double>(fired) / seconds;
         state.counters["worst_ui_stall_ms"] = std::chrono::duration<double, std::milli>(worstStall).count();
         state.counters["worst_ui_stall_cpu_ms"] = worstStallCpu / 1000.0;
@@ -371,6 +443,7 @@ BENCHMARK(BM_NewsItemWithRules)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_NewsItemNoRules)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_QuoteChangeWithRules)->Arg(100)->Arg(1000);
 BENCHMARK(BM_QuoteChangeApplied)->Arg(100);
+BENCHMARK(BM_QuoteChangeFiring)->Iterations(20000);
 BENCHMARK(BM_QuoteBurstThroughTheStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
@@ -382,7 +455,8 @@ int main(int argc, char** argv)
                              {"BM_NewsItemWithRules/1024", "BM_NewsItemNoRules/1024"},
                              {"BM_NewsItemWithRules/65536", "BM_NewsItemNoRules/65536"},
                              {"BM_QuoteChangeWithRules/100", "BM_QuoteChangeApplied"},
-                             {"BM_QuoteChangeWithRules/1000", "BM_QuoteChangeApplied"}});
+                             {"BM_QuoteChangeWithRules/1000", "BM_QuoteChangeApplied"},
+                             {"BM_QuoteChangeFiring/iterations:20000", "BM_QuoteChangeApplied"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     if (const double seconds = reporter.SecondsPerIteration("BM_QuoteChangeWithRules/1000"); seconds > 0)
