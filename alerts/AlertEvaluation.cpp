@@ -47,13 +47,18 @@ QString EvalWord(UINT id)
 // The texts a firing writes before it keeps them, per thread: their storage serves firing after
 // firing, so a firing allocates only for a text it keeps that was not kept before (and new memory
 // on a stream thread is slow: see EvalKept).
+// Each text beside the copy kept for it last time: a burst of firings repeats most of its texts.
+struct EvalScratchText {
+    QString text;
+    QString kept;
+};
 struct EvalScratch {
-    QString time;
-    QString alert;
-    QString heading;
-    QString caption;
-    QString price;
-    QString quantity;
+    EvalScratchText time;
+    EvalScratchText alert;
+    EvalScratchText heading;
+    EvalScratchText caption;
+    EvalScratchText price;
+    EvalScratchText quantity;
 };
 
 EvalScratch& EvalScratchTexts()
@@ -63,10 +68,10 @@ EvalScratch& EvalScratchTexts()
 }
 
 // The scratch text emptied, its storage kept.
-QString& EvalRestart(QString& text)
+QString& EvalRestart(EvalScratchText& field)
 {
-    text.resize(0);
-    return text;
+    field.text.resize(0);
+    return field.text;
 }
 
 // "%02u:%02u" of the hour and minute, written by hand: a firing writes one for every alert.
@@ -112,6 +117,15 @@ QString EvalKeptCopy(QStringView text)
     if (place != text)
         place = text.toString();
     return place;
+}
+
+// A scratch text kept: its last kept copy when the text is the same again, without a look in the
+// table; else the copy the table keeps.
+QString EvalKeep(EvalScratchText& field)
+{
+    if (field.kept != field.text)
+        field.kept = EvalKeptCopy(field.text);
+    return field.kept;
 }
 
 // A cell showing the text as given: a kept copy, or a text already shared (the words of the language).
@@ -281,16 +295,16 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
         text += u' ';
         text += DescribeLevel(up ? rule.m_Rise : rule.m_Drop);
     }
-    const QString alert = EvalKeptCopy(text);
+    const QString alert = EvalKeep(scratch.alert);
     EvalAppendDecimal(EvalRestart(scratch.price), state.price, format);
-    const QString price = EvalKeptCopy(scratch.price);
+    const QString price = EvalKeep(scratch.price);
     EvalAppendGrouped(EvalRestart(scratch.quantity), EvalDecimal(state.size, state.sizeFormat));
-    const QString quantity = EvalKeptCopy(scratch.quantity);
+    const QString quantity = EvalKeep(scratch.quantity);
     EvalAppendTime(EvalRestart(scratch.time), state.changed);
 
     const QString currency = EvalKept(issue.price_currency);
     rule.m_Lines = {
-        EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalKeptCopy(scratch.time)),
+        EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalKeep(scratch.time)),
         EvalCell(0, kAlertCellLeft, kAlertValueColor, alert),
         EvalCell(40, kAlertCellCentred, kAlertHeadingColor, EvalKept(priceTypes)),
         EvalCell(20, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalPriceColumn)),
@@ -466,7 +480,7 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& 
         EvalScratch& scratch = EvalScratchTexts();
         EvalAppendTime(EvalRestart(scratch.time), news.moment);
         alert.m_Lines = {
-            EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKeptCopy(scratch.time)),
+            EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKeep(scratch.time)),
             EvalCell(0, kAlertCellLeft, kAlertHeadingColor, EvalKept(news.source_id)),
             EvalCell(0, kAlertCellLeft, kAlertValueColor, EvalKept(news.subject)),
         };
@@ -564,17 +578,17 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
             heading += u' ';
             heading += EvalWord(kStrEvalPrice);
             EvalAppendTime(EvalRestart(scratch.time), now.changed);
-            firing.m_strAlert = EvalKeptCopy(text);
+            firing.m_strAlert = EvalKeep(scratch.alert);
             // The row's own names would stay in the log with every alert: the kept copies are shared.
             firing.m_strFirm = EvalKept(quote.firm_name);
             firing.m_Issue.name = EvalKept(quote.issue_name);
-            firing.m_strCaption = EvalKeptCopy(caption);
-            firing.m_strPrice = EvalKeptCopy(price);
-            firing.m_strQuantity = EvalKeptCopy(quantity);
+            firing.m_strCaption = EvalKeep(scratch.caption);
+            firing.m_strPrice = EvalKeep(scratch.price);
+            firing.m_strQuantity = EvalKeep(scratch.quantity);
             firing.m_Lines = {
-                EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKeptCopy(scratch.time)),
+                EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKeep(scratch.time)),
                 EvalCell(0, kAlertCellLeft, kAlertHeadingColor, firing.m_strAlert),
-                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, EvalKeptCopy(heading)),
+                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, EvalKeep(scratch.heading)),
                 EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalCurr)),
                 EvalCell(0, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalQuantity)),
                 EvalCell(45, kAlertCellCentred, kAlertValueColor, firing.m_strPrice, kAlertPriceTextColor),
