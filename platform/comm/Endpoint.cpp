@@ -55,6 +55,11 @@ std::uint64_t NextConnection()
 
 namespace {
 constexpr auto kEndpointSpinBeforeSleep = std::chrono::microseconds(20);
+// A stream of posts that outpaces the delivery thread is taken in batches of about this many, or
+// what came within kEndpointGatherTime: taking them one or two at a time, the thread would fight
+// the sender for the queue's lock at every post.
+constexpr std::size_t kEndpointGatherItems = 64;
+constexpr auto kEndpointGatherTime = std::chrono::microseconds(10);
 } // namespace
 
 void LockSpinning(std::unique_lock<std::mutex>& lock)
@@ -240,9 +245,11 @@ bool CopyWireFields(LarnixMsg& copy, const LarnixMsg& msg, const std::string& se
 
 void Endpoint::MarkQueuedLocked()
 {
-    // Written once a batch, not once a message: a looking delivery thread reads it again and again.
+    // Written once a batch, not once a message: a looking delivery thread reads them again and again.
     if (!queued_.load(std::memory_order_relaxed))
         queued_.store(true, std::memory_order_release);
+    if (queue_.size() == kEndpointGatherItems)
+        gathered_.store(true, std::memory_order_release);
 }
 
 Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::string& sender,
@@ -376,6 +383,7 @@ void Endpoint::Run()
         if (have) {
             batch.swap(queue_);
             queued_.store(false, std::memory_order_relaxed);
+            gathered_.store(false, std::memory_order_relaxed);
         }
         if (expired.empty() && !tick && !have) {
             // A burst's next message mostly comes within microseconds: looked for a moment before
@@ -412,6 +420,7 @@ void Endpoint::Run()
         if (tick && handler)
             (*handler)(nullptr, nullptr);
         static const Handler kNoHandler;
+        bool onlyPosts = true;  // no sender waits for a reply to the batch's messages
         std::size_t next = 0;
         for (; next < batch.size() && !stopping_; ++next) {
             if (handlerVersion != handlerVersion_.load()) {
@@ -420,6 +429,7 @@ void Endpoint::Run()
                 handlerVersion = handlerVersion_;
             }
             Item& item = batch[next];
+            onlyPosts = onlyPosts && !item.pending;
             Handle(item, handler ? *handler : kNoHandler);
             if (item.msg)
                 handled.push_back(std::move(item.msg));
@@ -434,14 +444,26 @@ void Endpoint::Run()
             if (batch[next].kind == Item::Message && batch[next].pending)
                 batch[next].pending->Finish(
                     MakeErrorReply(kErrAddressNotFound, batch[next].msg ? batch[next].msg->type : 0));
+        // More came while the batch was handled: the sender outpaces this thread.
+        const bool outpaced = queued_.load(std::memory_order_acquire);
+        const bool gather = look && outpaced && onlyPosts && batch.size() < kEndpointGatherItems;
         batch.clear();
         for (MsgPtr& msg : handled)
             ReadyForReuse(*msg);
         // Looked for before the lock is taken again: a burst costs one hold of the senders' lock a
         // batch, not two.
-        if (look && !queued_.load(std::memory_order_acquire)) {
+        if (look && !outpaced) {
             spun = true;
             lookForMore();
+        } else if (gather) {
+            // A small batch of posts, and the next already queued: the next batch is let grow a
+            // moment while the sender has the lock to itself. Requests are taken at once.
+            const auto until = Clock::now() + kEndpointGatherTime;
+            for (unsigned i = 1; !gathered_.load(std::memory_order_acquire) && !stopping_; ++i) {
+                SpinPause();
+                if (i % 16 == 0 && Clock::now() >= until)
+                    break;
+            }
         }
         LockSpinning(lock);
         for (MsgPtr& msg : handled)

@@ -132,6 +132,7 @@ private:
     // What the delivery thread reads again and again while it looks for more, on a cache line of
     // their own: each look then leaves the senders' lock and queue where they are.
     alignas(64) std::atomic<bool> queued_{false};  // queue_ has items (read without the lock)
+    std::atomic<bool> gathered_{false};            // queue_ holds a batch's worth
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> handlerVersion_{0};  // changed with handler_, under the lock
     alignas(64) std::thread thread_;
