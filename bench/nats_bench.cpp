@@ -35,9 +35,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -229,6 +231,41 @@ struct World {
 };
 
 World* g_world = nullptr;
+
+// The CPU time a process has used so far, in clock ticks; -1 when it cannot be read.
+long long ProcessTicks(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // The fields after the command name (which may hold blanks): state is the 3rd, utime the 14th.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::atoll(field.c_str());
+        if (i == 15)
+            stime = std::atoll(field.c_str());
+    }
+    return utime + stime;
+}
+
+// Waits (a minute at most) until the process has used no CPU for a quarter of a second.
+void WaitUntilIdle(pid_t pid)
+{
+    long long last = ProcessTicks(pid);
+    for (int i = 0; i < 240 && last >= 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const long long now = ProcessTicks(pid);
+        if (now == last)
+            return;
+        last = now;
+    }
+}
 
 // What the other process has received since the last question, and its CPU time and thread
 // switches then.
@@ -445,6 +482,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_nats: VantorExchange did not accept the login\n");
         return 1;
     }
+    // The exchange grows its Quote table after it serves: the runs wait for it to finish, so that
+    // the first pair's own run does not share the machine with that work while its anchor has it
+    // to itself.
+    WaitUntilIdle(exchange);
     benchmark::Initialize(&argc, argv);
     AnchorReporter reporter({{"BM_LarnixPostsToAnotherProcess", "BM_RawNatsPublishToAnotherProcess"},
                              {"BM_LarnixRequestReplyWithAnotherProcess", "BM_RawNatsRequestReplyWithAnotherProcess"},

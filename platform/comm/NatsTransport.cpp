@@ -1299,6 +1299,10 @@ void NatsTransport::Drain(Endpoint* key)
 {
     // At most this many a call: ticks and completions of the endpoint keep their turn.
     constexpr std::size_t kBatch = 256;
+    // A stream that outpaces the thread is taken in rounds of about this many, or what came
+    // within kGatherTime.
+    constexpr std::size_t kGather = 64;
+    constexpr auto kGatherTime = std::chrono::microseconds(10);
     // The delivery thread's, for every batch (a handler never drains on its own thread).
     thread_local std::vector<Inbound> batch;
     thread_local const bool look = CpusToRunOn() > 1;
@@ -1341,6 +1345,7 @@ void NatsTransport::Drain(Endpoint* key)
             local.inbound.pop_front();
         }
         lock.unlock();
+        bool onlyPosts = true;  // no sender waits for a reply to the round's messages
         for (Inbound& item : batch) {
             // Closed meanwhile (perhaps by the handler itself): nothing more is handed to it.
             if (endpoint->IsStopping()) {
@@ -1352,6 +1357,7 @@ void NatsTransport::Drain(Endpoint* key)
                 item.task();
                 item.task = nullptr;
             } else {
+                onlyPosts = onlyPosts && !item.pending;
                 endpoint->HandleMessage(item.msg, std::move(item.pending));
                 if (item.msg)
                     ReadyForReuse(*item.msg);
@@ -1363,7 +1369,19 @@ void NatsTransport::Drain(Endpoint* key)
         // saves putting the thread to sleep and waking it for every message, and a round for every
         // few. With one core to run on, the receiving thread cannot run while this one looks; after
         // the first microseconds the look gives way to any thread waiting for the core.
-        if (look && handled < kBatch) {
+        const std::uint64_t arrived = arrivals->load(std::memory_order_acquire) - seen;
+        if (look && handled < kBatch && arrived && onlyPosts && batch.size() < kGather) {
+            // A small round of posts, and more came while it was handled: the stream outpaces
+            // this thread. The next round is let grow a moment while the receiving thread has the
+            // lock to itself; taken a message or two at a time, the two would fight for it at
+            // every message.
+            const auto until = Clock::now() + kGatherTime;
+            for (unsigned i = 1; arrivals->load(std::memory_order_acquire) - seen < kGather; ++i) {
+                SpinPause();
+                if (i % 16 == 0 && Clock::now() >= until)
+                    break;
+            }
+        } else if (look && handled < kBatch && !arrived) {
             const auto start = Clock::now();
             const auto yieldAfter = start + std::chrono::microseconds(5);
             const auto until = start + std::chrono::microseconds(50);
