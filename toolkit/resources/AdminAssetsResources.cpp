@@ -1,15 +1,13 @@
 #include "toolkit/resources/AdminAssetsSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
+#include "toolkit/resources/ToolkitResourceItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
-constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
 
 // The admin assets page's filter strip (6073): one row of three labelled edits, "Apply" and "Reset".
 DialogTemplate AssetFilterTemplate()

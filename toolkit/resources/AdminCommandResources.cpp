@@ -2,6 +2,7 @@
 #include "toolkit/resources/FilterSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
+#include "toolkit/resources/ToolkitResourceItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
@@ -9,14 +10,7 @@
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 constexpr DWORD kDropList = kTab | WS_VSCROLL | CBS_DROPDOWNLIST;
-
-DialogTemplate Modal(UINT id, const char* symbol, const QString& caption, RECT rect)
-{
-    return Template(id, symbol, caption, kModalTemplateStyle, rect);
-}
 
 DialogItemTemplate Label(const char* text, int top)
 {
@@ -121,13 +115,6 @@ DialogTemplate AdminHelpCoreTemplate()
     AddButtons(d, "&Send...", "&Close");
     return d;
 }
-
-MenuResourceItem Command(UINT id, const char16_t* text)
-{
-    return MenuResourceItem{MF_STRING, id, QString::fromUtf16(text), {}};
-}
-
-MenuResourceItem Separator() { return MenuResourceItem{MF_SEPARATOR, 0, {}, {}}; }
 
 // The Admin pop-up; the administrators' main menu (5254) is the main menu with it in third place.
 MenuResource AdminPopupMenu()

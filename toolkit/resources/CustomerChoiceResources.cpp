@@ -1,5 +1,6 @@
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
+#include "toolkit/resources/ToolkitResourceItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 
 // The buttons and the note both the page and the exceptions dialog carry, right of the check list.
 void AddCheckListButtons(DialogTemplate& d, int x, int y)

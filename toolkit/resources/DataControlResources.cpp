@@ -1,13 +1,9 @@
 #include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/resources/ToolkitResourceItems.h"
 
 #include "platform/ui/Menu.h"
 
 namespace {
-
-MenuResourceItem Command(UINT id, const char16_t* text)
-{
-    return MenuResourceItem{MF_STRING, id, QString::fromUtf16(text), {}};
-}
 
 // The context menus of the data-bound controls: the key combos' and key lists' "What's This?" (6148) and
 // the decimal edit's clipboard commands (6123), each one pop-up as a resource editor writes it.

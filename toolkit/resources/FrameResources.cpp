@@ -2,6 +2,7 @@
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
 #include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/resources/ToolkitResourceItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 
 DialogTemplate Template(UINT id, const char* symbol, const char* caption, RECT rect)
@@ -121,8 +120,6 @@ DialogTemplate AboutTemplate()
     return d;
 }
 
-MenuResourceItem Command(UINT id, const char* text) { return MenuResourceItem{MF_STRING, id, QString::fromUtf8(text), {}}; }
-MenuResourceItem Separator() { return MenuResourceItem{MF_SEPARATOR, 0, QString(), {}}; }
 MenuResourceItem Popup(const char* text, std::vector<MenuResourceItem> items)
 {
     return MenuResourceItem{MF_POPUP, 0, QString::fromUtf8(text), std::move(items)};

@@ -1,15 +1,13 @@
 #include "toolkit/resources/OptionsSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
+#include "toolkit/resources/ToolkitResourceItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
-constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kNumber = kEdit | ES_NUMBER;
 constexpr DWORD kCheck = kTab | BS_AUTOCHECKBOX;
 constexpr DWORD kButton = kTab | BS_PUSHBUTTON;
@@ -18,11 +16,6 @@ constexpr DWORD kLabel = kChild | SS_LEFT;
 DialogTemplate Page(UINT id, const char* symbol, const char* caption)
 {
     return Template(id, symbol, caption, kPageTemplateStyle, RECT{0, 0, 250, 170});
-}
-
-DialogTemplate Modal(UINT id, const char* symbol, const char* caption, RECT rect)
-{
-    return Template(id, symbol, caption, kModalTemplateStyle, rect);
 }
 
 // Market Minder (5236): the page names, one a line, and the colouring time.

@@ -1,14 +1,13 @@
 #include "toolkit/resources/PrintExportSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/TemplateItems.h"
+#include "toolkit/resources/ToolkitResourceItems.h"
 
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 
 // The options sheet's Print page (6139): the printer with its font above the print file with its
 // field separator.

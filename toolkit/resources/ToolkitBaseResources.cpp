@@ -1,20 +1,11 @@
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
 #include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/resources/ToolkitResourceItems.h"
 
 #include "platform/ui/Menu.h"
 
 namespace {
-
-MenuResourceItem Command(UINT id, const char16_t* text)
-{
-    return MenuResourceItem{MF_STRING, id, QString::fromUtf16(text), {}};
-}
-
-MenuResourceItem Separator()
-{
-    return MenuResourceItem{MF_SEPARATOR, 0, {}, {}};
-}
 
 // The record commands every toolkit context menu starts with.
 std::vector<MenuResourceItem> RecordCommands()
