@@ -79,23 +79,26 @@ test_build() {
     cmake --build "$build" -j "$jobs"
 }
 
-# The logic folders alone, without Qt Widgets: proves that they do not depend on the window layer
-# (compiled without debug information: nothing here is run).
-logic=$root/logic
-logic_build() {
-  with_compiler "$logic" gcc g++ cmake -S . -B "$logic" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
-    -DCMAKE_C_FLAGS_DEBUG="-O0" -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF >/dev/null &&
-    cmake --build "$logic" -j "$jobs"
-}
-
 # The threaded suites again under ThreadSanitizer, which cannot share a build with the sanitizers
 # above: only their test programs are built, and a reported race fails the run (suppressions, for
 # Qt's own uninstrumented code only, in cmake/tsan.supp).
+#
+# Its folder first builds the logic folders alone, without Qt Widgets and without tests: that proves
+# that they do not depend on the window layer. The same folder is then configured whole and builds
+# the threaded programs, which link the logic libraries already compiled (their commands are the same
+# in both configurations), so those are compiled once for both proofs.
 tsan=$root/tsan
-tsan_build() {
+tsan_configure() {
   with_compiler "$tsan" gcc g++ cmake -S . -B "$tsan" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
-    -DVANTOR_TSAN=ON >/dev/null &&
+    -DVANTOR_TSAN=ON "$@" >/dev/null
+}
+logic_build() {
+  tsan_configure -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF &&
+    cmake --build "$tsan" -j "$jobs"
+}
+tsan_build() {
+  tsan_configure -DVANTOR_LOGIC_ONLY=OFF -DVANTOR_TESTS=ON &&
     cmake --build "$tsan" -j "$jobs" -t threaded_tests
 }
 
@@ -105,10 +108,10 @@ phase test-build test_build
 # The builds beside the tests, one after another, niced below them; each part's exit status in a file.
 background_builds() {
   renice -n 19 -p "$BASHPID" >/dev/null
-  phase tsan-build tsan_build >"$logs/tsan-build.log" 2>&1
-  echo $? >"$logs/tsan-build.status"
   phase logic-build logic_build >"$logs/logic-build.log" 2>&1
   echo $? >"$logs/logic-build.status"
+  phase tsan-build tsan_build >"$logs/tsan-build.log" 2>&1
+  echo $? >"$logs/tsan-build.status"
   phase bench-build cmake --build "$build" -j "$jobs" -t benchmarks >"$logs/bench-build.log" 2>&1
   echo $? >"$logs/bench-build.status"
 }

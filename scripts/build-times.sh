@@ -59,6 +59,9 @@ print(f"| **whole ./test.sh** | | **{fmt(end - start)}** | **{fmt(cpu_total)}** 
 print(f"\ncores: {ncores}; exit status of ./test.sh: {status}")
 
 # .ninja_log v5: start_ms end_ms mtime output hash; a rebuilt output keeps its last line only.
+import re
+logic_step = re.compile(r"(^|/)(lib)?(vantor_(os|comm|uipost|sound|crypto|link|schema|sandbox|tables|pch_lib_std|pch_lib_qtcore)"
+                        r"|VantorExchange)(\.dir/|\.a$|$)")
 steps = []
 for build in ("test", "logic", "tsan"):
     path = os.path.join(root, build, ".ninja_log")
@@ -71,9 +74,16 @@ for build in ("test", "logic", "tsan"):
         f = line.rstrip("\n").split("\t")
         if len(f) >= 4:
             last[f[3]] = (int(f[1]) - int(f[0])) / 1000.0
-    # The benchmarks share the test build's folder but are built beside the tests: shown apart.
-    steps += [(secs, "bench" if build == "test" and out.startswith("bench/") else build, out)
-              for out, secs in last.items()]
+    # The benchmarks share the test build's folder but are built beside the tests: shown apart. So do the
+    # logic build's steps, the first pass of the ThreadSanitizer build's folder (the logic folders' libraries
+    # and the exchange program), which its threaded programs then link.
+    def part(out):
+        if build == "test" and out.startswith("bench/"):
+            return "bench"
+        if build == "tsan" and logic_step.search(out):
+            return "logic"
+        return build
+    steps += [(secs, part(out), out) for out, secs in last.items()]
 steps.sort(reverse=True)
 print(f"\n{slowest} slowest steps (seconds, build, output):\n")
 print("| s | build | step |\n|---|---|---|")
