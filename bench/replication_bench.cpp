@@ -158,14 +158,17 @@ void BM_SandboxToSynchronizedQuoteTable(benchmark::State& state)
     double total = 0;
     int rows = 0;
     for (auto _ : state) {
-        const double heapBefore = HeapBytes();
+        // The heap is weighed on the first pass alone: a walk of the allocator's bins costs
+        // more than a tenth of the pass.
+        const bool weigh = g_tableBytesPerRow == 0;
+        const double heapBefore = weigh ? HeapBytes() : 0;
         const auto start = std::chrono::steady_clock::now();
         book.Open(1);
         if (!book.WaitSynchronized(60000))
             state.SkipWithError("the table was not synchronized");
         total += Milliseconds(std::chrono::steady_clock::now() - start);
         rows = book.GetCount();
-        if (g_tableBytesPerRow == 0 && rows > 0)
+        if (weigh && rows > 0)
             g_tableBytesPerRow = (HeapBytes() - heapBefore) / rows;
         // The rows go outside the measure, as the floor's do.
         book.Close();

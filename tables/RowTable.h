@@ -227,7 +227,11 @@ protected:
     void PlaceInserted(const Item& item)
     {
         if (!m_bSynchronized) {
-            m_rows.push_back(Store::Make(item));
+            // A record held by value is copied once, straight into its row.
+            if constexpr (Store::kPooled)
+                m_rows.push_back(Store::Make(item));
+            else
+                m_rows.emplace_back(item);
             if (m_bPresortLoad)
                 m_rows.PresortAppended(RowLess);
             m_bInOrder = false;

@@ -157,7 +157,15 @@ public:
     // Destroys every row and gives their memory back.
     void clear()
     {
-        if (flat_) {
+        if (!free_) {
+            // Every slot handed out holds a row: destroyed in the order of memory, which is the
+            // order the rows (and what they own) were made in, never the table's order.
+            for (const Chunk& chunk : chunks_) {
+                const std::size_t used = &chunk == &chunks_.back() ? chunkFill_ : chunk.size;
+                for (std::size_t i = 0; i < used; ++i)
+                    chunk.slots[i].node.~Node();
+            }
+        } else if (flat_) {
             for (Node* node : order_)
                 node->~Node();
         } else {
@@ -370,7 +378,7 @@ public:
     void Sort(Less less)
     {
         std::vector<Node*> nodes = TakeOrder();
-        std::sort(nodes.begin(), nodes.end(), [&](const Node* a, const Node* b) { return less(a->value, b->value); });
+        std::sort(nodes.begin(), nodes.end(), NodeLess(less));
         SetFlat(std::move(nodes));
     }
     // As Sort, equal rows keeping their order.
@@ -378,8 +386,7 @@ public:
     void StableSort(Less less)
     {
         std::vector<Node*> nodes = TakeOrder();
-        std::stable_sort(nodes.begin(), nodes.end(),
-                         [&](const Node* a, const Node* b) { return less(a->value, b->value); });
+        std::stable_sort(nodes.begin(), nodes.end(), NodeLess(less));
         SetFlat(std::move(nodes));
     }
     // Puts the rows in the order of `permutation` (the old index of each new place).
@@ -434,62 +441,64 @@ private:
         return [&less](const Node* a, const Node* b) { return less(a->value, b->value); };
     }
     // The presorted runs and the rows after them (sorted here as the last run) merged in one pass
-    // through a heap of the runs' heads, equal rows taken from the earlier run first; false when
-    // the result is not in the order of `less` (runs made by another order, or rows changed since).
+    // through a tree of losers over the runs' heads (one comparison a level for each row), equal
+    // rows taken from the earlier run first; false when the result is not in the order of `less`
+    // (runs made by another order, or rows changed since).
     template <class Less>
     bool MergePresorted(Less less, std::vector<Node*>& merged) const
     {
         std::vector<Node*> tail(order_.begin() + static_cast<std::ptrdiff_t>(presorted_.size()), order_.end());
         std::stable_sort(tail.begin(), tail.end(), less);
-        struct Cursor {
+        struct Run {
             Node* const* at;
             Node* const* end;
-            std::size_t run;
         };
-        std::vector<Cursor> heads;
+        std::vector<Run> runs;
         for (std::size_t from = 0; from < presorted_.size(); from += kPresortRun)
-            heads.push_back({presorted_.data() + from, presorted_.data() + std::min(from + kPresortRun, presorted_.size()),
-                             heads.size()});
+            runs.push_back({presorted_.data() + from, presorted_.data() + std::min(from + kPresortRun, presorted_.size())});
         if (!tail.empty())
-            heads.push_back({tail.data(), tail.data() + tail.size(), heads.size()});
-        const auto before = [&less](const Cursor& a, const Cursor& b) {
-            if (less(*a.at, *b.at))
+            runs.push_back({tail.data(), tail.data() + tail.size()});
+        const std::size_t k = runs.size();
+        // Whether run a's head goes before run b's: an ended run never does, and of two equal heads
+        // the earlier run's goes first, so that one comparison decides.
+        const auto first = [&](std::size_t a, std::size_t b) {
+            if (runs[a].at == runs[a].end)
+                return false;
+            if (runs[b].at == runs[b].end)
                 return true;
-            return !less(*b.at, *a.at) && a.run < b.run;
+            return a < b ? !less(*runs[b].at, *runs[a].at) : less(*runs[a].at, *runs[b].at);
         };
-        // The first head on top.
-        const auto siftDown = [&](std::size_t i) {
-            const std::size_t n = heads.size();
-            const Cursor moving = heads[i];
-            for (std::size_t child = 2 * i + 1; child < n; child = 2 * i + 1) {
-                if (child + 1 < n && before(heads[child + 1], heads[child]))
-                    ++child;
-                if (!before(heads[child], moving))
-                    break;
-                heads[i] = heads[child];
-                i = child;
+        // Node i (1 .. k-1) holds the loser of its two subtrees; the leaf of run r is node k + r.
+        std::vector<std::size_t> losers(std::max<std::size_t>(k, 1));
+        std::size_t winner = 0;
+        {
+            std::vector<std::size_t> winners(2 * k);
+            for (std::size_t r = 0; r < k; ++r)
+                winners[k + r] = r;
+            for (std::size_t i = k; i-- > 1;) {
+                const std::size_t a = winners[2 * i];
+                const std::size_t b = winners[2 * i + 1];
+                const bool aFirst = first(a, b);
+                winners[i] = aFirst ? a : b;
+                losers[i] = aFirst ? b : a;
             }
-            heads[i] = moving;
-        };
-        for (std::size_t i = heads.size() / 2; i-- > 0;)
-            siftDown(i);
+            winner = k > 1 ? winners[1] : 0;
+        }
         merged.clear();
         merged.reserve(order_.size());
         bool inOrder = true;
-        while (!heads.empty()) {
-            Cursor& top = heads.front();
-            Node* const node = *top.at;
+        for (std::size_t n = order_.size(); n > 0; --n) {
+            Run& run = runs[winner];
+            Node* const node = *run.at;
             if (!merged.empty() && less(node, merged.back()))
                 inOrder = false;
             merged.push_back(node);
-            if (++top.at == top.end) {
-                top = heads.back();
-                heads.pop_back();
-            } else if (top.at + 1 != top.end) {
-                __builtin_prefetch(top.at[1]);
+            if (++run.at != run.end && run.at + 1 != run.end)
+                __builtin_prefetch(run.at[1]);
+            for (std::size_t i = (k + winner) / 2; i >= 1; i /= 2) {
+                if (first(losers[i], winner))
+                    std::swap(losers[i], winner);
             }
-            if (!heads.empty())
-                siftDown(0);
         }
         return inOrder;
     }

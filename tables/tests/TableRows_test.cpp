@@ -162,6 +162,54 @@ TEST(TableRowsTest, IteratorsAndReferencesStayValidWhileOtherRowsComeAndGo)
                                 })));
 }
 
+// A row that counts the rows alive, so that each is seen destroyed exactly once.
+struct CountedRow {
+    static inline int alive = 0;
+    explicit CountedRow(int rowId) : id(rowId) { ++alive; }
+    CountedRow(const CountedRow& other) : id(other.id) { ++alive; }
+    CountedRow& operator=(const CountedRow&) = default;
+    ~CountedRow() { --alive; }
+    int id;
+};
+struct CountedRowId {
+    int operator()(const CountedRow& r) const { return r.id; }
+};
+
+// Clearing destroys every row once, whatever the rows went through: a plain load, rows inserted
+// in the middle, rows erased (their places free or taken again), a sort.
+TEST(TableRowsTest, ClearingDestroysEveryRowOnce)
+{
+    enum History { kAppended, kInsertedInTheMiddle, kErased, kErasedAndRefilled, kSorted };
+    for (const History history : {kAppended, kInsertedInTheMiddle, kErased, kErasedAndRefilled, kSorted}) {
+        SCOPED_TRACE(testing::Message() << "history " << history);
+        {
+            TableRows<CountedRow, CountedRowId> rows;
+            for (int id = 0; id < 5000; ++id)
+                rows.emplace_back(id);
+            if (history == kInsertedInTheMiddle)
+                rows.insert(rows.begin() + 10, CountedRow(9000));
+            if (history == kErased || history == kErasedAndRefilled) {
+                rows.erase(rows.begin() + 20);
+                rows.erase(rows.FindId(4999));
+            }
+            if (history == kErasedAndRefilled) {
+                rows.emplace_back(9001);
+                rows.emplace_back(9002);
+            }
+            if (history == kSorted)
+                rows.StableSort([](const CountedRow& a, const CountedRow& b) { return a.id % 7 < b.id % 7; });
+            EXPECT_EQ(CountedRow::alive, static_cast<int>(rows.size()));
+            rows.clear();
+            EXPECT_EQ(CountedRow::alive, 0);
+            // The sequence works on after a clear.
+            rows.emplace_back(1);
+            rows.emplace_back(2);
+            EXPECT_EQ(CountedRow::alive, 2);
+        }
+        EXPECT_EQ(CountedRow::alive, 0);
+    }
+}
+
 // A load sorted in runs as it comes in, then merged, gives what a stable sort of the arrival
 // order gives: at sizes around the runs' length, with many equal keys, with rows changed or taken
 // out after their run was sorted, and with runs sorted by another order than the final one.
@@ -175,7 +223,8 @@ TEST(TableRowsTest, ALoadSortedAsItComesInEndsAsAStableSortOfItsArrivalOrder)
         Change change;
     };
     for (const Case c : {Case{0, kNone}, Case{1, kNone}, Case{4095, kNone}, Case{4096, kNone}, Case{4097, kNone},
-                         Case{12301, kNone}, Case{12301, kValueAfterItsRun}, Case{9000, kEraseAfterItsRun},
+                         Case{12301, kNone}, Case{41000, kNone}, Case{28673, kNone}, Case{12301, kValueAfterItsRun},
+                         Case{41000, kValueAfterItsRun}, Case{9000, kEraseAfterItsRun},
                          Case{9000, kOtherOrder}}) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, change " << c.change);
         std::mt19937 random(static_cast<unsigned>(c.rows));
