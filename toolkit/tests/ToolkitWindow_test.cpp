@@ -371,8 +371,10 @@ private:
 
 TEST_F(ToolkitWindow, AnUndefinedRateWhilePaintingGivesAWindowTheBaseCurrencyAndADialogNothing)
 {
-    // Outlives the dialog: its counter still sees the events of the dialog's destruction.
+    // Both outlive the dialog, whose client widget may go only later, when its deferred deletion comes
+    // round: the counter, destroyed at the end of the test, leaves the widget's filters by itself.
     int dialogPaints = 0;
+    PaintCounter counter(nullptr, dialogPaints);
     TestWnd window(FE_VIEWRATE);
     ASSERT_TRUE(window.CreateChild(&host, RECT{0, 140, 200, 220}));
     TestDlg dialog(FE_VIEWRATE);
@@ -382,7 +384,7 @@ TEST_F(ToolkitWindow, AnUndefinedRateWhilePaintingGivesAWindowTheBaseCurrencyAnd
     SetRate(dialog, QStringLiteral("XYZ"));
     window.throwWhilePainting = true;
     dialog.throwWhilePainting = true;
-    dialog.GetClientWidget()->installEventFilter(new PaintCounter(dialog.GetClientWidget(), dialogPaints));
+    dialog.GetClientWidget()->installEventFilter(&counter);
     window.Invalidate();
     dialog.Invalidate();
     EXPECT_TRUE(WaitUntil([&] { return window.Code() == QStringLiteral("USD") && dialogPaints > 0; }));
