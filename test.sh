@@ -47,14 +47,15 @@ show_log() {
   fi
 }
 
-# The compiler. A fresh sanitizer test folder gets clang, which compiles its unoptimised builds in about
-# half g++'s time; CMake reads CC and CXX only when it creates a folder, so a folder configured before
-# keeps its compiler (said below when it is not the one asked for), and CC and CXX set by the caller
-# choose another. The logic-only build stays on g++, so that both compilers keep accepting the code, and
-# so does the ThreadSanitizer build: clang 14's ThreadSanitizer stops in the child of every process Qt
-# starts (a failed check of its runtime after clone) and reports Qt's own event posting, which g++'s does not.
-fresh_cc=${CC:-clang}
-fresh_cxx=${CXX:-clang++}
+# The compiler. A fresh sanitizer test folder gets clang 16, which compiles its unoptimised builds in
+# about half g++'s time (and a tenth less than clang 14); CMake reads CC and CXX only when it creates a
+# folder, so a folder configured before keeps its compiler (said below when it is not the one asked
+# for), and CC and CXX set by the caller choose another. The logic-only build stays on g++, so that both
+# compilers keep accepting the code, and so does the ThreadSanitizer build: clang's ThreadSanitizer (14
+# and 16) stops in the child of every process Qt starts (a failed check of its runtime after clone) and
+# reports Qt's own event posting, which g++'s does not.
+fresh_cc=${CC:-clang-16}
+fresh_cxx=${CXX:-clang++-16}
 with_compiler() {
   local dir=$1 cc=$2 cxx=$3
   shift 3

@@ -283,6 +283,14 @@ endfunction()
 # read when CTest starts: the suites are listed from the built program). The threaded programs' suites
 # (of the window layer and the toolkit only those that run threads) carry the label "threaded"; under
 # ThreadSanitizer they get its options.
+#
+# Clang 16's runtimes look for a symbolizer of their own version, which Debian ships apart: the
+# tests are pointed at the one installed, so that a failure's stack names its lines.
+find_program(VANTOR_LLVM_SYMBOLIZER NAMES llvm-symbolizer llvm-symbolizer-16 llvm-symbolizer-14)
+set(VANTOR_SYMBOLIZER_ENV "")
+if(VANTOR_LLVM_SYMBOLIZER)
+  set(VANTOR_SYMBOLIZER_ENV ";ASAN_SYMBOLIZER_PATH=${VANTOR_LLVM_SYMBOLIZER};UBSAN_SYMBOLIZER_PATH=${VANTOR_LLVM_SYMBOLIZER}")
+endif()
 function(_vantor_register_suites name timeout)
   set(threaded "")
   if(name IN_LIST VANTOR_THREADED_SUITES)
@@ -293,7 +301,7 @@ function(_vantor_register_suites name timeout)
       set(threaded "^(${alternatives})\\.")
     endif()
   endif()
-  set(environment "QT_QPA_PLATFORM=offscreen")
+  set(environment "QT_QPA_PLATFORM=offscreen${VANTOR_SYMBOLIZER_ENV}")
   if(VANTOR_TSAN)
     string(APPEND environment ";TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${VANTOR_TSAN_SUPPRESSIONS}")
   endif()
@@ -383,7 +391,7 @@ function(vantor_fuzz name)
     _vantor_fixed_address(fuzz_${name})
     add_test(NAME fuzz_${name}_replay COMMAND fuzz_${name} ${corpus})
     set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0${VANTOR_SYMBOLIZER_ENV}")
   else()
     return()
   endif()

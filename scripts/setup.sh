@@ -17,7 +17,7 @@ packages=(
   libnats-dev nats-server
   # tests, benchmarks, screenshots, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev libinih-dev xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
   # fonts for headless rendering; Wine's Tahoma, metric-compatible with the face the column sets and
   # dialogs are sized for (the window layer loads it from Wine's font folder)
   fonts-dejavu-core fonts-wine
