@@ -79,6 +79,21 @@ std::vector<CAlertRecord> AlertBenchRules(int count, std::initializer_list<std::
     return rules;
 }
 
+// 999 rules of every kind that match nothing, and one firm-activity rule on the quotes of `firm` in
+// `issue` that changed their quantity.
+std::vector<CAlertRecord> AlertBenchRulesFiringOn(const QString& issue, const QString& firm)
+{
+    std::vector<CAlertRecord> rules = AlertBenchRules(999, {1, 2, 3, 4, 5, 6});
+    CAlertRecord matching;
+    matching.m_nType = kAlertFirmActivity;
+    matching.m_bEnabled = 1;
+    matching.m_Issue = AlertBenchSelection(issue);
+    matching.m_Firm = AlertBenchSelection(firm);
+    matching.m_nActivity = 2;
+    rules.push_back(matching);
+    return rules;
+}
+
 void AlertBenchPrice(CAlertPriceState& state, const char* price, char change)
 {
     state.priceFormat = static_cast<std::int32_t>(kBcdPrice);
@@ -177,15 +192,7 @@ void BM_QuoteChangeApplied(benchmark::State& state) { BM_QuoteChangeChecked(stat
 void BM_QuoteChangeFiring(benchmark::State& state)
 {
     AlertBenchEngine& bench = TheAlertBenchEngine();
-    std::vector<CAlertRecord> rules = AlertBenchRules(999, {1, 2, 3, 4, 5, 6});
-    CAlertRecord matching;
-    matching.m_nType = kAlertFirmActivity;
-    matching.m_bEnabled = 1;
-    matching.m_Issue = AlertBenchSelection(QStringLiteral("ZQB1"));
-    matching.m_Firm = AlertBenchSelection(QStringLiteral("FIRM1"));
-    matching.m_nActivity = 2;
-    rules.push_back(matching);
-    bench.SetRules(std::move(rules));
+    bench.SetRules(AlertBenchRulesFiringOn(QStringLiteral("ZQB1"), QStringLiteral("FIRM1")));
     CAlertsListImpl& engine = bench.list.GetImpl();
     CAlertIssueItem issue(QStringLiteral("ZQB1"));
     issue.id = 1;
@@ -316,14 +323,7 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         strip.Create(QString(), QStringLiteral("strip"), WS_OVERLAPPED, RECT{0, 0, 600, 400}, nullptr, 0);
         list.CreateBox(7, &strip, RECT{0, 300, 600, 400});
         engine.Create();
-        std::vector<CAlertRecord> rules = AlertBenchRules(999, {1, 2, 3, 4, 5, 6});
-        CAlertRecord matching;
-        matching.m_nType = kAlertFirmActivity;
-        matching.m_bEnabled = 1;
-        matching.m_Issue = AlertBenchSelection(QStringLiteral("ACME"));
-        matching.m_Firm = AlertBenchSelection(QStringLiteral("ALFA"));
-        matching.m_nActivity = 2;
-        rules.push_back(matching);
+        std::vector<CAlertRecord> rules = AlertBenchRulesFiringOn(QStringLiteral("ACME"), QStringLiteral("ALFA"));
         {
             CAlertsDataLock lock(engine.Rules());
             engine.Rules().records = std::move(rules);
