@@ -164,16 +164,23 @@ void BM_NewsItemChecked(benchmark::State& state, int rules)
 void BM_NewsItemWithRules(benchmark::State& state) { BM_NewsItemChecked(state, 100); }
 void BM_NewsItemNoRules(benchmark::State& state) { BM_NewsItemChecked(state, 0); }
 
+// The one quote the single-change benchmarks change: FIRM1's on ZQB1 at 95, with the price flag given.
+CAlertQuoteItem AlertBenchQuote(char flag)
+{
+    CAlertQuoteItem quote;
+    quote.id = 1;
+    quote.issue_name = QStringLiteral("ZQB1");
+    quote.firm_name = QStringLiteral("FIRM1");
+    AlertBenchPrice(quote.price, "95.00000", flag);
+    return quote;
+}
+
 void BM_QuoteChangeChecked(benchmark::State& state, bool check)
 {
     AlertBenchEngine& bench = TheAlertBenchEngine();
     bench.SetRules(AlertBenchRules(static_cast<int>(state.range(0)), {1, 2, 3, 4, 5, 6}));
     CAlertsListImpl& engine = bench.list.GetImpl();
-    CAlertQuoteItem quote;
-    quote.id = 1;
-    quote.issue_name = QStringLiteral("ZQB1");
-    quote.firm_name = QStringLiteral("FIRM1");
-    AlertBenchPrice(quote.price, "95.00000", 'U');
+    CAlertQuoteItem quote = AlertBenchQuote('U');
     engine.Quotes().InsertItem(quote);
     CAlertQuoteItem previous = quote;
     for (auto _ : state) {
@@ -198,11 +205,7 @@ void BM_QuoteChangeFiring(benchmark::State& state)
     issue.id = 1;
     issue.price_currency = QStringLiteral("EUR");
     engine.Prices().InsertItem(issue);
-    CAlertQuoteItem quote;
-    quote.id = 1;
-    quote.issue_name = QStringLiteral("ZQB1");
-    quote.firm_name = QStringLiteral("FIRM1");
-    AlertBenchPrice(quote.price, "95.00000", ' ');
+    CAlertQuoteItem quote = AlertBenchQuote(' ');
     engine.Quotes().InsertItem(quote);
     CAlertQuoteItem previous = quote;
     std::size_t change = 0;
