@@ -1,6 +1,7 @@
 #include "platform/comm/Endpoint.h"
 
 #include "platform/comm/Larnix.h"
+#include "platform/comm/SpinUntil.h"
 
 #include <algorithm>
 #include <atomic>
@@ -348,12 +349,8 @@ void Endpoint::Run()
     bool spun = false;  // looked for more since the last batch
     const bool look = CpusToRunOn() > 1;
     const auto lookForMore = [this] {
-        const auto until = Clock::now() + kEndpointSpinBeforeSleep;
-        for (unsigned i = 1; !queued_.load(std::memory_order_acquire) && !stopping_; ++i) {
-            SpinPause();
-            if (i % 16 == 0 && Clock::now() >= until)
-                break;
-        }
+        SpinUntil(Clock::now() + kEndpointSpinBeforeSleep,
+                  [this] { return queued_.load(std::memory_order_acquire) || stopping_; });
     };
     std::unique_lock lock(mutex_);
     while (!stopping_) {
@@ -458,12 +455,8 @@ void Endpoint::Run()
         } else if (gather) {
             // A small batch of posts, and the next already queued: the next batch is let grow a
             // moment while the sender has the lock to itself. Requests are taken at once.
-            const auto until = Clock::now() + kEndpointGatherTime;
-            for (unsigned i = 1; !gathered_.load(std::memory_order_acquire) && !stopping_; ++i) {
-                SpinPause();
-                if (i % 16 == 0 && Clock::now() >= until)
-                    break;
-            }
+            SpinUntil(Clock::now() + kEndpointGatherTime,
+                      [this] { return gathered_.load(std::memory_order_acquire) || stopping_; });
         }
         LockSpinning(lock);
         for (MsgPtr& msg : handled)

@@ -5,6 +5,7 @@
 #include "platform/comm/LogLimiter.h"
 #include "platform/comm/NatsServerConfig.h"
 #include "platform/comm/NatsWire.h"
+#include "platform/comm/SpinUntil.h"
 
 #include <nats/nats.h>
 
@@ -1375,12 +1376,8 @@ void NatsTransport::Drain(Endpoint* key)
             // this thread. The next round is let grow a moment while the receiving thread has the
             // lock to itself; taken a message or two at a time, the two would fight for it at
             // every message.
-            const auto until = Clock::now() + kGatherTime;
-            for (unsigned i = 1; arrivals->load(std::memory_order_acquire) - seen < kGather; ++i) {
-                SpinPause();
-                if (i % 16 == 0 && Clock::now() >= until)
-                    break;
-            }
+            SpinUntil(Clock::now() + kGatherTime,
+                      [&] { return arrivals->load(std::memory_order_acquire) - seen >= kGather; });
         } else if (look && handled < kBatch && !arrived) {
             const auto start = Clock::now();
             const auto yieldAfter = start + std::chrono::microseconds(5);
