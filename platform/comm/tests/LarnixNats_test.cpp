@@ -27,6 +27,16 @@ Inbox* g_inbox = nullptr;
 std::atomic<bool> g_hold{false};
 std::atomic<bool> g_holding{false};  // the callback waits inside a message of type 2 for g_hold to clear
 
+// The client library's own threads outlive the last connection until the library is closed. Closed
+// at the end of the run, they are gone before the exit handlers free what the TLS library shares
+// with them.
+class NatsLibrary : public testing::Environment {
+public:
+    void TearDown() override { nats_CloseAndWait(5000); }
+};
+[[maybe_unused]] const testing::Environment* const g_natsLibrary =
+    testing::AddGlobalTestEnvironment(new NatsLibrary);
+
 std::uint32_t Callback(LarnixMsg* msg, LarnixMsg* reply)
 {
     if (!msg)
@@ -56,17 +66,42 @@ public:
     }
     ~RawClient()
     {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (beat_.joinable())
+            beat_.join();
         natsConnection_Close(conn_);
         if (roll_)
             natsSubscription_Destroy(roll_);
         natsConnection_Destroy(conn_);
     }
-    // Answers every roll call with this presence announcement, as a holder of the address does.
-    void AnswerRollCalls(const std::string& subject, const std::string& data)
+    // Holds the address as a running program does: answers every roll call with its presence and
+    // announces itself by heartbeat.
+    void HoldAddress(const std::string& subject, wire::Presence here, std::chrono::milliseconds heartbeat)
     {
-        answer_ = {subject, data};
+        here.answer = true;
+        answer_ = {subject, wire::WritePresence(here)};
+        here.answer = false;
         natsConnection_Subscribe(&roll_, conn_, "lxroll", &OnRollCall, this);
         natsConnection_FlushTimeout(conn_, 5000);
+        beat_ = std::thread([this, subject, beat = wire::WritePresence(here), heartbeat] {
+            std::unique_lock lock(mutex_);
+            while (!changed_.wait_for(lock, heartbeat, [this] { return stopping_; }))
+                natsConnection_Publish(conn_, subject.c_str(), beat.data(), static_cast<int>(beat.size()));
+        });
+    }
+    // Waits until this many roll calls are answered and the answers have reached the server.
+    bool WaitForAnswers(std::size_t n)
+    {
+        {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait_for(lock, kPatience, [&] { return answered_ >= n; }))
+                return false;
+        }
+        return natsConnection_FlushTimeout(conn_, 5000) == NATS_OK;
     }
     // flush: waits until the server has it (else it goes out with the next flush).
     void Publish(const std::string& subject, const std::string& data, bool flush = true)
@@ -107,6 +142,9 @@ private:
         natsConnection_Publish(nc, self->answer_.first.c_str(), self->answer_.second.data(),
                                static_cast<int>(self->answer_.second.size()));
         natsMsg_Destroy(msg);
+        std::lock_guard lock(self->mutex_);
+        ++self->answered_;
+        self->changed_.notify_all();
     }
 
     natsConnection* conn_ = nullptr;
@@ -115,6 +153,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> errors_;
+    std::size_t answered_ = 0;
+    bool stopping_ = false;
+    std::thread beat_;
 };
 
 wire::Presence Gone()
@@ -385,8 +426,7 @@ TEST_F(LarnixOverNats, AClientWhoseAddressIsTakenOrWhoseCredentialsAreAnothersIs
     here.leaseMs = 60000;
     here.client = true;
     here.clientName = "GUI3";
-    here.answer = true;
-    other.AnswerRollCalls("lxp." + wire::AddressTokens("BETA@trader2.GUI3"), wire::WritePresence(here));
+    other.HoldAddress("lxp." + wire::AddressTokens("BETA@trader2.GUI3"), here, 300ms);
     const struct {
         const char* user;         // the user the workstation is set up for
         const char* credentials;  // whose credentials it has
@@ -399,10 +439,14 @@ TEST_F(LarnixOverNats, AClientWhoseAddressIsTakenOrWhoseCredentialsAreAnothersIs
          "The workstation is set up for the user \"BETA@trader2\" but its credentials (" +
              server_.CredentialsFile("ALFA@trader1") + ") are those of \"ALFA@trader1\""},
     };
+    std::size_t rollCalls = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.credentials);
         const std::string ini = Ini("client", c.credentials, "");
         ASSERT_TRUE(LarnixOpenPath(ini.c_str())) << LarnixGetLastError();
+        // The holder has answered the newcomer's roll call: what is decided next is the newcomer's,
+        // not how soon a loaded machine runs the holder.
+        ASSERT_TRUE(other.WaitForAnswers(++rollCalls));
         ASSERT_TRUE(LarnixIdentify(c.user, nullptr, nullptr));
         EXPECT_FALSE(LarnixRegisterCallback("GUI3", Callback));
         EXPECT_EQ(LarnixGetLastError(), c.error);
@@ -779,7 +823,8 @@ TEST(LarnixNatsTls, OnlyAClientThatTrustsTheServersCertificateReachesItsPeers)
             LarnixSetMsgToAddress(&request, "ROOT.BackServ");
             const char* text = nullptr;
             if (c.reaches) {
-                ASSERT_TRUE(LarnixSendMsg(&request, &reply));
+                ASSERT_TRUE(inbox.WaitFor([](const auto& all) { return Lists(all, "ROOT.BackServ"); }));
+                ASSERT_TRUE(LarnixSendMsg(&request, &reply)) << LarnixGetReplyError(&reply);
                 ASSERT_TRUE(LarnixMsgParse(&reply, "c", &text));
                 EXPECT_STREQ(text, "over tls");
             } else {
