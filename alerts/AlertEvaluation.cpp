@@ -188,7 +188,11 @@ EvalDecimalText EvalDifference(const std::uint8_t* a, const std::uint8_t* b, std
     if (format == 0)
         return {};
     const BcdFormat f = static_cast<BcdFormat>(format);
-    const BcdFormat wide = MakeBcdFormat(kMaxBcdTextDigits, static_cast<unsigned>(BcdDecimals(f)), true);
+    // Two digits more than the values' own hold any difference of two of them; a format only that wide
+    // keeps the subtraction and the text on the decimals' quick paths, where the widest one takes the
+    // slow multi-word arithmetic on every firing. The text is the same in either.
+    const unsigned digits = std::min(static_cast<unsigned>(BcdDigits(f)) + 2, static_cast<unsigned>(kMaxBcdTextDigits));
+    const BcdFormat wide = MakeBcdFormat(digits, static_cast<unsigned>(BcdDecimals(f)), true);
     std::uint8_t difference[32] = {};
     const bool below = CompareBcd(a, f, b, f) < 0;
     if (SubtractBcd(difference, wide, below ? b : a, f, below ? a : b, f) != kResultOk)

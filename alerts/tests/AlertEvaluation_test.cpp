@@ -460,6 +460,43 @@ TEST_F(AlertEngineLive, AFirmActivityAlertCarriesThePriceMoveItsCurrencyAndCells
     EXPECT_EQ(a.m_Lines[5].m_crText, kAlertPriceTextColor);
 }
 
+// The move is written whole, also between the largest and the smallest values the columns hold.
+TEST_F(AlertEngineLive, AFirmActivityAlertWritesTheWholeMoveOfItsPriceOrQuantity)
+{
+    CAlertRecord alfa = Rule(kAlertFirmActivity, "NWND", 1 | 2 | 4 | 8 | 16 | 32);
+    alfa.m_Firm = Selection("ALFA");
+    SetRules({alfa});
+    const QString group = QLocale().groupSeparator();
+    const auto grouped = [&](const char* text) { return QString::fromLatin1(text).replace(u',', group); };
+    struct Case {
+        const char* what;
+        CellTexts cells;
+        const char* price;     // null: not checked
+        const char* quantity;  // with ',' for the locale's group separator
+    };
+    const Case cases[] = {
+        {"from a known quote", {{"change", " "}, {"price", "101.25000"}, {"qty", "1"}}, nullptr, nullptr},
+        {"up to the largest quantity", {{"change", " "}, {"qty", "9999999999999999"}}, nullptr,
+         "9,999,999,999,999,999 (+9,999,999,999,999,998)"},
+        {"down to one", {{"change", " "}, {"qty", "1"}}, nullptr, "1 (-9,999,999,999,999,998)"},
+        {"up to the largest price", {{"change", "U"}, {"price", "99999999999.99999"}},
+         "99999999999.99999 (+99999999898.74999) ", "1"},
+        {"down to the smallest", {{"change", "D"}, {"price", "0.00001"}}, "0.00001 (-99999999999.99998) ", "1"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = Log().size();
+        Change("Quote", 1, c.cells);
+        std::vector<CAlertRecord> log;
+        ASSERT_TRUE(EvalEventually([&] { return (log = Log()).size() > before; })) << c.what;
+        if (c.price) {
+            EXPECT_EQ(log.back().m_strPrice, QString::fromLatin1(c.price)) << c.what;
+        }
+        if (c.quantity) {
+            EXPECT_EQ(log.back().m_strQuantity, grouped(c.quantity)) << c.what;
+        }
+    }
+}
+
 TEST_F(AlertEngineLive, TheQuoteTableKeepsEveryLiveQuoteOfTheSandbox)
 {
     const std::uint32_t fresh = Insert("Quote", {{"type", "B"}, {"issue_name", "ACME"}, {"firm_name", "BETA"},
