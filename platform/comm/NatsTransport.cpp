@@ -47,12 +47,14 @@ const std::string kUnreadable = "(unreadable)";
 // A sending thread keeps its frame buffer up to this size between posts.
 constexpr std::size_t kKeptFrameBytes = 64 * 1024;
 
-// What handled messages a receiver keeps for the next ones may hold.
-constexpr std::size_t kSpareBytes = 1 << 20;
-std::size_t SpareBytes(const LarnixMsg& msg)
-{
-    return sizeof msg + msg.capacity + 64;
-}
+// A message of the client library, let go when its holder is done with it.
+struct NatsMsgFree {
+    void operator()(natsMsg* msg) const { natsMsg_Destroy(msg); }
+};
+using NatsMsgPtr = std::unique_ptr<natsMsg, NatsMsgFree>;
+// The message the client library's delivery thread is handing over: an endpoint's queue may take
+// it, else it is let go when the handing over ends.
+thread_local NatsMsgPtr t_received;
 
 // A first-in first-out queue in one vector, its storage kept while it is in use: a stream costs
 // no allocation per item, nor a stream of bursts one per burst. Storage far beyond what the last
@@ -178,6 +180,9 @@ private:
     // A message (or a watcher's event) for an endpoint of this process.
     struct Inbound {
         MsgPtr msg;
+        // A message or request from the network as it came: read into a message on the endpoint's
+        // delivery thread, whose message and buffers then serve it without leaving that thread.
+        NatsMsgPtr network;
         std::shared_ptr<Pending> pending;
         std::function<void()> task;
         std::shared_ptr<std::uint64_t> queued; // its sender's bytes waiting, which it counts in
@@ -210,10 +215,6 @@ private:
         // on the thread, so that a burst costs one wake-up rather than one a message.
         InboundQueue<Inbound> inbound;
         bool draining = false;
-        // Handled messages, readied for the next ones from the network (their buffers serve again),
-        // and the bytes they hold: a receiver that fell behind keeps a backlog's worth, within bounds.
-        std::vector<MsgPtr> spare;
-        std::size_t spareBytes = 0;
         // Counts what was queued, so that a drain can look for more without the lock.
         std::shared_ptr<std::atomic<std::uint64_t>> arrivals = std::make_shared<std::atomic<std::uint64_t>>(0);
     };
@@ -273,6 +274,7 @@ private:
     void AddressListDueLocked(Local& local);
     void DeliverAddressList(Endpoint* key);
     void Drain(Endpoint* key);
+    bool ReadQueued(natsMsg* network, LarnixMsg& msg);
     std::vector<std::string> AddressesLocked() const;
     Local* FindLocked(const std::shared_ptr<Endpoint>& endpoint);
     Local* OwnerLocked(const std::string& address);
@@ -819,8 +821,9 @@ void NatsTransport::WaitSettled()
 
 void NatsTransport::OnMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure)
 {
+    t_received.reset(msg);
     static_cast<NatsTransport*>(closure)->Receive(msg);
-    natsMsg_Destroy(msg);
+    t_received.reset();
 }
 
 void NatsTransport::OnSubscriptionDone(void* closure)
@@ -1104,20 +1107,9 @@ void NatsTransport::ReceiveAddressed(const std::vector<std::string_view>& tokens
         }
     }
     Inbound item;
-    // A handled message serves again: a stream allocates nothing per message here.
-    if (!local->spare.empty()) {
-        item.msg = std::move(local->spare.back());
-        local->spare.pop_back();
-        local->spareBytes -= std::min(local->spareBytes, SpareBytes(*item.msg));
-    } else {
-        item.msg = std::make_unique<LarnixMsg>();
-    }
-    if (!SetWireFields(*item.msg, frame->msgClass, frame->type, frame->flags, to->c_str(), from->c_str(),
-                       frame->body.data(), static_cast<std::uint32_t>(frame->body.size()))) {
-        *queuedCounter -= data.size();
-        LogDropped("a message (out of memory)", sender, data.size());
-        return;
-    }
+    // Queued as it came: this thread copies nothing, and the message read from it on the delivery
+    // thread stays in that thread's cache.
+    item.network = std::move(t_received);
     item.queued = std::move(queuedCounter);
     item.bytes = data.size();
     if (kind == "q") {
@@ -1306,6 +1298,7 @@ void NatsTransport::Drain(Endpoint* key)
     constexpr auto kGatherTime = std::chrono::microseconds(10);
     // The delivery thread's, for every batch (a handler never drains on its own thread).
     thread_local std::vector<Inbound> batch;
+    thread_local MsgPtr work;
     thread_local const bool look = CpusToRunOn() > 1;
     batch.clear();
     std::shared_ptr<Endpoint> endpoint;
@@ -1325,14 +1318,9 @@ void NatsTransport::Drain(Endpoint* key)
             endpoint = local.endpoint;
             arrivals = local.arrivals;
         }
-        for (Inbound& item : batch) {
+        for (Inbound& item : batch)
             if (item.queued)
                 *item.queued -= std::min<std::uint64_t>(*item.queued, item.bytes);
-            if (item.msg && local.spareBytes < kSpareBytes) {
-                local.spareBytes += SpareBytes(*item.msg);
-                local.spare.push_back(std::move(item.msg));
-            }
-        }
         batch.clear();
         if (local.inbound.empty()) {
             local.draining = false;
@@ -1359,9 +1347,22 @@ void NatsTransport::Drain(Endpoint* key)
                 item.task = nullptr;
             } else {
                 onlyPosts = onlyPosts && !item.pending;
-                endpoint->HandleMessage(item.msg, std::move(item.pending));
-                if (item.msg)
-                    ReadyForReuse(*item.msg);
+                // What came from the network is read into the one message this thread keeps for it.
+                MsgPtr& msg = item.network ? work : item.msg;
+                if (item.network) {
+                    if (!work)
+                        work = std::make_unique<LarnixMsg>();
+                    const bool read = ReadQueued(item.network.get(), *work);
+                    item.network.reset();
+                    if (!read) {
+                        if (item.pending)
+                            item.pending->Finish(MakeErrorReply(kErrNotAnswered, work->type));
+                        continue;
+                    }
+                }
+                endpoint->HandleMessage(msg, std::move(item.pending));
+                if (msg)
+                    ReadyForReuse(*msg);
             }
         }
         endpoint->EndHandling();
@@ -1402,6 +1403,33 @@ void NatsTransport::Drain(Endpoint* key)
         if (auto self = weak.lock())
             self->Drain(key);
     });
+}
+
+bool NatsTransport::ReadQueued(natsMsg* network, LarnixMsg& msg)
+{
+    // The delivery thread's: a stream between two addresses repeats one subject, read once.
+    struct Route {
+        std::string tokens, to, from;
+    };
+    thread_local std::vector<std::string_view> tokens;
+    thread_local Route last;
+    const std::string_view data(natsMsg_GetData(network), static_cast<std::size_t>(natsMsg_GetDataLength(network)));
+    // Receive checked the subject and the frame before it queued them.
+    SplitSubject(natsMsg_GetSubject(network), tokens);
+    const auto frame = ReadFrame(data);
+    if (tokens.size() < 6 || !frame)
+        return false;
+    const std::string_view pair(tokens[1].data(), static_cast<std::size_t>(tokens[5].end() - tokens[1].begin()));
+    if (last.tokens != pair) {
+        last.tokens.assign(pair);
+        last.to = AddressFromTokens(tokens[1], tokens[2]).value_or(std::string());
+        last.from = AddressFromTokens(tokens[4], tokens[5]).value_or(std::string());
+    }
+    if (SetWireFields(msg, frame->msgClass, frame->type, frame->flags, last.to.c_str(), last.from.c_str(),
+                      frame->body.data(), static_cast<std::uint32_t>(frame->body.size())))
+        return true;
+    LogDropped("a message (out of memory)", last.from, data.size());
+    return false;
 }
 
 void NatsTransport::ArrivedLocked(const std::string& address, const Entry& entry, const std::string& previous,
