@@ -1299,6 +1299,10 @@ void NatsTransport::Drain(Endpoint* key)
     // The delivery thread's, for every batch (a handler never drains on its own thread).
     thread_local std::vector<Inbound> batch;
     thread_local MsgPtr work;
+    // What the round read from the network, let go together after it: the client library frees
+    // messages on a thread of its own, woken by the first let go while it waits, so one at a time
+    // would cost a wake-up each on this thread, which the stream waits for.
+    thread_local std::vector<NatsMsgPtr> read;
     thread_local const bool look = CpusToRunOn() > 1;
     batch.clear();
     std::shared_ptr<Endpoint> endpoint;
@@ -1340,6 +1344,7 @@ void NatsTransport::Drain(Endpoint* key)
             if (endpoint->IsStopping()) {
                 endpoint->EndHandling();
                 batch.clear();
+                read.clear();
                 return;
             }
             if (item.task) {
@@ -1352,9 +1357,9 @@ void NatsTransport::Drain(Endpoint* key)
                 if (item.network) {
                     if (!work)
                         work = std::make_unique<LarnixMsg>();
-                    const bool read = ReadQueued(item.network.get(), *work);
-                    item.network.reset();
-                    if (!read) {
+                    const bool readable = ReadQueued(item.network.get(), *work);
+                    read.push_back(std::move(item.network));
+                    if (!readable) {
                         if (item.pending)
                             item.pending->Finish(MakeErrorReply(kErrNotAnswered, work->type));
                         continue;
@@ -1366,6 +1371,7 @@ void NatsTransport::Drain(Endpoint* key)
             }
         }
         endpoint->EndHandling();
+        read.clear();
         handled += batch.size();
         // In a stream the next message is usually a few microseconds away: looking for it a moment
         // saves putting the thread to sleep and waking it for every message, and a round for every
@@ -1414,14 +1420,19 @@ bool NatsTransport::ReadQueued(natsMsg* network, LarnixMsg& msg)
     thread_local std::vector<std::string_view> tokens;
     thread_local Route last;
     const std::string_view data(natsMsg_GetData(network), static_cast<std::size_t>(natsMsg_GetDataLength(network)));
-    // Receive checked the subject and the frame before it queued them.
-    SplitSubject(natsMsg_GetSubject(network), tokens);
     const auto frame = ReadFrame(data);
-    if (tokens.size() < 6 || !frame)
+    if (!frame)
         return false;
-    const std::string_view pair(tokens[1].data(), static_cast<std::size_t>(tokens[5].end() - tokens[1].begin()));
-    if (last.tokens != pair) {
-        last.tokens.assign(pair);
+    // Receive checked the subject and the frame before it queued them: "lx.", the two addresses'
+    // tokens, and a request's number.
+    const std::string_view subject = natsMsg_GetSubject(network);
+    const std::string_view rest = subject.substr(std::min<std::size_t>(3, subject.size()));
+    const std::size_t n = last.tokens.size();
+    if (n == 0 || rest.substr(0, n) != last.tokens || (rest.size() > n && rest[n] != '.')) {
+        SplitSubject(subject, tokens);
+        if (tokens.size() < 6)
+            return false;
+        last.tokens.assign(tokens[1].data(), static_cast<std::size_t>(tokens[5].end() - tokens[1].begin()));
         last.to = AddressFromTokens(tokens[1], tokens[2]).value_or(std::string());
         last.from = AddressFromTokens(tokens[4], tokens[5]).value_or(std::string());
     }
