@@ -542,7 +542,10 @@ TEST_F(PrefillTest, AfterADropThatBringsANewInstrumentTheOwnOrderIsFocusedOnceIt
     own.price = "100.20000";
     own.qty = "40";
     HandOver(page, Export(own));
-    EXPECT_EQ(page.m_nOwnOrderId, 0) << "not before the list has shown it";
+    // Taken from the list alone: at once when the drop finds BOND26's orders loaded already (a quick
+    // stream), else on their loading notice.
+    if (page.m_nOwnOrderId != 0)
+        EXPECT_GE(RowOf(page, 10), 0) << "not before the list has shown it";
     Settle(page);
     EXPECT_EQ(page.m_nOwnOrderId, 10);
     EXPECT_TRUE(WaitUntil([&] { return FocusRow(page) == RowOf(page, 10) && FocusRow(page) >= 0; }));
