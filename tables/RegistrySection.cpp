@@ -5,7 +5,13 @@
 QString RegistryText(RowCursor& row)
 {
     const char* text = row.GetNextString();
-    return text ? QString::fromStdU16String(CodePageToUtf16(text)) : QString();
+    if (!text)
+        return {};
+    // Decoded straight into the text's own storage: every row of a load passes here.
+    const std::string_view bytes(text);
+    QString decoded(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    CodePageToUtf16(bytes, reinterpret_cast<char16_t*>(decoded.data()));
+    return decoded;
 }
 
 CPropertyItem::CPropertyItem(QString sectionName, QString itemName)

@@ -195,13 +195,17 @@ bool SetCodePage(const std::string& iconvName)
 
 std::string GetCodePage() { return CurrentTable()->name; }
 
-std::u16string CodePageToUtf16(std::string_view bytes)
+void CodePageToUtf16(std::string_view bytes, char16_t* out)
 {
     const CodePageTable* table = CurrentTable();
-    std::u16string out;
-    out.reserve(bytes.size());
     for (const char b : bytes)
-        out += table->toUnicode[static_cast<unsigned char>(b)];
+        *out++ = table->toUnicode[static_cast<unsigned char>(b)];
+}
+
+std::u16string CodePageToUtf16(std::string_view bytes)
+{
+    std::u16string out(bytes.size(), u'\0');
+    CodePageToUtf16(bytes, out.data());
     return out;
 }
 

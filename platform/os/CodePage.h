@@ -15,6 +15,8 @@ bool SetCodePage(const std::string& iconvName);
 std::string GetCodePage();
 
 std::u16string CodePageToUtf16(std::string_view bytes);
+// The same into storage of bytes.size() units (a text made at its final size, with no copy).
+void CodePageToUtf16(std::string_view bytes, char16_t* out);
 std::string Utf16ToCodePage(std::u16string_view text);
 std::string CodePageToUtf8(std::string_view bytes);
 std::string Utf8ToCodePage(std::string_view text);
