@@ -2,10 +2,14 @@
 
 #include "sandbox/CellValues.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::string> SplitCells(std::string_view line) {
+  // Sized once: a data set has thousands of lines, and growing the vectors cell by cell was most of a load.
   std::vector<std::string> cells(1);
+  cells.reserve(1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')));
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (c == '\t') {
@@ -152,6 +156,7 @@ bool SandboxTable::LoadText(std::string_view text, std::string* error) {
     }
     if (cells.size() != header.size()) return fail("expected " + std::to_string(header.size()) + " cells");
     CellTexts texts;
+    texts.reserve(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i)
       texts.emplace_back(shape_->columns[static_cast<std::size_t>(header[i])].name, cells[i]);
     SandboxRow row;
