@@ -398,11 +398,11 @@ TEST_F(IPODlgTest, ABidSentComesBackLiveIsReplacedAndWithdrawnAndAnotherDeletion
     ASSERT_EQ(SignedTexts().size(), 1u) << d.m_strReply.toStdString();
     bid.msg_action = 'D';
     EXPECT_EQ(SignedTexts()[0], OrderText(bid));
-    ASSERT_TRUE(WaitUntil([&] {
+    // The page lets the bid go on the list's notice, which may come a moment after the row has gone.
+    EXPECT_TRUE(WaitUntil([&] {
         DeliverPosts();
-        return d.Bids().GetCount() == 0;
-    }));
-    EXPECT_EQ(d.EditedBidId(), 0);
+        return d.Bids().GetCount() == 0 && d.EditedBidId() == 0;
+    })) << "bids " << d.Bids().GetCount() << ", edited " << d.EditedBidId();
 
     // Another bid deleted at the exchange while one is loaded: back to a new bid.
     const std::uint32_t kept = InsertBid({{"settl_pair", "ALF01"}});
