@@ -1,6 +1,6 @@
 #include "assets/AssetWithDrawLists.h"
 
-#include "platform/os/CodePage.h"
+#include "tables/RegistrySection.h"
 #include "tables/SettlPair.h"
 
 #include <algorithm>
@@ -9,21 +9,15 @@ namespace asset_withdraw {
 
 namespace {
 
-QString SourceText(RowCursor& row)
-{
-    const char* text = row.GetNextString();
-    return text ? QString::fromStdU16String(CodePageToUtf16(text)) : QString();
-}
-
 bool CustomersHeldBack() { return g_bEmptyCustomerCombo.load() != 0; }
 
 }  // namespace
 
 CHVNSPItem::CHVNSPItem(RowCursor& row) : CFERecordItem(row.GetRowId())
 {
-    firm_name = SourceText(row);
-    settl_pair = SourceText(row);
-    depo_accounts = SourceText(row);
+    firm_name = RegistryText(row);
+    settl_pair = RegistryText(row);
+    depo_accounts = RegistryText(row);
     usable = depo_accounts != QLatin1String("NON");
 }
 
