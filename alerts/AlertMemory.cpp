@@ -1,6 +1,7 @@
 #include "alerts/AlertMemory.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -81,25 +82,32 @@ private:
         bytes = AlertPagesRounded(bytes);
         if (bytes > kSlabBytes / 2)
             return AlertMapPresent(bytes);
-        const std::lock_guard lock(m_mutex);
-        if (const auto kept = m_kept.find(bytes); kept != m_kept.end()) {
-            void* block = kept->second;
-            m_kept.erase(kept);
-            return block;
-        }
-        if (static_cast<std::size_t>(m_end - m_next) < bytes) {
-            // The rest of the slab is left: less than one request.
-            if (m_ready.empty()) {
-                m_next = AlertMapPresent(kSlabBytes);
-            } else {
-                m_next = m_ready.back();
-                m_ready.pop_back();
+        char* block = nullptr;
+        bool taken = false;  // a warm slab: the warming thread makes the next
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const auto kept = m_kept.find(bytes); kept != m_kept.end()) {
+                block = static_cast<char*>(kept->second);
+                m_kept.erase(kept);
+                return block;
             }
-            m_end = m_next + kSlabBytes;
-            m_slabTaken.notify_one();
+            if (static_cast<std::size_t>(m_end - m_next) < bytes) {
+                // The rest of the slab is left: less than one request.
+                if (m_ready.empty()) {
+                    m_next = AlertMapPresent(kSlabBytes);
+                } else {
+                    m_next = m_ready.back();
+                    m_ready.pop_back();
+                    taken = true;
+                }
+                m_end = m_next + kSlabBytes;
+            }
+            block = m_next;
+            m_next += bytes;
         }
-        char* block = m_next;
-        m_next += bytes;
+        // Told once the lock is let go: woken while it is held, the warming thread would only wait for it.
+        if (taken)
+            m_slabTaken.notify_one();
         return block;
     }
 
@@ -122,6 +130,11 @@ private:
     void Warm()
     {
         pthread_setname_np(pthread_self(), "alert-pages");
+        // Woken by a firing that took a slab, the thread would otherwise take the firing thread's
+        // processor at once, for the milliseconds that warming a slab lasts, while that thread has
+        // a stream to follow: a batch thread never takes the processor of a thread it wakes from.
+        const sched_param batch{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
         const std::size_t page = AlertPageBytes();
         std::unique_lock lock(m_mutex);
         for (;;) {

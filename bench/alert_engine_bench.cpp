@@ -8,14 +8,14 @@
 // stream, 1,000 rules of every kind (one firm-activity rule matching the changes of half the quotes,
 // about 5,000 alerts a second, every one kept in the fired and log lists), while the
 // user-interface thread shows the alert box and an open alert log window. Printed: evaluation time
-// per change, the wait for the rules' gate included (mean, median, 90th and 99th percentile; and the
-// 99th percentile of the stream thread's processor time, which a busy machine does not inflate; and
-// the changes that fired an alert apart from those that fired none), alerts a second, the longest stall of the user-interface
+// per change, the waits for the gates included (mean, median, 90th and 99th percentile and the longest;
+// and the 99th percentile of the stream thread's processor time, which a busy machine does not inflate;
+// and the changes that fired an alert apart from those that fired none), alerts a second, the longest stall of the user-interface
 // thread (aim: 16 ms) with the processor time that turn of its loop took (what the turn did, not
 // how long the machine kept it waiting) and the longest such time of any turn, the longest the
 // user-interface thread waited for the registry's lock (which the log window's painting takes while the
-// stream thread applies and fires under it), the longest wait for the
-// rules' gate on the stream thread (aim: 1 ms), how long the stream took to catch up, and the page
+// stream thread applies and fires under it), the longest wait for the rules', fired and log gates
+// (aim on a stream thread: 1 ms), how long the stream took to catch up, and the page
 // faults the walks took per 1,000 changes (memory new to the process faults on its first touch, which
 // on a virtual machine can cost far more than the walk itself).
 #include "Anchors.h"
@@ -245,7 +245,7 @@ long AlertBenchThreadFaults()
 }
 
 // Hands the quote table's changes to the engine, timing each evaluation as the stream thread spends it
-// (the wait for the rules' gate included; the gate keeps its longest wait itself).
+// (the waits for the gates included; each gate keeps its longest wait itself).
 class AlertBenchTimingSink : public IAlertRuleSink {
 public:
     // changes: how many the burst sends. The figures' own lists are made present before it starts: a
@@ -429,7 +429,11 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["worst_ui_turn_cpu_ms"] = worstTurnCpu / 1000.0;
         state.counters["worst_ui_registry_wait_ms"] =
             std::chrono::duration<double, std::milli>(worstRegistryWait).count();
-        state.counters["worst_gate_wait_us"] = engine.Rules().LongestWaitMicros();
+        // Every gate a firing takes, whoever waited: at most what a stream thread waited.
+        state.counters["worst_gate_wait_us"] = std::max(
+            {engine.Rules().LongestWaitMicros(), engine.Fired().LongestWaitMicros(), engine.Log().LongestWaitMicros()});
+        // The thread's first firing also makes its own lasting storage.
+        state.counters["eval_max_us"] = walks.empty() ? 0 : walks.back();
         state.counters["catch_up_ms"] = catchUp;
         state.counters["faults_per_1k_changes"] =
             sent == 0 ? 0 : static_cast<double>(sink.faults_.load()) * 1000.0 / static_cast<double>(sent);
