@@ -179,10 +179,16 @@ CAlertsListWnd::BoxLayout CAlertsListWnd::PlaceBoxes(Dc& dc, const RECT& client)
     if (records.empty())
         return layout;
 
-    // After a burst most records cannot find a place: only the newest that might are measured.
+    // After a burst most records cannot find a place: only the newest that might are measured. A
+    // burst repeats its pictures: each run of one is looked up once.
     int narrowest = std::numeric_limits<int>::max();
-    for (const CAlertRecord& alert : records)
+    const CAlertRecord* previous = nullptr;
+    for (const CAlertRecord& alert : records) {
+        if (previous && previous->m_nBitmap == alert.m_nBitmap)
+            continue;
+        previous = &alert;
         narrowest = std::min(narrowest, static_cast<int>(AlertBoxSize(Picture(alert.m_nBitmap).GetSize(), 0).cx));
+    }
     const std::size_t unplaceable =
         records.size() - std::min(records.size(), MostAlertBoxesPlaced(narrowest, fullRows, client.Height(), layout.width));
 
@@ -191,12 +197,7 @@ CAlertsListWnd::BoxLayout CAlertsListWnd::PlaceBoxes(Dc& dc, const RECT& client)
     boxes.reserve(records.size() - unplaceable);
     for (std::size_t i = unplaceable; i < records.size(); ++i) {
         const CAlertRecord& alert = records[i];
-        int caption = 0;
-        if (!alert.m_strCaption.isEmpty()) {
-            RECT text{0, 0, 0, 0};
-            dc.DrawText(alert.m_strCaption, &text, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
-            caption = text.Width();
-        }
+        const int caption = alert.m_strCaption.isEmpty() ? 0 : CaptionWidth(dc, alert.m_strCaption);
         boxes.push_back(AlertBoxSize(Picture(alert.m_nBitmap).GetSize(), caption));
     }
     const AlertBoxPlaces places = PlaceAlertBoxes(boxes, m_owner.GetBoxOrder(), fullRows, client.Height(), layout.width);
@@ -218,6 +219,21 @@ CAlertsListWnd::BoxLayout CAlertsListWnd::PlaceBoxes(Dc& dc, const RECT& client)
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i].m_rcBox = places.places[places.dropped + i];
     return layout;
+}
+
+int CAlertsListWnd::CaptionWidth(Dc& dc, const QString& caption)
+{
+    // The list font never changes, so a caption is measured once: a burst repeats a few captions,
+    // and measuring the newest boxes' captions again at every repaint held the firings at the gate.
+    constexpr qsizetype kCaptionWidthsKept = 4096;
+    if (const auto known = m_captionWidths.constFind(caption); known != m_captionWidths.cend())
+        return *known;
+    RECT text{0, 0, 0, 0};
+    dc.DrawText(caption, &text, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
+    if (m_captionWidths.size() >= kCaptionWidthsKept)
+        m_captionWidths.clear();
+    m_captionWidths.insert(caption, text.Width());
+    return text.Width();
 }
 
 template <class Records>

@@ -10,6 +10,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GdiObjects.h"
 
+#include <QHash>
+#include <QString>
+
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -85,6 +88,8 @@ private:
     void OnRemoveAll();
     void OnRemoveSelected();
     const Bitmap& Picture(UINT id);
+    // The caption's width in the list font, which dc has selected.
+    int CaptionWidth(Dc& dc, const QString& caption);
     void DrawBox(Dc& dc, const CAlertRecord& alert, int pitch);
 
     CAlertsListImpl& m_owner;
@@ -95,6 +100,7 @@ private:
     // The records PaintBoxes dropped, destroyed by OnPaint once the fired gate is open.
     std::pmr::deque<CAlertRecord> m_leaving{&AlertMemory()};
     std::map<UINT, Bitmap> m_pictures;  // by resource id; an id without pixels keeps an empty bitmap
+    QHash<QString, int> m_captionWidths;  // captions measured, by text
     std::atomic<Hwnd> m_hBox{};  // read by the threads that fire
     std::atomic<bool> m_bWakePending{false};  // a wake is posted and not yet handled
     // Since when a firing has waited for the repaint timer (user-interface thread); empty: none waits.
