@@ -2,7 +2,9 @@
 
 #include "link/XHandle.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 void CAlertsGate::Lock()
 {
@@ -29,6 +31,27 @@ void CAlertsGate::Lock()
     }
     m_owner.store(me, std::memory_order_release);
     m_depth = 1;
+    OnTaken();
+}
+
+bool CAlertsGate::TryLock()
+{
+    const std::thread::id me = std::this_thread::get_id();
+    if (m_owner.load(std::memory_order_acquire) == me) {
+        ++m_depth;
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_held)
+            return false;
+        m_held = true;
+        ++m_takings;
+    }
+    m_owner.store(me, std::memory_order_release);
+    m_depth = 1;
+    OnTaken();
+    return true;
 }
 
 void CAlertsGate::Unlock()
@@ -44,4 +67,25 @@ void CAlertsGate::Unlock()
         m_held = false;
     }
     m_free.notify_one();
+}
+
+void CAlertsFiledList::File(CAlertRecord alert)
+{
+    if (IsLockedByMe()) {
+        records.push_back(std::move(alert));
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(m_asideLock);
+    m_aside.push_back(std::move(alert));
+    m_bAside.store(true, std::memory_order_release);
+}
+
+void CAlertsFiledList::OnTaken()
+{
+    if (!m_bAside.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard<std::mutex> lock(m_asideLock);
+    std::move(m_aside.begin(), m_aside.end(), std::back_inserter(records));
+    m_aside.clear();
+    m_bAside.store(false, std::memory_order_release);
 }

@@ -22,10 +22,14 @@ public:
     CAlertsGate() = default;
     CAlertsGate(const CAlertsGate&) = delete;
     CAlertsGate& operator=(const CAlertsGate&) = delete;
+    virtual ~CAlertsGate() = default;
 
     // Takes the gate; the holder takes nothing again and only its outermost Unlock releases it. Throws
     // XHandle kind 6 (line 316, "::CAlertsDataEnv") when another thread holds it past the wait.
     void Lock();
+    // Takes the gate as Lock does when it is free or the caller's; false at once when another thread
+    // holds it.
+    bool TryLock();
     void Unlock();
     // Whether the calling thread holds the gate.
     bool IsLockedByMe() const { return m_owner.load(std::memory_order_acquire) == std::this_thread::get_id(); }
@@ -33,6 +37,10 @@ public:
     std::uint64_t Takings() const { return m_takings; }
     // The longest a Lock waited for another holder so far, in microseconds.
     double LongestWaitMicros() const { return static_cast<double>(m_longestWaitNs.load()) / 1000.0; }
+
+protected:
+    // Called by the outermost Lock or TryLock once the gate is the caller's.
+    virtual void OnTaken() {}
 
 private:
     // A flag under a mutex with a condition, not a semaphore: the library's timed semaphore wait polls
@@ -63,6 +71,37 @@ class CAlertsFiledList : public CAlertsGate {
 public:
     // Read and changed only under the gate.
     std::pmr::deque<CAlertRecord> records{&AlertMemory()};
+
+    // Files an alert at the end of records when the caller holds the gate; otherwise sets it aside
+    // at once, and whoever takes the gate next finds it at the end of records, in the order filed. A
+    // firing on a stream thread never waits for a window that holds the gate to lay the list out.
+    void File(CAlertRecord alert);
+
+protected:
+    void OnTaken() override;
+
+private:
+    std::mutex m_asideLock;  // held only to add to or empty m_aside
+    std::pmr::deque<CAlertRecord> m_aside{&AlertMemory()};
+    std::atomic<bool> m_bAside{false};  // m_aside holds something
+};
+
+// Holds a list's gate for a scope if it is free or the caller's, without waiting.
+class CAlertsTryLock {
+public:
+    explicit CAlertsTryLock(CAlertsGate& list) : m_list(list), m_bHeld(list.TryLock()) {}
+    ~CAlertsTryLock()
+    {
+        if (m_bHeld)
+            m_list.Unlock();
+    }
+    CAlertsTryLock(const CAlertsTryLock&) = delete;
+    CAlertsTryLock& operator=(const CAlertsTryLock&) = delete;
+    bool Held() const { return m_bHeld; }
+
+private:
+    CAlertsGate& m_list;
+    const bool m_bHeld;
 };
 
 // Holds a list's gate for a scope.

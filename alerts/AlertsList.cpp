@@ -128,7 +128,7 @@ void CAlertsListImpl::Create()
         CAlertsDataLock fired(m_fired);
         CAlertsDataLock log(m_log);
         LoadAlerts(m_alerts.records);
-        m_kinds = std::move(kinds);  // read by firings, under the fired and log gates
+        m_kinds = std::move(kinds);  // read by firings, under the log gate
         m_fired.records.clear();
         m_log.records.clear();
         m_soundNames.clear();
@@ -189,9 +189,11 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
     {
         // The registry before any gate, as on the stream threads (held there already): the log views
         // are told under it. One pass files every alert of an evaluation and tells the views once.
+        // The box may hold the fired list while it lays it out: the alerts then wait beside it for
+        // the box, and the firing does not wait.
         TableLock registry(m_pIssues->Lock());
-        CAlertsDataLock fired(m_fired);
         CAlertsDataLock log(m_log);
+        const CAlertsTryLock fired(m_fired);
         const std::lock_guard engine(m_engineLock);
         for (CAlertRecord& alert : alerts) {
             // The kind comes from a rule that may have been read from an edited file; before the
@@ -199,7 +201,7 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
             if (!IsAlertKind(alert.m_nType) || static_cast<std::size_t>(alert.m_nType) > m_kinds.size())
                 continue;
             alert.m_strTypeName = m_kinds[static_cast<std::size_t>(alert.m_nType) - 1].first;
-            m_fired.records.push_back(alert);
+            m_fired.File(alert);
             sounds.push_back(alert.m_strSound);
             m_log.records.push_back(std::move(alert));
         }

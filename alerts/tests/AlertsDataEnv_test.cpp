@@ -116,6 +116,50 @@ TEST(AlertsDataEnvTest, AnUnlockByAThreadThatDoesNotHoldTheGateLeavesItClosed)
     EXPECT_FALSE(LockFromAnotherThread(list).error.has_value());
 }
 
+// A filing never waits for the list's gate: with another thread holding it, the alerts wait beside
+// the list, out of the holder's hands, and whoever takes the gate next finds them at its end, in the
+// order filed.
+TEST(AlertsDataEnvTest, AlertsFiledWhileAnotherThreadHoldsTheListComeLastInOrderForTheNextHolder)
+{
+    const auto alert = [](const char* text) {
+        CAlertRecord record;
+        record.m_strAlert = QString::fromLatin1(text);
+        return record;
+    };
+    CAlertsFiledList list;
+    {
+        const CAlertsTryLock held(list);
+        ASSERT_TRUE(held.Held()) << "a free gate is taken";
+        list.File(alert("first"));
+        EXPECT_EQ(list.records.size(), 1u) << "filed at once by its holder";
+    }
+    std::promise<void> holding;
+    std::promise<void> filed;
+    std::thread holder([&] {
+        list.Lock();
+        holding.set_value();
+        // A filing that waited for the gate would never let this wait end.
+        EXPECT_EQ(filed.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(list.records.size(), 1u) << "the holder's list does not change under it";
+        list.Unlock();
+    });
+    holding.get_future().wait();
+    {
+        const CAlertsTryLock held(list);
+        EXPECT_FALSE(held.Held());
+        list.File(alert("second"));
+        list.File(alert("third"));
+    }
+    filed.set_value();
+    holder.join();
+
+    CAlertsDataLock lock(list);
+    ASSERT_EQ(list.records.size(), 3u);
+    EXPECT_EQ(list.records[0].m_strAlert, QStringLiteral("first"));
+    EXPECT_EQ(list.records[1].m_strAlert, QStringLiteral("second"));
+    EXPECT_EQ(list.records[2].m_strAlert, QStringLiteral("third"));
+}
+
 // The filed lists' memory: pieces of every size the lists ask for, from several threads at once, each
 // filled with its own pattern; none overlaps another or changes under its owner while the memory is
 // cut from slabs that another thread prepares, and what is given back is handed out again whole.

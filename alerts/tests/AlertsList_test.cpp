@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -148,6 +149,31 @@ TEST_F(AlertsEngineWithBox, FiringsOfAStreamThreadLeaveOneWakeOfTheBoxWaitingAtA
     EXPECT_EQ(PendingPostCount(), before + 1) << "a firing after the wake is handled wakes the box again";
     QCoreApplication::processEvents();
     EXPECT_TRUE(engine.GetBox().KillTimer(1));
+}
+
+// The box holds the fired list while it lays it out; a firing meanwhile is logged at once, does not
+// wait for the box, and its alert is in the fired list when the box next takes it.
+TEST_F(AlertsEngineWithBox, AFiringWhileTheBoxHoldsTheFiredListDoesNotWaitForIt)
+{
+    std::promise<void> holding;
+    std::promise<void> fired;
+    std::thread box([&] {
+        CAlertsDataLock lock(engine.Fired());
+        holding.set_value();
+        EXPECT_EQ(fired.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready)
+            << "the firing waited for the fired list";
+    });
+    holding.get_future().wait();
+    engine.FireAlert(AFiredTargetPrice());
+    {
+        CAlertsDataLock log(engine.Log());
+        EXPECT_EQ(engine.Log().records.size(), 1u) << "logged at once";
+    }
+    fired.set_value();
+    box.join();
+    CAlertsDataLock lock(engine.Fired());
+    ASSERT_EQ(engine.Fired().records.size(), 1u);
+    EXPECT_EQ(engine.Fired().records.front().m_nType, AFiredTargetPrice().m_nType);
 }
 
 TEST_F(AlertsEngineWithBox, FiringThatNeverPausesStillRepaintsTheBox)
