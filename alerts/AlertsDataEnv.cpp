@@ -8,15 +8,27 @@
 
 void CAlertsGate::Lock()
 {
+    Take(true);
+}
+
+bool CAlertsGate::TryLock()
+{
+    return Take(false);
+}
+
+bool CAlertsGate::Take(bool wait)
+{
     const std::thread::id me = std::this_thread::get_id();
     if (m_owner.load(std::memory_order_acquire) == me) {
         ++m_depth;
-        return;
+        return true;
     }
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         // A free gate is taken at once; only a wait reads the clock, and the longest is kept.
         if (m_held) {
+            if (!wait)
+                return false;
             // A deadline on the system clock: its timed wait is one the thread checker sees.
             const auto start = std::chrono::system_clock::now();
             if (!m_free.wait_until(lock, start + std::chrono::milliseconds(kWaitMs), [this] { return !m_held; }))
@@ -26,25 +38,6 @@ void CAlertsGate::Lock()
             if (waited > m_longestWaitNs.load())
                 m_longestWaitNs.store(waited);
         }
-        m_held = true;
-        ++m_takings;
-    }
-    m_owner.store(me, std::memory_order_release);
-    m_depth = 1;
-    OnTaken();
-}
-
-bool CAlertsGate::TryLock()
-{
-    const std::thread::id me = std::this_thread::get_id();
-    if (m_owner.load(std::memory_order_acquire) == me) {
-        ++m_depth;
-        return true;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_held)
-            return false;
         m_held = true;
         ++m_takings;
     }

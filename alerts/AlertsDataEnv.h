@@ -43,6 +43,9 @@ protected:
     virtual void OnTaken() {}
 
 private:
+    // Lock (wait: true) and TryLock.
+    bool Take(bool wait);
+
     // A flag under a mutex with a condition, not a semaphore: the library's timed semaphore wait polls
     // with sleeps that grow with the wait (up to 64 ms), so a waiter would miss a gate that opens and
     // closes many times a second; the condition wakes its waiter when the holder lets go.
