@@ -1366,8 +1366,9 @@ void NatsTransport::Drain(Endpoint* key)
                     }
                 }
                 endpoint->HandleMessage(msg, std::move(item.pending));
-                if (msg)
-                    ReadyForReuse(*msg);
+                // The kept message serves the next one read from the network; a queued one just goes.
+                if (&msg == &work && work)
+                    ReadyForReuse(*work);
             }
         }
         endpoint->EndHandling();
