@@ -185,7 +185,7 @@ void CAggHeaderListWnd::Relayout()
     ApplyLocked(l);
     if (l.focusChanged)
         NotifySelChange();
-    PostUpdateScroll();
+    RequestScrollUpdate();
     MarkAllDirty();
 }
 

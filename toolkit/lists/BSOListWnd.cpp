@@ -20,7 +20,7 @@ void CBSOListWnd::OnViewRateChanged()
         if (m_nFocusRow != oldFocus)
             NotifySelChange();
     }
-    PostUpdateScroll();
+    RequestScrollUpdate();
     MarkAllDirty();
 }
 
@@ -39,7 +39,7 @@ void CBSOListWnd::OnDataRowChanged(int row, int kind)
             m_nFocusRow = -1;
     }
     RecountRows(kind == 2 ? 1 : 0);
-    PostUpdateScroll();
+    RequestScrollUpdate();
     if (m_nTopRow <= row && row <= m_nTopRow + m_nPageRows)
         MarkAllDirty();
 }

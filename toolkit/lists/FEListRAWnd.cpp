@@ -68,7 +68,7 @@ void CFEListRAWnd::OnViewRateChanged()
     m_nFocusRow = std::max(std::min(m_nFocusRow, m_nRowCount - 1), 0);
     if (m_nFocusRow != oldFocus)
         NotifySelChange();
-    PostUpdateScroll();
+    RequestScrollUpdate();
     MarkAllDirty();
     PostShowFocus();
 }
@@ -105,7 +105,7 @@ void CFEListRAWnd::FollowRowChange(int row, int kind, int oldFocus)
     m_nFocusRow = std::max(std::min(m_nFocusRow, m_nRowCount - 1), 0);
     if (m_nFocusRow != oldFocus)
         NotifySelChange();
-    PostUpdateScroll();
+    RequestScrollUpdate();
     MarkAllDirty();
 }
 

@@ -236,11 +236,14 @@ void CFEListWnd::RequestRepaint()
     ::Invalidate(m_hList);
 }
 
-void CFEListWnd::PostUpdateScroll()
+// The scroll bar follows the counts at the repaint's pace, like the rows: a post for every row a
+// stream thread applies would wake the user-interface thread for each.
+void CFEListWnd::RequestScrollUpdate()
 {
-    if (m_bScrollUpdatePosted || !m_hList)
+    if (!m_hList)
         return;
-    m_bScrollUpdatePosted = ::PostMessage(m_hList, WM_FE_UPDATESCROLL) != FALSE;
+    m_bScrollDirty = true;
+    RequestRepaint();
 }
 
 void CFEListWnd::NotifySelChange()
@@ -270,7 +273,7 @@ void CFEListWnd::OnViewRateChanged()
         m_selection.insert(m_nFocusRow);
     if (m_nFocusRow != oldFocus)
         NotifySelChange();
-    PostUpdateScroll();
+    RequestScrollUpdate();
     MarkAllDirty();
 }
 
@@ -295,7 +298,7 @@ void CFEListWnd::OnDataRowChanged(int row, int kind)
         m_nFocusRow = m_nTopRow;
     if (m_nFocusRow != oldFocus)
         NotifySelChange();
-    PostUpdateScroll();
+    RequestScrollUpdate();
     // A row that came or went in view moves the rows below it; a clamp moves the page or the focus.
     if ((m_nTopRow <= row && row <= m_nTopRow + m_nPageRows) || m_nTopRow != shiftedTop ||
         m_nFocusRow != shiftedFocus)
@@ -333,11 +336,13 @@ void CFEListWnd::FlushDirtyRows()
 {
     m_lastFlush = std::chrono::steady_clock::now();
     bool all = false;
+    bool scroll = false;
     std::vector<int> lines;
     int height = 1;
     {
         StateLock lock(*this);
         all = m_bAllDirty;
+        scroll = std::exchange(m_bScrollDirty, false);
         if (!all)
             for (std::size_t i = 0; i < m_dirtyLines.size(); ++i)
                 if (m_dirtyLines[i])
@@ -348,6 +353,8 @@ void CFEListWnd::FlushDirtyRows()
         m_bRepaintRequested = false;
         height = m_nRowHeight;
     }
+    if (scroll)
+        UpdateVScroll();
     if (all) {
         Invalidate(FALSE);
         return;
@@ -485,7 +492,7 @@ int CFEListWnd::OnCreate(CREATESTRUCT* cs)
         StateLock lock(*this);
         m_hList = GetSafeHwnd();
         m_hParent = GetParent() ? GetParent()->GetSafeHwnd() : Hwnd{};
-        m_bScrollUpdatePosted = false;
+        m_bScrollDirty = false;
         m_bRepaintRequested = false;
     }
     // A list created again listens again.
@@ -602,10 +609,6 @@ LRESULT CFEListWnd::OnMouseActivateMessage(WPARAM wParam, LPARAM lParam)
 
 LRESULT CFEListWnd::OnUpdateScrollMessage(WPARAM, LPARAM)
 {
-    {
-        StateLock lock(*this);
-        m_bScrollUpdatePosted = false;
-    }
     UpdateVScroll();
     return 0;
 }

@@ -222,7 +222,7 @@ protected:
     void ShiftDirtyLines(int moved);
     void MarkAllDirty();
     void RequestRepaint();
-    void PostUpdateScroll();
+    void RequestScrollUpdate();
     // The vertical scroll bar from the row count, the page and the top row (user-interface thread).
     void UpdateVScroll();
     void ClampTopRow();
@@ -279,7 +279,7 @@ private:
     int m_nDirtyCount = 0;
     bool m_bAllDirty = false;
     bool m_bRepaintRequested = false;
-    bool m_bScrollUpdatePosted = false;
+    bool m_bScrollDirty = false;  // the vertical bar waits for the next repaint
 
     // User-interface thread.
     UINT m_nInputKeys = 0;

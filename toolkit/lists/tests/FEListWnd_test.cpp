@@ -10,6 +10,7 @@
 
 #include "platform/os/CodePage.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/post/Post.h"
 #include "tables/IssuesWideDataObject.h"
 
 #include <QAction>
@@ -193,6 +194,30 @@ TEST_F(ListGridTest, OnlyChangedVisibleRowsArePaintedAndAChangeOutsideThePagePai
         table->Change(row, QStringLiteral("all"));
     Settle();
     EXPECT_GE(grid.rowsDrawn, page) << "more than half of the page marked: the whole page";
+}
+
+TEST_F(ListGridTest, AStreamOfRowsWakesTheWindowAtTheRepaintPaceAndTheScrollBarEndsOnTheCount)
+{
+    auto table = MakeGridTable(200);
+    TestGrid grid;
+    Bind(grid, table.get());
+    const int page = grid.GetPageRows();
+    // Rows below the page, each handled before the next comes: the window would be woken for each.
+    std::size_t posts = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i) {
+        table->Insert((page + 50 + i) * 10 + 5, QStringLiteral("below"));
+        posts += PendingPostCount();
+        QCoreApplication::processEvents();
+    }
+    // A wake for the repaint request and one for its frame's timer, in each frame the loop took.
+    const auto frames = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(16) + 1;
+    EXPECT_LE(posts, static_cast<std::size_t>(2 * frames)) << "the scroll bar follows the rows a frame at a time, not a post per row";
+    Settle();
+    SCROLLINFO si{};
+    ASSERT_TRUE(grid.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(si.nMax, table->GetCount() - 1);
+    EXPECT_EQ(si.nMax, 249);
 }
 
 // --- mouse and keys ---
