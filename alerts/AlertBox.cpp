@@ -62,8 +62,6 @@ CAlertsListWnd::CAlertsListWnd(CAlertsListImpl& owner)
     : m_owner(owner), m_nRowHeight(ListFontRowHeight()), m_tip(*this)
 {
     MapMessage(kAlertsBoxWake, [this](WPARAM, LPARAM) {
-        // Cleared first: a firing from now on posts again, so none is left without its repaint.
-        m_bWakePending.store(false);
         RestartRepaintTimer();
         return LRESULT(0);
     });
@@ -89,13 +87,15 @@ CAlertsListWnd::~CAlertsListWnd() = default;
 
 void CAlertsListWnd::Wake()
 {
+    m_lastFiring.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     if (IsUiThread()) {
         if (GetSafeHwnd())
             RestartRepaintTimer();
         return;
     }
-    // One wake in the queue at a time: a burst of firings would otherwise flood the user-interface
-    // thread with posts that all set the same timer.
+    // One wake at a time, until the repaint it leads to: a burst of firings would otherwise wake
+    // the user-interface thread for each, only to set the same timer again. The timer finds the
+    // latest firing's moment and waits on from it.
     if (m_bWakePending.exchange(true))
         return;
     if (!::PostMessage(m_hBox.load(), kAlertsBoxWake))
@@ -113,7 +113,17 @@ void CAlertsListWnd::RestartRepaintTimer()
         Invalidate();
         m_repaintWaitingSince = now;
     }
-    SetTimer(kAlertsBoxTimer, kAlertsBoxTimerMs);
+    ArmRepaintTimer(kAlertsBoxTimerMs);
+}
+
+void CAlertsListWnd::ArmRepaintTimer(UINT ms)
+{
+    if (SetTimer(kAlertsBoxTimer, ms))
+        return;
+    // No timer: the repaint comes now, and the next firing wakes the box again.
+    m_bWakePending.store(false);
+    m_repaintWaitingSince = {};
+    Invalidate();
 }
 
 BOOL CAlertsListWnd::CreateBox(UINT id, Window* parent, const RECT& rect)
@@ -514,6 +524,22 @@ void CAlertsListWnd::OnTimer(UINT_PTR id)
         return;
     }
     KillTimer(kAlertsBoxTimer);
+    // Firings that only noted their moment restart the wait as a wake would have.
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point last(
+        std::chrono::steady_clock::duration(m_lastFiring.load(std::memory_order_acquire)));
+    const auto wait = std::chrono::milliseconds(kAlertsBoxTimerMs);
+    if (now - last < wait && m_repaintWaitingSince != std::chrono::steady_clock::time_point{}) {
+        if (now - m_repaintWaitingSince >= wait) {
+            Invalidate();
+            m_repaintWaitingSince = now;
+        }
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(wait - (now - last));
+        ArmRepaintTimer(static_cast<UINT>(std::max<std::int64_t>(rest.count(), 1)));
+        return;
+    }
+    // Cleared before the repaint: a firing from now on wakes the box again, and one before is drawn.
+    m_bWakePending.store(false);
     m_repaintWaitingSince = {};
     Invalidate();
 }
@@ -524,5 +550,7 @@ void CAlertsListWnd::OnDestroy()
     if (m_tip.GetSafeHwnd())
         m_tip.DestroyWindow();
     m_hBox.store(Hwnd{});
+    m_bWakePending.store(false);
+    m_repaintWaitingSince = {};
     CLocalizedWnd::OnDestroy();
 }

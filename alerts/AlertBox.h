@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 
@@ -85,6 +86,7 @@ private:
     bool CopyAlertAt(POINT point, CAlertRecord& alert);
     // Sets the repaint timer for a firing (user-interface thread).
     void RestartRepaintTimer();
+    void ArmRepaintTimer(UINT ms);
     void OnRemoveAll();
     void OnRemoveSelected();
     const Bitmap& Picture(UINT id);
@@ -102,7 +104,10 @@ private:
     std::map<UINT, Bitmap> m_pictures;  // by resource id; an id without pixels keeps an empty bitmap
     QHash<QString, int> m_captionWidths;  // captions measured, by text
     std::atomic<Hwnd> m_hBox{};  // read by the threads that fire
-    std::atomic<bool> m_bWakePending{false};  // a wake is posted and not yet handled
+    // A wake is posted, or the repaint timer it set still runs: a firing meanwhile only notes its
+    // moment, which the timer reads.
+    std::atomic<bool> m_bWakePending{false};
+    std::atomic<std::int64_t> m_lastFiring{0};  // the steady clock's count at the latest firing
     // Since when a firing has waited for the repaint timer (user-interface thread); empty: none waits.
     std::chrono::steady_clock::time_point m_repaintWaitingSince{};
 };

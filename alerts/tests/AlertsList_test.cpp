@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST_F(AlertsEngineWithBox, FiringWakesTheBoxWhenItsWindowExists)
     EXPECT_TRUE(engine.GetBox().KillTimer(1));
 }
 
-TEST_F(AlertsEngineWithBox, FiringsOfAStreamThreadLeaveOneWakeOfTheBoxWaitingAtATime)
+TEST_F(AlertsEngineWithBox, FiringsOfAStreamThreadWakeTheBoxOnceUntilItsRepaint)
 {
     QCoreApplication::processEvents();
     const std::size_t before = PendingPostCount();
@@ -143,12 +144,39 @@ TEST_F(AlertsEngineWithBox, FiringsOfAStreamThreadLeaveOneWakeOfTheBoxWaitingAtA
     EXPECT_EQ(PendingPostCount(), before + 1);
     EXPECT_EQ(engine.Log().records.size(), 200u) << "every alert is filed";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(engine.GetBox().KillTimer(1)) << "the one wake set the repaint timer";
 
     fireFromAnotherThread(3);
-    EXPECT_EQ(PendingPostCount(), before + 1) << "a firing after the wake is handled wakes the box again";
+    EXPECT_EQ(PendingPostCount(), before) << "while the repaint timer the wake set runs, a firing wakes nothing";
+    // The timer ends half a second after the last firing, and the box repaints.
+    QTest::qWait(1200);
+    fireFromAnotherThread(3);
+    EXPECT_EQ(PendingPostCount(), before + 1) << "after the repaint a firing wakes the box again";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(engine.GetBox().KillTimer(1));
+    EXPECT_TRUE(engine.GetBox().KillTimer(1)) << "the wake set the repaint timer";
+}
+
+// A stream thread's firing while the timer runs does not wake the box, but still moves its
+// repaint to half a second after it, as a wake would.
+TEST_F(AlertsEngineWithBox, AFiringWhileTheRepaintTimerRunsMovesTheRepaint)
+{
+    const auto fireFromAnotherThread = [&] { std::thread([&] { engine.FireAlert(AFiredTargetPrice()); }).join(); };
+    QCoreApplication::processEvents();
+    const std::size_t before = PendingPostCount();
+    fireFromAnotherThread();
+    QCoreApplication::processEvents();  // the wake: the timer runs from here, for half a second
+    QTest::qWait(300);
+    fireFromAnotherThread();
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    QTest::qWait(350);  // past the first firing's half second, within the second's
+    if (sinceSecond.elapsed() < 450) {  // else the machine was too slow to tell
+        fireFromAnotherThread();
+        EXPECT_EQ(PendingPostCount(), before) << "the box still waits for the second firing's half second";
+    }
+    QTest::qWait(1200);
+    fireFromAnotherThread();
+    EXPECT_EQ(PendingPostCount(), before + 1) << "the repaint came, and a firing wakes the box again";
+    QCoreApplication::processEvents();
 }
 
 // The box holds the fired list while it lays it out; a firing meanwhile is logged at once, does not
