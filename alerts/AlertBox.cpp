@@ -62,7 +62,7 @@ CAlertsListWnd::CAlertsListWnd(CAlertsListImpl& owner)
     : m_owner(owner), m_nRowHeight(ListFontRowHeight()), m_tip(*this)
 {
     MapMessage(kAlertsBoxWake, [this](WPARAM, LPARAM) {
-        RestartRepaintTimer();
+        RestartRepaintTimer(kAlertsBoxTimerMs);
         return LRESULT(0);
     });
     MapMessage(WM_MOUSELEAVE, [this](WPARAM, LPARAM) {
@@ -90,7 +90,7 @@ void CAlertsListWnd::Wake()
     m_lastFiring.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     if (IsUiThread()) {
         if (GetSafeHwnd())
-            RestartRepaintTimer();
+            RestartRepaintTimer(kAlertsBoxTimerMs);
         return;
     }
     // One wake at a time, until the repaint it leads to: a burst of firings would otherwise wake
@@ -102,7 +102,7 @@ void CAlertsListWnd::Wake()
         m_bWakePending.store(false);
 }
 
-void CAlertsListWnd::RestartRepaintTimer()
+void CAlertsListWnd::RestartRepaintTimer(UINT ms)
 {
     // Each firing restarts the timer, so a burst repaints once when it ends; under firing that never
     // pauses for the timer's length the box still repaints that often instead of waiting for a pause.
@@ -113,14 +113,14 @@ void CAlertsListWnd::RestartRepaintTimer()
         Invalidate();
         m_repaintWaitingSince = now;
     }
-    ArmRepaintTimer(kAlertsBoxTimerMs);
+    // No timer: the repaint comes now.
+    if (!SetTimer(kAlertsBoxTimer, ms))
+        EndRepaintWait();
 }
 
-void CAlertsListWnd::ArmRepaintTimer(UINT ms)
+void CAlertsListWnd::EndRepaintWait()
 {
-    if (SetTimer(kAlertsBoxTimer, ms))
-        return;
-    // No timer: the repaint comes now, and the next firing wakes the box again.
+    // Cleared before the repaint: a firing from now on wakes the box again, and one before is drawn.
     m_bWakePending.store(false);
     m_repaintWaitingSince = {};
     Invalidate();
@@ -530,18 +530,11 @@ void CAlertsListWnd::OnTimer(UINT_PTR id)
         std::chrono::steady_clock::duration(m_lastFiring.load(std::memory_order_acquire)));
     const auto wait = std::chrono::milliseconds(kAlertsBoxTimerMs);
     if (now - last < wait && m_repaintWaitingSince != std::chrono::steady_clock::time_point{}) {
-        if (now - m_repaintWaitingSince >= wait) {
-            Invalidate();
-            m_repaintWaitingSince = now;
-        }
         const auto rest = std::chrono::ceil<std::chrono::milliseconds>(wait - (now - last));
-        ArmRepaintTimer(static_cast<UINT>(std::max<std::int64_t>(rest.count(), 1)));
+        RestartRepaintTimer(static_cast<UINT>(std::max<std::int64_t>(rest.count(), 1)));
         return;
     }
-    // Cleared before the repaint: a firing from now on wakes the box again, and one before is drawn.
-    m_bWakePending.store(false);
-    m_repaintWaitingSince = {};
-    Invalidate();
+    EndRepaintWait();
 }
 
 void CAlertsListWnd::OnDestroy()

@@ -84,9 +84,11 @@ private:
     void DrawBoxes(Dc& dc, const RECT& client, const BoxLayout& layout, const Records& records);
     // A copy of the fired alert under the point; false when there is none.
     bool CopyAlertAt(POINT point, CAlertRecord& alert);
-    // Sets the repaint timer for a firing (user-interface thread).
-    void RestartRepaintTimer();
-    void ArmRepaintTimer(UINT ms);
+    // Sets the repaint timer for a firing (user-interface thread): the whole wait, or the rest of
+    // one that a later firing restarted.
+    void RestartRepaintTimer(UINT ms);
+    // The wait's end: the box repaints, and the next firing wakes it again.
+    void EndRepaintWait();
     void OnRemoveAll();
     void OnRemoveSelected();
     const Bitmap& Picture(UINT id);
