@@ -10,7 +10,8 @@
 // user-interface thread shows the alert box and an open alert log window. Printed: evaluation time
 // per change, the waits for the gates included (mean, median, 90th and 99th percentile and the longest;
 // and the 99th percentile of the stream thread's processor time, which a busy machine does not inflate;
-// and the changes that fired an alert apart from those that fired none), alerts a second, the longest stall of the user-interface
+// and the changes that fired an alert apart from those that fired none, and the firing walks that began a
+// batch of changes, after the stream thread waited for it on cold caches), alerts a second, the longest stall of the user-interface
 // thread (aim: 16 ms) with the processor time that turn of its loop took (what the turn did, not
 // how long the machine kept it waiting) and the longest such time of any turn, the longest the
 // user-interface thread waited for the registry's lock (which the log window's painting takes while the
@@ -253,7 +254,7 @@ public:
     AlertBenchTimingSink(CAlertsListImpl& engine, std::size_t changes) : engine_(engine)
     {
         for (std::vector<double>* figures : {&figures_.walks, &figures_.cpu, &figures_.firingWalks, &figures_.firingCpu,
-                                             &figures_.quietWalks, &figures_.quietCpu}) {
+                                             &figures_.quietWalks, &figures_.quietCpu, &figures_.firstFiringWalks}) {
             figures->assign(changes + changes / 10, 0.0);
             figures->clear();
         }
@@ -275,6 +276,11 @@ public:
         const bool fired = Logged() != loggedBefore;
         std::lock_guard lock(mutex_);
         const double wall = std::chrono::duration<double, std::micro>(end - start).count();
+        // The first walk after the thread waited for the next batch of changes runs on cold caches.
+        const bool firstOfBatch = start - lastEnd_ > kBatchGap;
+        lastEnd_ = end;
+        if (fired && firstOfBatch)
+            figures_.firstFiringWalks.push_back(wall);
         figures_.walks.push_back(wall);
         figures_.cpu.push_back(cpu);
         (fired ? figures_.firingWalks : figures_.quietWalks).push_back(wall);
@@ -290,6 +296,7 @@ public:
         std::vector<double> firingCpu;
         std::vector<double> quietWalks;
         std::vector<double> quietCpu;
+        std::vector<double> firstFiringWalks;  // firing walks that began a batch of changes
     };
     Figures Taken()
     {
@@ -306,9 +313,13 @@ private:
         return engine_.Log().records.size();
     }
 
+    // Longer than the gaps between the changes of one batch, shorter than the feeder's millisecond.
+    static constexpr auto kBatchGap = std::chrono::microseconds(200);
+
     CAlertsListImpl& engine_;
     std::mutex mutex_;
     Figures figures_;
+    AlertBenchClock::time_point lastEnd_{};
 };
 
 void BM_QuoteBurstThroughTheStream(benchmark::State& state)
@@ -423,6 +434,8 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["eval_firing_p99_us"] = percentile(figures.firingWalks, 99);
         state.counters["eval_firing_cpu_p99_us"] = percentile(figures.firingCpu, 99);
         state.counters["eval_quiet_p99_us"] = percentile(figures.quietWalks, 99);
+        state.counters["eval_first_firing_p50_us"] = percentile(figures.firstFiringWalks, 50);
+        state.counters["eval_first_firing_p90_us"] = percentile(figures.firstFiringWalks, 90);
         state.counters["alerts_per_s"] = static_cast<double>(fired) / seconds;
         state.counters["worst_ui_stall_ms"] = std::chrono::duration<double, std::milli>(worstStall).count();
         state.counters["worst_ui_stall_cpu_ms"] = worstStallCpu / 1000.0;
