@@ -210,7 +210,7 @@ TEST_F(ListGridTest, AStreamOfRowsWakesTheWindowAtTheRepaintPaceAndTheScrollBarE
         posts += PendingPostCount();
         QCoreApplication::processEvents();
     }
-    // A wake for the repaint request and one for its frame's timer, in each frame the loop took.
+    // One repaint request is posted in a frame, at most; the bound allows two for each frame the loop took.
     const auto frames = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(16) + 1;
     EXPECT_LE(posts, static_cast<std::size_t>(2 * frames)) << "the scroll bar follows the rows a frame at a time, not a post per row";
     Settle();
