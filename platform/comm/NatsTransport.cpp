@@ -1292,10 +1292,11 @@ void NatsTransport::Drain(Endpoint* key)
 {
     // At most this many a call: ticks and completions of the endpoint keep their turn.
     constexpr std::size_t kBatch = 256;
-    // A stream that outpaces the thread is taken in rounds of about this many, or what came
-    // within kGatherTime.
+    // A stream that outpaces the thread is taken in rounds of about this many, or what came within
+    // kGatherTime, or what came before the stream paused for kGatherGap.
     constexpr std::size_t kGather = 64;
-    constexpr auto kGatherTime = std::chrono::microseconds(10);
+    constexpr auto kGatherTime = std::chrono::microseconds(100);
+    constexpr auto kGatherGap = std::chrono::microseconds(20);
     // The delivery thread's, for every batch (a handler never drains on its own thread).
     thread_local std::vector<Inbound> batch;
     thread_local MsgPtr work;
@@ -1381,11 +1382,25 @@ void NatsTransport::Drain(Endpoint* key)
         const std::uint64_t arrived = arrivals->load(std::memory_order_acquire) - seen;
         if (look && handled < kBatch && arrived && onlyPosts && batch.size() < kGather) {
             // A small round of posts, and more came while it was handled: the stream outpaces
-            // this thread. The next round is let grow a moment while the receiving thread has the
-            // lock to itself; taken a message or two at a time, the two would fight for it at
-            // every message.
-            SpinUntil(Clock::now() + kGatherTime,
-                      [&] { return arrivals->load(std::memory_order_acquire) - seen >= kGather; });
+            // this thread. The next round is let grow while the receiving thread has the lock to
+            // itself; taken a message or two at a time, the two would fight for it at every
+            // message. A pause in the stream ends the wait: what came is not held for the rest.
+            const auto start = Clock::now();
+            std::uint64_t last = arrivals->load(std::memory_order_acquire);
+            auto lastCame = start;
+            for (unsigned i = 1; last - seen < kGather; ++i) {
+                SpinPause();
+                const std::uint64_t now = arrivals->load(std::memory_order_acquire);
+                if (i % 16 != 0 && now == last)
+                    continue;
+                const auto at = Clock::now();
+                if (now != last) {
+                    last = now;
+                    lastCame = at;
+                } else if (at - lastCame >= kGatherGap || at - start >= kGatherTime) {
+                    break;
+                }
+            }
         } else if (look && handled < kBatch && !arrived) {
             const auto start = Clock::now();
             const auto yieldAfter = start + std::chrono::microseconds(5);
