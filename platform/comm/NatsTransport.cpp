@@ -5,7 +5,6 @@
 #include "platform/comm/LogLimiter.h"
 #include "platform/comm/NatsServerConfig.h"
 #include "platform/comm/NatsWire.h"
-#include "platform/comm/SpinUntil.h"
 
 #include <nats/nats.h>
 
