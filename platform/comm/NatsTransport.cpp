@@ -1268,7 +1268,9 @@ void NatsTransport::TellWatchersLocked(const LarnixPeer::ClientEvent& event, Act
 void NatsTransport::EnqueueLocked(Local& local, Inbound item)
 {
     local.inbound.push_back(std::move(item));
-    local.arrivals->fetch_add(1, std::memory_order_release);
+    // One writer at a time (under the lock): a plain store, where a locked add would wait for the
+    // line the delivery thread keeps reading.
+    local.arrivals->store(local.arrivals->load(std::memory_order_relaxed) + 1, std::memory_order_release);
     if (local.draining)
         return;
     local.draining = true;
