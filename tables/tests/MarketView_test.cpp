@@ -222,7 +222,9 @@ TEST_F(MarketSandboxTest, RefreshCopiesChangedPricesAndEmptiesAnInstrumentThatLe
 {
     WholeTable<Market<CMVDataObject>> view(registry);
     view.OnPaste(*std::make_unique<CDataDriver>(Pasted({"NWND", "ACME"})), 0, 0);
+    // Both rows' quotes in: a quote of either still coming in would be a change.
     ASSERT_TRUE(view.WaitVolumes(1, "1800", "1000"));
+    ASSERT_TRUE(view.WaitVolumes(0, "1400", "800"));
     EXPECT_FALSE(view.Refresh());
 
     ChangeIssue(1, "NWND", "official_close", "101.70000");
