@@ -1381,11 +1381,13 @@ void NatsTransport::Drain(Endpoint* key)
         // few. With one core to run on, the receiving thread cannot run while this one looks; after
         // the first microseconds the look gives way to any thread waiting for the core.
         const std::uint64_t arrived = arrivals->load(std::memory_order_acquire) - seen;
-        if (look && handled < kBatch && arrived && onlyPosts && batch.size() < kGather) {
-            // A small round of posts, and more came while it was handled: the stream outpaces
-            // this thread. The next round is let grow while the receiving thread has the lock to
-            // itself; taken a message or two at a time, the two would fight for it at every
-            // message. A pause in the stream ends the wait: what came is not held for the rest.
+        if (look && handled < kBatch && arrived && arrived < batch.size() && onlyPosts && batch.size() < kGather) {
+            // A small round of posts, and more came while it was handled, though fewer than it
+            // held: a stream this thread keeps ahead of. The next round is let grow while the
+            // receiving thread has the lock to itself; taken a message or two at a time, the two
+            // would fight for it at every message. A pause in the stream ends the wait: what came
+            // is not held for the rest. A thread that falls behind (as many came as it handled)
+            // never waits: it takes what came at once.
             const auto start = Clock::now();
             std::uint64_t last = arrivals->load(std::memory_order_acquire);
             auto lastCame = start;
