@@ -5,6 +5,7 @@
 #include "platform/comm/LogLimiter.h"
 #include "platform/comm/NatsServerConfig.h"
 #include "platform/comm/NatsWire.h"
+#include "platform/comm/SpinUntil.h"
 
 #include <nats/nats.h>
 
@@ -1391,19 +1392,17 @@ void NatsTransport::Drain(Endpoint* key)
             const auto start = Clock::now();
             std::uint64_t last = arrivals->load(std::memory_order_acquire);
             auto lastCame = start;
-            for (unsigned i = 1; last - seen < kGather; ++i) {
-                SpinPause();
+            SpinUntil(start + kGatherTime, [&, looks = 0u]() mutable {
                 const std::uint64_t now = arrivals->load(std::memory_order_acquire);
-                if (i % 16 != 0 && now == last)
-                    continue;
-                const auto at = Clock::now();
+                if (now - seen >= kGather)
+                    return true;
                 if (now != last) {
                     last = now;
-                    lastCame = at;
-                } else if (at - lastCame >= kGatherGap || at - start >= kGatherTime) {
-                    break;
+                    lastCame = Clock::now();
+                    return false;
                 }
-            }
+                return ++looks % 16 == 0 && Clock::now() - lastCame >= kGatherGap;
+            });
         } else if (look && handled < kBatch && !arrived) {
             const auto start = Clock::now();
             const auto yieldAfter = start + std::chrono::microseconds(5);
