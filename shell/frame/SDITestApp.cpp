@@ -29,6 +29,7 @@
 #include "toolkit/resources/FrameSymbols.h"
 
 #include "tables/ItemGroup.h"
+#include "link/DSDataSource.h"
 #include "link/ExitEvents.h"
 #include "link/Link.h"
 #include "link/SignTransaction.h"
@@ -297,7 +298,7 @@ BOOL CSDITestApp::Startup()
         Sleep(kLoginPause);
 
     Step(19, "scheme");
-    if (!m_scheme.Load(false) && !WaitForScheme())
+    if (!g_SchemeWrapper.Load(false) && !WaitForScheme())
         return fail(19);
 
     if (g_bLocalLogin.load()) {
@@ -359,7 +360,7 @@ BOOL CSDITestApp::Startup()
 
 bool CSDITestApp::WaitForScheme()
 {
-    CProgressDlg dialog(nullptr, MakeLocalizedString(kStrWaitingDs), &SchemeLoaded, &m_scheme);
+    CProgressDlg dialog(nullptr, MakeLocalizedString(kStrWaitingDs), &SchemeLoaded, &g_SchemeWrapper);
     return dialog.DoModal() == IDOK;
 }
 
@@ -518,6 +519,7 @@ int CSDITestApp::ExitInstance()
             m_bLinkOpened = false;
         }
         CloseSignSession();
+        g_SchemeWrapper.Unload();
         if (writes)
             SaveInputHistories();
         // A start-up that ended before step 8 read no groups: writing would store empty lists over

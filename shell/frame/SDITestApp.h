@@ -13,7 +13,6 @@
 // saves them until the alerts part does).
 #include "shell/frame/ReplProgressDlg.h"
 
-#include "link/DSDataSource.h"
 #include "platform/os/InheritedEvent.h"
 #include "platform/ui/WinApp.h"
 
@@ -88,7 +87,6 @@ private:
 
     QStringList m_arguments;
     StartupHooks m_hooks;
-    SchemeWrapper m_scheme;
     std::unique_ptr<FrameWnd> m_frame;
     bool m_bHadMainWnd = false;
     bool m_bClosePosted = false;
