@@ -132,7 +132,8 @@ constexpr UINT kAggColumn1 = 5507;
 constexpr UINT kAggRow1 = 5511;
 
 // The main menu (5255): File, Edit, View (its first two items the grid modes the quote and aggregate
-// containers rebuild), Window (the panes add their windows after "Arrange") and Help.
+// containers rebuild; the orders' deactivation and restoring beside the IPO bids), Window (the panes add
+// their windows after "Arrange") and Help.
 MenuResource MainMenu()
 {
     MenuResource menu;
@@ -154,6 +155,7 @@ MenuResource MainMenu()
                Command(ID_VIEW_2x1, "2 x 1\tCtrl+3"), Command(ID_VIEW_2x2, "2 x 2\tCtrl+4"),
                Command(ID_VIEW_2x3, "2 x 3\tCtrl+6"), Separator(), Command(ID_SHOW_ALERTBOX, "Show Alert&Box"),
                Command(ID_ALERTS, "&Alerts..."), Separator(), Command(ID_VIEW_IPO, "&IPO..."),
+               Command(IDC_SAVE_ORDERS, "&Deactivate Orders ..."), Command(IDC_RESTORE_ORDERS, "R&estore Orders ..."),
                Command(IDC_USERCURR, "&User Defined Currency...")}),
         Popup("&Window", {Command(ID_WINDOW_ARRANGE, "&Arrange")}),
         Popup("&Help", {Command(ID_HELP_INDEX, "Contents and Index\tF1"), Command(ID_HELP_USING, "Vantor on the Web"),
