@@ -236,7 +236,7 @@ std::map<int, std::vector<HelpWindow>> WindowsByContext(std::vector<HelpWindow>&
             contexts[context].push_back(std::move(window));
     };
     for (const UpperPageRow& row : UpperPageRows()) {
-        if (!row.offered)
+        if (row.offer == TabOffer::Never)
             continue;
         std::vector<UINT> panel;
         if (row.panelTemplate)

@@ -157,32 +157,36 @@ const Row* FindRow(const std::vector<Row>& rows, const QString& name)
 const std::vector<UpperPageRow>& UpperPageRows()
 {
     constexpr int none = kNoHelpContext;
-    // name, command, maker, stand-in, help context, colour folder, font registry, offered
+    // name, command, maker, stand-in, help context, colour folder, font registry, offer
+    constexpr TabOffer kShown = TabOffer::Shown;
+    constexpr TabOffer kOnRequest = TabOffer::OnRequest;
+    constexpr TabOffer kNever = TabOffer::Never;
     static const std::vector<UpperPageRow> rows = {
-        {u"Quote Retrieval", ID_WINDOW_QUOTES, &MakePage<CQuoteContainer>, nullptr, 1, 42, true, true},
-        {u"Aggregated Orders", ID_WINDOW_AGGREGATES, &MakePage<CAggContainer>, nullptr, 1, 70, false, true},
-        {u"Orders", ID_WINDOW_ORDERS, &MakePage<CAllQuotesWnd>, nullptr, 1, 71, true, true},
-        {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, nullptr, 4, 53, true, true},
-        {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, true, IDD_ISSUEFILTER},
-        {u"Firms", ID_WINDOW_PARTICIPANTS, &MakePage<CParticipantsWnd>, nullptr, 4, 46, true, true, IDD_FIRM_FILTER},
-        {u"Trades", ID_WINDOW_TRADES, &MakePage<CTradesWnd>, nullptr, 5, 43, true, true},
-        {u"Reports", ID_WINDOW_REPORTS, &MakePage<CReportsWnd>, nullptr, 6, 49, true, true},
-        {u"Assets", ID_WINDOW_ASSETUP, &MakePage<CAssetViewWnd>, nullptr, -1, 66, true, true},
-        {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, nullptr, 8, 48, true, true, IDD_NEWS_FILTER},
-        {u"Alert Log", ID_WINDOW_ALERTLOG, &MakeAlertLogPage, nullptr, -1, 11, true, true},
-        {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, true},
-        {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, true},
-        {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, &MakeMoneyRepoPage, nullptr, none, 77, true, true},
-        {u"Securities Repo", ID_WINDOW_REPOORDERS_SECUR, &MakeSecurRepoPage, nullptr, none, 77, true, true},
+        {u"Quote Retrieval", ID_WINDOW_QUOTES, &MakePage<CQuoteContainer>, nullptr, 1, 42, true, kShown},
+        {u"Aggregated Orders", ID_WINDOW_AGGREGATES, &MakePage<CAggContainer>, nullptr, 1, 70, false, kShown},
+        {u"Orders", ID_WINDOW_ORDERS, &MakePage<CAllQuotesWnd>, nullptr, 1, 71, true, kShown},
+        {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, nullptr, 4, 53, true, kShown},
+        {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, kShown, IDD_ISSUEFILTER},
+        {u"Firms", ID_WINDOW_PARTICIPANTS, &MakePage<CParticipantsWnd>, nullptr, 4, 46, true, kShown, IDD_FIRM_FILTER},
+        {u"Trades", ID_WINDOW_TRADES, &MakePage<CTradesWnd>, nullptr, 5, 43, true, kShown},
+        {u"Reports", ID_WINDOW_REPORTS, &MakePage<CReportsWnd>, nullptr, 6, 49, true, kShown},
+        {u"Assets", ID_WINDOW_ASSETUP, &MakePage<CAssetViewWnd>, nullptr, -1, 66, true, kShown},
+        {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, nullptr, 8, 48, true, kShown, IDD_NEWS_FILTER},
+        {u"Alert Log", ID_WINDOW_ALERTLOG, &MakeAlertLogPage, nullptr, -1, 11, true, kShown},
+        {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, kShown},
+        {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, kShown},
+        {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, &MakeMoneyRepoPage, nullptr, none, 77, true, kShown},
+        {u"Securities Repo", ID_WINDOW_REPOORDERS_SECUR, &MakeSecurRepoPage, nullptr, none, 77, true, kShown},
         // Made by the factory, never offered.
-        {u"Wks", ID_WINDOW_WKS, &MakePage<CWksWnd>, nullptr, -1, 44, true, false},
-        {u"Admin Assets", ID_WINDOW_ADMINASSETUP, &MakePage<CAdminAssetWnd>, nullptr, -1, 66, false, false},
+        {u"Wks", ID_WINDOW_WKS, &MakePage<CWksWnd>, nullptr, -1, 44, true, kNever},
+        {u"Admin Assets", ID_WINDOW_ADMINASSETUP, &MakePage<CAdminAssetWnd>, nullptr, -1, 66, false, kNever},
         // Folder 69 is not in the colour table.
         {u"Admin Settlement Pairs", ID_WINDOW_UP_ADMIN_SETTL_PAIR, &MakePage<CAdminSettlPairWnd>, nullptr, -1, 69,
-         false, false},
-        {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, &MakePage<CAdminBondWnd>, nullptr, 6, 66, false, false},
-        {u"Registry", ID_WINDOW_REGISTRY, &MakePage<CRegistryWnd>, nullptr, -1, 11, false, false},
-        {u"Events", ID_WINDOW_EVENTUP, &MakePage<CEventWnd>, nullptr, -1, 44, false, false, IDD_EVENT_FILTER},
+         false, kNever},
+        {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, &MakePage<CAdminBondWnd>, nullptr, 6, 66, false, kNever},
+        {u"Registry", ID_WINDOW_REGISTRY, &MakePage<CRegistryWnd>, nullptr, -1, 11, false, kNever},
+        // The exchange's event log, for an officer who adds it in the Tabs order dialog.
+        {u"Events", ID_WINDOW_EVENTUP, &MakePage<CEventWnd>, nullptr, -1, 44, false, kOnRequest, IDD_EVENT_FILTER},
     };
     return rows;
 }

@@ -54,6 +54,10 @@ using PageMaker = std::unique_ptr<Window> (*)(const PageContext& context, Window
 // No help context is sent to the page.
 inline constexpr int kNoHelpContext = INT_MIN;
 
+// Which tabs the upper strip offers: shown unless the user's tab list leaves them out, made only when the
+// user adds them (the Tabs order dialog lists them among the available tabs), or never.
+enum class TabOffer { Shown, OnRequest, Never };
+
 struct UpperPageRow {
     const char16_t* name;       // the internal tab name
     UINT command;               // the command that selects the page
@@ -62,7 +66,7 @@ struct UpperPageRow {
     int helpContext;            // sent right after creation; kNoHelpContext: none
     int colorFolder;            // whose "Stripe" and "Text" paint the tab
     bool fontRegistry;          // entered in the font registry under its name
-    bool offered;               // shown by the strip (the others are never offered)
+    TabOffer offer;
     UINT panelTemplate = 0;     // the dialog of the page's filter strip (0: none), which the help lists
 };
 

@@ -86,7 +86,7 @@ void CTabSetCtrl::SelectPage(const QString& name)
     SelectTab(m_pages[static_cast<std::size_t>(index)].order);
 }
 
-void CTabSetCtrl::BuildTabSet(const std::vector<QString>& offered)
+void CTabSetCtrl::BuildTabSet(const std::vector<QString>& offered, const std::vector<QString>& onRequest)
 {
     m_pages.clear();
     m_offered.clear();
@@ -98,6 +98,11 @@ void CTabSetCtrl::BuildTabSet(const std::vector<QString>& offered)
         if (value.isEmpty() || named(name))
             m_pages.push_back(CreatePage(name, static_cast<int>(m_pages.size())));
         OnTabOffered(name);
+    }
+    for (const QString& name : onRequest) {
+        m_offered.push_back(name);
+        if (named(name))
+            m_pages.push_back(CreatePage(name, static_cast<int>(m_pages.size())));
     }
     if (value.isEmpty()) {
         for (const TabPageEntry& entry : m_pages)

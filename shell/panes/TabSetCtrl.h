@@ -20,10 +20,10 @@ struct TabPageEntry {
 
 // What the main window's two tab strips share (the tab set): the strip offers a fixed list of internal tab
 // names; the user's "VisibleTabs" of the strip's section of USER.ini says which of them are made and in what
-// order (empty or missing: every offered tab, in offered order); each name has a command that selects its
-// page; the list is written back once, when the strip is destroyed, and never while it lives. A page the
-// value does not name is never created. A right click on the strip offers "&Tabs Order..." (command 1976),
-// whose dialog changes which pages exist and their order.
+// order (empty or missing: every offered tab, in offered order, but those offered only on request); each
+// name has a command that selects its page; the list is written back once, when the strip is destroyed,
+// and never while it lives. A page the value does not name is never created. A right click on the strip
+// offers "&Tabs Order..." (command 1976), whose dialog changes which pages exist and their order.
 //
 // After a build the page list is in tab order: entry i has order i and is tab item i. RemovePage takes an
 // entry out without touching the tab items; whoever removes pages lays the tabs out again. A strip makes
@@ -64,8 +64,9 @@ public:
 
 protected:
     // Builds the page list and the tab items from VisibleTabs, with the names the strip offers in its
-    // fixed order. Called once, by the strip's creation, after the window exists.
-    void BuildTabSet(const std::vector<QString>& offered);
+    // fixed order; the names offered on request follow them and are made only when VisibleTabs names them
+    // (an empty value leaves them out). Called once, by the strip's creation, after the window exists.
+    void BuildTabSet(const std::vector<QString>& offered, const std::vector<QString>& onRequest = {});
     // Makes the page of an offered name with that order (an entry without a page for a name the strip
     // cannot make).
     virtual TabPageEntry CreatePage(const QString& name, int order) = 0;

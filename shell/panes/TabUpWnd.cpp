@@ -84,10 +84,14 @@ BOOL CTabUpWnd::Create(const QString& className, const QString& windowName, DWOR
     m_createRect = rect;
     m_footerMade = false;
     std::vector<QString> offered;
-    for (const UpperPageRow& row : UpperPageRows())
-        if (row.offered)
+    std::vector<QString> onRequest;
+    for (const UpperPageRow& row : UpperPageRows()) {
+        if (row.offer == TabOffer::Shown)
             offered.push_back(QString::fromUtf16(row.name));
-    BuildTabSet(offered);
+        else if (row.offer == TabOffer::OnRequest)
+            onRequest.push_back(QString::fromUtf16(row.name));
+    }
+    BuildTabSet(offered, onRequest);
     // The hot line and the alert box were made at the strip's full size: everything takes its place now.
     const RECT client = GetClientRect();
     OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top);

@@ -41,7 +41,7 @@ TEST(Help, EveryHelpContextTheWindowsCarryHasItsSection)
     std::vector<std::pair<int, QString>> contexts = {{25, "Market Minder"}, {26, "Firm Minder"},
                                                      {COptionsSheet::kHelpContext, "Options"}};
     for (const UpperPageRow& row : UpperPageRows())
-        if (row.offered && row.helpContext >= 0)
+        if (row.offer != TabOffer::Never && row.helpContext >= 0)
             contexts.emplace_back(row.helpContext, QString::fromUtf16(row.name));
     for (const LowerPageRow& row : LowerPageRows())
         if (row.helpContext >= 0)

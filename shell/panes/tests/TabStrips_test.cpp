@@ -295,7 +295,10 @@ TEST_F(TabStrips, WithoutAStoredListEveryOfferedTabIsShownInOfferedOrder)
     EXPECT_EQ(upper->GetItemCount(), 15);
     EXPECT_EQ(upper->GetTabCaption(0), QStringLiteral("Quote Retrieval  "));
     EXPECT_EQ(upper->GetTabCaption(14), QStringLiteral("Securities Repo  "));
-    EXPECT_EQ(upper->GetOfferedTabs(), kUpperOffered) << "the never-offered pages stay out";
+    // The event log is offered too, but made only when the user adds it; the never-offered pages stay out.
+    std::vector<QString> offered = kUpperOffered;
+    offered.push_back(QStringLiteral("Events"));
+    EXPECT_EQ(upper->GetOfferedTabs(), offered);
     EXPECT_EQ(Names(*lower), kLowerOffered);
     EXPECT_EQ(lower->GetItemCount(), 9);
     EXPECT_EQ(upper->GetCurSel(), 0);
@@ -398,9 +401,10 @@ TEST_F(TabStrips, AStoredListDecidesThePagesAndIsWrittenBackAsTheStripsHoldIt)
          {QStringLiteral("Market Making"), QStringLiteral("Communications"), QStringLiteral("Repo Order"),
           QStringLiteral("Quote Update")},
          QStringLiteral("'Market Making,Communications,Repo Order,Quote Update'")},
-        // Pages the strip makes but never offers, and unknown names, are left out.
-        {"TabUpWnd", QStringLiteral("Wks,Registry, Info ,Events,Nonsense"), {QStringLiteral("Info")},
-         QStringLiteral("'Info'")},
+        // Pages the strip makes but never offers, and unknown names, are left out; the event log, offered
+        // on request, is made where the list names it.
+        {"TabUpWnd", QStringLiteral("Wks,Registry, Info ,Events,Nonsense"), {QStringLiteral("Info"), QStringLiteral("Events")},
+         QStringLiteral("'Info,Events'")},
         {"TabLoWnd", QStringLiteral("' Sell Order ,Buy Order'"), {QStringLiteral("Sell Order"), QStringLiteral("Buy Order")},
          QStringLiteral("'Sell Order,Buy Order'")},
         // Nothing the strip offers: no page, no tab, and an empty list brings every tab back next time.
