@@ -7,13 +7,10 @@
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
-#include "toolkit/lists/SizeInfoEx.h"
 
 #include "platform/ui/ControlStyles.h"
-#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/post/PrivateMessages.h"
 
-#include <algorithm>
 
 
 namespace {
@@ -58,19 +55,8 @@ BOOL CPane1::Create(const QString& className, const QString& windowName, DWORD s
 
 std::vector<PaneRow> CPane1::Rows()
 {
-    const auto row = [](Window& tabs, const CEasyDragHeaderWnd* header) {
-        PaneRow r;
-        r.window = &tabs;
-        if (!header)
-            return r;
-        header->GetMinSize(&r.minSize);
-        // Whole: every shown column beside the scroll bar.
-        const int columns = header->GetSizeInfo() ? header->GetSizeInfo()->GetTotalWidth() : 0;
-        r.width = std::max(r.minSize.cx, columns + GetSystemMetrics(SM_CXVSCROLL) + 4);
-        return r;
-    };
-    return {row(m_marketMinder, m_marketMinder.GetFirstHeader()),
-            row(m_firmMinder, &m_firmMinder.GetFirmMinderWnd().GetHeader())};
+    return {DescribeHeaderRow(m_marketMinder, m_marketMinder.GetFirstHeader()),
+            DescribeHeaderRow(m_firmMinder, &m_firmMinder.GetFirmMinderWnd().GetHeader())};
 }
 
 Window* CPane1::GetListWnd()

@@ -70,9 +70,10 @@ Window* CPane3::GetListWnd()
 
 int CPane3::GetFirstRunWidth()
 {
-    SIZE size{0, 0};
-    GetMinSize(&size);
-    return size.cx;
+    std::vector<PaneRow> rows;
+    for (CEasyDragHeaderWnd* row : Rows())
+        rows.push_back(DescribeHeaderRow(*row, row));
+    return RowsWidth(rows);
 }
 
 void CPane3::GetMinSize(SIZE* size)

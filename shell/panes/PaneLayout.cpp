@@ -4,6 +4,8 @@
 #include "shell/panes/StandIn.h"
 
 #include "toolkit/FECurWnd.h"
+#include "toolkit/lists/EasyDragHeaderWnd.h"
+#include "toolkit/lists/SizeInfoEx.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitProtocol.h"
 
@@ -41,6 +43,18 @@ std::vector<PaneRow> DescribePaneRows(const std::vector<CFECurWnd*>& rows)
         described.push_back(r);
     }
     return described;
+}
+
+PaneRow DescribeHeaderRow(Window& row, const CEasyDragHeaderWnd* header)
+{
+    PaneRow r;
+    r.window = &row;
+    if (!header)
+        return r;
+    header->GetMinSize(&r.minSize);
+    const int columns = header->GetSizeInfo() ? header->GetSizeInfo()->GetTotalWidth() : 0;
+    r.width = std::max(r.minSize.cx, columns + GetSystemMetrics(SM_CXVSCROLL) + 4);
+    return r;
 }
 
 std::vector<int> ShowPaneRows(const std::vector<CFECurWnd*>& rows)

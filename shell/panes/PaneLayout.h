@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CEasyDragHeaderWnd;
 class CFECurWnd;
 class Menu;
 class SplitterWnd;
@@ -24,6 +25,10 @@ struct PaneRow {
 };
 // The rows of toolkit windows: each one's own minimum size; a stand-in's line as its width.
 std::vector<PaneRow> DescribePaneRows(const std::vector<CFECurWnd*>& rows);
+// A row shown by a header window (the row window itself or the tab control above it): the header's minimum
+// size, and as its width every shown column whole beside the scroll bar, so that a first run shows the
+// row readable; a row without a header has no size.
+PaneRow DescribeHeaderRow(Window& row, const CEasyDragHeaderWnd* header);
 
 // "Res" followed by the primary screen's width ("Res1280").
 QString PaneResSection();
