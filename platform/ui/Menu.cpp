@@ -240,6 +240,7 @@ UINT Menu::EnableMenuItem(UINT item, UINT flags)
     Item& it = f.node->items[f.index];
     const UINT before = it.flags & (MF_GRAYED | MF_DISABLED);
     it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    it.grayedForNoHandler = false;
     return before;
 }
 
@@ -320,7 +321,10 @@ void Menu::UpdateNode(Node* node, Window* owner)
         bool handled = false;
         for (Window* w = target; w && !handled; w = w->GetParent())
             handled = ui.DoUpdate(w, false);
-        if (!handled) {
+        // An item its update leaves alone is grayed when no window handles its command; one grayed so by an
+        // earlier pass (while another page was in front) is enabled again once a window does. An item the
+        // menu's maker grayed stays as it was made.
+        if (!ui.Enabled()) {
             bool hasHandler = false;
             for (Window* w = target; w && !hasHandler; w = w->GetParent())
                 hasHandler = w->OnCmdMsg(item.id, CN_PROBE_HANDLER, nullptr);
@@ -328,9 +332,16 @@ void Menu::UpdateNode(Node* node, Window* owner)
                 if (WinApp* app = WinApp::Get())
                     hasHandler = app->OnCmdMsg(item.id, CN_PROBE_HANDLER, nullptr);
             }
-            if (!hasHandler && !ui.Enabled())
+            if (!hasHandler) {
+                if (!(item.flags & (MF_GRAYED | MF_DISABLED)))
+                    item.grayedForNoHandler = true;
                 ui.Enable(FALSE);
+            } else if (item.grayedForNoHandler) {
+                ui.Enable(TRUE);
+            }
         }
+        if (ui.Enabled() && *ui.Enabled())
+            item.grayedForNoHandler = false;
         if (i >= node->items.size())
             break;  // a handler changed the menu
         if (ui.Enabled())

@@ -101,6 +101,8 @@ private:
         UINT id = 0;
         QString text;
         std::shared_ptr<Node> popup;
+        // Grayed by an update pass because no window handled its command then.
+        bool grayedForNoHandler = false;
     };
     struct Node {
         std::vector<Item> items;

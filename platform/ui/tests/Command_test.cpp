@@ -273,3 +273,42 @@ TEST(Menu, ASeparatorGivenAnIdIsDeletedByItsCommandAndOneWithoutNever)
 }
 
 }  // namespace
+
+// An item grayed while no window on the route handled its command is enabled again as soon as one does,
+// also when that window's update handler sets only a radio mark (the grid items of a page that comes to
+// the front after another page).
+TEST_F(FrameFixture, AnItemGrayedWhileNothingHandledItIsEnabledOnceAWindowOnTheRouteDoes)
+{
+    constexpr UINT ID_GRID = 32010;
+    class Grid : public Window {
+    public:
+        Grid()
+        {
+            MapCommand(ID_GRID, [] {});
+            MapUpdateCommand(ID_GRID, [](CmdUI* ui) { ui->SetRadio(TRUE); });
+        }
+    };
+    Menu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, ID_GRID, QStringLiteral("&Grid"));
+    popup.UpdateCommandState(&frame);
+    EXPECT_EQ(popup.GetMenuState(ID_GRID, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED) << "nobody handles it yet";
+
+    Grid grid;
+    ASSERT_TRUE(grid.Create(QStringLiteral("Grid"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &view, 10));
+    grid.SetFocus();
+    ASSERT_EQ(Window::GetFocus(), &grid);
+    popup.UpdateCommandState(&frame);
+    EXPECT_EQ(popup.GetMenuState(ID_GRID, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), MF_CHECKED);
+}
+
+// An item the menu's maker grayed stays grayed although its command has a handler (an edit's Undo with
+// nothing to undo).
+TEST_F(FrameFixture, AnItemGrayedByTheMenusMakerStaysGrayedThoughItsCommandHasAHandler)
+{
+    Menu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING | MF_GRAYED, ID_CHILD_ONLY, QStringLiteral("&Child"));
+    popup.UpdateCommandState(&frame);
+    EXPECT_EQ(popup.GetMenuState(ID_CHILD_ONLY, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+}
