@@ -15,6 +15,12 @@ using Cells = std::vector<std::pair<std::string, std::string>>;
 // The code page of the reply's second text: 0, the workstation's own.
 constexpr std::uint32_t kReplyCodePage = 0;
 
+// The body of the connection test's record (one byte, 32), which a workstation that signs nothing sends as
+// it is instead of its signed envelope.
+bool IsPlainConnectionTest(std::string_view body) {
+  return body == std::string_view("\x20", 1);
+}
+
 // The Quote and SaveOrder columns an order carries, in the order's own words.
 struct BcdField {
   const char* column;
@@ -277,9 +283,16 @@ SandboxReply TransactionServer::Handle(const SandboxMessage& message, const Sand
     case kMsgRightSale:
       outcome = RightSale(message.body, session, made);
       break;
-    case kMsgSignedEnvelope:
     case kMsgSignedEnvelopeTest:
-      outcome = Envelope(message.body, message.type == kMsgSignedEnvelopeTest, session, made);
+      // A workstation that signs nothing tests its connection with the test record itself, unsigned.
+      if (IsPlainConnectionTest(message.body)) {
+        outcome.text = "OK";
+        break;
+      }
+      outcome = Envelope(message.body, true, session, made);
+      break;
+    case kMsgSignedEnvelope:
+      outcome = Envelope(message.body, false, session, made);
       break;
     case kMsgCryptoTest:
       outcome.text = "OK";

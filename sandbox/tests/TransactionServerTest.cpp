@@ -324,6 +324,14 @@ TEST_F(TransactionServerTest, EnvelopeTestAndSignatureTestAreAnsweredOk) {
   EXPECT_EQ(test.status, 0);
   EXPECT_EQ(test.text1, "OK");
   EXPECT_EQ(Send("ROOT.master", kMsgCryptoTest, " ").text1, "OK");
+  // A workstation that signs nothing sends the test record itself as the envelope test.
+  const ReplyRecord unsignedTest = Send("ROOT.master", kMsgSignedEnvelopeTest, " ");
+  EXPECT_EQ(unsignedTest.status, 0);
+  EXPECT_EQ(unsignedTest.text1, "OK");
+  // Anything else that is no envelope is refused.
+  const ReplyRecord garbage = Send("ROOT.master", kMsgSignedEnvelopeTest, "  ");
+  EXPECT_EQ(garbage.status, 1);
+  EXPECT_EQ(garbage.text1, "Malformed envelope");
 }
 
 TEST_F(TransactionServerTest, LimitChangeUpdatesThePairsRowOrAddsOne) {

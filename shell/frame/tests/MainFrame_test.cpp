@@ -626,14 +626,13 @@ TEST_F(TestConnection, ASignedTestTheExchangeAcceptsSaysTestOk)
     EXPECT_EQ(Run(), QStringLiteral("Test OK"));
 }
 
-// Signing off (the default run): the test goes unsigned and the exchange refuses it; the box says why in
-// the exchange's words.
-TEST_F(TestConnection, AnUnsignedTestTheExchangeRefusesSaysTestFailedAndTheExchangesReason)
+// Signing off (the default run): the test record goes unsigned and the exchange answers it.
+TEST_F(TestConnection, AnUnsignedTestOfAWorkstationThatSignsNothingSaysTestOk)
 {
     WriteProfile("");
     OpenLibrary("[SIGN]\nVERBA=0\n");
     Open();
-    EXPECT_EQ(Run(), QStringLiteral("Test failed: Malformed envelope"));
+    EXPECT_EQ(Run(), QStringLiteral("Test OK"));
 }
 
 TEST_F(TestConnection, WithoutTheExchangeTheLibrarysErrorIsShown)
