@@ -20,9 +20,9 @@
 #   VAZUZO.ini    the exchange's addresses, signing off, the log file, and [SANDBOX] DataSet, or with
 #                 --exchange the network settings the exchange wrote for the user
 #   Launcher.ini  [RUN] starts VantorGui (found beside the launcher)
-#   USER.ini      the user's login names; for ALFA the market-making page's customers
-#                 ([MarketMakingFilter]). The upper strip keeps its own order of tabs: a new user opens on
-#                 Quote Retrieval
+#   USER.ini      the user's login names; for ALFA the data set's DemoUser.ini (the market-making page's
+#                 customers, the instruments of the Market View and the Market Minder, the Firm Minder's
+#                 firms). The upper strip keeps its own order of tabs: a new user opens on Quote Retrieval
 #
 # Two workstations on one machine run from two folders, one per user (see the README).
 set -euo pipefail
@@ -149,13 +149,14 @@ COMMANDLINE=VantorGui
 PublicKey=
 INI
 
+# The demo firm starts on a market: the data set's DemoUser.ini (the market-making page's customers, the
+# Market View's and the Market Minder's instruments, the Firm Minder's firms).
 write_missing USER.ini <<INI
 [Login]
 Name1=$firm
 Name3=$workstation
 
-$(if [ "$firm" = ALFA ]; then
-  printf '%s\n' "" "; The market-making page's customers: the demo firm's settlement pairs of account set A." \
-    "[MarketMakingFilter]" "A=ALF01;ALF02;"
+$(if [ "$firm" = ALFA ] && [ -f "$dataset/DemoUser.ini" ]; then
+  cat "$dataset/DemoUser.ini"
 fi)
 INI
