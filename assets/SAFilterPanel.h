@@ -1,7 +1,7 @@
 #pragma once
 // The strip above the Assets page's pair list: "Use filter" switches the page's filter on and off, "Set
 // Filter..." edits it in its dialog, the edit shows what it selects (only while it is on), and "I/O History
-// ..." opens the assets' input and output history (kept disabled until that dialog exists).
+// ..." is left to the windows above the page: the tab strip that holds the page runs the history dialog.
 //
 // The strip owns the page's filter. After every change it posts WM_FE_NOTIFY to its parent with the
 // filter's address while the filter is on, else 0; the parent copies the filter at once.

@@ -1,7 +1,8 @@
-// The Assets page offscreen over the sandbox: the pair pane's stored width, the asset list following the
-// focused pair, both sorts keeping the lists in step, what a copy carries, the font, and a stored pair
-// layout older than its columns.
+// The Assets page offscreen over the sandbox: the pair pane's stored width, where the filter strip's
+// "I/O History ..." goes, the asset list following the focused pair, both sorts keeping the lists in step,
+// what a copy carries, the font, and a stored pair layout older than its columns.
 #include "assets/AssetViewWnd.h"
+#include "assets/resources/SAFilterSymbols.h"
 #include "assets/tests/AssetStatTestSupport.h"
 
 #include "toolkit/colours/AppColorTable.h"
@@ -26,6 +27,18 @@ namespace {
 
 using asset_test::AssetStatTest;
 using asset_test::TradeRow;
+
+// What the page sits in: a window that takes the I/O history command, as the upper strip does, and the
+// panel's "Use filter" too, which must never reach it.
+class PageHolder : public ControlHost {
+public:
+    PageHolder()
+    {
+        for (UINT id : {UINT(IDC_HISTORY), UINT(IDC_USEFILTER)})
+            MapCommand(id, [this, id] { taken.push_back(id); });
+    }
+    std::vector<UINT> taken;
+};
 
 class AssetViewWndTest : public AssetStatTest {
 protected:
@@ -95,9 +108,35 @@ protected:
     {
         CFEListWnd_Ext& list = AssetList();
         const int y = (row - list.GetTopRow()) * list.GetRowHeight() + list.GetRowHeight() / 2;
-        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>((y << 16) | 20));
-        list.SendMessage(WM_LBUTTONUP, 0, static_cast<LPARAM>((y << 16) | 20));
+        QTest::mouseClick(list.GetClientWidget(), Qt::LeftButton, {}, QPoint(20, y));
         DeliverPosts();
+    }
+    // Clicks the column's caption until the list is sorted by it that way (0 ascending, 1 descending), as a
+    // user clicks until the header shows the order wanted.
+    static void SortBy(CDragHeaderWnd& header, int columnId, int direction)
+    {
+        CSizeInfoEx* layout = header.GetSizeInfo();
+        int column = -1;
+        for (int i = 0; i < layout->GetColumnCount(); ++i)
+            if (layout->GetColumnId(i) == columnId)
+                column = i;
+        ASSERT_GE(column, 0) << columnId;
+        const RECT caption = layout->GetColumnRect(column);
+        const QPoint at((caption.left + caption.right) / 2, (caption.top + caption.bottom) / 2);
+        QTest::mouseClick(header.GetClientWidget(), Qt::LeftButton, {}, at);
+        if (header.GetSortColumn() != column || header.GetSortDirection() != direction)
+            QTest::mouseClick(header.GetClientWidget(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(header.GetSortColumn(), column);
+        ASSERT_EQ(header.GetSortDirection(), direction);
+        DeliverPosts();
+    }
+    // Ctrl+C on the list, focused as a click leaves it.
+    void CopyFrom(CFEListWnd& list)
+    {
+        ASSERT_TRUE(host.ShowActive());
+        list.SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return Window::GetFocus() == &list; }));
+        QTest::keyClick(list.GetClientWidget(), Qt::Key_C, Qt::ControlModifier);
     }
     int PairPaneWidth()
     {
@@ -107,7 +146,7 @@ protected:
         return current;
     }
 
-    ControlHost host;
+    PageHolder host;
     std::unique_ptr<CAssetViewWnd> page;
 };
 
@@ -128,6 +167,18 @@ TEST_F(AssetViewWndTest, ThePairPaneStartsAt150AndKeepsTheWidthItWasLeftWith)
 
     OpenPage();
     EXPECT_EQ(PairPaneWidth(), 230);
+}
+
+TEST_F(AssetViewWndTest, IOHistoryGoesUpToTheWindowHoldingThePageWhileUseFilterStaysWithThePanel)
+{
+    CAssetViewWnd& p = OpenPage();
+    CSAFilterPanel& panel = p.GetFilterPanel();
+    QTest::mouseClick(panel.GetDlgItem(IDC_HISTORY)->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(host.taken, std::vector<UINT>{IDC_HISTORY});
+    QTest::mouseClick(panel.GetDlgItem(IDC_USEFILTER)->GetWidget(), Qt::LeftButton);
+    DeliverPosts();
+    EXPECT_EQ(panel.GetFilter().m_nUseFilter, 1);
+    EXPECT_EQ(host.taken, std::vector<UINT>{IDC_HISTORY});
 }
 
 TEST_F(AssetViewWndTest, TheAssetListShowsTheFocusedPairsAssetsAndEmptiesWhenThePairGoes)
@@ -170,12 +221,10 @@ TEST_F(AssetViewWndTest, SortingEitherListKeepsTheAssetsInStepAndTheFocusOnTheCl
 
     ClickAsset(Assets().FindIndexById(static_cast<int>(a)));
     ASSERT_EQ(AssetList().GetClickedId(), static_cast<int>(a));
-    page->GetTreeView().GetAssetList().Sort(3, 1);  // Available, descending
-    DeliverPosts();
+    SortBy(page->GetTreeView().GetAssetList(), 3, 1);  // Available, descending
     EXPECT_EQ(Assets().FindIndexById(static_cast<int>(a)), 2);
     EXPECT_EQ(AssetList().GetFocusRow(), 2);
-    page->GetTreeView().GetAssetList().Sort(3, 0);
-    DeliverPosts();
+    SortBy(page->GetTreeView().GetAssetList(), 3, 0);
     EXPECT_EQ(AssetList().GetFocusRow(), Assets().FindIndexById(static_cast<int>(a)));
 
     const QString focused = [&] {
@@ -183,7 +232,7 @@ TEST_F(AssetViewWndTest, SortingEitherListKeepsTheAssetsInStepAndTheFocusOnTheCl
         pairs.SelectItem(PairList().GetFocusRow());
         return pairs.Current().m_buf.settl_pair;
     }();
-    page->GetTreeView().GetPairList().Sort(0, 1);  // customers descending
+    SortBy(page->GetTreeView().GetPairList(), 0, 1);  // customers descending
     ASSERT_TRUE(WaitUntil([&] {
         DeliverPosts();
         CSPViewDO& pairs = Pairs();
@@ -202,11 +251,12 @@ TEST_F(AssetViewWndTest, OneAssetRowCopiesOneRecordSeveralAndPairsNone)
     ASSERT_TRUE(WaitUntil([&] { return Assets().GetCount() == 2; }));
     RecordingTransfer transfer;
 
-    EXPECT_TRUE(AssetList().CopyRowAt(0));
+    CopyFrom(AssetList());
     ASSERT_EQ(transfer.blocks.size(), 1u);
     EXPECT_EQ(CDataDriver(transfer.blocks[0]).TableName(), QStringLiteral("Asset"));
+    // The list selects one row at a time; its table refuses several all the same.
     EXPECT_FALSE(Assets().CopyRowsToClipboard(RowSet{0, 1}, 0));
-    EXPECT_FALSE(PairList().CopyRowAt(0));
+    CopyFrom(PairList());
     EXPECT_EQ(transfer.blocks.size(), 1u);
 }
 

@@ -363,8 +363,6 @@ TEST_F(AssetWithDrawTest, DropsOfQuotesAndTradesNeedAnHvnInstrumentAndTheFirmsOw
 TEST_F(AssetWithDrawTest, TypingACustomerKeepsTheCaretAndTheSelection)
 {
     CAssetWithDrawDlg& p = MakePage();
-    host.ShowWindow(SW_SHOWNORMAL);
-    p.ShowWindow(SW_SHOWNORMAL);
     QLineEdit* edit = CustomerEdit();
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
@@ -391,11 +389,12 @@ TEST_F(AssetWithDrawTest, FavouritesFillTheCustomerAndTheInstrument)
     CAssetWithDrawDlg& p = MakePage();
     shell.favourites.insert(QStringLiteral("FavouriteCustomers/2"), QStringLiteral("ALF01"));
     shell.favourites.insert(QStringLiteral("FavouriteInstruments/1"), QStringLiteral("KRNX"));
-    p.SendMessage(WM_COMMAND, ID_FAVORITE_CUST0 + 2);
+    // Ctrl with a digit for a customer, Alt with one for an instrument, on the focused control.
+    QTest::keyClick(Item(IDC_AW_MONEY)->GetWidget(), Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(p.GetFields().customer, QStringLiteral("ALF01"));
     EXPECT_EQ(p.Mode(), 1);
     Kind(IDC_AW_SECURITIES);
-    p.SendMessage(WM_COMMAND, ID_FAVORITE_INSTR0 + 1);
+    QTest::keyClick(Item(IDC_AW_SECURITIES)->GetWidget(), Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(p.GetFields().instrument, QStringLiteral("KRNX"));
     EXPECT_EQ(p.GetFields().securFree, QStringLiteral("700"));
     // The favourites dialog's choice, through the button.
@@ -410,8 +409,6 @@ TEST_F(AssetWithDrawTest, FavouritesFillTheCustomerAndTheInstrument)
 TEST_F(AssetWithDrawTest, TheScreenshotShowsAMoneyRequestFilled)
 {
     CAssetWithDrawDlg& p = MakePage();
-    host.ShowWindow(SW_SHOWNORMAL);
-    p.ShowWindow(SW_SHOWNORMAL);
     TypeCustomer("ALF01");
     Type(IDC_AW_MONEY_AMOUNT, "100.25");
     QApplication::processEvents();

@@ -28,6 +28,7 @@
 #include "tables/SettlPair.h"
 
 #include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,9 @@ protected:
         page = std::make_unique<CAssetWithDrawDlg>(registry);
         EXPECT_TRUE(page->Create(&host));
         page->MoveWindow(0, 0, 900, 220);
+        // Shown, as its tab shows it: the user clicks what is there.
+        host.ShowWindow(SW_SHOWNORMAL);
+        page->ShowWindow(SW_SHOWNORMAL);
         // The customers come from the pair stream: wait for the firm's first pair.
         EXPECT_TRUE(WaitUntil([&] { return page->Customers().FindByName(QStringLiteral("ALF01"), 0) >= 0; }));
         return *page;
@@ -178,18 +182,21 @@ protected:
     {
         page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(Item(id)->GetSafeHwnd().ToParam()));
     }
-    void Press(int id) { Notify(id, BN_CLICKED); }
+    // A click on the button's widget, as the user's.
+    void Press(int id) { QTest::mouseClick(Item(id)->GetWidget(), Qt::LeftButton); }
+    // The check box clicked to the state.
     void Check(int id, bool on)
     {
-        Item(id)->SendMessage(BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED);
+        ASSERT_NE(Item(id)->SendMessage(BM_GETCHECK) == BST_CHECKED, on) << id << " is that way already";
         Press(id);
+        ASSERT_EQ(Item(id)->SendMessage(BM_GETCHECK) == BST_CHECKED, on) << id;
     }
     // A kind radio clicked: it alone of the two is checked.
     void Kind(int id)
     {
-        for (const int radio : {IDC_AW_MONEY, IDC_AW_SECURITIES})
-            Item(radio)->SendMessage(BM_SETCHECK, radio == id ? BST_CHECKED : BST_UNCHECKED);
         Press(id);
+        for (const int radio : {IDC_AW_MONEY, IDC_AW_SECURITIES})
+            ASSERT_EQ(Item(radio)->SendMessage(BM_GETCHECK) == BST_CHECKED, radio == id) << radio;
     }
     void Pick(int comboId, const char* key)
     {

@@ -4,6 +4,7 @@
 // a refusal and a missing firm.
 #include "assets/tests/AssetWithDrawTestSupport.h"
 
+#include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ControlHost.h"
 
 #include "toolkit/colours/AppColorTable.h"
@@ -75,11 +76,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return history->FindIndexById(static_cast<int>(id)) >= 0; }));
         dialog->ListWnd().GetListWindow().SetFocusRow(history->FindIndexById(static_cast<int>(id)), TRUE);
     }
-    void Click(int id)
-    {
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                            static_cast<LPARAM>(dialog->GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
+    void Click(int id) { QTest::mouseClick(dialog->GetDlgItem(id)->GetWidget(), Qt::LeftButton); }
     bool ReturnEnabled() { return dialog->GetDlgItem(IDC_AH_RETURN)->IsWindowEnabled() != FALSE; }
     QStringList Offered()
     {
@@ -121,9 +118,7 @@ TEST_F(AssetsHistoryTest, MovementsAreListedByTheirInstrumentKeyAndFoundByIt)
     EXPECT_TRUE(dialog->Filter().isEmpty());
     EXPECT_TRUE(WaitUntil([&] { return Listed().contains(QStringLiteral("NWND")) && Listed().contains(QStringLiteral("USD-CL")); }));
     // A currency chosen in the combo.
-    SelectComboKey(QStringLiteral("USD"), dialog->FilterCombo());
-    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AH_INSTRUMENT, CBN_SELCHANGE),
-                        static_cast<LPARAM>(dialog->FilterCombo().GetSafeHwnd().ToParam()));
+    combo_test::Choose(qobject_cast<QComboBox*>(dialog->FilterCombo().GetWidget()), QStringLiteral("USD"));
     EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{QStringLiteral("USD")}; })) << Listed().join(u',').toStdString();
 }
 

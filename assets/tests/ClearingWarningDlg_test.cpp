@@ -22,6 +22,8 @@
 #include "tables/TableServices.h"
 #include "tables/WholeTable.h"
 
+#include <QTest>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -185,8 +187,9 @@ TEST_F(ClearingWarningTest, TickingDoNotShowAgainTurnsTheWarningsOff)
             return std::nullopt;
         auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(r.widget));
         ++shown;
-        dialog->CheckDlgButton(IDC_DONTSHOWAGAIN, BST_CHECKED);
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        QTest::mouseClick(dialog->GetDlgItem(IDC_DONTSHOWAGAIN)->GetWidget(), Qt::LeftButton);
+        EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_DONTSHOWAGAIN), BST_CHECKED);
+        QTest::mouseClick(dialog->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
         return std::nullopt;
     });
     InsertAndSettle(DaysAgo(0), "ALFA", "D-0007", "GULD28", 3);

@@ -6,6 +6,7 @@
 #include "platform/ui/DesktopServices.h"
 
 #include <QUrl>
+#include <QTest>
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
             EXPECT_TRUE(ShownTexts(r.widget).contains(QStringLiteral("Some errors occured during limits change")));
             if (screenshot)
                 SaveScreenshot(r.widget, QStringLiteral("limits-error-dialog.png"));
-            dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_LOG, BN_CLICKED), 0);
+            QTest::mouseClick(dialog->GetDlgItem(IDC_VIEW_LOG)->GetWidget(), Qt::LeftButton);
             return IDCANCEL;
         });
         CLimitsErrDlg dialog;

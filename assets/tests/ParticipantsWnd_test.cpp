@@ -150,9 +150,10 @@ TEST_F(ParticipantsWndTest, TypingFiltersOnlyWhenTheDelayEndsAndKeepsFirmsHoldin
     EXPECT_TRUE(WaitUntil([&] { return Listed().isEmpty(); }));
 }
 
-TEST_F(ParticipantsWndTest, KeysThePageIsGivenAndItsFocusGoToTheFilterEdit)
+TEST_F(ParticipantsWndTest, KeysTypedOnTheListAndThePagesFocusGoToTheFilterEdit)
 {
-    page->SendMessage(WM_FE_FILTERKEY, '7', 1);
+    List().SetFocus();
+    QTest::keyClick(List().GetClientWidget(), Qt::Key_7);
     EXPECT_TRUE(WaitUntil([&] { return FilterEdit()->text() == QStringLiteral("7"); }))
         << FilterEdit()->text().toStdString();
     FilterEdit()->setText(QStringLiteral("beta"));
@@ -175,7 +176,7 @@ TEST_F(ParticipantsWndTest, ClearLimitsWithoutSelectionDoesNothingWithOneClearsW
     page->SendMessage(WM_FE_CONTROLCMD, CFirmFilterDlg::kFilterTextChanged, reinterpret_cast<LPARAM>(&nothing));
     ASSERT_TRUE(WaitUntil([&] { return Listed().isEmpty(); }));
     EXPECT_TRUE(page->SelectedFirms().empty());
-    page->SendMessage(WM_FE_CLEARLIMITS, 0, 0);
+    QTest::mouseClick(page->GetFilterPanel().GetDlgItem(IDC_FIRM_CLEAR_LIMITS)->GetWidget(), Qt::LeftButton);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(SentLimits().empty());
     const QString all;

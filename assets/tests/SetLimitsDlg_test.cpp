@@ -4,11 +4,15 @@
 #include "assets/resources/SetLimitsSymbols.h"
 #include "assets/tests/LimitsSandboxTest.h"
 
+#include "toolkit/tests/ComboTestSupport.h"
+
 #include "tables/ItemGroup.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 #include <functional>
@@ -108,7 +112,7 @@ protected:
     {
         if (id == IDOK || id == IDCANCEL)
             m_ended = static_cast<int>(id);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), dialog.GetDlgItem(static_cast<int>(id))->m_hWnd.ToParam());
+        QTest::mouseClick(dialog.GetDlgItem(static_cast<int>(id))->GetWidget(), Qt::LeftButton);
     }
 
     static QWidget* Control(Window& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->GetWidget(); }
@@ -212,13 +216,9 @@ TEST_F(SetLimitsDlgTest, FirmsThatDifferShowEmptyAmountsOnMineAndDifferentSettin
         EXPECT_FALSE(mine.m_changed.Any());
 
         SaveScreenshot(d.GetWidget(), QStringLiteral("set-limits-my-limits.png"));
-        auto* tabs = dynamic_cast<TabCtrl*>(d.GetDlgItem(IDC_SL_TABS));
-        ASSERT_NE(tabs, nullptr);
-        tabs->SetCurSel(1);
-        NMHDR change{};
-        change.idFrom = IDC_SL_TABS;
-        change.code = TCN_SELCHANGE;
-        d.SendMessage(WM_NOTIFY, IDC_SL_TABS, reinterpret_cast<LPARAM>(&change));
+        auto* bar = d.GetDlgItem(IDC_SL_TABS)->GetWidget()->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         EXPECT_TRUE(theirs.IsWindowVisible());
         EXPECT_FALSE(mine.IsWindowVisible());
         // BETA grants ALFA 750,000 and its own shares and bonds limits, GAMMA nothing.
@@ -303,12 +303,12 @@ TEST_F(SetLimitsDlgTest, GroupModeNeedsAGroupAndSendsItsMembersTheValue)
         Press(d, IDC_SL_APPLY);
         EXPECT_TRUE(SentLimits().empty());
 
-        auto* groups = dynamic_cast<ComboBox*>(d.GetDlgItem(IDC_SL_GROUP));
+        auto* groups = qobject_cast<QComboBox*>(d.GetDlgItem(IDC_SL_GROUP)->GetWidget());
         ASSERT_NE(groups, nullptr);
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SL_GROUP, CBN_DROPDOWN), groups->m_hWnd.ToParam());
-        ASSERT_EQ(groups->GetCount(), 2);
-        groups->SetCurSel(1);
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SL_GROUP, CBN_SELCHANGE), groups->m_hWnd.ToParam());
+        groups->showPopup();  // the list is filled as it drops down
+        ASSERT_EQ(groups->count(), 2);
+        combo_test::Choose(groups, QStringLiteral("Pair"));
+        groups->hidePopup();
         EXPECT_EQ(d.GetDlgItemText(IDC_SL_GROUP_MEMBERS), QStringLiteral(" BETA GAMMA"));
         // The members' totals differ: none is shown.
         EXPECT_TRUE(d.MyLimitsPage().GetDlgItemText(IDC_SL_TOTAL_VOL).isEmpty());

@@ -11,8 +11,8 @@ inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
 inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
 // A top-level frame window: a menu bar, an accelerator table, a status bar and one view filling the
-// rest (the child with id AFX_IDW_PANE_FIRST). Commands (menu items, accelerators) are routed to the
-// focus window and its parents (or the active view), then to the frame, then to the application.
+// rest (the child with id AFX_IDW_PANE_FIRST). Commands (menu items, accelerators, button clicks from below)
+// go to the focus window and its parents (or the active view), then to the frame, then to the application.
 // Not supported: MDI, docking control bars, toolbars.
 class FrameWnd : public Window {
 public:

@@ -868,13 +868,32 @@ BOOL Window::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT code = HIWORD(wParam);
     const Hwnd control = Hwnd::FromParam(static_cast<std::uint64_t>(lParam));
     if (control) {
+        Window* c = FromHandle(control);
+        const bool click = code == BN_CLICKED && c && c != this &&
+                           c->m_className.compare(QStringLiteral("BUTTON"), Qt::CaseInsensitive) == 0;
+        const Hwnd self = m_hWnd;
         // A control's notification goes back to the control first (reflection).
-        if (Window* c = FromHandle(control)) {
+        if (c && c != this) {
             LRESULT r = 0;
-            if (c != this && c->OnChildNotify(WM_COMMAND, wParam, lParam, &r))
+            if (c->OnChildNotify(WM_COMMAND, wParam, lParam, &r))
                 return TRUE;
         }
-        return OnCmdMsg(id, static_cast<int>(code), nullptr);
+        if (OnCmdMsg(id, static_cast<int>(code), nullptr))
+            return TRUE;
+        if (!click || m_hWnd != self)
+            return FALSE;
+        // A button's click is a command too: one that its parent does not take is offered to each
+        // window above, up to the top-level window, whose own routing (a frame's: its views, itself, the
+        // application) has the last word. It goes no further, so a dialog's button never runs a command of
+        // the window that owns the dialog. Every other notification stays with the parent.
+        std::vector<Hwnd> above;
+        for (const Window* w = this; (w->m_style & WS_CHILD) && w->m_parent && w->m_parent->m_hWnd; w = w->m_parent)
+            above.push_back(w->m_parent->m_hWnd);
+        for (Hwnd h : above) {
+            if (Window* w = FromHandle(h); w && w->OnCmdMsg(id, CN_COMMAND, nullptr))
+                return TRUE;
+        }
+        return FALSE;
     }
     if (OnCmdMsg(id, CN_COMMAND, nullptr))
         return TRUE;

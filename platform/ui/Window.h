@@ -77,7 +77,7 @@ public:
     virtual BOOL PreTranslateMessage(MSG* msg);
     // A modal dialog ends the pre-translation walk: its owner's accelerators stay out while it runs.
     virtual bool IsModalDialog() const { return false; }
-    // Routes a command: this window's map, then (for menu and accelerator commands) the parent.
+    // Routes a command: this window's map, then the windows above (menu and accelerator commands, button clicks).
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     // A notification this control sent to its parent, offered back to the control first.

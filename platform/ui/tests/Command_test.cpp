@@ -1,4 +1,6 @@
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ControlStyles.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ModalHook.h"
@@ -6,14 +8,22 @@
 
 #include "UiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +34,7 @@ constexpr UINT ID_BOTH = 32003;
 constexpr UINT ID_APP_ONLY = 32004;
 constexpr UINT ID_NOBODY = 32005;
 constexpr UINT ID_UPDATED = 32006;
+constexpr UINT ID_PANEL_ONLY = 32007;
 
 struct Log {
     std::vector<std::string> lines;
@@ -156,6 +167,189 @@ TEST_F(FrameFixture, MenuItemStateFollowsItsCommandUpdateHandler)
     EXPECT_TRUE(log.lines.empty());
     ASSERT_TRUE(WaitUntil([&] { return !log.lines.empty(); }));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"frame updated"}));
+}
+
+// --- a button's click as a command
+
+constexpr DWORD kPush = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+// A strip of buttons, one per command of the fixture, and a check box (a button too); a child of a window,
+// or run modally.
+DialogTemplate ButtonStrip(DWORD style)
+{
+    DialogTemplate d;
+    d.id = 5090;
+    d.symbol = QStringLiteral("IDD_BUTTON_STRIP");
+    d.caption = QStringLiteral("Buttons");
+    d.style = style;
+    d.rect = RECT{0, 0, 330, 24};
+    d.fontName = QStringLiteral("Sans Serif");
+    const std::pair<UINT, const char*> buttons[] = {{ID_CHILD_ONLY, "View"},  {ID_FRAME_ONLY, "Frame"},
+                                                    {ID_APP_ONLY, "App"},     {ID_BOTH, "Both"},
+                                                    {ID_NOBODY, "Nobody"},    {ID_PANEL_ONLY, "Panel"}};
+    int x = 4;
+    for (const auto& [id, text] : buttons) {
+        d.items.push_back({static_cast<int>(id), {}, QStringLiteral("BUTTON"), QString::fromLatin1(text), kPush, 0,
+                           RECT{x, 4, x + 40, 18}});
+        x += 44;
+    }
+    d.items.push_back({static_cast<int>(ID_UPDATED), {}, QStringLiteral("BUTTON"), QStringLiteral("Updated"),
+                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, RECT{x, 4, x + 50, 18}});
+    return d;
+}
+
+// Controls that notify with other codes, under the ids of commands the windows above handle.
+DialogTemplate NotifyingStrip()
+{
+    DialogTemplate d = ButtonStrip(WS_CHILD | WS_VISIBLE | DS_CONTROL);
+    d.rect = RECT{0, 0, 330, 60};
+    const DWORD tab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    const auto item = [](UINT id, const char* className, const char* text, DWORD style, RECT rect) {
+        return DialogItemTemplate{static_cast<int>(id), {}, QString::fromLatin1(className), QString::fromLatin1(text),
+                                  style, 0, rect};
+    };
+    d.items = {
+        item(ID_FRAME_ONLY, "EDIT", "", tab | WS_BORDER | ES_AUTOHSCROLL, RECT{4, 4, 80, 16}),
+        item(ID_CHILD_ONLY, "COMBOBOX", "", tab | CBS_DROPDOWNLIST, RECT{84, 4, 160, 60}),
+        item(ID_APP_ONLY, "LISTBOX", "", tab | WS_BORDER | LBS_NOTIFY, RECT{164, 4, 240, 56}),
+        item(ID_BOTH, "STATIC", "Static", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{244, 4, 320, 16}),
+    };
+    return d;
+}
+
+// A dialog that hears every WM_COMMAND of its controls and handles only ID_PANEL_ONLY (and ID_BOTH when it
+// is asked to).
+class Panel : public Dialog {
+public:
+    Panel(Log& log, const char* name, bool takesBoth = false) : m_log(log)
+    {
+        MapCommand(ID_PANEL_ONLY, [this, name] { m_log.lines.push_back(std::string(name) + " panel-only"); });
+        if (takesBoth)
+            MapCommand(ID_BOTH, [this, name] { m_log.lines.push_back(std::string(name) + " both"); });
+    }
+    std::vector<std::pair<UINT, UINT>> heard;  // (id, code)
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && lParam)
+            heard.emplace_back(LOWORD(wParam), HIWORD(wParam));
+        return Dialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    Log& m_log;
+};
+
+// Between the view and the panel: a window that offers every command to its page first, as a tab control
+// does, and handles nothing itself.
+class PageHolder : public Window {
+public:
+    Window* page = nullptr;
+    BOOL OnCmdMsg(UINT id, int code, CmdUI* ui) override
+    {
+        if (page && page->GetSafeHwnd() && page->OnCmdMsg(id, code, ui))
+            return TRUE;
+        return Window::OnCmdMsg(id, code, ui);
+    }
+};
+
+struct ButtonFixture : FrameFixture {
+    PageHolder holder;
+    Panel panel{log, "strip"};
+
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(holder.Create(QStringLiteral("Holder"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 120, 600, 220},
+                                  &view, 10));
+        holder.page = &panel;
+    }
+    static void Click(Window& dialog, UINT id)
+    {
+        Window* button = dialog.GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button->GetWidget(), Qt::LeftButton);
+    }
+};
+
+TEST_F(ButtonFixture, AClickThatTheButtonsDialogDoesNotTakeRunsTheCommandOfTheNearestWindowAboveThroughTheFrame)
+{
+    ASSERT_TRUE(panel.CreateIndirect(ButtonStrip(WS_CHILD | WS_VISIBLE | DS_CONTROL), &holder));
+    const struct {
+        UINT button;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {ID_PANEL_ONLY, {"strip panel-only"}},  // the dialog's own handler, as before
+        {ID_CHILD_ONLY, {"view child-only"}},   // two windows above the dialog
+        {ID_BOTH, {"view both"}},               // the nearest window that takes it, not the frame
+        {ID_FRAME_ONLY, {"frame frame-only"}},
+        {ID_APP_ONLY, {"app app-only"}},        // the frame's routing ends with the application
+        {ID_UPDATED, {"frame updated"}},        // a check box's click is a button's click
+        {ID_NOBODY, {}},                        // offered up to the application, then dropped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        log.lines.clear();
+        Click(panel, c.button);
+        EXPECT_EQ(log.lines, c.ran);
+    }
+    EXPECT_EQ(panel.heard.size(), std::size(cases)) << "every click was the panel's to take first";
+}
+
+TEST_F(ButtonFixture, OtherNotificationsStayWithTheDialogUnderAnyId)
+{
+    ASSERT_TRUE(panel.CreateIndirect(NotifyingStrip(), &holder));
+    auto* combo = qobject_cast<QComboBox*>(panel.GetDlgItem(ID_CHILD_ONLY)->GetWidget());
+    auto* list = qobject_cast<QListWidget*>(panel.GetDlgItem(ID_APP_ONLY)->GetWidget());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(list, nullptr);
+    combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+
+    QTest::keyClicks(panel.GetDlgItem(ID_FRAME_ONLY)->GetWidget(), QStringLiteral("ab"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(panel.GetDlgItem(ID_BOTH)->GetWidget(), Qt::LeftButton);
+
+    auto heard = [&](UINT id, UINT code) {
+        return std::find(panel.heard.begin(), panel.heard.end(), std::pair<UINT, UINT>{id, code}) != panel.heard.end();
+    };
+    EXPECT_TRUE(heard(ID_FRAME_ONLY, EN_CHANGE));
+    EXPECT_TRUE(heard(ID_CHILD_ONLY, CBN_SELCHANGE));
+    EXPECT_TRUE(heard(ID_APP_ONLY, LBN_SELCHANGE));
+    EXPECT_TRUE(heard(ID_BOTH, STN_CLICKED)) << "a static's click has the code of a button's";
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(ButtonFixture, AModalDialogsClicksStopAtTheDialog)
+{
+    Panel modal(log, "modal", true);
+    DialogTemplate whole = ButtonStrip(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    whole.rect.bottom = 56;
+    modal.InitModalIndirect(whole);
+    Panel inside(log, "inside");
+    std::vector<std::string> ran;
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::Dialog)
+            return std::nullopt;
+        EXPECT_EQ(modal.GetParent(), &frame) << "owned by the frame";
+        // Its own buttons: its own handlers and nothing of the frame, the view or the application.
+        for (UINT id : {ID_FRAME_ONLY, ID_CHILD_ONLY, ID_APP_ONLY, ID_UPDATED, ID_BOTH})
+            Click(modal, id);
+        // A strip inside it: up to the modal dialog, no further.
+        DialogTemplate strip = ButtonStrip(WS_CHILD | WS_VISIBLE | DS_CONTROL);
+        strip.rect = RECT{0, 28, 330, 52};
+        EXPECT_TRUE(inside.CreateIndirect(strip, &modal));
+        for (UINT id : {ID_FRAME_ONLY, ID_APP_ONLY, ID_BOTH, ID_PANEL_ONLY})
+            Click(inside, id);
+        ran = log.lines;
+        inside.DestroyWindow();
+        return IDCANCEL;
+    });
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    EXPECT_EQ(ran, (std::vector<std::string>{"modal both", "modal both", "inside panel-only"}));
 }
 
 // A menu of the bar opening and closing is the frame's menu loop: what the frame adds to the menu on entering

@@ -230,11 +230,13 @@ TEST_F(DialogFixture, TextThatIsNotANumberFailsWithItsOwnPrompt)
     EXPECT_EQ(Run(d,
                   [&] {
                       Widget<QLineEdit>(d, IDC_QUANTITY)->setText(QStringLiteral("12x"));
-                      EXPECT_FALSE(d.UpdateData(TRUE));
-                      d.EndDialog(IDABORT);
+                      QTest::mouseClick(Widget<QPushButton>(d, IDOK), Qt::LeftButton);
+                      EXPECT_EQ(complaint, QStringLiteral("Please enter an integer."));
+                      EXPECT_TRUE(d.IsWindowVisible()) << "still open";
+                      QTest::mouseClick(Widget<QPushButton>(d, IDCANCEL), Qt::LeftButton);
                   }),
-              IDABORT);
-    EXPECT_EQ(complaint, QStringLiteral("Please enter an integer."));
+              IDCANCEL);
+    EXPECT_EQ(d.quantity, 10) << "the dialog's value stays";
 }
 
 TEST_F(DialogFixture, RadioButtonsExcludeEachOtherOnlyWithinTheirGroup)

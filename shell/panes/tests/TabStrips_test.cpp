@@ -18,6 +18,7 @@
 #include "alerts/AlertsList.h"
 #include "alerts/resources/AlertManagerSymbols.h"
 #include "shell/admin/WideIssuesWnd.h"
+#include "assets/AssetViewWnd.h"
 #include "assets/ParticipantsWnd.h"
 #include "news/NewsWnd.h"
 #include "news/ChatDlg.h"
@@ -592,8 +593,10 @@ TEST_F(TabStrips, PageKeysSelectTheirPageOnlyWhenItsTabIsShown)
 
 TEST_F(TabStrips, TheHistoryAndAlertsCommandsRunTheirDialogsModallyOverTheStrip)
 {
+    Write("TabUpWnd", "VisibleTabs", QStringLiteral("Trades,Assets"));
     CreateUpper();
-    // The I/O history runs its dialog; "&Alerts..." the alert manager on the strip's own engine.
+    // "I/O History ..." on the Assets page runs its dialog; "&Alerts..." the alert manager on the strip's own
+    // engine.
     BoxRecorder boxes;
     std::vector<int> dialogs;
     const CAlertsListImpl* managed = nullptr;
@@ -605,7 +608,15 @@ TEST_F(TabStrips, TheHistoryAndAlertsCommandsRunTheirDialogsModallyOverTheStrip)
             managed = &manager->GetEngine();
         return IDCANCEL;
     });
-    EXPECT_TRUE(upper->OnCmdMsg(IDC_HISTORY, CN_COMMAND, nullptr));
+    auto* bar = upper->GetWidget()->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    auto* assets = dynamic_cast<CAssetViewWnd*>(upper->GetCurrentPage());
+    ASSERT_NE(assets, nullptr);
+    Window* history = assets->GetFilterPanel().GetDlgItem(IDC_HISTORY);
+    ASSERT_NE(history, nullptr);
+    QTest::mouseClick(history->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(dialogs, std::vector<int>{5337});
     EXPECT_TRUE(upper->OnCmdMsg(ID_ALERTS, CN_COMMAND, nullptr));
     EXPECT_EQ(dialogs, (std::vector<int>{5337, static_cast<int>(IDD_ALERT_MANAGER)}));
     EXPECT_EQ(managed, &upper->GetAlertsList().GetImpl());
