@@ -237,6 +237,9 @@ BOOL CSDITestApp::Startup()
     Step(7, "language");
     if (!english)
         CurrentLanguageCode = ReadProfileString(QStringLiteral("LANG"), QStringLiteral("Code"), QStringLiteral("ENG"));
+    // Every box without a caption of its own is captioned with the application's title, in the user's language.
+    if (const QString title = MakeLocalizedString(kAppTitleStringId); !title.isEmpty())
+        m_pszAppName = title;
 
     Step(8, "group lists");
     for (const ShellGroupList& groups : kShellGroupLists) {

@@ -3,6 +3,7 @@
 // their Cancel, the exit event, the loop's exceptions and the shutdown's one warning.
 #include "shell/frame/CommandLineParser.h"
 #include "shell/frame/SDITestApp.h"
+#include "link/DSDataSource.h"
 #include "shell/frame/XHandleText.h"
 #include "orders/YieldRequest.h"
 
@@ -225,6 +226,8 @@ TEST_F(Startup, RunsEveryStepInOrderAgainstTheSandboxAndCreatesTheGlobalObjectsI
     EXPECT_EQ(GetProfileWriter().Path(), app->m_pszProfileName);
     EXPECT_FALSE(g_bAutoTest);
     EXPECT_STREQ(GetYieldServerAddress(), "BANK.Yield");
+    EXPECT_EQ(app->m_pszAppName, QStringLiteral("Karvel Vantor")) << "the caption of every box without one of its own";
+    EXPECT_TRUE(g_SchemeWrapper.IsLoaded()) << "the one scheme the news records and alert items read";
 
     const std::vector<QString> created = Entries(QStringLiteral("create "));
     const std::vector<QString> order = {
@@ -254,6 +257,7 @@ TEST_F(Startup, RunsEveryStepInOrderAgainstTheSandboxAndCreatesTheGlobalObjectsI
 
     frame->DestroyWindow();
     EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_FALSE(g_SchemeWrapper.IsLoaded());
     EXPECT_EQ(g_pIssuesWideDataObject, nullptr);
     EXPECT_EQ(g_pAppColorTable, nullptr);
     EXPECT_TRUE(boxes.boxes.empty()) << "no settings write failed: no box";
