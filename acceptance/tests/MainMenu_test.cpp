@@ -10,13 +10,16 @@
 
 #include "toolkit/lists/FEListWnd.h"
 #include "toolkit/resources/FrameSymbols.h"
+#include "toolkit/resources/ToolkitBaseSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ModalHook.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -274,5 +277,117 @@ TEST(MainMenu, LogoutThenLoginBringsTheWorkstationBackOnLine)
             << w.StatusText(1).toStdString();
         EXPECT_FALSE(w.MenuItemEnabled(Path({"File", "Login..."})));
     });
+    EXPECT_EQ(code, 0) << w.StartError().toStdString();
+}
+
+// The administrators' menu bar (an administrator's workstation: [Admin] Menu set) has the Admin pop-up;
+// each command asks its confirmation, or its parameters first, and the core's answer comes back in a box.
+TEST(MainMenu, EveryItemOfTheAdministratorsMenuAsksAndTheCoreAnswers)
+{
+    RunFolder folder = MarketRunFolder({QStringLiteral("--user"), QStringLiteral("ALFA@admin")});
+    ASSERT_TRUE(folder.IsValid()) << folder.Error().toStdString();
+    // The exchange administrator's workstation, as its operator sets it up.
+    QFile ini(folder.FilePath(QStringLiteral("VAZUZO.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\n[Admin]\nMenu=1\n");
+    ini.close();
+    Workstation w(folder);
+    // Each command confirmed: the confirmation names the command, the core's answer says severity 0.
+    const auto confirmed = [](const char* command) {
+        return [command](Workstation&, const Seen& s) {
+            bool answered = false;
+            for (const ModalSeen& box : s.modals)
+                answered = answered || (box.text.contains(QStringLiteral("severity: 0")) &&
+                                        box.caption == QStringLiteral("Karvel Vantor"));
+            return s.HasBox(QStringLiteral("Confirm command execution with text: ") + QString::fromUtf8(command)) && answered;
+        };
+    };
+    const ModalWatch::Handler yes = [](const ModalSeen& seen, QWidget*) -> std::optional<int> {
+        if (seen.kind == static_cast<int>(ModalKind::MessageBox) && seen.caption == QStringLiteral("Confirmation"))
+            return IDOK;
+        return std::nullopt;
+    };
+    const auto dialog = [](const char* caption) {
+        return [caption](Workstation&, const Seen& s) { return s.HasDialog(QString::fromUtf8(caption)); };
+    };
+    const int code = w.Run(
+        [&](Workstation& w) {
+            const QStringList admin = w.MenuItems({QStringLiteral("Admin")});
+            EXPECT_FALSE(admin.isEmpty()) << "the Admin pop-up";
+            EXPECT_FALSE(w.MenuItemEnabled(Path({"Admin", "Recalc Asset Enough"}))) << "no handler";
+            const std::vector<MenuCase> cases = {
+                {Path({"Admin", "Global Par"}), "global_par confirmed and answered", confirmed("global_par"), yes},
+                {Path({"Admin", "Update Rev"}), "the revision dialog", dialog("Update revision data")},
+                {Path({"Admin", "List Rights"}), "the rights parameters", dialog("List rights parameter")},
+                {Path({"Admin", "Refresh"}), "refresh confirmed and answered", confirmed("refresh"), yes},
+                {Path({"Admin", "Refresh by firm"}), "refresh 1 confirmed and answered", confirmed("refresh 1"), yes},
+                {Path({"Admin", "Export"}), "the export confirmed and answered", confirmed("repl export export.cx"), yes},
+                {Path({"Admin", "Set Best Bid Ask"}), "the instrument asked for", dialog("Command params")},
+                {Path({"Admin", "Repl Info"}), "repl info confirmed and answered", confirmed("repl info"), yes},
+                {Path({"Admin", "Generic command..."}), "the generic command dialog with the core's commands",
+                 [](Workstation&, const Seen& s) { return s.modals.size() == 1 && s.modals[0].windowClass == QStringLiteral("CAdminHelpCoreDlg"); }},
+                {Path({"Admin", "New Day"}), "the new day confirmed and answered", confirmed("perform_new_day_issue"), yes},
+                {Path({"Admin", "Recalc Aggregate"}), "the instrument asked for", dialog("Command params")},
+                {Path({"Admin", "Recalc BQ"}), "recalc_BQ confirmed and answered", confirmed("recalc_BQ"), yes},
+                {Path({"Admin", "Recalc BQB"}), "recalc_BQB confirmed and answered", confirmed("recalc_BQB"), yes},
+                {Path({"Admin", "Recalc Prev Close"}), "the listing asked for", dialog("Select Listing")},
+                {Path({"Admin", "Stop"}), "stop_kvz confirmed and answered", confirmed("stop_kvz"), yes},
+                {Path({"Admin", "Start"}), "start_kvz confirmed and answered", confirmed("start_kvz"), yes},
+                {Path({"Admin", "Start HVN"}), "start_hvn_kvz confirmed and answered", confirmed("start_hvn_kvz"), yes},
+                {Path({"Admin", "Stop HVN"}), "stop_hvn_kvz confirmed and answered", confirmed("stop_hvn_kvz"), yes},
+                {Path({"Admin", "GRNT Clear"}), "grnt_clear confirmed and answered", confirmed("grnt_clear"), yes},
+                {Path({"Admin", "Asset Clear"}), "asset_clear confirmed and answered", confirmed("asset_clear"), yes},
+                {Path({"Admin", "Asset Group Clear"}), "the group asked for", dialog("Command params")},
+                {Path({"Admin", "SettlPair Clear"}), "settlpair_clear confirmed and answered", confirmed("settlpair_clear"), yes},
+                {Path({"Admin", "SettlPair Group Clear"}), "the groups asked for",
+                 [](Workstation&, const Seen& s) { return s.modals.size() == 1 && s.modals[0].windowClass == QStringLiteral("CSettlPairGrpClearDlg"); }},
+                {Path({"Admin", "HVN Quote Clear"}), "the accounts group asked for", dialog("Command params")},
+                {Path({"Admin", "HVN Trade Clear"}), "the accounts group asked for", dialog("Command params")},
+                {Path({"Admin", "Table Clear"}), "the table asked for", dialog("Table clear")},
+                {Path({"Admin", "IPO Participants..."}), "the IPO participants' rights", dialog("IPO Participants")},
+                // Core Exit asks three times; the first No sends nothing.
+                {Path({"Admin", "Core Exit..."}), "one danger question answered No, nothing sent",
+                 [](Workstation&, const Seen& s) { return s.modals.size() == 1 && s.HasBox(QStringLiteral("DANGER")); }},
+                {Path({"Admin", "Options", "Empty Customer Combo"}), "the option checked",
+                 [](Workstation& w, const Seen& s) {
+                     return s.modals.empty() && w.MenuItems({QStringLiteral("Admin")}).contains(QStringLiteral("Options"));
+                 }},
+            };
+            RunMenuCases(w, cases);
+        },
+        QStringLiteral("alfa-admin-demo"));
+    EXPECT_EQ(code, 0) << w.StartError().toStdString();
+    EXPECT_TRUE(w.Unobserved().empty());
+}
+
+// A command with parameters, chosen in its dialog: the instrument picked, OK, the confirmation, the answer.
+TEST(MainMenu, AnAdministratorsCommandTakesTheParameterChosenInItsDialog)
+{
+    RunFolder folder = MarketRunFolder({QStringLiteral("--user"), QStringLiteral("ALFA@admin")});
+    ASSERT_TRUE(folder.IsValid()) << folder.Error().toStdString();
+    QFile ini(folder.FilePath(QStringLiteral("VAZUZO.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\n[Admin]\nMenu=1\n");
+    ini.close();
+    Workstation w(folder);
+    const int code = w.Run(
+        [&](Workstation& w) {
+            const Seen seen = w.Observe([&] { EXPECT_TRUE(w.ChooseMenu(Path({"Admin", "Set Best Bid Ask"}))); },
+                                        [](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
+                                            if (modal.caption == QStringLiteral("Confirmation"))
+                                                return IDOK;
+                                            if (modal.caption != QStringLiteral("Command params"))
+                                                return std::nullopt;
+                                            Window* dialog = Window::FromWidget(widget);
+                                            EXPECT_TRUE(Workstation::WaitUntil(
+                                                [&] { return Workstation::PickComboItem(dialog, IDC_ISSUE, QStringLiteral("GOMIQ")); }));
+                                            EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
+                                            return -1;
+                                        });
+            EXPECT_TRUE(seen.HasBox(QStringLiteral("Confirm command execution with text: set_best_bid_ask GOMIQ")))
+                << seen.Describe().toStdString();
+            EXPECT_TRUE(seen.HasBox(QStringLiteral("severity: 0"))) << seen.Describe().toStdString();
+        },
+        QStringLiteral("alfa-admin-demo"));
     EXPECT_EQ(code, 0) << w.StartError().toStdString();
 }

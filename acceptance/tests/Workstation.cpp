@@ -650,16 +650,33 @@ bool Workstation::PickComboItem(Window* parent, int id, const QString& text)
     auto* combo = control ? qobject_cast<QComboBox*>(control->GetWidget()) : nullptr;
     if (!combo || !combo->isEnabled())
         return false;
+    // A click on the combo gives it the focus (a data combo fills itself then) and drops its list down.
+    if (!combo->view()->isVisible()) {
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+        QCoreApplication::processEvents();
+    }
     const int index = combo->findText(text, Qt::MatchExactly);
-    if (index < 0)
+    if (index < 0) {
+        combo->hidePopup();
         return false;
-    combo->showPopup();
+    }
+    if (!combo->view()->isVisible())
+        combo->showPopup();
     QCoreApplication::processEvents();
     QAbstractItemView* view = combo->view();
     const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
-    view->scrollTo(item);
-    const QPoint at = view->visualRect(item).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    // A list just dropped down ignores a release within a double click's time (the opening click's own).
+    Wait(QApplication::doubleClickInterval() + 50);
+    view->scrollTo(item, QAbstractItemView::PositionAtCenter);
+    QCoreApplication::processEvents();
+    const QRect rect = view->visualRect(item);
+    if (view->viewport()->rect().contains(rect.center())) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    } else {
+        // Out of the mouse's reach: down the list by keys, as a user does.
+        view->setCurrentIndex(item);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
     QCoreApplication::processEvents();
     if (combo->view()->isVisible())
         combo->hidePopup();
