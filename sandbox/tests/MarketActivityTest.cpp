@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +96,37 @@ TEST_F(MarketActivityTest, AFixedSeedPlaysTheSameSequenceOfEvents) {
   };
   ASSERT_GE(a.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(a[i], expected[i]) << "event " << i;
+}
+
+// A news item names the instrument's company by the first word of its full name, in the subject and
+// the body the workstations read.
+TEST_F(MarketActivityTest, NewsNamesTheCompanyByItsFullName) {
+  SandboxExchange exchange(outbox_);
+  Load(exchange, 59);
+  std::map<std::string, std::string> companies;
+  for (std::uint32_t id : exchange.RowIds("Issue")) {
+    const std::string full = Cell(exchange, "Issue", id, "full_name");
+    companies[Cell(exchange, "Issue", id, "name")] = full.substr(0, full.find(' '));
+  }
+  std::size_t checked = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::vector<std::uint32_t> before = exchange.RowIds("News");
+    const std::vector<ActivityEvent> played = exchange.PlayActivity(1);
+    if (played.empty() || played[0].kind != ActivityEvent::kNews)
+      continue;
+    std::vector<std::uint32_t> added;
+    for (std::uint32_t id : exchange.RowIds("News"))
+      if (std::find(before.begin(), before.end(), id) == before.end())
+        added.push_back(id);
+    ASSERT_EQ(added.size(), 1u);
+    const std::string subject = Cell(exchange, "News", added[0], "subject");
+    const std::string company = companies[played[0].issue];
+    ASSERT_FALSE(company.empty()) << played[0].issue;
+    EXPECT_EQ(subject.substr(0, company.size() + 1), company + " ") << subject;
+    EXPECT_EQ(Cell(exchange, "News", added[0], "body"), subject + ".");
+    ++checked;
+  }
+  EXPECT_GT(checked, 0u) << "no news in 400 events";
 }
 
 TEST_F(MarketActivityTest, AThousandEventsKeepEveryTableConsistent) {
