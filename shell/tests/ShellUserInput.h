@@ -3,16 +3,21 @@
 // row of a list clicked, a right click that Qt turns into a context menu, a key pressed where the focus is,
 // and an item chosen from a frame's menu bar with every pop-up on the way opened, so that the frame's
 // update pass decides what is enabled and checked.
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/tests/UserInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -22,13 +27,21 @@
 
 namespace shell_input {
 
-// A left click on the button. A button a person cannot see takes no click: the test fails instead. A
-// disabled one takes it and does nothing, as for a person.
+// A left click on the button (on its box, for a check box or a radio button). A button a person cannot see
+// takes no click: the test fails instead. A disabled one takes it and does nothing, as for a person.
 inline void ClickButton(QAbstractButton* button)
 {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisibleTo(button->window())) << "\"" << button->text().toStdString() << "\" is hidden";
-    QTest::mouseClick(button, Qt::LeftButton);
+    QPoint at = button->rect().center();
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QStyle::SubElement box =
+            qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+        at = button->style()->subElementRect(box, &option, button).center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 inline void ClickButton(Window* control)
@@ -48,6 +61,17 @@ inline void ClickButtonOf(QWidget* dialog, const QString& text)
         }
     }
     ADD_FAILURE() << "no button \"" << text.toStdString() << "\"";
+}
+
+// The sheet's Apply clicked: true when it was enabled and the pages took the changes (it is disabled
+// again); a page that refuses leaves it enabled.
+inline bool ClickApply(PropertySheet& sheet)
+{
+    Window* apply = sheet.GetDlgItem(static_cast<int>(ID_APPLY_NOW));
+    if (!apply || !apply->IsWindowEnabled())
+        return false;
+    ClickButton(apply);
+    return !apply->IsWindowEnabled();
 }
 
 // A left click on the list box's row, scrolled into view first, with the keys held.
