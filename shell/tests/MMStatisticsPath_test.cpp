@@ -13,7 +13,7 @@
 #include "shell/panes/MainFramePanes.h"
 #include "shell/panes/Pane2.h"
 #include "shell/panes/TabLoWnd.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/colours/FontRegistry.h"
 #include "toolkit/MMHiddenIssues.h"
@@ -240,14 +240,14 @@ TEST_F(MMStatisticsPath, TheOptionsSheetHidesAnInstrumentAndThePageRebuildsItsLi
         for (int i = 0; i < list->GetCount(); ++i) {
             listed << list->GetText(i);
             if (list->GetText(i) == QStringLiteral("ACME")) {
-                shell_input::ClickRow(*list, i);
+                user_input::ClickRow(*list, i);
                 QTest::keyClick(list->GetWidget(), Qt::Key_Space);
             }
         }
-        shell_input::ClickButton(sheet->GetDlgItem(IDOK));
+        user_input::ClickButton(sheet->GetDlgItem(IDOK));
         return sheet->GetSafeHwnd() && sheet->IsWindowVisible() ? ModalAnswer(IDCANCEL) : std::nullopt;
     });
-    EXPECT_TRUE(shell_input::ChooseMenuItem(*frame, ID_OPTIONS)) << "File > Options...";
+    EXPECT_TRUE(user_input::ChooseMenuItem(*frame, ID_OPTIONS)) << "File > Options...";
     EXPECT_TRUE(driven);
     EXPECT_EQ(listed, (QStringList{"NWND", "ACME"}));
     EXPECT_EQ(g_pHiddenIssues->Names(), QStringList{"ACME"});

@@ -7,7 +7,7 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/RevisionDlg.h"
 #include "shell/panes/MainFramePanes.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/dialogs/MasterCommand.h"
 #include "toolkit/ProfileWriter.h"
@@ -132,7 +132,7 @@ void Press(Dialog& d, int id)
 {
     auto* button = qobject_cast<QAbstractButton*>(Control(d, id));
     ASSERT_NE(button, nullptr) << id;
-    shell_input::ClickButton(button);
+    user_input::ClickButton(button);
 }
 
 Script::Driver ChooseAndOk(std::vector<std::pair<int, QString>> choices)
@@ -231,7 +231,7 @@ protected:
     }
     // The administrator chooses the command from the main window's menu bar; false when its item is missing
     // or disabled.
-    bool Run(UINT id) { return shell_input::ChooseMenuItem(*frame, id); }
+    bool Run(UINT id) { return user_input::ChooseMenuItem(*frame, id); }
 
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
@@ -553,7 +553,7 @@ TEST_F(AdminCommandsTest, EmptyCustomerComboTogglesItsCheckTheOptionAndTheProfil
     const std::string profile = app_->m_pszProfileName.toStdString();
     for (const int expected : {1, 0, 1}) {
         ASSERT_TRUE(Run(ID_ADMIN_EMPTYCUSTOMERCOMBO));
-        EXPECT_EQ(shell_input::LookAtMenuItem(*frame, ID_ADMIN_EMPTYCUSTOMERCOMBO).checked, expected == 1);
+        EXPECT_EQ(user_input::LookAtMenuItem(*frame, ID_ADMIN_EMPTYCUSTOMERCOMBO).checked, expected == 1);
         EXPECT_EQ(g_bEmptyCustomerCombo.load(), expected);
         char value[8] = {};
         GetPrivateProfileStringA("Admin Options", "EmptyCustomerCombo", "", value, sizeof value, profile.c_str());
@@ -591,7 +591,7 @@ TEST_F(AdminCommandsTest, AdminMenuIsTheFramesMenuWithTheAdminPopUpThird)
 // An ordinary workstation has no Admin menu, and the commands reach nobody even when posted.
 TEST_F(AdminCommandsTest, WithoutTheAdminMenuSettingNothingIsHandledOrSent)
 {
-    const shell_input::MenuItem assetEnough = shell_input::LookAtMenuItem(*frame, ID_ADMIN_RECALCASSETENOUGH);
+    const user_input::MenuItem assetEnough = user_input::LookAtMenuItem(*frame, ID_ADMIN_RECALCASSETENOUGH);
     EXPECT_TRUE(assetEnough.found);
     EXPECT_FALSE(assetEnough.enabled) << "no handler: the item stays disabled";
 
@@ -604,7 +604,7 @@ TEST_F(AdminCommandsTest, WithoutTheAdminMenuSettingNothingIsHandledOrSent)
     Script script;
     script.answers = {IDYES, IDYES, IDYES};
     for (const UINT id : {ID_ADMIN_REFRESH, ID_ADMIN_COREEXIT, ID_ADMIN_GENERIC, ID_ADMIN_EMPTYCUSTOMERCOMBO}) {
-        EXPECT_FALSE(shell_input::LookAtMenuItem(*frame, id).found) << id << ": the menu bar has no Admin pop-up";
+        EXPECT_FALSE(user_input::LookAtMenuItem(*frame, id).found) << id << ": the menu bar has no Admin pop-up";
         EXPECT_FALSE(ordinary.OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
         CmdUI ui(id);
         EXPECT_TRUE(ordinary.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
@@ -864,7 +864,7 @@ TEST_F(StandInCoreTest, GenericDialogShowsBadPosAndKeepsItsListEmpty)
     };
     const std::unique_ptr<CMainFrame> main = MakeMainFrame(app_->m_pszProfileName);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(shell_input::ChooseMenuItem(*main, ID_ADMIN_GENERIC));
+    ASSERT_TRUE(user_input::ChooseMenuItem(*main, ID_ADMIN_GENERIC));
     EXPECT_EQ(script.dialogs, std::vector<int>{IDD_ADMINHELPCORE});
 }
 

@@ -2,7 +2,7 @@
 // through it, and only its "&Close" replaces their list.
 #include "shell/frame/AppShellServices.h"
 #include "shell/frame/SubsystemResources.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "toolkit/ShellServices.h"
@@ -57,7 +57,7 @@ TEST_F(GroupManagerService, OpensTheGroupManagerAndCloseReplacesTheCallersList)
             title = modal.widget->windowTitle();
             if (!close)
                 return IDCANCEL;
-            shell_input::ClickButtonOf(modal.widget, QStringLiteral("Close"));
+            user_input::ClickButtonOf(modal.widget, QStringLiteral("Close"));
             return std::nullopt;
         });
         EXPECT_EQ(AppShellServices().RunGroupManager(request), close);

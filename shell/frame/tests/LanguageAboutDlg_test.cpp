@@ -2,7 +2,7 @@
 #include "shell/frame/AboutDlg.h"
 #include "shell/frame/LocalSelectDlg.h"
 #include "shell/frame/ProgramIcon.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/resources/FrameSymbols.h"
@@ -90,8 +90,8 @@ protected:
     // The user clicks the language, then OK.
     static void Choose(Dialog& dialog, ListBox& list, const char* name)
     {
-        shell_input::ClickRow(list, list.FindStringExact(-1, QString::fromLatin1(name)));
-        shell_input::ClickButton(dialog.GetDlgItem(IDOK));
+        user_input::ClickRow(list, list.FindStringExact(-1, QString::fromLatin1(name)));
+        user_input::ClickButton(dialog.GetDlgItem(IDOK));
     }
 
     AddressWatch watch;
@@ -112,7 +112,7 @@ TEST_F(LanguageDialogTest, OffersTheFilesLanguagesWithTheCurrentOneSelected)
             names << list.GetText(i);
         selected = list.GetText(list.GetCurSel());
         SaveScreenshot(dialog.GetWidget(), QStringLiteral("language.png"));
-        shell_input::ClickButton(dialog.GetDlgItem(IDCANCEL));
+        user_input::ClickButton(dialog.GetDlgItem(IDCANCEL));
     });
     EXPECT_EQ(names, (QStringList{QStringLiteral("English"), QStringLiteral("Russian")}));
     EXPECT_EQ(selected, QStringLiteral("Russian"));

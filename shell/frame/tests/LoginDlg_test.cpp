@@ -2,7 +2,7 @@
 // the local login's identity, reopening in wait mode after a refusal, and the version notice.
 #include "shell/frame/LoginDlg.h"
 #include "shell/frame/VersionDlg.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/resources/FrameSymbols.h"
@@ -79,7 +79,7 @@ protected:
         d.SetDlgItemText(IDC_LOGIN_NAME3, QString::fromLatin1(name3));
         d.SetDlgItemText(IDC_LOGIN_PASSWORD, password);
     }
-    static void Press(Dialog& d, int id) { shell_input::ClickButton(d.GetDlgItem(id)); }
+    static void Press(Dialog& d, int id) { user_input::ClickButton(d.GetDlgItem(id)); }
     static bool IsEnabled(Dialog& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
 
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};

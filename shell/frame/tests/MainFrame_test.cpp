@@ -9,7 +9,7 @@
 #include "shell/panes/Pane2.h"
 #include "shell/panes/Pane3.h"
 #include "shell/frame/Status.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/colours/FontRegistry.h"
 #include "toolkit/ProfileWriter.h"
@@ -309,7 +309,7 @@ TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
                      .toUtf8());
     SetMainFramePaneFactory(nullptr);
     Open();
-    ASSERT_TRUE(shell_input::ChooseMenuItem(*frame, ID_WINDOW_ARRANGE));
+    ASSERT_TRUE(user_input::ChooseMenuItem(*frame, ID_WINDOW_ARRANGE));
     QCoreApplication::processEvents();
     auto* left = dynamic_cast<CPane1*>(frame->GetPane(0));
     auto* right = dynamic_cast<CPane3*>(frame->GetPane(2));
@@ -337,10 +337,10 @@ TEST_F(MainFrameTest, NoWithDoNotShowAgainKeepsTheFrameAndTheNextCloseAsksNothin
             ++asked;
             auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(r.widget));
             EXPECT_EQ(dialog->GetDefID() & 0xFFFF, static_cast<DWORD>(IDCANCEL)) << "No is the default";
-            shell_input::ClickButton(dialog->GetDlgItem(IDC_DONTSHOWAGAIN));
+            user_input::ClickButton(dialog->GetDlgItem(IDC_DONTSHOWAGAIN));
             EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_DONTSHOWAGAIN), static_cast<UINT>(BST_CHECKED));
             SaveScreenshot(r.widget, QStringLiteral("exit.png"));
-            shell_input::ClickButton(dialog->GetDlgItem(IDCANCEL));  // No
+            user_input::ClickButton(dialog->GetDlgItem(IDCANCEL));  // No
             return std::nullopt;
         });
         frame->SendMessage(WM_CLOSE, 0, 0);
@@ -446,9 +446,9 @@ TEST_F(MainFrameTest, CommandsGoToTheActiveWindowThenThePanesInOrderThenTheFrame
     };
     const auto give = [&](const Case& c) {
         if (c.key == Qt::Key_unknown)
-            EXPECT_TRUE(shell_input::ChooseMenuItem(*frame, c.command)) << c.what << ": missing or disabled";
+            EXPECT_TRUE(user_input::ChooseMenuItem(*frame, c.command)) << c.what << ": missing or disabled";
         else
-            shell_input::PressKey(*frame, c.key);
+            user_input::PressKey(*frame, c.key);
     };
     for (const Case& c : cases) {
         commands.clear();
@@ -457,7 +457,7 @@ TEST_F(MainFrameTest, CommandsGoToTheActiveWindowThenThePanesInOrderThenTheFrame
     }
     // Then the frame itself.
     const int arranged = panes[0]->arranged;
-    EXPECT_TRUE(shell_input::ChooseMenuItem(*frame, ID_WINDOW_ARRANGE));
+    EXPECT_TRUE(user_input::ChooseMenuItem(*frame, ID_WINDOW_ARRANGE));
     EXPECT_EQ(panes[0]->arranged, arranged + 1);
 
     // A window that is gone is not asked.
@@ -523,7 +523,7 @@ TEST_F(MainFrameTest, TheUserCurrencyReminderOpensOnceADayWhileDue)
     CUserDefCurrReminder& reminder = frame->GetReminder();
     ASSERT_TRUE(reminder.GetSafeHwnd());
     EXPECT_TRUE(reminder.IsWindowVisible());
-    shell_input::ClickButton(reminder.GetDlgItem(IDCANCEL));  // Continue
+    user_input::ClickButton(reminder.GetDlgItem(IDCANCEL));  // Continue
     ASSERT_FALSE(reminder.GetSafeHwnd());
     frame->SendMessage(WM_TIMER, CMainFrame::kReminderTimer, 0);
     EXPECT_FALSE(reminder.GetSafeHwnd()) << "shown today already";
@@ -617,7 +617,7 @@ protected:
     QString Run()
     {
         BoxRecorder boxes;
-        EXPECT_TRUE(shell_input::ChooseMenuItem(*frame, ID_TEST_CONNECTION)) << "File > Test Connection";
+        EXPECT_TRUE(user_input::ChooseMenuItem(*frame, ID_TEST_CONNECTION)) << "File > Test Connection";
         EXPECT_EQ(boxes.boxes.size(), 1u);
         if (boxes.boxes.empty())
             return {};
@@ -678,7 +678,7 @@ TEST_F(MainFrameTest, OptionsAndTheIPODialogsRunModally)
             return IDCANCEL;
         });
         BoxRecorder boxes;
-        EXPECT_TRUE(shell_input::ChooseMenuItem(*frame, command)) << command;
+        EXPECT_TRUE(user_input::ChooseMenuItem(*frame, command)) << command;
         EXPECT_EQ(shown, QStringList{caption}) << command;
         EXPECT_TRUE(boxes.boxes.empty()) << command << ": no stand-in box";
     }
@@ -690,7 +690,7 @@ TEST_F(MainFrameTest, LanguageIsOfferedOnlyWhenTheLanguageFileListsALanguage)
     Open();
     // File > Language... as the opened menu shows it.
     const auto enabled = [&] {
-        const shell_input::MenuItem item = shell_input::LookAtMenuItem(*frame, ID_LANGUAGE);
+        const user_input::MenuItem item = user_input::LookAtMenuItem(*frame, ID_LANGUAGE);
         EXPECT_TRUE(item.found);
         return item.enabled;
     };
@@ -748,10 +748,10 @@ TEST_F(MainFrameTest, AnAdministratorsFrameHasTheAdminMenuAndKeepsItsOwnPopups)
     ASSERT_EQ(active.menuLoops.size(), 1u);
     EXPECT_EQ(active.menuLoops[0].first, QStringLiteral("&Quote Retrieval Mode")) << "the View pop-up";
     // Admin > Options > Empty Customer Combo, chosen from the bar: the Admin commands are routed.
-    EXPECT_TRUE(shell_input::LookAtMenuItem(*frame, 5539).checked);
-    EXPECT_TRUE(shell_input::ChooseMenuItem(*frame, 5539));
+    EXPECT_TRUE(user_input::LookAtMenuItem(*frame, 5539).checked);
+    EXPECT_TRUE(user_input::ChooseMenuItem(*frame, 5539));
     EXPECT_EQ(g_bEmptyCustomerCombo.load(), 0);
-    EXPECT_FALSE(shell_input::LookAtMenuItem(*frame, 5539).checked);
+    EXPECT_FALSE(user_input::LookAtMenuItem(*frame, 5539).checked);
     g_bEmptyCustomerCombo.store(0);
     // "IPO &Participants..." runs its dialog modally.
     QStringList shown;
@@ -762,7 +762,7 @@ TEST_F(MainFrameTest, AnAdministratorsFrameHasTheAdminMenuAndKeepsItsOwnPopups)
             shown << request.widget->windowTitle();
             return IDCANCEL;
         });
-        EXPECT_TRUE(shell_input::ChooseMenuItem(*frame, 5401));
+        EXPECT_TRUE(user_input::ChooseMenuItem(*frame, 5401));
     }
     EXPECT_EQ(shown, QStringList{QStringLiteral("IPO Participants")});
 }

@@ -8,7 +8,7 @@
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
 #include "shell/admin/WideIssuesWnd.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "tables/IssuesWideDataObject.h"
 #include "tables/WholeTable.h"
@@ -263,18 +263,18 @@ TEST_F(MainWindow, ShowAlertBoxFromTheViewMenuTogglesTheBoxItsCheckAndTheSetting
     const int row = box.GetRowHeight();
     ASSERT_GT(row, 0);
     EXPECT_EQ(box.GetFullRowsHeight(), row) << "one row without the setting";
-    EXPECT_TRUE(shell_input::LookAtMenuItem(*frame, ID_SHOW_ALERTBOX).checked);
+    EXPECT_TRUE(user_input::LookAtMenuItem(*frame, ID_SHOW_ALERTBOX).checked);
     RECT before{};
     box.GetWindowRect(&before);
     for (const bool shown : {false, true, false}) {
         SCOPED_TRACE(shown);
-        ASSERT_TRUE(shell_input::ChooseMenuItem(*frame, ID_SHOW_ALERTBOX));
+        ASSERT_TRUE(user_input::ChooseMenuItem(*frame, ID_SHOW_ALERTBOX));
         Settle();
         EXPECT_EQ(box.GetFullRowsHeight(), shown ? row : 0);
         RECT after{};
         box.GetWindowRect(&after);
         EXPECT_EQ(after.bottom, before.bottom) << "the box keeps its bottom edge";
-        EXPECT_EQ(shell_input::LookAtMenuItem(*frame, ID_SHOW_ALERTBOX).checked, shown);
+        EXPECT_EQ(user_input::LookAtMenuItem(*frame, ID_SHOW_ALERTBOX).checked, shown);
         EXPECT_EQ(ReadProfileString(QStringLiteral("Alerts"), QStringLiteral("ShowAlertBox")),
                   shown ? QStringLiteral("1") : QStringLiteral("0"));
     }
@@ -297,13 +297,13 @@ TEST_F(MainWindow, TheWindowMenuBringsThePageForwardAndMarksThePageInFront)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        ASSERT_TRUE(shell_input::ChooseMenuItem(*frame, c.command)) << "missing or disabled";
+        ASSERT_TRUE(user_input::ChooseMenuItem(*frame, c.command)) << "missing or disabled";
         Settle();
         EXPECT_EQ(CurrentName(c.upper), QString::fromLatin1(c.page));
-        EXPECT_TRUE(shell_input::LookAtMenuItem(*frame, c.command).checked);
+        EXPECT_TRUE(user_input::LookAtMenuItem(*frame, c.command).checked);
         for (const auto& other : cases)
             if (other.upper == c.upper && other.command != c.command) {
-                EXPECT_FALSE(shell_input::LookAtMenuItem(*frame, other.command).checked) << other.page;
+                EXPECT_FALSE(user_input::LookAtMenuItem(*frame, other.command).checked) << other.page;
             }
     }
 }
@@ -330,9 +330,9 @@ TEST_F(MainWindow, APageKeyBringsItsPageOnlyWhenItsTabIsShown)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         Open(c.stored);
-        EXPECT_EQ(shell_input::LookAtMenuItem(*frame, c.command).found, c.listed);
+        EXPECT_EQ(user_input::LookAtMenuItem(*frame, c.command).found, c.listed);
         frame->received.clear();
-        shell_input::PressKey(*frame, c.key);
+        user_input::PressKey(*frame, c.key);
         Settle();
         EXPECT_EQ(frame->received, std::vector<UINT>{c.command}) << "the key reached the frame";
         EXPECT_EQ(CurrentName(c.upper), QString::fromLatin1(c.page));

@@ -4,7 +4,7 @@
 #include "shell/frame/CommandLineParser.h"
 #include "shell/frame/SDITestApp.h"
 #include "shell/frame/XHandleText.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "orders/YieldRequest.h"
 
 #include "toolkit/colours/AppColorTable.h"
@@ -713,7 +713,7 @@ TEST(ReplicationDialog, ShowsTheServerTextAndThePercentAndStopCancels)
         dialog.SendMessage(WM_MAIN_PROGRESS, 57, 0);
         position = dialog.Position();
         SaveScreenshot(dialog.GetWidget(), QStringLiteral("replication.png"));
-        shell_input::ClickButton(dialog.GetDlgItem(IDCANCEL));  // Stop
+        user_input::ClickButton(dialog.GetDlgItem(IDCANCEL));  // Stop
         return std::nullopt;
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

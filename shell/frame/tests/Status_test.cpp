@@ -5,7 +5,7 @@
 #include "shell/options/SLineAddDlg.h"
 #include "shell/options/SLineEditDlg.h"
 #include "shell/options/SLinePropPage.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "shell/tests/StatusTestSupport.h"
 
 #include "tables/RegistryInfo.h"
@@ -200,7 +200,7 @@ TEST_F(StatusItems, TheEditDialogRefusesTheSeparatorInThePromptAndTheHint)
             dialog.SetDlgItemText(IDC_SLINE_PROMPT, QString::fromLatin1(typed[step].prompt));
             dialog.SetDlgItemText(IDC_SLINE_HINT, QString::fromLatin1(typed[step].hint));
             const qsizetype before = messages.size();
-            shell_input::ClickButton(dialog.GetDlgItem(IDOK));
+            user_input::ClickButton(dialog.GetDlgItem(IDOK));
             EXPECT_EQ(messages.size() > before, typed[step].refused) << step;
         }
         return std::nullopt;
@@ -440,7 +440,7 @@ protected:
         sheet.AddPage(&page);
         RunSheet(sheet, [&] { drive(sheet); }, dialogs);
     }
-    static void Click(Dialog& dialog, int id) { shell_input::ClickButton(dialog.GetDlgItem(id)); }
+    static void Click(Dialog& dialog, int id) { user_input::ClickButton(dialog.GetDlgItem(id)); }
     static QStringList Lines(Dialog& dialog, int id)
     {
         QStringList lines;
@@ -449,7 +449,7 @@ protected:
             lines << list->item(i)->text();
         return lines;
     }
-    static void Select(Dialog& dialog, int id, int row) { shell_input::ClickRow(*dialog.GetDlgItem(id), row); }
+    static void Select(Dialog& dialog, int id, int row) { user_input::ClickRow(*dialog.GetDlgItem(id), row); }
 };
 
 TEST_F(StatusLinePage, TheAddDialogOffersStatisticsRatesAndDayVolumesNotOnTheLineSorted)
@@ -503,7 +503,7 @@ TEST_F(StatusLinePage, AddEditMoveRemoveAndApplyGiveTheBarItsNewLine)
             Click(page, IDC_SLINE_REMOVE);
             EXPECT_EQ(Lines(page, IDC_SLINE_LIST), (QStringList{"statistics; IDX2", "statistics; IDX1"}));
             SaveScreenshot(sheet.GetWidget(), QStringLiteral("options-status-line.png"));
-            ASSERT_TRUE(shell_input::ClickApply(sheet));
+            ASSERT_TRUE(user_input::ClickApply(sheet));
             EXPECT_FALSE(page.m_bModified);
         },
         [&](ModalRequest& r) -> ModalAnswer {

@@ -1,7 +1,7 @@
 // The favourite instruments and customers: the keypad dialog, assigning through the pickers, what is kept
 // in the profile, and the entry dialogs' keys.
 #include "shell/options/Favorites.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "assets/resources/AssignDlgSymbols.h"
 #include "toolkit/ProfileWriter.h"
@@ -40,8 +40,8 @@ protected:
     }
     QString Profile() const { return dir_.filePath(QStringLiteral("USER.ini")); }
 
-    static void Click(Window* control) { shell_input::ClickButton(control); }
-    static void PressOk(QWidget* dialog) { shell_input::ClickButtonOf(dialog, QStringLiteral("OK")); }
+    static void Click(Window* control) { user_input::ClickButton(control); }
+    static void PressOk(QWidget* dialog) { user_input::ClickButtonOf(dialog, QStringLiteral("OK")); }
 };
 
 // The pickers follow the sandbox's instruments and settlement pairs through the process's registry.
@@ -135,7 +135,7 @@ TEST_F(FavouritesAssigned, AnAssignWithoutAChoiceEmptiesTheFavouriteAndATypedCus
             return std::nullopt;
         for (const auto& assign : assigns) {
             typed = assign.typed;
-            shell_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + assign.button)->GetWidget());
+            user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + assign.button)->GetWidget());
             EXPECT_TRUE(WaitUntil(
                 [&] { return dialog.GetDlgItemText(IDC_FAVORITE0 + assign.button) == QString::fromLatin1(assign.typed); }));
             shown << dialog.GetDlgItemText(IDC_FAVORITE0 + assign.button);
@@ -162,7 +162,7 @@ TEST_F(Favourites, CancelAfterAssigningAndClearingStillStoresTheEntries)
         EXPECT_EQ(request.widget->windowTitle(), QStringLiteral("Favorite Customers"));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_FAVORITE0 + 2), QStringLiteral("BET01"));
         // The right button on entry 5 clears it.
-        shell_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + 5)->GetWidget());
+        user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + 5)->GetWidget());
         QTest::qWait(0);
         WaitUntil([&] { return dialog.GetDlgItemText(IDC_FAVORITE0 + 5).isEmpty(); }, 2000);
         return IDCANCEL;
@@ -184,8 +184,8 @@ TEST_F(Favourites, TheRightButtonElsewhereOpensNoMenu)
             return 0;
         }
         if (request.kind == ModalKind::Dialog && request.id == static_cast<int>(IDD_FAVORITES)) {
-            shell_input::RightClick(request.widget, QPoint(2, 2));  // beside the buttons
-            shell_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + 1)->GetWidget());
+            user_input::RightClick(request.widget, QPoint(2, 2));  // beside the buttons
+            user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + 1)->GetWidget());
             return IDCANCEL;
         }
         return std::nullopt;

@@ -4,7 +4,7 @@
 #include "toolkit/MMHiddenIssues.h"
 #include "shell/options/OptionsSheet.h"
 #include "orders/resources/OrderCheckSymbols.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "shell/tests/StatusTestSupport.h"
 
 #include "tables/AssetsHistory.h"
@@ -75,9 +75,9 @@ struct ListenedMainWindow {
     Listener listener;
 };
 
-void Click(Window& dialog, int id) { shell_input::ClickButton(dialog.GetDlgItem(id)); }
-void ClickOk(PropertySheet& sheet) { shell_input::ClickButton(sheet.GetDlgItem(IDOK)); }
-void ClickCancel(PropertySheet& sheet) { shell_input::ClickButton(sheet.GetDlgItem(IDCANCEL)); }
+void Click(Window& dialog, int id) { user_input::ClickButton(dialog.GetDlgItem(id)); }
+void ClickOk(PropertySheet& sheet) { user_input::ClickButton(sheet.GetDlgItem(IDOK)); }
+void ClickCancel(PropertySheet& sheet) { user_input::ClickButton(sheet.GetDlgItem(IDCANCEL)); }
 
 class OptionsSheetTest : public StatusSettingsTest {
 protected:
@@ -174,9 +174,9 @@ TEST_F(OptionsSheetTest, HelpOpensTheSheetsContextAndAContextIsPassedDownOnce)
     COptionsSheet sheet(nullptr);
     Run(sheet, [&] {
         EXPECT_EQ(sheet.SendMessage(WM_FE_SETHELPCONTEXT, 31), 0) << "the same context again";
-        shell_input::PressKey(sheet, Qt::Key_F1);
+        user_input::PressKey(sheet, Qt::Key_F1);
         EXPECT_EQ(sheet.SendMessage(WM_FE_SETHELPCONTEXT, static_cast<WPARAM>(-1)), 1);
-        shell_input::PressKey(sheet, Qt::Key_F1);
+        user_input::PressKey(sheet, Qt::Key_F1);
     });
     SetAppHelpRoutine({});
     const std::vector<std::pair<std::uintptr_t, UINT>> expected = {{31, HELP_CONTEXT}, {0, HELP_FINDER}};
@@ -237,7 +237,7 @@ TEST_F(OptionsSheetTest, MarketMinderReadsAndWritesNoMorePagesThanItsLimit)
         for (int i = 0; i <= CMMPropPage::kMaxPages; ++i)
             many << QStringLiteral("P%1").arg(i);
         Type(Show(sheet, sheet.m_mmPage), IDC_MMPAGES, many.join(QStringLiteral("\r\n")));
-        EXPECT_FALSE(shell_input::ClickApply(sheet));
+        EXPECT_FALSE(user_input::ClickApply(sheet));
         EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONERROR});
     });
     EXPECT_EQ(Get("MMinder", "NumTabs"), QStringLiteral("-3")) << "nothing written";
@@ -292,14 +292,14 @@ TEST_F(OptionsSheetTest, FirmMinderRefusesNoTabsOrMoreThanAHundredWithTheErrorBe
         for (const char* refused : {"0", "101"}) {
             listener.codes.clear();
             Type(sheet.m_oqPage, IDC_NUMTABS, QString::fromLatin1(refused));
-            EXPECT_FALSE(shell_input::ClickApply(sheet)) << refused;
+            EXPECT_FALSE(user_input::ClickApply(sheet)) << refused;
             EXPECT_TRUE(listener.codes.empty());
             EXPECT_EQ(sheet.GetActivePage(), &sheet.m_oqPage) << "the sheet stays on the page";
         }
         EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONERROR, MB_ICONERROR}));
         Type(sheet.m_oqPage, IDC_NUMTABS, QStringLiteral("12"));
         Type(sheet.m_oqPage, IDC_COLORTIME, QStringLiteral("45"));
-        EXPECT_TRUE(shell_input::ClickApply(sheet));
+        EXPECT_TRUE(user_input::ClickApply(sheet));
     });
     EXPECT_EQ(Get("OwnQuotes", "NumTabs"), QStringLiteral("12"));
     EXPECT_EQ(Get("OwnQuotes", "ColorTime"), QStringLiteral("45"));
@@ -438,7 +438,7 @@ TEST_F(BuySellPage, AChangedBuySellChoiceSendsTheSellNotificationTwiceOnEveryApp
     Run(sheet, [&] {
         CBuySellPropPage& page = Show(sheet, sheet.m_buySellPage);
         Click(page, IDC_BUYSELLNONHVN);
-        ASSERT_TRUE(shell_input::ClickApply(sheet));
+        ASSERT_TRUE(user_input::ClickApply(sheet));
         EXPECT_EQ(listener.codes, (std::vector<int>{5297, 5296, 5297}));
         listener.codes.clear();
         ClickOk(sheet);  // nothing changed since: the page applies whenever the sheet does
@@ -506,7 +506,7 @@ TEST_F(MarketMakingOptions, HidesTheUntickedInstrumentsAndTellsTheRegisteredWind
         Click(page, IDC_UNCHECKALL);
         EXPECT_EQ(Checks(page), (std::vector<int>{0, 0, 0}));
         // The trader ticks the second instrument: its row, then the space bar.
-        shell_input::ClickRow(*page.GetDlgItem(IDC_MMISSUES), 1);
+        user_input::ClickRow(*page.GetDlgItem(IDC_MMISSUES), 1);
         QTest::keyClick(page.GetDlgItem(IDC_MMISSUES)->GetWidget(), Qt::Key_Space);
         EXPECT_EQ(Checks(page), (std::vector<int>{0, 1, 0}));
         ClickOk(sheet);
@@ -583,7 +583,7 @@ protected:
     {
         page.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), page.GetDlgItem(id)->GetSafeHwnd().ToParam());
     }
-    static void SelectRow(Window& page, int id, int row) { shell_input::ClickRow(*page.GetDlgItem(id), row); }
+    static void SelectRow(Window& page, int id, int row) { user_input::ClickRow(*page.GetDlgItem(id), row); }
     // The trader opens the scheme combo's list and picks the scheme.
     static void ChooseScheme(Window& page, const QString& name)
     {

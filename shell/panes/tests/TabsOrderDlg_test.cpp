@@ -5,7 +5,7 @@
 
 #include "shell/panes/TabOrderFormat.h"
 #include "shell/panes/TabSetCtrl.h"
-#include "shell/tests/ShellUserInput.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/FECurWnd.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
@@ -95,7 +95,7 @@ protected:
     {
         Window* button = d.GetDlgItem(id);
         ASSERT_NE(button, nullptr) << id;
-        shell_input::ClickButton(button);
+        user_input::ClickButton(button);
     }
     static bool Enabled(CTabsOrderDlg& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     // Selects exactly the items as the user does: a click on the first, Ctrl and a click on each other; none,
@@ -104,9 +104,9 @@ protected:
     {
         if (items.empty())
             for (const int selected : list.GetSelItems())
-                shell_input::ClickRow(Widget(list), selected, Qt::ControlModifier);
+                user_input::ClickRow(Widget(list), selected, Qt::ControlModifier);
         for (std::size_t i = 0; i < items.size(); ++i)
-            shell_input::ClickRow(Widget(list), items[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            user_input::ClickRow(Widget(list), items[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
         ASSERT_EQ(list.GetSelItems(), items);
     }
     // A mouse event on the item's centre, in the list's viewport as the desktop delivers it.

@@ -1,8 +1,9 @@
 #pragma once
-// Input to the shell's windows as a person gives it, for their tests: a button clicked with the mouse, a
+// Input to the windows as a person gives it, for their tests: a button clicked with the mouse, a
 // row of a list clicked, a right click that Qt turns into a context menu, a key pressed where the focus is,
 // and an item chosen from a frame's menu bar with every pop-up on the way opened, so that the frame's
 // update pass decides what is enabled and checked.
+#include "platform/ui/ModalHook.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/tests/UserInput.h"
@@ -19,13 +20,16 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
-namespace shell_input {
+namespace user_input {
 
 // A left click on the button (on its box, for a check box or a radio button). A button a person cannot see
 // takes no click: the test fails instead. A disabled one takes it and does nothing, as for a person.
@@ -97,13 +101,30 @@ inline void ClickRow(QTreeWidget* list, int row, Qt::KeyboardModifiers keys = Qt
     QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->topLevelItem(row)).center());
 }
 
-// A right click at the middle of the widget, through its window as the desktop delivers it: Qt gives the
-// focus and asks for the context menu as it does for a person.
+// A right click on the widget (at its middle unless told), through its window as the desktop delivers it:
+// Qt gives the focus and asks for the context menu as it does for a person.
 inline void RightClick(QWidget* widget, QPoint at = QPoint(-1, -1))
 {
     ASSERT_NE(widget, nullptr);
     ASSERT_NE(widget->window()->windowHandle(), nullptr) << "the window is not shown";
-    ClickThroughWindow(widget, Qt::RightButton, at == QPoint(-1, -1) ? widget->rect().center() : at);
+    QCoreApplication::processEvents();  // what waits to be laid out is, before a person can click
+    const QPoint point = at == QPoint(-1, -1) ? widget->rect().center() : at;
+    const QWidget* under = widget->window()->childAt(widget->mapTo(widget->window(), point));
+    const std::string underName = under ? under->metaObject()->className() : "window";
+    // A menu of Qt's own, which the window layer's hook never hears of, would wait for a person: it is
+    // closed and the test fails.
+    bool foreignMenu = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&foreignMenu] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            foreignMenu = true;
+            popup->close();
+        }
+    });
+    guard.start(3000);
+    ClickThroughWindow(widget, Qt::RightButton, point);
+    EXPECT_FALSE(foreignMenu) << "the right click opened a menu of Qt's own, on a " << underName;
 }
 
 // What a person sees of a menu bar's item once its pop-up is open.
@@ -113,6 +134,42 @@ struct MenuItem {
     bool checked = false;
     QString text;
 };
+
+// A right click on the widget, then the item the test picks from the context menu it opens, as a person
+// picks it: only an enabled item is taken. What the menu showed of that item (not found: no such item,
+// or no menu).
+inline MenuItem ChooseFromContextMenu(QWidget* widget, QPoint at, const std::function<bool(const QAction&)>& pick)
+{
+    MenuItem item;
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::PopupMenu)
+            return std::nullopt;
+        auto* menu = qobject_cast<QMenu*>(r.widget);
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (action->isSeparator() || action->menu() || !pick(*action))
+                continue;
+            item.found = true;
+            item.enabled = action->isEnabled();
+            item.checked = action->isCheckable() && action->isChecked();
+            item.text = action->text();
+            return static_cast<int>(action->data().toUInt());
+        }
+        return 0;
+    });
+    RightClick(widget, at);
+    QCoreApplication::processEvents();
+    return item;
+}
+
+inline MenuItem ChooseFromContextMenu(QWidget* widget, QPoint at, UINT command)
+{
+    return ChooseFromContextMenu(widget, at, [command](const QAction& a) { return a.data().toUInt() == command; });
+}
+
+inline MenuItem ChooseFromContextMenu(QWidget* widget, QPoint at, const QString& text)
+{
+    return ChooseFromContextMenu(widget, at, [&text](const QAction& a) { return a.text().remove(u'&') == text; });
+}
 
 inline QMenuBar* MenuBarOf(Window& frame)
 {
@@ -198,4 +255,4 @@ inline void PressKey(Window& window, Qt::Key key, Qt::KeyboardModifiers modifier
     QTest::keyClick(target, key, modifiers);
 }
 
-}  // namespace shell_input
+}  // namespace user_input
