@@ -78,13 +78,15 @@ inline bool ClickApply(PropertySheet& sheet)
     return !apply->IsWindowEnabled();
 }
 
-// A left click on the list box's row, scrolled into view first, with the keys held.
+// A left click on the list box's row, scrolled into view first, on the part of it in view, with the keys held.
 inline void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(row >= 0 && row < list->count()) << row;
     list->scrollToItem(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center());
+    const QRect shown = list->visualItemRect(list->item(row)).intersected(list->viewport()->rect());
+    ASSERT_FALSE(shown.isEmpty()) << row;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, shown.center());
 }
 
 inline void ClickRow(Window& list, int row, Qt::KeyboardModifiers keys = Qt::NoModifier)
@@ -98,7 +100,9 @@ inline void ClickRow(QTreeWidget* list, int row, Qt::KeyboardModifiers keys = Qt
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(row >= 0 && row < list->topLevelItemCount()) << row;
     list->scrollToItem(list->topLevelItem(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->topLevelItem(row)).center());
+    const QRect shown = list->visualItemRect(list->topLevelItem(row)).intersected(list->viewport()->rect());
+    ASSERT_FALSE(shown.isEmpty()) << row;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, shown.center());
 }
 
 // A right click on the widget (at its middle unless told), through its window as the desktop delivers it:
