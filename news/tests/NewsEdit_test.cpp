@@ -116,7 +116,11 @@ TEST_F(NewsEditTest, APressOnAMarkDragsItsInstrumentAtItsFirstOccurrenceAndItsEn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         recorder.drags.clear();
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(PointAt(c.position).x, PointAt(c.position).y));
+        auto* text = qobject_cast<QTextEdit*>(view->GetWidget());
+        const POINT at = PointAt(c.position);
+        const QPoint onText = text->viewport()->mapFrom(text, QPoint(at.x, at.y));
+        QTest::mousePress(text->viewport(), Qt::LeftButton, Qt::NoModifier, onText);
+        QTest::mouseRelease(text->viewport(), Qt::LeftButton, Qt::NoModifier, onText);
         ASSERT_EQ(recorder.drags.size(), c.drags ? 1u : 0u);
         if (!c.drags)
             continue;

@@ -1,8 +1,8 @@
 #pragma once
-// Input to the windows as a person gives it, for their tests: a button clicked with the mouse, a
-// row of a list clicked, a right click that Qt turns into a context menu, a key pressed where the focus is,
-// and an item chosen from a frame's menu bar with every pop-up on the way opened, so that the frame's
-// update pass decides what is enabled and checked.
+// Input to the windows as a person gives it, for their tests: a button clicked with the mouse, a row of
+// a list clicked, a right click that Qt turns into a context menu and an item picked from it, a key
+// pressed where the focus is, and an item chosen from a frame's menu bar with every pop-up on the way
+// opened, so that the frame's update pass decides what is enabled and checked.
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/Window.h"
@@ -131,7 +131,7 @@ inline void RightClick(QWidget* widget, QPoint at = QPoint(-1, -1))
     EXPECT_FALSE(foreignMenu) << "the right click opened a menu of Qt's own, on a " << underName;
 }
 
-// What a person sees of a menu bar's item once its pop-up is open.
+// What a person sees of a menu's item once the menu is open.
 struct MenuItem {
     bool found = false;
     bool enabled = false;
@@ -168,11 +168,6 @@ inline MenuItem ChooseFromContextMenu(QWidget* widget, QPoint at, const std::fun
 inline MenuItem ChooseFromContextMenu(QWidget* widget, QPoint at, UINT command)
 {
     return ChooseFromContextMenu(widget, at, [command](const QAction& a) { return a.data().toUInt() == command; });
-}
-
-inline MenuItem ChooseFromContextMenu(QWidget* widget, QPoint at, const QString& text)
-{
-    return ChooseFromContextMenu(widget, at, [&text](const QAction& a) { return a.text().remove(u'&') == text; });
 }
 
 inline QMenuBar* MenuBarOf(Window& frame)

@@ -267,11 +267,10 @@ TEST_F(WksPage, EachEditStandsUnderItsColumnAndHidingVersionsHidesAndEmptiesItsE
     TypeFilter({"", "", "", "9.9"});
     EXPECT_TRUE(Listed().isEmpty());
 
-    // The trader right-clicks the column headings and unticks "Versions".
+    // The trader right-clicks the column headings and picks "Versions", ticked while its column shows.
     const auto toggleVersions = [&] {
-        const user_input::MenuItem item = user_input::ChooseFromContextMenu(
-            page->GetListComposite().GetClientWidget(), QPoint(20, 5),
-            [](const QAction& a) { return a.data().toUInt() == 115 + 3; });
+        const user_input::MenuItem item =
+            user_input::ChooseFromContextMenu(page->GetListComposite().GetClientWidget(), QPoint(20, 5), UINT(115 + 3));
         EXPECT_TRUE(item.found && item.enabled) << item.text.toStdString();
         PumpPosts();
         return item;
