@@ -7,6 +7,7 @@
 #include "alerts/tests/AlertTestSupport.h"
 
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "tables/WholeTable.h"
 
@@ -299,7 +300,7 @@ TEST_F(AlertBoxTest, RemoveSelectedAndTheCloseButtonRemoveTheSelectedBoxesAndThe
     auto* close = dynamic_cast<Button*>(box.GetDlgItem(2));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetWindowText(), QStringLiteral("X"));
-    close->Click();
+    user_input::ClickButton(close);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FiredNow().size() == 4; }, 20000));
     EXPECT_EQ(FiredNow()[0].m_strCaption, QStringLiteral("ZBK2 9.75"));
     EXPECT_EQ(engine.Log().records.size(), 6u);

@@ -18,6 +18,7 @@
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "link/AddressWatch.h"
 #include "link/Link.h"
@@ -35,9 +36,11 @@
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 
 #include <functional>
 #include <map>
@@ -63,10 +66,13 @@ constexpr std::uint32_t kNwnd = 1;
 
 void Click(Window* control)
 {
-    ASSERT_NE(control, nullptr);
-    auto* button = qobject_cast<QAbstractButton*>(control->GetWidget());
-    ASSERT_NE(button, nullptr);
-    button->click();
+    user_input::ClickButton(control);
+}
+
+// The sheet's OK or Cancel, clicked.
+void ClickSheetButton(PropertySheet& sheet, int id)
+{
+    user_input::ClickButton(sheet.GetDlgItem(id));
 }
 
 QComboBox* Combo(Window& dialog, int id)
@@ -169,7 +175,7 @@ protected:
                     return IDCANCEL;
                 if (!onSheet(*sheet))
                     return IDCANCEL;
-                sheet->PressButton(PSBTN_OK);
+                ClickSheetButton(*sheet, IDOK);
                 return std::nullopt;
             }
             if (auto* manager = dynamic_cast<CAlertManager*>(window)) {
@@ -183,12 +189,8 @@ protected:
         });
         list->RunAlertManager(nullptr);
     }
-    static void ChooseKind(CAlertManager& manager, int kind)
-    {
-        manager.KindList().SetCurSel(kind - 1);
-        manager.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ALERT_KINDS, LBN_SELCHANGE),
-                            static_cast<LPARAM>(manager.KindList().GetSafeHwnd().ToParam()));
-    }
+    // The trader clicks the kind in its list.
+    static void ChooseKind(CAlertManager& manager, int kind) { user_input::ClickRow(manager.KindList(), kind - 1); }
     static QStringList Items(CAlertManager& manager)
     {
         QStringList items;
@@ -196,11 +198,16 @@ protected:
             items << manager.RuleList().GetItemText(i, 0);
         return items;
     }
-    // The row alone selected, as a click selects it.
+    // The trader clicks the row: it alone is selected.
     static void SelectRow(CAlertManager& manager, int row)
     {
-        manager.RuleList().SetItemState(-1, 0, LVIS_SELECTED);
-        manager.RuleList().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        user_input::ClickRow(qobject_cast<QTreeWidget*>(manager.RuleList().GetWidget()), row);
+    }
+    // The trader flips the row's check box: the row, then the space bar.
+    static void FlipCheck(CAlertManager& manager, int row)
+    {
+        SelectRow(manager, row);
+        QTest::keyClick(manager.RuleList().GetWidget(), Qt::Key_Space);
     }
     static int Selected(CAlertManager& manager) { return manager.RuleList().GetNextItem(-1, LVNI_SELECTED); }
 
@@ -289,7 +296,12 @@ TEST_F(AlertManagerOverSandbox, UncheckingThenCancelLeavesTheRuleArmedAndOkAppli
 {
     SetRules({Rule(kAlertPriceChange, "NWND"), Rule(kAlertPriceChange, "ACME")});
     const int orderBefore = Engine().GetBoxOrder();
-    RunManager([&](CAlertManager& m) { m.RuleList().SetCheck(0, FALSE); }, false);
+    RunManager(
+        [&](CAlertManager& m) {
+            FlipCheck(m, 0);
+            EXPECT_FALSE(m.RuleList().GetCheck(0));
+        },
+        false);
     EXPECT_EQ(Rules()[0].m_bEnabled, 1u);
 
     onSheet = [](CAlertPropertySheet& sheet) {
@@ -299,7 +311,7 @@ TEST_F(AlertManagerOverSandbox, UncheckingThenCancelLeavesTheRuleArmedAndOkAppli
     };
     RunManager(
         [&](CAlertManager& m) {
-            m.RuleList().SetCheck(0, FALSE);
+            FlipCheck(m, 0);
             SelectRow(m, 1);
             Click(m.GetDlgItem(IDC_ALERT_MODIFY));
             Click(m.GetDlgItem(orderBefore == 1 ? IDC_ALERT_ORDER_RIGHT_TO_LEFT : IDC_ALERT_ORDER_LEFT_TO_RIGHT));
@@ -365,6 +377,42 @@ TEST_F(AlertManagerOverSandbox, TheManagerShowsItsKindsRulesAndOrder)
             SaveScreenshot(m.GetWidget(), QStringLiteral("alert-manager.png"));
         },
         false);
+}
+
+// "&Alerts Manager..." of the alert box's menu, which the right button opens, runs the manager over the
+// box's engine with its rules.
+TEST_F(AlertManagerOverSandbox, TheAlertBoxsMenuRunsTheManagerOverItsEngine)
+{
+    SetRules({Rule(kAlertPriceChange, "NWND"), Rule(kAlertPriceChange, "ACME")});
+    Window strip;
+    ASSERT_TRUE(strip.Create(QString(), QStringLiteral("strip"), WS_OVERLAPPED, RECT{0, 0, 900, 120}, nullptr, 0));
+    CAlertsListWnd& box = Engine().GetBox();
+    ASSERT_TRUE(list->CreateBox(1002, &strip, RECT{0, 0, 900, 2 * box.GetRowHeight()}));
+    strip.ShowWindow(SW_SHOW);
+    QString offered;
+    const CAlertsListImpl* managed = nullptr;
+    QStringList items;
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind == ModalKind::PopupMenu) {
+            for (QAction* action : static_cast<QMenu*>(r.widget)->actions())
+                if (action->data().toUInt() == 1190 && action->isEnabled())
+                    offered = action->text();
+            return 1190;
+        }
+        if (r.kind != ModalKind::Dialog)
+            return std::nullopt;
+        if (auto* manager = dynamic_cast<CAlertManager*>(Window::FromWidget(r.widget))) {
+            managed = &manager->GetEngine();
+            items = Items(*manager);
+        }
+        return IDCANCEL;
+    });
+    QTest::mouseClick(box.GetClientWidget(), Qt::RightButton, Qt::NoModifier, QPoint(300, 5));
+    ASSERT_TRUE(WaitUntil([&] { return managed != nullptr; })) << "no manager";
+    EXPECT_EQ(offered, QStringLiteral("&Alerts Manager..."));
+    EXPECT_EQ(managed, &Engine());
+    EXPECT_EQ(items.size(), 2);
+    strip.DestroyWindow();
 }
 
 // ---- the pages, each in a sheet of its own over a manager that is not shown
@@ -502,8 +550,8 @@ TEST_F(AlertPagesOverSandbox, NewsRemovesExactlyTheSelectedWordsAndTakesTheChose
     EXPECT_TRUE(Checked(p, IDC_AP_NO_FIRM));
     auto* words = qobject_cast<QListWidget*>(p.GetDlgItem(IDC_AP_WORDS)->GetWidget());
     ASSERT_NE(words, nullptr);
-    words->item(0)->setSelected(true);
-    words->item(3)->setSelected(true);
+    user_input::ClickRow(words, 0);
+    user_input::ClickRow(words, 3, Qt::ControlModifier);
     Click(p.GetDlgItem(IDC_AP_WORD_REMOVE));
     p.SetDlgItemText(IDC_AP_WORD, QStringLiteral("dividend"));
     Click(p.GetDlgItem(IDC_AP_WORD_ADD));
@@ -515,7 +563,7 @@ TEST_F(AlertPagesOverSandbox, NewsRemovesExactlyTheSelectedWordsAndTakesTheChose
         auto* editor = dynamic_cast<CAlertGroups*>(Window::FromWidget(r.widget));
         if (!editor)
             return IDCANCEL;
-        editor->Available().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        user_input::ClickRow(qobject_cast<QTreeWidget*>(editor->Available().GetWidget()), 0);
         Click(editor->GetDlgItem(IDC_GRP_ADD));
         Click(editor->GetDlgItem(IDOK));
         return std::nullopt;
@@ -555,7 +603,7 @@ TEST_F(AlertPagesOverSandbox, AGroupMadeWithTheDotsButtonStaysInTheGlobalListWhe
         if (r.id == static_cast<int>(IDD_GROUP_NAME))
             return IDOK;
         if (auto* editor = dynamic_cast<CAlertGroups*>(window)) {
-            editor->Available().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            user_input::ClickRow(qobject_cast<QTreeWidget*>(editor->Available().GetWidget()), 0);
             Click(editor->GetDlgItem(IDC_GRP_ADD));
             Click(editor->GetDlgItem(IDOK));
             return std::nullopt;
@@ -568,7 +616,7 @@ TEST_F(AlertPagesOverSandbox, AGroupMadeWithTheDotsButtonStaysInTheGlobalListWhe
         return std::nullopt;
     });
     Click(p.GetDlgItem(IDC_AP_ISSUE_GROUPS));
-    sheet->PressButton(PSBTN_CANCEL);
+    ClickSheetButton(*sheet, IDCANCEL);
     EXPECT_EQ(g_IssueGroup.size(), before + 1);
 }
 

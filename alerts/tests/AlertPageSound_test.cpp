@@ -4,6 +4,7 @@
 #include "alerts/resources/AlertSoundSymbols.h"
 
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -84,9 +85,7 @@ protected:
     }
     void Press(int id)
     {
-        auto* button = qobject_cast<QAbstractButton*>(page.GetDlgItem(id)->GetWidget());
-        ASSERT_NE(button, nullptr);
-        button->click();
+        user_input::ClickButton(page.GetDlgItem(id));
     }
 
     CAlertRecord rule;

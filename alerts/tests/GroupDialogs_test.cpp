@@ -4,6 +4,7 @@
 #include "alerts/resources/GroupDialogSymbols.h"
 
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "platform/ui/post/WinTypes.h"
 
@@ -24,13 +25,7 @@ protected:
         RegisterGroupDialogResources();
     }
 
-    static void Click(Window* control)
-    {
-        ASSERT_NE(control, nullptr);
-        auto* button = qobject_cast<QAbstractButton*>(control->GetWidget());
-        ASSERT_NE(button, nullptr);
-        button->click();
-    }
+    static void Click(Window* control) { user_input::ClickButton(control); }
     static bool Enabled(Dialog& dialog, int id) { return dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
     // Selects the group of that name in the Group Manager's list as a click does.
@@ -40,7 +35,7 @@ protected:
         ASSERT_NE(list, nullptr);
         for (int row = 0; row < list->count(); ++row)
             if (list->item(row)->text() == name)
-                list->setCurrentRow(row);
+                user_input::ClickRow(list, row);
     }
     static QStringList GroupNames(CAlertSelectGroup& manager)
     {
@@ -64,9 +59,7 @@ protected:
             *proposed = edit->text();
         if (!text.isNull())
             edit->setText(text);
-        for (QAbstractButton* button : request.widget->findChildren<QAbstractButton*>())
-            if (button->text() == QStringLiteral("OK"))
-                button->click();
+        user_input::ClickButtonOf(request.widget, QStringLiteral("OK"));
         return std::nullopt;
     }
     static bool Is(const ModalRequest& request, UINT id)
@@ -118,7 +111,7 @@ TEST_F(GroupDialogs, NewProposesTheSmallestFreeNumberAndCancellingItsEditLeavesN
         [&](CAlertSelectGroup& manager) {
             Click(manager.GetDlgItem(IDC_GRP_NEW));
             EXPECT_EQ(GroupNames(manager), (QStringList{"New group #1", "New group #3"}));
-            manager.EndDialog(IDOK);
+            Click(manager.GetDlgItem(IDOK));  // Close
         },
         [&](ModalRequest& request) -> ModalAnswer {
             if (Is(request, IDD_GROUP_NAME))
@@ -150,7 +143,7 @@ TEST_F(GroupDialogs, EmptyAndDuplicateNamesAreRefusedComparedWithCase)
             {Group("Alpha", {"KRV1"})},
             [&](CAlertSelectGroup& manager) {
                 Click(manager.GetDlgItem(IDC_GRP_NEW));
-                manager.EndDialog(IDOK);
+                Click(manager.GetDlgItem(IDOK));  // Close
             },
             [&](ModalRequest& request) -> ModalAnswer {
                 if (request.kind == ModalKind::MessageBox) {
@@ -248,7 +241,7 @@ TEST_F(GroupDialogs, RemoveSelectsTheGroupStoredBeforeItOrTheNewFirstOne)
             shown << Shown(manager);
             EXPECT_FALSE(Enabled(manager, IDC_GRP_EDIT));
             EXPECT_FALSE(Enabled(manager, IDC_GRP_REMOVE));
-            manager.EndDialog(IDOK);
+            Click(manager.GetDlgItem(IDOK));  // Close
         },
         GroupDialogsNoInner);
     EXPECT_EQ(shown, (QStringList{"Alpha", "Alpha", ""}));
@@ -303,10 +296,12 @@ protected:
             codes << list.GetItemText(i, 0);
         return codes;
     }
+    // Adds the rows to the selection as the user does: Ctrl and a click on each.
     static void SelectItems(ListCtrl& list, std::initializer_list<int> rows)
     {
         for (const int row : rows)
-            list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+            if (!(list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
+                user_input::ClickRow(qobject_cast<QTreeWidget*>(list.GetWidget()), row, Qt::ControlModifier);
     }
     static QString Buttons(CAlertGroups& dialog)
     {

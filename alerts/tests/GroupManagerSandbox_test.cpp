@@ -6,6 +6,7 @@
 
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "link/AddressWatch.h"
 #include "link/Link.h"
@@ -70,19 +71,8 @@ protected:
     {
         return dynamic_cast<T*>(Window::FromWidget(request.widget));
     }
-    static void Click(Window* control)
-    {
-        ASSERT_NE(control, nullptr);
-        auto* button = qobject_cast<QAbstractButton*>(control->GetWidget());
-        ASSERT_NE(button, nullptr);
-        button->click();
-    }
-    static void PressOk(QWidget* dialog)
-    {
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            if (button->text() == QStringLiteral("OK"))
-                button->click();
-    }
+    static void Click(Window* control) { user_input::ClickButton(control); }
+    static void PressOk(QWidget* dialog) { user_input::ClickButtonOf(dialog, QStringLiteral("OK")); }
     // "Name: code=description ..." per source, in the order offered.
     static std::vector<std::string> SourceLines(const std::vector<GroupSource>& sources)
     {
@@ -189,7 +179,7 @@ TEST_F(GroupManagerOverSandbox, CloseReplacesTheListWithKindsByMembersAndCancelK
                 ListCtrl& available = edit->Available();
                 for (int i = 0; i < available.GetItemCount(); ++i)
                     if (available.GetItemText(i, 0) == QStringLiteral("NWND"))
-                        available.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+                        user_input::ClickRow(qobject_cast<QTreeWidget*>(available.GetWidget()), i);
                 Click(edit->GetDlgItem(IDC_GRP_ADD));
                 PressOk(request.widget);
                 return std::nullopt;

@@ -8,6 +8,8 @@
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/ComboTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "link/Link.h"
 #include "link/tests/session/SessionTestSupport.h"
@@ -139,16 +141,11 @@ protected:
             users << Users().GetText(i);
         return users;
     }
-    void Notify(UINT id, UINT code)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), page->GetDlgItem(id)->GetSafeHwnd().ToParam());
-    }
-    void Press(UINT id) { Notify(id, BN_CLICKED); }
+    void Press(UINT id) { user_input::ClickButton(page->GetDlgItem(id)); }
     // The trader picks a firm in the combo.
     void ChooseFirm(const char* firm)
     {
-        ASSERT_GE(Firms().SetCurSel(Firms().FindStringExact(-1, QString::fromLatin1(firm))), 0) << firm;
-        Notify(IDC_CHAT_FIRM, CBN_SELCHANGE);
+        combo_test::Choose(qobject_cast<QComboBox*>(Firms().GetWidget()), QString::fromLatin1(firm));
     }
     // The firm's users as the page lists them once asked (timer 1000 fired).
     void AskAndWaitForUser(const char* user)
@@ -158,8 +155,9 @@ protected:
     }
     void ChooseUser(const char* user)
     {
-        ASSERT_GE(Users().SetCurSel(Users().FindStringExact(-1, QString::fromLatin1(user))), 0) << user;
-        Notify(IDC_CHAT_USERS, LBN_SELCHANGE);
+        const int row = Users().FindStringExact(-1, QString::fromLatin1(user));
+        ASSERT_GE(row, 0) << user;
+        user_input::ClickRow(Users(), row);
     }
     void Type(const QString& text) { page->SetDlgItemText(IDC_CHAT_INPUT, text); }
     // ALFA calls BETA's trader2 from the page.
@@ -313,6 +311,9 @@ TEST_F(ChatPageTest, LosingTheChatServerEndsTheCallsAndATextIsThenRefused)
     EXPECT_FALSE(Enabled(IDC_CHAT_SEND));
     Type(QStringLiteral("still there?"));
     Press(IDC_CHAT_SEND);
+    EXPECT_EQ(Item(IDC_CHAT_INPUT), QStringLiteral("still there?")) << "the disabled button takes no click";
+    // The command itself, which no click gives now, refuses the text with the error line.
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHAT_SEND, BN_CLICKED), page->GetDlgItem(IDC_CHAT_SEND)->GetSafeHwnd().ToParam());
     EXPECT_TRUE(Item(IDC_CHAT_VIEW).endsWith(QStringLiteral("Error: Connection closed")))
         << Item(IDC_CHAT_VIEW).toStdString();
     EXPECT_TRUE(ChatFrom(kAlfa, link_msg::ChatText).empty()) << "nothing is sent";
@@ -541,35 +542,47 @@ TEST_F(ChatPageTest, DialHandsOnlyTheNumbersDialableCharactersToTheDesktop)
 TEST_F(ChatPageTest, PrintingNeedsACurrentCallPaginatesAndWritesLongLinesWhole)
 {
     MakePage();
-    CmdUI before(ID_FILE_PRINT);
-    page->OnCmdMsg(ID_FILE_PRINT, CN_UPDATE_COMMAND_UI, &before);
-    EXPECT_EQ(before.Enabled(), std::optional<bool>(false));
-    CallBeta();
-    CmdUI during(ID_FILE_PRINT);
-    page->OnCmdMsg(ID_FILE_PRINT, CN_UPDATE_COMMAND_UI, &during);
-    EXPECT_EQ(during.Enabled(), std::optional<bool>(true));
+    const QString folder = QFileInfo(QString::fromStdString(files->files.profile)).path();
+    const QString printFile = QDir(folder).filePath(QStringLiteral("print.txt"));
+    for (const auto& [key, value] : {std::pair{"Filename", printFile}, std::pair{"File", QStringLiteral("1")},
+                                     std::pair{"Hardcopy", QStringLiteral("0")}})
+        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("Print"), QString::fromLatin1(key), value));
+    // "&Print..." of the page's own menu, which the right button opens beside the page's controls.
+    QWidget* widget = page->GetWidget();
+    QPoint beside(-1, -1);
+    for (int y = widget->height() - 3; y > 0 && beside.x() < 0; y -= 4)
+        for (int x = widget->width() - 3; x > 0 && beside.x() < 0; x -= 4)
+            if (!widget->childAt(x, y))
+                beside = QPoint(x, y);
+    ASSERT_GE(beside.x(), 0) << "the controls cover the page";
+    const auto choosePrint = [&] { return user_input::ChooseFromContextMenu(widget, beside, UINT(ID_FILE_PRINT)); };
+    const user_input::MenuItem before = choosePrint();
+    EXPECT_TRUE(before.found);
+    EXPECT_FALSE(before.enabled) << "no current call";
+    DrainPosts();
+    EXPECT_FALSE(QFile::exists(printFile));
 
+    CallBeta();
     QString conversation;
     for (int i = 0; i < 300; ++i)
         conversation += QStringLiteral("line %1 of the talk\r\n").arg(i);
     const QString longLine(300, QLatin1Char('x'));
     page->SetDlgItemText(IDC_CHAT_VIEW, conversation + longLine);
-    PrinterSetup setup;
-    setup.outputFileName = QDir(QFileInfo(QString::fromStdString(files->files.profile)).path()).filePath(QStringLiteral("chat.pdf"));
-    PrinterDc dc(setup);
-    const int pages = page->PrintConversation(dc);
-    EXPECT_GE(pages, 2) << "the talk goes on to further pages";
-    EXPECT_EQ(dc.PagesEnded(), pages);
-    EXPECT_TRUE(QFile::exists(setup.outputFileName));
-
-    const QString printFile = QDir(QFileInfo(QString::fromStdString(files->files.profile)).path()).filePath(QStringLiteral("print.txt"));
-    ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("Print"), QStringLiteral("Filename"), printFile));
-    ASSERT_TRUE(page->PrintToFile());
+    EXPECT_TRUE(choosePrint().enabled);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(printFile).size() > 2; })) << "printed to the file";
     QFile file(printFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n") + longLine)) << "the last line whole";
+
+    PrinterSetup setup;
+    setup.outputFileName = QDir(folder).filePath(QStringLiteral("chat.pdf"));
+    PrinterDc dc(setup);
+    const int pages = page->PrintConversation(dc);
+    EXPECT_GE(pages, 2) << "the talk goes on to further pages";
+    EXPECT_EQ(dc.PagesEnded(), pages);
+    EXPECT_TRUE(QFile::exists(setup.outputFileName));
 }
 
 }  // namespace

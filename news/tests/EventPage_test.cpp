@@ -7,6 +7,8 @@
 
 #include "toolkit/controls/DatePickerText.h"
 #include "toolkit/ToolkitProtocol.h"
+#include "toolkit/tests/ComboTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "link/MomentText.h"
 #include "platform/ui/post/PrivateMessages.h"
@@ -62,7 +64,7 @@ protected:
         SetExchangeClock(nullptr);
         LanguageFileTest::TearDown();
     }
-    QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(panel.GetDlgItem(id)->GetWidget()); }
+    void Click(int id) { user_input::ClickButton(panel.GetDlgItem(id)); }
     QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(panel.GetDlgItem(id)->GetWidget()); }
     bool Checked(int id) { return panel.IsDlgButtonChecked(id) == BST_CHECKED; }
     static QString Text(const Moment& m) { return FormatMomentDateTime(m); }
@@ -76,8 +78,8 @@ protected:
 TEST_F(EventPanelTest, AllSendsTheLastTenMinutesOfTheExchangeClockWithEveryValueEmptied)
 {
     QTest::keyClicks(Edit(IDC_FIRM), QStringLiteral("ALFA"));
-    Button(IDC_CONTAIN)->click();
-    Button(IDC_ALL)->click();
+    Click(IDC_CONTAIN);
+    Click(IDC_ALL);
     ASSERT_EQ(receiver.filters.size(), 1u);
     const CEventFilter& sent = receiver.filters.back();
     EXPECT_EQ(Text(sent.From), QStringLiteral("14/12/26 09:50:00"));
@@ -97,8 +99,8 @@ TEST_F(EventPanelTest, ApplyTakesThePickersOrTheDefaultRangeWithTheTypedValuesAn
     EXPECT_TRUE(GetDatePickerMoment(panel.GetToPicker()).isEmpty());
     QTest::keyClicks(Edit(IDC_FIRM), QStringLiteral("BETA"));
     QTest::keyClicks(Edit(IDC_SEVERITY), QStringLiteral("03"));
-    Button(IDC_CONTAIN)->click();
-    Button(IDC_APPLY)->click();
+    Click(IDC_CONTAIN);
+    Click(IDC_APPLY);
     ASSERT_EQ(receiver.filters.size(), 1u);
     CEventFilter sent = receiver.filters.back();
     EXPECT_EQ(Text(sent.From), QStringLiteral("14/12/26 09:50:00"));
@@ -111,7 +113,7 @@ TEST_F(EventPanelTest, ApplyTakesThePickersOrTheDefaultRangeWithTheTypedValuesAn
 
     SetDatePickerText(QStringLiteral("13/12/26 08:00:00"), panel.GetFromPicker());
     SetDatePickerText(QStringLiteral("13/12/26 18:30:15"), panel.GetToPicker());
-    Button(IDC_APPLY)->click();
+    Click(IDC_APPLY);
     ASSERT_EQ(receiver.filters.size(), 2u);
     sent = receiver.filters.back();
     EXPECT_EQ(Text(sent.From), QStringLiteral("13/12/26 08:00:00"));
@@ -120,11 +122,11 @@ TEST_F(EventPanelTest, ApplyTakesThePickersOrTheDefaultRangeWithTheTypedValuesAn
 
 TEST_F(EventPanelTest, AnyEditUnchecksApplyAndSwitchingTheModeSendsNothing)
 {
-    Button(IDC_APPLY)->click();
+    Click(IDC_APPLY);
     ASSERT_TRUE(Checked(IDC_APPLY));
     const std::size_t sent = receiver.filters.size();
     const auto reapply = [&] {
-        Button(IDC_APPLY)->click();
+        Click(IDC_APPLY);
         EXPECT_TRUE(Checked(IDC_APPLY));
     };
     for (const int id : {IDC_FIRM, IDC_WKS, IDC_SEVERITY, IDC_IN, IDC_OUT}) {
@@ -134,15 +136,14 @@ TEST_F(EventPanelTest, AnyEditUnchecksApplyAndSwitchingTheModeSendsNothing)
     }
     auto* category = qobject_cast<QComboBox*>(panel.GetDlgItem(IDC_CATEGORY)->GetWidget());
     ASSERT_NE(category, nullptr);
-    category->setCurrentIndex(3);
-    panel.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CATEGORY, CBN_SELCHANGE), panel.GetDlgItem(IDC_CATEGORY)->GetSafeHwnd().ToParam());
+    combo_test::Choose(category, category->itemText(3));
     EXPECT_FALSE(Checked(IDC_APPLY));
     reapply();
     const std::size_t before = receiver.filters.size();
     EXPECT_EQ(before, sent + 6);
-    Button(IDC_CONTAIN)->click();
-    Button(IDC_IDENTICAL)->click();
-    Button(IDC_CONTAIN)->click();
+    Click(IDC_CONTAIN);
+    Click(IDC_IDENTICAL);
+    Click(IDC_CONTAIN);
     EXPECT_EQ(receiver.filters.size(), before) << "the mode goes out only when applied";
     EXPECT_FALSE(Checked(IDC_APPLY));
     reapply();
@@ -220,8 +221,7 @@ protected:
     CEventsDataObject& Data() { return *events->GetHeader().GetDataObject(); }
     bool Apply()
     {
-        auto* apply = qobject_cast<QAbstractButton*>(events->GetFilterPanel().GetDlgItem(IDC_APPLY)->GetWidget());
-        apply->click();
+        user_input::ClickButton(events->GetFilterPanel().GetDlgItem(IDC_APPLY));
         return WaitUntil([&] { return Data().IsSynchronized(); });
     }
     std::vector<int> Listed()

@@ -5,6 +5,7 @@
 #include "news/tests/NewsTestSupport.h"
 
 #include "toolkit/ToolkitProtocol.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/localisation/WideText.h"
 
 #include "platform/ui/Dc.h"
@@ -146,9 +147,9 @@ TEST_F(HotLineTest, TwoNoticesShowTheNewerWithCountTwoAndDismissShowsTheOlder)
     EXPECT_EQ(line->GetMode(), 1);
     EXPECT_TRUE(line->IsEmphasized());
 
-    line->GetDismissButton().Click();
+    user_input::ClickButton(&line->GetDismissButton());
     ASSERT_TRUE(WaitText(QStringLiteral(" Market closes at 16:00"), QStringLiteral("1")));
-    line->GetOpenButton().Click();
+    user_input::ClickButton(&line->GetOpenButton());
     ASSERT_TRUE(WaitShown([](const HotLineShown& s) { return !s.visible; }));
     Settle();
     EXPECT_EQ(line->GetMode(), 0);
@@ -301,7 +302,7 @@ TEST_F(HotLineTest, AnAdministratorNewsBehindANewerNewsWaitsAsAnOrdinaryNewsUnti
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_GE(line->GetNews().FindIndexById(static_cast<int>(admin)), 0);
 
-    line->GetDismissButton().Click();
+    user_input::ClickButton(&line->GetDismissButton());
     ASSERT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }));
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("(14/12/26 11:00:00)  Settlement delayed"));
     EXPECT_TRUE(WaitShown([](const HotLineShown& s) { return !s.visible; }));
@@ -323,7 +324,7 @@ TEST_F(HotLineTest, TheCriticalMessageBoxShowsTheSubjectAsPlainText)
             shownText = box->text();
             format = box->textFormat();
             SaveScreenshot(box, QStringLiteral("critical-message.png"));
-            box->button(QMessageBox::Ok)->click();
+            user_input::ClickButton(box->button(QMessageBox::Ok));
             return;
         }
         QTimer::singleShot(20, closeBox);
@@ -347,18 +348,19 @@ TEST_F(HotLineTest, OpenAsksTheParentToShowTheNewsAndDismissOnlyTakesItOff)
     EXPECT_EQ(ShownOn(*line).open, QStringLiteral("WIRE"));
     EXPECT_EQ(ShownOn(*line).time, QStringLiteral("14/12/26 11:01"));
 
-    line->GetOpenButton().Click();
+    user_input::ClickButton(&line->GetOpenButton());
     ASSERT_TRUE(WaitText(QStringLiteral(" First"), QStringLiteral("1")));
     Settle();
     EXPECT_EQ(parent.shown, std::vector<int>{static_cast<int>(second)});
     EXPECT_EQ(line->GetNews().FindIndexById(static_cast<int>(second)), -1);
 
-    line->GetDismissButton().Click();
+    user_input::ClickButton(&line->GetDismissButton());
     ASSERT_TRUE(WaitShown([](const HotLineShown& s) { return !s.visible; }));
     Settle();
     EXPECT_EQ(parent.shown.size(), 1u) << "Dismiss shows nothing";
     EXPECT_EQ(line->GetNews().FindIndexById(static_cast<int>(first)), -1);
-    line->TakeCurrent(true);
+    EXPECT_FALSE(line->GetOpenButton().IsWindowVisible()) << "with nothing waiting no Open is shown";
+    line->TakeCurrent(true);  // nor does Open itself, which no click can give now
     Settle();
     EXPECT_EQ(parent.shown.size(), 1u) << "with nothing waiting Open does nothing";
 }

@@ -4,6 +4,7 @@
 
 #include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/colours/FontText.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "platform/os/Profile.h"
 #include "platform/ui/Print.h"
@@ -115,7 +116,11 @@ TEST_F(NewsEditTest, APressOnAMarkDragsItsInstrumentAtItsFirstOccurrenceAndItsEn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         recorder.drags.clear();
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(PointAt(c.position).x, PointAt(c.position).y));
+        auto* text = qobject_cast<QTextEdit*>(view->GetWidget());
+        const POINT at = PointAt(c.position);
+        const QPoint onText = text->viewport()->mapFrom(text, QPoint(at.x, at.y));
+        QTest::mousePress(text->viewport(), Qt::LeftButton, Qt::NoModifier, onText);
+        QTest::mouseRelease(text->viewport(), Qt::LeftButton, Qt::NoModifier, onText);
         ASSERT_EQ(recorder.drags.size(), c.drags ? 1u : 0u);
         if (!c.drags)
             continue;
@@ -210,8 +215,12 @@ TEST_F(NewsEditTest, WithFileAndHardcopySetThePrintCommandWritesTheFileFirst)
         fileSizeAtDialog = QFileInfo(PrintFilePath()).size();
         return IDCANCEL;
     });
-    EXPECT_TRUE(view->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr));
-    EXPECT_TRUE(dialogAsked);
+    // "&Print..." of the view's menu, which the right button opens on the text.
+    const POINT on = PointAt(3);
+    const user_input::MenuItem print =
+        user_input::ChooseFromContextMenu(view->GetWidget(), QPoint(on.x, on.y), UINT(ID_FILE_PRINT));
+    EXPECT_TRUE(print.found && print.enabled);
+    EXPECT_TRUE(WaitUntil([&] { return dialogAsked; }));
     EXPECT_GT(fileSizeAtDialog, 2) << "the file was written before the print dialog";
 }
 

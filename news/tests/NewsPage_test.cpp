@@ -4,6 +4,9 @@
 
 #include "news/resources/NewsChartIpoSymbols.h"
 
+#include "toolkit/tests/ComboTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
+
 #include "platform/ui/post/PrivateMessages.h"
 
 #include <QAbstractButton>
@@ -31,14 +34,9 @@ bool IsChecked(CNewsFilterDlg& panel, int id)
 }
 
 // Chooses the item of the text in a combo of the panel, as the user does.
-void Choose(CNewsFilterDlg& panel, CDataKeyCombo& combo, int id, const QString& text)
+void Choose(CDataKeyCombo& combo, const QString& text)
 {
-    auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
-    ASSERT_NE(box, nullptr);
-    const int index = box->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    box->setCurrentIndex(index);
-    panel.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), combo.GetSafeHwnd().ToParam());
+    combo_test::Choose(qobject_cast<QComboBox*>(combo.GetWidget()), text);
 }
 
 QTextEdit* TextWidget(CNewsEdit* view)
@@ -87,7 +85,7 @@ TEST_F(NewsPageTest, AComboChoiceReopensTheListAtOnceAndTypedTextWaitsForApply)
     EXPECT_TRUE(IsChecked(Panel(), IDC_ALL)) << "no filter";
     ASSERT_TRUE(WaitUntil([&] { return ComboItems(Panel().GetSourceCombo()).contains(QStringLiteral("WIRE")); }));
 
-    Choose(Panel(), Panel().GetSourceCombo(), IDC_SOURCE, QStringLiteral("WIRE"));
+    Choose(Panel().GetSourceCombo(), QStringLiteral("WIRE"));
     EXPECT_EQ(List().m_strSource, QStringLiteral("WIRE"));
     EXPECT_FALSE(IsChecked(Panel(), IDC_ALL));
     ASSERT_TRUE(WaitUntil([&] { return List().IsSynchronized(); }));
@@ -98,16 +96,12 @@ TEST_F(NewsPageTest, AComboChoiceReopensTheListAtOnceAndTypedTextWaitsForApply)
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, QStringLiteral("contract"));
     EXPECT_TRUE(List().m_strTextFilter.isEmpty()) << "typing applies nothing";
-    auto* apply = qobject_cast<QAbstractButton*>(Panel().GetDlgItem(IDC_APPLY)->GetWidget());
-    ASSERT_NE(apply, nullptr);
-    apply->click();
+    user_input::ClickButton(Panel().GetDlgItem(IDC_APPLY));
     EXPECT_EQ(List().m_strTextFilter, QStringLiteral("contract"));
     ASSERT_TRUE(WaitUntil([&] { return List().IsSynchronized(); }));
     EXPECT_EQ(ListIds(), std::vector<int>{3});
 
-    auto* all = qobject_cast<QAbstractButton*>(Panel().GetDlgItem(IDC_ALL)->GetWidget());
-    ASSERT_NE(all, nullptr);
-    all->click();
+    user_input::ClickButton(Panel().GetDlgItem(IDC_ALL));
     EXPECT_TRUE(IsChecked(Panel(), IDC_ALL));
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_TRUE(List().m_strSource.isEmpty());
@@ -305,7 +299,7 @@ TEST_F(NewsPageTest, ThePageLiveWithAFilterAndMarkedInstruments)
                                         "1");
     MakePage(760, 420);
     ASSERT_TRUE(WaitUntil([&] { return ComboItems(Panel().GetSourceCombo()).contains(QStringLiteral("WIRE")); }));
-    Choose(Panel(), Panel().GetSourceCombo(), IDC_SOURCE, QStringLiteral("WIRE"));
+    Choose(Panel().GetSourceCombo(), QStringLiteral("WIRE"));
     ASSERT_TRUE(WaitUntil([&] { return List().IsSynchronized() && List().GetCount() == 3; }));
     page->SendMessage(WM_NEWS_SELECTED, id, 0);
     IdlePass();

@@ -3,6 +3,7 @@
 #include "news/NewsWnd.h"
 #include "news/tests/HotLineTestSupport.h"
 #include "shell/panes/TabUpWnd.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
@@ -86,7 +87,7 @@ TEST_F(HotLineStrip, OpenTakesTheNewsOffAndBringsUpTheNewsTabFocusedOnItEvenUnde
     ASSERT_TRUE(WaitText(QStringLiteral(" Northwind wins tender"), QStringLiteral("1")));
     EXPECT_EQ(ShownOn(Line()).open, QStringLiteral("WIRE"));
 
-    Line().GetOpenButton().Click();
+    user_input::ClickButton(&Line().GetOpenButton());
     ASSERT_TRUE(WaitUntil([&] { return upper->GetCurrentPage() == &News(); }));
     ASSERT_TRUE(WaitUntil([&] { return News().GetHeader().GetListWindow().GetFocusRecordId() == static_cast<int>(id); }));
     EXPECT_TRUE(News().GetHeader().GetDataObject()->m_strSource.isEmpty()) << "the filter was emptied";
@@ -109,7 +110,7 @@ TEST_F(HotLineStrip, ANoticeAndANewsArriveLiveOnTheLineAtTheStripsFoot)
     ASSERT_TRUE(WaitText(QStringLiteral(" Trading in NWND resumes at 12:00"), QStringLiteral("1")));
     SaveLinePicture(QStringLiteral("hot-line-admin.png"));
 
-    Line().TakeCurrent(false);
+    user_input::ClickButton(&Line().GetDismissButton());
     InsertNews("QVL", "Session extended to 19:00", "1", "2026/12/14 11:00:00.00");
     InsertNews("QVL", "Index rebalancing tonight", "1", "2026/12/14 11:02:00.00");
     ASSERT_TRUE(WaitText(QStringLiteral(" Index rebalancing tonight"), QStringLiteral("2")));

@@ -13,6 +13,7 @@
 #include "shell/panes/MainFramePanes.h"
 #include "shell/panes/Pane2.h"
 #include "shell/panes/TabLoWnd.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/colours/FontRegistry.h"
 #include "toolkit/MMHiddenIssues.h"
@@ -226,18 +227,27 @@ TEST_F(MMStatisticsPath, TheOptionsSheetHidesAnInstrumentAndThePageRebuildsItsLi
             ADD_FAILURE() << "not the options sheet: " << r.widget->windowTitle().toStdString();
             return IDCANCEL;
         }
-        sheet->SetActivePage(&sheet->m_marketMakingPage);
+        // The trader clicks the page's tab, unticks ACME (its row, then the space bar) and clicks OK.
+        auto* tabs = sheet->GetTabControl()->GetWidget()->findChild<QTabBar*>();
+        if (!tabs)
+            tabs = qobject_cast<QTabBar*>(sheet->GetTabControl()->GetWidget());
+        EXPECT_NE(tabs, nullptr);
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Market Making"))
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        EXPECT_EQ(sheet->GetActivePage(), &sheet->m_marketMakingPage);
         auto* list = static_cast<CheckListBox*>(sheet->m_marketMakingPage.GetDlgItem(IDC_MMISSUES));
-        auto* widget = qobject_cast<QListWidget*>(list->GetWidget());
         for (int i = 0; i < list->GetCount(); ++i) {
             listed << list->GetText(i);
-            if (list->GetText(i) == QStringLiteral("ACME"))
-                widget->item(i)->setCheckState(Qt::Unchecked);  // as the trader's click
+            if (list->GetText(i) == QStringLiteral("ACME")) {
+                user_input::ClickRow(*list, i);
+                QTest::keyClick(list->GetWidget(), Qt::Key_Space);
+            }
         }
-        sheet->PressButton(PSBTN_OK);
+        user_input::ClickButton(sheet->GetDlgItem(IDOK));
         return sheet->GetSafeHwnd() && sheet->IsWindowVisible() ? ModalAnswer(IDCANCEL) : std::nullopt;
     });
-    frame->SendMessage(WM_COMMAND, ID_OPTIONS, 0);
+    EXPECT_TRUE(user_input::ChooseMenuItem(*frame, ID_OPTIONS)) << "File > Options...";
     EXPECT_TRUE(driven);
     EXPECT_EQ(listed, (QStringList{"NWND", "ACME"}));
     EXPECT_EQ(g_pHiddenIssues->Names(), QStringList{"ACME"});

@@ -4,6 +4,7 @@
 #include "shell/admin/AdminBondWnd.h"
 #include "shell/admin/LegalLimitWnd.h"
 #include "shell/tests/AdminPageTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/ProfileWriter.h"
@@ -69,9 +70,8 @@ protected:
             if (layout.GetColumnId(column) != definition)
                 continue;
             const RECT r = layout.GetColumnRect(column);
-            const LPARAM at = MAKELPARAM((r.left + r.right) / 2, 5);
-            composite.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-            composite.SendMessage(WM_LBUTTONUP, 0, at);
+            QTest::mouseClick(composite.GetClientWidget(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint((r.left + r.right) / 2, 5));
             return;
         }
         ADD_FAILURE() << "no shown column " << definition;
@@ -141,7 +141,7 @@ private:
         if (!dialog || !edit || runs >= static_cast<int>(m_answers.size())) {
             ADD_FAILURE() << "unexpected bond filter dialog";
             if (dialog)
-                dialog->SendMessage(WM_COMMAND, IDCANCEL);
+                user_input::ClickButton(dialog->GetDlgItem(IDCANCEL));
             return;
         }
         const BondDialogAnswer& answer = m_answers[runs++];
@@ -155,7 +155,7 @@ private:
         ended << edit->text();
         if (!m_screenshot.isEmpty())
             SaveScreenshot(r.widget, m_screenshot);
-        dialog->SendMessage(WM_COMMAND, static_cast<WPARAM>(answer.button));
+        user_input::ClickButton(dialog->GetDlgItem(answer.button));
     }
 
     std::vector<BondDialogAnswer> m_answers;
@@ -246,9 +246,7 @@ protected:
     }
     void Click(UINT id)
     {
-        Window* button = page->GetFilterPanel().GetDlgItem(id);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button->GetWidget(), Qt::LeftButton);
+        user_input::ClickButton(page->GetFilterPanel().GetDlgItem(id));
         PumpPosts();
     }
 

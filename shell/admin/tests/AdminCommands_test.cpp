@@ -4,12 +4,16 @@
 #include "shell/admin/AdminCommands.h"
 #include "shell/admin/AdminHelpCoreDlg.h"
 #include "shell/admin/HVNClearDlg.h"
+#include "shell/frame/MainFrame.h"
 #include "shell/frame/RevisionDlg.h"
+#include "shell/panes/MainFramePanes.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/dialogs/MasterCommand.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/resources/AdminCommandSymbols.h"
 #include "toolkit/resources/FilterSymbols.h"
+#include "toolkit/resources/FrameSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
@@ -40,6 +44,8 @@
 #include <cstring>
 #include <deque>
 #include <map>
+
+#include <unistd.h>
 
 namespace {
 
@@ -121,12 +127,12 @@ bool IsEnabled(Dialog& d, int id)
     return w && w->isEnabled();
 }
 
-// Presses the button; a disabled one does nothing.
+// Clicks the button; a disabled one does nothing.
 void Press(Dialog& d, int id)
 {
     auto* button = qobject_cast<QAbstractButton*>(Control(d, id));
     ASSERT_NE(button, nullptr) << id;
-    button->click();
+    user_input::ClickButton(button);
 }
 
 Script::Driver ChooseAndOk(std::vector<std::pair<int, QString>> choices)
@@ -136,6 +142,33 @@ Script::Driver ChooseAndOk(std::vector<std::pair<int, QString>> choices)
             Choose(d, id, text);
         Press(d, IDOK);
     };
+}
+
+// The main window of the workstation, with one empty pane: the administrators' menu bar when [Admin] Menu
+// is set. A window class of the test's own, so that no other run's frame answers this one's local messages.
+class EmptyPane : public CFECurWnd {
+public:
+    EmptyPane() : CFECurWnd(0) {}
+};
+
+std::unique_ptr<CMainFrame> MakeMainFrame(const QString& profile)
+{
+    GetProfileWriter().Reset(profile);
+    GetProfileWriter().WriteProfileString(QStringLiteral("Names"), QStringLiteral("MainFrame"),
+                                          QStringLiteral("Vantor Admin Test %1").arg(getpid()));
+    SetMainFramePaneFactory([] {
+        MainFramePanes panes;
+        panes[1].window = std::make_unique<EmptyPane>();
+        return panes;
+    });
+    auto frame = std::make_unique<CMainFrame>();
+    const BOOL loaded = frame->LoadFrame(IDR_MAINFRAME);
+    SetMainFramePaneFactory(nullptr);
+    EXPECT_TRUE(loaded);
+    if (!loaded)
+        return nullptr;
+    QCoreApplication::processEvents();
+    return frame;
 }
 
 class AdminCommandsTest : public LanguageFileTest {
@@ -164,24 +197,13 @@ protected:
         g_pListingDataObjectDS = &listings;
         g_pIssuesWideDataObject = issues.get();
 
-        ASSERT_TRUE(frame.Create(QStringLiteral("AdminFrame"), QStringLiteral("Vantor"), WS_OVERLAPPEDWINDOW,
-                                 RECT{20, 20, 620, 420}));
-        Menu bar;
-        bar.CreateMenu();
-        for (const char* title : {"&File", "&Edit", "&View", "&Window", "&Help"}) {
-            Menu popup;
-            popup.CreatePopupMenu();
-            bar.AppendMenu(MF_POPUP, popup, QString::fromLatin1(title));
-        }
-        ASSERT_TRUE(InsertAdminPopup(bar));
-        frame.SetMenu(bar);
-        commands = std::make_unique<CAdminCommands>(&frame);
+        frame = MakeMainFrame(app_->m_pszProfileName);
+        ASSERT_NE(frame, nullptr);
         sandbox.Exchange().ClearMasterCommands();
     }
     void TearDown() override
     {
-        commands.reset();
-        frame.DestroyWindow();
+        frame.reset();
         g_pGrpAccDS = nullptr;
         g_pBankGrpAccDS = nullptr;
         g_pDepoGrpAccDS = nullptr;
@@ -207,7 +229,9 @@ protected:
         sandbox.Exchange().ClearMasterCommands();
         return texts;
     }
-    bool Run(UINT id) { return commands->OnCmdMsg(id, CN_COMMAND, nullptr) != FALSE; }
+    // The administrator chooses the command from the main window's menu bar; false when its item is missing
+    // or disabled.
+    bool Run(UINT id) { return user_input::ChooseMenuItem(*frame, id); }
 
     AddressWatch watch;
     StreamRegistry registry{{}, &watch};
@@ -218,8 +242,7 @@ protected:
     WholeTable<CDepoGrpAccDS> depo{registry};
     WholeTable<CListingDataObjectDS> listings{registry};
     std::unique_ptr<CIssuesWideDataObject> issues;
-    FrameWnd frame;
-    std::unique_ptr<CAdminCommands> commands;
+    std::unique_ptr<CMainFrame> frame;
 };
 
 // The reply box of a sent command: the reply's date and time, the severity and the reply's text.
@@ -530,8 +553,7 @@ TEST_F(AdminCommandsTest, EmptyCustomerComboTogglesItsCheckTheOptionAndTheProfil
     const std::string profile = app_->m_pszProfileName.toStdString();
     for (const int expected : {1, 0, 1}) {
         ASSERT_TRUE(Run(ID_ADMIN_EMPTYCUSTOMERCOMBO));
-        const UINT state = frame.GetMenu().GetMenuState(ID_ADMIN_EMPTYCUSTOMERCOMBO, MF_BYCOMMAND);
-        EXPECT_EQ((state & MF_CHECKED) != 0, expected == 1);
+        EXPECT_EQ(user_input::LookAtMenuItem(*frame, ID_ADMIN_EMPTYCUSTOMERCOMBO).checked, expected == 1);
         EXPECT_EQ(g_bEmptyCustomerCombo.load(), expected);
         char value[8] = {};
         GetPrivateProfileStringA("Admin Options", "EmptyCustomerCombo", "", value, sizeof value, profile.c_str());
@@ -569,12 +591,20 @@ TEST_F(AdminCommandsTest, AdminMenuIsTheFramesMenuWithTheAdminPopUpThird)
 // An ordinary workstation has no Admin menu, and the commands reach nobody even when posted.
 TEST_F(AdminCommandsTest, WithoutTheAdminMenuSettingNothingIsHandledOrSent)
 {
+    const user_input::MenuItem assetEnough = user_input::LookAtMenuItem(*frame, ID_ADMIN_RECALCASSETENOUGH);
+    EXPECT_TRUE(assetEnough.found);
+    EXPECT_FALSE(assetEnough.enabled) << "no handler: the item stays disabled";
+
     SetAdminMenu(false);
-    CAdminCommands ordinary(&frame);
+    frame.reset();
+    frame = MakeMainFrame(app_->m_pszProfileName);
+    ASSERT_NE(frame, nullptr);
+    CAdminCommands ordinary(frame.get());
     EXPECT_FALSE(ordinary.IsEnabled());
     Script script;
     script.answers = {IDYES, IDYES, IDYES};
     for (const UINT id : {ID_ADMIN_REFRESH, ID_ADMIN_COREEXIT, ID_ADMIN_GENERIC, ID_ADMIN_EMPTYCUSTOMERCOMBO}) {
+        EXPECT_FALSE(user_input::LookAtMenuItem(*frame, id).found) << id << ": the menu bar has no Admin pop-up";
         EXPECT_FALSE(ordinary.OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
         CmdUI ui(id);
         EXPECT_TRUE(ordinary.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
@@ -584,10 +614,6 @@ TEST_F(AdminCommandsTest, WithoutTheAdminMenuSettingNothingIsHandledOrSent)
     EXPECT_TRUE(script.dialogs.empty());
     EXPECT_TRUE(Received().isEmpty());
     EXPECT_FALSE(ordinary.OnCmdMsg(57607, CN_COMMAND, nullptr)) << "other commands pass through";
-
-    CmdUI assetEnough(ID_ADMIN_RECALCASSETENOUGH);
-    EXPECT_TRUE(commands->OnCmdMsg(ID_ADMIN_RECALCASSETENOUGH, CN_UPDATE_COMMAND_UI, &assetEnough));
-    EXPECT_EQ(assetEnough.Enabled(), std::optional<bool>(false)) << "no handler: the item stays disabled";
 }
 
 // Each dialog takes its texts from the language file's section of its own dialog id.
@@ -836,7 +862,9 @@ TEST_F(StandInCoreTest, GenericDialogShowsBadPosAndKeepsItsListEmpty)
         EXPECT_EQ(d.GetDlgItemText(IDC_COREREPLY), QStringLiteral("Bad pos 7 (0)    20    7refresh,stop_kvz"));
         Press(d, IDCANCEL);
     };
-    ASSERT_TRUE(commands->OnCmdMsg(ID_ADMIN_GENERIC, CN_COMMAND, nullptr));
+    const std::unique_ptr<CMainFrame> main = MakeMainFrame(app_->m_pszProfileName);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(user_input::ChooseMenuItem(*main, ID_ADMIN_GENERIC));
     EXPECT_EQ(script.dialogs, std::vector<int>{IDD_ADMINHELPCORE});
 }
 

@@ -4,6 +4,7 @@
 #include "shell/admin/RegistryWnd.h"
 #include "shell/admin/WksWnd.h"
 #include "shell/tests/AdminPageTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/output/ExcelCellNames.h"
@@ -41,6 +42,15 @@ protected:
     }
     CRegistryDataObject* Data() { return page->GetListComposite().GetDataObject(); }
     CRegistryListWnd& List() { return page->GetListComposite().GetListWindow(); }
+    // The trader right-clicks the list and picks "Export"; the export runs once the chosen command arrives.
+    void ExportFromTheListsMenu(const std::function<bool()>& done)
+    {
+        const user_input::MenuItem item = user_input::ChooseFromContextMenu(
+            List().GetClientWidget(), QPoint(20, List().GetRowHeight() / 2), UINT(ID_GRIDEXPORT));
+        ASSERT_TRUE(item.found && item.enabled) << "Export offered: " << item.found;
+        ASSERT_TRUE(WaitUntil(done));
+        PumpPosts();
+    }
 
     std::unique_ptr<CRegistryWnd> page;
 };
@@ -90,7 +100,7 @@ TEST_F(RegistryPage, ExportSkipsRowsWithoutSectionNameOrValueAndNumbersTheRestWi
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Registry.xlsx"));
     list_output_test::DialogAnswers answers(path);
-    ASSERT_TRUE(List().ExportXls());
+    ExportFromTheListsMenu([&] { return QFileInfo::exists(path) || !answers.boxes.empty(); });
     EXPECT_TRUE(answers.boxes.empty());
     const xlsx_test::Worksheet sheet = xlsx_test::ReadFirstWorksheet(path);
     ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
@@ -123,7 +133,7 @@ TEST_F(RegistryPage, ExportStopsWithABoxWhenTheWorkbookCannotBeSaved)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone/Registry.xlsx"));
     list_output_test::DialogAnswers answers(path);
-    EXPECT_FALSE(List().ExportXls());
+    ExportFromTheListsMenu([&] { return !answers.boxes.empty(); });
     EXPECT_EQ(answers.boxes.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
@@ -257,8 +267,15 @@ TEST_F(WksPage, EachEditStandsUnderItsColumnAndHidingVersionsHidesAndEmptiesItsE
     TypeFilter({"", "", "", "9.9"});
     EXPECT_TRUE(Listed().isEmpty());
 
-    page->GetListComposite().SendMessage(WM_COMMAND, 115 + 3, 0);  // the column menu's "Versions"
-    PumpPosts();
+    // The trader right-clicks the column headings and picks "Versions", ticked while its column shows.
+    const auto toggleVersions = [&] {
+        const user_input::MenuItem item =
+            user_input::ChooseFromContextMenu(page->GetListComposite().GetClientWidget(), QPoint(20, 5), UINT(115 + 3));
+        EXPECT_TRUE(item.found && item.enabled) << item.text.toStdString();
+        PumpPosts();
+        return item;
+    };
+    EXPECT_TRUE(toggleVersions().checked);
     Window* versions = page->GetFilterStrip().GetDlgItem(CWksFilterDlg::kEditIds[3]);
     EXPECT_FALSE(versions->IsWindowVisible());
     EXPECT_TRUE(versions->GetWindowText().isEmpty());
@@ -266,8 +283,7 @@ TEST_F(WksPage, EachEditStandsUnderItsColumnAndHidingVersionsHidesAndEmptiesItsE
     page->GetFilterStrip().SendMessage(WM_TIMER, CWksFilterDlg::kTypingTimer);
     EXPECT_EQ(Listed().size(), 4) << "the emptied edit filters nothing";
 
-    page->GetListComposite().SendMessage(WM_COMMAND, 115 + 3, 0);
-    PumpPosts();
+    EXPECT_FALSE(toggleVersions().checked);
     EXPECT_TRUE(versions->IsWindowVisible());
     EXPECT_EQ(EditExtent(3), ColumnExtent(3));
 }

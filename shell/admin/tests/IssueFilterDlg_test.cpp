@@ -1,5 +1,6 @@
 // The instruments page's filter strip: what it tells its page and when.
 #include "shell/admin/IssueFilterDlg.h"
+#include "toolkit/tests/ComboTestSupport.h"
 
 #include "toolkit/resources/FilterSymbols.h"
 #include "news/resources/NewsChartIpoSymbols.h"
@@ -92,10 +93,9 @@ TEST_F(IssueFilterStrip, TheListingAndItsAnyItemGoToThePageAndDeletedIsHidden)
     auto* combo = qobject_cast<QComboBox*>(strip->m_listCombo.GetWidget());
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 3) << "the 'any' item and the two listings";
-    strip->m_listCombo.SetCurSel(2);
-    strip->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LISTKEY, CBN_SELCHANGE), strip->m_listCombo.GetSafeHwnd().ToParam());
-    strip->m_listCombo.SetCurSel(0);
-    strip->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LISTKEY, CBN_SELCHANGE), strip->m_listCombo.GetSafeHwnd().ToParam());
+    combo_test::Choose(combo, combo->itemText(2));
+    combo_test::Choose(combo, combo->itemText(0));
+    // No click reaches the hidden check box; its command, given all the same, is passed on.
     strip->CheckDlgButton(IDC_DELETED, BST_CHECKED);
     strip->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DELETED, BN_CLICKED), strip->GetDlgItem(IDC_DELETED)->GetSafeHwnd().ToParam());
     EXPECT_EQ(page.received, (QStringList{QStringLiteral("36 B2"), QStringLiteral("36 "), QStringLiteral("41 1")}));

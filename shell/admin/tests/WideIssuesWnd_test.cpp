@@ -2,6 +2,7 @@
 // the instruments the exchange adds; dropped records; the keys and the context menu of its list; one
 // page at a time.
 #include "shell/admin/WideIssuesWnd.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/dialogs/IssuerInformation.h"
@@ -280,7 +281,6 @@ TEST_F(InstrumentsPage, TheContextMenuCarriesExportPrintAndTheIssuerInformationO
     TypeFilter(QStringLiteral("acme"));
     ASSERT_EQ(Listed(), QStringList{QStringLiteral("ACME")});
     auto& list = page->GetListComposite().GetListWindow();
-    list.SetFocusRow(0, FALSE);
     main.active = &list;
     QStringList shown;
     QStringList opened;
@@ -296,10 +296,9 @@ TEST_F(InstrumentsPage, TheContextMenuCarriesExportPrintAndTheIssuerInformationO
             shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return static_cast<int>(ID_ISSUERINFO);
     });
-    POINT at{10, 10};
-    list.ClientToScreen(&at);
-    list.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(list.GetSafeHwnd().ToParam()),
-                     MAKELPARAM(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
+    // The list laid out as the trader sees it, before the right click on its row.
+    WaitUntil([] { return PendingPostCount() == 0; });
+    user_input::RightClick(list.GetClientWidget(), QPoint(10, list.GetRowHeight() / 2));
     WaitUntil([] { return PendingPostCount() == 0; });
     const qsizetype print = shown.indexOf(QStringLiteral("&Print..."));
     ASSERT_GE(print, 2) << shown.join(u'|').toStdString();

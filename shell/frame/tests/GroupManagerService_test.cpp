@@ -2,6 +2,7 @@
 // through it, and only its "&Close" replaces their list.
 #include "shell/frame/AppShellServices.h"
 #include "shell/frame/SubsystemResources.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "toolkit/ShellServices.h"
@@ -56,9 +57,7 @@ TEST_F(GroupManagerService, OpensTheGroupManagerAndCloseReplacesTheCallersList)
             title = modal.widget->windowTitle();
             if (!close)
                 return IDCANCEL;
-            for (QAbstractButton* button : modal.widget->findChildren<QAbstractButton*>())
-                if (button->text() == QStringLiteral("&Close"))
-                    button->click();
+            user_input::ClickButtonOf(modal.widget, QStringLiteral("Close"));
             return std::nullopt;
         });
         EXPECT_EQ(AppShellServices().RunGroupManager(request), close);

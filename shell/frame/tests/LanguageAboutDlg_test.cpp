@@ -2,6 +2,7 @@
 #include "shell/frame/AboutDlg.h"
 #include "shell/frame/LocalSelectDlg.h"
 #include "shell/frame/ProgramIcon.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/resources/FrameSymbols.h"
@@ -86,10 +87,11 @@ protected:
         CLocalSelectDlg dialog;
         dialog.DoModal();
     }
+    // The user clicks the language, then OK.
     static void Choose(Dialog& dialog, ListBox& list, const char* name)
     {
-        list.SetCurSel(list.FindStringExact(-1, QString::fromLatin1(name)));
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        user_input::ClickRow(list, list.FindStringExact(-1, QString::fromLatin1(name)));
+        user_input::ClickButton(dialog.GetDlgItem(IDOK));
     }
 
     AddressWatch watch;
@@ -110,7 +112,7 @@ TEST_F(LanguageDialogTest, OffersTheFilesLanguagesWithTheCurrentOneSelected)
             names << list.GetText(i);
         selected = list.GetText(list.GetCurSel());
         SaveScreenshot(dialog.GetWidget(), QStringLiteral("language.png"));
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+        user_input::ClickButton(dialog.GetDlgItem(IDCANCEL));
     });
     EXPECT_EQ(names, (QStringList{QStringLiteral("English"), QStringLiteral("Russian")}));
     EXPECT_EQ(selected, QStringLiteral("Russian"));

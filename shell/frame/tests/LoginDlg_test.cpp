@@ -2,6 +2,7 @@
 // the local login's identity, reopening in wait mode after a refusal, and the version notice.
 #include "shell/frame/LoginDlg.h"
 #include "shell/frame/VersionDlg.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/resources/FrameSymbols.h"
@@ -78,7 +79,7 @@ protected:
         d.SetDlgItemText(IDC_LOGIN_NAME3, QString::fromLatin1(name3));
         d.SetDlgItemText(IDC_LOGIN_PASSWORD, password);
     }
-    static void Press(Dialog& d, int id) { d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    static void Press(Dialog& d, int id) { user_input::ClickButton(d.GetDlgItem(id)); }
     static bool IsEnabled(Dialog& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
 
     SandboxPeer sandbox{SandboxPeer::ReadAddresses("")};
@@ -227,7 +228,7 @@ TEST_F(LoginDialogTest, AnIncompatibleExchangeShowsTheVersionNoticeOnceAndEnterC
     UpdateConnectionPaneText();
     EXPECT_FALSE(g_VersionDlg.IsWindowVisible()) << "once per connection";
     g_VersionDlg.Show();
-    g_VersionDlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    QTest::keyClick(g_VersionDlg.GetWidget(), Qt::Key_Return);
     EXPECT_FALSE(g_VersionDlg.IsWindowVisible());
     g_bLinkConnected.store(0);
     g_bLinkReplicated.store(0);

@@ -9,6 +9,7 @@
 #include "shell/panes/Pane2.h"
 #include "shell/panes/Pane3.h"
 #include "shell/frame/Status.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/colours/FontRegistry.h"
 #include "toolkit/ProfileWriter.h"
@@ -21,7 +22,6 @@
 #include "link/Link.h"
 #include "link/SignTransaction.h"
 #include "platform/comm/Larnix.h"
-#include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/post/Post.h"
@@ -309,7 +309,7 @@ TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
                      .toUtf8());
     SetMainFramePaneFactory(nullptr);
     Open();
-    frame->SendMessage(WM_COMMAND, ID_WINDOW_ARRANGE, 0);
+    ASSERT_TRUE(user_input::ChooseMenuItem(*frame, ID_WINDOW_ARRANGE));
     QCoreApplication::processEvents();
     auto* left = dynamic_cast<CPane1*>(frame->GetPane(0));
     auto* right = dynamic_cast<CPane3*>(frame->GetPane(2));
@@ -337,9 +337,10 @@ TEST_F(MainFrameTest, NoWithDoNotShowAgainKeepsTheFrameAndTheNextCloseAsksNothin
             ++asked;
             auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(r.widget));
             EXPECT_EQ(dialog->GetDefID() & 0xFFFF, static_cast<DWORD>(IDCANCEL)) << "No is the default";
-            dialog->CheckDlgButton(IDC_DONTSHOWAGAIN, BST_CHECKED);
+            user_input::ClickButton(dialog->GetDlgItem(IDC_DONTSHOWAGAIN));
+            EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_DONTSHOWAGAIN), static_cast<UINT>(BST_CHECKED));
             SaveScreenshot(r.widget, QStringLiteral("exit.png"));
-            dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            user_input::ClickButton(dialog->GetDlgItem(IDCANCEL));  // No
             return std::nullopt;
         });
         frame->SendMessage(WM_CLOSE, 0, 0);
@@ -431,29 +432,38 @@ TEST_F(MainFrameTest, CommandsGoToTheActiveWindowThenThePanesInOrderThenTheFrame
     frame->SendMessage(WM_FE_ACTIVEWINDOW, 1, reinterpret_cast<LPARAM>(&reported));
     EXPECT_EQ(reported, active.m_hWnd);
 
+    // Each command as the user gives it: the menu bar's item, or the main window's key.
     struct Case {
+        const char* what;
         UINT command;
+        Qt::Key key;   // Qt::Key_unknown: chosen from the menu bar
         UINT reached;  // pane * 100000 + command, or the command for the active window
     };
     const Case cases[] = {
-        {ID_EDIT_COPY, ID_EDIT_COPY},               // the active window first
-        {kTradeReport, 2 * 100000 + kTradeReport},  // then the panes, left to right
-        {kTrades, 3 * 100000 + kTrades},
+        {"Edit > Copy", ID_EDIT_COPY, Qt::Key_unknown, ID_EDIT_COPY},  // the active window first
+        {"F5", kTradeReport, Qt::Key_F5, 2 * 100000 + kTradeReport},  // then the panes, left to right
+        {"F4", kTrades, Qt::Key_F4, 3 * 100000 + kTrades},
+    };
+    const auto give = [&](const Case& c) {
+        if (c.key == Qt::Key_unknown)
+            EXPECT_TRUE(user_input::ChooseMenuItem(*frame, c.command)) << c.what << ": missing or disabled";
+        else
+            user_input::PressKey(*frame, c.key);
     };
     for (const Case& c : cases) {
         commands.clear();
-        frame->SendMessage(WM_COMMAND, c.command, 0);
-        EXPECT_EQ(commands, (std::vector<UINT>{c.reached})) << c.command;
+        give(c);
+        EXPECT_EQ(commands, (std::vector<UINT>{c.reached})) << c.what;
     }
     // Then the frame itself.
     const int arranged = panes[0]->arranged;
-    frame->SendMessage(WM_COMMAND, ID_WINDOW_ARRANGE, 0);
+    EXPECT_TRUE(user_input::ChooseMenuItem(*frame, ID_WINDOW_ARRANGE));
     EXPECT_EQ(panes[0]->arranged, arranged + 1);
 
     // A window that is gone is not asked.
     active.DestroyWindow();
     commands.clear();
-    frame->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
+    give(cases[0]);
     EXPECT_EQ(commands, (std::vector<UINT>{2 * 100000 + ID_EDIT_COPY}));
 }
 
@@ -513,7 +523,7 @@ TEST_F(MainFrameTest, TheUserCurrencyReminderOpensOnceADayWhileDue)
     CUserDefCurrReminder& reminder = frame->GetReminder();
     ASSERT_TRUE(reminder.GetSafeHwnd());
     EXPECT_TRUE(reminder.IsWindowVisible());
-    reminder.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // Continue
+    user_input::ClickButton(reminder.GetDlgItem(IDCANCEL));  // Continue
     ASSERT_FALSE(reminder.GetSafeHwnd());
     frame->SendMessage(WM_TIMER, CMainFrame::kReminderTimer, 0);
     EXPECT_FALSE(reminder.GetSafeHwnd()) << "shown today already";
@@ -607,7 +617,7 @@ protected:
     QString Run()
     {
         BoxRecorder boxes;
-        frame->SendMessage(WM_COMMAND, ID_TEST_CONNECTION, 0);
+        EXPECT_TRUE(user_input::ChooseMenuItem(*frame, ID_TEST_CONNECTION)) << "File > Test Connection";
         EXPECT_EQ(boxes.boxes.size(), 1u);
         if (boxes.boxes.empty())
             return {};
@@ -655,9 +665,9 @@ TEST_F(MainFrameTest, OptionsAndTheIPODialogsRunModally)
 {
     WriteProfile("");
     Open();
+    // File > Options..., View > IPO... (the participants' dialog is on the administrator's menu only).
     const std::pair<UINT, QString> cases[] = {{ID_OPTIONS, MakeLocalizedString(102)},
-                                              {ID_VIEW_IPO, QStringLiteral("Initial Public Offering")},
-                                              {5401, QStringLiteral("IPO Participants")}};
+                                              {ID_VIEW_IPO, QStringLiteral("Initial Public Offering")}};
     for (const auto& [command, caption] : cases) {
         QStringList shown;
         ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
@@ -667,7 +677,7 @@ TEST_F(MainFrameTest, OptionsAndTheIPODialogsRunModally)
             return IDCANCEL;
         });
         BoxRecorder boxes;
-        frame->SendMessage(WM_COMMAND, command, 0);
+        EXPECT_TRUE(user_input::ChooseMenuItem(*frame, command)) << command;
         EXPECT_EQ(shown, QStringList{caption}) << command;
         EXPECT_TRUE(boxes.boxes.empty()) << command << ": no stand-in box";
     }
@@ -677,10 +687,11 @@ TEST_F(MainFrameTest, LanguageIsOfferedOnlyWhenTheLanguageFileListsALanguage)
 {
     WriteProfile("");
     Open();
+    // File > Language... as the opened menu shows it.
     const auto enabled = [&] {
-        CmdUI ui(ID_LANGUAGE);
-        frame->OnCmdMsg(ID_LANGUAGE, CN_UPDATE_COMMAND_UI, &ui);
-        return ui.Enabled().value_or(true);
+        const user_input::MenuItem item = user_input::LookAtMenuItem(*frame, ID_LANGUAGE);
+        EXPECT_TRUE(item.found);
+        return item.enabled;
     };
     EXPECT_FALSE(enabled()) << "no language file";
     WriteLanguageFile("[FILEINFO]\nLOCALSET=ENG;RUS\n");
@@ -735,9 +746,24 @@ TEST_F(MainFrameTest, AnAdministratorsFrameHasTheAdminMenuAndKeepsItsOwnPopups)
     frame->SendMessage(WM_ENTERMENULOOP, FALSE, 0);
     ASSERT_EQ(active.menuLoops.size(), 1u);
     EXPECT_EQ(active.menuLoops[0].first, QStringLiteral("&Quote Retrieval Mode")) << "the View pop-up";
-    frame->SendMessage(WM_COMMAND, 5539, 0);  // the Admin commands are routed
+    // Admin > Options > Empty Customer Combo, chosen from the bar: the Admin commands are routed.
+    EXPECT_TRUE(user_input::LookAtMenuItem(*frame, 5539).checked);
+    EXPECT_TRUE(user_input::ChooseMenuItem(*frame, 5539));
     EXPECT_EQ(g_bEmptyCustomerCombo.load(), 0);
+    EXPECT_FALSE(user_input::LookAtMenuItem(*frame, 5539).checked);
     g_bEmptyCustomerCombo.store(0);
+    // "IPO &Participants..." runs its dialog modally.
+    QStringList shown;
+    {
+        ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
+            if (request.kind != ModalKind::Dialog)
+                return std::nullopt;
+            shown << request.widget->windowTitle();
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(user_input::ChooseMenuItem(*frame, 5401));
+    }
+    EXPECT_EQ(shown, QStringList{QStringLiteral("IPO Participants")});
 }
 
 // --- what the subsystems' windows ask of the shell

@@ -1,12 +1,14 @@
 // The main window as a trader uses it, with the shell's own panes: its keys pressed on the Instruments
-// list reach their commands, F1 there opens the generated help at the Instruments page, and File > Exit
-// closes through the exit question.
+// list reach their commands, F1 there opens the generated help at the Instruments page, File > Exit
+// closes through the exit question, View > Show Alert Box toggles the alert box, and the Window menu and
+// the page keys bring forward the pages whose tabs are shown.
 #include "shell/frame/MainFrame.h"
 #include "shell/panes/Pane2.h"
 #include "shell/frame/SDITestApp.h"
 #include "shell/panes/TabLoWnd.h"
 #include "shell/panes/TabUpWnd.h"
 #include "shell/admin/WideIssuesWnd.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "tables/IssuesWideDataObject.h"
 #include "tables/WholeTable.h"
@@ -19,8 +21,10 @@
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "link/DSDataSource.h"
+#include "platform/os/Profile.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/ModalHook.h"
+#include "platform/ui/post/Post.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -56,20 +60,31 @@ protected:
         app->m_pszProfileName = dir_.filePath(QStringLiteral("USER.ini"));
         previous = QDir::currentPath();
         QDir::setCurrent(dir_.path());
-        // A window class of the test's own, so that no other run's frame answers this one's local messages.
-        WriteFileBytes(app->m_pszProfileName,
-                       QStringLiteral("[Names]\nMainFrame=Vantor Keys Test %1\n").arg(getpid()).toUtf8());
-        GetProfileWriter().Reset(app->m_pszProfileName);
         app->UseHelpFile(QStringLiteral(VANTOR_HELP_FILE));
         // The instruments the Instruments page lists (none here: no exchange is needed for the keys).
         issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(false, TheStreamRegistry());
         g_pIssuesWideDataObject = issues.get();
+        Open("");
+    }
+    // The main window over these settings, up and active.
+    void Open(const QByteArray& settings)
+    {
+        frame.reset();
+        // A window class of the test's own, so that no other run's frame answers this one's local messages.
+        WriteFileBytes(app->m_pszProfileName,
+                       QStringLiteral("[Names]\nMainFrame=Vantor Keys Test %1\n").arg(getpid()).toUtf8() + settings);
+        GetProfileWriter().Reset(app->m_pszProfileName);
         frame = std::make_unique<CommandNotingFrame>();
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         frame->GetWidget()->activateWindow();
         QApplication::setActiveWindow(frame->GetWidget());
         QCoreApplication::processEvents();
         app->RunIdle();
+    }
+    void Settle()
+    {
+        WaitUntil([] { return PendingPostCount() == 0; });
+        QCoreApplication::processEvents();
     }
     void TearDown() override
     {
@@ -88,6 +103,7 @@ protected:
     CPane2& Middle() { return *dynamic_cast<CPane2*>(frame->GetPane(1)); }
     CTabUpWnd& Upper() { return Middle().GetUpperStrip(); }
     CTabLoWnd& Lower() { return Middle().GetLowerStrip(); }
+    QString CurrentName(bool upper) { return upper ? CurrentName(Upper()) : CurrentName(Lower()); }
     static QString CurrentName(const CTabSetCtrl& strip)
     {
         for (const TabPageEntry& entry : strip.GetPageList())
@@ -237,6 +253,90 @@ TEST_F(MainWindow, FileExitIsEnabledAndClosesThroughTheExitQuestion)
     file->hide();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(frame->GetSafeHwnd()) << "Yes closes the main window";
+}
+
+// View > Show Alert Box, as a trader chooses it: the box goes to 1 pixel and back to one row, keeping its
+// bottom edge, the item's check follows what the box shows, and the setting is written each time.
+TEST_F(MainWindow, ShowAlertBoxFromTheViewMenuTogglesTheBoxItsCheckAndTheSetting)
+{
+    CAlertsListWnd& box = Upper().GetAlertBox();
+    const int row = box.GetRowHeight();
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(box.GetFullRowsHeight(), row) << "one row without the setting";
+    EXPECT_TRUE(user_input::LookAtMenuItem(*frame, ID_SHOW_ALERTBOX).checked);
+    RECT before{};
+    box.GetWindowRect(&before);
+    for (const bool shown : {false, true, false}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(user_input::ChooseMenuItem(*frame, ID_SHOW_ALERTBOX));
+        Settle();
+        EXPECT_EQ(box.GetFullRowsHeight(), shown ? row : 0);
+        RECT after{};
+        box.GetWindowRect(&after);
+        EXPECT_EQ(after.bottom, before.bottom) << "the box keeps its bottom edge";
+        EXPECT_EQ(user_input::LookAtMenuItem(*frame, ID_SHOW_ALERTBOX).checked, shown);
+        EXPECT_EQ(ReadProfileString(QStringLiteral("Alerts"), QStringLiteral("ShowAlertBox")),
+                  shown ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+// The Window menu lists the pages of both strips: its item brings the page forward, and the page in front
+// carries the mark.
+TEST_F(MainWindow, TheWindowMenuBringsThePageForwardAndMarksThePageInFront)
+{
+    const struct {
+        UINT command;
+        const char* page;
+        bool upper;
+    } cases[] = {
+        {ID_WINDOW_TRADES, "Trades", true},
+        {ID_WINDOW_ISSUES, "Instruments", true},
+        {ID_WINDOW_TRADE, "Trade Report", false},
+        {ID_WINDOW_COMMUNICATIONS, "Communications", false},
+        {ID_WINDOW_LO_STOCK_BUY_ORDER, "Buy Order", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(user_input::ChooseMenuItem(*frame, c.command)) << "missing or disabled";
+        Settle();
+        EXPECT_EQ(CurrentName(c.upper), QString::fromLatin1(c.page));
+        EXPECT_TRUE(user_input::LookAtMenuItem(*frame, c.command).checked);
+        for (const auto& other : cases)
+            if (other.upper == c.upper && other.command != c.command) {
+                EXPECT_FALSE(user_input::LookAtMenuItem(*frame, other.command).checked) << other.page;
+            }
+    }
+}
+
+// With a stored tab list, a page whose tab is hidden has no Window item and its key brings nothing
+// forward; a shown one comes forward by its key.
+TEST_F(MainWindow, APageKeyBringsItsPageOnlyWhenItsTabIsShown)
+{
+    const struct {
+        const char* stored;
+        Qt::Key key;
+        UINT command;
+        bool upper;
+        const char* page;  // in front afterwards
+        bool listed;       // the Window menu has its item
+    } cases[] = {
+        {"[TabUpWnd]\nVisibleTabs=Trades,Orders\n", Qt::Key_F12, ID_WINDOW_ORDERS, true, "Orders", true},
+        {"[TabUpWnd]\nVisibleTabs=Trades,Reports\n", Qt::Key_F12, ID_WINDOW_ORDERS, true, "Trades", false},
+        {"[TabLoWnd]\nVisibleTabs=Sell Order,Buy Order\n", Qt::Key_F9, ID_WINDOW_LO_STOCK_BUY_ORDER, false,
+         "Buy Order", true},
+        {"[TabLoWnd]\nVisibleTabs=Sell Order,Trade Report\n", Qt::Key_F9, ID_WINDOW_LO_STOCK_BUY_ORDER, false,
+         "Sell Order", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Open(c.stored);
+        EXPECT_EQ(user_input::LookAtMenuItem(*frame, c.command).found, c.listed);
+        frame->received.clear();
+        user_input::PressKey(*frame, c.key);
+        Settle();
+        EXPECT_EQ(frame->received, std::vector<UINT>{c.command}) << "the key reached the frame";
+        EXPECT_EQ(CurrentName(c.upper), QString::fromLatin1(c.page));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "shell/frame/SDITestApp.h"
 #include "link/DSDataSource.h"
 #include "shell/frame/XHandleText.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "orders/YieldRequest.h"
 
 #include "toolkit/colours/AppColorTable.h"
@@ -716,7 +717,7 @@ TEST(ReplicationDialog, ShowsTheServerTextAndThePercentAndStopCancels)
         dialog.SendMessage(WM_MAIN_PROGRESS, 57, 0);
         position = dialog.Position();
         SaveScreenshot(dialog.GetWidget(), QStringLiteral("replication.png"));
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        user_input::ClickButton(dialog.GetDlgItem(IDCANCEL));  // Stop
         return std::nullopt;
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

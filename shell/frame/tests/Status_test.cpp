@@ -5,6 +5,7 @@
 #include "shell/options/SLineAddDlg.h"
 #include "shell/options/SLineEditDlg.h"
 #include "shell/options/SLinePropPage.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "shell/tests/StatusTestSupport.h"
 
 #include "tables/RegistryInfo.h"
@@ -199,7 +200,7 @@ TEST_F(StatusItems, TheEditDialogRefusesTheSeparatorInThePromptAndTheHint)
             dialog.SetDlgItemText(IDC_SLINE_PROMPT, QString::fromLatin1(typed[step].prompt));
             dialog.SetDlgItemText(IDC_SLINE_HINT, QString::fromLatin1(typed[step].hint));
             const qsizetype before = messages.size();
-            qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDOK)->GetWidget())->click();
+            user_input::ClickButton(dialog.GetDlgItem(IDOK));
             EXPECT_EQ(messages.size() > before, typed[step].refused) << step;
         }
         return std::nullopt;
@@ -439,10 +440,7 @@ protected:
         sheet.AddPage(&page);
         RunSheet(sheet, [&] { drive(sheet); }, dialogs);
     }
-    static void Click(Dialog& dialog, int id)
-    {
-        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetWidget())->click();
-    }
+    static void Click(Dialog& dialog, int id) { user_input::ClickButton(dialog.GetDlgItem(id)); }
     static QStringList Lines(Dialog& dialog, int id)
     {
         QStringList lines;
@@ -451,10 +449,7 @@ protected:
             lines << list->item(i)->text();
         return lines;
     }
-    static void Select(Dialog& dialog, int id, int row)
-    {
-        dialog.SendDlgItemMessage(id, LB_SETCURSEL, static_cast<WPARAM>(row));
-    }
+    static void Select(Dialog& dialog, int id, int row) { user_input::ClickRow(*dialog.GetDlgItem(id), row); }
 };
 
 TEST_F(StatusLinePage, TheAddDialogOffersStatisticsRatesAndDayVolumesNotOnTheLineSorted)
@@ -508,7 +503,7 @@ TEST_F(StatusLinePage, AddEditMoveRemoveAndApplyGiveTheBarItsNewLine)
             Click(page, IDC_SLINE_REMOVE);
             EXPECT_EQ(Lines(page, IDC_SLINE_LIST), (QStringList{"statistics; IDX2", "statistics; IDX1"}));
             SaveScreenshot(sheet.GetWidget(), QStringLiteral("options-status-line.png"));
-            ASSERT_TRUE(sheet.Apply());
+            ASSERT_TRUE(user_input::ClickApply(sheet));
             EXPECT_FALSE(page.m_bModified);
         },
         [&](ModalRequest& r) -> ModalAnswer {

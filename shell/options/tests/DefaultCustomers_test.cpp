@@ -3,6 +3,7 @@
 // filters keep in the profile.
 #include "shell/options/DeafCustomersPropPage.h"
 #include "shell/options/ExceptionsDlg.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
@@ -68,7 +69,7 @@ protected:
         std::string error;
         EXPECT_TRUE(sandbox.Exchange().InsertRow(table, cells, &id, &error)) << error;
     }
-    static void Press(Window& dialog, int id) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    static void Press(Window& dialog, int id) { user_input::ClickButton(dialog.GetDlgItem(id)); }
     static QStringList Items(ListBox& list)
     {
         QStringList items;
@@ -110,18 +111,17 @@ protected:
         page.reset();
         DefaultCustomers::TearDown();
     }
+    // The user clicks the account in its list.
     void SelectDepo(const QString& depo)
     {
         CDataKeyList<ListBox>& list = page->GetDepoList();
-        list.SetCurSel(IndexOf(list, depo));
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DEPO_ACCOUNTS, LBN_SELCHANGE),
-                          static_cast<LPARAM>(list.GetSafeHwnd().ToParam()));
+        user_input::ClickRow(list, IndexOf(list, depo));
     }
     void SelectCustomer(const QString& customer)
     {
         CDataCheckList& list = page->GetCheckList();
         ASSERT_TRUE(WaitUntil([&] { return IndexOf(list, customer) >= 0; })) << customer.toStdString();
-        list.SetCurSel(IndexOf(list, customer));
+        user_input::ClickRow(list, IndexOf(list, customer));
     }
 
     std::unique_ptr<CDeafCustomersPropPage> page;
@@ -154,7 +154,7 @@ TEST_F(DefaultCustomersPage, SetAsDefaultOnTheCurrentDefaultClearsIt)
     SelectCustomer("BET01");
     Press(*page, IDC_SET_AS_DEFAULT);
     EXPECT_EQ(page->GetCheckList().GetDefaultText(), QString());
-    ASSERT_TRUE(sheet->Apply());
+    ASSERT_TRUE(user_input::ClickApply(*sheet));
     EXPECT_EQ(customers->GetDefaultCustomer("A", "none", ""), QStringLiteral("none"))
         << "an applied empty default removes the key";
     EXPECT_FALSE(GetPrivateProfileSectionLines("DefaultCustomers", Profile().toStdString()).size() > 0 &&
@@ -188,7 +188,7 @@ TEST_F(DefaultCustomersPage, ApplyWritesTheFiltersTellsEveryWindowOnceAndTheNext
     Press(*page, IDC_MM);
     Press(*page, IDC_SET_AS_DEFAULT);
     SelectDepo("E");  // the edits of A are kept while another account is shown
-    ASSERT_TRUE(sheet->Apply());
+    ASSERT_TRUE(user_input::ClickApply(*sheet));
     app_->m_pMainWnd = nullptr;
     EXPECT_EQ(child.heard, 1);
     EXPECT_EQ(grandchild.heard, 1);
@@ -219,7 +219,7 @@ TEST_F(DefaultCustomersPage, EditsStayWithTheirAccountWhenTheListRefillsAroundIt
     ASSERT_LT(IndexOf(depos, "B"), IndexOf(depos, "E")) << "the new account lies above the one shown";
     EXPECT_EQ(depos.GetText(depos.GetCurSel()), QStringLiteral("E")) << "the list keeps the account selected";
     SelectDepo("A");
-    ASSERT_TRUE(sheet->Apply());
+    ASSERT_TRUE(user_input::ClickApply(*sheet));
     QStringList values;
     ASSERT_TRUE(customers->GetValues("E", "", &values));
     EXPECT_EQ(values, QStringList{"DEL01"});
@@ -233,7 +233,7 @@ TEST_F(DefaultCustomersPage, ScreenshotOfThePage)
     marketMakers->SetValues("A", {"ALF01"});
     SelectDepo("A");
     ASSERT_TRUE(WaitUntil([&] { return page->GetCheckList().GetCount() == 4; }));
-    page->GetCheckList().SetCurSel(0);
+    user_input::ClickRow(page->GetCheckList(), 0);
     QTest::qWait(50);
     // The picture: account A chosen, its four customers, two of them ticked, BET01 the default.
     CDataKeyList<ListBox>& depos = page->GetDepoList();
@@ -266,12 +266,11 @@ protected:
     }
     static void SelectInstrument(CExceptionsDlg& dialog, const QString& name)
     {
-        // As a click does.
         auto* tree = qobject_cast<QTreeWidget*>(dialog.GetInstrumentList().GetWidget());
         ASSERT_NE(tree, nullptr);
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             if (tree->topLevelItem(i)->text(1) == name)
-                tree->setCurrentItem(tree->topLevelItem(i));
+                user_input::ClickRow(tree, i);
         ASSERT_TRUE(WaitUntil([&] { return dialog.GetCurrentInstrument() == name; }, 5000))
             << dialog.GetCurrentInstrument().toStdString();
     }
@@ -324,11 +323,11 @@ TEST_F(Exceptions, SetAsDefaultOnTheCurrentDefaultChangesNothingAndOkSavesAnExce
         SelectInstrument(dialog, "NWND");
         CDataCheckList& list = dialog.GetCheckList();
         ASSERT_TRUE(WaitUntil([&] { return list.GetCount() == 4; }));
-        list.SetCurSel(list.FindStringExact(-1, "GAM01"));
+        user_input::ClickRow(list, list.FindStringExact(-1, "GAM01"));
         Press(dialog, IDC_SET_AS_DEFAULT);
         EXPECT_EQ(list.GetDefaultText(), QStringLiteral("GAM01"));
         EXPECT_FALSE(Rows(dialog.GetInstrumentList()).contains("#|NWND")) << "nothing changed, no exception";
-        list.SetCurSel(list.FindStringExact(-1, "ALF01"));
+        user_input::ClickRow(list, list.FindStringExact(-1, "ALF01"));
         Press(dialog, IDC_SET_AS_DEFAULT);
         EXPECT_TRUE(Rows(dialog.GetInstrumentList()).contains("#|NWND"));
         // OK through the button, so that the dialog stores the current instrument.

@@ -1,6 +1,7 @@
 // The favourite instruments and customers: the keypad dialog, assigning through the pickers, what is kept
 // in the profile, and the entry dialogs' keys.
 #include "shell/options/Favorites.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "assets/resources/AssignDlgSymbols.h"
 #include "toolkit/ProfileWriter.h"
@@ -39,19 +40,8 @@ protected:
     }
     QString Profile() const { return dir_.filePath(QStringLiteral("USER.ini")); }
 
-    static void Click(Window* control)
-    {
-        ASSERT_NE(control, nullptr);
-        auto* button = qobject_cast<QAbstractButton*>(control->GetWidget());
-        ASSERT_NE(button, nullptr);
-        button->click();
-    }
-    static void PressOk(QWidget* dialog)
-    {
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            if (button->text() == QStringLiteral("OK"))
-                button->click();
-    }
+    static void Click(Window* control) { user_input::ClickButton(control); }
+    static void PressOk(QWidget* dialog) { user_input::ClickButtonOf(dialog, QStringLiteral("OK")); }
 };
 
 // The pickers follow the sandbox's instruments and settlement pairs through the process's registry.
@@ -145,8 +135,7 @@ TEST_F(FavouritesAssigned, AnAssignWithoutAChoiceEmptiesTheFavouriteAndATypedCus
             return std::nullopt;
         for (const auto& assign : assigns) {
             typed = assign.typed;
-            Window* button = dialog.GetDlgItem(IDC_FAVORITE0 + assign.button);
-            dialog.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(button->GetSafeHwnd().ToParam()), 0);
+            user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + assign.button)->GetWidget());
             EXPECT_TRUE(WaitUntil(
                 [&] { return dialog.GetDlgItemText(IDC_FAVORITE0 + assign.button) == QString::fromLatin1(assign.typed); }));
             shown << dialog.GetDlgItemText(IDC_FAVORITE0 + assign.button);
@@ -173,8 +162,7 @@ TEST_F(Favourites, CancelAfterAssigningAndClearingStillStoresTheEntries)
         EXPECT_EQ(request.widget->windowTitle(), QStringLiteral("Favorite Customers"));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_FAVORITE0 + 2), QStringLiteral("BET01"));
         // The right button on entry 5 clears it.
-        Window* five = dialog.GetDlgItem(IDC_FAVORITE0 + 5);
-        dialog.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(five->GetSafeHwnd().ToParam()), 0);
+        user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + 5)->GetWidget());
         QTest::qWait(0);
         WaitUntil([&] { return dialog.GetDlgItemText(IDC_FAVORITE0 + 5).isEmpty(); }, 2000);
         return IDCANCEL;
@@ -196,9 +184,8 @@ TEST_F(Favourites, TheRightButtonElsewhereOpensNoMenu)
             return 0;
         }
         if (request.kind == ModalKind::Dialog && request.id == static_cast<int>(IDD_FAVORITES)) {
-            dialog.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(dialog.GetSafeHwnd().ToParam()), 0);
-            Window* one = dialog.GetDlgItem(IDC_FAVORITE0 + 1);
-            dialog.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(one->GetSafeHwnd().ToParam()), 0);
+            user_input::RightClick(request.widget, QPoint(2, 2));  // beside the buttons
+            user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + 1)->GetWidget());
             return IDCANCEL;
         }
         return std::nullopt;

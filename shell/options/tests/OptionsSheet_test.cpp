@@ -4,6 +4,7 @@
 #include "toolkit/MMHiddenIssues.h"
 #include "shell/options/OptionsSheet.h"
 #include "orders/resources/OrderCheckSymbols.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "shell/tests/StatusTestSupport.h"
 
 #include "tables/AssetsHistory.h"
@@ -15,6 +16,7 @@
 #include "toolkit/resources/OptionsSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ColorSchemeTestSupport.h"
+#include "toolkit/tests/ComboTestSupport.h"
 
 #include "link/Link.h"
 #include "platform/os/Profile.h"
@@ -73,7 +75,9 @@ struct ListenedMainWindow {
     Listener listener;
 };
 
-void Click(Window& dialog, int id) { qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetWidget())->click(); }
+void Click(Window& dialog, int id) { user_input::ClickButton(dialog.GetDlgItem(id)); }
+void ClickOk(PropertySheet& sheet) { user_input::ClickButton(sheet.GetDlgItem(IDOK)); }
+void ClickCancel(PropertySheet& sheet) { user_input::ClickButton(sheet.GetDlgItem(IDCANCEL)); }
 
 class OptionsSheetTest : public StatusSettingsTest {
 protected:
@@ -168,12 +172,11 @@ TEST_F(OptionsSheetTest, HelpOpensTheSheetsContextAndAContextIsPassedDownOnce)
     std::vector<std::pair<std::uintptr_t, UINT>> asked;
     SetAppHelpRoutine([&](std::uintptr_t data, UINT command) { asked.emplace_back(data, command); });
     COptionsSheet sheet(nullptr);
-    HELPINFO info;
     Run(sheet, [&] {
         EXPECT_EQ(sheet.SendMessage(WM_FE_SETHELPCONTEXT, 31), 0) << "the same context again";
-        sheet.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        user_input::PressKey(sheet, Qt::Key_F1);
         EXPECT_EQ(sheet.SendMessage(WM_FE_SETHELPCONTEXT, static_cast<WPARAM>(-1)), 1);
-        sheet.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        user_input::PressKey(sheet, Qt::Key_F1);
     });
     SetAppHelpRoutine({});
     const std::vector<std::pair<std::uintptr_t, UINT>> expected = {{31, HELP_CONTEXT}, {0, HELP_FINDER}};
@@ -203,7 +206,7 @@ TEST_F(OptionsSheetTest, MarketMinderWritesOneNamePerLineAndAnEmptyListAsNoTabs)
         Run(sheet, [&] {
             Type(sheet.m_mmPage, IDC_MMPAGES, QString::fromLatin1(c.typed));
             EXPECT_TRUE(sheet.m_mmPage.m_bModified);
-            sheet.PressButton(PSBTN_OK);
+            ClickOk(sheet);
         });
         EXPECT_EQ(Get("MMinder", "NumTabs"), QString::fromLatin1(c.numTabs)) << c.typed;
         for (std::size_t i = 0; i < c.names.size(); ++i)
@@ -234,7 +237,7 @@ TEST_F(OptionsSheetTest, MarketMinderReadsAndWritesNoMorePagesThanItsLimit)
         for (int i = 0; i <= CMMPropPage::kMaxPages; ++i)
             many << QStringLiteral("P%1").arg(i);
         Type(Show(sheet, sheet.m_mmPage), IDC_MMPAGES, many.join(QStringLiteral("\r\n")));
-        EXPECT_FALSE(sheet.Apply());
+        EXPECT_FALSE(user_input::ClickApply(sheet));
         EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONERROR});
     });
     EXPECT_EQ(Get("MMinder", "NumTabs"), QStringLiteral("-3")) << "nothing written";
@@ -289,14 +292,14 @@ TEST_F(OptionsSheetTest, FirmMinderRefusesNoTabsOrMoreThanAHundredWithTheErrorBe
         for (const char* refused : {"0", "101"}) {
             listener.codes.clear();
             Type(sheet.m_oqPage, IDC_NUMTABS, QString::fromLatin1(refused));
-            EXPECT_FALSE(sheet.Apply()) << refused;
+            EXPECT_FALSE(user_input::ClickApply(sheet)) << refused;
             EXPECT_TRUE(listener.codes.empty());
             EXPECT_EQ(sheet.GetActivePage(), &sheet.m_oqPage) << "the sheet stays on the page";
         }
         EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONERROR, MB_ICONERROR}));
         Type(sheet.m_oqPage, IDC_NUMTABS, QStringLiteral("12"));
         Type(sheet.m_oqPage, IDC_COLORTIME, QStringLiteral("45"));
-        EXPECT_TRUE(sheet.Apply());
+        EXPECT_TRUE(user_input::ClickApply(sheet));
     });
     EXPECT_EQ(Get("OwnQuotes", "NumTabs"), QStringLiteral("12"));
     EXPECT_EQ(Get("OwnQuotes", "ColorTime"), QStringLiteral("45"));
@@ -311,7 +314,7 @@ TEST_F(OptionsSheetTest, QuoteRetrievalWritesItsThreeKeysAndTellsTheQuoteWindows
         EXPECT_EQ(sheet.m_qrPage.GetDlgItemText(IDC_COLORTIME), QStringLiteral("300"));
         Click(sheet.m_qrPage, IDC_NOABBREVIATION);
         Type(sheet.m_qrPage, IDC_COLORTIME, QStringLiteral("60"));
-        sheet.PressButton(PSBTN_OK);
+        ClickOk(sheet);
     });
     EXPECT_EQ(Get("QuoteRetreival", "ColorTime"), QStringLiteral("60"));
     EXPECT_EQ(Get("QuoteRetreival", "UseAbbreviation"), QStringLiteral("1"));
@@ -330,7 +333,7 @@ TEST_F(OptionsSheetTest, ConfirmedTradesEditsTheSharedTimesInPlace)
         EXPECT_EQ(sheet.m_taPage.GetDlgItemText(IDC_NUMTABS), QStringLiteral("600"));
         Type(sheet.m_taPage, IDC_COLORTIME, QStringLiteral("30"));
         Type(sheet.m_taPage, IDC_NUMTABS, QStringLiteral("90"));
-        sheet.PressButton(PSBTN_OK);
+        ClickOk(sheet);
     });
     EXPECT_EQ(g_nConfirmedColorTime.load(), 30);
     EXPECT_EQ(g_nConfirmedRemoveTime.load(), 90);
@@ -355,7 +358,7 @@ TEST_F(OptionsSheetTest, WarningsWritesBothKeysAndTheClearingWarningFollowsIt)
         EXPECT_EQ(sheet.m_warningPage.IsDlgButtonChecked(IDC_SHOWCLEARINGWARN), static_cast<UINT>(BST_CHECKED));
         EXPECT_EQ(sheet.m_warningPage.IsDlgButtonChecked(IDC_SHOWPOPUPWARN), static_cast<UINT>(BST_UNCHECKED));
         Click(sheet.m_warningPage, IDC_SHOWCLEARINGWARN);
-        sheet.PressButton(PSBTN_OK);
+        ClickOk(sheet);
     });
     EXPECT_EQ(Get("ClearingWarning", "ShowWarning"), QStringLiteral("0"));
     EXPECT_EQ(Get("DialogWarning", "ShowPopUpWarning"), QStringLiteral("0"));
@@ -410,7 +413,7 @@ TEST_F(BuySellPage, ShowsWhatTheOrderDialogsDoAndStoresNoneOrRemovesTheKey)
         Choose(page, IDC_DEFQUOTEREG, -1);   // no choice
         EXPECT_TRUE(page.m_bModified);
         Click(page, IDC_NAMEDDEFAULT);
-        sheet.PressButton(PSBTN_OK);
+        ClickOk(sheet);
     });
     EXPECT_EQ(currency->Lookup(QStringLiteral("Common"), QStringLiteral("<none>")), QStringLiteral("None"));
     EXPECT_EQ(regDays->Lookup(QStringLiteral("Common"), QStringLiteral("<none>")), QStringLiteral("<none>"));
@@ -435,12 +438,12 @@ TEST_F(BuySellPage, AChangedBuySellChoiceSendsTheSellNotificationTwiceOnEveryApp
     Run(sheet, [&] {
         CBuySellPropPage& page = Show(sheet, sheet.m_buySellPage);
         Click(page, IDC_BUYSELLNONHVN);
-        ASSERT_TRUE(sheet.Apply());
+        ASSERT_TRUE(user_input::ClickApply(sheet));
         EXPECT_EQ(listener.codes, (std::vector<int>{5297, 5296, 5297}));
         listener.codes.clear();
-        ASSERT_TRUE(sheet.Apply()) << "the page applies whenever the sheet does";
-        EXPECT_EQ(listener.codes, (std::vector<int>{5297, 5296, 5297}));
+        ClickOk(sheet);  // nothing changed since: the page applies whenever the sheet does
     });
+    EXPECT_EQ(listener.codes, (std::vector<int>{5297, 5296, 5297}));
     EXPECT_EQ(Get("UseBuySellForNonHVN", "Value"), QStringLiteral("1"));
 }
 
@@ -502,9 +505,11 @@ TEST_F(MarketMakingOptions, HidesTheUntickedInstrumentsAndTellsTheRegisteredWind
         Click(page, IDC_CHECKALL);
         Click(page, IDC_UNCHECKALL);
         EXPECT_EQ(Checks(page), (std::vector<int>{0, 0, 0}));
-        auto* list = static_cast<CheckListBox*>(page.GetDlgItem(IDC_MMISSUES));
-        list->SetCheck(1, 1);
-        sheet.PressButton(PSBTN_OK);
+        // The trader ticks the second instrument: its row, then the space bar.
+        user_input::ClickRow(*page.GetDlgItem(IDC_MMISSUES), 1);
+        QTest::keyClick(page.GetDlgItem(IDC_MMISSUES)->GetWidget(), Qt::Key_Space);
+        EXPECT_EQ(Checks(page), (std::vector<int>{0, 1, 0}));
+        ClickOk(sheet);
     });
     EXPECT_EQ(Get("MarketMakingFilter", "HiddenIssues"), QStringLiteral("OLD9,ALFA1,GAMA3,"))
         << "OLD9, not met in this run, stays hidden";
@@ -526,7 +531,7 @@ TEST_F(MarketMakingOptions, AnApplyWithNoMarkChangedKeepsTheStoredList)
         Run(sheet, [&] {
             Type(Show(sheet, sheet.m_mmPage), IDC_COLORTIME, QStringLiteral("200"));  // another page changed
             Show(sheet, sheet.m_marketMakingPage);
-            sheet.PressButton(PSBTN_OK);
+            ClickOk(sheet);
         });
         EXPECT_EQ(Get("MarketMakingFilter", "HiddenIssues"), QStringLiteral("BETA2,OLD9,partial")) << metAny;
         EXPECT_EQ(g_pHiddenIssues->Names(), (QStringList{"BETA2", "OLD9"})) << metAny;
@@ -578,18 +583,15 @@ protected:
     {
         page.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), page.GetDlgItem(id)->GetSafeHwnd().ToParam());
     }
-    static void SelectRow(Window& page, int id, int row)
-    {
-        static_cast<Dialog&>(page).SendDlgItemMessage(id, LB_SETCURSEL, static_cast<WPARAM>(row));
-        Notify(page, id, LBN_SELCHANGE);
-    }
+    static void SelectRow(Window& page, int id, int row) { user_input::ClickRow(*page.GetDlgItem(id), row); }
+    // The trader opens the scheme combo's list and picks the scheme.
     static void ChooseScheme(Window& page, const QString& name)
     {
-        Notify(page, IDC_COLORS_SCHEME, CBN_DROPDOWN);
         auto* combo = qobject_cast<QComboBox*>(page.GetDlgItem(IDC_COLORS_SCHEME)->GetWidget());
-        const int index = combo->findText(name);
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
+        ASSERT_NE(combo, nullptr);
+        combo->showPopup();
+        combo_test::Choose(combo, name);
+        combo->hidePopup();
     }
     static QStringList Items(Window& page, int id)
     {
@@ -639,6 +641,10 @@ TEST_F(ColorsPage, ListsTheKindsAndDoesNothingWithoutASelection)
         EXPECT_FALSE(page.GetDlgItem(IDC_COLORS_COLOR)->IsWindowEnabled());
         EXPECT_FALSE(page.GetDlgItem(IDC_COLORS_RESET)->IsWindowEnabled());
         EXPECT_EQ(page.SampleColor(), GetSysColor(COLOR_BTNFACE));
+        Click(page, IDC_COLORS_COLOR);
+        Click(page, IDC_COLORS_RESET);
+        EXPECT_FALSE(page.m_bModified);
+        // Nor do the commands themselves, which no click can give now.
         Notify(page, IDC_COLORS_COLOR, BN_CLICKED);
         Notify(page, IDC_COLORS_RESET, BN_CLICKED);
         EXPECT_FALSE(page.m_bModified);
@@ -661,7 +667,7 @@ TEST_F(ColorsPage, AChosenColourIsLiveAndApplyTellsTheWindowsAndWritesIt)
             Click(page, IDC_COLORS_COLOR);
             EXPECT_EQ(QuotesBk(), 0x00123456u);
             EXPECT_EQ(page.GetDlgItemText(IDC_COLORS_SCHEME), QString()) << "a changed colour is no scheme";
-            Notify(page, IDC_COLORS_DELETE, BN_CLICKED);  // nothing to delete now
+            Click(page, IDC_COLORS_DELETE);  // nothing to delete now
             Click(page, IDC_COLORS_RESET);
             EXPECT_EQ(QuotesBk(), 0x00FFFFFFu) << "the kind's built-in colours";
             Click(page, IDC_COLORS_COLOR);
@@ -671,7 +677,7 @@ TEST_F(ColorsPage, AChosenColourIsLiveAndApplyTellsTheWindowsAndWritesIt)
             sheet.GetWidget()->grab();
             SaveScreenshot(sheet.GetWidget(), QStringLiteral("options-colors.png"));
             EXPECT_TRUE(listener.codes.empty());
-            sheet.PressButton(PSBTN_OK);
+            ClickOk(sheet);
         },
         [&](ModalRequest& r) -> ModalAnswer {
             EXPECT_EQ(r.name, QStringLiteral("Color"));
@@ -695,8 +701,8 @@ TEST_F(ColorsPage, TheDefaultSchemeReplacesEveryColourAndCancelPutsTheSheetsColo
         ChooseScheme(page, QStringLiteral("<Vantor Default>"));
         EXPECT_NE(QuotesBk(), 77u);
         EXPECT_TRUE(page.m_bModified);
-        Notify(page, IDC_COLORS_DELETE, BN_CLICKED);  // the built-in scheme is no file
-        sheet.PressButton(PSBTN_CANCEL);
+        Click(page, IDC_COLORS_DELETE);  // the built-in scheme is no file
+        ClickCancel(sheet);
     });
     EXPECT_EQ(QuotesBk(), 77u) << "Cancel restores what the sheet opened with";
     EXPECT_EQ(listener.codes, std::vector<int>{57649});

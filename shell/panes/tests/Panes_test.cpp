@@ -255,13 +255,13 @@ TEST_F(MiddlePane, DraggingTheBarLeavesTheLowerRowAtItsFullHeightOrAt31Pixels)
         {40, m}, {h - m - 50, m}, {threshold, m}, {threshold + 1, CPane2Splitter::kCollapsedHeight},
         {h - 5, CPane2Splitter::kCollapsedHeight}, {threshold - 1, m},
     };
+    QWidget* bar = Splitter().GetClientWidget();
     for (const auto& c : cases) {
-        const int barY = BarY();
-        Splitter().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, static_cast<unsigned>(barY)));
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(50, BarY()));
         ASSERT_NE(Splitter().GetTrackingHit(), SplitterWnd::noHit) << c.mouseY;
-        Splitter().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, static_cast<unsigned>(c.mouseY)));
+        QTest::mouseMove(bar, QPoint(50, c.mouseY));
         EXPECT_EQ(Splitter().GetTrackerRect().top, CPane2Splitter::BarTopFor(h, c.lower)) << c.mouseY;
-        Splitter().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, static_cast<unsigned>(c.mouseY)));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(50, c.mouseY));
         EXPECT_EQ(Lower(), c.lower) << c.mouseY;
     }
 }
@@ -270,7 +270,7 @@ TEST_F(MiddlePane, DoubleClickingTheBarTogglesBetweenTheTwoPlaces)
 {
     const int m = Splitter().GetLowerMinHeight();
     for (const int expected : {CPane2Splitter::kCollapsedHeight, m, CPane2Splitter::kCollapsedHeight}) {
-        Splitter().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, static_cast<unsigned>(BarY())));
+        QTest::mouseDClick(Splitter().GetClientWidget(), Qt::LeftButton, {}, QPoint(50, BarY()));
         EXPECT_EQ(Lower(), expected);
     }
 }

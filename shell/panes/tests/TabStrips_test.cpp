@@ -966,8 +966,13 @@ TEST_F(TabStrips, Screenshot)
     CreateLower();
     global->Open(1);
     ASSERT_TRUE(global->WaitSynchronized(20000));
-    upper->OnCmdMsg(ID_WINDOW_ISSUES, CN_COMMAND, nullptr);
-    lower->OnCmdMsg(ID_WINDOW_LO_STOCK_BUY_ORDER, CN_COMMAND, nullptr);
+    // The trader clicks the Instruments tab above and the Buy Order tab below.
+    for (const auto& [strip, name] : {std::pair<CTabSetCtrl*, QString>{upper.get(), QStringLiteral("Instruments")},
+                                      std::pair<CTabSetCtrl*, QString>{lower.get(), QStringLiteral("Buy Order")}}) {
+        auto* row = strip->GetWidget()->findChild<QTabBar*>();
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->tabRect(strip->FindPageIndex(name)).center());
+    }
     auto* instruments = dynamic_cast<CWideIssuesWnd*>(upper->GetPageByName(QStringLiteral("Instruments")));
     ASSERT_NE(instruments, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return instruments->GetListComposite().GetDataObject()->GetCount() >= 6; }));

@@ -5,6 +5,7 @@
 
 #include "shell/panes/TabOrderFormat.h"
 #include "shell/panes/TabSetCtrl.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/FECurWnd.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/TabNames.h"
@@ -94,17 +95,19 @@ protected:
     {
         Window* button = d.GetDlgItem(id);
         ASSERT_NE(button, nullptr) << id;
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED), button->GetSafeHwnd().ToParam());
+        user_input::ClickButton(button);
     }
     static bool Enabled(CTabsOrderDlg& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-    // Selects exactly the items, as the user's selection does (the dialog is told).
-    static void Select(CTabsOrderDlg& d, CDragDropListBox& list, const std::vector<int>& items)
+    // Selects exactly the items as the user does: a click on the first, Ctrl and a click on each other; none,
+    // Ctrl and a click on each selected one.
+    static void Select(CTabsOrderDlg&, CDragDropListBox& list, const std::vector<int>& items)
     {
-        list.SetSel(-1, FALSE);
-        for (const int i : items)
-            list.SetSel(i, TRUE);
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(list.GetDlgCtrlID()), LBN_SELCHANGE),
-                      list.GetSafeHwnd().ToParam());
+        if (items.empty())
+            for (const int selected : list.GetSelItems())
+                user_input::ClickRow(Widget(list), selected, Qt::ControlModifier);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            user_input::ClickRow(Widget(list), items[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        ASSERT_EQ(list.GetSelItems(), items);
     }
     // A mouse event on the item's centre, in the list's viewport as the desktop delivers it.
     static void Mouse(CDragDropListBox& list, QEvent::Type type, int item, Qt::MouseButtons buttons,
@@ -645,7 +648,9 @@ protected:
             ran = true;
             return drive(*static_cast<CTabsOrderDlg*>(Window::FromWidget(r.widget)));
         });
-        strip->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 8));
+        auto* row = strip->GetWidget()->findChild<QTabBar*>();
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::RightButton, {}, row->tabRect(0).center());
         ASSERT_TRUE(WaitUntil([&] { return ran; }));
         QCoreApplication::processEvents();
     }
