@@ -44,7 +44,7 @@ QStringList FirstColumn(const QStringList& rows)
 }  // namespace
 
 // A new user's first run on the market: every upper tab is offered with its page made (the News page
-// too), the left pane shows the Market Minder's and the Firm Minder's instruments, the Market View its
+// too), Quote Retrieval shows two order books, the left pane shows the Market Minder's and the Firm Minder's instruments, the Market View its
 // list, the right pane is wide enough to read its columns, and the log tells of no fault.
 TEST(FirstScreen, OpensOnAMarketWithEveryPageMadeAndEveryPaneReadable)
 {
@@ -58,6 +58,16 @@ TEST(FirstScreen, OpensOnAMarketWithEveryPageMadeAndEveryPaneReadable)
                                "Trades", "Reports", "Assets", "News", "Alert Log", "Info", "Guarantee", "Money Repo",
                                "Securities Repo"}));
         EXPECT_EQ(Workstation::CurrentTab(w.UpperTabs()), QStringLiteral("Quote Retrieval"));
+        // Two order books side by side, each with the market's quotes.
+        const QStringList books = Workstation::Texts(w.UpperPage()->GetWidget());
+        EXPECT_TRUE(books.contains(QStringLiteral("GOMIQ")) && books.contains(QStringLiteral("BNOXI39")))
+            << books.join(u'|').toStdString();
+        EXPECT_TRUE(Workstation::WaitUntil([&] {
+            int filled = 0;
+            for (CFEListWnd* list : Workstation::ShownLists(w.UpperPage()->GetWidget()))
+                filled += Workstation::ListRows(list).isEmpty() ? 0 : 1;
+            return filled >= 4;  // bids and asks of both
+        }));
 
         auto* left = dynamic_cast<CPane1*>(w.Frame()->GetPane(0));
         ASSERT_NE(left, nullptr);
