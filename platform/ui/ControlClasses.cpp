@@ -116,6 +116,24 @@ protected:
     }
 };
 
+// Check boxes and radio buttons take a click anywhere in the control's rectangle, as the platform's own
+// do, not only on the box and its text.
+class WholeAreaCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class WholeAreaRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 QWidget* MakeButton(DWORD style, QWidget* parent)
 {
     const DWORD type = style & BS_TYPEMASK;
@@ -125,14 +143,14 @@ QWidget* MakeButton(DWORD style, QWidget* parent)
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
     case BS_AUTO3STATE: {
-        auto* check = new QCheckBox(parent);
+        auto* check = new WholeAreaCheckBox(parent);
         check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
         button = check;
         break;
     }
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: {
-        auto* radio = new QRadioButton(parent);
+        auto* radio = new WholeAreaRadioButton(parent);
         radio->setAutoExclusive(false);
         button = radio;
         break;
