@@ -37,7 +37,7 @@ TEST(Screenshots, TheMainWindowAndItsPagesOnTheMarketAfterAMinuteOfActivity)
         activity.SetRate(4);
         ASSERT_TRUE(Workstation::WaitUntil([&] { return w.StatusText(1) == QStringLiteral("ON LINE"); }));
         Workstation::Wait(500);
-        SaveScreenshot(w.MainWindow(), QStringLiteral("main-frame-first-run.png"));
+        SaveScreenshot(w.MainWindow(), QStringLiteral("main-window-first-run.png"));
 
         const std::uint64_t before = activity.Played();
         const auto start = std::chrono::steady_clock::now();
