@@ -1,6 +1,7 @@
 // The default run as a newcomer sees it: the run folder ./run.sh prepares (the larger market, the other
 // traders active), the workstation logged in, and a minute of the market's activity played by driving
-// the exchange's clock forward instead of waiting; the main window then shows the live market.
+// the exchange's clock forward instead of waiting: the market trades. (The pictures of the main window come
+// from the acceptance suite, which runs the program as a trader does.)
 #include "app/EmbeddedExchange.h"
 #include "app/tests/DemoLogin.h"
 #include "app/tests/RunFolder.h"
@@ -71,9 +72,6 @@ TEST(MarketWindow, TheDefaultRunShowsTheLargerMarketMovingAfterAMinuteOfActivity
         EXPECT_EQ(activity.Played(), 240u);
         EXPECT_GT(exchange.Peer()->Exchange().RowCount("Trade"), trades);
 
-        QTest::qWait(500);
-        app.RunIdle();
-        SaveScreenshot(frame->GetWidget(), QStringLiteral("main-window.png"));
 
         frame->DestroyWindow();
         app.ExitInstance();
