@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
@@ -38,23 +39,6 @@ inline void Settle()
         QCoreApplication::processEvents();
 }
 
-// A click on the button as the trader gives it: only a shown, enabled button takes it. False when it
-// could not be clicked.
-inline bool Click(Window* button, Qt::KeyboardModifiers keys = Qt::NoModifier)
-{
-    auto* widget = button ? qobject_cast<QAbstractButton*>(button->GetWidget()) : nullptr;
-    EXPECT_NE(widget, nullptr) << "no button";
-    if (!widget)
-        return false;
-    EXPECT_TRUE(widget->isVisible()) << widget->text().toStdString() << ": hidden";
-    EXPECT_TRUE(widget->isEnabled()) << widget->text().toStdString() << ": greyed";
-    if (!widget->isVisible() || !widget->isEnabled())
-        return false;
-    QTest::mouseClick(widget, Qt::LeftButton, keys, widget->rect().center());
-    Settle();
-    return true;
-}
-
 // A key pressed where Qt delivers it: to the widget that has the focus, else to the active window.
 inline void Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
@@ -71,8 +55,9 @@ inline QPoint RowPoint(const CFEListWnd& list, int row)
     return QPoint(20, (row - list.GetTopRow()) * height + height / 2);
 }
 
-// Mouse input through the window system, as a person's: Qt finds the widget under the point, gives it the
-// focus, makes a double click of two quick presses and a context menu event of a right press.
+// Mouse input through the window system, as a person's: the window clicked into becomes the active one
+// (as the desktop makes it), Qt finds the widget under the point, gives it the focus, makes a double click
+// of two quick presses and a context menu event of a right press.
 inline bool ThroughWindow(QWidget* widget, QPoint at, const std::function<void(QWindow*, QPoint)>& input)
 {
     EXPECT_NE(widget, nullptr);
@@ -82,9 +67,29 @@ inline bool ThroughWindow(QWidget* widget, QPoint at, const std::function<void(Q
     EXPECT_NE(top->windowHandle(), nullptr) << "the window is not shown";
     if (!top->windowHandle())
         return false;
+    if (QApplication::activeWindow() != top && !QApplication::activePopupWidget()) {
+        top->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(top)) << "the window clicked into does not become active";
+    }
     input(top->windowHandle(), widget->mapTo(top, at));
     Settle();
     return true;
+}
+
+// A click on the button as the trader gives it (with the keys held): only a shown, enabled button takes
+// it. False when it could not be clicked.
+inline bool Click(Window* button, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    auto* widget = button ? qobject_cast<QAbstractButton*>(button->GetWidget()) : nullptr;
+    EXPECT_NE(widget, nullptr) << "no button";
+    if (!widget)
+        return false;
+    EXPECT_TRUE(widget->isVisible()) << widget->text().toStdString() << ": hidden";
+    EXPECT_TRUE(widget->isEnabled()) << widget->text().toStdString() << ": greyed";
+    if (!widget->isVisible() || !widget->isEnabled())
+        return false;
+    return ThroughWindow(widget, widget->rect().center(),
+                         [keys](QWindow* w, QPoint p) { QTest::mouseClick(w, Qt::LeftButton, keys, p); });
 }
 
 inline void ClickRow(CFEListWnd& list, int row, Qt::KeyboardModifiers keys = Qt::NoModifier)
@@ -142,6 +147,9 @@ inline bool Pick(Window& combo, const QString& text)
     EXPECT_NE(box, nullptr) << "no combo box";
     if (!box)
         return false;
+    EXPECT_TRUE(box->isVisible() && box->isEnabled()) << text.toStdString() << ": the combo box is hidden or greyed";
+    if (!box->isVisible() || !box->isEnabled())
+        return false;
     const int at = box->findText(text, Qt::MatchExactly);
     EXPECT_GE(at, 0) << text.toStdString() << " is not offered";
     if (at < 0)
@@ -151,6 +159,38 @@ inline bool Pick(Window& combo, const QString& text)
     const QModelIndex index = view->model()->index(at, box->modelColumn(), box->rootModelIndex());
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    // The list may flash the item before it closes.
+    EXPECT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); })) << "the list stays open";
+    Settle();
+    return true;
+}
+
+// A click into the edit (or a combo box's edit): the keys go there. False when it cannot take them.
+inline bool ClickInto(Window& control)
+{
+    QWidget* widget = control.GetWidget();
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && box->lineEdit())
+        widget = box->lineEdit();
+    EXPECT_TRUE(widget && widget->isVisible() && widget->isEnabled()) << "not to be typed in";
+    if (!widget || !widget->isVisible() || !widget->isEnabled())
+        return false;
+    return ThroughWindow(widget, widget->rect().center(),
+                         [](QWindow* w, QPoint p) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p); });
+}
+
+// A click into the edit, then what it holds rubbed out and the text typed a key at a time.
+inline bool TypeInto(Window& control, const QString& text)
+{
+    if (!ClickInto(control))
+        return false;
+    QWidget* keys = QApplication::focusWidget();
+    EXPECT_NE(keys, nullptr) << "the click gave no widget the keys";
+    if (!keys)
+        return false;
+    QTest::keyClick(keys, Qt::Key_End);
+    for (qsizetype left = control.GetWindowText().size(); left > 0; --left)
+        QTest::keyClick(keys, Qt::Key_Backspace);
+    QTest::keyClicks(keys, text);
     Settle();
     return true;
 }
