@@ -4,6 +4,7 @@
 // its watch, and bids sent, replaced and withdrawn through the exchange and back in the list.
 #include "ipo/IPODlg.h"
 #include "ipo/tests/IPOBidTestSupport.h"
+#include "quotes/tests/UserHand.h"
 
 #include "orders/tests/QuickOrderTestSupport.h"
 #include "tables/Asset.h"
@@ -95,11 +96,8 @@ protected:
     Window* Item(UINT id) { return dialog->GetDlgItem(static_cast<int>(id)); }
     QString Text(UINT id) { return dialog->GetDlgItemText(static_cast<int>(id)); }
     bool Enabled(UINT id) { return Item(id) && Item(id)->IsWindowEnabled(); }
-    void Notify(UINT id, UINT code)
-    {
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), Item(id)->GetSafeHwnd().ToParam());
-    }
-    void Press(UINT id) { Notify(id, BN_CLICKED); }
+    void Press(UINT id) { ASSERT_TRUE(user_hand::Click(Item(id))); }
+    // The instrument picked from the dialog's list.
     void Choose(const char* name)
     {
         const QString key = QString::fromLatin1(name);
@@ -108,33 +106,36 @@ protected:
             return dialog->Issues().FindByName(key, 0) >= 0 && LookupIssue(issue);
         })) << name;
         dialog->IssueCombo().Refill();
-        ASSERT_GE(SelectComboKey(key, dialog->IssueCombo()), 0) << name;
-        Notify(IDC_IPO_ISSUE, CBN_SELCHANGE);
+        ASSERT_TRUE(user_hand::Pick(dialog->IssueCombo(), key)) << name;
     }
-    // The customer as the user types it into the customer box and leaves it chosen.
+    // The customer picked from the customer box's list, as the user leaves it chosen.
     void ChooseCustomer(const char* code)
     {
-        Item(IDC_IPO_CUSTOMER)->SetWindowText(QString::fromLatin1(code));
-        Notify(IDC_IPO_CUSTOMER, CBN_SELCHANGE);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(code), *Item(IDC_IPO_CUSTOMER)) >= 0; }))
+            << code;
+        ASSERT_TRUE(user_hand::Pick(*Item(IDC_IPO_CUSTOMER), QString::fromLatin1(code)));
     }
-    // Typed one key at a time, as the trader types.
-    void Keys(UINT id, const char* text)
+    // Typed one key at a time into the field clicked, as the trader types.
+    void Keys(UINT id, const char* text) { ASSERT_TRUE(user_hand::TypeInto(*Item(id), QString::fromLatin1(text))); }
+    // The trader leaves the field typed in with Tab.
+    void Leave(UINT id)
     {
-        Item(id)->SetWindowText(QString());
-        QTest::keyClicks(Item(id)->GetWidget(), QString::fromLatin1(text));
+        ASSERT_EQ(Window::GetFocus(), Item(id));
+        user_hand::Key(Qt::Key_Tab);
+        EXPECT_NE(Window::GetFocus(), Item(id));
     }
-    void Market()
-    {
-        dialog->CheckRadioButton(IDC_IPO_LIMIT, IDC_IPO_MARKET, IDC_IPO_MARKET);
-        Press(IDC_IPO_MARKET);
-    }
-    // A bid row of the list chosen as a click chooses it; the dialog hears of it by a post.
+    void Market() { Press(IDC_IPO_MARKET); }
+    // A bid row of the list clicked; the dialog hears of it by a post.
     void ChooseBid(std::uint32_t id)
     {
         ASSERT_TRUE(WaitUntil([&] { return dialog->Bids().FindIndexById(static_cast<int>(id)) >= 0; })) << id;
         ASSERT_TRUE(DeliverPosts());
-        dialog->BidsWnd().GetListWindow().SetFocusRow(dialog->Bids().FindIndexById(static_cast<int>(id)), TRUE);
+        CFEListWnd& list = dialog->BidsWnd().GetListWindow();
+        const int row = dialog->Bids().FindIndexById(static_cast<int>(id));
+        ASSERT_TRUE(WaitUntil([&] { return list.GetRowCount() > row; })) << "the row is shown";
+        user_hand::ClickRow(list, row);
         ASSERT_TRUE(DeliverPosts());
+        ASSERT_EQ(list.GetFocusRow(), row);
     }
     std::uint32_t InsertBid(const CellTexts& cells)
     {
@@ -222,8 +223,8 @@ TEST_F(IPODlgTest, AMarketBidClearsAllOrNoneAndTakesOnlyItsAmount)
     Choose("ORCA27");
     ChooseCustomer("ALF01");
     EXPECT_TRUE(Enabled(IDC_IPO_AON)) << "ORCA27 allows all-or-none";
-    dialog->CheckDlgButton(IDC_IPO_AON, 1);
     Press(IDC_IPO_AON);
+    ASSERT_EQ(dialog->IsDlgButtonChecked(IDC_IPO_AON), 1u);
     Market();
     EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_IPO_AON), 0u);
     EXPECT_EQ(dialog->WorkingBid().all_non, 0);
@@ -232,7 +233,7 @@ TEST_F(IPODlgTest, AMarketBidClearsAllOrNoneAndTakesOnlyItsAmount)
     EXPECT_TRUE(Enabled(IDC_IPO_MARKET_AMOUNT));
     EXPECT_FALSE(Enabled(IDC_IPO_SEND_NEW)) << "no amount yet";
     Keys(IDC_IPO_MARKET_AMOUNT, "2500");
-    Notify(IDC_IPO_MARKET_AMOUNT, EN_KILLFOCUS);
+    Leave(IDC_IPO_MARKET_AMOUNT);
     EXPECT_TRUE(Enabled(IDC_IPO_SEND_NEW));
 }
 
@@ -240,10 +241,10 @@ TEST_F(IPODlgTest, ACustomerWithoutAPairShowsNoMoneyAndTheSendSaysCustomerNotFou
 {
     CIPODlg& d = Open();
     Choose("ORCA27");
-    ChooseCustomer("ZZ9");
+    ASSERT_TRUE(user_hand::TypeInto(*Item(IDC_IPO_CUSTOMER), QStringLiteral("ZZ9"))) << "a customer the list lacks";
     Keys(IDC_IPO_PRICE, "10");
     Keys(IDC_IPO_QUANTITY, "3");
-    Notify(IDC_IPO_QUANTITY, EN_KILLFOCUS);
+    Leave(IDC_IPO_QUANTITY);
     for (UINT id : {IDC_IPO_AVAILABLE, IDC_IPO_BLOCKED, IDC_IPO_TOTAL, IDC_IPO_INITIAL})
         EXPECT_EQ(Item(id)->GetWindowText(), QString()) << id;
     EXPECT_EQ(Text(IDC_IPO_MONEY_CURRENCY), QString());

@@ -3,6 +3,7 @@
 // firm gets, the direct changes under the rights lists, and what the reply line shows.
 #include "ipo/IPOParticipDlg.h"
 #include "ipo/resources/IPOParticipSymbols.h"
+#include "quotes/tests/UserHand.h"
 
 #include "orders/tests/OrderSandboxTest.h"
 #include "toolkit/colours/AppColorTable.h"
@@ -94,29 +95,30 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return dialog->Firms().IsSynchronized() && dialog->Issues().IsSynchronized(); }));
         return *dialog;
     }
-    // The instrument picked in the combo as the user picks it.
+    // The instrument picked from the combo's list.
     void Choose(const char* name)
     {
         ASSERT_TRUE(WaitUntil([&] { return dialog->Issues().FindByName(QString::fromLatin1(name), 0) >= 0; })) << name;
         CDataKeyCombo& combo = dialog->IssueCombo();
         combo.Refill();
-        ASSERT_GE(SelectComboKey(QString::fromLatin1(name), combo), 0) << name;
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ISSUE_COMBO, CBN_SELCHANGE), combo.GetSafeHwnd().ToParam());
+        ASSERT_TRUE(user_hand::Pick(combo, QString::fromLatin1(name)));
         ASSERT_EQ(dialog->IssueId() != 0, true) << name;
     }
     void Press(UINT id)
     {
         Window* button = dialog->GetDlgItem(id);
         ASSERT_NE(button, nullptr) << id;
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), button->GetSafeHwnd().ToParam());
+        ASSERT_TRUE(user_hand::Click(button)) << id;
     }
-    // The row focused in a list as a click focuses it; the dialog hears of it by a post.
+    // The row of a list clicked; the dialog hears of it by a post.
     template <class W>
     void Focus(W& list, int row)
     {
         ASSERT_TRUE(DeliverPosts());
-        list.GetListWindow().SetFocusRow(row, TRUE);
+        ASSERT_TRUE(WaitUntil([&] { return list.GetListWindow().GetRowCount() > row; })) << "the row is shown";
+        user_hand::ClickRow(list.GetListWindow(), row);
         ASSERT_TRUE(DeliverPosts());
+        ASSERT_EQ(list.GetListWindow().GetFocusRow(), row);
     }
     int FirmRow(const char* name) { return dialog->Firms().FindByName(QString::fromLatin1(name), 0); }
     void AddFirm(const char* name, UINT button)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,23 +172,37 @@ protected:
         MarketMakingPageTest::TearDown();
         g_MMStatIssues.clear();
     }
-    void Press(int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
-    // A notification of a control as it sends it, with its window.
-    void Notify(int id, UINT code)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), page->GetDlgItem(id)->GetSafeHwnd().ToParam());
-    }
     // What an edit holds, without its digit grouping.
     std::string Value(int id) const
     {
         return Text(id).remove(QLatin1Char(' ')).remove(QLatin1Char(',')).toStdString();
     }
-    // A button pressed while the keys choose the step.
+    // A button clicked while the keys that choose the step are held (Shift: ten units, Ctrl: five percent).
     void PressWith(int id, MMPriceStep step)
     {
-        page->keysStep = [step] { return step; };
-        Press(id);
-        page->keysStep = nullptr;
+        const Qt::KeyboardModifiers keys = step == MMPriceStep::TenUnits      ? Qt::ShiftModifier
+                                           : step == MMPriceStep::FivePercent ? Qt::ControlModifier
+                                                                              : Qt::NoModifier;
+        Press(id, keys);
+    }
+    // The trader clicks into the edit and leaves it with Tab.
+    void Leave(int id)
+    {
+        ASSERT_TRUE(user_hand::ClickInto(*page->GetDlgItem(id)));
+        user_hand::Key(Qt::Key_Tab);
+        ASSERT_NE(Window::GetFocus(), page->GetDlgItem(id));
+    }
+    // "Restore required quantity" of the quantity edit's menu.
+    void RestoreQuantity(int id)
+    {
+        QWidget* edit = page->GetDlgItem(id)->GetWidget();
+        const std::optional<user_hand::ShownMenu> menu =
+            user_hand::RightClick(edit, edit->rect().center(), [](const user_hand::ShownMenu& shown) {
+                return shown.IdOf(QStringLiteral("Restore required quantity"));
+            });
+        ASSERT_TRUE(menu) << id;
+        ASSERT_NE(menu->IdOf(QStringLiteral("Restore required quantity")), 0u) << menu->Text();
+        EXPECT_EQ(menu->Commands().front(), menu->IdOf(QStringLiteral("Restore required quantity"))) << "first";
     }
     // The requirement (spread 1.5 % and 2 %, amount 1000000 in both variants, bid and ask volumes of both
     // variants) and a verdict for NWND.
@@ -216,12 +232,7 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return dlg.Customers().IsSynchronized() && dlg.Customers().GetCount() > 0; }));
         return dlg;
     }
-    void ChooseVariant(int variant)
-    {
-        page->GetDlgItem(IDC_SPR1_BTN)->SendMessage(BM_SETCHECK, variant == 0 ? BST_CHECKED : BST_UNCHECKED);
-        page->GetDlgItem(IDC_SPR2_BTN)->SendMessage(BM_SETCHECK, variant == 1 ? BST_CHECKED : BST_UNCHECKED);
-        page->SendMessage(WM_COMMAND, variant == 0 ? IDC_SPR1_BTN : IDC_SPR2_BTN);
-    }
+    void ChooseVariant(int variant) { Press(variant == 0 ? IDC_SPR1_BTN : IDC_SPR2_BTN); }
     // The instrument's lot in the exchange's table, once the page's lookups see it.
     void SetLot(const char* issue, std::uint32_t id, const char* lot)
     {
@@ -276,7 +287,8 @@ TEST_F(MarketMakingAidsTest, StepButtonsMoveOnePriceByUnitsAndWithShiftOrCtrlFur
     EXPECT_EQ(Amount(CMMSlots::AskIndex(1)), "95.01040");
 
     // Without an instrument the buttons do nothing.
-    dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    Cancel();
+    ASSERT_TRUE(dlg.CurrentInstrument().isEmpty());
     Press(IDC_PLUS_BID1);
     EXPECT_EQ(Value(IDC_PRICE_BID1), "");
     EXPECT_FALSE(dlg.Slots().Slot(CMMSlots::BidIndex(1)).modified);
@@ -322,11 +334,11 @@ TEST_F(MarketMakingAidsTest, APriceLosingTheFocusIsShownAsTheInstrumentPrintsItA
 {
     CMarketMakingDlg& dlg = NwndPage();
     Type(IDC_PRICE_BID1, "100.5");
-    Notify(IDC_PRICE_BID1, EN_KILLFOCUS);
+    Leave(IDC_PRICE_BID1);
     EXPECT_EQ(Value(IDC_PRICE_BID1), "100.500");
     dlg.UpdateData(TRUE);
     EXPECT_EQ(Amount(CMMSlots::BidIndex(1)), "100.50000");
-    Notify(IDC_PRICE_BID2, EN_KILLFOCUS);
+    Leave(IDC_PRICE_BID2);
     EXPECT_EQ(Value(IDC_PRICE_BID2), "") << "an empty price stays empty";
     EXPECT_FALSE(dlg.Slots().Slot(CMMSlots::BidIndex(2)).modified);
 }
@@ -352,8 +364,8 @@ TEST_F(MarketMakingAidsTest, AAndBCopyARowsSideAtTheRequiredSpreadOfTheVariantSh
          {{IDC_PRICE_BID1, "100.000"}, {IDC_QUANTITY_BID1, "300"}}},
         {"a in the second variant: 2 %", 1, [&] { Type(IDC_PRICE_BID2, "50"); }, IDC_A_2,
          {{IDC_PRICE_ASK2, "51.0000"}}},
-        {"b from an empty ask writes no price", 0, [&] { Type(IDC_PRICE_BID3, "77"); }, IDC_B_3,
-         {{IDC_PRICE_BID3, "77"}}},
+        {"b from an empty ask writes no price (the typed one shown as the edit was left)", 0,
+         [&] { Type(IDC_PRICE_BID3, "77"); }, IDC_B_3, {{IDC_PRICE_BID3, "77.0000"}}},
     };
     for (const auto& s : steps) {
         ChooseVariant(s.variant);
@@ -378,7 +390,7 @@ TEST_F(MarketMakingAidsTest, AWithoutARequirementCopiesQuantityAndCustomerOnly)
     Type(IDC_QUANTITY_BID1, "250");
     dlg.GetDlgItem(IDC_CUSTOMER_BID1)->SetWindowText(QStringLiteral("ALF02"));
     Press(IDC_A_1);
-    EXPECT_EQ(Value(IDC_PRICE_ASK1), "104");
+    EXPECT_EQ(Value(IDC_PRICE_ASK1), "104.000") << "the typed price, shown as the edit was left";
     EXPECT_EQ(Value(IDC_QUANTITY_ASK1), "250");
     EXPECT_EQ(Text(IDC_CUSTOMER_ASK1), QStringLiteral("ALF02"));
     EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::AskIndex(1)).modified);
@@ -444,7 +456,7 @@ TEST_F(MarketMakingAidsTest, RestoreRequiredQuantityTakesTheSidesVolumeOfTheVari
     };
     for (const auto& c : cases) {
         ChooseVariant(c.variant);
-        Notify(c.edit, 111);
+        RestoreQuantity(c.edit);
         EXPECT_EQ(Value(c.edit), std::string(c.expected)) << c.edit << " variant " << c.variant + 1;
     }
     EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::BidIndex(2)).modified);
@@ -454,7 +466,7 @@ TEST_F(MarketMakingAidsTest, RestoreRequiredQuantityTakesTheSidesVolumeOfTheVari
     // Without a requirement record nothing changes.
     SendRecord(dlg, Stat("ACME", 'Y'));
     Choose("ACME");
-    Notify(IDC_QUANTITY_BID1, 111);
+    RestoreQuantity(IDC_QUANTITY_BID1);
     EXPECT_EQ(Value(IDC_QUANTITY_BID1), "");
     EXPECT_FALSE(dlg.Slots().Slot(CMMSlots::BidIndex(1)).modified);
 }
@@ -512,7 +524,7 @@ TEST_F(MarketMakingAidsTest, AQuoteDropsOnlyOnARowOfItsSide)
         EXPECT_EQ(dlg.CurrentInstrument(), c.accepted ? QStringLiteral("NWND") : QString())
             << c.what << ": the instrument changes only for an accepted quote";
         if (c.accepted)
-            dlg.SendMessage(WM_COMMAND, IDCANCEL);
+            Cancel();
     }
 
     // Dropped on ask row 2: that slot takes the quote, the quantity in full.

@@ -11,6 +11,7 @@
 #include "orders/resources/OrderCheckSymbols.h"
 #include "orders/tests/OrderSandboxTest.h"
 #include "toolkit/MMHiddenIssues.h"
+#include "toolkit/controls/ComboKeys.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "link/Bcd.h"
@@ -126,7 +127,7 @@ TEST_F(MarketMakingPageTest, EscClearsThePageAndLeavesItDeafToEditsUntilAnInstru
     CMarketMakingDlg& dlg = MakePage();
     Choose("NWND");
     ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
-    dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    Cancel();
     EXPECT_TRUE(dlg.CurrentInstrument().isEmpty());
     EXPECT_TRUE(dlg.Quotes().quoteIssue.isEmpty());
     EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(1)).action, 'N');
@@ -138,6 +139,21 @@ TEST_F(MarketMakingPageTest, EscClearsThePageAndLeavesItDeafToEditsUntilAnInstru
     EXPECT_TRUE(dlg.IsPageLive());
     Type(IDC_PRICE_ASK1, "99");
     EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::AskIndex(1)).modified);
+}
+
+// Not run yet: Esc typed in a page embedded in a window reaches no one (only a dialog that is a window of
+// its own turns Esc into its cancel command).
+TEST_F(MarketMakingPageTest, DISABLED_EscTypedInAPriceClearsThePage)
+{
+    InsertMM("B", "1", "100.50000");
+    CMarketMakingDlg& dlg = MakePage();
+    Choose("NWND");
+    ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
+    ASSERT_TRUE(user_hand::ClickInto(*dlg.GetDlgItem(IDC_PRICE_ASK1)));
+    user_hand::Key(Qt::Key_Escape);
+    EXPECT_TRUE(dlg.CurrentInstrument().isEmpty());
+    EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(1)).action, 'N');
+    EXPECT_TRUE(Text(IDC_PRICE_BID1).isEmpty());
 }
 
 TEST_F(MarketMakingPageTest, AnUnknownInstrumentResetsThePageWithItsMessage)
@@ -227,9 +243,8 @@ TEST_F(MarketMakingPageTest, ACustomerChosenForAnAskRowPointsItsCodeListAtTheCus
     const auto listsCode = [codes] { return codes->FindStringExact(-1, QStringLiteral("NWND-US")) >= 0; };
     EXPECT_FALSE(listsCode()) << "a row without a customer lists no codes";
     Window* combo = dlg.GetDlgItem(IDC_CUSTOMER_ASK2);
-    combo->SetWindowText(QStringLiteral("ALF02"));
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CUSTOMER_ASK2, CBN_SELENDOK),
-                    static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("ALF02"), *combo) >= 0; }));
+    ASSERT_TRUE(user_hand::Pick(*combo, QStringLiteral("ALF02")));
     EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::AskIndex(2)).modified);
     EXPECT_EQ(dlg.RowCodes(2).m_strSettlPair, QStringLiteral("ALF02"));
     EXPECT_EQ(dlg.RowCodes(2).m_strInstrument, QStringLiteral("NWND"));
@@ -246,13 +261,9 @@ TEST_F(MarketMakingPageTest, AnEditedSlotTakesTheFirstCustomerAndClickingAnError
     EXPECT_FALSE(Text(IDC_CUSTOMER_BID3).isEmpty());
 
     dlg.Slots().SlotFailed(CMMSlots::AskIndex(2), 'S', QStringLiteral("Error: price out of range"));
-    Window* mark = dlg.GetDlgItem(IDC_ERRORASK2);
-    RECT r;
-    mark->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    dlg.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ClickOn(IDC_ERRORASK2);
     EXPECT_EQ(Text(IDC_MM_REPLY), QStringLiteral("Error: price out of range"));
-    dlg.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    ClickPage(QPoint(2, 2));
     EXPECT_TRUE(Text(IDC_MM_REPLY).isEmpty());
 }
 
@@ -614,9 +625,8 @@ TEST_F(MarketMakingVerdictTest, TheCurrentInstrumentsFiguresShowInBothModesAndNo
     EXPECT_FALSE(dlg.SpreadVariantsAvailable());
 
     // Volume mode: a met amount shows "Ok" even with the volume below the required one.
-    dlg.GetDlgItem(IDC_AMT_RADIO)->SendMessage(BM_SETCHECK, BST_UNCHECKED);
-    dlg.GetDlgItem(IDC_VOL_RADIO)->SendMessage(BM_SETCHECK, BST_CHECKED);
-    dlg.SendMessage(WM_COMMAND, IDC_VOL_RADIO);
+    Press(IDC_VOL_RADIO);
+    ASSERT_EQ(dlg.IsDlgButtonChecked(IDC_AMT_RADIO), 0u);
     EXPECT_EQ(Text(IDC_ACTBIDVOL), QStringLiteral("Ok"));
     EXPECT_EQ(Text(IDC_ACTASKVOL), QStringLiteral("Ok"));
     EXPECT_EQ(Text(IDC_REQVOL), QStringLiteral("2 000"));
@@ -633,7 +643,7 @@ TEST_F(MarketMakingVerdictTest, TheCurrentInstrumentsFiguresShowInBothModesAndNo
     EXPECT_EQ(Text(IDC_REM), QString());
     EXPECT_EQ(dlg.StatFlags(), MMStatFlags{});
     EXPECT_EQ(Text(IDC_ACTSPR), QStringLiteral("N/A"));
-    dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    Cancel();
     EXPECT_EQ(texts(actualIds), QStringList({"", "", "", "", "", "", ""}));
 }
 
@@ -734,7 +744,6 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return dlg.Customers().IsSynchronized() && dlg.Customers().GetCount() > 0; }));
         return dlg;
     }
-    void Press(int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
     std::vector<SandboxMessage> Sent() { return Exchange().ReceivedAt("ROOT.BackServ"); }
     std::uint32_t OwnFirmId()
     {
@@ -903,11 +912,7 @@ TEST_F(MarketMakingSendTest, RefusedDeletionsKeepTheirSlotsMarkedAndXDeletesItsS
     EXPECT_TRUE(Enabled(IDC_UPDATE));
     EXPECT_FALSE(Enabled(IDC_DELEDIT));
     // The refused slot's mark tells why.
-    Window* mark = dlg.GetDlgItem(IDC_ERRORASK1);
-    RECT r;
-    mark->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    dlg.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ClickOn(IDC_ERRORASK1);
     EXPECT_EQ(Text(IDC_MM_REPLY), QStringLiteral("Quote is locked"));
 
     // "X" of the ask deletes it alone.
@@ -989,7 +994,7 @@ TEST_F(MarketMakingSendTest, TheOrderRulesRefuseOrAskBeforeAQuoteGoesOut)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dlg.SendMessage(WM_COMMAND, IDCANCEL);
+        Cancel();
         Choose("ACME");
         dlg.Slots().currKey = QStringLiteral("E");
         dlg.UpdateData(FALSE);
@@ -1054,7 +1059,7 @@ TEST_F(MarketMakingSendTest, EachFailureOfASendStaysOnItsSlotWithItsText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dlg.SendMessage(WM_COMMAND, IDCANCEL);
+        Cancel();
         Choose(c.issue);
         dlg.GetDlgItem(IDC_CUSTOMER_ASK1)->SetWindowText(QString::fromLatin1(c.customer));
         Type(IDC_PRICE_ASK1, "101.5");

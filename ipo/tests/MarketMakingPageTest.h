@@ -5,12 +5,14 @@
 #include "ipo/resources/MarketMakingSymbols.h"
 
 #include "orders/tests/OrderSandboxTest.h"
+#include "quotes/tests/UserHand.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "link/Bcd.h"
 #include "link/Link.h"
 #include "link/MsgRecord.h"
 #include "platform/comm/LarnixMsg.h"
+#include "platform/ui/ControlWidgets.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
@@ -21,6 +23,8 @@
 #include "tables/SettlPair.h"
 
 #include <gtest/gtest.h>
+
+#include <QListView>
 
 #include <cstring>
 #include <functional>
@@ -88,7 +92,7 @@ protected:
         page->ShowWindow(SW_SHOW);
         return *page;
     }
-    // The instrument picked in the list as the trader clicks it (the list gets it first when absent).
+    // The instrument clicked in the list (the list gets it first when absent).
     void Choose(const char* name)
     {
         ListCtrl& list = page->Instruments();
@@ -98,9 +102,39 @@ protected:
                 item = i;
         if (item < 0)
             item = list.InsertItem(list.GetItemCount(), QString::fromLatin1(name));
-        // One item at a time, as a click selects it.
-        list.SetItemState(-1, 0, LVIS_SELECTED);
-        list.SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        auto* face = list.GetWidget()->findChild<QListView*>(QString::fromLatin1(kListModeFaceName));
+        ASSERT_NE(face, nullptr);
+        const QModelIndex index = face->model()->index(item, 0);
+        face->scrollTo(index);
+        ASSERT_TRUE(WaitUntil([&] { return face->visualRect(index).isValid(); })) << name << " is not shown";
+        ASSERT_TRUE(user_hand::ThroughWindow(face->viewport(), face->visualRect(index).center(), [](QWindow* w, QPoint p) {
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+        }));
+        ASSERT_EQ(list.GetNextItem(-1, LVNI_SELECTED), item) << name;
+    }
+    // A button of the page clicked (with the keys held).
+    void Press(int id, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        ASSERT_TRUE(user_hand::Click(page->GetDlgItem(id), keys)) << id;
+    }
+    // A point of the page's own face, away from its controls.
+    void ClickPage(QPoint at)
+    {
+        ASSERT_TRUE(user_hand::ThroughWindow(page->GetClientWidget(), at, [](QWindow* w, QPoint p) {
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+        }));
+    }
+    // What Esc sends the page: its cancel command (the key itself does not reach a page embedded in a
+    // window yet; see the disabled test of Esc).
+    void Cancel() { page->SendMessage(WM_COMMAND, IDCANCEL); }
+    // A click on a control of the page that takes no focus (an error mark).
+    void ClickOn(int id)
+    {
+        QWidget* control = page->GetDlgItem(id)->GetWidget();
+        ASSERT_TRUE(control->isVisible()) << id;
+        ASSERT_TRUE(user_hand::ThroughWindow(control, control->rect().center(), [](QWindow* w, QPoint p) {
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+        }));
     }
     // A market-making quote of the user's firm on NWND.
     std::uint32_t InsertMM(const char* type, const char* mm, const char* price, const char* memo = "desk")
@@ -108,12 +142,8 @@ protected:
         return InsertQuote({{"type", type}, {"mm", mm}, {"price", price}, {"memo", memo}, {"qty", "100"}});
     }
     QString Text(int id) const { return page->GetDlgItem(id)->GetWindowText(); }
-    void Type(int id, const char* text)
-    {
-        Window* edit = page->GetDlgItem(id);
-        edit->SetWindowText(QString::fromLatin1(text));
-        edit->SendMessage(EM_SETMODIFY, TRUE);
-    }
+    // Typed into the edit clicked, a key at a time.
+    void Type(int id, const char* text) { ASSERT_TRUE(user_hand::TypeInto(*page->GetDlgItem(id), QString::fromLatin1(text))); }
     bool Enabled(int id) const { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     // Waits until the posted quote events are handled and the slot shows what the predicate asks.
     bool WaitForSlots(const std::function<bool()>& done) { return WaitUntil(done); }

@@ -5,6 +5,7 @@
 
 #include "quotes/AggDataObject.h"
 #include "quotes/tests/QuoteWindowSupport.h"
+#include "quotes/tests/UserHand.h"
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlStyles.h"
@@ -212,22 +213,34 @@ TEST_F(AggDetailBarTest, TheAggregateButtonFollowsTheAggregatedInstruments)
     bar->SelectInstrument(QStringLiteral("NWND"));
     EXPECT_TRUE(aggregate->IsWindowEnabled());
 
-    // Checked on an instrument without levels: unchecked again, the pane not told.
+    // Clicked without an instrument: unchecked again, the pane not told.
+    bar->SelectInstrument(QString());
+    ASSERT_TRUE(user_hand::Click(aggregate));
+    EXPECT_EQ(bar->IsDlgButtonChecked(IDC_AGG_AGGREGATE), 0u);
+    EXPECT_TRUE(pane.modes.empty());
+    // On an aggregated instrument a click checks it (aggregate) and the next unchecks it (quotes).
+    bar->SelectInstrument(QStringLiteral("NWND"));
+    ASSERT_TRUE(user_hand::Click(aggregate));
+    EXPECT_EQ(bar->IsDlgButtonChecked(IDC_AGG_AGGREGATE), 1u);
+    ASSERT_TRUE(user_hand::Click(aggregate));
+    EXPECT_EQ(bar->IsDlgButtonChecked(IDC_AGG_AGGREGATE), 0u);
+    EXPECT_EQ(pane.modes, (std::vector<char>{'A', 'Q'}));
+
+    // Checked on an instrument without levels (no click reaches the greyed button): unchecked, not told.
+    pane.modes.clear();
     bar->SelectInstrument(QStringLiteral("SHRX"));
     bar->CheckDlgButton(IDC_AGG_AGGREGATE, 1);
     bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AGG_AGGREGATE, BN_CLICKED), aggregate->GetSafeHwnd().ToParam());
     EXPECT_EQ(bar->IsDlgButtonChecked(IDC_AGG_AGGREGATE), 0u);
     EXPECT_TRUE(pane.modes.empty());
-    bar->SelectInstrument(QStringLiteral("NWND"));
-    bar->CheckDlgButton(IDC_AGG_AGGREGATE, 1);
-    bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AGG_AGGREGATE, BN_CLICKED), aggregate->GetSafeHwnd().ToParam());
-    bar->CheckDlgButton(IDC_AGG_AGGREGATE, 0);
-    bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AGG_AGGREGATE, BN_CLICKED), aggregate->GetSafeHwnd().ToParam());
-    EXPECT_EQ(pane.modes, (std::vector<char>{'A', 'Q'}));
 }
 
 TEST_F(AggDetailBarTest, HandsTheChosenInstrumentToThePaneByValue)
 {
+    ASSERT_TRUE(user_hand::Pick(bar->IssueCombo(), QStringLiteral("BOND26")));
+    Pump();
+    EXPECT_EQ(pane.issues, std::vector<QString>{QStringLiteral("BOND26")});
+    pane.issues.clear();
     const int at = bar->IssueCombo().FindStringExact(-1, QStringLiteral("NWND"));
     ASSERT_GE(at, 0);
     bar->IssueCombo().SetCurSel(at);
@@ -243,7 +256,8 @@ TEST_F(AggDetailBarTest, ThePopUpShowsTheDayVolumeAndTheFiveNewestTrades)
 {
     SetAggTradesSource(&AggTestTrades);
     bar->SelectInstrument(QStringLiteral("NWND"));
-    bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AGG_LAST_TOTAL, BN_CLICKED));
+    Window* button = bar->GetDlgItem(IDC_AGG_LAST_TOTAL);
+    ASSERT_TRUE(user_hand::Click(button));
     ASSERT_NE(g_pAggDetailList, nullptr);
     CAggDetailList& list = *g_pAggDetailList;
     ASSERT_EQ(list.GetItemCount(), 6);
@@ -263,13 +277,21 @@ TEST_F(AggDetailBarTest, ThePopUpShowsTheDayVolumeAndTheFiveNewestTrades)
     // A second press of the same button leaves it open; a key closes it and it goes.
     bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AGG_LAST_TOTAL, BN_CLICKED));
     EXPECT_EQ(g_pAggDetailList, &list);
-    list.SendMessage(WM_KEYDOWN, VK_ESCAPE);
+    user_hand::Key(Qt::Key_Escape);
+    Pump();
+    EXPECT_EQ(g_pAggDetailList, nullptr);
+
+    // A click anywhere closes it too.
+    ASSERT_TRUE(user_hand::Click(button));
+    ASSERT_NE(g_pAggDetailList, nullptr);
+    user_hand::ThroughWindow(g_pAggDetailList->GetClientWidget(), QPoint(5, 5),
+                             [](QWindow* w, QPoint p) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p); });
     Pump();
     EXPECT_EQ(g_pAggDetailList, nullptr);
 
     // No instrument: no pop-up.
     bar->SelectInstrument(QString());
-    bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AGG_LAST_TOTAL, BN_CLICKED));
+    ASSERT_TRUE(user_hand::Click(button));
     EXPECT_EQ(g_pAggDetailList, nullptr);
 }
 

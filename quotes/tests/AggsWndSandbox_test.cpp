@@ -111,12 +111,14 @@ TEST_P(AggsWndSandboxTest, TheQuickOrderOnTheThirdAskSendsTheBuyForTheThreeAsksA
                list.LeadingRows() == AggLeadingRows(list.GetPageRows(), Data().AskCount());
     })) << "the three asks in the ladder, laid out";
 
-    // The third ask from the indicator row, which is data row "ask count".
+    // "Quick Order..." of the third ask's menu, counted from the indicator row, which is data row "ask count".
     const int third = Data().AskCount() - 3;
-    list.SetFocusRow(list.LeadingRows() + third, FALSE);
     int opened = 0;
     ScopedModalHook hook(quote_window_test::PressQuickOrderSend(opened));
-    list.SendMessage(WM_COMMAND, ID_QUICKORDER);
+    const std::optional<user_hand::ShownMenu> menu =
+        user_hand::RightClickRow(list, list.LeadingRows() + third, ID_QUICKORDER);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Enabled(ID_QUICKORDER)) << menu->Text();
     ASSERT_EQ(opened, 1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].record.type, 'B') << "the buy side";

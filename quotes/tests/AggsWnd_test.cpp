@@ -5,22 +5,24 @@
 
 #include "quotes/CounterOrder.h"
 #include "quotes/tests/QuotePaneSupport.h"
+#include "quotes/tests/UserHand.h"
 
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/localisation/StandardCommands.h"
 
-#include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "tables/ExchangeClock.h"
 #include "tables/Limit.h"
 
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,8 +124,21 @@ protected:
     int Display(int dataRow) { return List().LeadingRows() + dataRow; }
     void DoubleClick(int displayRow)
     {
-        List().SetFocusRow(displayRow, FALSE);
-        List().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        user_hand::DoubleClickRow(List(), displayRow);
+        Pump();
+    }
+    // The row's context menu, the command picked from it.
+    std::optional<user_hand::ShownMenu> RightClick(int displayRow, UINT command = 0)
+    {
+        std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(List(), displayRow, command);
+        Pump();
+        return menu;
+    }
+    // The instrument chosen in the bar's list.
+    void ChooseInBar(const char* issue)
+    {
+        pane->m_bar.RefreshStale();
+        ASSERT_TRUE(user_hand::Pick(pane->m_bar.IssueCombo(), QString::fromLatin1(issue)));
         Pump();
     }
     // A ladder of n asks from 110 down and n bids from 100 down.
@@ -164,24 +179,29 @@ TEST_F(AggsWndTest, AUserScrollStopsTheCentringWhichTheCentreButtonAResizeAndASy
     EXPECT_EQ(List().GetTopRow(), 40 - page / 2);
     EXPECT_TRUE(List().IsCentred());
 
-    List().SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    // The scroll bar follows the rows as the list paints.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QScrollBar* bar = user_hand::VerticalBar(List());
+        return bar && bar->maximum() > bar->minimum();
+    }));
+    ASSERT_TRUE(user_hand::ClickScrollArrow(List(), true));
     const int scrolled = List().GetTopRow();
     EXPECT_EQ(scrolled, 40 - page / 2 + 1);
     EXPECT_FALSE(List().IsCentred());
     Insert({500, 'A', "200", "1"});
     EXPECT_EQ(List().GetTopRow(), scrolled) << "the page stays where the user put it";
 
-    pane->m_bar.SendMessage(WM_COMMAND, IDC_AGG_CENTER);
+    ASSERT_TRUE(user_hand::Click(pane->m_bar.GetDlgItem(IDC_AGG_CENTER)));
     EXPECT_TRUE(List().IsCentred());
     EXPECT_EQ(List().GetTopRow(), 41 - page / 2);
 
-    List().SendMessage(WM_VSCROLL, SB_LINEUP);
+    ASSERT_TRUE(user_hand::ClickScrollArrow(List(), false));
     EXPECT_FALSE(List().IsCentred());
     pane->MoveWindow(0, 0, 380, 420);
     Pump();
     EXPECT_TRUE(List().IsCentred()) << "a resize";
 
-    List().SendMessage(WM_VSCROLL, SB_LINEUP);
+    ASSERT_TRUE(user_hand::ClickScrollArrow(List(), false));
     ASSERT_FALSE(List().IsCentred());
     Data().OnSynchronized();
     Pump();
@@ -197,17 +217,18 @@ TEST_F(AggsWndTest, HomeAndUpKeepTheFocusOnTheBookAndWithinThePage)
     ASSERT_GT(first, 0);
     List().SetFocus();
     const struct {
-        UINT key;
+        Qt::Key key;
         int focus;
-    } steps[] = {{VK_END, first + 5}, {VK_HOME, first}, {VK_UP, first}, {VK_DOWN, first + 1}, {VK_UP, first}, {VK_UP, first}};
+    } steps[] = {{Qt::Key_End, first + 5}, {Qt::Key_Home, first}, {Qt::Key_Up, first},
+                 {Qt::Key_Down, first + 1}, {Qt::Key_Up, first}, {Qt::Key_Up, first}};
     for (const auto& s : steps) {
-        List().SendMessage(WM_KEYDOWN, s.key);
-        EXPECT_EQ(List().GetFocusRow(), s.focus) << "key " << s.key;
+        user_hand::Key(s.key);
+        EXPECT_EQ(List().GetFocusRow(), s.focus) << QKeySequence(s.key).toString().toStdString();
         EXPECT_GE(List().GetFocusRow(), List().GetTopRow());
         EXPECT_LT(List().GetFocusRow(), List().GetTopRow() + List().GetPageRows());
     }
     // A click on a blank row lands on the first row of the book.
-    List().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 2));
+    user_hand::ClickRow(List(), List().GetTopRow());
     EXPECT_EQ(List().GetFocusRow(), first);
 }
 
@@ -231,17 +252,26 @@ TEST_F(AggsWndTest, TheCounterOrderSumsTheFocusedLevelAndEveryBetterOneOfItsSide
     EXPECT_TRUE(mainWindow.commands.empty());
 
     // The second bid: Enter counters too.
-    List().SetFocusRow(Display(6), FALSE);
-    List().SendMessage(WM_KEYDOWN, VK_RETURN);
+    user_hand::ClickRow(List(), Display(6));
+    user_hand::Key(Qt::Key_Return);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].record.type, 'A');
     EXPECT_EQ(QuantityText(opened[1].qty), "1100");
+    // And "Quick Order..." of the row's menu, on the best ask.
+    const std::optional<user_hand::ShownMenu> menu = RightClick(Display(3), ID_QUICKORDER);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Enabled(ID_QUICKORDER)) << menu->Text();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(AggsPrice(opened[2].record.price), "101.50000");
+    EXPECT_EQ(QuantityText(opened[2].qty), "400");
 
-    // Nothing on the indicator row, by mouse, key or command.
+    // Nothing on the indicator row, by mouse, key or menu (which offers no Quick Order there).
     DoubleClick(Display(4));
-    List().SendMessage(WM_KEYDOWN, VK_RETURN);
-    List().SendMessage(WM_COMMAND, ID_QUICKORDER);
-    EXPECT_EQ(opened.size(), 2u);
+    user_hand::Key(Qt::Key_Return);
+    const std::optional<user_hand::ShownMenu> indicator = RightClick(Display(4), ID_QUICKORDER);
+    ASSERT_TRUE(indicator);
+    EXPECT_FALSE(indicator->Has(ID_QUICKORDER)) << indicator->Text();
+    EXPECT_EQ(opened.size(), 3u);
 }
 
 TEST_F(AggsWndTest, ADoubleClickOnTheUsersOwnQuoteOpensItsOrderPageAndOnAnotherFirmsTheCounterOrder)
@@ -269,17 +299,6 @@ TEST_F(AggsWndTest, ADoubleClickOnTheUsersOwnQuoteOpensItsOrderPageAndOnAnotherF
 
 TEST_F(AggsWndTest, TheContextMenuOffersWhatTheInstrumentAndTheFocusedRowAllow)
 {
-    Menu resource;
-    ASSERT_TRUE(resource.LoadMenu(IDR_LIST3));
-    const auto listMenu = [&](Menu& menu) {
-        menu.CreatePopupMenu();
-        Menu source = resource.GetSubMenu(0);
-        for (int i = 0; i < source.GetMenuItemCount(); ++i) {
-            const UINT id = source.GetMenuItemID(i);
-            menu.AppendMenu(id == 0 ? MF_SEPARATOR : MF_STRING, id, QStringLiteral("item"));
-        }
-        List().PrepareContextMenu(menu);
-    };
     const struct {
         const char* issue;
         bool quote;
@@ -295,42 +314,84 @@ TEST_F(AggsWndTest, TheContextMenuOffersWhatTheInstrumentAndTheFocusedRowAllow)
         Show(c.issue, c.quote,
              {{1, 'A', "102", "300", "BETA"}, {2, 'A', "103", "300", "BETA", 0}, {3, 'B', "101", "500", "GAMMA"}},
              true);
-        List().SetFocusRow(Display(c.focusDataRow), FALSE);
-        Menu menu;
-        listMenu(menu);
-        const std::vector<UINT> ids = MenuCommands(menu);
-        EXPECT_EQ(Holds(ids, ID_SHOWYIELD) && Holds(ids, ID_SHOWPRICE), c.priceYield) << c.issue;
-        EXPECT_EQ(Holds(ids, ID_AGG_VIEWASQUOTE) && Holds(ids, ID_AGG_VIEWASAGGREGATE), c.modes) << c.issue;
-        EXPECT_EQ(!ids.empty() && ids.front() == ID_QUICKORDER, c.quickOrder) << c.issue;
-        EXPECT_TRUE(Holds(ids, ID_AGG_SHOWINDICATOR));
+        const std::optional<user_hand::ShownMenu> menu = RightClick(Display(c.focusDataRow));
+        ASSERT_TRUE(menu) << c.issue;
+        EXPECT_EQ(List().GetFocusRow(), Display(c.focusDataRow)) << c.issue << ": the row right-clicked";
+        const std::vector<UINT> ids = menu->Commands();
+        EXPECT_EQ(menu->Enabled(ID_SHOWYIELD) && menu->Enabled(ID_SHOWPRICE), c.priceYield) << menu->Text();
+        EXPECT_EQ(menu->Enabled(ID_AGG_VIEWASQUOTE) && menu->Enabled(ID_AGG_VIEWASAGGREGATE), c.modes) << menu->Text();
+        EXPECT_EQ(!ids.empty() && ids.front() == ID_QUICKORDER, c.quickOrder) << menu->Text();
+        EXPECT_TRUE(menu->Enabled(ID_AGG_SHOWINDICATOR)) << menu->Text();
         if (c.modes) {
-            const UINT checked = menu.GetMenuState(c.quote ? ID_AGG_VIEWASQUOTE : ID_AGG_VIEWASAGGREGATE, MF_BYCOMMAND);
-            EXPECT_TRUE(checked & MF_CHECKED) << c.issue << ": the mode shown is checked";
+            EXPECT_TRUE(menu->Checked(c.quote ? ID_AGG_VIEWASQUOTE : ID_AGG_VIEWASAGGREGATE))
+                << c.issue << ": the mode shown is checked";
         }
+    }
+}
+
+// The bar's own menu: right of its buttons, the pane's mode and the depth strip.
+TEST_F(AggsWndTest, TheBarsMenuSwitchesTheModeAndTheDepthStrip)
+{
+    Show("NWND", false, {{1, 'A', "102", "300"}, {2, 'B', "101", "500"}});
+    RECT button{};
+    pane->m_bar.GetDlgItem(5212)->GetWindowRect(&button);
+    pane->m_bar.ScreenToClient(&button);
+    const QPoint free(button.right + 4, (button.top + button.bottom) / 2);
+    const bool indicator = pane->m_bar.IsIndicatorOn();
+    const struct {
+        UINT command;
+        bool quote;
+        bool indicator;
+    } steps[] = {
+        {ID_AGG_VIEWASQUOTE, true, indicator},
+        {ID_AGG_SHOWINDICATOR, true, !indicator},
+        {ID_AGG_VIEWASAGGREGATE, false, !indicator},
+        {ID_AGG_SHOWINDICATOR, false, indicator},
+    };
+    for (const auto& step : steps) {
+        const std::optional<user_hand::ShownMenu> menu =
+            user_hand::RightClick(pane->m_bar.GetClientWidget(), free, step.command);
+        ASSERT_TRUE(menu) << step.command;
+        EXPECT_TRUE(menu->Enabled(step.command)) << menu->Text();
+        Pump();
+        EXPECT_EQ(Data().ViewAsQuote(), step.quote) << step.command;
+        EXPECT_EQ(pane->m_bar.IsIndicatorOn(), step.indicator) << step.command;
+        EXPECT_EQ(pane->m_bar.IsDlgButtonChecked(5212) != 0, !step.quote) << "the bar's A button";
     }
 }
 
 TEST_F(AggsWndTest, AnInstrumentWithoutAggregatedLevelsOpensAsQuotesAndSwitchingReopensInTheOtherTable)
 {
     Data().m_bShowYield = 1;
-    pane->OnSetIssue(QStringLiteral("NWND"));
+    ChooseInBar("NWND");
+    EXPECT_EQ(Data().InstrumentName(), QStringLiteral("NWND"));
     EXPECT_EQ(Data().m_bShowYield, 0) << "an instrument without yields shows prices";
-    pane->OnSetIssue(QStringLiteral("SHRX"));
+    ChooseInBar("SHRX");
     EXPECT_TRUE(Data().ViewAsQuote()) << "SHRX has no aggregated levels";
     EXPECT_EQ(Data().GetTableName(), QStringLiteral("Quote"));
     EXPECT_EQ(Data().InstrumentName(), QStringLiteral("SHRX"));
 
     Show("NWND", true, {{1, 'A', "102", "300", "BETA"}});
     ASSERT_TRUE(Data().IsSynchronized());
-    pane->SendMessage(WM_COMMAND, ID_AGG_VIEWASAGGREGATE);
+    std::optional<user_hand::ShownMenu> menu = RightClick(Display(0), ID_AGG_VIEWASAGGREGATE);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Enabled(ID_AGG_VIEWASAGGREGATE)) << menu->Text();
     EXPECT_FALSE(Data().ViewAsQuote());
     EXPECT_EQ(Data().GetTableName(), QStringLiteral("Aggregate"));
     EXPECT_FALSE(Data().IsSynchronized()) << "reopened";
     EXPECT_EQ(Data().GetCount(), 0);
     EXPECT_TRUE(pane->m_bar.IsDlgButtonChecked(5212)) << "the bar's A button";
-    List().SendMessage(WM_COMMAND, ID_AGG_VIEWASQUOTE);
+    menu = RightClick(List().GetTopRow(), ID_AGG_VIEWASQUOTE);
+    ASSERT_TRUE(menu);
     EXPECT_TRUE(Data().ViewAsQuote());
     EXPECT_FALSE(pane->m_bar.IsDlgButtonChecked(5212));
+
+    // The bar's A button switches too.
+    ASSERT_TRUE(user_hand::Click(pane->m_bar.GetDlgItem(5212)));
+    EXPECT_FALSE(Data().ViewAsQuote());
+    EXPECT_TRUE(pane->m_bar.IsDlgButtonChecked(5212));
+    ASSERT_TRUE(user_hand::Click(pane->m_bar.GetDlgItem(5212)));
+    EXPECT_TRUE(Data().ViewAsQuote());
 }
 
 TEST_F(AggsWndTest, ALimitChangeRepaintsOnlyTheVisibleRowsOfTheGrantingFirm)
@@ -353,11 +414,12 @@ TEST_F(AggsWndTest, ALimitChangeRepaintsOnlyTheVisibleRowsOfTheGrantingFirm)
 
 TEST_F(AggsWndTest, SettingsOfPaneNSurviveASaveAndALoad)
 {
-    pane->OnSetIssue(QStringLiteral("BOND26"));
-    pane->OnViewAsQuote();
-    List().SendMessage(WM_COMMAND, ID_SHOWYIELD);
+    ChooseInBar("BOND26");
+    ASSERT_TRUE(RightClick(List().GetTopRow(), ID_AGG_VIEWASQUOTE));
+    ASSERT_TRUE(RightClick(List().GetTopRow(), ID_SHOWYIELD));
+    ASSERT_EQ(Data().m_bShowYield, 1) << "Yield picked from the menu";
     if (pane->m_bar.IsIndicatorOn())
-        pane->SendMessage(WM_COMMAND, ID_AGG_SHOWINDICATOR);
+        ASSERT_TRUE(RightClick(List().GetTopRow(), ID_AGG_SHOWINDICATOR));
     ASSERT_FALSE(pane->m_bar.IsIndicatorOn());
     pane->m_header.GetSizeInfo()->SetColumnWidth(0, 77);
     pane->SaveSettings(4);
@@ -405,7 +467,7 @@ TEST_F(AggsWndTest, SettingsThatCameBeforeTheInstrumentListsAreLoadedOnceTheTime
     EXPECT_EQ(pane->m_bar.GetInstrumentName(), QStringLiteral("BOND26"));
 
     // The trader's later choice is not overwritten by the stored one on later ticks.
-    pane->OnSetIssue(QStringLiteral("NWND"));
+    ChooseInBar("NWND");
     for (int tick = 0; tick < 3; ++tick)
         pane->SendMessage(WM_TIMER, AGGS_FRESH_TIMER);
     EXPECT_EQ(pane->m_bar.GetInstrumentName(), QStringLiteral("NWND"));

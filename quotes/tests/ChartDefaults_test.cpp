@@ -5,6 +5,7 @@
 #include "quotes/QuoteContainer.h"
 
 #include "quotes/tests/QuotePaneSupport.h"
+#include "quotes/tests/UserHand.h"
 
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace chart_defaults_test {
 
@@ -66,8 +68,11 @@ TEST_F(ChartDefaultsTest, SettingsForAllChartsAreWrittenAsTheDefaultsAndEveryOth
             qobject_cast<QAbstractButton*>(dialog->GetDlgItem(id)->GetWidget())->click();
         return std::nullopt;
     });
-    // The quote window's "Chart Properties..." command.
-    quotes->QuoteWindow(1).SendMessage(WM_COMMAND, 1144);
+    // "Chart Properties..." of quote window 1's menu.
+    const std::optional<user_hand::ShownMenu> menu =
+        user_hand::RightClickRow(quotes->QuoteWindow(1).m_bid.GetListWindow(), 0, 1144);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Enabled(1144)) << menu->Text();
 
     EXPECT_EQ(ReadProfileString(QStringLiteral("CQuotesWndDefault"), QStringLiteral("graphStyle")), QStringLiteral("1"));
     EXPECT_EQ(ReadProfileString(QStringLiteral("CQuotesWndDefault"), QStringLiteral("graphPeriod")), QStringLiteral("3"));

@@ -9,6 +9,7 @@
 #include "orders/tests/QuickOrderTestSupport.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "quotes/tests/QuickOrderSend.h"
+#include "quotes/tests/UserHand.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
@@ -97,6 +98,28 @@ TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderA
 
     ASSERT_TRUE(WaitUntil([&] { return RowOf(wnd.m_bid, bid) >= 0; })) << "live in the bid list";
     EXPECT_EQ(wnd.m_bid.GetRowFirm(RowOf(wnd.m_bid, bid)), QStringLiteral("ALFA")) << "as the user's own quote";
+}
+
+// Not run yet: the lists show none of the rows of their book's first load (the quote tables announce no
+// load to their listeners), so there is no ask to double-click.
+TEST_F(CounterOrderSandboxTest, DISABLED_TheAskDoubleClickedInTheListOpensTheQuickOrderAndItsSendReachesTheExchange)
+{
+    wnd.SelectIssue(QStringLiteral("NWND"));
+    const std::uint32_t ask = InsertQuote({{"type", "A"},
+                                           {"firmID", "2"},
+                                           {"firm_name", "BETA"},
+                                           {"settl_pair", "BET01"},
+                                           {"price", "90.00000"},
+                                           {"qty", "40"}});
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(wnd.m_ask, ask) >= 0; }));
+    CQuotesListWnd& asks = wnd.m_ask.GetListWindow();
+    ASSERT_TRUE(WaitUntil([&] { return asks.GetRowCount() == wnd.m_ask.GetDataObject()->GetCount(); }))
+        << "the list shows the book: " << asks.GetRowCount() << " of " << wnd.m_ask.GetDataObject()->GetCount();
+    int opened = 0;
+    ScopedModalHook hook(quote_window_test::PressQuickOrderSend(opened));
+    user_hand::DoubleClickRow(asks, RowOf(wnd.m_ask, ask));
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(Exchange().ReceivedAt("ROOT.BackServ").size(), 1u);
 }
 
 }  // namespace counter_order_sandbox_test

@@ -5,6 +5,7 @@
 #include "quotes/QuoteContainer.h"
 
 #include "quotes/tests/QuotePaneSupport.h"
+#include "quotes/tests/UserHand.h"
 
 #include "toolkit/resources/FrameSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -12,11 +13,16 @@
 
 #include "platform/os/Profile.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/SystemMetrics.h"
 #include "tables/QuoteItem.h"
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include <functional>
 #include <memory>
 
 namespace grid_pages_test {
@@ -377,6 +383,156 @@ TEST_F(GridPageTest, TheQuoteRetrievalOptionsAreReadAtConstructionAndAgainOnTheS
     EXPECT_EQ(g_quoteColorTime.load(), 15);
     EXPECT_EQ(g_quoteUseAbbreviation.load(), 1);
     EXPECT_EQ(g_quoteHiPrecision.load(), 1);
+}
+
+}  // namespace grid_pages_test
+
+namespace grid_pages_test {
+
+// The pages as the main window holds them: its View menu's grid items and their keys reach the page the
+// trader works in, its mode menus are the page's, and the menu marks the grid shown.
+class GridPageInFrameTest : public GridPageTest {
+protected:
+    void SetUp() override
+    {
+        GridPageTest::SetUp();
+        ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+        frame.MoveWindow(0, 0, 2000, 1400);
+        shell.viewMenu = frame.GetMenu().GetSubMenu(2);
+        ASSERT_FALSE(shell.viewMenu.IsNull());
+        app_->m_pMainWnd = &frame;
+        frame.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        aggs.reset();
+        quotes.reset();
+        app_->m_pMainWnd = &mainWindow;
+        frame.DestroyWindow();
+        GridPageTest::TearDown();
+    }
+    // The page as the frame's view, made as the shell makes it: constructed, created, then arranged.
+    template <class Page>
+    Page& InFrame(std::unique_ptr<Page>& page, const std::function<void(Page&)>& arrange)
+    {
+        page = std::make_unique<Page>(registry);
+        EXPECT_TRUE(page->Create(QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 1400, 1000}, &frame,
+                                 AFX_IDW_PANE_FIRST));
+        frame.RecalcLayout();
+        arrange(*page);
+        user_hand::Settle();
+        return *page;
+    }
+
+    // A menu of the menu bar, or one of its sub-menus, as it opens: its update pass has run.
+    QMenu* OpenMenu(const QString& path)
+    {
+        auto* window = qobject_cast<QMainWindow*>(frame.GetWidget());
+        if (!window)
+            return nullptr;
+        QMenu* menu = nullptr;
+        QList<QAction*> actions = window->menuBar()->actions();
+        for (const QString& name : path.split(u'/')) {
+            menu = nullptr;
+            for (QAction* a : actions)
+                if (a->menu() && a->text() == name)
+                    menu = a->menu();
+            if (!menu)
+                return nullptr;
+            menu->popup(QPoint(0, 0));
+            user_hand::Settle();
+            actions = menu->actions();
+        }
+        return menu;
+    }
+    static QAction* Item(QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+            if (!a->menu() && a->text() == text)
+                return a;
+        return nullptr;
+    }
+    // The item picked from the menu, as a person picks it (only when enabled).
+    void Pick(const QString& path, const QString& text)
+    {
+        QMenu* menu = OpenMenu(path);
+        ASSERT_NE(menu, nullptr) << path.toStdString();
+        QAction* item = Item(menu, text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << text.toStdString();
+        item->trigger();
+        CloseMenus();
+        user_hand::Settle();
+    }
+    // Whether the item is marked when the menu opens.
+    bool Marked(const QString& path, const QString& text)
+    {
+        QMenu* menu = OpenMenu(path);
+        QAction* item = Item(menu, text);
+        const bool marked = item && item->isChecked();
+        CloseMenus();
+        return marked;
+    }
+    void CloseMenus()
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        user_hand::Settle();
+    }
+
+    FrameWnd frame;
+};
+
+TEST_F(GridPageInFrameTest, TheGridKeysAndTheViewMenuReachTheAggregatedPageTheTraderWorksIn)
+{
+    CAggContainer& page = InFrame<CAggContainer>(aggs, [](CAggContainer& made) {
+        FillAggIssues(*g_pAggIssuesDataObject);
+        made.SetGrid(made.Columns(), made.Rows());
+    });
+    ASSERT_EQ(page.Columns(), 3);
+    user_hand::ClickRow(page.Pane(0).List(), 0);
+    const struct {
+        Qt::Key key;
+        int columns, rows;
+        const char* marked;
+    } keys[] = {
+        {Qt::Key_4, 2, 2, "2 x 2\tCtrl+4"},
+        {Qt::Key_1, 1, 1, "1 x 1\tCtrl+1"},
+        {Qt::Key_3, 2, 1, "2 x 1\tCtrl+3"},
+        {Qt::Key_2, 1, 2, "1 x 2\tCtrl+2"},
+        {Qt::Key_6, 2, 3, "2 x 3\tCtrl+6"},
+    };
+    for (const auto& k : keys) {
+        user_hand::ClickRow(page.Pane(0).List(), 0);
+        user_hand::Key(k.key, Qt::ControlModifier);
+        EXPECT_EQ(page.Columns(), k.columns) << k.marked;
+        EXPECT_EQ(page.Rows(), k.rows) << k.marked;
+        EXPECT_TRUE(Marked(QStringLiteral("&View"), QString::fromLatin1(k.marked))) << k.marked;
+    }
+
+    // The page's own mode menu, filled with what fits.
+    user_hand::ClickRow(page.Pane(0).List(), 0);
+    Pick(QStringLiteral("&View/A&ggregated Orders Mode"), QStringLiteral("3 columns"));
+    EXPECT_EQ(page.Columns(), 3);
+    EXPECT_TRUE(Marked(QStringLiteral("&View/A&ggregated Orders Mode"), QStringLiteral("3 columns")));
+    EXPECT_FALSE(Marked(QStringLiteral("&View/A&ggregated Orders Mode"), QStringLiteral("2 columns")));
+    Pick(QStringLiteral("&View/A&ggregated Orders Mode"), QStringLiteral("1 row"));
+    EXPECT_EQ(page.Rows(), 1);
+    EXPECT_EQ(Stored("Aggs", "X"), QStringLiteral("3")) << "a change saves";
+}
+
+TEST_F(GridPageInFrameTest, TheQuoteModeMenuChangesTheQuoteRetrievalPageTheTraderWorksIn)
+{
+    CQuoteContainer& page = InFrame<CQuoteContainer>(quotes, [](CQuoteContainer& made) { made.ApplyGrid(); });
+    ASSERT_EQ(page.Columns(), 1);
+    user_hand::ClickRow(page.QuoteWindow(0).m_bid.GetListWindow(), 0);
+    Pick(QStringLiteral("&View/&Quote Retrieval Mode"), QStringLiteral("2 columns"));
+    EXPECT_EQ(page.Columns(), 2);
+    EXPECT_TRUE(Marked(QStringLiteral("&View/&Quote Retrieval Mode"), QStringLiteral("2 columns")));
+    EXPECT_TRUE(Marked(QStringLiteral("&View/&Quote Retrieval Mode"), QStringLiteral("1 row")));
+    Pick(QStringLiteral("&View/&Quote Retrieval Mode"), QStringLiteral("2 rows"));
+    EXPECT_EQ(page.Rows(), 2);
+    EXPECT_EQ(page.Columns() * page.Rows(), 4);
 }
 
 }  // namespace grid_pages_test

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,7 +243,7 @@ TEST_F(MarketMinderTest, OnlyTheShownTabFollowsTheExchangeAndItIsRepaintedOnlyAf
     EXPECT_TRUE(WaitUntil([&] { return counter.paints > 0; }));
     EXPECT_EQ(Cell(hidden, QStringLiteral("ACME"), 2), before) << "a background tab is not refreshed";
 
-    minder->SelectTab(1);
+    minder_test::ClickTab(*minder, 1);
     EXPECT_EQ(Cell(hidden, QStringLiteral("ACME"), 2), before) << "brought forward, it shows its last refresh";
     Tick();
     EXPECT_EQ(Cell(hidden, QStringLiteral("ACME"), 2), QStringLiteral("55.0000"));
@@ -263,8 +264,15 @@ TEST_F(MarketMinderTest, ListsCurrenciesAndFlagsSurviveACloseAndARebuildWithFewe
     ASSERT_NE(minder->GetTab(0)->OnDataDropped(&more, 0, 0), 0);
     CDataDriver second = Instruments({"GULD28"});
     ASSERT_NE(minder->GetTab(1)->OnDataDropped(&second, 0, 0), 0);
-    const QString usd = QStringLiteral("USD");
-    minder->GetTab(1)->SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&usd));
+    // Tab 1 brought forward and CHF picked from its list's menu.
+    const QString chf = QStringLiteral("CHF");
+    minder_test::ClickTab(*minder, 1);
+    ASSERT_EQ(minder->GetShownTab(), minder->GetTab(1));
+    ASSERT_NE(minder->GetTab(1)->GetViewRate().currency, chf);
+    const std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(minder->GetTab(1)->GetList(), 0, chf);
+    ASSERT_TRUE(menu);
+    ASSERT_NE(menu->IdOf(chf), 0u) << menu->Text();
+    ASSERT_EQ(minder->GetTab(1)->GetViewRate().currency, chf);
 
     // Options applied: two tabs now; every tab was saved first.
     GetProfileWriter().WriteProfileInt(QStringLiteral("MMinder"), QStringLiteral("NumTabs"), 2);
@@ -274,7 +282,7 @@ TEST_F(MarketMinderTest, ListsCurrenciesAndFlagsSurviveACloseAndARebuildWithFewe
     EXPECT_EQ(minder->GetCurSel(), 0);
     EXPECT_EQ(Names(*minder->GetTab(0)), (std::vector<QString>{"NWND", "ACME"})) << "in the order added";
     EXPECT_EQ(Names(*minder->GetTab(1)), std::vector<QString>{"GULD28"});
-    EXPECT_EQ(minder->GetTab(1)->GetViewRate().currency, usd);
+    EXPECT_EQ(minder->GetTab(1)->GetViewRate().currency, chf);
     EXPECT_TRUE(minder->GetTab(0)->GetViewStop());
     EXPECT_EQ(Read("MM2", "Item0"), "BOND26") << "the removed tab's section stays";
 
@@ -283,7 +291,7 @@ TEST_F(MarketMinderTest, ListsCurrenciesAndFlagsSurviveACloseAndARebuildWithFewe
     EXPECT_EQ(Read("MM0", "Item1"), "ACME");
     EXPECT_EQ(Read("MM1", "Item0"), "GULD28");
     EXPECT_EQ(Read("ViewRate", "CMarketMinderWnd0"), "EUR");
-    EXPECT_EQ(Read("ViewRate", "CMarketMinderWnd1"), "USD");
+    EXPECT_EQ(Read("ViewRate", "CMarketMinderWnd1"), "CHF");
     EXPECT_EQ(Read("CMarketMinderWnd0", "ViewStop"), "1");
     EXPECT_EQ(Read("CMarketMinderWnd1", "ViewStop"), "0");
     EXPECT_EQ(Read("MMinder", "Curcode1"), "");
@@ -293,7 +301,7 @@ TEST_F(MarketMinderTest, ListsCurrenciesAndFlagsSurviveACloseAndARebuildWithFewe
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(minder->GetTabCount(), 2);
     EXPECT_EQ(Names(*minder->GetTab(0)), (std::vector<QString>{"NWND", "ACME"}));
-    EXPECT_EQ(minder->GetTab(1)->GetViewRate().currency, usd);
+    EXPECT_EQ(minder->GetTab(1)->GetViewRate().currency, chf);
 }
 
 TEST_F(MarketMinderTest, AFontSetOnItsCarrierReachesEveryTabAndItsList)

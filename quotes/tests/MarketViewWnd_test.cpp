@@ -6,6 +6,7 @@
 
 #include "quotes/resources/MarketViewSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
+#include "quotes/tests/UserHand.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/colours/AppColorTable.h"
@@ -23,6 +24,7 @@
 #include "tables/tests/QuoteTestSupport.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,23 +114,25 @@ protected:
             return Cell(issue, column) == text;
         });
     }
+    // The filter edit's text rubbed out and the text typed in, a key at a time.
     void Type(UINT id, const QString& text)
     {
         Window* edit = wnd->GetFilterPanel().GetDlgItem(id);
         ASSERT_NE(edit, nullptr);
-        edit->SetWindowText(text);
-        wnd->GetFilterPanel().SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
-                                          static_cast<LPARAM>(edit->GetSafeHwnd().ToParam()));
+        QWidget* keys = edit->GetWidget();
+        QTest::mouseClick(keys, Qt::LeftButton);
+        QTest::keyClick(keys, Qt::Key_End);
+        for (qsizetype typed = edit->GetWindowText().size(); typed > 0; --typed)
+            QTest::keyClick(keys, Qt::Key_Backspace);
+        QTest::keyClicks(keys, text);
+        ASSERT_EQ(edit->GetWindowText(), text);
     }
+    // The listing picked from the filter's list.
     void ChooseListing(const QString& listing)
     {
         CDataKeyCombo& combo = wnd->GetFilterPanel().GetListCombo();
         combo.Refill();
-        const int at = combo.FindStringExact(-1, listing);
-        ASSERT_GE(at, 0) << listing.toStdString();
-        combo.SetCurSel(at);
-        wnd->GetFilterPanel().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LISTKEY, CBN_SELCHANGE),
-                                          static_cast<LPARAM>(combo.GetSafeHwnd().ToParam()));
+        ASSERT_TRUE(user_hand::Pick(combo, listing));
     }
 
     QTemporaryDir dir;

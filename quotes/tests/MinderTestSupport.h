@@ -3,6 +3,7 @@
 // of the test's own written whole before the minder is made, colours numbered by folder and id, the
 // toolkit's record transfer and a shown host window.
 #include "quotes/resources/QuoteOrderSymbols.h"
+#include "quotes/tests/UserHand.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitRecordTransfer.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/WinApp.h"
+#include "tables/CurrencyDataObject.h"
 #include "tables/DataDriver.h"
 #include "tables/tests/QuoteTestSupport.h"
 
@@ -63,6 +65,13 @@ inline QPoint TabCentre(const TabCtrl& tabs, int index)
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// A click on a tab's caption, through the window system as a person gives it.
+inline void ClickTab(TabCtrl& tabs, int index)
+{
+    user_hand::ThroughWindow(tabs.GetWidget(), TabCentre(tabs, index),
+                             [](QWindow* w, QPoint p) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p); });
+}
+
 // Drags the records from outside the program over the point of the window and drops them there; the
 // effect of the drop.
 inline DROPEFFECT DragAndDrop(QWidget* window, QPoint point, const CDataDriver& records)
@@ -93,6 +102,12 @@ protected:
         SetRecordTransfer(&transfer);
         RegisterQuoteOrderResources();
         OpenCurrencies();
+        // The currencies the context menus offer as view currencies.
+        payment = std::make_unique<WholeTable<CPaymentCurrencyDataObject>>(registry);
+        if (payment->State() == kDsClosed)
+            payment->Reopen();
+        ASSERT_TRUE(quote_test::WaitUntil([&] { return payment->IsSynchronized(); }));
+        g_pPaymentCurrencyDataObject = payment.get();
         ASSERT_TRUE(host.Create(QStringLiteral("Minder"), QStringLiteral("Minder"), WS_OVERLAPPEDWINDOW,
                                 RECT{40, 40, 560, 340}, nullptr));
         host.ShowWindow(SW_SHOW);
@@ -101,6 +116,8 @@ protected:
     void TearDown() override
     {
         host.DestroyWindow();
+        g_pPaymentCurrencyDataObject = nullptr;
+        payment.reset();
         SetRecordTransfer(nullptr);
         SetTableServices(nullptr);
         app.reset();
@@ -130,6 +147,7 @@ protected:
     std::unique_ptr<WinApp> app;
     NumberedToolkitColors services;
     CToolkitRecordTransfer transfer;
+    std::unique_ptr<WholeTable<CPaymentCurrencyDataObject>> payment;
     Window host;
 };
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,13 +158,17 @@ TEST_F(OwnQuotesTest, EachTabKeepsItsOwnViewCurrency)
     Open();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(FirmWnd().GetViewRate().currency, QStringLiteral("EUR"));
-    minder->SelectTab(1);
+    minder_test::ClickTab(*minder, 1);
+    ASSERT_EQ(minder->GetCurrentTab(), 1);
     EXPECT_EQ(FirmWnd().GetViewRate().currency, QStringLiteral("USD"));
+    // The currency picked from the list's menu.
     const QString chosen = QStringLiteral("CHF");
-    FirmWnd().SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&chosen));
-    minder->SelectTab(0);
+    const std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(FirmWnd().GetList(), 0, chosen);
+    ASSERT_TRUE(menu);
+    ASSERT_NE(menu->IdOf(chosen), 0u) << menu->Text();
+    minder_test::ClickTab(*minder, 0);
     EXPECT_EQ(FirmWnd().GetViewRate().currency, QStringLiteral("EUR"));
-    minder->SelectTab(1);
+    minder_test::ClickTab(*minder, 1);
     EXPECT_EQ(FirmWnd().GetViewRate().currency, chosen);
 
     minder.reset();
@@ -233,8 +238,11 @@ TEST_F(OwnQuotesTest, ViewStopOrdersHidesTheFirmsStopOrdersUntilChosenAgainAndIs
     ASSERT_TRUE(WaitUntil([&] { return Data().IsSynchronized() && nwndAsk() != 0; }))
         << testing::PrintToString(Rows());
 
-    // The list's "View Stop Orders", as its context menu sends it: header, then window.
-    FirmWnd().GetList().SendMessage(WM_COMMAND, ID_VIEWSTOP);
+    // "View Stop Orders" of the list's menu, checked while they are shown: header, then window.
+    std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Enabled(ID_VIEWSTOP)) << menu->Text();
+    EXPECT_TRUE(menu->Checked(ID_VIEWSTOP)) << menu->Text();
     EXPECT_FALSE(FirmWnd().GetViewStop());
     EXPECT_FALSE(FirmWnd().GetList().GetViewStop());
     EXPECT_FALSE(Data().m_bViewStop);
@@ -248,7 +256,10 @@ TEST_F(OwnQuotesTest, ViewStopOrdersHidesTheFirmsStopOrdersUntilChosenAgainAndIs
     EXPECT_TRUE(Data().m_bViewStop);
     EXPECT_TRUE(WaitUntil([&] { return Data().IsSynchronized() && nwndAsk() != 0; }));
 
-    FirmWnd().GetList().SendMessage(WM_COMMAND, ID_VIEWSTOP);
+    menu = user_hand::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Checked(ID_VIEWSTOP)) << menu->Text();
+    ASSERT_FALSE(FirmWnd().GetViewStop());
     minder.reset();
     EXPECT_EQ(Read("COwnQuotesWnd", "fViewStop"), "0");
     Open();
@@ -265,10 +276,12 @@ TEST_F(OwnQuotesTest, TheOptionsNoticeAndTheArrangementBuildTheTabsAgainKeepingT
     Settings("[OwnQuotes]\nNumTabs=3\nCompany0=ALFA\nCompany1=BETA\nCompany2=GAMMA\n[ViewRate]\nOwnQuotes1=EUR\n");
     Open();
     ASSERT_FALSE(HasFatalFailure());
-    minder->SelectTab(1);
+    minder_test::ClickTab(*minder, 1);
+    ASSERT_EQ(minder->GetCurrentTab(), 1);
     const QString chosen = QStringLiteral("CHF");
-    FirmWnd().SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&chosen));
-    FirmWnd().SendMessage(WM_COMMAND, ID_VIEWSTOP);
+    ASSERT_TRUE(user_hand::RightClickRow(FirmWnd().GetList(), 0, chosen));
+    ASSERT_TRUE(user_hand::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP));
+    ASSERT_EQ(FirmWnd().GetViewRate().currency, chosen);
     ASSERT_FALSE(FirmWnd().GetViewStop());
 
     // What the options page writes before its notice.
@@ -280,7 +293,7 @@ TEST_F(OwnQuotesTest, TheOptionsNoticeAndTheArrangementBuildTheTabsAgainKeepingT
 
     for (const WPARAM code : {WPARAM{COwnQuotes::kWindowCommand}, WPARAM{ID_WINDOW_ARRANGE}}) {
         SCOPED_TRACE(code);
-        minder->SelectTab(1);
+        minder_test::ClickTab(*minder, 1);
         minder->SendMessage(WM_FE_SETTINGSCHANGED, code);
         ASSERT_EQ(minder->GetItemCount(), 2);
         ASSERT_EQ(minder->GetTabs().size(), 2u);
@@ -296,7 +309,7 @@ TEST_F(OwnQuotesTest, TheOptionsNoticeAndTheArrangementBuildTheTabsAgainKeepingT
         EXPECT_EQ(Read("OwnQuotes", "NumTabs"), "2");
         EXPECT_EQ(Read("OwnQuotes", "Company2"), "GAMMA") << "the removed tab's firm stays";
     }
-    minder->SelectTab(1);
+    minder_test::ClickTab(*minder, 1);
     EXPECT_EQ(FirmWnd().GetViewRate().currency, chosen);
     EXPECT_EQ(Data().Firm(), QStringLiteral("BETA"));
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The modal hook of a test that sends a counter order: the quick order is answered by pressing its
+// The modal hook of a test that sends a counter order: the quick order is answered by a click on its
 // Send; every other modal box by OK.
 #include "orders/QuickOrderDlg.h"
 #include "orders/resources/QuickOrderSymbols.h"
+#include "quotes/tests/UserHand.h"
 
 #include "platform/ui/ModalHook.h"
 
@@ -18,8 +19,8 @@ inline ModalHookFunction PressQuickOrderSend(int& opened)
         auto* dialog = dynamic_cast<CQuickOrderDlg*>(Window::FromWidget(r.widget));
         if (!dialog)
             return IDCANCEL;
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QO_SEND, BN_CLICKED),
-                            static_cast<LPARAM>(dialog->GetDlgItem(IDC_QO_SEND)->GetSafeHwnd().ToParam()));
+        if (!user_hand::Click(dialog->GetDlgItem(IDC_QO_SEND)))
+            return IDCANCEL;
         return dialog->GetEndResult() != 0 ? ModalAnswer{} : ModalAnswer{IDCANCEL};
     };
 }

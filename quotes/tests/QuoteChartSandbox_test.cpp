@@ -6,6 +6,7 @@
 #include "orders/tests/OrderSandboxTest.h"
 #include "news/charts/tests/ChartTestSupport.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
+#include "quotes/tests/UserHand.h"
 
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace quote_chart_sandbox_test {
@@ -28,6 +30,7 @@ namespace quote_chart_sandbox_test {
 using quote_test::WaitUntil;
 
 constexpr UINT kChartCommand = 1148;
+constexpr UINT kListsCommand = 1147;
 
 class QuoteChartSandboxTest : public order_page_test::OrderSandboxTest {
 protected:
@@ -108,10 +111,25 @@ protected:
             }
         }
     }
+    // The instrument chosen, then "Chart" picked from the bid list's menu.
     void ShowChart(const char* issue)
     {
         wnd.SelectIssue(QString::fromLatin1(issue));
-        wnd.SendMessage(WM_COMMAND, kChartCommand);
+        const std::optional<user_hand::ShownMenu> menu =
+            user_hand::RightClickRow(wnd.m_bid.GetListWindow(), 0, kChartCommand);
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->Enabled(kChartCommand)) << menu->Text();
+        ASSERT_TRUE(WaitUntil([&] { return wnd.m_chart.IsWindowVisible(); }));
+    }
+    // "Quotes" picked from the bar's menu (the chart's own menu is the toolkit's).
+    void ShowLists()
+    {
+        QWidget* bar = wnd.m_bar.GetClientWidget();
+        const std::optional<user_hand::ShownMenu> menu =
+            user_hand::RightClick(bar, QPoint(bar->width() - 3, bar->height() / 2), kListsCommand);
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->Enabled(kListsCommand)) << menu->Text();
+        ASSERT_TRUE(WaitUntil([&] { return wnd.m_bid.IsWindowVisible(); }));
     }
 
     FakeShellServices shell;
@@ -217,7 +235,8 @@ TEST_F(QuoteChartSandboxTest, ScreenshotsOfCandlesBarsAndTicksFromTheSandboxsTra
         chart.SetInterval(3);
         chart.SetPeriod(3);
         chart.ApplyColors();
-        wnd.SendMessage(WM_COMMAND, 1147);
+        if (chart.IsWindowVisible())
+            ShowLists();
         chart.MergeHistory({});
         ASSERT_TRUE(chart.History().empty());
         ShowChart("ACME");

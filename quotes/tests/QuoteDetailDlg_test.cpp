@@ -3,6 +3,7 @@
 #include "quotes/QuoteDetailDlg.h"
 
 #include "quotes/tests/QuoteWindowSupport.h"
+#include "quotes/tests/UserHand.h"
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlStyles.h"
@@ -32,12 +33,12 @@ protected:
         ASSERT_TRUE(bar.Create(&owner));
         bar.RefreshStale();
     }
+    // The instrument picked from the bar's list.
     void Choose(CQuoteDetailDlg& bar, const QString& issue)
     {
-        const int at = bar.IssueCombo().FindStringExact(-1, issue);
-        ASSERT_GE(at, 0) << issue.toStdString();
-        bar.IssueCombo().SetCurSel(at);
-        bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ISSUE_COMBO, CBN_SELCHANGE), bar.IssueCombo().GetSafeHwnd().ToParam());
+        owner.ShowWindow(SW_SHOW);
+        bar.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(user_hand::Pick(bar.IssueCombo(), issue));
         Pump();
     }
 

@@ -5,6 +5,7 @@
 #include "quotes/resources/QuoteOrderSymbols.h"
 
 #include "toolkit/FECurWnd.h"
+#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
@@ -12,12 +13,14 @@
 #include "link/Bcd.h"
 #include "link/DSDataSource.h"
 #include "link/Link.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/Limit.h"
+#include "tables/QuoteDataSource.h"
 #include "tables/WholeTable.h"
 
 #include <gtest/gtest.h>
@@ -187,16 +190,52 @@ struct GrantedLimits {
     CLimitItem beta{QStringLiteral("BETA"), QStringLiteral("ALFA")};
 };
 
-// The main window as the lists post to it: the commands, in order.
+// The main window as the lists post to it: the commands, in order. Like the shell's main window it keeps
+// the active toolkit window and hands commands (and the update pass of the context menus it owns) to it
+// first; the order pages and the paste that fills them are the shell's, and are only recorded here.
 class CommandRecorder : public CFECurWnd {
 public:
-    CommandRecorder() : CFECurWnd(0) {}
+    CommandRecorder() : CFECurWnd(0)
+    {
+        MapMessage(WM_FE_ACTIVEWINDOW, [this](WPARAM w, LPARAM l) -> LRESULT {
+            if (w == 0)
+                active = Hwnd::FromParam(static_cast<std::uint64_t>(l));
+            else if (auto* out = reinterpret_cast<Hwnd*>(l))
+                *out = ::IsWindow(active) ? active : Hwnd{};
+            return 0;
+        });
+    }
+    BOOL OnCmdMsg(UINT id, int code, CmdUI* ui) override
+    {
+        if (!routing) {
+            routing = true;
+            Window* target = FromHandle(active);
+            const BOOL handled = target && target->OnCmdMsg(id, code, ui);
+            routing = false;
+            if (handled)
+                return TRUE;
+        }
+        return CFECurWnd::OnCmdMsg(id, code, ui);
+    }
     BOOL OnCommand(WPARAM wParam, LPARAM) override
     {
-        commands.push_back(static_cast<UINT>(wParam & 0xFFFF));
+        const UINT id = static_cast<UINT>(wParam & 0xFFFF);
+        const bool entryPage = !commands.empty() && IsEntryPageCommand(commands.back());
+        commands.push_back(id);
+        if (!IsEntryPageCommand(id) && !(id == ID_EDIT_PASTE && entryPage))
+            OnCmdMsg(id, CN_COMMAND, nullptr);
         return TRUE;
     }
     std::vector<UINT> commands;
+    Hwnd active;
+
+private:
+    static bool IsEntryPageCommand(UINT id)
+    {
+        return id == UINT(kCmdBuyOrder) || id == UINT(kCmdSellOrder) || id == UINT(kCmdQuoteUpdate) ||
+               id == UINT(kCmdTradeReport);
+    }
+    bool routing = false;
 };
 
 inline std::vector<UINT> MenuCommands(const Menu& menu)

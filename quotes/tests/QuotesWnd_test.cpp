@@ -5,12 +5,12 @@
 
 #include "quotes/CounterOrder.h"
 #include "quotes/tests/QuotePaneSupport.h"
+#include "quotes/tests/UserHand.h"
 
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/localisation/StandardCommands.h"
 
-#include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "tables/DataDriver.h"
 #include "tables/ExchangeClock.h"
@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,7 @@ protected:
     }
     void DoubleClick(CQuotesListWnd& list, int row)
     {
-        list.SetFocusRow(row, FALSE);
-        list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        user_hand::DoubleClickRow(list, row);
         Pump();
     }
 
@@ -126,35 +126,56 @@ TEST_F(QuotesWndTest, NextPaneCyclesBidAskAndBarAndPreviousPaneGoesTheOtherWay)
     }
 }
 
+// Not run yet: Tab in a list also moves the focus on along Qt's focus chain before the window's next pane
+// moves it again (the list's key-down default runs the widget's own Tab handling).
+TEST_F(QuotesWndTest, DISABLED_TabCyclesBidAskAndBarAndShiftTabGoesTheOtherWay)
+{
+    Window* bid = &wnd.m_bid.GetListWindow();
+    Window* ask = &wnd.m_ask.GetListWindow();
+    Window* bar = &wnd.m_bar.IssueCombo();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers keys;
+        Window* from;
+        Window* to;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::NoModifier, bid, ask},        {Qt::Key_Tab, Qt::NoModifier, ask, bar},
+        {Qt::Key_Tab, Qt::NoModifier, bar, bid},        {Qt::Key_Backtab, Qt::ShiftModifier, bid, bar},
+        {Qt::Key_Backtab, Qt::ShiftModifier, bar, ask}, {Qt::Key_Backtab, Qt::ShiftModifier, ask, bid},
+    };
+    for (const auto& step : steps) {
+        step.from->SetFocus();
+        ASSERT_EQ(Window::GetFocus(), step.from);
+        user_hand::Key(step.key, step.keys);
+        Pump();
+        EXPECT_EQ(Window::GetFocus(), step.to) << (step.keys ? "Shift+Tab" : "Tab");
+    }
+}
+
 TEST_F(QuotesWndTest, AnInstrumentWithoutYieldsSwitchesYieldOffAndItsListMenuHasNoPriceOrYield)
 {
-    Menu resource;
-    ASSERT_TRUE(resource.LoadMenu(IDR_LIST3));
-    const auto listMenu = [&] {
-        Menu menu;
-        menu.CreatePopupMenu();
-        Menu source = resource.GetSubMenu(0);
-        for (int i = 0; i < source.GetMenuItemCount(); ++i) {
-            const UINT id = source.GetMenuItemID(i);
-            menu.AppendMenu(id == 0 ? MF_SEPARATOR : MF_STRING, id, QStringLiteral("item"));
-        }
-        wnd.m_bid.GetListWindow().PrepareContextMenu(menu);
-        return MenuCommands(menu);
-    };
+    CQuotesListWnd& bids = wnd.m_bid.GetListWindow();
     wnd.SelectIssue(QStringLiteral("BOND26"));
-    wnd.SetShowYield(true);
-    std::vector<UINT> ids = listMenu();
-    EXPECT_TRUE(Holds(ids, ID_SHOWYIELD));
-    EXPECT_TRUE(Holds(ids, ID_SHOWPRICE));
-    EXPECT_EQ(ids.front(), ID_QUICKORDER);
-    EXPECT_FALSE(Holds(ids, 1148)) << "no chart items while charts are unavailable";
+    std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(bids, 0, ID_SHOWYIELD);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Enabled(ID_SHOWYIELD)) << menu->Text();
+    EXPECT_TRUE(menu->Checked(ID_SHOWPRICE)) << menu->Text();
+    EXPECT_EQ(menu->Commands().front(), ID_QUICKORDER);
+    EXPECT_FALSE(menu->Has(1148)) << "no chart items while charts are unavailable";
+    EXPECT_TRUE(wnd.ShowsYield()) << "Yield picked from the menu";
+    EXPECT_EQ(wnd.m_ask.GetDataObject()->m_bShowYield, 1) << "both sides";
+    menu = user_hand::RightClickRow(wnd.m_ask.GetListWindow(), 0);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Checked(ID_SHOWYIELD)) << menu->Text();
+    EXPECT_FALSE(menu->Checked(ID_SHOWPRICE)) << menu->Text();
 
     wnd.SelectIssue(QStringLiteral("NWND"));
     EXPECT_FALSE(wnd.ShowsYield());
     EXPECT_EQ(wnd.m_ask.GetDataObject()->m_bShowYield, 0) << "both sides";
-    ids = listMenu();
-    EXPECT_FALSE(Holds(ids, ID_SHOWYIELD));
-    EXPECT_FALSE(Holds(ids, ID_SHOWPRICE));
+    menu = user_hand::RightClickRow(bids, 0);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->Has(ID_SHOWYIELD)) << menu->Text();
+    EXPECT_FALSE(menu->Has(ID_SHOWPRICE)) << menu->Text();
     EXPECT_EQ(g_chartsAvailable, 0);
 }
 
@@ -184,11 +205,7 @@ TEST_F(QuotesWndTest, AnAuctionOrUnknownInstrumentChangesNothing)
 TEST_F(QuotesWndTest, TheBarsChoiceReachesBothSides)
 {
     wnd.m_bar.RefreshStale();
-    const int at = wnd.m_bar.IssueCombo().FindStringExact(-1, QStringLiteral("BOND26"));
-    ASSERT_GE(at, 0);
-    wnd.m_bar.IssueCombo().SetCurSel(at);
-    wnd.m_bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ISSUE_COMBO, CBN_SELCHANGE),
-                          wnd.m_bar.IssueCombo().GetSafeHwnd().ToParam());
+    ASSERT_TRUE(user_hand::Pick(wnd.m_bar.IssueCombo(), QStringLiteral("BOND26")));
     Pump();
     EXPECT_EQ(wnd.m_bid.GetIssue(), QStringLiteral("BOND26"));
     EXPECT_EQ(wnd.m_ask.GetIssue(), QStringLiteral("BOND26"));
@@ -247,6 +264,8 @@ TEST_F(QuotesWndTest, SwitchingToTheChartAndBackReopensBothSidesWhileChartsAreUn
 {
     ShowBook(QStringLiteral("NWND"));
     ASSERT_TRUE(wnd.m_bid.GetDataObject()->IsSynchronized());
+    // No menu offers the chart while charts are unavailable (see the list's menu above): the commands
+    // sent to the window itself.
     wnd.SendMessage(WM_COMMAND, 1148);
     EXPECT_TRUE(wnd.m_bid.IsWindowVisible()) << "the lists stay without charts";
     wnd.SendMessage(WM_COMMAND, 1147);
@@ -293,8 +312,15 @@ TEST_F(QuotesWndTest, ADoubleClickOnAnotherFirmsAskOpensTheCounterOrderForTheBet
     EXPECT_EQ(QuantityText(opened[0].qty), "500") << "the stop order between is not counted";
     EXPECT_TRUE(mainWindow.commands.empty());
 
-    wnd.m_ask.GetListWindow().SendMessage(WM_KEYDOWN, VK_RETURN);
+    user_hand::Key(Qt::Key_Return);
     EXPECT_EQ(opened.size(), 2u) << "Enter counters too";
+    // And "Quick Order..." of the row's menu.
+    const std::optional<user_hand::ShownMenu> menu =
+        user_hand::RightClickRow(wnd.m_ask.GetListWindow(), 2, ID_QUICKORDER);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->Enabled(ID_QUICKORDER)) << menu->Text();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2].record.id, 6);
 }
 
 TEST_F(QuotesWndTest, ADoubleClickOnTheUsersOwnQuoteOpensItsOrderPageAndEnterDoesNothing)
@@ -317,7 +343,7 @@ TEST_F(QuotesWndTest, ADoubleClickOnTheUsersOwnQuoteOpensItsOrderPageAndEnterDoe
         CQuotesListWnd& list = c.ask ? wnd.m_ask.GetListWindow() : wnd.m_bid.GetListWindow();
         DoubleClick(list, 0);
         EXPECT_EQ(mainWindow.commands, (std::vector<UINT>{c.command, ID_EDIT_PASTE})) << c.issue;
-        list.SendMessage(WM_KEYDOWN, VK_RETURN);
+        user_hand::Key(Qt::Key_Return);
         Pump();
         EXPECT_EQ(mainWindow.commands.size(), 2u);
     }
