@@ -141,9 +141,8 @@ TEST_F(MarketMakingPageTest, EscClearsThePageAndLeavesItDeafToEditsUntilAnInstru
     EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::AskIndex(1)).modified);
 }
 
-// Not run yet: Esc typed in a page embedded in a window reaches no one (only a dialog that is a window of
-// its own turns Esc into its cancel command).
-TEST_F(MarketMakingPageTest, DISABLED_EscTypedInAPriceClearsThePage)
+// Esc typed in the page, embedded in its strip, is the page's cancel command: it clears the page.
+TEST_F(MarketMakingPageTest, EscTypedInAPriceClearsThePage)
 {
     InsertMM("B", "1", "100.50000");
     CMarketMakingDlg& dlg = MakePage();

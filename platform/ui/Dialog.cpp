@@ -191,7 +191,9 @@ void Dialog::EndDialog(int result)
             m_loop->exit(result);
         return;
     }
-    ShowWindow(SW_HIDE);
+    // A page embedded in a window stays where it is: only a dialog window of its own goes away.
+    if (!(GetStyle() & WS_CHILD))
+        ShowWindow(SW_HIDE);
 }
 
 BOOL Dialog::OnInitDialog()
@@ -333,13 +335,39 @@ DWORD Dialog::GetDefID() const
     return MAKELONG(m_defId ? m_defId : static_cast<UINT>(IDOK), DC_HASDEFID);
 }
 
+namespace {
+
+// Whether the window lies inside the dialog through child windows only, as the platform's dialog manager
+// sees its own controls: a pop-up the dialog owns (a list it dropped down) is not one of them.
+bool IsControlOf(const Window* dialog, const Window* window)
+{
+    for (const Window* w = window; w && (w->GetStyle() & WS_CHILD); w = w->GetParent())
+        if (w->GetParent() == dialog)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 BOOL Dialog::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message != WM_KEYDOWN || (GetStyle() & WS_CHILD))
+    if (msg->message != WM_KEYDOWN)
         return Window::PreTranslateMessage(msg);
     Window* focus = GetFocus();
     if (focus && focus != this && !IsChild(focus))
         return FALSE;
+    if (GetStyle() & WS_CHILD) {
+        // A page embedded in a window takes Escape as its cancel command (Enter stays with the page's own
+        // keys); a property page leaves both to its sheet. Only a key of the page or one of its controls.
+        Window* target = FromHandle(msg->hwnd);
+        if (msg->wParam != VK_ESCAPE || IsPropertyPage() || (target != this && !IsControlOf(this, target)))
+            return Window::PreTranslateMessage(msg);
+        Window* cancel = GetDlgItem(IDCANCEL);
+        if (cancel && !cancel->IsWindowEnabled())
+            return TRUE;
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), cancel ? cancel->m_hWnd.ToParam() : 0);
+        return TRUE;
+    }
     if (msg->wParam == VK_RETURN) {
         if (focus && focus != this) {
             QWidget* fw = focus->GetWidget();

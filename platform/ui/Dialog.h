@@ -71,6 +71,8 @@ public:
 
     bool IsModalDialog() const override { return m_modal; }
     BOOL PreTranslateMessage(MSG* msg) override;
+    // A page of a property sheet, whose keys the sheet takes.
+    virtual bool IsPropertyPage() const { return false; }
 
     UINT m_nIDHelp = 0;
     UINT m_nIDTemplate;

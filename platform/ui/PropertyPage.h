@@ -12,6 +12,8 @@ class PropertyPage : public Dialog {
 public:
     explicit PropertyPage(UINT templateId, UINT captionId = 0);
 
+    bool IsPropertyPage() const override { return true; }
+
     virtual BOOL OnSetActive();
     virtual BOOL OnKillActive();
     // The base calls OnOK and answers TRUE.

@@ -100,9 +100,9 @@ TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderA
     EXPECT_EQ(wnd.m_bid.GetRowFirm(RowOf(wnd.m_bid, bid)), QStringLiteral("ALFA")) << "as the user's own quote";
 }
 
-// Not run yet: the lists show none of the rows of their book's first load (the quote tables announce no
-// load to their listeners), so there is no ask to double-click.
-TEST_F(CounterOrderSandboxTest, DISABLED_TheAskDoubleClickedInTheListOpensTheQuickOrderAndItsSendReachesTheExchange)
+// The book's first load shows in the lists (the quote tables announce it), so the ask is there to be
+// double-clicked.
+TEST_F(CounterOrderSandboxTest, TheAskDoubleClickedInTheListOpensTheQuickOrderAndItsSendReachesTheExchange)
 {
     wnd.SelectIssue(QStringLiteral("NWND"));
     const std::uint32_t ask = InsertQuote({{"type", "A"},

@@ -1031,9 +1031,10 @@ void CFEListWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags)
     }
     switch (vk) {
     case VK_TAB:
+        // The window that holds the list moves the focus on; the widget's own Tab would move it a second time.
         if (Window* parent = GetParent(); parent && parent->GetParent())
             parent->GetParent()->PostMessage(WM_COMMAND, ID_NEXT_PANE);
-        break;
+        return;
     case VK_RETURN: OnEnterKey(); break;
     case VK_ESCAPE: OnEscapeKey(); break;
     case VK_PRIOR:

@@ -162,6 +162,41 @@ TEST_F(DialogFixture, EnterPressesTheDefaultButtonAndEscapeCancels)
               IDCANCEL);
 }
 
+// A page embedded in a window (a tab strip's page, a quote window's bar) takes Escape as its cancel command
+// and stays shown; Enter is left to the page's own keys.
+TEST_F(DialogFixture, APageEmbeddedInAWindowTakesEscapeAsItsCancelAndStaysShown)
+{
+    class Page : public Dialog {
+    public:
+        Page() : Dialog(IDD_SAMPLE) {}
+        void OnOK() override { ++oks; }
+        void OnCancel() override
+        {
+            ++cancels;
+            Dialog::OnCancel();
+        }
+        int oks = 0;
+        int cancels = 0;
+    };
+    Window host;
+    ASSERT_TRUE(host.Create(QString(), QStringLiteral("Host"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400}, nullptr, 0));
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    DialogTemplate t = *Resources::FindDialog(IDD_SAMPLE);
+    t.style = (t.style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD | WS_VISIBLE;
+    Page page;
+    ASSERT_TRUE(page.CreateIndirect(t, &host));
+    auto* name = Widget<QLineEdit>(page, IDC_NAME);
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(page.cancels, 1);
+    EXPECT_TRUE(page.GetWidget()->isVisible()) << "a page is not hidden by its own end";
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(page.oks, 0) << "Enter is the page's own";
+}
+
 TEST_F(DialogFixture, DataExchangeLoadsAndSavesAndAFailedRangeCheckKeepsTheDialogOpen)
 {
     SampleDialog d;
