@@ -18,6 +18,7 @@
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/FrameSymbols.h"
@@ -25,6 +26,7 @@
 #include "toolkit/tests/support/FakeShellServices.h"
 
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/tests/UserInput.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
@@ -42,6 +44,8 @@
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -226,6 +230,103 @@ TEST_F(StockOrderTest, OnlyTheInstrumentShownWhenTheTimerFiresIsApplied)
     EXPECT_EQ(page.m_nInstrumentTimer, 0u);
     EXPECT_EQ(page.m_quote.m_strIssue, QStringLiteral("GULD28"));
     EXPECT_EQ(page.GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("CHF"));
+}
+
+// The enable state of every control of the page, by id.
+std::map<int, bool> EnableStates(CStockOrderDlg& page)
+{
+#define VANTOR_SO_ID(name, value) name,
+    static const int ids[] = {VANTOR_STOCK_ORDER_FIELD_IDS(VANTOR_SO_ID)};
+#undef VANTOR_SO_ID
+    std::map<int, bool> states;
+    for (const int id : ids)
+        if (Window* control = page.GetDlgItem(id))
+            states[id] = control->IsWindowEnabled() != FALSE;
+    return states;
+}
+
+// The instrument picked with the mouse: the combo's arrow clicked, then the item in the list it drops.
+void PickWithTheMouse(CStockOrderDlg& page, const char* name)
+{
+    auto* box = qobject_cast<QComboBox*>(page.GetDlgItem(IDC_SO_INSTRUMENT)->GetWidget());
+    ASSERT_NE(box, nullptr);
+    ClickThroughWindow(box, Qt::LeftButton, QPoint(box->width() - 4, box->height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); })) << name;
+    QAbstractItemView* view = box->view();
+    const int row = box->findText(QString::fromLatin1(name));
+    ASSERT_GE(row, 0) << name;
+    view->scrollTo(view->model()->index(row, 0));
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); })) << name;
+}
+
+TEST_F(StockOrderTest, ANameTypedIntoTheInstrumentComboIsAppliedAsAPickWithTheMouseIs)
+{
+    AddInstrument("BBAFE38", {{"type", "6"}, {"issue_type", "1"}});
+    AddInstrument("BCEJU29", {{"type", "6"}, {"issue_type", "1"}});
+    AddInstrument("BACEV", {{"type", "18"}, {"issue_type", "12"}});  // a share: not offered on these pages
+    const struct {
+        const char* typed;
+        const char* applied;
+        bool listDropped;  // typed into the list the arrow dropped, then Enter
+    } cases[] = {
+        {"BACEV", "BCEJU29", false},  // the letters that begin no listed name are refused
+        {"bbafe38", "BBAFE38", false},
+        {"BCE", "BCEJU29", false},
+        {"BACEV", "BCEJU29", true},
+    };
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    for (const bool sellPage : {false, true}) {
+        SCOPED_TRACE(sellPage ? "Sell Order" : "Buy Order");
+        const auto fresh = [&]() -> CStockOrderDlg& {
+            if (sellPage)
+                return MakeSell();
+            return MakeBuy();
+        };
+        const auto combo = [](CStockOrderDlg& page) {
+            return dynamic_cast<CKeyCombo*>(page.GetDlgItem(IDC_SO_INSTRUMENT));
+        };
+        // What a pick with the mouse enables, on a page of its own.
+        std::map<int, bool> picked;
+        {
+            CStockOrderDlg& page = fresh();
+            page.ShowWindow(SW_SHOW);
+            ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BBAFE38"), *combo(page)) >= 0; }));
+            PickWithTheMouse(page, "BBAFE38");
+            ASSERT_TRUE(WaitUntil([&] { return page.m_quote.m_strIssue == QStringLiteral("BBAFE38"); }));
+            picked = EnableStates(page);
+            ASSERT_TRUE(picked.at(IDC_SO_PRICE));
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            CStockOrderDlg& page = fresh();
+            page.ShowWindow(SW_SHOW);
+            CKeyCombo* box = combo(page);
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BCEJU29"), *box) >= 0; }));
+            EXPECT_LT(FindComboKey(QStringLiteral("BACEV"), *box), 0);
+            ASSERT_FALSE(Enabled(page, IDC_SO_PRICE));
+            // The trader clicks into the combo (or on its arrow) and types the name.
+            QWidget* widget = box->GetWidget();
+            const int x = c.listDropped ? widget->width() - 4 : 6;
+            ClickThroughWindow(widget, Qt::LeftButton, QPoint(x, widget->height() / 2));
+            QAbstractItemView* list = qobject_cast<QComboBox*>(widget)->view();
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == (c.listDropped ? list : widget); }));
+            combo_test::TypeOnKeyboard(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->GetLBText(box->GetCurSel()).toStdString(), c.applied);
+            if (c.listDropped) {
+                QTest::keyClick(list, Qt::Key_Return);
+                ASSERT_TRUE(WaitUntil([&] { return !list->isVisible(); }));
+            }
+            EXPECT_TRUE(WaitUntil([&] { return page.m_quote.m_strIssue == QString::fromLatin1(c.applied); }))
+                << "applied once the typing pauses; the page has \"" << page.m_strIssue.toStdString() << '"';
+            EXPECT_EQ(EnableStates(page), picked);
+        }
+    }
 }
 
 TEST_F(StockOrderTest, EscapeEmptiesAFilledPageAndKeepsItOpen)
