@@ -514,6 +514,49 @@ TEST_F(StockOrderTest, TheNonHvnSettingChangesTheInstrumentListOnThePagesOwnNoti
     g_pNonIPOIssuesDataObject = nullptr;
 }
 
+// The instruments the pages offer: those of the anonymous table (flag 0x4 or 0x10000000), or with
+// [UseBuySellForNonHVN] set every instrument that is not in an auction.
+TEST_F(StockOrderTest, ThePagesOfferTheAnonymousInstrumentsOrWithTheNonHvnSettingAllButAuctions)
+{
+    WholeTable<CNonIPOIssuesDataObject> nonIpo(registry);
+    if (nonIpo.State() == kDsClosed)
+        nonIpo.Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return nonIpo.IsSynchronized(); }));
+    g_pNonIPOIssuesDataObject = &nonIpo;
+    const struct {
+        const char* name;
+        bool anonymous;
+        bool nonHvn;
+    } cases[] = {
+        {"NWND", true, true},     // order book, 0x10000000
+        {"BOND26", true, true},   // bond, 0x4
+        {"GULD28", true, true},   // 0x10000000
+        {"ACME", false, true},    // a share without either flag
+        {"REPO1", false, true},
+        {"IPO27", false, true},
+        {"ORCA27", false, false},  // auctions
+        {"TIDY27", false, false},
+        {"PIER26", false, false},
+    };
+    for (const bool nonHvnSetting : {false, true}) {
+        SCOPED_TRACE(nonHvnSetting ? "UseBuySellForNonHVN 1" : "UseBuySellForNonHVN 0");
+        WriteSetting("UseBuySellForNonHVN", "Value", nonHvnSetting ? "1" : "0");
+        for (const bool sellPage : {false, true}) {
+            CStockOrderDlg& page = sellPage ? static_cast<CStockOrderDlg&>(MakeSell()) : MakeBuy();
+            Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+            ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("GULD28"), *combo) >= 0; }));
+            for (const auto& c : cases) {
+                const bool offered = nonHvnSetting ? c.nonHvn : c.anonymous;
+                EXPECT_EQ(FindComboKey(QString::fromLatin1(c.name), *combo) >= 0, offered)
+                    << c.name << (sellPage ? " on the sell page" : " on the buy page");
+            }
+        }
+    }
+    buy.reset();
+    sell.reset();
+    g_pNonIPOIssuesDataObject = nullptr;
+}
+
 TEST_F(StockOrderTest, TheOwnOrderListStaysTwoPixelsInsideItsFrame)
 {
     SpyBuyPage& page = MakeBuy();
