@@ -9,6 +9,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "quotes/tests/QuoteWindowSupport.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
@@ -93,10 +94,7 @@ protected:
     void Type(int id, const char* text) { Item(id).SetWindowText(QString::fromLatin1(text)); }
     void Choose(int id, const char* text) { combo_test::Choose(Combo(id), QString::fromLatin1(text)); }
     void Click(int id) { QTest::mouseClick(Item(id).GetWidget(), Qt::LeftButton); }
-    void Press(int id)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(Item(id).GetSafeHwnd().ToParam()));
-    }
+    void Press(int id) { user_route::ClickButton(&Item(id)); }
     std::vector<SandboxMessage> Sent() { return Exchange().ReceivedAt("ROOT.BackServ"); }
     static std::vector<LayoutField> Body(const SandboxMessage& m)
     {

@@ -14,6 +14,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/colours/AppColorTable.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -135,8 +136,7 @@ protected:
     template <class Dialog>
     static void Press(Dialog& dialog, int id)
     {
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                           static_cast<LPARAM>(dialog.GetDlgItem(id)->GetSafeHwnd().ToParam()));
+        user_route::ClickButton(dialog.GetDlgItem(id));
     }
     template <class Item>
     static std::vector<Item> RowsOf(TSaveRestDO<Item>& rows)

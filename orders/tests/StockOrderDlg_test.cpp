@@ -18,6 +18,7 @@
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
@@ -142,20 +143,12 @@ protected:
     {
         page.GetDlgItem(id)->SetWindowText(QString::fromLatin1(text));
     }
-    static void Press(CStockOrderDlg& page, int id)
-    {
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                         static_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
-    // A radio button chosen is clicked as the trader clicks it, which clears the others of its group.
+    static void Press(CStockOrderDlg& page, int id) { user_route::ClickButton(page.GetDlgItem(id)); }
+    // The radio button or check box clicked as the trader clicks it, when it is not as wanted already.
     static void Click(CStockOrderDlg& page, int id, bool checked)
     {
-        if (auto* radio = qobject_cast<QRadioButton*>(page.GetDlgItem(id)->GetWidget()); radio && checked) {
-            radio->click();
-            return;
-        }
-        page.CheckDlgButton(id, checked ? BST_CHECKED : BST_UNCHECKED);
-        Press(page, id);
+        if ((page.IsDlgButtonChecked(id) == BST_CHECKED) != checked)
+            Press(page, id);
     }
     // A key pressed in the instrument combo, through the window layer's pre-translation.
     static void Key(CStockOrderDlg& page, Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -796,17 +789,19 @@ TEST_F(StockOrderYieldTest, TheYieldOfATypedPriceFillsOnlyWhileThePriceIsTheOneA
     ASSERT_TRUE(WaitUntil([&] { return !page.GetDlgItemText(IDC_SO_YIELD).isEmpty(); }));
     EXPECT_EQ(page.GetDlgItemText(IDC_SO_YIELD), QStringLiteral("1.52284"));
 
-    // The answer for an older price blanks the yield.
+    // The answer for an older price blanks the yield; the typed price's own answer follows.
     page.SendMessage(WM_TIMER, kStockOrderPriceYieldTimer);
     Type(page, IDC_SO_PRICE, "99");
     ASSERT_TRUE(WaitUntil([&] { return page.GetDlgItemText(IDC_SO_YIELD).isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !page.GetDlgItemText(IDC_SO_YIELD).isEmpty(); }));
+    const QString priceYield = page.GetDlgItemText(IDC_SO_YIELD);
 
-    // Stepping the stop price asks for the stop yield.
+    // Stepping the stop price asks for the stop yield, and leaves the price's.
     Click(page, IDC_SO_STOP, true);
     Type(page, IDC_SO_STOP_PRICE, "97");
     Press(page, IDC_SO_STOP_UP1);
     ASSERT_TRUE(WaitUntil([&] { return !page.GetDlgItemText(IDC_SO_STOP_YIELD).isEmpty(); }));
-    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_YIELD).isEmpty());
+    EXPECT_EQ(page.GetDlgItemText(IDC_SO_YIELD), priceYield);
 }
 
 TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)

@@ -17,6 +17,7 @@
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -162,11 +163,7 @@ protected:
     }
     static bool Enabled(CStockOrderDlg& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     static QString Text(CStockOrderDlg& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
-    static void Press(CStockOrderDlg& page, int id)
-    {
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                         static_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
+    static void Press(CStockOrderDlg& page, int id) { user_route::ClickButton(page.GetDlgItem(id)); }
     static void Choose(CStockOrderDlg& page, const char* name)
     {
         Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);

@@ -528,22 +528,23 @@ TEST_F(KeyControls, InfoPopupDescribesEveryCommaSeparatedKeyAndCloses)
     const struct {
         const char* text;
         const char* shown;
+        const char* after;  // the text selected again by prefix, or left as it was
     } cases[] = {
-        {" ALFA ,  nobody , gam ", "Alfa Brokers,\n   ,\nGamma Securities"},
-        {"beta", "Beta Capital"},
-        {"", "   "},
-        {"ALFA,", "Alfa Brokers,\n   "},
+        {" ALFA ,  nobody , gam ", "Alfa Brokers,\n   ,\nGamma Securities", " ALFA ,  nobody , gam "},
+        {"beta", "Beta Capital", "BETA"},
+        {"", "   ", " "},
+        {"ALFA,", "Alfa Brokers,\n   ", "ALFA,"},
     };
     for (const auto& c : cases) {
         combo.SetWindowText(QString::fromLatin1(c.text));
-        combo.SendMessage(WM_COMMAND, ID_DESCRIBE);
-        ASSERT_TRUE(combo.GetInfoPopup().IsOpen()) << c.text;
+        ChooseFromContextMenu(combo, ID_DESCRIBE);
+        ASSERT_TRUE(WaitUntil([&] { return combo.GetInfoPopup().IsOpen(); })) << c.text;
         EXPECT_EQ(combo.GetInfoPopup().GetText(), QString::fromLatin1(c.shown)) << c.text;
         const int lines = static_cast<int>(QString::fromLatin1(c.shown).count(QLatin1Char('\n'))) + 1;
         const int height = combo.GetInfoPopup().GetWindow()->GetWidget()->height();
         const int lineHeight = QFontMetrics(combo.GetInfoPopup().GetWindow()->GetWidget()->font()).height();
         EXPECT_GE(height, lines * lineHeight) << c.text;
-        EXPECT_EQ(combo.GetWindowText(), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(combo.GetWindowText().toStdString(), c.after);
     }
     combo.SendMessage(WM_TIMER, kInfoPopupTimer);
     EXPECT_FALSE(combo.GetInfoPopup().IsOpen()) << "ten seconds later";
@@ -626,7 +627,11 @@ TEST_F(KeyControls, KeyListTellsTheParentAtOnceAndRefillsWithoutDuplicatesOfAnyC
     list.SendMessage(WM_FE_CONTROLCMD, kControlRefill);
     EXPECT_EQ(list.GetCount(), 6);
     EXPECT_EQ(list.GetText(list.GetCurSel()), QStringLiteral("BRAVO")) << "the selected key is kept";
-    list.SendMessage(WM_COMMAND, ID_DESCRIBE);
+    // Right-clicked on the selected line.
+    auto* lines = qobject_cast<QListWidget*>(list.GetWidget());
+    const QPoint bravo = lines->viewport()->mapTo(lines, lines->visualItemRect(lines->item(list.GetCurSel())).center());
+    EXPECT_EQ(ChooseFromContextMenu(list, ID_DESCRIBE, POINT{bravo.x(), bravo.y()}), QStringList{"&What's This?"});
+    ASSERT_TRUE(WaitUntil([&] { return list.GetInfoPopup().IsOpen(); }));
     EXPECT_EQ(list.GetInfoPopup().GetText(), QStringLiteral("Bravo Partners"));
     list.SendMessage(WM_TIMER, kInfoPopupTimer);
     EXPECT_FALSE(list.GetInfoPopup().IsOpen());
@@ -781,8 +786,8 @@ TEST_F(KeyControls, DataControlsScreenshot)
     checks.SetCheck(2, 2);
 
     keys.SetWindowText(QStringLiteral("ALFA, GAMMA, OMEGA"));
-    keys.SendMessage(WM_COMMAND, ID_DESCRIBE);
-    ASSERT_TRUE(keys.GetInfoPopup().IsOpen());
+    ChooseFromContextMenu(keys, ID_DESCRIBE);
+    ASSERT_TRUE(WaitUntil([&] { return keys.GetInfoPopup().IsOpen(); }));
 
     // The pop-up is a window of its own: drawn onto the dialog's picture where it stands on the screen.
     QWidget* page = dialog.GetWidget();

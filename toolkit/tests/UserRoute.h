@@ -1,0 +1,50 @@
+#pragma once
+// A window's commands reached the way a person reaches them: a click on the button, a right-click and
+// the item of the context menu that opens (the window layer's hook answers the menu in the person's
+// place), a key on the widget with the focus.
+#include "platform/ui/ModalHook.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/tests/UserInput.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace user_route {
+
+// Clicks the button's widget with the left mouse button (a disabled button ignores it, as on screen).
+inline void ClickButton(Window* control)
+{
+    ASSERT_NE(control, nullptr);
+    auto* button = qobject_cast<QAbstractButton*>(control->GetWidget());
+    ASSERT_NE(button, nullptr) << "not a button: " << control->GetDlgCtrlID();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Right-clicks the window at a point of its client area and picks the command from the context menu
+// that opens (0: the menu is closed without a choice). The items the menu showed, "-" for a separator
+// and " (grey)" after a greyed one; nullopt when no menu opened.
+inline std::optional<QStringList> ChooseFromContextMenu(Window& window, UINT command, POINT at = POINT{5, 5})
+{
+    std::optional<QStringList> shown;
+    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::PopupMenu)
+            return std::nullopt;
+        shown.emplace();
+        for (QAction* a : static_cast<QMenu*>(r.widget)->actions())
+            *shown << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (grey)")));
+        return static_cast<int>(command);
+    });
+    ClickThroughWindow(window.GetWidget(), Qt::RightButton, QPoint(at.x, at.y));
+    QTest::qWait(1);
+    QCoreApplication::processEvents();
+    return shown;
+}
+
+}  // namespace user_route
