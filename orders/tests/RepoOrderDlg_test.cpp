@@ -24,6 +24,7 @@
 #include "tables/DataDriver.h"
 #include "tables/ItemGroup.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -445,8 +446,13 @@ TEST_F(RepoOrderDlgTest, FavouritesFillTheChosenSideAndTheGroupButtonShowsTheGro
     // Alt+digit: the favourite instrument of the chosen side; Ctrl+digit: the favourite customer.
     shell.favourites.insert(QStringLiteral("FavouriteInstruments/2"), QStringLiteral("BOND26"));
     shell.favourites.insert(QStringLiteral("FavouriteCustomers/1"), QStringLiteral("ALF01"));
-    page->SendMessage(WM_COMMAND, 6055);
-    page->SendMessage(WM_COMMAND, 6064);
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    Item(kSecurInstr).SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == Item(kSecurInstr).GetWidget(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(page->Fields().securInstrument, QStringLiteral("BOND26"));
     EXPECT_EQ(page->Fields().customer, QStringLiteral("ALF01"));
 

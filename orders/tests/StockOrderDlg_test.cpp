@@ -210,17 +210,25 @@ TEST_F(StockOrderTest, WithoutAnInstrumentTheEntriesAreOffTheCurrencyIsUsdAndNot
 TEST_F(StockOrderTest, OnlyTheInstrumentShownWhenTheTimerFiresIsApplied)
 {
     SpyBuyPage& page = MakeBuy();
-    Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+    auto* combo = dynamic_cast<CKeyCombo*>(page.GetDlgItem(IDC_SO_INSTRUMENT));
+    ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("GULD28"), *combo) >= 0; }));
-    for (const char* name : {"NWND", "BOND26", "GULD28"}) {
-        SelectComboKey(QString::fromLatin1(name), *combo);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SO_INSTRUMENT, CBN_SELCHANGE),
-                         static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+    ASSERT_EQ(combo->GetLBText(3), QStringLiteral("NWND"));
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    page.ShowWindow(SW_SHOW);
+    QWidget* box = combo->GetWidget();
+    ClickThroughWindow(box, Qt::LeftButton, QPoint(6, box->height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == box; }));
+    // The trader moves through the list with the arrow keys: BOND26, GULD28, NWND and back to GULD28.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(box, key);
         EXPECT_EQ(page.GetViewRate().currency, QStringLiteral("USD")) << "nothing applied before the timer";
     }
+    EXPECT_EQ(combo->GetLBText(combo->GetCurSel()), QStringLiteral("GULD28"));
     EXPECT_EQ(page.m_nInstrumentTimer, kStockOrderInstrumentTimer);
-    page.SendMessage(WM_TIMER, kStockOrderInstrumentTimer);
-    EXPECT_EQ(page.m_nInstrumentTimer, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return page.m_nInstrumentTimer == 0; }));
     EXPECT_EQ(page.m_quote.m_strIssue, QStringLiteral("GULD28"));
     EXPECT_EQ(page.GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("CHF"));
 }
@@ -351,6 +359,31 @@ TEST_F(StockOrderTest, EnterSendsOnlyWhereTheTraderDidNotKeepItForTheSendButton)
     WriteSetting("UseEnterForSend", "Value", "1");
     page.OnOK();
     EXPECT_EQ(page.sends.size(), 1u) << "with [UseEnterForSend] 1 Enter does nothing";
+}
+
+// The two keys pressed in a field of the page, as the trader presses them. Disabled while the window
+// layer keeps Enter and Escape from a dialog that is a child window (the page of a tab strip): the
+// page never hears them, the cases above reach OnOK and OnCancel directly.
+TEST_F(StockOrderTest, DISABLED_EnterInAFieldSendsAndEscapeEmptiesThePage)
+{
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    SpyBuyPage& page = MakeBuy();
+    page.ShowWindow(SW_SHOW);
+    Choose(page, "NWND");
+    page.m_nOwnOrderId = 1;
+    Type(page, IDC_SO_PRICE, "101.5");
+    Type(page, IDC_SO_QUANTITY, "10");
+    QWidget* quantity = page.GetDlgItem(IDC_SO_QUANTITY)->GetWidget();
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == quantity; }));
+    QTest::keyClick(quantity, Qt::Key_Return);
+    EXPECT_EQ(page.sends, std::vector<UINT>{IDC_SO_SEND});
+    QTest::keyClick(quantity, Qt::Key_Escape);
+    EXPECT_TRUE(page.GetSafeHwnd());
+    EXPECT_TRUE(page.m_strIssue.isEmpty());
+    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_QUANTITY).isEmpty());
 }
 
 // Enable states read from the widgets, per instrument and order type.

@@ -43,7 +43,9 @@
 #include "tables/TradeItem.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -496,14 +498,19 @@ TEST_F(PrefillTest, ACopiedBookRowPastedOnTheBuyPageIsSentAsANewOrderAndComesBac
     // BETA's bid of 300 at 101.00, copied as the order-book list copies it.
     ASSERT_TRUE(book.CopyRowToClipboard(book.FindIndexById(2), static_cast<const CurRate*>(nullptr)));
     CStockOrderDlg& page = MakePage(false);
-    page.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    PasteFromMenu(page);
     ASSERT_EQ(page.m_strIssue, QStringLiteral("NWND"));
     Settle(page);
     EXPECT_EQ(page.m_nOwnOrderId, 0) << "another firm's quote";
-    // The trader names the firm's customer and tabs on.
+    // The trader names the firm's customer and tabs on from the quantity.
     page.GetDlgItem(IDC_SO_CUSTOMER)->SetWindowText(QStringLiteral("ALF01"));
-    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SO_QUANTITY, EN_KILLFOCUS),
-                     static_cast<LPARAM>(page.GetDlgItem(IDC_SO_QUANTITY)->GetSafeHwnd().ToParam()));
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    QWidget* quantity = page.GetDlgItem(IDC_SO_QUANTITY)->GetWidget();
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == quantity; }));
+    QTest::keyClick(quantity, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != quantity; }));
     ASSERT_EQ(page.m_strSettlPair, QStringLiteral("ALF01"));
     Exchange().ClearReceived();
     tick += 1000;

@@ -47,4 +47,21 @@ inline std::optional<QStringList> ChooseFromContextMenu(Window& window, UINT com
     return shown;
 }
 
+// A point of the window's own background (no control under it) that its top-level window shows, for
+// a right-click on the window itself; (5, 5) when there is none.
+inline POINT BackgroundPoint(Window& window)
+{
+    QWidget* widget = window.GetWidget();
+    QWidget* top = widget->window();
+    const QRect shown = top->rect();
+    for (int y = widget->height() - 3; y > 0; y -= 4) {
+        for (int x = widget->width() - 3; x > 0; x -= 4) {
+            if (widget->childAt(x, y) || !shown.contains(widget->mapTo(top, QPoint(x, y))))
+                continue;
+            return POINT{x, y};
+        }
+    }
+    return POINT{5, 5};
+}
+
 }  // namespace user_route
