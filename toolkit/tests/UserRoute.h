@@ -41,7 +41,8 @@ inline std::optional<QStringList> ChooseFromContextMenu(Window& window, UINT com
             *shown << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (grey)")));
         return static_cast<int>(command);
     });
-    ClickThroughWindow(window.GetWidget(), Qt::RightButton, QPoint(at.x, at.y));
+    QWidget* client = window.GetClientWidget() ? window.GetClientWidget() : window.GetWidget();
+    ClickThroughWindow(client, Qt::RightButton, QPoint(at.x, at.y));
     QTest::qWait(1);
     QCoreApplication::processEvents();
     return shown;
@@ -51,7 +52,7 @@ inline std::optional<QStringList> ChooseFromContextMenu(Window& window, UINT com
 // a right-click on the window itself; (5, 5) when there is none.
 inline POINT BackgroundPoint(Window& window)
 {
-    QWidget* widget = window.GetWidget();
+    QWidget* widget = window.GetClientWidget() ? window.GetClientWidget() : window.GetWidget();
     QWidget* top = widget->window();
     const QRect shown = top->rect();
     for (int y = widget->height() - 3; y > 0; y -= 4) {
