@@ -219,14 +219,16 @@ TEST_F(ToolkitDialog, ADialogWindowLeavesEnterToTheMainWindowWhenItIsOneOfItsAcc
     ASSERT_TRUE(QTest::qWaitForWindowActive(popup.GetWidget()));
     popup.Item(IDC_TEST_ISSUE)->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return Window::GetFocus() == popup.Item(IDC_TEST_ISSUE); }));
-    MSG enter;
-    enter.hwnd = popup.Item(IDC_TEST_ISSUE)->GetSafeHwnd();
-    enter.message = WM_KEYDOWN;
-    enter.wParam = VK_RETURN;
-    EXPECT_FALSE(popup.PreTranslateMessage(&enter)) << "left to the main window";
+    QWidget* field = popup.Item(IDC_TEST_ISSUE)->GetWidget();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{5306}) << "left to the main window";
     frame.SetAccelerators(AccelTable());
-    EXPECT_TRUE(popup.PreTranslateMessage(&enter)) << "the dialog's own key again";
-    popup.DestroyWindow();
+    frame.commands.clear();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(frame.commands.empty()) << "the dialog's own key again";
+    if (popup.GetSafeHwnd())
+        popup.DestroyWindow();
     app_->m_pMainWnd = nullptr;
 }
 

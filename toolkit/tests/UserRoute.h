@@ -8,8 +8,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,13 +22,33 @@
 
 namespace user_route {
 
+// Where a person clicks the button: a check box or radio button on its box and label (a click beside
+// them does nothing), any other button in its middle.
+inline QPoint ClickPoint(QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (qobject_cast<QCheckBox*>(button))
+        return button->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, button).center();
+    if (qobject_cast<QRadioButton*>(button))
+        return button->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, button).center();
+    return button->rect().center();
+}
+
 // Clicks the button's widget with the left mouse button (a disabled button ignores it, as on screen).
+inline void ClickButton(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, ClickPoint(button));
+}
+
 inline void ClickButton(Window* control)
 {
     ASSERT_NE(control, nullptr);
     auto* button = qobject_cast<QAbstractButton*>(control->GetWidget());
     ASSERT_NE(button, nullptr) << "not a button: " << control->GetDlgCtrlID();
-    QTest::mouseClick(button, Qt::LeftButton);
+    ClickButton(button);
 }
 
 // Right-clicks the window at a point of its client area and picks the command from the context menu
