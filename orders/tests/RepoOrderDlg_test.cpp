@@ -464,7 +464,7 @@ TEST_F(RepoOrderDlgTest, FavouritesFillTheChosenSideAndTheGroupButtonShowsTheGro
     EXPECT_EQ(shell.favoritesRuns.size(), 3u);
     ASSERT_TRUE(page->Tip().IsWindowVisible());
     EXPECT_EQ(page->Tip().GetItemText(0, 0), QStringLiteral("NWND,ACME"));
-    page->Tip().SendMessage(WM_KEYDOWN, 0x1B, 0);
+    QTest::keyClick(page->Tip().GetWidget(), Qt::Key_Escape);
     EXPECT_FALSE(page->Tip().IsWindowVisible());
     Press(kRepoGroups);
     ASSERT_EQ(shell.groupManagerRuns.size(), 1u);

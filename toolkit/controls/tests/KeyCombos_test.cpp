@@ -13,6 +13,7 @@
 
 #include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/DataControlsTestSupport.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/TextTable.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
@@ -45,6 +46,8 @@
 namespace {
 
 using namespace data_controls_test;
+// Context menus are opened with a right click, as the user opens them.
+using user_route::ChooseFromContextMenu;
 using list_output_test::TextTable;
 
 // The firms' table: code and name.
