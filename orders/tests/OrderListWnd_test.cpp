@@ -164,7 +164,7 @@ TEST_F(OrderListWndTest, EscapeAndFocusLossCloseWithoutAMessage)
     InsertOrders("A", 2);
     CAskOrderListWnd asks(registry);
     Open(asks, 2);
-    asks.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    QTest::keyClick(asks.GetClientWidget(), Qt::Key_Escape);
     EXPECT_FALSE(asks.GetSafeHwnd());
     // The table keeps its stream between pop-ups.
     ASSERT_TRUE(asks.Create(&owner, RECT{40, 40, 240, 140}));
@@ -179,7 +179,7 @@ TEST_F(OrderListWndTest, EnterAndDoubleClickSendTheChosenOrderWithItsSideBeforeC
     CAskOrderListWnd asks(registry);
     Open(asks, 3);
     asks.SelectRowById(static_cast<int>(asksIds[1]));
-    asks.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    QTest::keyClick(asks.GetClientWidget(), Qt::Key_Return);
     EXPECT_FALSE(asks.GetSafeHwnd());
 
     CBidOrderListWnd bids(registry);

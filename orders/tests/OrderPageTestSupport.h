@@ -7,6 +7,7 @@
 #include "orders/tests/OrderSandboxTest.h"
 
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/localisation/StandardCommands.h"
@@ -214,12 +215,25 @@ protected:
         OrderPageSandboxTest::TearDown();
     }
 
-    // Edit > Paste on the page, as the main window routes it.
+    // The records copied, then "Paste" chosen from the page's context menu (a right-click on the page
+    // itself, between its fields).
     template <class Page>
     void Paste(Page& page, const CDataDriver& records)
     {
         ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
-        page.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+        PasteFromMenu(page);
+    }
+    // "Paste" chosen from the page's context menu, whatever the clipboard holds.
+    template <class Page>
+    void PasteFromMenu(Page& page)
+    {
+        host.ShowWindow(SW_SHOW);
+        page.ShowWindow(SW_SHOW);
+        const auto shown = user_route::ChooseFromContextMenu(page, ID_EDIT_PASTE, user_route::BackgroundPoint(page));
+        ASSERT_TRUE(shown);
+        // Greyed when the page refuses the records: then nothing is pasted.
+        ASSERT_TRUE(shown->contains(QStringLiteral("&Paste")) || shown->contains(QStringLiteral("&Paste (grey)")))
+            << shown->join(QLatin1Char('|')).toStdString();
     }
 
     CToolkitRecordTransfer transfer;

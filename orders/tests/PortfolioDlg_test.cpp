@@ -15,7 +15,9 @@
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -272,8 +274,11 @@ TEST_F(PortfolioTest, AnotherWindowBecomingActiveOrEscapeClosesThePopup)
 
     CStockOrderPortfolioDlg* stock = OpenStock("ALF01", "NWND", QString());
     const Hwnd second = stock->GetSafeHwnd();
-    // Escape is the dialog's cancel command.
-    stock->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    // Escape pressed in it is the dialog's cancel command.
+    stock->GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stock->GetWidget()));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : stock->GetWidget(), Qt::Key_Escape);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(second); }));
 }
 

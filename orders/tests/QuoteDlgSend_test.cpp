@@ -289,7 +289,11 @@ TEST_F(QuoteSendTest, TheOrderCheckRejectsOrAsksAndSendBothAsNewIsCheckedTheSame
             return c.answer ? *c.answer : IDCANCEL;
         });
         Exchange().ClearReceived();
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+        // "Send both as new" has no button and no key of its own: only its command reaches it.
+        if (c.command == IDC_QU_SEND_BOTH_NEW)
+            page.SendMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+        else
+            Press(page, c.command);
         EXPECT_EQ(Sent().size(), c.sent);
         EXPECT_EQ(asked, c.answer ? 2 : 0);
         if (c.status && *c.status) {

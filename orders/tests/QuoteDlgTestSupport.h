@@ -11,6 +11,7 @@
 #include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -165,11 +166,7 @@ protected:
     }
     static bool Enabled(CStockUpdateDlg& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     static QString Text(CStockUpdateDlg& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
-    static void Press(CStockUpdateDlg& page, int id)
-    {
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                         static_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
+    static void Press(CStockUpdateDlg& page, int id) { user_route::ClickButton(page.GetDlgItem(id)); }
     static std::int32_t Bound(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_nBoundId; }
     static CQuoteData& Form(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_order; }
     // Records dropped on the page, and the own orders they ask for loaded.

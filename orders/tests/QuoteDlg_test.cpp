@@ -7,6 +7,7 @@
 #include "platform/ui/Clipboard.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,23 @@ TEST_F(QuoteDlgTest, TheInstrumentsOwnOrdersLoadIntoBothSidesOrTheDefaults)
     EXPECT_EQ(Bound(page, true), 0);
     EXPECT_FALSE(Enabled(page, IDC_QU_SEND));
     EXPECT_FALSE(Enabled(page, IDC_QU_BID_PRICE));
+}
+
+// Escape pressed in a field of the page, as the trader presses it. Disabled while the window layer keeps
+// Escape from a dialog that is a child window (the page of a tab strip); the case above sends the
+// cancel command itself.
+TEST_F(QuoteDlgTest, DISABLED_EscapeInAFieldResetsThePage)
+{
+    CStockUpdateDlg& page = MakePage();
+    Choose(page, "ACME");
+    ASSERT_FALSE(page.m_strIssue.isEmpty());
+    ShowActive(page);
+    QWidget* price = page.GetDlgItem(IDC_QU_BID_PRICE)->GetWidget();
+    QTest::mouseClick(price, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == price; }));
+    QTest::keyClick(price, Qt::Key_Escape);
+    EXPECT_TRUE(page.m_strIssue.isEmpty());
+    EXPECT_FALSE(Enabled(page, IDC_QU_SEND));
 }
 
 TEST_F(QuoteDlgTest, AnOrderBookInstrumentDisablesPayConditionAndRegAndForcesC)
@@ -288,7 +306,7 @@ TEST_F(QuoteDlgTest, TheDropTestTakesARecordWithoutAnInstrumentColumnWhileTheLis
     CDataDriver records = NamedRecord("id_only", "1");
     ASSERT_TRUE(transfer.PutOnClipboard(records.Serialize()));
     EXPECT_TRUE(page.CanAcceptData(nullptr, 0, 0, 0));
-    page.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    PasteFromMenu(page);
     EXPECT_TRUE(page.m_strIssue.isEmpty()) << "the prefill finds no instrument: nothing changes";
 }
 

@@ -9,6 +9,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "quotes/tests/QuoteWindowSupport.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
@@ -23,6 +24,7 @@
 #include "tables/DataDriver.h"
 #include "tables/ItemGroup.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -93,10 +95,7 @@ protected:
     void Type(int id, const char* text) { Item(id).SetWindowText(QString::fromLatin1(text)); }
     void Choose(int id, const char* text) { combo_test::Choose(Combo(id), QString::fromLatin1(text)); }
     void Click(int id) { QTest::mouseClick(Item(id).GetWidget(), Qt::LeftButton); }
-    void Press(int id)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(Item(id).GetSafeHwnd().ToParam()));
-    }
+    void Press(int id) { user_route::ClickButton(&Item(id)); }
     std::vector<SandboxMessage> Sent() { return Exchange().ReceivedAt("ROOT.BackServ"); }
     static std::vector<LayoutField> Body(const SandboxMessage& m)
     {
@@ -447,8 +446,13 @@ TEST_F(RepoOrderDlgTest, FavouritesFillTheChosenSideAndTheGroupButtonShowsTheGro
     // Alt+digit: the favourite instrument of the chosen side; Ctrl+digit: the favourite customer.
     shell.favourites.insert(QStringLiteral("FavouriteInstruments/2"), QStringLiteral("BOND26"));
     shell.favourites.insert(QStringLiteral("FavouriteCustomers/1"), QStringLiteral("ALF01"));
-    page->SendMessage(WM_COMMAND, 6055);
-    page->SendMessage(WM_COMMAND, 6064);
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    Item(kSecurInstr).SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == Item(kSecurInstr).GetWidget(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(page->Fields().securInstrument, QStringLiteral("BOND26"));
     EXPECT_EQ(page->Fields().customer, QStringLiteral("ALF01"));
 
@@ -460,7 +464,7 @@ TEST_F(RepoOrderDlgTest, FavouritesFillTheChosenSideAndTheGroupButtonShowsTheGro
     EXPECT_EQ(shell.favoritesRuns.size(), 3u);
     ASSERT_TRUE(page->Tip().IsWindowVisible());
     EXPECT_EQ(page->Tip().GetItemText(0, 0), QStringLiteral("NWND,ACME"));
-    page->Tip().SendMessage(WM_KEYDOWN, 0x1B, 0);
+    QTest::keyClick(page->Tip().GetWidget(), Qt::Key_Escape);
     EXPECT_FALSE(page->Tip().IsWindowVisible());
     Press(kRepoGroups);
     ASSERT_EQ(shell.groupManagerRuns.size(), 1u);

@@ -11,7 +11,9 @@
 #include "platform/os/Profile.h"
 #include "platform/ui/ModalHook.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -185,12 +187,14 @@ TEST_F(RepoOrderFilterTest, FavouritesAndTheGroupEditorFillTheDialogsChoices)
                   EXPECT_TRUE(WaitUntil([&] { return d.RepoIssues().IsSynchronized(); }));
                   d.GetInstrumentCombo().Refill();
                   // Ctrl+I: the favourites picker; its choice in mode 1.
-                  d.SendMessage(WM_COMMAND, ID_FAVORITES_INSTR, 0);
+                  d.GetWidget()->activateWindow();
+                  EXPECT_TRUE(QTest::qWaitForWindowActive(d.GetWidget()));
+                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
                   EXPECT_EQ(shell.favoritesRuns, std::vector<int>{1});
                   EXPECT_EQ(d.Editing().m_instrument.m_nMode, 1);
                   EXPECT_EQ(d.Editing().m_instrument.m_strStr, QStringLiteral("ACME"));
                   // Alt+2: favourite 2.
-                  d.SendMessage(WM_COMMAND, ID_FAVORITE_INSTR0 + 2, 0);
+                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);
                   EXPECT_EQ(d.Editing().m_instrument.m_strStr, QStringLiteral("GULD28"));
                   // The group editor over the dialog's repo instruments, titled "Repo"; a changed list refills.
                   g_IssueGroup = {CItemGroup{QStringLiteral("Metals"), 1, {QStringLiteral("GULD28")}}};

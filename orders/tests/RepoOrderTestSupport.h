@@ -10,6 +10,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/colours/AppColorTable.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
 #include "link/Bcd.h"
@@ -97,8 +98,7 @@ protected:
     template <class Dialog>
     static void Press(Dialog& dialog, int id)
     {
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                           static_cast<LPARAM>(dialog.GetDlgItem(id)->GetSafeHwnd().ToParam()));
+        user_route::ClickButton(dialog.GetDlgItem(id));
     }
 
     FakeShellServices shell;

@@ -319,7 +319,7 @@ TEST_F(RepoOrdersWndTest, AClickOnAGroupOrdersInstrCellListsItsInstrumentsSixThe
     SaveScreenshot(host.GetWidget(), QStringLiteral("repo-orders-money.png"));
     SaveScreenshot(tip.GetWidget(), QStringLiteral("repo-orders-group-tip.png"));
 
-    tip.SendMessage(WM_KEYDOWN, 0x1B, 0);
+    QTest::keyClick(tip.GetWidget(), Qt::Key_Escape);
     EXPECT_FALSE(tip.IsWindowVisible()) << "a key hides it";
     QTest::mouseClick(list.GetClientWidget(), Qt::LeftButton, {}, QPoint(instr.left + 3, (instr.top + instr.bottom) / 2));
     ASSERT_TRUE(tip.IsWindowVisible());

@@ -14,6 +14,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/colours/AppColorTable.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -29,7 +30,9 @@
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -135,8 +138,7 @@ protected:
     template <class Dialog>
     static void Press(Dialog& dialog, int id)
     {
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                           static_cast<LPARAM>(dialog.GetDlgItem(id)->GetSafeHwnd().ToParam()));
+        user_route::ClickButton(dialog.GetDlgItem(id));
     }
     template <class Item>
     static std::vector<Item> RowsOf(TSaveRestDO<Item>& rows)
@@ -223,8 +225,9 @@ TEST_F(SaveRestoreTest, DeactivateListsTheFirmsOwnOrdersTicksThemAndTakesThemOff
             EXPECT_EQ(row.selected, 0u);
             EXPECT_FALSE(row.system_message.isEmpty());
         }
-        // A sent row cannot be ticked again; it is drawn in the processed colour.
-        d.Rows().OnRowAction(0, 0);
+        // A sent row cannot be ticked again (a click on its "Sel" cell); it is drawn in the processed colour.
+        CFEListWnd& list = d.List();
+        QTest::mouseClick(list.GetWidget(), Qt::LeftButton, {}, QPoint(4, list.GetRowHeight() / 2));
         EXPECT_EQ(RowsOf(d.Rows())[0].selected, 0u);
         ASSERT_TRUE(d.Rows().SelectItem(0));
         EXPECT_EQ(d.Rows().GetRowTextColor(0), save_rest_colors::Processed());
@@ -395,7 +398,7 @@ TEST_F(SaveRestoreTest, RestoreSendsEditedRowsAsEditedAndChecksOnlyWhatTheTrader
         const auto editRow = [&](std::uint32_t order, Edit values) {
             next = values;
             d.List().SelectRowById(static_cast<int>(RowWith(d.Rows(), order).id));
-            d.OnEdit();
+            Press(d, IDC_SR_EDIT);
         };
         editRow(edited, {"99.5", "8", true});
         editRow(rejected, {"101", "500", false});
@@ -646,8 +649,10 @@ TEST_F(SaveRestoreTest, TheFilterDialogEditsACopyThatOnlyOkStoresAndBothDialogsS
         ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
             if (r.kind != ModalKind::Dialog || r.id != static_cast<int>(IDD_ORDERSFILTER))
                 return IDOK;
-            // A favourite instrument picked, then a customer group chosen.
-            dialog.SendMessage(WM_COMMAND, ID_FAVORITES_INSTR, 0);
+            // A favourite instrument picked (Ctrl+I), then a customer group chosen.
+            dialog.GetWidget()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.GetWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
             EXPECT_EQ(dialog.Editing().m_instrument.m_nMode, 1);
             EXPECT_EQ(dialog.Editing().m_instrument.m_strStr, QStringLiteral("ACME"));
             if (answer == IDCANCEL) {

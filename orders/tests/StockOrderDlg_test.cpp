@@ -18,6 +18,8 @@
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/resources/ShellSymbols.h"
+#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/FrameSymbols.h"
@@ -25,6 +27,7 @@
 #include "toolkit/tests/support/FakeShellServices.h"
 
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/tests/UserInput.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
@@ -42,6 +45,8 @@
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,20 +143,12 @@ protected:
     {
         page.GetDlgItem(id)->SetWindowText(QString::fromLatin1(text));
     }
-    static void Press(CStockOrderDlg& page, int id)
-    {
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                         static_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
-    // A radio button chosen is clicked as the trader clicks it, which clears the others of its group.
+    static void Press(CStockOrderDlg& page, int id) { user_route::ClickButton(page.GetDlgItem(id)); }
+    // The radio button or check box clicked as the trader clicks it, when it is not as wanted already.
     static void Click(CStockOrderDlg& page, int id, bool checked)
     {
-        if (auto* radio = qobject_cast<QRadioButton*>(page.GetDlgItem(id)->GetWidget()); radio && checked) {
-            radio->click();
-            return;
-        }
-        page.CheckDlgButton(id, checked ? BST_CHECKED : BST_UNCHECKED);
-        Press(page, id);
+        if ((page.IsDlgButtonChecked(id) == BST_CHECKED) != checked)
+            Press(page, id);
     }
     // A key pressed in the instrument combo, through the window layer's pre-translation.
     static void Key(CStockOrderDlg& page, Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -213,19 +210,124 @@ TEST_F(StockOrderTest, WithoutAnInstrumentTheEntriesAreOffTheCurrencyIsUsdAndNot
 TEST_F(StockOrderTest, OnlyTheInstrumentShownWhenTheTimerFiresIsApplied)
 {
     SpyBuyPage& page = MakeBuy();
-    Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+    auto* combo = dynamic_cast<CKeyCombo*>(page.GetDlgItem(IDC_SO_INSTRUMENT));
+    ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("GULD28"), *combo) >= 0; }));
-    for (const char* name : {"NWND", "BOND26", "GULD28"}) {
-        SelectComboKey(QString::fromLatin1(name), *combo);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SO_INSTRUMENT, CBN_SELCHANGE),
-                         static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+    ASSERT_EQ(combo->GetLBText(3), QStringLiteral("NWND"));
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    page.ShowWindow(SW_SHOW);
+    QWidget* box = combo->GetWidget();
+    ClickThroughWindow(box, Qt::LeftButton, QPoint(6, box->height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == box; }));
+    // The trader moves through the list with the arrow keys: BOND26, GULD28, NWND and back to GULD28.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(box, key);
         EXPECT_EQ(page.GetViewRate().currency, QStringLiteral("USD")) << "nothing applied before the timer";
     }
+    EXPECT_EQ(combo->GetLBText(combo->GetCurSel()), QStringLiteral("GULD28"));
     EXPECT_EQ(page.m_nInstrumentTimer, kStockOrderInstrumentTimer);
-    page.SendMessage(WM_TIMER, kStockOrderInstrumentTimer);
-    EXPECT_EQ(page.m_nInstrumentTimer, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return page.m_nInstrumentTimer == 0; }));
     EXPECT_EQ(page.m_quote.m_strIssue, QStringLiteral("GULD28"));
     EXPECT_EQ(page.GetDlgItemText(IDC_SO_CURRENCY), QStringLiteral("CHF"));
+}
+
+// The enable state of every control of the page, by id.
+std::map<int, bool> EnableStates(CStockOrderDlg& page)
+{
+#define VANTOR_SO_ID(name, value) name,
+    static const int ids[] = {VANTOR_STOCK_ORDER_FIELD_IDS(VANTOR_SO_ID)};
+#undef VANTOR_SO_ID
+    std::map<int, bool> states;
+    for (const int id : ids)
+        if (Window* control = page.GetDlgItem(id))
+            states[id] = control->IsWindowEnabled() != FALSE;
+    return states;
+}
+
+// The instrument picked with the mouse: the combo's arrow clicked, then the item in the list it drops.
+void PickWithTheMouse(CStockOrderDlg& page, const char* name)
+{
+    auto* box = qobject_cast<QComboBox*>(page.GetDlgItem(IDC_SO_INSTRUMENT)->GetWidget());
+    ASSERT_NE(box, nullptr);
+    ClickThroughWindow(box, Qt::LeftButton, QPoint(box->width() - 4, box->height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); })) << name;
+    QAbstractItemView* view = box->view();
+    const int row = box->findText(QString::fromLatin1(name));
+    ASSERT_GE(row, 0) << name;
+    view->scrollTo(view->model()->index(row, 0));
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); })) << name;
+}
+
+TEST_F(StockOrderTest, ANameTypedIntoTheInstrumentComboIsAppliedAsAPickWithTheMouseIs)
+{
+    AddInstrument("BBAFE38", {{"type", "6"}, {"issue_type", "1"}});
+    AddInstrument("BCEJU29", {{"type", "6"}, {"issue_type", "1"}});
+    AddInstrument("BACEV", {{"type", "18"}, {"issue_type", "12"}});  // a share: not offered on these pages
+    const struct {
+        const char* typed;
+        const char* applied;
+        bool listDropped;  // typed into the list the arrow dropped, then Enter
+    } cases[] = {
+        {"BACEV", "BCEJU29", false},  // the letters that begin no listed name are refused
+        {"bbafe38", "BBAFE38", false},
+        {"BCE", "BCEJU29", false},
+        {"BACEV", "BCEJU29", true},
+    };
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    for (const bool sellPage : {false, true}) {
+        SCOPED_TRACE(sellPage ? "Sell Order" : "Buy Order");
+        const auto fresh = [&]() -> CStockOrderDlg& {
+            if (sellPage)
+                return MakeSell();
+            return MakeBuy();
+        };
+        const auto combo = [](CStockOrderDlg& page) {
+            return dynamic_cast<CKeyCombo*>(page.GetDlgItem(IDC_SO_INSTRUMENT));
+        };
+        // What a pick with the mouse enables, on a page of its own.
+        std::map<int, bool> picked;
+        {
+            CStockOrderDlg& page = fresh();
+            page.ShowWindow(SW_SHOW);
+            ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BBAFE38"), *combo(page)) >= 0; }));
+            PickWithTheMouse(page, "BBAFE38");
+            ASSERT_TRUE(WaitUntil([&] { return page.m_quote.m_strIssue == QStringLiteral("BBAFE38"); }));
+            picked = EnableStates(page);
+            ASSERT_TRUE(picked.at(IDC_SO_PRICE));
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            CStockOrderDlg& page = fresh();
+            page.ShowWindow(SW_SHOW);
+            CKeyCombo* box = combo(page);
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BCEJU29"), *box) >= 0; }));
+            EXPECT_LT(FindComboKey(QStringLiteral("BACEV"), *box), 0);
+            ASSERT_FALSE(Enabled(page, IDC_SO_PRICE));
+            // The trader clicks into the combo (or on its arrow) and types the name.
+            QWidget* widget = box->GetWidget();
+            const int x = c.listDropped ? widget->width() - 4 : 6;
+            ClickThroughWindow(widget, Qt::LeftButton, QPoint(x, widget->height() / 2));
+            QAbstractItemView* list = qobject_cast<QComboBox*>(widget)->view();
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == (c.listDropped ? list : widget); }));
+            combo_test::TypeOnKeyboard(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->GetLBText(box->GetCurSel()).toStdString(), c.applied);
+            if (c.listDropped) {
+                QTest::keyClick(list, Qt::Key_Return);
+                ASSERT_TRUE(WaitUntil([&] { return !list->isVisible(); }));
+            }
+            EXPECT_TRUE(WaitUntil([&] { return page.m_quote.m_strIssue == QString::fromLatin1(c.applied); }))
+                << "applied once the typing pauses; the page has \"" << page.m_strIssue.toStdString() << '"';
+            EXPECT_EQ(EnableStates(page), picked);
+        }
+    }
 }
 
 TEST_F(StockOrderTest, EscapeEmptiesAFilledPageAndKeepsItOpen)
@@ -257,6 +359,31 @@ TEST_F(StockOrderTest, EnterSendsOnlyWhereTheTraderDidNotKeepItForTheSendButton)
     WriteSetting("UseEnterForSend", "Value", "1");
     page.OnOK();
     EXPECT_EQ(page.sends.size(), 1u) << "with [UseEnterForSend] 1 Enter does nothing";
+}
+
+// The two keys pressed in a field of the page, as the trader presses them. Disabled while the window
+// layer keeps Enter and Escape from a dialog that is a child window (the page of a tab strip): the
+// page never hears them, the cases above reach OnOK and OnCancel directly.
+TEST_F(StockOrderTest, DISABLED_EnterInAFieldSendsAndEscapeEmptiesThePage)
+{
+    host.ShowWindow(SW_SHOW);
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    SpyBuyPage& page = MakeBuy();
+    page.ShowWindow(SW_SHOW);
+    Choose(page, "NWND");
+    page.m_nOwnOrderId = 1;
+    Type(page, IDC_SO_PRICE, "101.5");
+    Type(page, IDC_SO_QUANTITY, "10");
+    QWidget* quantity = page.GetDlgItem(IDC_SO_QUANTITY)->GetWidget();
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == quantity; }));
+    QTest::keyClick(quantity, Qt::Key_Return);
+    EXPECT_EQ(page.sends, std::vector<UINT>{IDC_SO_SEND});
+    QTest::keyClick(quantity, Qt::Key_Escape);
+    EXPECT_TRUE(page.GetSafeHwnd());
+    EXPECT_TRUE(page.m_strIssue.isEmpty());
+    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_QUANTITY).isEmpty());
 }
 
 // Enable states read from the widgets, per instrument and order type.
@@ -410,6 +537,49 @@ TEST_F(StockOrderTest, TheNonHvnSettingChangesTheInstrumentListOnThePagesOwnNoti
     EXPECT_EQ(page.m_strIssue, QStringLiteral("NWND"));
     page.DestroyWindow();
     buy.reset();
+    g_pNonIPOIssuesDataObject = nullptr;
+}
+
+// The instruments the pages offer: those of the anonymous table (flag 0x4 or 0x10000000), or with
+// [UseBuySellForNonHVN] set every instrument that is not in an auction.
+TEST_F(StockOrderTest, ThePagesOfferTheAnonymousInstrumentsOrWithTheNonHvnSettingAllButAuctions)
+{
+    WholeTable<CNonIPOIssuesDataObject> nonIpo(registry);
+    if (nonIpo.State() == kDsClosed)
+        nonIpo.Reopen();
+    ASSERT_TRUE(WaitUntil([&] { return nonIpo.IsSynchronized(); }));
+    g_pNonIPOIssuesDataObject = &nonIpo;
+    const struct {
+        const char* name;
+        bool anonymous;
+        bool nonHvn;
+    } cases[] = {
+        {"NWND", true, true},     // order book, 0x10000000
+        {"BOND26", true, true},   // bond, 0x4
+        {"GULD28", true, true},   // 0x10000000
+        {"ACME", false, true},    // a share without either flag
+        {"REPO1", false, true},
+        {"IPO27", false, true},
+        {"ORCA27", false, false},  // auctions
+        {"TIDY27", false, false},
+        {"PIER26", false, false},
+    };
+    for (const bool nonHvnSetting : {false, true}) {
+        SCOPED_TRACE(nonHvnSetting ? "UseBuySellForNonHVN 1" : "UseBuySellForNonHVN 0");
+        WriteSetting("UseBuySellForNonHVN", "Value", nonHvnSetting ? "1" : "0");
+        for (const bool sellPage : {false, true}) {
+            CStockOrderDlg& page = sellPage ? static_cast<CStockOrderDlg&>(MakeSell()) : MakeBuy();
+            Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
+            ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("GULD28"), *combo) >= 0; }));
+            for (const auto& c : cases) {
+                const bool offered = nonHvnSetting ? c.nonHvn : c.anonymous;
+                EXPECT_EQ(FindComboKey(QString::fromLatin1(c.name), *combo) >= 0, offered)
+                    << c.name << (sellPage ? " on the sell page" : " on the buy page");
+            }
+        }
+    }
+    buy.reset();
+    sell.reset();
     g_pNonIPOIssuesDataObject = nullptr;
 }
 
@@ -652,17 +822,19 @@ TEST_F(StockOrderYieldTest, TheYieldOfATypedPriceFillsOnlyWhileThePriceIsTheOneA
     ASSERT_TRUE(WaitUntil([&] { return !page.GetDlgItemText(IDC_SO_YIELD).isEmpty(); }));
     EXPECT_EQ(page.GetDlgItemText(IDC_SO_YIELD), QStringLiteral("1.52284"));
 
-    // The answer for an older price blanks the yield.
+    // The answer for an older price blanks the yield; the typed price's own answer follows.
     page.SendMessage(WM_TIMER, kStockOrderPriceYieldTimer);
     Type(page, IDC_SO_PRICE, "99");
     ASSERT_TRUE(WaitUntil([&] { return page.GetDlgItemText(IDC_SO_YIELD).isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !page.GetDlgItemText(IDC_SO_YIELD).isEmpty(); }));
+    const QString priceYield = page.GetDlgItemText(IDC_SO_YIELD);
 
-    // Stepping the stop price asks for the stop yield.
+    // Stepping the stop price asks for the stop yield, and leaves the price's.
     Click(page, IDC_SO_STOP, true);
     Type(page, IDC_SO_STOP_PRICE, "97");
     Press(page, IDC_SO_STOP_UP1);
     ASSERT_TRUE(WaitUntil([&] { return !page.GetDlgItemText(IDC_SO_STOP_YIELD).isEmpty(); }));
-    EXPECT_TRUE(page.GetDlgItemText(IDC_SO_YIELD).isEmpty());
+    EXPECT_EQ(page.GetDlgItemText(IDC_SO_YIELD), priceYield);
 }
 
 TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)

@@ -17,6 +17,7 @@
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -42,7 +43,9 @@
 #include "tables/TradeItem.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -162,11 +165,7 @@ protected:
     }
     static bool Enabled(CStockOrderDlg& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     static QString Text(CStockOrderDlg& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
-    static void Press(CStockOrderDlg& page, int id)
-    {
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                         static_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
+    static void Press(CStockOrderDlg& page, int id) { user_route::ClickButton(page.GetDlgItem(id)); }
     static void Choose(CStockOrderDlg& page, const char* name)
     {
         Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);
@@ -499,14 +498,19 @@ TEST_F(PrefillTest, ACopiedBookRowPastedOnTheBuyPageIsSentAsANewOrderAndComesBac
     // BETA's bid of 300 at 101.00, copied as the order-book list copies it.
     ASSERT_TRUE(book.CopyRowToClipboard(book.FindIndexById(2), static_cast<const CurRate*>(nullptr)));
     CStockOrderDlg& page = MakePage(false);
-    page.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    PasteFromMenu(page);
     ASSERT_EQ(page.m_strIssue, QStringLiteral("NWND"));
     Settle(page);
     EXPECT_EQ(page.m_nOwnOrderId, 0) << "another firm's quote";
-    // The trader names the firm's customer and tabs on.
+    // The trader names the firm's customer and tabs on from the quantity.
     page.GetDlgItem(IDC_SO_CUSTOMER)->SetWindowText(QStringLiteral("ALF01"));
-    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SO_QUANTITY, EN_KILLFOCUS),
-                     static_cast<LPARAM>(page.GetDlgItem(IDC_SO_QUANTITY)->GetSafeHwnd().ToParam()));
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.GetWidget()));
+    QWidget* quantity = page.GetDlgItem(IDC_SO_QUANTITY)->GetWidget();
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == quantity; }));
+    QTest::keyClick(quantity, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != quantity; }));
     ASSERT_EQ(page.m_strSettlPair, QStringLiteral("ALF01"));
     Exchange().ClearReceived();
     tick += 1000;

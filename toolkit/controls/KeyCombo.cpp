@@ -2,16 +2,65 @@
 
 #include "platform/ui/post/Post.h"
 
+#include <QAbstractItemView>
 #include <QCollator>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
 
 #include <algorithm>
 
+// Qt gives the keys typed while the list is dropped to the list, which searches its items its own way;
+// the letters belong to the combo's type-ahead.
+class DroppedListKeys final : public QObject {
+public:
+    DroppedListKeys(Hwnd combo, QObject* parent) : QObject(parent), m_combo(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const UINT vk = VirtualKeyFromQt(key->key(), key->modifiers());
+        if (CTypeAhead::KeyCharacter(vk, key->modifiers() & Qt::ShiftModifier).isNull())
+            return false;
+        auto* combo = dynamic_cast<CKeyCombo*>(Window::FromHandle(m_combo));
+        if (!combo)
+            return false;
+        combo->OnDroppedListKey(vk);
+        return true;
+    }
+
+private:
+    Hwnd m_combo;
+};
+
+void CKeyCombo::PreSubclassWindow()
+{
+    ComboBox::PreSubclassWindow();
+    if (QComboBox* combo = Combo())
+        combo->view()->installEventFilter(new DroppedListKeys(m_hWnd, combo->view()));
+}
+
+void CKeyCombo::OnDroppedListKey(UINT vk)
+{
+    SendMessage(WM_KEYDOWN, vk, 1);
+    QComboBox* combo = Combo();
+    if (!combo || combo->currentIndex() < 0)
+        return;
+    const QModelIndex shown = combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+    combo->view()->setCurrentIndex(shown);
+    combo->view()->scrollTo(shown);
+}
+
 void CKeyCombo::OnKeyDown(UINT vk, UINT, UINT)
 {
     const bool noticePending = m_nSelectionTimer != 0;
+    const int selected = GetCurSel();
     if (noticePending) {
         KillTimer(m_nSelectionTimer);
         m_nSelectionTimer = 0;
@@ -20,9 +69,10 @@ void CKeyCombo::OnKeyDown(UINT vk, UINT, UINT)
         m_typeAhead.OnKeyDown(*this, vk, false, [this](const QString& prefix) { return SelectString(-1, prefix); });
     if (result == CTypeAhead::Result::Default)
         Default();
-    // A refused key keeps the notice of the selection the keys before it made: the parent must hear of
-    // the item the combo shows.
-    if (result == CTypeAhead::Result::Matched || (result == CTypeAhead::Result::NoMatch && noticePending))
+    // The parent must hear of the item the combo shows. A key that leaves the typed selection in place (a
+    // refused letter, or Shift going down before a capital) keeps its notice; a key whose own handling
+    // moved the selection has told the parent itself.
+    if (result == CTypeAhead::Result::Matched || (noticePending && GetCurSel() == selected))
         m_nSelectionTimer = SetTimer(kSelectionNoticeTimer, kSelectionNoticeMs);
 }
 

@@ -9,7 +9,8 @@
 // choice (CBN_SELCHANGE) once the typing pauses for half a second. Nothing but the text is kept per item.
 //
 // The type-ahead works on keys that reach the combo itself, that is a drop-down list; a combo with an
-// edit field types into its edit as usual.
+// edit field types into its edit as usual. While the list is dropped the combo keeps the letters typed
+// (the list follows its selection); the list keeps the keys that move in it, Enter and Esc.
 class CKeyCombo : public ComboBox {
 public:
     CKeyCombo() = default;
@@ -18,6 +19,7 @@ public:
     const QString& GetTypedPrefix() const { return m_typeAhead.Prefix(); }
 
 protected:
+    void PreSubclassWindow() override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnTimer(UINT_PTR id) override;
@@ -28,6 +30,10 @@ protected:
     void ReplaceItems(QStringList& items);
 
 private:
+    friend class DroppedListKeys;
+    // A letter typed into the dropped list: the type-ahead takes it and the list shows the selection.
+    void OnDroppedListKey(UINT vk);
+
     CTypeAhead m_typeAhead;
     UINT_PTR m_nSelectionTimer = 0;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// A combo box's items, and choosing one as the user does, for the tests of dialogs.
+// A combo box's items, choosing one as the user does and typing as the keyboard types, for the tests of
+// dialogs.
 #include <QComboBox>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,21 @@ inline void Choose(QComboBox* combo, const QString& text)
     ASSERT_GE(at, 0) << text.toStdString();
     combo->setCurrentIndex(at);
     Q_EMIT combo->activated(at);
+}
+
+// Types the text into the widget (the one with the focus) as a person types it on the keyboard: Shift
+// goes down before each capital letter and up after it.
+inline void TypeOnKeyboard(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (!ch.isUpper()) {
+            QTest::keyClicks(widget, QString(ch));
+            continue;
+        }
+        QTest::keyPress(widget, Qt::Key_Shift);
+        QTest::keyClicks(widget, QString(ch), Qt::ShiftModifier);
+        QTest::keyRelease(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    }
 }
 
 }  // namespace combo_test

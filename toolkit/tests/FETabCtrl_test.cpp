@@ -2,6 +2,7 @@
 // current page first, records dragged over a hidden tab, the shared [Font] entry, help and menus; and the
 // toolkit's splitter stopping every kind of bar where a pane reaches its minimum.
 #include "ToolkitBaseSupport.h"
+#include "UserRoute.h"
 
 #include "toolkit/FESplitter.h"
 #include "toolkit/FETabCtrl.h"
@@ -237,6 +238,27 @@ TEST_F(ToolkitTabs, PasteGoesToTheCurrentDialogPage)
     EXPECT_EQ(order.dropped.size(), 1u);
 }
 
+TEST_F(ToolkitTabs, ShiftInsertAfterAClickOnATabPastesIntoThatPage)
+{
+    KeyedMainFrame frame;
+    ASSERT_TRUE(frame.Open());
+    TestTabs tabs;
+    ASSERT_TRUE(tabs.CreateIn(&frame));
+    AddPages(tabs);
+    ASSERT_TRUE(transfer.PutOnClipboard(RecordSet("Issue", "", 1, "ACME").Serialize()));
+    // The user clicks the "Buy Order" tab and presses the main window's paste key.
+    ClickThroughWindow(tabs.GetWidget(), Qt::LeftButton, TabCenter(tabs, 1));
+    ASSERT_TRUE(WaitUntil([&] { return tabs.GetCurSel() == 1 && order.IsWindowVisible(); }));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitUntil([&] { return order.dropped.size() == 1u; }));
+    EXPECT_EQ(order.GetDlgItemText(IDC_TEST_ISSUE), QStringLiteral("ACME"));
+    first.DestroyWindow();
+    order.DestroyWindow();
+    last.DestroyWindow();
+}
+
 TEST_F(ToolkitTabs, ControlsWithoutAKeyOfTheirOwnShareOneFontEntryAndTheLastDestroyedWins)
 {
     for (const bool firstLast : {true, false}) {
@@ -286,11 +308,9 @@ TEST_F(ToolkitTabs, ARightClickOnTheTabRowShowsNoMenu)
     EXPECT_EQ(host.contextMenus, 0) << "not passed on to the parent";
 
     // A page's own right click still has its menu.
-    POINT inPage{20, 20};
-    first.ClientToScreen(&inPage);
-    first.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(first.GetSafeHwnd().ToParam()),
-                      MAKELPARAM(static_cast<unsigned>(inPage.x), static_cast<unsigned>(inPage.y)));
-    EXPECT_EQ(menus, 1);
+    const POINT inPage = user_route::BackgroundPoint(first);
+    ClickThroughWindow(first.GetWidget(), Qt::RightButton, QPoint(inPage.x, inPage.y));
+    EXPECT_TRUE(WaitUntil([&] { return menus == 1; }));
 }
 
 TEST_F(ToolkitTabs, HelpContextReachesEveryPageAndF1OpensItsTopic)

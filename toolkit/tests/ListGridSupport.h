@@ -5,6 +5,7 @@
 #include "ColumnLayoutSupport.h"
 #include "ListOutputSupport.h"
 #include "ToolkitBaseSupport.h"
+#include "UserRoute.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/lists/FEListWnd.h"
@@ -154,7 +155,18 @@ public:
         ++rowsDrawn;
         CFEListWnd::DrawRow(line, dc, rect);
     }
-    void Command(UINT id) { SendMessage(WM_COMMAND, id, 0); }
+    // The command chosen from the list's context menu, opened with a right click on the focused row; the
+    // outside test tools' items (Get Data, Get Count, Set Key) are on the menu in the automatic-test mode.
+    void Command(UINT id)
+    {
+        const bool autoTest = g_bAutoTest;
+        if (id == ID_GET_DATA || id == ID_GET_COUNT || id == ID_SET_KEY)
+            g_bAutoTest = true;
+        const int h = GetRowHeight();
+        const int line = std::max(0, GetFocusRow() - GetTopRow());
+        user_route::ChooseFromContextMenu(*this, id, POINT{20, line * h + h / 2});
+        g_bAutoTest = autoTest;
+    }
     void SetTop(int row) { ScrollTo(row); }
 
     std::atomic<int> paints{0};

@@ -2,6 +2,7 @@
 // window and dialog through one posted notice each; quote rows copied, pasted and dragged between windows;
 // a drag over a tab strip; and the screenshot of a linked window and dialog with the context menu open.
 #include "ToolkitBaseSupport.h"
+#include "platform/ui/tests/UserInput.h"
 
 #include "toolkit/FETabDropTarget.h"
 #include "toolkit/localisation/StandardCommands.h"
@@ -125,18 +126,28 @@ TEST_F(RecordsAndRates, ASandboxQuoteRowCopiedByItsTableObjectPastesIntoADialogA
 {
     const std::unique_ptr<CQuoteBidDataSource> bids = OpenBook();
     ASSERT_GE(bookRow, 0);
+    KeyedMainFrame frame;
+    ASSERT_TRUE(frame.Open());
     TestDlg order(FE_VIEWRATE | FE_DROPTARGET);
     order.drops = kIssueTradeQuoteDrops;
-    ASSERT_TRUE(order.CreatePanel(&host));
+    ASSERT_TRUE(order.CreatePanel(&frame));
     TestDlg participants(0);
     participants.drops = kParticipantsDrops;
-    ASSERT_TRUE(participants.CreatePanel(&host));
+    ASSERT_TRUE(participants.CreatePanel(&frame));
+    participants.MoveWindow(0, 200, 300, 150);
+    // The user clicks into a dialog and presses Shift+Insert, the main window's paste key.
+    const auto paste = [&](TestDlg& dialog) {
+        QWidget* field = dialog.Item(IDC_TEST_ISSUE)->GetWidget();
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == field; }));
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    };
 
     ASSERT_TRUE(bids->CopyRowToClipboard(bookRow, 0));
     CmdUI update(ID_EDIT_PASTE);
     update.DoUpdate(&order, true);
     EXPECT_EQ(update.Enabled(), std::optional<bool>(true));
-    order.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
+    paste(order);
     ASSERT_EQ(order.dropped.size(), 1u);
     const CDataDriver& record = order.dropped[0];
     EXPECT_EQ(record.TableName(), QStringLiteral("Quote"));
@@ -145,7 +156,7 @@ TEST_F(RecordsAndRates, ASandboxQuoteRowCopiedByItsTableObjectPastesIntoADialogA
     EXPECT_EQ(record.GetCellText(0, record.FindColumn(QStringLiteral("firm_name"))), QStringLiteral("ALFA"));
     EXPECT_EQ(order.GetDlgItemText(IDC_TEST_ISSUE), QStringLiteral("NWND"));
 
-    participants.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
+    paste(participants);
     EXPECT_TRUE(participants.dropped.empty()) << "another firm's quote is not the participants window's";
     order.DestroyWindow();
     participants.DestroyWindow();
@@ -281,11 +292,9 @@ TEST_F(RecordsAndRates, LinkedWindowAndDialogInANonBaseCurrencyWithTheContextMen
         shot = picture.save(dir + QStringLiteral("/toolkit-bases.png"));
         return 0;
     });
-    POINT at{306, 24};
-    page.ClientToScreen(&at);
-    page.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(page.GetSafeHwnd().ToParam()),
-                     MAKELPARAM(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
-    EXPECT_TRUE(shot);
+    // The user right-clicks the page.
+    ClickThroughWindow(page.GetWidget(), Qt::RightButton, QPoint(306, 24));
+    EXPECT_TRUE(WaitUntil([&] { return shot; }));
     page.DestroyWindow();
 }
 

@@ -12,6 +12,7 @@
 #include "toolkit/FECurWnd.h"
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitRecordTransfer.h"
+#include "toolkit/resources/FrameSymbols.h"
 
 #include "link/XHandle.h"
 #include "platform/ui/Clipboard.h"
@@ -19,12 +20,14 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
 #include "tables/DataDriver.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <map>
@@ -225,6 +228,49 @@ public:
     Hwnd active;
     std::vector<Hwnd> activations;
     std::vector<UINT> commands;
+};
+
+// The main window as the shell's routes commands: to the active toolkit window first.
+class RoutingFrame : public TestMainFrame {
+public:
+    BOOL OnCmdMsg(UINT id, int code, CmdUI* ui) override
+    {
+        if (Window* window = FromHandle(active); window && window->OnCmdMsg(id, code, ui))
+            return TRUE;
+        return TestMainFrame::OnCmdMsg(id, code, ui);
+    }
+};
+
+// The program's main window for a test: the shell's keys (Shift+Insert pastes, Ctrl+Insert copies, the
+// F-keys) and its commands routed to the active toolkit window. It is the application's main window, shown
+// and active, while it lives; the test's windows are created in it.
+class KeyedMainFrame : public RoutingFrame {
+public:
+    bool Open()
+    {
+        if (!CreateFrame())
+            return false;
+        AccelTable keys;
+        keys.LoadAccelerators(IDR_MAINFRAME);
+        SetAccelerators(keys);
+        WinApp* app = WinApp::Get();
+        if (!app)
+            return false;
+        m_previous = app->m_pMainWnd;
+        app->m_pMainWnd = this;
+        ShowWindow(SW_SHOW);
+        GetWidget()->activateWindow();
+        return QTest::qWaitForWindowActive(GetWidget());
+    }
+    ~KeyedMainFrame() override
+    {
+        if (WinApp* app = WinApp::Get(); app && app->m_pMainWnd == this)
+            app->m_pMainWnd = m_previous;
+        DestroyWindow();
+    }
+
+private:
+    Window* m_previous = nullptr;
 };
 
 // A record set as a table object exports it.

@@ -103,15 +103,18 @@ TEST_F(ToolkitDialog, ALinkedDialogInAWindowWithoutACurrencyWaitsForOneAndGivesT
 
 TEST_F(ToolkitDialog, PasteOverAnEditPastesTheTextAndTheRecord)
 {
+    KeyedMainFrame frame;
+    ASSERT_TRUE(frame.Open());
     TestDlg order(FE_VIEWRATE);
     order.drops = kIssueTradeQuoteDrops;
-    ASSERT_TRUE(order.CreatePanel(&host));
+    ASSERT_TRUE(order.CreatePanel(&frame));
     Window* price = order.Item(IDC_TEST_PRICE);
-    price->SetFocus();
-    ASSERT_EQ(order.Focused(), price);
+    QTest::mouseClick(price->GetWidget(), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return order.Focused() == price; }));
     ASSERT_TRUE(transfer.PutOnClipboardWithText(RecordSet("Issue", "", 1, "ACME").Serialize(), QStringLiteral("101.5")));
     EXPECT_TRUE(Enabled(order, ID_EDIT_PASTE));
-    order.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
+    // Shift+Insert, the main window's paste key, with the caret in the price.
+    QTest::keyClick(price->GetWidget(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(price->GetWindowText(), QStringLiteral("101.5"));
     ASSERT_EQ(order.dropped.size(), 1u);
     EXPECT_EQ(order.dropped[0].TableName(), QStringLiteral("Issue"));
@@ -119,7 +122,7 @@ TEST_F(ToolkitDialog, PasteOverAnEditPastesTheTextAndTheRecord)
 
     ASSERT_TRUE(transfer.PutOnClipboardWithText(RecordSet("Firm", "", 1).Serialize(), QStringLiteral("7")));
     price->SetWindowText({});
-    order.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
+    QTest::keyClick(price->GetWidget(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(price->GetWindowText(), QStringLiteral("7"));
     EXPECT_EQ(order.dropped.size(), 1u) << "a record the dialog does not take stays out";
 }
@@ -140,8 +143,10 @@ TEST_F(ToolkitDialog, PlainTextEnablesPasteOnlyOverAnEdit)
 
 TEST_F(ToolkitDialog, PlainTextPastesIntoTheEditOfAComboBoxTheCaretIsIn)
 {
+    KeyedMainFrame frame;
+    ASSERT_TRUE(frame.Open());
     TestDlg order(0);
-    ASSERT_TRUE(order.CreatePanel(&host));
+    ASSERT_TRUE(order.CreatePanel(&frame));
     ComboBox market;
     ASSERT_TRUE(market.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, RECT{4, 60, 120, 160}, &order, 64219));
     ComboBox board;
@@ -155,7 +160,7 @@ TEST_F(ToolkitDialog, PlainTextPastesIntoTheEditOfAComboBoxTheCaretIsIn)
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     ASSERT_TRUE(WaitUntil([&] { return order.Focused() == &market; }));
     EXPECT_TRUE(Enabled(order, ID_EDIT_PASTE));
-    order.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(market.GetWindowText(), QStringLiteral("NWND"));
 
     board.SetFocus();
@@ -165,16 +170,20 @@ TEST_F(ToolkitDialog, PlainTextPastesIntoTheEditOfAComboBoxTheCaretIsIn)
 
 TEST_F(ToolkitDialog, CopyIsEnabledOnlyWithASelection)
 {
+    KeyedMainFrame frame;
+    ASSERT_TRUE(frame.Open());
     TestDlg order(0);
-    ASSERT_TRUE(order.CreatePanel(&host));
+    ASSERT_TRUE(order.CreatePanel(&frame));
     Window* issue = order.Item(IDC_TEST_ISSUE);
     issue->SetWindowText(QStringLiteral("NWND"));
-    issue->SetFocus();
+    QTest::mouseClick(issue->GetWidget(), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return order.Focused() == issue; }));
     issue->SendMessage(EM_SETSEL, 2, 2);
     EXPECT_FALSE(Enabled(order, ID_EDIT_COPY));
     issue->SendMessage(EM_SETSEL, 0, -1);
     EXPECT_TRUE(Enabled(order, ID_EDIT_COPY));
-    order.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_COPY, 0));
+    // Ctrl+Insert, the main window's copy key.
+    QTest::keyClick(issue->GetWidget(), Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("NWND"));
     order.Item(IDC_TEST_SEND)->SetFocus();
     EXPECT_FALSE(Enabled(order, ID_EDIT_COPY)) << "a button has no selection";
@@ -210,14 +219,16 @@ TEST_F(ToolkitDialog, ADialogWindowLeavesEnterToTheMainWindowWhenItIsOneOfItsAcc
     ASSERT_TRUE(QTest::qWaitForWindowActive(popup.GetWidget()));
     popup.Item(IDC_TEST_ISSUE)->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return Window::GetFocus() == popup.Item(IDC_TEST_ISSUE); }));
-    MSG enter;
-    enter.hwnd = popup.Item(IDC_TEST_ISSUE)->GetSafeHwnd();
-    enter.message = WM_KEYDOWN;
-    enter.wParam = VK_RETURN;
-    EXPECT_FALSE(popup.PreTranslateMessage(&enter)) << "left to the main window";
+    QWidget* field = popup.Item(IDC_TEST_ISSUE)->GetWidget();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{5306}) << "left to the main window";
     frame.SetAccelerators(AccelTable());
-    EXPECT_TRUE(popup.PreTranslateMessage(&enter)) << "the dialog's own key again";
-    popup.DestroyWindow();
+    frame.commands.clear();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(frame.commands.empty()) << "the dialog's own key again";
+    if (popup.GetSafeHwnd())
+        popup.DestroyWindow();
     app_->m_pMainWnd = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The window base: view-currency linking through a group of windows, "View Stop Orders", the font kept
 // under the settings key, the context menus, help, colours, the paint guard and paste.
 #include "ToolkitBaseSupport.h"
+#include "UserRoute.h"
 
 #include "toolkit/colours/FontText.h"
 #include "toolkit/localisation/StandardCommands.h"
@@ -33,7 +34,8 @@ std::vector<QString> WindowItems(QMenu* menu)
     return items;
 }
 
-// Opens the window's context menu and answers it with a command (0: none); the items it showed.
+// Right-clicks the window where none of its children lies and answers the menu that opens with a
+// command (0: none); the items it showed.
 std::vector<QString> OpenContextMenu(Window& window, UINT choose = 0)
 {
     std::vector<QString> shown;
@@ -43,10 +45,11 @@ std::vector<QString> OpenContextMenu(Window& window, UINT choose = 0)
         shown = WindowItems(static_cast<QMenu*>(r.widget));
         return static_cast<int>(choose);
     });
-    POINT at{10, 10};
-    window.ClientToScreen(&at);
-    window.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(window.GetSafeHwnd().ToParam()),
-                       MAKELPARAM(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
+    window.GetWidget()->raise();
+    const POINT at = user_route::BackgroundPoint(window);
+    ClickThroughWindow(window.GetClientWidget() ? window.GetClientWidget() : window.GetWidget(), Qt::RightButton,
+                       QPoint(at.x, at.y));
+    QTest::qWait(1);
     QCoreApplication::processEvents();
     return shown;
 }
@@ -76,6 +79,8 @@ TEST_F(ToolkitWindow, ALinkedWindowTakesItsParentsCurrencyAndAChangeSpreadsOnceT
     // The user picks GBP in the inner window's menu.
     inner.GetViewRateItems() = {{40016, QStringLiteral("EUR")}, {40017, QStringLiteral("GBP")}};
     const int before[] = {outer.rateChanges, inner.rateChanges, panel.redraws, unlinked.rateChanges, behindUnlinked.rateChanges};
+    // (The menu lists the payment currencies; the choice from it is the user-currency tests'. Here the
+    // window's own items stand in for them, so the command is sent as the menu sends it.)
     inner.SendMessage(WM_COMMAND, MAKEWPARAM(40017, 0));
     for (const TestWnd* w : {&outer, &inner})
         EXPECT_EQ(w->Code(), QStringLiteral("GBP"));
@@ -208,7 +213,7 @@ TEST_F(ToolkitWindow, ViewStopOrdersSpreadsLikeTheCurrency)
     EXPECT_FALSE(outer.GetViewStop());
     EXPECT_TRUE(panel.GetViewStop()) << "0x08: initially on";
 
-    inner.SendMessage(WM_COMMAND, MAKEWPARAM(ID_VIEWSTOP, 0));
+    OpenContextMenu(inner, ID_VIEWSTOP);
     EXPECT_TRUE(inner.GetViewStop());
     EXPECT_TRUE(outer.GetViewStop());
     EXPECT_TRUE(panel.GetViewStop());
@@ -217,7 +222,7 @@ TEST_F(ToolkitWindow, ViewStopOrdersSpreadsLikeTheCurrency)
     EXPECT_EQ(inner.SendMessage(WM_FE_SETVIEWSTOP, 1), 0) << "the same again changes nothing";
     EXPECT_EQ(without.SendMessage(WM_FE_SETVIEWSTOP, 1), 0);
 
-    panel.SendMessage(WM_COMMAND, MAKEWPARAM(ID_VIEWSTOP, 0));
+    OpenContextMenu(panel, ID_VIEWSTOP);
     EXPECT_FALSE(panel.GetViewStop());
     EXPECT_FALSE(inner.GetViewStop());
     EXPECT_FALSE(outer.GetViewStop());
@@ -407,7 +412,9 @@ TEST_F(ToolkitWindow, PlainTextDisablesAWindowsPasteAndRecordsItTakesEnableIt)
     EXPECT_FALSE(pasteEnabled()) << "not in the table";
     ASSERT_TRUE(transfer.PutOnClipboardWithText(RecordSet("Issue", "", 1, "ACME").Serialize(), QStringLiteral("ACME")));
     EXPECT_TRUE(pasteEnabled());
-    window.SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0));
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.GetWidget()));
+    OpenContextMenu(window, ID_EDIT_PASTE);
     ASSERT_EQ(window.dropped.size(), 1u);
     EXPECT_EQ(window.dropped[0].GetCellText(0, 0), QStringLiteral("ACME"));
     EXPECT_EQ(window.dropPoints[0].x, 0);

@@ -2,6 +2,7 @@
 // kinds by their captions, fonts chosen and kept until Apply, the default list font restored, the sample's
 // text, a window gone meanwhile; its screenshot.
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserRoute.h"
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/FETabCtrl.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/PropertySheet.h"
 
 #include <QAbstractButton>
+#include <QTest>
 #include <QFile>
 #include <QListWidget>
 
@@ -118,9 +120,14 @@ protected:
     static void Select(CFontPage& page, int line) { List(page)->setCurrentRow(line); }
     static void Click(CFontPage& page, int id)
     {
-        qobject_cast<QAbstractButton*>(page.GetDlgItem(id)->GetWidget())->click();
+        user_route::ClickButton(page.GetDlgItem(id));
     }
     static bool ApplyEnabled(PropertySheet& sheet) { return sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled(); }
+    // The sheet's "Apply" button clicked.
+    static void ClickApply(PropertySheet& sheet)
+    {
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(sheet.GetDlgItem(ID_APPLY_NOW)->GetWidget()), Qt::LeftButton);
+    }
 
     Window host;
     KindWnd instruments;
@@ -163,7 +170,7 @@ TEST_F(FontsPage, AChosenFontSurvivesAChangeOfSelectionUntilApplied)
         Select(page, 2);
         EXPECT_EQ(page.GetCurrentFont(), *chosen) << "chosen, not yet applied";
         EXPECT_EQ(FaceName(*pending.GetLogFont()), QStringLiteral("Arial"));
-        EXPECT_TRUE(sheet.Apply());
+        ClickApply(sheet);
         EXPECT_EQ(*pending.GetLogFont(), *chosen);
         EXPECT_EQ(pending.fontsGiven, 1);
         EXPECT_EQ(instruments.fontsGiven, 0);
@@ -179,7 +186,7 @@ TEST_F(FontsPage, RestoreDefaultsThenApplyGivesTheKindTheDefaultListFont)
         Click(page, IDC_RESTORE_DEFAULTS);
         EXPECT_EQ(page.GetCurrentFont(), DefaultListFont());
         EXPECT_TRUE(ApplyEnabled(sheet));
-        EXPECT_TRUE(sheet.Apply());
+        ClickApply(sheet);
         EXPECT_FALSE(ApplyEnabled(sheet));
     });
     EXPECT_EQ(*minder.GetLogFont(), DefaultListFont());
@@ -219,8 +226,9 @@ TEST_F(FontsPage, ApplyWithNothingChangedDoesNothing)
     RunPage(page, [&](PropertySheet& sheet) {
         Select(page, 2);
         Select(page, 0);
-        EXPECT_TRUE(page.OnApply());
-        EXPECT_TRUE(sheet.Apply());
+        EXPECT_FALSE(ApplyEnabled(sheet));
+        // OK applies what the page holds: nothing.
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(sheet.GetDlgItem(IDOK)->GetWidget()), Qt::LeftButton);
     });
     EXPECT_EQ(instruments.fontsGiven, 0);
     EXPECT_EQ(pending.fontsGiven, 0);
@@ -243,7 +251,8 @@ TEST_F(FontsPage, AKindWhoseWindowIsGoneKeepsThePreviousSampleAndIsSkippedOnAppl
         Select(page, 0);
         EXPECT_EQ(page.GetCurrentFont(), *minder.GetLogFont()) << "the sample stays as it was";
         Click(page, IDC_RESTORE_DEFAULTS);
-        EXPECT_TRUE(sheet.Apply());
+        ASSERT_TRUE(ApplyEnabled(sheet));
+        ClickApply(sheet);
     });
     EXPECT_EQ(pending.fontsGiven, 0);
     EXPECT_EQ(instruments.fontsGiven, 0);

@@ -6,6 +6,7 @@
 #include "toolkit/dialogs/DecimalExchange.h"
 
 #include "toolkit/tests/DataControlsTestSupport.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "toolkit/resources/ShellSymbols.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using namespace data_controls_test;
+// Context menus are opened with a right click, as the user opens them.
+using user_route::ChooseFromContextMenu;
 
 constexpr BcdFormat kPriceFormat = 0x100005;     // 16 digits, 5 decimals
 constexpr BcdFormat kQuantityFormat = 0x120004;  // 18 digits, 4 decimals

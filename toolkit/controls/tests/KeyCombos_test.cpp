@@ -11,7 +11,9 @@
 #include "toolkit/controls/KeyCombo.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/DataControlsTestSupport.h"
+#include "toolkit/tests/UserRoute.h"
 #include "toolkit/tests/TextTable.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
@@ -44,6 +46,8 @@
 namespace {
 
 using namespace data_controls_test;
+// Context menus are opened with a right click, as the user opens them.
+using user_route::ChooseFromContextMenu;
 using list_output_test::TextTable;
 
 // The firms' table: code and name.
@@ -171,6 +175,156 @@ TEST_F(KeyControls, TypeAheadSelectsByPrefixInEitherCaseAndTellsTheParentAfterTh
         combo.SendMessage(WM_TIMER, kSelectionNoticeTimer);
         RunPosts();
         EXPECT_TRUE(dialog.TakeCommands().empty()) << c.keys << ": one notice per typed selection";
+    }
+}
+
+// The instruments of the typing tests: codes that share their first letters.
+std::unique_ptr<TextTable> InstrumentTable()
+{
+    return FirmTable({{"BBAFE38", "Bond 2038"}, {"BCEJU29", "Bond 2029"}, {"BOND26", "Bond 2026"}, {"GULD28", "Guild"}});
+}
+
+// What the user types into a key combo or key list, and the key it shows then.
+struct TypedCase {
+    const char* typed;
+    const char* selected;
+    int beeps;  // the letters that extend the prefix to no item
+};
+const TypedCase kTypedCases[] = {
+    {"BACEV", "BCEJU29", 2},  // "BA" and "BCEV" begin no key: A and V are dropped
+    {"bce", "BCEJU29", 0},
+    {"Bo", "BOND26", 0},
+    {"GULD28", "GULD28", 0},
+    {"gx", "GULD28", 1},
+};
+
+TEST_F(KeyControls, EveryKeyComboSelectsWhatIsTypedAndTellsTheParentOnceTheTypingPauses)
+{
+    const auto issues = InstrumentTable();
+    CKeyCombo keys;
+    CDataKeyCombo data(issues.get(), 0, 1);
+    CIssueDataKeyCombo issue(issues.get(), 0, 1);
+    CInstrDataKeyCombo instrument(issues.get());
+    const std::pair<const char*, CKeyCombo*> combos[] = {
+        {"CKeyCombo", &keys}, {"CDataKeyCombo", &data}, {"CIssueDataKeyCombo", &issue}, {"CInstrDataKeyCombo", &instrument}};
+    int beepsSoFar = 0;
+    int id = 1100;
+    for (const auto& [name, combo] : combos) {
+        SCOPED_TRACE(name);
+        ++id;
+        ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                                  RECT{300, 10, 400, 200}, &dialog, static_cast<UINT>(id)));
+        if (combo == &keys) {
+            for (const char* key : {"BBAFE38", "BCEJU29", "BOND26", "GULD28"})
+                keys.AddString(QString::fromLatin1(key));
+        }
+        // The user has put the focus on the combo.
+        combo->SetFocus();
+        QWidget* typedInto = combo->GetWidget();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == typedInto; }));
+        ASSERT_TRUE(WaitUntil([&] { return combo->GetCount() >= 4; }));
+        for (const TypedCase& c : kTypedCases) {
+            SCOPED_TRACE(c.typed);
+            combo->SendMessage(WM_TIMER, kTypeAheadTimer);  // the pause before: a new prefix
+            combo->SetCurSel(-1);
+            RunPosts();
+            dialog.TakeCommands();
+            combo_test::TypeOnKeyboard(typedInto, QString::fromLatin1(c.typed));
+            EXPECT_EQ(combo->GetLBText(combo->GetCurSel()).toStdString(), c.selected);
+            beepsSoFar += c.beeps;
+            EXPECT_TRUE(BeepsAre(beepsSoFar));
+            // The typing pauses: the notice timer tells the parent, once.
+            EXPECT_TRUE(WaitUntil([&] { return !dialog.commands.empty(); }));
+            RunPosts();
+            EXPECT_EQ(dialog.TakeCommands(), (std::vector<std::pair<int, UINT>>{{id, CBN_SELCHANGE}}));
+        }
+        combo->DestroyWindow();
+    }
+}
+
+TEST_F(KeyControls, LettersTypedIntoTheDroppedListGoToTheTypeAheadAndEnterTakesItsChoice)
+{
+    const auto issues = InstrumentTable();
+    CKeyCombo keys;
+    CDataKeyCombo data(issues.get(), 0, 1);
+    CIssueDataKeyCombo issue(issues.get(), 0, 1);
+    CInstrDataKeyCombo instrument(issues.get());
+    const std::pair<const char*, CKeyCombo*> combos[] = {
+        {"CKeyCombo", &keys}, {"CDataKeyCombo", &data}, {"CIssueDataKeyCombo", &issue}, {"CInstrDataKeyCombo", &instrument}};
+    for (const auto& [name, combo] : combos) {
+        SCOPED_TRACE(name);
+        // A dialog of its own for each combo, as the user meets it.
+        ControlsDialog window;
+        ASSERT_TRUE(window.Open());
+        window.GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.GetWidget()));
+        ASSERT_TRUE(combo->SubclassDlgItem(IDC_KEYS, &window));
+        if (combo == &keys) {
+            for (const char* key : {"BBAFE38", "BCEJU29", "BOND26", "GULD28"})
+                keys.AddString(QString::fromLatin1(key));
+        }
+        for (const TypedCase& c : {kTypedCases[0], kTypedCases[2]}) {
+            SCOPED_TRACE(c.typed);
+            combo->SendMessage(WM_TIMER, kTypeAheadTimer);
+            // The user clicks the box: its list drops down, and has the keys.
+            auto* box = qobject_cast<QComboBox*>(combo->GetWidget());
+            ClickThroughWindow(box, Qt::LeftButton, box->rect().center());
+            ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); }));
+            QWidget* typedInto = QApplication::focusWidget();
+            ASSERT_EQ(typedInto, box->view());
+            RunPosts();
+            window.TakeCommands();
+            combo_test::TypeOnKeyboard(typedInto, QString::fromLatin1(c.typed));
+            EXPECT_EQ(combo->GetLBText(combo->GetCurSel()).toStdString(), c.selected);
+            EXPECT_EQ(box->view()->currentIndex().row(), combo->GetCurSel()) << "the list shows the choice";
+            QTest::keyClick(typedInto, Qt::Key_Return);
+            ASSERT_TRUE(WaitUntil([&] { return !box->view()->isVisible(); }));
+            EXPECT_EQ(combo->GetLBText(combo->GetCurSel()).toStdString(), c.selected);
+            EXPECT_TRUE(WaitUntil([&] { return !window.commands.empty(); }));
+            const auto commands = window.TakeCommands();
+            EXPECT_NE(std::find(commands.begin(), commands.end(), std::make_pair(IDC_KEYS, UINT(CBN_SELCHANGE))),
+                      commands.end());
+        }
+        window.DestroyWindow();
+    }
+}
+
+TEST_F(KeyControls, EveryKeyListSelectsWhatIsTypedAndTellsTheParentAtOnce)
+{
+    const auto issues = InstrumentTable();
+    CKeyList<ListBox> keys;
+    CDataKeyList<CheckListBox> checks;
+    const std::pair<const char*, ListBox*> lists[] = {{"CKeyList<CListBox>", &keys}, {"CDataKeyList<CCheckListBox>", &checks}};
+    int beepsSoFar = 0;
+    for (const auto& [name, list] : lists) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(list->SubclassDlgItem(list == &keys ? IDC_KEY_LIST : IDC_CHECK_LIST, &dialog));
+        if (list == &keys) {
+            for (const char* key : {"BBAFE38", "BCEJU29", "BOND26", "GULD28"})
+                keys.AddString(QString::fromLatin1(key));
+        } else {
+            checks.SetDataObject(issues.get());
+            checks.SendMessage(WM_FE_CONTROLCMD, kControlRefill);
+        }
+        list->SetFocus();
+        QWidget* typedInto = list->GetWidget();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == typedInto; }));
+        for (const TypedCase& c : kTypedCases) {
+            SCOPED_TRACE(c.typed);
+            list->SendMessage(WM_TIMER, kTypeAheadTimer);
+            list->SetCurSel(-1);
+            RunPosts();
+            dialog.TakeCommands();
+            combo_test::TypeOnKeyboard(typedInto, QString::fromLatin1(c.typed));
+            EXPECT_EQ(list->GetText(list->GetCurSel()).toStdString(), c.selected);
+            beepsSoFar += c.beeps;
+            EXPECT_TRUE(BeepsAre(beepsSoFar));
+            RunPosts();
+            const auto commands = dialog.TakeCommands();
+            ASSERT_FALSE(commands.empty());
+            EXPECT_EQ(commands.back(), std::make_pair(list->GetDlgCtrlID(), UINT(LBN_SELCHANGE)));
+        }
+        dialog.GetDlgItem(IDC_PRICE)->SetFocus();
     }
 }
 
@@ -377,22 +531,23 @@ TEST_F(KeyControls, InfoPopupDescribesEveryCommaSeparatedKeyAndCloses)
     const struct {
         const char* text;
         const char* shown;
+        const char* after;  // the text selected again by prefix, or left as it was
     } cases[] = {
-        {" ALFA ,  nobody , gam ", "Alfa Brokers,\n   ,\nGamma Securities"},
-        {"beta", "Beta Capital"},
-        {"", "   "},
-        {"ALFA,", "Alfa Brokers,\n   "},
+        {" ALFA ,  nobody , gam ", "Alfa Brokers,\n   ,\nGamma Securities", " ALFA ,  nobody , gam "},
+        {"beta", "Beta Capital", "BETA"},
+        {"", "   ", " "},
+        {"ALFA,", "Alfa Brokers,\n   ", "ALFA,"},
     };
     for (const auto& c : cases) {
         combo.SetWindowText(QString::fromLatin1(c.text));
-        combo.SendMessage(WM_COMMAND, ID_DESCRIBE);
-        ASSERT_TRUE(combo.GetInfoPopup().IsOpen()) << c.text;
+        ChooseFromContextMenu(combo, ID_DESCRIBE);
+        ASSERT_TRUE(WaitUntil([&] { return combo.GetInfoPopup().IsOpen(); })) << c.text;
         EXPECT_EQ(combo.GetInfoPopup().GetText(), QString::fromLatin1(c.shown)) << c.text;
         const int lines = static_cast<int>(QString::fromLatin1(c.shown).count(QLatin1Char('\n'))) + 1;
         const int height = combo.GetInfoPopup().GetWindow()->GetWidget()->height();
         const int lineHeight = QFontMetrics(combo.GetInfoPopup().GetWindow()->GetWidget()->font()).height();
         EXPECT_GE(height, lines * lineHeight) << c.text;
-        EXPECT_EQ(combo.GetWindowText(), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(combo.GetWindowText().toStdString(), c.after);
     }
     combo.SendMessage(WM_TIMER, kInfoPopupTimer);
     EXPECT_FALSE(combo.GetInfoPopup().IsOpen()) << "ten seconds later";
@@ -475,7 +630,11 @@ TEST_F(KeyControls, KeyListTellsTheParentAtOnceAndRefillsWithoutDuplicatesOfAnyC
     list.SendMessage(WM_FE_CONTROLCMD, kControlRefill);
     EXPECT_EQ(list.GetCount(), 6);
     EXPECT_EQ(list.GetText(list.GetCurSel()), QStringLiteral("BRAVO")) << "the selected key is kept";
-    list.SendMessage(WM_COMMAND, ID_DESCRIBE);
+    // Right-clicked on the selected line.
+    auto* lines = qobject_cast<QListWidget*>(list.GetWidget());
+    const QPoint bravo = lines->viewport()->mapTo(lines, lines->visualItemRect(lines->item(list.GetCurSel())).center());
+    EXPECT_EQ(ChooseFromContextMenu(list, ID_DESCRIBE, POINT{bravo.x(), bravo.y()}), QStringList{"&What's This?"});
+    ASSERT_TRUE(WaitUntil([&] { return list.GetInfoPopup().IsOpen(); }));
     EXPECT_EQ(list.GetInfoPopup().GetText(), QStringLiteral("Bravo Partners"));
     list.SendMessage(WM_TIMER, kInfoPopupTimer);
     EXPECT_FALSE(list.GetInfoPopup().IsOpen());
@@ -630,8 +789,8 @@ TEST_F(KeyControls, DataControlsScreenshot)
     checks.SetCheck(2, 2);
 
     keys.SetWindowText(QStringLiteral("ALFA, GAMMA, OMEGA"));
-    keys.SendMessage(WM_COMMAND, ID_DESCRIBE);
-    ASSERT_TRUE(keys.GetInfoPopup().IsOpen());
+    ChooseFromContextMenu(keys, ID_DESCRIBE);
+    ASSERT_TRUE(WaitUntil([&] { return keys.GetInfoPopup().IsOpen(); }));
 
     // The pop-up is a window of its own: drawn onto the dialog's picture where it stands on the screen.
     QWidget* page = dialog.GetWidget();

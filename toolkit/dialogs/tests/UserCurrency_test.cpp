@@ -2,6 +2,7 @@
 // dialog and its reminder, against the sandbox exchange.
 #include "toolkit/tests/ColorSchemeTestSupport.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
+#include "toolkit/tests/UserRoute.h"
 
 #include "toolkit/dialogs/UserCurrDlg.h"
 #include "toolkit/dialogs/UserDefCurrReminder.h"
@@ -208,8 +209,15 @@ TEST_F(UserCurrency, OpeningAndClosingTheMainMenuTwiceLeavesNoItemBehind)
 TEST_F(UserCurrency, ALinkedWindowsMenuChoosesItsCurrencyAndMarksIt)
 {
     SetUserCurrency(QStringLiteral("XYZ"), QStringLiteral("0.25"), QStringLiteral("EUR"));
+    // The window in a main window that routes the menu's commands to the active window, as the shell's.
+    toolkit_base_test::RoutingFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    app_->m_pMainWnd = &frame;
+    frame.ShowWindow(SW_SHOW);
+    frame.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.GetWidget()));
     TestWnd window(FE_VIEWRATE);
-    ASSERT_TRUE(window.CreateChild(&host));
+    ASSERT_TRUE(window.CreateChild(&frame));
     Menu menu;
     menu.CreatePopupMenu();
     ASSERT_EQ(window.SendMessage(WM_FE_BUILDCONTEXTMENU, reinterpret_cast<WPARAM>(&menu), 0x01), 1);
@@ -217,8 +225,9 @@ TEST_F(UserCurrency, ALinkedWindowsMenuChoosesItsCurrencyAndMarksIt)
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), (std::pair<UINT, QString>{40020, QStringLiteral("XYZ Mode (0.25 EUR)")}));
 
-    window.SendMessage(WM_COMMAND, MAKEWPARAM(40020, 0));
-    EXPECT_EQ(window.Code(), QStringLiteral("XYZ"));
+    // The user's currency chosen from the window's context menu.
+    ASSERT_TRUE(user_route::ChooseFromContextMenu(window, 40020));
+    EXPECT_TRUE(WaitUntil([&] { return window.Code() == QStringLiteral("XYZ"); }));
     EXPECT_DOUBLE_EQ(window.GetViewRate().rate, 4.0) << "amounts convert through the user's rate";
     EXPECT_EQ(window.GetViewRate().base_currency, QStringLiteral("EUR"));
     const auto radio = [&](UINT id) {
@@ -228,8 +237,8 @@ TEST_F(UserCurrency, ALinkedWindowsMenuChoosesItsCurrencyAndMarksIt)
     };
     EXPECT_TRUE(radio(40020));
     EXPECT_FALSE(radio(40017));
-    window.SendMessage(WM_COMMAND, MAKEWPARAM(40017, 0));
-    EXPECT_EQ(window.Code(), QStringLiteral("EUR"));
+    ASSERT_TRUE(user_route::ChooseFromContextMenu(window, 40017));
+    EXPECT_TRUE(WaitUntil([&] { return window.Code() == QStringLiteral("EUR"); }));
     EXPECT_TRUE(radio(40017));
     EXPECT_FALSE(radio(40020));
 
@@ -238,6 +247,9 @@ TEST_F(UserCurrency, ALinkedWindowsMenuChoosesItsCurrencyAndMarksIt)
     plain.CreatePopupMenu();
     window.SendMessage(WM_FE_BUILDCONTEXTMENU, reinterpret_cast<WPARAM>(&plain), 0x01);
     EXPECT_EQ(CurrencyItemsOf(plain), kUserEntry) << "menu flags 0x80: the user entry only";
+    window.DestroyWindow();
+    app_->m_pMainWnd = &host;
+    frame.DestroyWindow();
 }
 
 // --- the dialog
@@ -261,7 +273,7 @@ void RunUserCurrencyDialog(Window* owner, const std::function<void(Dialog&)>& dr
 
 void Press(Dialog& dialog, int id)
 {
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    user_route::ClickButton(dialog.GetDlgItem(id));
 }
 
 ComboBox& CurrencyCombo(Dialog& dialog)

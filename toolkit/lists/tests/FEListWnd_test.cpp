@@ -556,7 +556,7 @@ TEST_F(ListGridTest, SetKeySelectsTheFirstRowWhoseCellsMatchAndRefusesOverlongOr
     grid.Command(ID_SET_KEY);
     Settle();
     EXPECT_EQ(grid.GetFocusRow(), 17);
-    EXPECT_EQ(parent.notices, std::vector<int>{17});
+    EXPECT_EQ(parent.notices, (std::vector<int>{5, 17})) << "the row right-clicked for the menu, then the row found";
 
     const std::string longName = "$$" + std::string(256, 'N') + "$$ABC$$";
     const struct {
@@ -677,17 +677,6 @@ TEST_F(ListGridTest, ADoubleClickCopiesAndPostsOnlyWhenTheRowHasADefaultCommand)
     app_->m_pMainWnd = previousMain;
     frame.DestroyWindow();
 }
-
-// The main window as the shell's routes commands: to the active toolkit window first.
-class RoutingFrame : public TestMainFrame {
-public:
-    BOOL OnCmdMsg(UINT id, int code, CmdUI* ui) override
-    {
-        if (Window* window = FromHandle(active); window && window->OnCmdMsg(id, code, ui))
-            return TRUE;
-        return TestMainFrame::OnCmdMsg(id, code, ui);
-    }
-};
 
 // A grid that counts the rows it copies.
 class CopyingGrid : public TestGrid {

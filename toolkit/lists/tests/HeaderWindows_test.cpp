@@ -3,6 +3,7 @@
 // of a held drag), sorting by a click, the column menu, and the layout and sort kept in "<key>Hdr".
 #include "toolkit/tests/ColSettingsSupport.h"
 #include "toolkit/tests/HeaderTestSupport.h"
+#include "toolkit/tests/UserRoute.h"
 
 #include "toolkit/lists/DragHeaderWnd.h"
 #include "toolkit/lists/ExternHeaderWnd.h"
@@ -111,6 +112,33 @@ protected:
 const QStringList kAll{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Bid"), QStringLiteral("Ask")};
 
 // --- the plain band
+
+// A right click on the header band, where the column menu opens.
+void RightClickBand(Window& header)
+{
+    ClickThroughWindow(header.GetWidget(), Qt::RightButton, QPoint(20, 5));
+    QTest::qWait(1);
+    QCoreApplication::processEvents();
+}
+
+// The item chosen from the column menu the right click on the band opens; false when no menu came.
+bool ChooseFromColumnMenu(Window& header, UINT id)
+{
+    return user_route::ChooseFromContextMenu(header, id, POINT{20, 5}).has_value();
+}
+
+TEST_F(HeaderWindowsTest, TheColumnMenuHidesAndShowsDefinitions)
+{
+    DragHeader header(0);
+    CreateHeader(header);
+    CSizeInfoEx& layout = *header.GetSizeInfo();
+    ASSERT_TRUE(ChooseFromColumnMenu(header, 115 + 1));
+    EXPECT_EQ(Shown(layout), (QStringList{"Code", "Bid", "Ask"}));
+    ASSERT_TRUE(ChooseFromColumnMenu(header, 115 + 1));
+    EXPECT_EQ(Shown(layout), kAll);
+    header.SendMessage(WM_COMMAND, 115 + 9, 0);  // no such definition: no item to choose, the command alone
+    EXPECT_EQ(Shown(layout), kAll);
+}
 
 TEST_F(HeaderWindowsTest, DraggingABorderFromThreePixelsLeftOfItWidensTheColumnByTheDragAndRepaintsTheListOnRelease)
 {
@@ -348,7 +376,7 @@ TEST_F(HeaderWindowsTest, AFixedFirstColumnNeitherMovesNorTakesADropBeforeItAndI
                 items.emplace_back(action->isChecked(), action->isEnabled());
         return 0;
     });
-    header.SendMessage(WM_CONTEXTMENU, 0, At(20, 5));
+    RightClickBand(header);
     ASSERT_EQ(items.size(), 5U);
     EXPECT_EQ(items[0], std::make_pair(true, false));
     EXPECT_EQ(items[1], std::make_pair(true, true));
@@ -491,19 +519,6 @@ TEST_F(HeaderWindowsTest, AViewRateHeaderTakesTheCurrencysColourAndPassesTheCurr
 
 // --- the column menu
 
-TEST_F(HeaderWindowsTest, TheColumnMenuHidesAndShowsDefinitions)
-{
-    DragHeader header(0);
-    CreateHeader(header);
-    CSizeInfoEx& layout = *header.GetSizeInfo();
-    header.SendMessage(WM_COMMAND, 115 + 1, 0);
-    EXPECT_EQ(Shown(layout), (QStringList{"Code", "Bid", "Ask"}));
-    header.SendMessage(WM_COMMAND, 115 + 1, 0);
-    EXPECT_EQ(Shown(layout), kAll);
-    header.SendMessage(WM_COMMAND, 115 + 9, 0);  // no such definition
-    EXPECT_EQ(Shown(layout), kAll);
-}
-
 // The column menu's items as the user sees them: checked, enabled.
 std::vector<std::pair<bool, bool>> ColumnMenuItems(Window& header)
 {
@@ -516,7 +531,7 @@ std::vector<std::pair<bool, bool>> ColumnMenuItems(Window& header)
                 items.emplace_back(action->isChecked(), action->isEnabled());
         return 0;
     });
-    header.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(20, 5));
+    RightClickBand(header);
     return items;
 }
 
@@ -531,7 +546,7 @@ TEST_F(HeaderWindowsTest, WithNoColumnShownEveryItemOfAFixedFirstHeadersMenuCanB
         EXPECT_FALSE(checked);
         EXPECT_TRUE(enabled);
     }
-    header.SendMessage(WM_COMMAND, 115 + 2, 0);
+    ASSERT_TRUE(ChooseFromColumnMenu(header, 115 + 2));
     EXPECT_EQ(Shown(*header.GetSizeInfo()), QStringList{QStringLiteral("Bid")});
 }
 
@@ -555,7 +570,7 @@ TEST_F(HeaderWindowsTest, TheColumnMenuTicksShownColumnsWhateverTheWindowsAround
     DragHeader header(HDR_FIXEDFIRST);
     ASSERT_TRUE(header.Create(QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &strip, 7));
     Settle();
-    header.SendMessage(WM_COMMAND, 115 + 2, 0);  // Bid hidden
+    ASSERT_TRUE(ChooseFromColumnMenu(header, 115 + 2));  // Bid hidden
     const std::vector<std::pair<bool, bool>> expected = {{true, false}, {true, true}, {false, true}, {true, true}};
     EXPECT_EQ(ColumnMenuItems(header), expected);
     header.DestroyWindow();
@@ -578,7 +593,7 @@ TEST_F(HeaderWindowsTest, TheColumnMenuListsAtMostSixtyFiveDefinitions)
             }
         return 0;
     });
-    header.SendMessage(WM_CONTEXTMENU, 0, At(20, 5));
+    RightClickBand(header);
     EXPECT_EQ(items, 65);
     EXPECT_EQ(lastId, 179U);
 }
@@ -612,7 +627,7 @@ TEST_F(HeaderWindowsTest, TheColumnChooserAppliesOrderHidingWidthsAlignmentAndBe
         hand.Press(IDOK);
         return std::nullopt;
     });
-    header.SendMessage(WM_COMMAND, IDM_MORE, 0);
+    ASSERT_TRUE(ChooseFromColumnMenu(header, IDM_MORE));
     EXPECT_EQ(Shown(layout), (QStringList{"Name", "Code", "Ask"}));
     const int bestFit = std::max(header.GetListWindow().ColumnTextWidth(1) + 6, 2 * unit);
     EXPECT_EQ(layout.GetColumnWidth(0), bestFit);
@@ -639,7 +654,7 @@ TEST_F(HeaderWindowsTest, CancellingTheColumnChooserLeavesTheLayout)
         }
         return IDCANCEL;
     });
-    header.SendMessage(WM_COMMAND, IDM_MORE, 0);
+    ASSERT_TRUE(ChooseFromColumnMenu(header, IDM_MORE));
     EXPECT_EQ(Shown(*header.GetSizeInfo()), kAll);
     EXPECT_TRUE(header.changes.empty());
 }

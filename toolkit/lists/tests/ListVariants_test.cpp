@@ -70,18 +70,15 @@ TEST_F(ListVariantsTest, TypedLettersGoToTheFilterOwnerWithoutMovingTheFocusAndC
     Probe<CFEListFilterWnd> list;
     BindVariant(list, table.get(), &middle);
     list.SetFocusRow(3, FALSE);
-    for (const UINT vk : {UINT('A'), UINT('B')}) {
-        list.SendMessage(WM_KEYDOWN, vk, 1);
-        list.SendMessage(WM_CHAR, vk + 32, 1);
-    }
+    list.SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return list.HasKeyboardFocus(); }));
+    QTest::keyClicks(list.GetClientWidget(), QStringLiteral("ab"));
     ASSERT_EQ(owner.keys.size(), 2U);
     EXPECT_EQ(owner.keys[0].first, UINT('A'));
     EXPECT_EQ(owner.keys[1].first, UINT('B'));
     EXPECT_EQ(owner.keys[0].second & 0xFFFF, 1);
     EXPECT_EQ(list.GetFocusRow(), 3);
 
-    list.SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return list.HasKeyboardFocus(); }));
     QTest::keyClick(list.GetClientWidget(), Qt::Key_C, Qt::ControlModifier);
     // The next tests start with no modifier held.
     QTest::keyClick(list.GetClientWidget(), Qt::Key_Down);
@@ -198,10 +195,11 @@ TEST_F(ListVariantsTest, TheNewsListFollowsItsRecordWhileTheSandboxChangesRowsQu
             table->Change(i % 30, QStringLiteral("changed"));
         }
     });
+    list.SetFocus();
     for (int i = 0; i < 50; ++i) {
         QCoreApplication::processEvents();
-        list.SendMessage(WM_KEYDOWN, VK_DOWN, 1);
-        list.SendMessage(WM_KEYDOWN, VK_UP, 1);
+        QTest::keyClick(list.GetClientWidget(), Qt::Key_Down);
+        QTest::keyClick(list.GetClientWidget(), Qt::Key_Up);
     }
     stream.join();
     Settle();
@@ -239,13 +237,16 @@ TEST_F(ListVariantsTest, GroupKeysCollapseAndExpandOneGroupOrWithCtrlAll)
     Probe<CMultiRowListWnd> list;
     BindVariant(list, table.get());
     list.SetFocusRow(0, FALSE);
-    list.SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    list.SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return list.HasKeyboardFocus(); }));
+    QWidget* keys = list.GetClientWidget();
+    QTest::keyClick(keys, Qt::Key_Right);
     EXPECT_FALSE(table->groups[0].collapsed);
-    list.SendMessage(WM_KEYDOWN, VK_LEFT, 1);
+    QTest::keyClick(keys, Qt::Key_Left);
     EXPECT_TRUE(table->groups[0].collapsed);
-    list.SendMessage(WM_KEYDOWN, VK_ADD, 1);
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_FALSE(table->groups[0].collapsed);
-    list.SendMessage(WM_KEYDOWN, VK_SUBTRACT, 1);
+    QTest::keyClick(keys, Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_TRUE(table->groups[0].collapsed);
     EXPECT_FALSE(table->groups[1].collapsed);
 }
