@@ -67,15 +67,6 @@ public:
                            "issue_name,type,catalyst,price", GetKeyFrom(keyFrom), GetKeyTo(keyTo),
                            Item().IsAsk() ? 0 : 1, 0, "");
     }
-    void OnSynchronized() override
-    {
-        TableLock lock(this->Lock());
-        DataTrace("Table %s - Synchronized\n", kQuoteTable);
-        if (!this->m_bSynchronized)
-            this->m_rows.SortPresorted(std::less<>());
-        this->m_bSynchronized = 1;
-    }
-
     bool SelectItem(int index) override
     {
         const bool selected = Base::SelectItem(index);
