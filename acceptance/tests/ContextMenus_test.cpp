@@ -207,7 +207,8 @@ const Outcome kToggles{QStringLiteral("the item's check mark turned over"),
                        [](const Step& st, const Before& before) {
                            EXPECT_TRUE(Pick(st.list, st.row, st.item));
                            const MenuItemState* was = FindItem(before.menu, st.item);
-                           EXPECT_TRUE(was && CheckedNow(st, st.item) == was->checked) << st.item.toStdString() << " not turned back";
+                           EXPECT_TRUE(was && CheckedNow(st, st.item) == was->checked)
+                               << st.item.toStdString() << " not turned back";
                        }};
 
 // One of a group of radio items: it takes the mark; the item marked before takes it back.
@@ -246,7 +247,8 @@ const Outcome kChart{QStringLiteral("the chart in place of the lists"),
                      [](const Step& st, const Before&) {
                          auto* quotes = Holder<CQuotesWnd>(st.list);
                          ASSERT_TRUE(quotes);
-                         EXPECT_TRUE(Workstation::PickContextMenu(quotes->m_bar.GetWidget(), QPoint(2, 2), QStringLiteral("Quotes")));
+                         QWidget* bar = quotes->m_bar.GetWidget();
+                         EXPECT_TRUE(Workstation::PickContextMenu(bar, QPoint(2, 2), QStringLiteral("Quotes")));
                          EXPECT_TRUE(st.list->GetWidget()->isVisible()) << "the lists are not shown again";
                      }};
 
@@ -374,7 +376,8 @@ QStringList Differences(const ListCase& c, const std::vector<MenuItemState>& men
     }
     for (const Item& item : c.items)
         if (std::none_of(menu.begin(), menu.end(), [&](const MenuItemState& s) { return Names(item, s.text); }))
-            differences << QStringLiteral("the menu lacks '%1'; it offers: %2").arg(QString::fromUtf8(item.text), Describe(menu));
+            differences << QStringLiteral("the menu lacks '%1'; it offers: %2")
+                               .arg(QString::fromUtf8(item.text), Describe(menu));
     return differences;
 }
 
@@ -484,7 +487,8 @@ std::function<CFEListWnd*(Workstation&)> AggList(std::size_t n, const char* inst
             return nullptr;
         std::vector<CAggsWnd*> panes;
         for (QWidget* widget : w.UpperPage()->GetWidget()->findChildren<QWidget*>())
-            if (auto* pane = dynamic_cast<CAggsWnd*>(Window::FromWidget(widget)); pane && pane->GetWidget() == widget && widget->isVisible())
+            if (auto* pane = dynamic_cast<CAggsWnd*>(Window::FromWidget(widget));
+                pane && pane->GetWidget() == widget && widget->isVisible())
                 panes.push_back(pane);
         if (n >= panes.size())
             return nullptr;
@@ -655,7 +659,9 @@ TEST(ContextMenus, EveryItemOfTheTradeAssetAndInformationListsBringsUpWhatItName
             {"Trades", UpperList("Trades"), 100,
              Join({RecordItems({.selectAll = -1}), {{"Issuer Information *", true, kIssuerInformation}}, CurrencyItems()})},
             {"Reports", UpperList("Reports"), 100,
-             Join({RecordItems({.selectAll = -1}), {{"Set Market Flag...", true, DialogTitled("Set Market Flag")}}, CurrencyItems()})},
+             Join({RecordItems({.selectAll = -1}),
+                   {{"Set Market Flag...", true, DialogTitled("Set Market Flag")}},
+                   CurrencyItems()})},
             {"Assets, settlement pairs", UpperList("Assets", 0), 3, RecordItems({.selectAll = 0, .copy = kCopyNothing})},
             {"Assets, assets", UpperList("Assets", 1), 3, RecordItems({.selectAll = 0})},
             {"News", UpperList("News"), 10, RecordItems({.selectAll = 0})},
@@ -729,7 +735,8 @@ TEST(ContextMenus, CutDeleteAndPasteTakeARowOutOfTheOwnListsAndPutItBack)
             ASSERT_NE(list, nullptr);
             const QString instrument = QString::fromUtf8(c.instrument);
             const auto rowOf = [&] {
-                return static_cast<int>(Workstation::ListRows(list).indexOf(QRegularExpression(QStringLiteral("^") + instrument + QStringLiteral("\\t.*"))));
+                const QRegularExpression row(QStringLiteral("^") + instrument + QStringLiteral("\\t.*"));
+                return static_cast<int>(Workstation::ListRows(list).indexOf(row));
             };
             ASSERT_TRUE(Workstation::WaitUntil([&] { return rowOf() >= 0 && list->GetRowCount() > 1; }))
                 << Workstation::ListRows(list).join(u'\n').toStdString();
