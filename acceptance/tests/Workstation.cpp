@@ -710,6 +710,33 @@ bool Workstation::PickContextMenu(QWidget* widget, QPoint at, const QString& ite
     return found;
 }
 
+std::vector<MenuItemState> Workstation::ContextMenuItems(QWidget* widget, QPoint at)
+{
+    std::vector<MenuItemState> items;
+    bool shown = false;
+    ScopedModalHook menu([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::PopupMenu)
+            return std::nullopt;
+        shown = true;
+        if (auto* popup = qobject_cast<QMenu*>(r.widget)) {
+            for (QAction* action : popup->actions()) {
+                if (action->isSeparator())
+                    items.push_back({QStringLiteral("-"), true, false});
+                else
+                    items.push_back({Plain(action->text()), action->isEnabled(), action->isChecked()});
+            }
+        }
+        return 0;
+    });
+    QTest::mouseClick(widget, Qt::RightButton, {}, at);
+    if (!shown) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    QCoreApplication::processEvents();
+    return items;
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 namespace {

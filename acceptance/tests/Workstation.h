@@ -91,6 +91,13 @@ private:
     std::vector<ModalSeen> m_seen;
 };
 
+// An item of a pop-up menu as it shows when the menu opens.
+struct MenuItemState {
+    QString text;  // without mnemonic marks and key names; "-" for a separator
+    bool enabled = true;
+    bool checked = false;
+};
+
 // What a user saw while one action ran.
 struct Seen {
     std::vector<ModalSeen> modals;
@@ -157,6 +164,9 @@ public:
     // Right-clicks the widget and picks the context-menu item with that text; the menu's texts come back
     // in *items. False when no menu came up or it has no such enabled item.
     static bool PickContextMenu(QWidget* widget, QPoint at, const QString& item, QStringList* items = nullptr);
+    // Right-clicks the widget and reads the context menu that comes up, closing it without a choice;
+    // empty when none came up.
+    static std::vector<MenuItemState> ContextMenuItems(QWidget* widget, QPoint at);
 
     // Runs the action with every modal thing answered by the watch's rules (or the handler) and the desktop's
     // handlers replaced, and notes what came up.

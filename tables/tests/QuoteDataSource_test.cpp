@@ -247,6 +247,21 @@ CQuoteBidItem Bid(int id, const char* price)
     return q;
 }
 
+// A quote window's list is made before its book loads: it hears of the loaded rows once, in price order.
+TEST(QuoteBookRows, TheFirstLoadIsAnnouncedToAListMadeBeforeIt)
+{
+    WholeTable<CQuoteBidDataSource> bids;
+    table_test::RecordingListener listener(bids);
+    listener.Attach();
+    for (const auto& [id, price] : {std::pair{1, "101"}, std::pair{2, "103"}, std::pair{3, "102"}})
+        bids.InsertItem(Bid(id, price));
+    EXPECT_TRUE(listener.Events().empty()) << "the rows of a load come in silently";
+    bids.OnSynchronized();
+    EXPECT_EQ(listener.Events(), (std::vector<std::string>{"reset"}));
+    EXPECT_EQ(listener.Mirror(), (std::vector<int>{2, 3, 1}));
+    EXPECT_TRUE(listener.Faults().empty());
+}
+
 TEST(QuoteBookRows, UpdatesMoveOnceStayInPlaceOrInsertAnUnknownId)
 {
     WholeTable<CQuoteBidDataSource> bids;
