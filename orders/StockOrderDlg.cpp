@@ -789,6 +789,9 @@ void CStockOrderDlg::OnOK()
 void CStockOrderDlg::OnCancel()
 {
     ResetDialog();
+    // The emptied values go to the controls before the entry controls are disabled: a field that loses
+    // the keyboard focus then hands back nothing of the old order.
+    LoadControls();
     RefreshDialog();
     LoadControls();
 }

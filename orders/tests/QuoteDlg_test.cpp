@@ -68,10 +68,8 @@ TEST_F(QuoteDlgTest, TheInstrumentsOwnOrdersLoadIntoBothSidesOrTheDefaults)
     EXPECT_FALSE(Enabled(page, IDC_QU_BID_PRICE));
 }
 
-// Escape pressed in a field of the page, as the trader presses it. Disabled while the window layer keeps
-// Escape from a dialog that is a child window (the page of a tab strip); the case above sends the
-// cancel command itself.
-TEST_F(QuoteDlgTest, DISABLED_EscapeInAFieldResetsThePage)
+// Escape pressed in a field of the page, as the trader presses it.
+TEST_F(QuoteDlgTest, EscapeInAFieldResetsThePage)
 {
     CStockUpdateDlg& page = MakePage();
     Choose(page, "ACME");

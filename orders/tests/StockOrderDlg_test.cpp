@@ -361,10 +361,9 @@ TEST_F(StockOrderTest, EnterSendsOnlyWhereTheTraderDidNotKeepItForTheSendButton)
     EXPECT_EQ(page.sends.size(), 1u) << "with [UseEnterForSend] 1 Enter does nothing";
 }
 
-// The two keys pressed in a field of the page, as the trader presses them. Disabled while the window
-// layer keeps Enter and Escape from a dialog that is a child window (the page of a tab strip): the
-// page never hears them, the cases above reach OnOK and OnCancel directly.
-TEST_F(StockOrderTest, DISABLED_EnterInAFieldSendsAndEscapeEmptiesThePage)
+// The two keys pressed in a field of the page, as the trader presses them: Enter sends, Escape empties the
+// page (also the field that had the keyboard focus).
+TEST_F(StockOrderTest, EnterInAFieldSendsAndEscapeEmptiesThePage)
 {
     host.ShowWindow(SW_SHOW);
     host.GetWidget()->activateWindow();

@@ -357,15 +357,28 @@ BOOL Dialog::PreTranslateMessage(MSG* msg)
     if (focus && focus != this && !IsChild(focus))
         return FALSE;
     if (GetStyle() & WS_CHILD) {
-        // A page embedded in a window takes Escape as its cancel command (Enter stays with the page's own
-        // keys); a property page leaves both to its sheet. Only a key of the page or one of its controls.
+        // A page embedded in a window takes Escape as its cancel command and Enter as its OK command (the
+        // page decides what they do; a focused push button takes Enter itself); a property page leaves
+        // both to its sheet. Only a key of the page or one of its controls.
         Window* target = FromHandle(msg->hwnd);
-        if (msg->wParam != VK_ESCAPE || IsPropertyPage() || (target != this && !IsControlOf(this, target)))
+        const bool key = msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN;
+        if (!key || IsPropertyPage() || (target != this && !IsControlOf(this, target)))
             return Window::PreTranslateMessage(msg);
-        Window* cancel = GetDlgItem(IDCANCEL);
-        if (cancel && !cancel->IsWindowEnabled())
+        const int id = msg->wParam == VK_ESCAPE ? IDCANCEL : IDOK;
+        if (id == IDOK && focus && focus != this) {
+            QWidget* fw = focus->GetWidget();
+            if ((qobject_cast<QPlainTextEdit*>(fw) || qobject_cast<QTextEdit*>(fw)) && (focus->GetStyle() & ES_WANTRETURN))
+                return FALSE;
+            if (IsPushButton(focus)) {
+                if (auto* b = qobject_cast<QAbstractButton*>(fw))
+                    b->click();
+                return TRUE;
+            }
+        }
+        Window* button = GetDlgItem(id);
+        if (button && !button->IsWindowEnabled())
             return TRUE;
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), cancel ? cancel->m_hWnd.ToParam() : 0);
+        SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), button ? button->m_hWnd.ToParam() : 0);
         return TRUE;
     }
     if (msg->wParam == VK_RETURN) {

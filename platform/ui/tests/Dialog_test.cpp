@@ -163,8 +163,8 @@ TEST_F(DialogFixture, EnterPressesTheDefaultButtonAndEscapeCancels)
 }
 
 // A page embedded in a window (a tab strip's page, a quote window's bar) takes Escape as its cancel command
-// and stays shown; Enter is left to the page's own keys.
-TEST_F(DialogFixture, APageEmbeddedInAWindowTakesEscapeAsItsCancelAndStaysShown)
+// and Enter as its OK command, and stays shown.
+TEST_F(DialogFixture, APageEmbeddedInAWindowTakesEscapeAndEnterAsItsCommandsAndStaysShown)
 {
     class Page : public Dialog {
     public:
@@ -194,7 +194,8 @@ TEST_F(DialogFixture, APageEmbeddedInAWindowTakesEscapeAsItsCancelAndStaysShown)
     EXPECT_EQ(page.cancels, 1);
     EXPECT_TRUE(page.GetWidget()->isVisible()) << "a page is not hidden by its own end";
     QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(page.oks, 0) << "Enter is the page's own";
+    EXPECT_EQ(page.oks, 1);
+    EXPECT_TRUE(page.GetWidget()->isVisible());
 }
 
 TEST_F(DialogFixture, DataExchangeLoadsAndSavesAndAFailedRangeCheckKeepsTheDialogOpen)
