@@ -495,9 +495,10 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
         const std::string cell = saved.Cell(*kept, quote.Shape().columns[i].name);
         if (!cell.empty()) row.cells.Set(i, cell);
       }
-      // The order comes back with the values its message carries (the trader may have edited them).
+      // The order comes back with the values its message carries (the trader may have edited them),
+      // and as the plain or stop order it says it is: the saved order keeps no catalyst.
       for (const char* column : {"price", "qty", "res_qty", "paycond", "i_code", "memo", "settl_pair", "all_non",
-                                 "visible", "leave", "e_s"}) {
+                                 "visible", "leave", "e_s", "catalyst"}) {
         for (const auto& [name, cell] : cells) {
           if (name == column) PutCell(quote, row, column, cell);
         }

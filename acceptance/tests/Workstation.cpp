@@ -8,6 +8,7 @@
 #include "shell/panes/TabUpWnd.h"
 
 #include "toolkit/lists/FEListWnd.h"
+#include "toolkit/lists/SizeInfoBase.h"
 #include "toolkit/resources/FrameSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,8 +35,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -597,6 +602,53 @@ bool Workstation::ClickRow(CFEListWnd* list, int row)
     return list->GetFocusRow() == row;
 }
 
+namespace {
+
+// The point of a list's row (brought into view first) at x in its client window; nullopt when the row
+// is not there.
+std::optional<QPoint> RowPoint(CFEListWnd* list, int row, int x)
+{
+    if (!list || row < 0 || row >= list->GetRowCount())
+        return std::nullopt;
+    if (row < list->GetTopRow() || row >= list->GetTopRow() + std::max(1, list->GetPageRows()))
+        list->ScrollTo(row);
+    QCoreApplication::processEvents();
+    const int height = list->GetRowHeight();
+    return QPoint(x, (row - list->GetTopRow()) * height + height / 2);
+}
+
+QWidget* ListClient(CFEListWnd* list)
+{
+    return list->GetClientWidget() ? list->GetClientWidget() : list->GetWidget();
+}
+
+}  // namespace
+
+bool Workstation::ClickCell(CFEListWnd* list, int row, int column)
+{
+    CSizeInfoBase* layout = list ? list->GetSizeInfo() : nullptr;
+    if (!layout || column < 0 || column >= layout->GetColumnCount())
+        return false;
+    int left = -layout->GetScrollOffset();
+    for (int i = 0; i < column; ++i)
+        left += layout->GetColumnWidth(i);
+    const std::optional<QPoint> at = RowPoint(list, row, left + layout->GetColumnWidth(column) / 2);
+    if (!at)
+        return false;
+    QTest::mouseClick(ListClient(list), Qt::LeftButton, {}, *at);
+    QCoreApplication::processEvents();
+    return list->GetFocusRow() == row;
+}
+
+bool Workstation::DoubleClickRow(CFEListWnd* list, int row)
+{
+    const std::optional<QPoint> at = RowPoint(list, row, list ? std::min(20, ListClient(list)->width() / 2) : 0);
+    if (!at)
+        return false;
+    DoubleClick(ListClient(list), *at);
+    return true;
+}
+
 bool Workstation::ClickControl(Window* parent, int id)
 {
     Window* control = parent ? parent->GetDlgItem(id) : nullptr;
@@ -608,7 +660,23 @@ bool Workstation::ClickControl(Window* parent, int id)
         button = widget->findChild<QAbstractButton*>();
     if (!button)
         return false;
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QPoint at = button->rect().center();
+    // A check box or radio button takes a click on its box or its text only, which is where a user
+    // clicks: the middle of a wide control may lie beyond its text.
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    if (radio || qobject_cast<QCheckBox*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        const QRect hit = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonClickRect
+                                                                : QStyle::SE_CheckBoxClickRect,
+                                                          &option, button);
+        if (hit.isValid())
+            at = hit.intersected(button->rect()).center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     return true;
 }

@@ -153,6 +153,11 @@ public:
     static void DoubleClick(QWidget* widget, std::optional<QPoint> at = {});
     // Brings the row into view (as the scroll bar does) and clicks it.
     static bool ClickRow(CFEListWnd* list, int row);
+    // Brings the row into view and clicks the middle of one of its shown columns (a tick box, say).
+    static bool ClickCell(CFEListWnd* list, int row, int column);
+    // Brings the row into view and double-clicks it. Rows are the list's window rows: a list that shows
+    // blank rows above its data (the aggregated ladder) counts them.
+    static bool DoubleClickRow(CFEListWnd* list, int row);
     // Clicks the dialog's or page's control with that id (a button, a check box, a radio button).
     static bool ClickControl(Window* parent, int id);
     // Gives the control the focus by a click and types the text into it (replacing a line edit's text

@@ -69,6 +69,7 @@ struct TestOrder {
   std::string price = "100.5";
   std::string qty = "25";
   std::string memo = "sandbox order";
+  std::uint8_t catalyst = 0;  // 1 a plain order, 0 a stop order
 
   std::string Body() const {
     BodyWriter b;
@@ -88,7 +89,10 @@ struct TestOrder {
     b.PutText(memo);
     b.Put4(77);
     b.PutText("ALF01");
-    for (int i = 0; i < 4; ++i) b.Put1(0);
+    b.Put1(0);  // quote_order
+    b.Put1(0);  // order_type
+    b.Put1(catalyst);
+    b.Put1(0);  // all_non
     b.PutBlock(Bcd("0", 16, 5));
     b.PutBlock(Bcd("0", 26, 2, true));
     b.Put1(0);

@@ -207,6 +207,28 @@ TEST_F(TransactionServerTest, ReplaceDeactivateRestoreAndDeleteWalkAnOrderThroug
   EXPECT_EQ(Send("ROOT.BackServ", kMsgOrder, remove.Body()).status, 1) << "a second delete finds nothing";
 }
 
+// The saved order keeps no catalyst: a restored order is the plain order the restore says it is, not a
+// stop order waiting for a price.
+TEST_F(TransactionServerTest, ARestoredPlainOrderComesBackPlain) {
+  TestOrder plain;
+  plain.catalyst = 1;
+  const ReplyRecord created = Send("ROOT.BackServ", kMsgOrder, plain.Body());
+  ASSERT_EQ(created.status, 0);
+  ASSERT_EQ(exchange_.CellText("Quote", created.id, "catalyst"), "1");
+
+  TestOrder deactivate = plain;
+  deactivate.action = 'S';
+  deactivate.id = created.id;
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgOrder, deactivate.Body()).status, 0);
+
+  TestOrder restore = plain;
+  restore.action = 'R';
+  restore.id = created.id;
+  const ReplyRecord restored = Send("ROOT.BackServ", kMsgOrder, restore.Body());
+  ASSERT_EQ(restored.status, 0);
+  EXPECT_EQ(exchange_.CellText("Quote", restored.id, "catalyst"), "1");
+}
+
 TEST_F(TransactionServerTest, MalformedOrWrongBodiesAreAnsweredWithAnErrorAndChangeNothing) {
   const std::string order = TestOrder().Body();
   std::string badNibble = order;
