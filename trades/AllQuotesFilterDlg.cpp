@@ -158,7 +158,10 @@ BOOL CAllQuotesFilterDlg::PaintWindow()
     const BOOL painted = CFECurDlg::PaintWindow();
     if (m_bIssuesChanged.exchange(false)) {
         FillIssueCombo();
-        SetMode(m_nMode, true);
+        // The page hears of the selection again only when the refill lost the instrument chosen: the same
+        // selection posted anew would empty its list and read it again at every change of an instrument.
+        const bool lost = m_nMode == kModeIssue && !m_strCurrent.isEmpty() && m_issueCombo.GetCurSel() < 0;
+        SetMode(m_nMode, lost);
     }
     if (m_bViewRateChanged.exchange(false))
         SetDlgItemText(IDC_AQ_CURRENCY, m_strViewRate);

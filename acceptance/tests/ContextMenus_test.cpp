@@ -382,10 +382,6 @@ QStringList Differences(const ListCase& c, const std::vector<MenuItemState>& men
 }
 
 // The walk of one list: its rows, its menu against the table, then each item the table says to pick.
-//
-// The Orders page reloads its whole list whenever the instruments table changes (each trade moves a
-// price there), so that its list is empty for a moment now and then; what needs rows is done again once
-// they are back, as a user does who finds the menu greyed.
 void WalkList(Workstation& w, const ListCase& c)
 {
     SCOPED_TRACE(c.name);
@@ -403,16 +399,9 @@ void WalkList(Workstation& w, const ListCase& c)
     if (c.rows > 0)
         EXPECT_TRUE(Workstation::ClickRow(list, row)) << c.name << ": row " << row;
     // What the menu offers is read with an empty clipboard, so that Paste is alike everywhere.
-    std::vector<MenuItemState> menu;
-    QStringList differences;
-    for (int attempt = 0; attempt < (c.rows > 0 ? 3 : 1); ++attempt) {
-        rowsShown();
-        QApplication::clipboard()->clear();
-        menu = MenuAt(list, row);
-        differences = Differences(c, menu, list);
-        if (differences.isEmpty())
-            break;
-    }
+    QApplication::clipboard()->clear();
+    const std::vector<MenuItemState> menu = MenuAt(list, row);
+    const QStringList differences = Differences(c, menu, list);
     ASSERT_FALSE(menu.empty()) << c.name << ": no context menu came up";
     for (const QString& difference : differences)
         ADD_FAILURE() << c.name << ": " << difference.toStdString();
@@ -424,13 +413,10 @@ void WalkList(Workstation& w, const ListCase& c)
         Before before;
         Seen seen;
         bool picked = false;
-        for (int attempt = 0; attempt < (c.rows > 0 ? 3 : 1) && !picked; ++attempt) {
-            rowsShown();
-            before.currency = list->GetViewRate().currency;
-            before.menu = MenuAt(list, row);
-            QApplication::clipboard()->clear();
-            seen = w.Observe([&] { picked = Pick(list, row, shown->text); });
-        }
+        before.currency = list->GetViewRate().currency;
+        before.menu = MenuAt(list, row);
+        QApplication::clipboard()->clear();
+        seen = w.Observe([&] { picked = Pick(list, row, shown->text); });
         EXPECT_TRUE(picked) << c.name << ": '" << shown->text.toStdString() << "' could not be picked: "
                             << Describe(MenuAt(list, row)).toStdString();
         EXPECT_TRUE(item.outcome->check(step, seen, before))

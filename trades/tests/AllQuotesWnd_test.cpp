@@ -27,6 +27,9 @@
 #include "tables/IssuesWideItem.h"
 #include "tables/QuoteDataSource.h"
 
+#include <QCoreApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -389,3 +392,44 @@ TEST_F(AllQuotesWndTest, AFontChangeChangesTheRowHeight)
 }
 
 }  // namespace
+
+namespace {
+
+int g_ordersResets = 0;
+void CountOrdersReset(void*) { ++g_ordersResets; }
+void IgnoreOrdersMove(void*, int, int) {}
+void IgnoreOrdersRow(void*, int) {}
+const ListenerRoutines kOrdersResetCounter = {&CountOrdersReset, &IgnoreOrdersMove, &IgnoreOrdersRow, &IgnoreOrdersRow,
+                                              &IgnoreOrdersRow};
+
+}  // namespace
+
+// An instrument that changes (a trade moves its last price) refills the panel's instrument combo but keeps
+// the selection: the orders are not emptied and read again for it, so the list does not blink.
+TEST_F(AllQuotesWndTest, AChangedInstrumentLeavesTheOrdersOfTheSameSelectionAsTheyAre)
+{
+    for (const char* mode : {"0", "2"}) {
+        SCOPED_TRACE(mode);
+        WriteSetting("AllQuotesFilter", "IsGroup", mode);
+        WriteSetting("AllQuotesFilter", "Issue", "NWND");
+        CAllQuotesWnd& p = MakePage();
+        ASSERT_TRUE(quote_test::WaitUntil([&] { return Data().IsSynchronized() && !Issues().empty(); }));
+        // The panel has caught up with the instruments it was made with.
+        ASSERT_TRUE(quote_test::WaitUntil([&] { return p.GetFilterPanel().GetDlgItem(IDC_AQ_ISSUE)->SendMessage(CB_GETCOUNT) > 0; }));
+        const std::vector<QString> shown = Issues();
+        g_ordersResets = 0;
+        Data().AddListener(&kOrdersResetCounter, &g_ordersResets);
+        std::string error;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(Exchange().ChangeRow("Issue", 2, {{"trade_price", i % 2 ? "50.10000" : "50.20000"}}, &error))
+                << error;
+        // The instrument table has its changes, and the panel has painted since.
+        QTest::qWait(300);
+        p.GetFilterPanel().UpdateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g_ordersResets, 0) << "the orders' table was opened again";
+        EXPECT_EQ(Issues(), shown);
+        Data().RemoveListener(&g_ordersResets);
+        page.reset();
+    }
+}
