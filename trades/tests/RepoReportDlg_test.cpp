@@ -64,10 +64,10 @@ TEST_F(RepoReportDlgTest, OnlyHvnInstrumentsAreOfferedAndChoosingOneEntersTheRep
     EXPECT_FALSE(On(IDC_CONNECT));
     EXPECT_FALSE(On(IDC_PRINT));
     EXPECT_FALSE(Visible(IDC_SCHEME));
-    Window* combo = Item(IDC_ISSUE);
-    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), *combo) >= 0; }));
-    EXPECT_LT(FindComboKey(QStringLiteral("NWND"), *combo), 0);
-    EXPECT_LT(FindComboKey(QStringLiteral("ACME"), *combo), 0);
+    Window& combo = OpenInstruments();
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), combo) >= 0; }));
+    EXPECT_LT(FindComboKey(QStringLiteral("NWND"), combo), 0);
+    EXPECT_LT(FindComboKey(QStringLiteral("ACME"), combo), 0);
 
     ChooseInstrument("BOND26");
     EXPECT_EQ(p.Model().mode, kRepoEntry);
@@ -306,7 +306,7 @@ TEST_F(RepoReportDlgTest, FavouriteKeysAndButtonsTakeInstrumentAndCustomerWhileT
     repo = std::make_unique<ScriptedRepoDlg>(registry);
     ASSERT_TRUE(repo->Create(&frame));
     ScriptedRepoDlg& p = *repo;
-    Window* combo = Item(IDC_ISSUE);
+    Window* combo = &OpenInstruments();
     ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), *combo) >= 0; }));
     const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(combo->GetWidget(), k, m); };
 

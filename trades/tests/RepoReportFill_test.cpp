@@ -118,16 +118,6 @@ protected:
             << error;
         ASSERT_TRUE(WaitUntil([&] { return Listed().contains(QStringLiteral("BOND29")); }));
     }
-    QStringList Listed()
-    {
-        QStringList names;
-        for (int i = 0; repo->Instruments().SelectItem(i); ++i) {
-            QString name;
-            repo->Instruments().GetCellText(0, name);
-            names << name;
-        }
-        return names;
-    }
 
     CToolkitRecordTransfer transfer;
     std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
@@ -368,6 +358,9 @@ TEST_F(RepoFillTest, TheWatchedReportRefillsWhenChangedKeepingTheStatusLineAndIt
 TEST_F(RepoFillTest, AnInstrumentDroppedEntersItAndThePageFilledFromARepoOrderIsPictured)
 {
     ScriptedRepoDlg& p = MakeRepo();
+    // The page takes a dropped instrument that its combo lists, which the trader's visit to the combo fills.
+    Window& combo = OpenInstruments();
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), combo) >= 0; }));
     CIssuesWideItem bond(QStringLiteral("BOND26"));
     CDataDriver instrument;
     bond.ExportRecord(instrument, 0);

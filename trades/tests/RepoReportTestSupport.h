@@ -99,12 +99,21 @@ protected:
         Item(id)->SetWindowText(QString());
         QTest::keyClicks(Item(id)->GetWidget(), QString::fromLatin1(text));
     }
+    // The trader goes into the instrument combo: it fills from the page's list then, and follows the
+    // list while it has the focus (the page fills it once, when it is made, from what has come by then).
+    Window& OpenInstruments()
+    {
+        Window& combo = *Item(IDC_ISSUE);
+        FocusControl(combo);
+        return combo;
+    }
+    // Picks the instrument from the combo's list once the list holds it, then lets the instrument timer fire.
     void ChooseInstrument(const char* name)
     {
-        Window* combo = Item(IDC_ISSUE);
-        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
-        SelectComboKey(QString::fromLatin1(name), *combo);
-        Command(IDC_ISSUE, CBN_SELCHANGE);
+        Window& combo = OpenInstruments();
+        const QString key = QString::fromLatin1(name);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(key, combo) >= 0; })) << name;
+        PickFromList(combo, FindComboKey(key, combo));
         repo->SendMessage(WM_TIMER, kTradeInstrumentTimer);
     }
     void ChooseCustomer(const char* pair)
@@ -133,9 +142,23 @@ protected:
         static constexpr int ids[] = {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR};
         return ids[direction];
     }
-    // The page as a loaded report leaves it: both sides' data, the report's action, mode and ownership.
+    // The names in the page's instrument list.
+    QStringList Listed()
+    {
+        QStringList names;
+        const TableLock lock = repo->Instruments().LockRows();
+        for (int i = 0; repo->Instruments().SelectItem(i); ++i) {
+            QString name;
+            repo->Instruments().GetCellText(0, name);
+            names << name;
+        }
+        return names;
+    }
+    // The page as a loaded report leaves it: both sides' data, the report's action, mode and ownership. A
+    // report is loaded once the page's instrument list is in, which its instrument combo is filled from.
     void LoadReport(int mode, int ownership, char action, int direction)
     {
+        ASSERT_TRUE(WaitUntil([&] { return Listed().contains(QStringLiteral("BOND26")); }));
         CRepoReportModel& m = repo->Model();
         m.f.instrument = QStringLiteral("BOND26");
         m.f.contra = QStringLiteral("BETA");

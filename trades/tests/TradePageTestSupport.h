@@ -30,6 +30,8 @@
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +83,30 @@ protected:
         return succeed ? TRUE : FALSE;
     }
 };
+
+// Puts the focus in a control as the user's click or Tab does. Only the active window's controls take the
+// focus, so the control's window is shown and made active first.
+inline void FocusControl(Window& control)
+{
+    for (Window* w = control.GetParent(); w; w = w->GetParent())
+        if (!(w->GetStyle() & WS_VISIBLE))
+            w->ShowWindow(SW_SHOW);
+    QWidget* top = control.GetWidget()->window();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, 20000));
+    control.SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == control.GetWidget(); }));
+}
+
+// Chooses an item of a combo's drop-down list as the user does: the combo tells its window itself.
+inline void PickFromList(Window& combo, int index)
+{
+    auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_GE(index, 0);
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
 
 inline QStringList TradeCurrencyCodes(CFEDataObject& list)
 {
@@ -146,20 +172,19 @@ protected:
     // Picks the instrument in the combo as the trader does, then lets its timer fire.
     void Choose(const char* name)
     {
-        Window* combo = page->GetDlgItem(IDC_ISSUE);
-        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
-        SelectComboKey(QString::fromLatin1(name), *combo);
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ISSUE, CBN_SELCHANGE),
-                          static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+        Pick(IDC_ISSUE, name);
         page->SendMessage(WM_TIMER, kTradeInstrumentTimer);
     }
+    // The trader goes into the combo, which then fills from its list and follows it while it has the focus
+    // (the page fills its combos once, when it is made, from what has come by then), and picks the key
+    // once the list holds it.
     void Pick(int comboId, const char* key)
     {
         Window* combo = page->GetDlgItem(comboId);
-        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(key), *combo) >= 0; })) << key;
-        SelectComboKey(QString::fromLatin1(key), *combo);
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
-                          static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+        FocusControl(*combo);
+        const QString text = QString::fromLatin1(key);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(text, *combo) >= 0; })) << key;
+        PickFromList(*combo, FindComboKey(text, *combo));
     }
     void Type(int id, const char* text) { page->GetDlgItem(id)->SetWindowText(QString::fromLatin1(text)); }
     void Press(int id)
