@@ -164,7 +164,7 @@ TEST_F(RepoFillTest, EachStatusOpensItsModeAndAStatusWithoutOneIsRefusedChanging
                  {22, kRepoBAX}, {23, kRepoBAY}, {2, -1},        {12, -1},       {32, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "status " << c.status);
-        Command(IDCANCEL);
+        Click(IDCANCEL);
         const CDataDriver report = RepoReport(c.status);
         EXPECT_EQ(Accepts(report), c.mode >= 0);
         EXPECT_EQ(HandOver(report), c.mode >= 0 ? 1 : 0);
@@ -274,7 +274,7 @@ TEST_F(RepoFillTest, ARepoOrderFillsTheTermsPricesItFromTheMarketAndNarrowsTheIn
     EXPECT_EQ(m.f.customer, QStringLiteral("ALF01")) << "the instrument's default customer";
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("BOND26")}) << "the order's instruments only";
     // Reset lifts the filter.
-    Command(IDCANCEL);
+    Click(IDCANCEL);
     EXPECT_TRUE(WaitUntil([&] { return Listed().contains(QStringLiteral("BOND29")); }));
 
     // An instrument without a market price keeps the order's quantity and volume.

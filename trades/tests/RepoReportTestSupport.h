@@ -66,10 +66,10 @@ protected:
         QLocale::setDefault(QLocale::system());
         TradeDlgTest::TearDown();
     }
-    ScriptedRepoDlg& MakeRepo()
+    ScriptedRepoDlg& MakeRepo(Window* parent = nullptr)
     {
         repo = std::make_unique<ScriptedRepoDlg>(registry);
-        EXPECT_TRUE(repo->Create(&host));
+        EXPECT_TRUE(repo->Create(parent ? parent : &host));
         repo->MoveWindow(0, 0, 960, 220);
         return *repo;
     }
@@ -82,14 +82,10 @@ protected:
         return edit && edit->isReadOnly();
     }
     bool Visible(int id) { return (Item(id)->GetStyle() & WS_VISIBLE) != 0; }
-    // Clicks a direction button as the trader does: it alone of its group is checked.
-    void Direction(int id)
-    {
-        for (const int other : {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR})
-            Item(other)->SendMessage(BM_SETCHECK, other == id ? BST_CHECKED : BST_UNCHECKED);
-        Command(id);
-    }
-    void Command(int id, UINT code = BN_CLICKED)
+    // Clicks the page's button (a direction is one of them).
+    void Click(int id) { ClickButton(Item(id)); }
+    void Direction(int id) { Click(id); }
+    void Notify(int id, UINT code)
     {
         repo->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(Item(id)->GetSafeHwnd().ToParam()));
     }
@@ -120,7 +116,7 @@ protected:
     {
         ASSERT_TRUE(WaitUntil([&] { return repo->Customers().IsSynchronized() && repo->Customers().GetCount() > 0; }));
         Item(IDC_CUSTOMER)->SetWindowText(QString::fromLatin1(pair));
-        Command(IDC_CUSTOMER, CBN_SELCHANGE);
+        Notify(IDC_CUSTOMER, CBN_SELCHANGE);
     }
     // A new repo of BOND26 with BETA: 10 at 98.5 for 30 days at 7.3%.
     void FillNewRepo(int direction = kRepoDirLendMoney)
@@ -131,7 +127,7 @@ protected:
         Window* contra = Item(IDC_CONTRA);
         ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BETA"), *contra) >= 0; }));
         SelectComboKey(QStringLiteral("BETA"), *contra);
-        Command(IDC_CONTRA, CBN_SELCHANGE);
+        Notify(IDC_CONTRA, CBN_SELCHANGE);
         Keys(IDC_PRICE, "98.5");
         Keys(5180, "10");
         Keys(IDC_RATE, "7.3");

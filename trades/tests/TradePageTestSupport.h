@@ -4,6 +4,7 @@
 // lets go to the sandbox.
 #include "trades/TradeDlg.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
+#include "trades/tests/ClickSupport.h"
 
 #include "orders/tests/OrderSandboxTest.h"
 
@@ -45,6 +46,7 @@ namespace trade_dlg_test {
 
 using quote_test::VoiceBeepsDuring;
 using quote_test::WaitUntil;
+using trade_click_test::ClickButton;
 using toolkit_base_test::TestMainFrame;
 
 constexpr UINT kQuantity = 5180;
@@ -187,11 +189,8 @@ protected:
         PickFromList(*combo, FindComboKey(text, *combo));
     }
     void Type(int id, const char* text) { page->GetDlgItem(id)->SetWindowText(QString::fromLatin1(text)); }
-    void Press(int id)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                          static_cast<LPARAM>(page->GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
+    // Clicks the page's button.
+    void Press(int id) { ClickButton(page->GetDlgItem(id)); }
     bool Enabled(int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     QString Text(int id) { return page->GetDlgItem(id)->GetWindowText(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
