@@ -1418,6 +1418,11 @@ BOOL Window::EnableWindow(BOOL enable)
     if (!m_widget)
         return FALSE;
     const BOOL wasDisabled = !m_widget->isEnabled();
+    // A disabled window loses the focus to no window: Qt would hand it on to the next control, which would
+    // be told it got it (and a dialog's focus handlers would run in the middle of whatever disabled it).
+    QWidget* focus = QApplication::focusWidget();
+    if (!enable && focus && (focus == m_widget || m_widget->isAncestorOf(focus)))
+        focus->clearFocus();
     m_widget->setEnabled(enable != FALSE);
     return wasDisabled;
 }

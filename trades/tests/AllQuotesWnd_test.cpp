@@ -4,6 +4,7 @@
 #include "trades/resources/AllQuotesSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
+#include "trades/tests/ClickSupport.h"
 #include "trades/tests/TradeListTestSupport.h"
 
 #include "orders/tests/OrderSandboxTest.h"
@@ -86,12 +87,8 @@ protected:
         std::sort(issues.begin(), issues.end());
         return WaitUntil([&] { return Data().IsSynchronized() && Issues() == issues; });
     }
-    void Click(int id)
-    {
-        CAllQuotesFilterDlg& panel = page->GetFilterPanel();
-        panel.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                          static_cast<LPARAM>(panel.GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
+    // Clicks the filter panel's button (a choice of mode is one).
+    void Click(int id) { trade_click_test::ClickButton(page->GetFilterPanel().GetDlgItem(id)); }
     void Choose(int comboId, const QString& text)
     {
         CAllQuotesFilterDlg& panel = page->GetFilterPanel();

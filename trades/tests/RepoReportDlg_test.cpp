@@ -10,6 +10,7 @@
 #include "tables/Asset.h"
 #include "tables/Bond.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace trade_dlg_test {
@@ -64,10 +65,10 @@ TEST_F(RepoReportDlgTest, OnlyHvnInstrumentsAreOfferedAndChoosingOneEntersTheRep
     EXPECT_FALSE(On(IDC_CONNECT));
     EXPECT_FALSE(On(IDC_PRINT));
     EXPECT_FALSE(Visible(IDC_SCHEME));
-    Window* combo = Item(IDC_ISSUE);
-    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), *combo) >= 0; }));
-    EXPECT_LT(FindComboKey(QStringLiteral("NWND"), *combo), 0);
-    EXPECT_LT(FindComboKey(QStringLiteral("ACME"), *combo), 0);
+    Window& combo = OpenInstruments();
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), combo) >= 0; }));
+    EXPECT_LT(FindComboKey(QStringLiteral("NWND"), combo), 0);
+    EXPECT_LT(FindComboKey(QStringLiteral("ACME"), combo), 0);
 
     ChooseInstrument("BOND26");
     EXPECT_EQ(p.Model().mode, kRepoEntry);
@@ -137,7 +138,7 @@ TEST_F(RepoReportDlgTest, AnInstrumentsOrItsDepoAccountsDefaultCustomerIsPresele
     EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF02"));
     EXPECT_EQ(p.Model().f.currency, QStringLiteral("EUR"));
     customers->SetDefault(QStringLiteral("BOND26"), QStringLiteral("ALF01"));
-    Command(IDCANCEL);
+    Click(IDCANCEL);
     ChooseInstrument("BOND26");
     EXPECT_EQ(p.Model().f.customer, QStringLiteral("ALF01"));
 }
@@ -146,7 +147,7 @@ TEST_F(RepoReportDlgTest, SubmitOnAnHvnInstrumentGoesToModeFourAndTheCounterpart
 {
     ScriptedRepoDlg& p = MakeRepo();
     FillNewRepo();
-    Command(IDOK);
+    Click(IDOK);
     EXPECT_EQ(p.sent, std::vector<char>{'N'});
     EXPECT_EQ(p.Model().mode, kRepoUNI);
     EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("UNI"));
@@ -158,19 +159,19 @@ TEST_F(RepoReportDlgTest, SubmitOnAnHvnInstrumentGoesToModeFourAndTheCounterpart
     LoadReport(kRepoUNI, 2, '6', kRepoDirBorrowMoney);
     EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("ADI"));
     EXPECT_EQ(Shown(IDOK), QStringLiteral("&Affirm"));
-    Command(IDOK);
+    Click(IDOK);
     EXPECT_EQ(p.sent.back(), 'A');
     EXPECT_EQ(p.Model().mode, kRepoCOB);
 
     // A refused send: Error, the status line's text; Edit returns to the mode before.
     LoadReport(kRepoUNI, 2, '6', kRepoDirBorrowMoney);
     p.succeed = false;
-    Command(IDOK);
+    Click(IDOK);
     EXPECT_EQ(p.Model().mode, kRepoError);
     EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("ERR"));
     EXPECT_EQ(Shown(IDC_REPLY), QStringLiteral("Refused by the exchange"));
     EXPECT_TRUE(On(IDC_EDIT));
-    Command(IDC_EDIT);
+    Click(IDC_EDIT);
     EXPECT_EQ(p.Model().mode, kRepoUNI);
 }
 
@@ -208,7 +209,7 @@ TEST_F(RepoReportDlgTest, InModeTenTheCounterpartysEditOpensTheNewTermsAndTheIni
     EXPECT_TRUE(ReadOnly(IDC_PRICE2));
     EXPECT_FALSE(On(IDC_NEWDAYS));
     EXPECT_TRUE(On(IDC_EDIT));
-    Command(IDC_EDIT);
+    Click(IDC_EDIT);
     EXPECT_TRUE(p.Model().editingTerms);
     EXPECT_FALSE(ReadOnly(IDC_PRICE2));
     EXPECT_TRUE(On(IDC_NEWDAYS));
@@ -218,7 +219,7 @@ TEST_F(RepoReportDlgTest, InModeTenTheCounterpartysEditOpensTheNewTermsAndTheIni
     EXPECT_TRUE(On(IDOK));
     Keys(IDC_NEWDAYS, "20");
     EXPECT_EQ(Shown(IDC_NEWSETTLE), QStringLiteral("04 Jan 2027"));
-    Command(IDOK);
+    Click(IDOK);
     EXPECT_EQ(p.sent, std::vector<char>{'U'});
     EXPECT_EQ(p.Model().mode, kRepoBAC);
 
@@ -228,9 +229,9 @@ TEST_F(RepoReportDlgTest, InModeTenTheCounterpartysEditOpensTheNewTermsAndTheIni
     p.SetMode(kRepoBAC);
     EXPECT_EQ(Shown(IDOK), QStringLiteral("&Accept"));
     EXPECT_EQ(Shown(IDC_EDIT), QStringLiteral("Reject"));
-    Command(IDC_EDIT);
+    Click(IDC_EDIT);
     EXPECT_EQ(p.sent.back(), 'R');
-    Command(IDOK);
+    Click(IDOK);
     EXPECT_EQ(p.sent.back(), 'M');
 }
 
@@ -239,9 +240,9 @@ TEST_F(RepoReportDlgTest, ResetEmptiesEverythingButTheCurrency)
     ScriptedRepoDlg& p = MakeRepo();
     FillNewRepo();
     ChooseCustomer("ALF02");
-    Command(IDOK);
+    Click(IDOK);
     ASSERT_EQ(p.Model().mode, kRepoUNI);
-    Command(IDCANCEL);
+    Click(IDCANCEL);
     EXPECT_EQ(p.Model().mode, kRepoBlank);
     EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("NEW"));
     for (const int id : std::initializer_list<int>{IDC_PRICE, 5180, IDC_RATE, IDC_DAYS, IDC_AMOUNT, IDC_AMOUNT2, IDC_PRICE2, IDC_FREE,
@@ -284,7 +285,7 @@ TEST_F(RepoReportDlgTest, ConnectShowsTheCommunicationsPageAndHandsItTheContraTh
     repo = std::make_unique<ScriptedRepoDlg>(registry);
     ASSERT_TRUE(repo->Create(&frame));
     FillNewRepo();
-    Command(IDC_CONNECT);
+    Click(IDC_CONNECT);
     EXPECT_EQ(frame.commands, std::vector<UINT>{ID_WINDOW_COMMUNICATIONS});
     repo->DestroyWindow();
     repo.reset();
@@ -306,9 +307,14 @@ TEST_F(RepoReportDlgTest, FavouriteKeysAndButtonsTakeInstrumentAndCustomerWhileT
     repo = std::make_unique<ScriptedRepoDlg>(registry);
     ASSERT_TRUE(repo->Create(&frame));
     ScriptedRepoDlg& p = *repo;
-    Window* combo = Item(IDC_ISSUE);
+    Window* combo = &OpenInstruments();
     ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), *combo) >= 0; }));
-    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(combo->GetWidget(), k, m); };
+    // Keys go where the focus is.
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, k, m);
+    };
 
     key(Qt::Key_3, Qt::AltModifier);
     p.SendMessage(WM_TIMER, kTradeInstrumentTimer);
@@ -329,7 +335,9 @@ TEST_F(RepoReportDlgTest, FavouriteKeysAndButtonsTakeInstrumentAndCustomerWhileT
     // A loaded report: the instrument's key and button are off.
     LoadReport(kRepoCOB, 1, '6', kRepoDirLendMoney);
     EXPECT_FALSE(On(IDC_FAVORITE_INSTR));
-    Command(IDC_FAVORITE_INSTR);
+    Click(IDC_FAVORITE_INSTR);
+    FocusControl(*Item(IDC_PRINT));
+    key(Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(shell.favoritesRuns, std::vector<int>{0});
     repo->DestroyWindow();
     repo.reset();
@@ -352,7 +360,7 @@ TEST_F(RepoReportDlgTest, ThePageInModeOneAndInModeTen)
         Keys(IDC_MEMO, "overnight");
         if (s.terms) {
             LoadReport(kRepoBAC, 2, '6', kRepoDirBorrowMoney);
-            Command(IDC_EDIT);
+            Click(IDC_EDIT);
             Keys(IDC_NEWDAYS, "20");
         }
         host.ShowWindow(SW_SHOWNA);

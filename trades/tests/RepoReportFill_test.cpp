@@ -118,16 +118,6 @@ protected:
             << error;
         ASSERT_TRUE(WaitUntil([&] { return Listed().contains(QStringLiteral("BOND29")); }));
     }
-    QStringList Listed()
-    {
-        QStringList names;
-        for (int i = 0; repo->Instruments().SelectItem(i); ++i) {
-            QString name;
-            repo->Instruments().GetCellText(0, name);
-            names << name;
-        }
-        return names;
-    }
 
     CToolkitRecordTransfer transfer;
     std::unique_ptr<WholeTable<CPayConditionDataObject>> conditions;
@@ -174,7 +164,7 @@ TEST_F(RepoFillTest, EachStatusOpensItsModeAndAStatusWithoutOneIsRefusedChanging
                  {22, kRepoBAX}, {23, kRepoBAY}, {2, -1},        {12, -1},       {32, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "status " << c.status);
-        Command(IDCANCEL);
+        Click(IDCANCEL);
         const CDataDriver report = RepoReport(c.status);
         EXPECT_EQ(Accepts(report), c.mode >= 0);
         EXPECT_EQ(HandOver(report), c.mode >= 0 ? 1 : 0);
@@ -284,7 +274,7 @@ TEST_F(RepoFillTest, ARepoOrderFillsTheTermsPricesItFromTheMarketAndNarrowsTheIn
     EXPECT_EQ(m.f.customer, QStringLiteral("ALF01")) << "the instrument's default customer";
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("BOND26")}) << "the order's instruments only";
     // Reset lifts the filter.
-    Command(IDCANCEL);
+    Click(IDCANCEL);
     EXPECT_TRUE(WaitUntil([&] { return Listed().contains(QStringLiteral("BOND29")); }));
 
     // An instrument without a market price keeps the order's quantity and volume.
@@ -368,6 +358,9 @@ TEST_F(RepoFillTest, TheWatchedReportRefillsWhenChangedKeepingTheStatusLineAndIt
 TEST_F(RepoFillTest, AnInstrumentDroppedEntersItAndThePageFilledFromARepoOrderIsPictured)
 {
     ScriptedRepoDlg& p = MakeRepo();
+    // The page takes a dropped instrument that its combo lists, which the trader's visit to the combo fills.
+    Window& combo = OpenInstruments();
+    ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BOND26"), combo) >= 0; }));
     CIssuesWideItem bond(QStringLiteral("BOND26"));
     CDataDriver instrument;
     bond.ExportRecord(instrument, 0);

@@ -10,10 +10,12 @@
 #include "link/SignTransaction.h"
 #include "link/tests/TransactionTestSupport.h"
 #include "platform/comm/LarnixLog.h"
+#include "platform/ui/AccelTable.h"
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/Print.h"
 #include "tables/IssueCode.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -45,7 +47,7 @@ protected:
     std::uint32_t SubmitNewRepo(ScriptedRepoDlg& p)
     {
         FillNewRepo();
-        Command(IDOK);
+        Click(IDOK);
         EXPECT_NE(p.Model().mode, kRepoError) << Shown(IDC_REPLY).toStdString();
         return Number();
     }
@@ -115,7 +117,7 @@ TEST_F(RepoSendTest, ANewRepoIsSignedToTheCheckServerAndComesBackInModeFour)
     EXPECT_EQ(Number(), id);
 
     // Deleted by the initiator: the row is deleted, the page follows.
-    Command(IDC_DELETE);
+    Click(IDC_DELETE);
     EXPECT_EQ(p.sent.back(), 'D');
     EXPECT_EQ(RowStatus(id), "11");
     EXPECT_TRUE(ReachesMode(kRepoDEL));
@@ -147,14 +149,14 @@ TEST_F(RepoSendTest, TheCounterpartyAffirmsThenProposesNewTermsWhichTheInitiator
     EXPECT_EQ(p.Model().f.repurchasePrice, QStringLiteral("99.10000"));
 
     // Accepted with its new date: 'M', the terms stay on the row.
-    Command(IDOK);
+    Click(IDOK);
     EXPECT_EQ(p.sent.back(), 'M');
     EXPECT_EQ(p.Model().mode, kRepoBAC) << Shown(IDC_REPLY).toStdString();
     EXPECT_EQ(RowStatus(id), "19");
     EXPECT_EQ(Exchange().CellText("Trade", id, "new_delivery_date").value_or("").substr(0, 10), "2027/01/20");
 
     // Rejected: 'R' clears them, and the page shows none.
-    Command(IDC_EDIT);
+    Click(IDC_EDIT);
     EXPECT_EQ(p.sent.back(), 'R');
     EXPECT_EQ(RowStatus(id), "19");
     EXPECT_EQ(Exchange().CellText("Trade", id, "new_price"), "0.00000");
@@ -162,11 +164,11 @@ TEST_F(RepoSendTest, TheCounterpartyAffirmsThenProposesNewTermsWhichTheInitiator
     EXPECT_EQ(Shown(IDOK), QStringLiteral("&Affirm"));
 
     // Affirmed without new terms, then deleted back.
-    Command(IDOK);
+    Click(IDOK);
     EXPECT_EQ(p.sent.back(), 'A');
     EXPECT_EQ(RowStatus(id), "21");
     ASSERT_TRUE(ReachesMode(kRepoBAA));
-    Command(IDC_DELETE);
+    Click(IDC_DELETE);
     EXPECT_EQ(p.sent.back(), 'D');
     EXPECT_EQ(RowStatus(id), "19");
     EXPECT_TRUE(ReachesMode(kRepoBAC));
@@ -182,15 +184,15 @@ TEST_F(RepoSendTest, ANewDateInThePastIsRefusedBeforeAnythingIsSent)
     CounterpartySends('U', id, Moment{2026, 12, 10, 0, 0, 0, 0}, "99.1");
     ASSERT_TRUE(WaitUntil([&] { return p.Model().f.newRepurchaseDate == QLatin1String("10/12/26"); }));
     Exchange().ClearReceived();
-    Command(IDOK);
+    Click(IDOK);
     EXPECT_EQ(p.sent.back(), 'M');
     EXPECT_EQ(p.Model().mode, kRepoError);
     EXPECT_EQ(Shown(IDC_REPLY), QStringLiteral("Error: New date is invalid"));
     EXPECT_TRUE(Exchange().ReceivedAt("ROOT.check").empty());
     // A rejection of the same terms goes.
-    Command(IDC_EDIT);
+    Click(IDC_EDIT);
     ASSERT_EQ(p.Model().mode, kRepoBAC);
-    Command(IDC_EDIT);
+    Click(IDC_EDIT);
     EXPECT_EQ(p.sent.back(), 'R');
     EXPECT_EQ(Exchange().ReceivedAt("ROOT.check").size(), 1u);
     EXPECT_NE(p.Model().mode, kRepoError) << Shown(IDC_REPLY).toStdString();
@@ -229,7 +231,7 @@ TEST_F(RepoSendTest, EveryFailureLeavesErrorInDarkRedWithItsTextAndTheBoxOnlyWhe
             c.fault.arrange();
             Exchange().ClearReceived();
             BoxRecorder boxes;
-            Command(IDOK);
+            Click(IDOK);
             c.fault.restore();
             EXPECT_EQ(p.Model().mode, kRepoError);
             EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("ERR"));
@@ -272,14 +274,19 @@ protected:
 TEST_F(RepoPrintTest, TheFileAloneGetsTheElevenLinesAndThePrinterPageGoesToAPdf)
 {
     PrintSettings(1, 0);
-    ScriptedRepoDlg& p = MakeRepo();
+    TestMainFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    AccelTable mainKeys;
+    ASSERT_TRUE(mainKeys.LoadAccelerators(IDR_MAINFRAME));
+    frame.SetAccelerators(mainKeys);
+    ScriptedRepoDlg& p = MakeRepo(&frame);
     LoadReport(kRepoCOB, 1, '6', kRepoDirLendMoney);
     p.Model().f.statusLine = QStringLiteral("Trade answered");
     p.Push();
     int dialogs = 0;
     {
         const auto hook = AnswerPrintDialog(QString(), dialogs);
-        Command(IDC_PRINT);
+        Click(IDC_PRINT);
     }
     const RepoReportFields& f = p.Model().f;
     const QString crlf = QStringLiteral("\r\n");
@@ -296,17 +303,20 @@ TEST_F(RepoPrintTest, TheFileAloneGetsTheElevenLinesAndThePrinterPageGoesToAPdf)
     EXPECT_EQ(ReadAll(printFile), QByteArray("\xFF\xFE", 2) + Utf16Le(expected));
     EXPECT_EQ(dialogs, 0) << "no hardcopy";
 
-    // The printer alone: the dialog, then one page into the PDF chosen.
+    // The printer alone, by the main window's Ctrl+P in the page: the dialog, then one page into the PDF chosen.
     PrintSettings(0, 1);
     QFile::remove(printFile);
     const QString pdf = dir.filePath(QStringLiteral("repo.pdf"));
+    FocusControl(*Item(IDC_PRINT));
     {
         const auto hook = AnswerPrintDialog(pdf, dialogs);
-        p.SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
     }
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(PdfPageCount(pdf), 1);
     EXPECT_FALSE(QFile::exists(printFile));
+    repo->DestroyWindow();
+    repo.reset();
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ protected:
         QLocale::setDefault(QLocale::system());
         TradeDlgTest::TearDown();
     }
-    ScriptedRepoDlg& MakeRepo()
+    ScriptedRepoDlg& MakeRepo(Window* parent = nullptr)
     {
         repo = std::make_unique<ScriptedRepoDlg>(registry);
-        EXPECT_TRUE(repo->Create(&host));
+        EXPECT_TRUE(repo->Create(parent ? parent : &host));
         repo->MoveWindow(0, 0, 960, 220);
         return *repo;
     }
@@ -82,14 +82,10 @@ protected:
         return edit && edit->isReadOnly();
     }
     bool Visible(int id) { return (Item(id)->GetStyle() & WS_VISIBLE) != 0; }
-    // Clicks a direction button as the trader does: it alone of its group is checked.
-    void Direction(int id)
-    {
-        for (const int other : {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR})
-            Item(other)->SendMessage(BM_SETCHECK, other == id ? BST_CHECKED : BST_UNCHECKED);
-        Command(id);
-    }
-    void Command(int id, UINT code = BN_CLICKED)
+    // Clicks the page's button (a direction is one of them).
+    void Click(int id) { ClickButton(Item(id)); }
+    void Direction(int id) { Click(id); }
+    void Notify(int id, UINT code)
     {
         repo->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(Item(id)->GetSafeHwnd().ToParam()));
     }
@@ -99,19 +95,28 @@ protected:
         Item(id)->SetWindowText(QString());
         QTest::keyClicks(Item(id)->GetWidget(), QString::fromLatin1(text));
     }
+    // The trader goes into the instrument combo: it fills from the page's list then, and follows the
+    // list while it has the focus (the page fills it once, when it is made, from what has come by then).
+    Window& OpenInstruments()
+    {
+        Window& combo = *Item(IDC_ISSUE);
+        FocusControl(combo);
+        return combo;
+    }
+    // Picks the instrument from the combo's list once the list holds it, then lets the instrument timer fire.
     void ChooseInstrument(const char* name)
     {
-        Window* combo = Item(IDC_ISSUE);
-        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
-        SelectComboKey(QString::fromLatin1(name), *combo);
-        Command(IDC_ISSUE, CBN_SELCHANGE);
+        Window& combo = OpenInstruments();
+        const QString key = QString::fromLatin1(name);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(key, combo) >= 0; })) << name;
+        PickFromList(combo, FindComboKey(key, combo));
         repo->SendMessage(WM_TIMER, kTradeInstrumentTimer);
     }
     void ChooseCustomer(const char* pair)
     {
         ASSERT_TRUE(WaitUntil([&] { return repo->Customers().IsSynchronized() && repo->Customers().GetCount() > 0; }));
         Item(IDC_CUSTOMER)->SetWindowText(QString::fromLatin1(pair));
-        Command(IDC_CUSTOMER, CBN_SELCHANGE);
+        Notify(IDC_CUSTOMER, CBN_SELCHANGE);
     }
     // A new repo of BOND26 with BETA: 10 at 98.5 for 30 days at 7.3%.
     void FillNewRepo(int direction = kRepoDirLendMoney)
@@ -122,7 +127,7 @@ protected:
         Window* contra = Item(IDC_CONTRA);
         ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("BETA"), *contra) >= 0; }));
         SelectComboKey(QStringLiteral("BETA"), *contra);
-        Command(IDC_CONTRA, CBN_SELCHANGE);
+        Notify(IDC_CONTRA, CBN_SELCHANGE);
         Keys(IDC_PRICE, "98.5");
         Keys(5180, "10");
         Keys(IDC_RATE, "7.3");
@@ -133,9 +138,23 @@ protected:
         static constexpr int ids[] = {IDC_LEND_MONEY, IDC_BORROW_MONEY, IDC_LEND_SECUR, IDC_BORROW_SECUR};
         return ids[direction];
     }
-    // The page as a loaded report leaves it: both sides' data, the report's action, mode and ownership.
+    // The names in the page's instrument list.
+    QStringList Listed()
+    {
+        QStringList names;
+        const TableLock lock = repo->Instruments().LockRows();
+        for (int i = 0; repo->Instruments().SelectItem(i); ++i) {
+            QString name;
+            repo->Instruments().GetCellText(0, name);
+            names << name;
+        }
+        return names;
+    }
+    // The page as a loaded report leaves it: both sides' data, the report's action, mode and ownership. A
+    // report is loaded once the page's instrument list is in, which its instrument combo is filled from.
     void LoadReport(int mode, int ownership, char action, int direction)
     {
+        ASSERT_TRUE(WaitUntil([&] { return Listed().contains(QStringLiteral("BOND26")); }));
         CRepoReportModel& m = repo->Model();
         m.f.instrument = QStringLiteral("BOND26");
         m.f.contra = QStringLiteral("BETA");

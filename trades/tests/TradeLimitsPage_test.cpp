@@ -10,12 +10,14 @@
 #include "toolkit/output/PrintSettings.h"
 
 #include "platform/comm/LarnixLog.h"
+#include "platform/ui/AccelTable.h"
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/Print.h"
 #include "tables/Asset.h"
 #include "tables/IssueCode.h"
 #include "tables/Limit.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
@@ -230,6 +232,7 @@ TEST_F(TradeLimitsTest, NoInstrumentOrALotSizeOfZeroShowsNoMenu)
 {
     InsertShare("ZLOT", "0");
     MakePage();
+    // The menus the trader's click on the button shows, and those the command itself would show.
     const auto menus = [&] {
         int shown = 0;
         ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
@@ -238,6 +241,7 @@ TEST_F(TradeLimitsTest, NoInstrumentOrALotSizeOfZeroShowsNoMenu)
             ++shown;
             return 0;
         });
+        Press(IDC_QTY_CHNG_BTN);
         page->OnQuantitySuggestions();
         return shown;
     };
@@ -290,7 +294,12 @@ protected:
 TEST_F(TradePrintTest, TheFileAloneGetsTheTitleAndTheNineLinesWithTheMarkOnceThenAppended)
 {
     PrintSettings(1, 0);
-    MakePage();
+    TestMainFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    AccelTable mainKeys;
+    ASSERT_TRUE(mainKeys.LoadAccelerators(IDR_MAINFRAME));
+    frame.SetAccelerators(mainKeys);
+    MakePage(&frame);
     FillNewReport();
     int dialogs = 0;
     const auto hook = AnswerPrintDialog(QString(), dialogs);
@@ -299,9 +308,13 @@ TEST_F(TradePrintTest, TheFileAloneGetsTheTitleAndTheNineLinesWithTheMarkOnceThe
     EXPECT_EQ(ReadAll(printFile), once);
     EXPECT_TRUE(ExpectedFileText().startsWith(QStringLiteral("Trade\r\n\"SELL ACME    contra: BETA\r\n")));
     EXPECT_TRUE(ExpectedFileText().contains(QStringLiteral("price: 10   qty: 3   amount: 27.65\r\n")));
-    page->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    // The main window's Ctrl+P in the page prints it again.
+    FocusControl(*page->GetDlgItem(IDC_PRINT));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(ReadAll(printFile), once + Utf16Le(ExpectedFileText())) << "appended, without a second mark";
     EXPECT_EQ(dialogs, 0) << "no hardcopy";
+    page->DestroyWindow();
+    page.reset();
 }
 
 TEST_F(TradePrintTest, AHardcopyGoesToThePrinterChosenAndACancelledDialogPrintsNothing)
@@ -322,7 +335,7 @@ TEST_F(TradePrintTest, AHardcopyGoesToThePrinterChosenAndACancelledDialogPrintsN
     const QString pdf = dir.filePath(QStringLiteral("trade.pdf"));
     {
         const auto hook = AnswerPrintDialog(pdf, dialogs);
-        EXPECT_TRUE(page->PrintReport());
+        Press(IDC_PRINT);
     }
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(PdfPageCount(pdf), 1);

@@ -4,6 +4,7 @@
 // lets go to the sandbox.
 #include "trades/TradeDlg.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
+#include "trades/tests/ClickSupport.h"
 
 #include "orders/tests/OrderSandboxTest.h"
 
@@ -30,6 +31,8 @@
 #include "tables/SettlPair.h"
 #include "tables/tests/QuoteTestSupport.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +46,7 @@ namespace trade_dlg_test {
 
 using quote_test::VoiceBeepsDuring;
 using quote_test::WaitUntil;
+using trade_click_test::ClickButton;
 using toolkit_base_test::TestMainFrame;
 
 constexpr UINT kQuantity = 5180;
@@ -81,6 +85,30 @@ protected:
         return succeed ? TRUE : FALSE;
     }
 };
+
+// Puts the focus in a control as the user's click or Tab does. Only the active window's controls take the
+// focus, so the control's window is shown and made active first.
+inline void FocusControl(Window& control)
+{
+    for (Window* w = control.GetParent(); w; w = w->GetParent())
+        if (!(w->GetStyle() & WS_VISIBLE))
+            w->ShowWindow(SW_SHOW);
+    QWidget* top = control.GetWidget()->window();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, 20000));
+    control.SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == control.GetWidget(); }));
+}
+
+// Chooses an item of a combo's drop-down list as the user does: the combo tells its window itself.
+inline void PickFromList(Window& combo, int index)
+{
+    auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_GE(index, 0);
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
 
 inline QStringList TradeCurrencyCodes(CFEDataObject& list)
 {
@@ -146,27 +174,23 @@ protected:
     // Picks the instrument in the combo as the trader does, then lets its timer fire.
     void Choose(const char* name)
     {
-        Window* combo = page->GetDlgItem(IDC_ISSUE);
-        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(name), *combo) >= 0; })) << name;
-        SelectComboKey(QString::fromLatin1(name), *combo);
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ISSUE, CBN_SELCHANGE),
-                          static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+        Pick(IDC_ISSUE, name);
         page->SendMessage(WM_TIMER, kTradeInstrumentTimer);
     }
+    // The trader goes into the combo, which then fills from its list and follows it while it has the focus
+    // (the page fills its combos once, when it is made, from what has come by then), and picks the key
+    // once the list holds it.
     void Pick(int comboId, const char* key)
     {
         Window* combo = page->GetDlgItem(comboId);
-        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(key), *combo) >= 0; })) << key;
-        SelectComboKey(QString::fromLatin1(key), *combo);
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
-                          static_cast<LPARAM>(combo->GetSafeHwnd().ToParam()));
+        FocusControl(*combo);
+        const QString text = QString::fromLatin1(key);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(text, *combo) >= 0; })) << key;
+        PickFromList(*combo, FindComboKey(text, *combo));
     }
     void Type(int id, const char* text) { page->GetDlgItem(id)->SetWindowText(QString::fromLatin1(text)); }
-    void Press(int id)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                          static_cast<LPARAM>(page->GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
+    // Clicks the page's button.
+    void Press(int id) { ClickButton(page->GetDlgItem(id)); }
     bool Enabled(int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     QString Text(int id) { return page->GetDlgItem(id)->GetWindowText(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)

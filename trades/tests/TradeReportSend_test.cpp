@@ -47,9 +47,9 @@ protected:
     {
         Choose(issue);
         Pick(IDC_CONTRA, contra);
-        // Instruments settled through their own scheme take the settlement currency the trader picks.
+        // Instruments settled through their own scheme take the settlement currency of the customer's pair.
         if (page->Model().f.settlCurrency.isEmpty())
-            Pick(IDC_PAYCURR, "USD");
+            Pick(IDC_CUSTOMER, "ALF01");
         Type(IDC_PRICE, "10");
         Type(kQuantity, "3");
         Press(IDOK);
@@ -188,9 +188,9 @@ TEST_F(TradeSendTest, DeleteUnderConfDelAsksAndTheRowMovesToDeleted)
 
 TEST_F(TradeSendTest, ATPlusNReportStepsThroughItsStagesAndAClearingReportComesBackInOne)
 {
-    // An instrument settled "T+N" (flag 0x400) with its issue code.
+    // An instrument settled "HVN" (flag 0x4) or "T+N" (flag 0x400), as the trader picks, with its issue code.
     InsertIssue({{"name", "TPLN"}, {"full_name", "T plus N share"}, {"currency", "EUR"}, {"settl_currency", "USD"},
-                 {"price_currency", "EUR"}, {"type", "1040"}, {"depo_accounts", "A"}, {"lot", "1"},
+                 {"price_currency", "EUR"}, {"type", "1044"}, {"depo_accounts", "A"}, {"lot", "1"},
                  {"lot_volume", "1"}, {"delivery_days", "3"}});
     std::string error;
     ASSERT_TRUE(Exchange().InsertRow("IsCode", {{"issue_name", "TPLN"}, {"i_code", "DE0000000099"}, {"i_code_s", "TPLN-DE"}},
@@ -267,7 +267,7 @@ TEST_F(TradeSendTest, EveryFailureLeavesErrorInDarkRedWithItsTextAndTheBoxOnlyWh
             Choose(c.issue);
             Pick(IDC_CONTRA, "BETA");
             if (p.Model().f.settlCurrency.isEmpty())
-                Pick(IDC_PAYCURR, "USD");
+                Pick(IDC_CUSTOMER, "ALF01");
             Type(IDC_PRICE, "10");
             Type(kQuantity, "3");
             c.fault.arrange();

@@ -69,6 +69,7 @@ protected:
         return ReadProfileString(QStringLiteral("TradeReport"), QString::fromLatin1(key), QStringLiteral("<none>"));
     }
     bool ApplyEnabled() { return sheet->GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled() != FALSE; }
+    void ClickApply() { ClickButton(sheet->GetDlgItem(ID_APPLY_NOW)); }
 
     std::unique_ptr<CTradeRptPg> optionsPage;
     std::unique_ptr<PropertySheet> sheet;
@@ -104,7 +105,8 @@ TEST_F(TradeRptPgTest, ApplyWritesTheFourKeysAndTheBlankSchemeAsOneBlank)
     OpenSheet();
     Select(IDC_SCHEME, QStringLiteral(" "));
     ClickBox(IDC_SWITCHCURR);
-    ASSERT_TRUE(sheet->Apply());
+    ASSERT_TRUE(ApplyEnabled());
+    ClickApply();
     EXPECT_FALSE(ApplyEnabled());
     EXPECT_EQ(optionsPage->m_bModified, 0);
     EXPECT_TRUE(ProfileBytes().contains("ReplaceSchemeWith= \n") || ProfileBytes().contains("ReplaceSchemeWith= \r\n"))
@@ -121,10 +123,16 @@ TEST_F(TradeRptPgTest, TheTradeReportPageTakesTheAppliedValuesAtItsNextUse)
     OpenSheet();
     Select(IDC_SCHEME, QStringLiteral("DCC"));
     ClickBox(IDC_CONFDEL);
-    ASSERT_TRUE(sheet->Apply());
+    ClickApply();
+    EXPECT_EQ(optionsPage->m_bModified, 0) << "applied";
     CloseSheet();
 
-    // Deleting now asks first; No sends nothing.
+    // An instrument of the order book takes the applied scheme in place of "CCP".
+    Choose("NWND");
+    EXPECT_EQ(page->Model().f.reg, QStringLiteral("DCC"));
+    // Deleting a report now asks first; No sends nothing.
+    LoadAs(kTradeNEW, 1);
+    ASSERT_TRUE(Enabled(IDC_DELETE));
     int asked = 0;
     {
         ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
@@ -133,13 +141,10 @@ TEST_F(TradeRptPgTest, TheTradeReportPageTakesTheAppliedValuesAtItsNextUse)
             ++asked;
             return IDNO;
         });
-        page->OnDelete();
+        Press(IDC_DELETE);
     }
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(page->sent.empty());
-    // An instrument of the order book takes the applied scheme in place of "CCP".
-    Choose("NWND");
-    EXPECT_EQ(page->Model().f.reg, QStringLiteral("DCC"));
 }
 
 }  // namespace

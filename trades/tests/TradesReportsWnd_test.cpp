@@ -6,6 +6,7 @@
 #include "trades/resources/MarketFlagSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
+#include "trades/tests/ClickSupport.h"
 #include "trades/tests/TradeListTestSupport.h"
 
 #include "orders/tests/OrderSandboxTest.h"
@@ -23,6 +24,7 @@
 #include "link/Transactions.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/ModalHook.h"
+#include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/DataDriver.h"
 #include "tables/TradeSortOrder.h"
@@ -443,10 +445,10 @@ TEST_F(TradePagesTest, AFilterOnAPercentPricedInstrumentShowsPricesWithoutCurren
     EXPECT_TRUE(list.GetMenuFlags() & kViewRateNoCurrencies);
     EXPECT_TRUE(panel.GetMenuFlags() & kViewRateNoCurrencies);
 
-    // "Use filter" off: every trade, with currencies again once the panel has told the page.
-    panel.CheckDlgButton(IDC_USEFILTER, BST_UNCHECKED);
-    panel.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_USEFILTER, BN_CLICKED),
-                      static_cast<LPARAM>(panel.GetDlgItem(IDC_USEFILTER)->GetSafeHwnd().ToParam()));
+    // "Use filter" clicked off: every trade, with currencies again once the panel has told the page.
+    ASSERT_EQ(panel.IsDlgButtonChecked(IDC_USEFILTER), BST_CHECKED);
+    trade_click_test::ClickButton(panel.GetDlgItem(IDC_USEFILTER));
+    EXPECT_EQ(panel.IsDlgButtonChecked(IDC_USEFILTER), BST_UNCHECKED);
     EXPECT_TRUE(Shows(page, kAllTrades));
     EXPECT_TRUE(WaitUntil([&] { return !(list.GetMenuFlags() & kViewRateNoCurrencies); }));
     EXPECT_FALSE(panel.GetMenuFlags() & kViewRateNoCurrencies);
@@ -489,8 +491,8 @@ class MarketFlagTest : public TradePagesTest {
 protected:
     using FlagDlg = CReportsListWnd::CTradeMarketFlgDlg;
 
-    // Command 1145 on the report; `step` drives the dialog once it is up and closes it (or leaves it to a
-    // press of its own). False when no dialog came.
+    // "Set Market Flag..." chosen from the list's context menu on the report; `step` drives the dialog once
+    // it is up and closes it (or leaves it to a press of its own). False when no dialog came.
     bool RunMarketFlag(int reportId, const std::function<void(FlagDlg&)>& step)
     {
         CReportsListWnd& list = reports->GetHeader().GetListWindow();
@@ -511,19 +513,15 @@ protected:
             step(*dialog);
             return std::nullopt;
         });
-        list.SendMessage(WM_COMMAND, ID_SET_MARKET_FLAG);
+        // The menu's choice is posted to the main window, which hands it to the list.
+        frame.route = &list;
+        EXPECT_TRUE(data_controls_test::ChooseFromContextMenu(list, ID_SET_MARKET_FLAG).has_value()) << "no menu";
+        EXPECT_TRUE(WaitUntil([] { return PendingPostCount() == 0; }));
+        frame.route = nullptr;
         return ran;
     }
-    static void Press(FlagDlg& dialog, int id)
-    {
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                           static_cast<LPARAM>(dialog.GetDlgItem(id)->GetSafeHwnd().ToParam()));
-    }
-    static void Choose(FlagDlg& dialog, int radio)
-    {
-        for (int id : {IDC_MF_NOT_DEFINED, IDC_MF_NOT_MARKET, IDC_MF_MARKET})
-            dialog.CheckDlgButton(id, id == radio ? BST_CHECKED : BST_UNCHECKED);
-    }
+    static void Press(FlagDlg& dialog, int id) { trade_click_test::ClickButton(dialog.GetDlgItem(id)); }
+    static void Choose(FlagDlg& dialog, int radio) { Press(dialog, radio); }
     static std::vector<int> Checked(FlagDlg& dialog)
     {
         std::vector<int> checked;
