@@ -116,6 +116,17 @@ protected:
     }
 };
 
+// A check box or radio button takes a click anywhere on its control's rectangle, as a dialog's button
+// does; Qt's own take it only on the box and the text, and a layout gives a short text a wider rectangle.
+template <class Base>
+class WholeRectButton final : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 QWidget* MakeButton(DWORD style, QWidget* parent)
 {
     const DWORD type = style & BS_TYPEMASK;
@@ -125,14 +136,14 @@ QWidget* MakeButton(DWORD style, QWidget* parent)
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
     case BS_AUTO3STATE: {
-        auto* check = new QCheckBox(parent);
+        auto* check = new WholeRectButton<QCheckBox>(parent);
         check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
         button = check;
         break;
     }
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: {
-        auto* radio = new QRadioButton(parent);
+        auto* radio = new WholeRectButton<QRadioButton>(parent);
         radio->setAutoExclusive(false);
         button = radio;
         break;
