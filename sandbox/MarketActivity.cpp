@@ -43,8 +43,11 @@ __int128 CellUnits(const SandboxTable& table, const SandboxRow& row, std::string
   return units;
 }
 
+// A cell's text as the data set writes it: a wide text (a full name) in UTF-8, not its stored units.
 std::string TextCell(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
-  return CellText(table.Cell(row, column));
+  const int index = table.Shape().FindColumn(column);
+  if (index < 0 || static_cast<std::size_t>(index) >= row.cells.size()) return std::string();
+  return CellKeyText(table.Shape().columns[static_cast<std::size_t>(index)], row.cells[static_cast<std::size_t>(index)]);
 }
 
 std::string ReadSettingText(const std::string& file, const char* key, const std::string& fallback) {

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -347,3 +348,26 @@ TEST(ActivityPacer, TheActivityStopsWhenTheExchangeClosesAndLeavesNoThread) {
 }
 
 }  // namespace
+
+TEST_F(MarketActivityTest, ANewsSubjectNamesTheCompanyByTheFirstWordOfItsInstrumentsFullName) {
+  SandboxExchange exchange(outbox_);
+  Load(exchange, 59);
+  std::map<std::string, std::string> fullNames;
+  for (std::uint32_t id : exchange.RowIds("Issue"))
+    fullNames[Cell(exchange, "Issue", id, "name")] = Cell(exchange, "Issue", id, "full_name");
+  const std::vector<std::uint32_t> before = exchange.RowIds("News");
+  exchange.PlayActivity(400);
+  int played = 0;
+  for (std::uint32_t id : exchange.RowIds("News")) {
+    if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+    ++played;
+    const std::string instrument = Cell(exchange, "News", id, "keywords");
+    ASSERT_EQ(fullNames.count(instrument), 1u) << "news " << id << " names " << instrument;
+    const std::string& fullName = fullNames[instrument];
+    const std::string company = fullName.substr(0, fullName.find(' '));
+    ASSERT_FALSE(company.empty()) << instrument;
+    EXPECT_EQ(Cell(exchange, "News", id, "subject").rfind(company + " ", 0), 0u)
+        << "news " << id << ": " << Cell(exchange, "News", id, "subject") << " (" << fullName << ")";
+  }
+  EXPECT_GT(played, 0);
+}
