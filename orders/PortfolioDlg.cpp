@@ -24,6 +24,8 @@
 namespace {
 
 constexpr UINT kPortfolioGuaranteeTitle = 390;
+// The pop-up's own: its window goes.
+constexpr UINT kDestroyPopupMessage = WM_APP + 0x1A5;
 constexpr std::uint32_t kPortfolioCcpFlag = 0x800;
 const QString kPortfolioZero = QStringLiteral("0");
 const QString kPortfolioNoAssetCode = QString(12, QLatin1Char(' '));
@@ -96,6 +98,10 @@ bool PortfolioMoneyName(const QString& currency, QString& money)
 
 CPortfolioPopup::CPortfolioPopup(UINT templateId, POINT anchor) : CLocalizedDialog(templateId), m_anchor(anchor)
 {
+    MapMessage(kDestroyPopupMessage, [this](WPARAM, LPARAM) -> LRESULT {
+        DestroyWindow();
+        return 0;
+    });
     MapMessage(WM_ACTIVATE, &CPortfolioPopup::OnActivateMessage);
     MapMessage(WM_FE_WATCHCHANGED, &CPortfolioPopup::OnWatchChanged);
 }
@@ -121,7 +127,9 @@ void CPortfolioPopup::Refresh()
     UpdateData(FALSE);
 }
 
-void CPortfolioPopup::OnCancel() { DestroyWindow(); }
+// Escape and the close box arrive as the window's own messages: the window goes (and with it the object)
+// from the queue, once they have run, never under them.
+void CPortfolioPopup::OnCancel() { PostMessage(kDestroyPopupMessage); }
 
 void CPortfolioPopup::PostNcDestroy()
 {

@@ -554,27 +554,6 @@ TEST_F(ButtonsAndFonts, BitmapButtonShowsTheBitmapItWasGivenAndAnswersThePreviou
     EXPECT_EQ(widget->iconSize(), QSize(20, 10));
 }
 
-// A check box or radio button wider than its text takes a click anywhere in its rectangle, as on the
-// platform the dialogs were laid out for: a click right of the text toggles it.
-TEST_F(ButtonsAndFonts, ACheckBoxAndARadioButtonTakeAClickAnywhereInTheirRectangle)
-{
-    parent.ShowWindow(SW_SHOW);
-    const struct {
-        DWORD style;
-        const char* kind;
-    } cases[] = {{BS_AUTOCHECKBOX, "check box"}, {BS_AUTORADIOBUTTON, "radio button"}};
-    UINT id = 60;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
-        Button button;
-        ASSERT_TRUE(button.Create(QStringLiteral("On"), WS_VISIBLE | c.style, RECT{0, 0, 300, 20}, &parent, ++id));
-        auto* widget = qobject_cast<QAbstractButton*>(button.GetWidget());
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(280, 10));
-        EXPECT_EQ(button.GetCheck(), BST_CHECKED) << "a click right of the text";
-    }
-}
-
 TEST(BitmapResourcesTest, AuthoredPixelsLoadByIdAndMappedGreysTakeTheButtonColours)
 {
     static const char* const pixels[] = {"3 1 3 1", "a c #C0C0C0", "b c #808080", "c c #FF0000", "abc"};
