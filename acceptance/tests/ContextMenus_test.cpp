@@ -14,6 +14,7 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/panes/Pane1.h"
 #include "shell/panes/Pane3.h"
+#include "tables/QuoteDataSource.h"
 
 #include "toolkit/lists/FEListWnd.h"
 
@@ -114,6 +115,17 @@ CFECurWnd* HeaderOf(CFEListWnd* list)
 }
 
 // The rows of the list that come from its table (a ladder shows blank rows above its book).
+// False while a quote list's book is being read again; other tables count as whole.
+bool BookWhole(CFEListWnd* list)
+{
+    CFEDataObject* data = list->GetDataObject();
+    if (auto* bids = dynamic_cast<CQuoteBidDataSource*>(data))
+        return bids->IsSynchronized();
+    if (auto* asks = dynamic_cast<CQuoteAskDataSource*>(data))
+        return asks->IsSynchronized();
+    return true;
+}
+
 int DataRows(CFEListWnd* list)
 {
     auto* ladder = dynamic_cast<CAggHeaderListWnd*>(list);
@@ -249,7 +261,8 @@ const Outcome kChart{QStringLiteral("the chart in place of the lists"),
                          ASSERT_TRUE(quotes);
                          QWidget* bar = quotes->m_bar.GetWidget();
                          EXPECT_TRUE(Workstation::PickContextMenu(bar, QPoint(2, 2), QStringLiteral("Quotes")));
-                         EXPECT_TRUE(st.list->GetWidget()->isVisible()) << "the lists are not shown again";
+                         EXPECT_TRUE(Workstation::WaitUntil([&] { return st.list->GetWidget()->isVisible(); }, 5000))
+                             << "the lists are not shown again";
                      }};
 
 // The aggregate pane lists each firm's quote; "View Stop Orders" is offered in that mode only.
@@ -387,8 +400,10 @@ void WalkList(Workstation& w, const ListCase& c)
     SCOPED_TRACE(c.name);
     CFEListWnd* list = c.reach(w);
     ASSERT_NE(list, nullptr) << c.name << ": the list did not come up";
+    // A quote list opens its book again when View Stop Orders turns over (the other side's item picked
+    // just before): what needs rows waits until the book is whole again, as a user waits for it to fill.
     const auto rowsShown = [&] {
-        return c.rows == 0 || Workstation::WaitUntil([&] { return DataRows(list) >= c.rows; });
+        return c.rows == 0 || Workstation::WaitUntil([&] { return BookWhole(list) && DataRows(list) >= c.rows; });
     };
     if (!rowsShown()) {
         ADD_FAILURE() << c.name << ": the list shows " << DataRows(list) << " rows, its table holds "
@@ -399,6 +414,7 @@ void WalkList(Workstation& w, const ListCase& c)
     if (c.rows > 0)
         EXPECT_TRUE(Workstation::ClickRow(list, row)) << c.name << ": row " << row;
     // What the menu offers is read with an empty clipboard, so that Paste is alike everywhere.
+    rowsShown();
     QApplication::clipboard()->clear();
     const std::vector<MenuItemState> menu = MenuAt(list, row);
     const QStringList differences = Differences(c, menu, list);
@@ -413,10 +429,12 @@ void WalkList(Workstation& w, const ListCase& c)
         Before before;
         Seen seen;
         bool picked = false;
+        rowsShown();
         before.currency = list->GetViewRate().currency;
         before.menu = MenuAt(list, row);
         QApplication::clipboard()->clear();
-        seen = w.Observe([&] { picked = Pick(list, row, shown->text); });
+        seen = w.Observe([&] { picked = Pick(list, row, shown->text); }, {},
+                         [&](const Seen& s) { return item.outcome->check(step, s, before); });
         EXPECT_TRUE(picked) << c.name << ": '" << shown->text.toStdString() << "' could not be picked: "
                             << Describe(MenuAt(list, row)).toStdString();
         EXPECT_TRUE(item.outcome->check(step, seen, before))

@@ -858,11 +858,21 @@ QString Workstation::CurrentTab(QTabBar* bar)
     return bar && bar->currentIndex() >= 0 ? bar->tabText(bar->currentIndex()).trimmed() : QString();
 }
 
-Seen Workstation::Observe(const std::function<void()>& action, ModalWatch::Handler handler)
+Seen Workstation::Observe(const std::function<void()>& action, ModalWatch::Handler handler,
+                          const std::function<bool(const Seen&)>& until)
 {
     Seen seen;
     LogWatch log(m_folder.LogPath());
     std::vector<QWidget*> before = OtherTopLevels();
+    const auto look = [&] {
+        seen.windows.clear();
+        for (QWidget* w : OtherTopLevels())
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                seen.windows << w->windowTitle();
+        seen.upperTab = CurrentTab(UpperTabs());
+        seen.lowerTab = CurrentTab(LowerTabs());
+        seen.focus = WindowClassName(Window::GetFocus());
+    };
     {
         ScopedDesktopHook desktop({[&](const QUrl& url) {
                                        seen.urls << url.toString();
@@ -873,13 +883,16 @@ Seen Workstation::Observe(const std::function<void()>& action, ModalWatch::Handl
         action();
         QCoreApplication::processEvents();
         seen.modals = watch.Seen();
+        if (until)
+            WaitUntil(
+                [&] {
+                    seen.modals = watch.Seen();
+                    look();
+                    return until(seen);
+                },
+                5000);
     }
-    for (QWidget* w : OtherTopLevels())
-        if (std::find(before.begin(), before.end(), w) == before.end())
-            seen.windows << w->windowTitle();
-    seen.upperTab = CurrentTab(UpperTabs());
-    seen.lowerTab = CurrentTab(LowerTabs());
-    seen.focus = WindowClassName(Window::GetFocus());
+    look();
     seen.faults = log.NewFaults();
     return seen;
 }

@@ -174,8 +174,10 @@ public:
     static std::vector<MenuItemState> ContextMenuItems(QWidget* widget, QPoint at);
 
     // Runs the action with every modal thing answered by the watch's rules (or the handler) and the desktop's
-    // handlers replaced, and notes what came up.
-    Seen Observe(const std::function<void()>& action, ModalWatch::Handler handler = {});
+    // handlers replaced, and notes what came up. With `until`, the watch stays on (as a user keeps looking)
+    // until what came up satisfies it or a few seconds pass: work the action posted may come a little later.
+    Seen Observe(const std::function<void()>& action, ModalWatch::Handler handler = {},
+                 const std::function<bool(const Seen&)>& until = {});
 
     // --- what a user sees
     // The upper and lower tab strips' bars, the side panes' windows.
