@@ -320,7 +320,6 @@ TEST_F(MainFrameTest, TheSidePanesStartWideEnoughForTheirRowsOnTheFirstRun)
     right->GetMinSize(&lists);
     EXPECT_GE(right->GetPendingTrades().GetClientRect().Width(), lists.cx - 4) << "the right pane's lists whole";
     EXPECT_GT(ColumnWidth(1), ColumnWidth(0)) << "the middle pane keeps the rest";
-    SaveScreenshot(frame->GetWidget(), QStringLiteral("main-frame-first-run.png"));
 }
 
 // --- closing
@@ -575,12 +574,11 @@ TEST_F(MainFrameTest, Screenshot)
     frame->SendMessage(WM_FE_NOTIFY, 0x8701, reinterpret_cast<LPARAM>(&text));
     app_->RunIdle();
     QCoreApplication::processEvents();
-    // The picture: the titled frame, its three panes, the server's text in the status bar.
+    // What a user sees: the titled frame, its three panes, the server's text in the status bar.
     EXPECT_EQ(frame->GetWindowText(), QStringLiteral("QVL Vantor Workstation - [ALFA trader1]"));
     EXPECT_EQ(StatusText(), text);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(frame->GetPane(i)->IsWindowVisible()) << i;
-    SaveScreenshot(frame->GetWidget(), QStringLiteral("main-frame.png"));
     SetLoginNames(QString(), QString());
 }
 

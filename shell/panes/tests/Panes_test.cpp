@@ -569,7 +569,6 @@ TEST_F(Panes, ThreePanesSideBySide)
     EXPECT_TRUE(middle.GetUpperStrip().IsWindowVisible());
     EXPECT_TRUE(middle.GetLowerStrip().IsWindowVisible());
     EXPECT_GT(middle.GetUpperStrip().GetItemCount(), 0) << "the upper row's tabs";
-    SaveScreenshot(host.GetWidget(), QStringLiteral("panes.png"));
 }
 
 }  // namespace

@@ -979,11 +979,10 @@ TEST_F(TabStrips, Screenshot)
     instruments->GetListWnd()->Invalidate();
     Settle();
     QTest::qWait(50);
-    // The picture: the Instruments page in front above, its rows listed, Buy Order in front below.
+    // What a user sees: the Instruments page in front above, its rows listed, Buy Order in front below.
     EXPECT_EQ(upper->GetCurrentPage(), instruments);
     EXPECT_EQ(lower->GetCurrentPage(), lower->GetPageByName(QStringLiteral("Buy Order")));
     EXPECT_EQ(upper->GetTabCaption(upper->GetCurSel()).trimmed(), QStringLiteral("Instruments"));
-    SaveScreenshot(host.GetWidget(), QStringLiteral("tab-strips.png"));
 }
 
 }  // namespace
