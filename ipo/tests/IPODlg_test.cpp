@@ -4,7 +4,7 @@
 // its watch, and bids sent, replaced and withdrawn through the exchange and back in the list.
 #include "ipo/IPODlg.h"
 #include "ipo/tests/IPOBidTestSupport.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "orders/tests/QuickOrderTestSupport.h"
 #include "tables/Asset.h"
@@ -96,7 +96,7 @@ protected:
     Window* Item(UINT id) { return dialog->GetDlgItem(static_cast<int>(id)); }
     QString Text(UINT id) { return dialog->GetDlgItemText(static_cast<int>(id)); }
     bool Enabled(UINT id) { return Item(id) && Item(id)->IsWindowEnabled(); }
-    void Press(UINT id) { ASSERT_TRUE(user_hand::Click(Item(id))); }
+    void Press(UINT id) { ASSERT_TRUE(user_input::ClickButton(Item(id))); }
     // The instrument picked from the dialog's list.
     void Choose(const char* name)
     {
@@ -106,22 +106,22 @@ protected:
             return dialog->Issues().FindByName(key, 0) >= 0 && LookupIssue(issue);
         })) << name;
         dialog->IssueCombo().Refill();
-        ASSERT_TRUE(user_hand::Pick(dialog->IssueCombo(), key)) << name;
+        ASSERT_TRUE(user_input::ChooseComboItem(dialog->IssueCombo(), key)) << name;
     }
     // The customer picked from the customer box's list, as the user leaves it chosen.
     void ChooseCustomer(const char* code)
     {
         ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QString::fromLatin1(code), *Item(IDC_IPO_CUSTOMER)) >= 0; }))
             << code;
-        ASSERT_TRUE(user_hand::Pick(*Item(IDC_IPO_CUSTOMER), QString::fromLatin1(code)));
+        ASSERT_TRUE(user_input::ChooseComboItem(*Item(IDC_IPO_CUSTOMER), QString::fromLatin1(code)));
     }
     // Typed one key at a time into the field clicked, as the trader types.
-    void Keys(UINT id, const char* text) { ASSERT_TRUE(user_hand::TypeInto(*Item(id), QString::fromLatin1(text))); }
+    void Keys(UINT id, const char* text) { ASSERT_TRUE(user_input::TypeInto(*Item(id), QString::fromLatin1(text))); }
     // The trader leaves the field typed in with Tab.
     void Leave(UINT id)
     {
         ASSERT_EQ(Window::GetFocus(), Item(id));
-        user_hand::Key(Qt::Key_Tab);
+        user_input::PressKey(Qt::Key_Tab);
         EXPECT_NE(Window::GetFocus(), Item(id));
     }
     void Market() { Press(IDC_IPO_MARKET); }
@@ -133,7 +133,7 @@ protected:
         CFEListWnd& list = dialog->BidsWnd().GetListWindow();
         const int row = dialog->Bids().FindIndexById(static_cast<int>(id));
         ASSERT_TRUE(WaitUntil([&] { return list.GetRowCount() > row; })) << "the row is shown";
-        user_hand::ClickRow(list, row);
+        user_input::ClickRow(list, row);
         ASSERT_TRUE(DeliverPosts());
         ASSERT_EQ(list.GetFocusRow(), row);
     }
@@ -241,7 +241,7 @@ TEST_F(IPODlgTest, ACustomerWithoutAPairShowsNoMoneyAndTheSendSaysCustomerNotFou
 {
     CIPODlg& d = Open();
     Choose("ORCA27");
-    ASSERT_TRUE(user_hand::TypeInto(*Item(IDC_IPO_CUSTOMER), QStringLiteral("ZZ9"))) << "a customer the list lacks";
+    ASSERT_TRUE(user_input::TypeInto(*Item(IDC_IPO_CUSTOMER), QStringLiteral("ZZ9"))) << "a customer the list lacks";
     Keys(IDC_IPO_PRICE, "10");
     Keys(IDC_IPO_QUANTITY, "3");
     Leave(IDC_IPO_QUANTITY);

@@ -3,7 +3,7 @@
 // firm gets, the direct changes under the rights lists, and what the reply line shows.
 #include "ipo/IPOParticipDlg.h"
 #include "ipo/resources/IPOParticipSymbols.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "orders/tests/OrderSandboxTest.h"
 #include "toolkit/colours/AppColorTable.h"
@@ -101,14 +101,14 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return dialog->Issues().FindByName(QString::fromLatin1(name), 0) >= 0; })) << name;
         CDataKeyCombo& combo = dialog->IssueCombo();
         combo.Refill();
-        ASSERT_TRUE(user_hand::Pick(combo, QString::fromLatin1(name)));
+        ASSERT_TRUE(user_input::ChooseComboItem(combo, QString::fromLatin1(name)));
         ASSERT_EQ(dialog->IssueId() != 0, true) << name;
     }
     void Press(UINT id)
     {
         Window* button = dialog->GetDlgItem(id);
         ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(user_hand::Click(button)) << id;
+        ASSERT_TRUE(user_input::ClickButton(button)) << id;
     }
     // The row of a list clicked; the dialog hears of it by a post.
     template <class W>
@@ -116,7 +116,7 @@ protected:
     {
         ASSERT_TRUE(DeliverPosts());
         ASSERT_TRUE(WaitUntil([&] { return list.GetListWindow().GetRowCount() > row; })) << "the row is shown";
-        user_hand::ClickRow(list.GetListWindow(), row);
+        user_input::ClickRow(list.GetListWindow(), row);
         ASSERT_TRUE(DeliverPosts());
         ASSERT_EQ(list.GetListWindow().GetFocusRow(), row);
     }

@@ -188,16 +188,16 @@ protected:
     // The trader clicks into the edit and leaves it with Tab.
     void Leave(int id)
     {
-        ASSERT_TRUE(user_hand::ClickInto(*page->GetDlgItem(id)));
-        user_hand::Key(Qt::Key_Tab);
+        ASSERT_TRUE(user_input::ClickInto(*page->GetDlgItem(id)));
+        user_input::PressKey(Qt::Key_Tab);
         ASSERT_NE(Window::GetFocus(), page->GetDlgItem(id));
     }
     // "Restore required quantity" of the quantity edit's menu.
     void RestoreQuantity(int id)
     {
         QWidget* edit = page->GetDlgItem(id)->GetWidget();
-        const std::optional<user_hand::ShownMenu> menu =
-            user_hand::RightClick(edit, edit->rect().center(), [](const user_hand::ShownMenu& shown) {
+        const std::optional<user_input::ShownMenu> menu =
+            user_input::RightClick(edit, edit->rect().center(), [](const user_input::ShownMenu& shown) {
                 return shown.IdOf(QStringLiteral("Restore required quantity"));
             });
         ASSERT_TRUE(menu) << id;

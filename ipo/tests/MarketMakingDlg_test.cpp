@@ -148,8 +148,8 @@ TEST_F(MarketMakingPageTest, EscTypedInAPriceClearsThePage)
     CMarketMakingDlg& dlg = MakePage();
     Choose("NWND");
     ASSERT_TRUE(WaitForSlots([&] { return dlg.Slots().Slot(CMMSlots::BidIndex(1)).action == 'U'; }));
-    ASSERT_TRUE(user_hand::ClickInto(*dlg.GetDlgItem(IDC_PRICE_ASK1)));
-    user_hand::Key(Qt::Key_Escape);
+    ASSERT_TRUE(user_input::ClickInto(*dlg.GetDlgItem(IDC_PRICE_ASK1)));
+    user_input::PressKey(Qt::Key_Escape);
     EXPECT_TRUE(dlg.CurrentInstrument().isEmpty());
     EXPECT_EQ(dlg.Slots().Slot(CMMSlots::BidIndex(1)).action, 'N');
     EXPECT_TRUE(Text(IDC_PRICE_BID1).isEmpty());
@@ -243,7 +243,7 @@ TEST_F(MarketMakingPageTest, ACustomerChosenForAnAskRowPointsItsCodeListAtTheCus
     EXPECT_FALSE(listsCode()) << "a row without a customer lists no codes";
     Window* combo = dlg.GetDlgItem(IDC_CUSTOMER_ASK2);
     ASSERT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("ALF02"), *combo) >= 0; }));
-    ASSERT_TRUE(user_hand::Pick(*combo, QStringLiteral("ALF02")));
+    ASSERT_TRUE(user_input::ChooseComboItem(*combo, QStringLiteral("ALF02")));
     EXPECT_TRUE(dlg.Slots().Slot(CMMSlots::AskIndex(2)).modified);
     EXPECT_EQ(dlg.RowCodes(2).m_strSettlPair, QStringLiteral("ALF02"));
     EXPECT_EQ(dlg.RowCodes(2).m_strInstrument, QStringLiteral("NWND"));

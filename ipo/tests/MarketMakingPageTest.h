@@ -5,7 +5,7 @@
 #include "ipo/resources/MarketMakingSymbols.h"
 
 #include "orders/tests/OrderSandboxTest.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "link/Bcd.h"
@@ -107,22 +107,18 @@ protected:
         const QModelIndex index = face->model()->index(item, 0);
         face->scrollTo(index);
         ASSERT_TRUE(WaitUntil([&] { return face->visualRect(index).isValid(); })) << name << " is not shown";
-        ASSERT_TRUE(user_hand::ThroughWindow(face->viewport(), face->visualRect(index).center(), [](QWindow* w, QPoint p) {
-            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
-        }));
+        ASSERT_TRUE(user_input::ClickAt(face->viewport(), face->visualRect(index).center()));
         ASSERT_EQ(list.GetNextItem(-1, LVNI_SELECTED), item) << name;
     }
     // A button of the page clicked (with the keys held).
     void Press(int id, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
-        ASSERT_TRUE(user_hand::Click(page->GetDlgItem(id), keys)) << id;
+        ASSERT_TRUE(user_input::ClickButton(page->GetDlgItem(id), keys)) << id;
     }
     // A point of the page's own face, away from its controls.
     void ClickPage(QPoint at)
     {
-        ASSERT_TRUE(user_hand::ThroughWindow(page->GetClientWidget(), at, [](QWindow* w, QPoint p) {
-            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
-        }));
+        ASSERT_TRUE(user_input::ClickAt(page->GetClientWidget(), at));
     }
     // What Esc sends the page: its cancel command (the key itself does not reach a page embedded in a
     // window yet; see the disabled test of Esc).
@@ -132,9 +128,7 @@ protected:
     {
         QWidget* control = page->GetDlgItem(id)->GetWidget();
         ASSERT_TRUE(control->isVisible()) << id;
-        ASSERT_TRUE(user_hand::ThroughWindow(control, control->rect().center(), [](QWindow* w, QPoint p) {
-            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
-        }));
+        ASSERT_TRUE(user_input::ClickAt(control, control->rect().center()));
     }
     // A market-making quote of the user's firm on NWND.
     std::uint32_t InsertMM(const char* type, const char* mm, const char* price, const char* memo = "desk")
@@ -143,7 +137,7 @@ protected:
     }
     QString Text(int id) const { return page->GetDlgItem(id)->GetWindowText(); }
     // Typed into the edit clicked, a key at a time.
-    void Type(int id, const char* text) { ASSERT_TRUE(user_hand::TypeInto(*page->GetDlgItem(id), QString::fromLatin1(text))); }
+    void Type(int id, const char* text) { ASSERT_TRUE(user_input::TypeInto(*page->GetDlgItem(id), QString::fromLatin1(text))); }
     bool Enabled(int id) const { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     // Waits until the posted quote events are handled and the slot shows what the predicate asks.
     bool WaitForSlots(const std::function<bool()>& done) { return WaitUntil(done); }

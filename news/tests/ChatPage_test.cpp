@@ -548,17 +548,11 @@ TEST_F(ChatPageTest, PrintingNeedsACurrentCallPaginatesAndWritesLongLinesWhole)
                                      std::pair{"Hardcopy", QStringLiteral("0")}})
         ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("Print"), QString::fromLatin1(key), value));
     // "&Print..." of the page's own menu, which the right button opens beside the page's controls.
-    QWidget* widget = page->GetWidget();
-    QPoint beside(-1, -1);
-    for (int y = widget->height() - 3; y > 0 && beside.x() < 0; y -= 4)
-        for (int x = widget->width() - 3; x > 0 && beside.x() < 0; x -= 4)
-            if (!widget->childAt(x, y))
-                beside = QPoint(x, y);
-    ASSERT_GE(beside.x(), 0) << "the controls cover the page";
-    const auto choosePrint = [&] { return user_input::ChooseFromContextMenu(widget, beside, UINT(ID_FILE_PRINT)); };
-    const user_input::MenuItem before = choosePrint();
-    EXPECT_TRUE(before.found);
-    EXPECT_FALSE(before.enabled) << "no current call";
+    const QPoint beside = user_input::BackgroundPoint(*page);
+    const auto choosePrint = [&] { return user_input::RightClick(*page, beside, UINT(ID_FILE_PRINT)); };
+    const auto before = choosePrint();
+    ASSERT_TRUE(before && before->Has(ID_FILE_PRINT));
+    EXPECT_FALSE(before->Enabled(ID_FILE_PRINT)) << "no current call";
     DrainPosts();
     EXPECT_FALSE(QFile::exists(printFile));
 
@@ -568,7 +562,8 @@ TEST_F(ChatPageTest, PrintingNeedsACurrentCallPaginatesAndWritesLongLinesWhole)
         conversation += QStringLiteral("line %1 of the talk\r\n").arg(i);
     const QString longLine(300, QLatin1Char('x'));
     page->SetDlgItemText(IDC_CHAT_VIEW, conversation + longLine);
-    EXPECT_TRUE(choosePrint().enabled);
+    const auto during = choosePrint();
+    EXPECT_TRUE(during && during->Enabled(ID_FILE_PRINT));
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(printFile).size() > 2; })) << "printed to the file";
     QFile file(printFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

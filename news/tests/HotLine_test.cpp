@@ -81,12 +81,14 @@ protected:
         HotLineSandboxTest::TearDown();
     }
 
+    // The line made as its strip makes it: created, then moved into its place, which lays its children out.
     CHotLine& MakeLine(int width = 740)
     {
         line = std::make_unique<CHotLine>(TheStreamRegistry());
         const int h = line->GetHeight();
         EXPECT_TRUE(line->Create(QString(), QString(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                 RECT{0, 40, width, 40 + h}, &parent, CHotLine::kChildId));
+                                 RECT{0, 40, 0, 40}, &parent, CHotLine::kChildId));
+        line->MoveWindow(0, 40, width, h);
         EXPECT_TRUE(WaitUntil([&] { return line->GetNews().IsSynchronized(); }));
         return *line;
     }

@@ -217,9 +217,8 @@ TEST_F(NewsEditTest, WithFileAndHardcopySetThePrintCommandWritesTheFileFirst)
     });
     // "&Print..." of the view's menu, which the right button opens on the text.
     const POINT on = PointAt(3);
-    const user_input::MenuItem print =
-        user_input::ChooseFromContextMenu(view->GetWidget(), QPoint(on.x, on.y), UINT(ID_FILE_PRINT));
-    EXPECT_TRUE(print.found && print.enabled);
+    const auto menu = user_input::RightClick(view->GetWidget(), QPoint(on.x, on.y), UINT(ID_FILE_PRINT));
+    EXPECT_TRUE(menu && menu->Enabled(ID_FILE_PRINT));
     EXPECT_TRUE(WaitUntil([&] { return dialogAsked; }));
     EXPECT_GT(fileSizeAtDialog, 2) << "the file was written before the print dialog";
 }

@@ -8,7 +8,7 @@
 
 #include "orders/tests/OrderCheckTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/colours/AppColorTable.h"
 
@@ -29,7 +29,7 @@ void ClickButton(Window& dialog, int id)
 {
     auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetWidget());
     ASSERT_NE(button, nullptr) << id;
-    user_route::ClickButton(button);
+    user_input::ClickButton(button);
 }
 
 void TypeInto(Window& dialog, int id, const QString& keys)

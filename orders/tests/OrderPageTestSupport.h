@@ -7,7 +7,7 @@
 #include "orders/tests/OrderSandboxTest.h"
 
 #include "toolkit/ProfileWriter.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/localisation/StandardCommands.h"
@@ -227,13 +227,13 @@ protected:
     template <class Page>
     void PasteFromMenu(Page& page)
     {
-        host.ShowWindow(SW_SHOW);
-        page.ShowWindow(SW_SHOW);
-        const auto shown = user_route::ChooseFromContextMenu(page, ID_EDIT_PASTE, user_route::BackgroundPoint(page));
-        ASSERT_TRUE(shown);
+        user_input::ShowOnScreen(page);
+        const auto menu = user_input::RightClick(page, user_input::BackgroundPoint(page), ID_EDIT_PASTE);
+        ASSERT_TRUE(menu);
+        const QStringList shown = menu->Texts();
         // Greyed when the page refuses the records: then nothing is pasted.
-        ASSERT_TRUE(shown->contains(QStringLiteral("&Paste")) || shown->contains(QStringLiteral("&Paste (grey)")))
-            << shown->join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(shown.contains(QStringLiteral("&Paste")) || shown.contains(QStringLiteral("&Paste (grey)")))
+            << shown.join(QLatin1Char('|')).toStdString();
     }
 
     CToolkitRecordTransfer transfer;

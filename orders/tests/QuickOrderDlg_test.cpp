@@ -13,7 +13,7 @@
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/ToolkitTableServices.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -144,7 +144,7 @@ protected:
         });
         return static_cast<int>(dialog.DoModal());
     }
-    static void Press(CQuickOrderDlg& dialog, int id) { user_route::ClickButton(dialog.GetDlgItem(id)); }
+    static void Press(CQuickOrderDlg& dialog, int id) { user_input::ClickButton(dialog.GetDlgItem(id)); }
     static void ChooseTab(CQuickOrderDlg& dialog, int tab)
     {
         CFolderTabCtrl& tabs = dialog.GetTabs();

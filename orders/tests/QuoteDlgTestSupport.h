@@ -11,7 +11,7 @@
 #include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -124,7 +124,9 @@ protected:
     {
         auto page = std::make_unique<CStockUpdateDlg>(registry);
         EXPECT_TRUE(page->Create(&host));
+        host.MoveWindow(0, 0, 1000, 300);  // the whole page on screen, its right-hand buttons too
         page->MoveWindow(0, 0, 1000, 220);
+        user_input::ShowOnScreen(*page);
         Window* combo = page->GetDlgItem(IDC_QU_INSTRUMENT);
         EXPECT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("ACME"), *combo) >= 0; }));
         pages.push_back(std::move(page));
@@ -166,7 +168,7 @@ protected:
     }
     static bool Enabled(CStockUpdateDlg& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     static QString Text(CStockUpdateDlg& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
-    static void Press(CStockUpdateDlg& page, int id) { user_route::ClickButton(page.GetDlgItem(id)); }
+    static void Press(CStockUpdateDlg& page, int id) { user_input::ClickButton(page.GetDlgItem(id)); }
     static std::int32_t Bound(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_nBoundId; }
     static CQuoteData& Form(CStockUpdateDlg& page, bool bid) { return page.GetSide(bid).model.m_order; }
     // Records dropped on the page, and the own orders they ask for loaded.

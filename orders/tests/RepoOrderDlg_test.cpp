@@ -9,7 +9,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "quotes/tests/QuoteWindowSupport.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
@@ -74,7 +74,7 @@ protected:
         page = std::make_unique<CRepoOrderDlg>(registry);
         ASSERT_TRUE(page->Create(&host));
         page->MoveWindow(0, 0, 1000, 200);
-        page->ShowWindow(SW_SHOW);
+        user_input::ShowOnScreen(*page);
         ASSERT_TRUE(WaitUntil([&] { return page->Instruments().IsSynchronized(); }));
         ASSERT_TRUE(WaitUntil([&] { return combo_test::Items(Combo(kMoneyInstr)).contains(QStringLiteral("NWND")); }));
     }
@@ -95,7 +95,7 @@ protected:
     void Type(int id, const char* text) { Item(id).SetWindowText(QString::fromLatin1(text)); }
     void Choose(int id, const char* text) { combo_test::Choose(Combo(id), QString::fromLatin1(text)); }
     void Click(int id) { QTest::mouseClick(Item(id).GetWidget(), Qt::LeftButton); }
-    void Press(int id) { user_route::ClickButton(&Item(id)); }
+    void Press(int id) { user_input::ClickButton(&Item(id)); }
     std::vector<SandboxMessage> Sent() { return Exchange().ReceivedAt("ROOT.BackServ"); }
     static std::vector<LayoutField> Body(const SandboxMessage& m)
     {

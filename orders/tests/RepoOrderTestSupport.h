@@ -10,7 +10,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/colours/AppColorTable.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
 #include "link/Bcd.h"
@@ -98,7 +98,7 @@ protected:
     template <class Dialog>
     static void Press(Dialog& dialog, int id)
     {
-        user_route::ClickButton(dialog.GetDlgItem(id));
+        user_input::ClickButton(dialog.GetDlgItem(id));
     }
 
     FakeShellServices shell;

@@ -14,7 +14,7 @@
 
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "toolkit/colours/AppColorTable.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -138,7 +138,7 @@ protected:
     template <class Dialog>
     static void Press(Dialog& dialog, int id)
     {
-        user_route::ClickButton(dialog.GetDlgItem(id));
+        user_input::ClickButton(dialog.GetDlgItem(id));
     }
     template <class Item>
     static std::vector<Item> RowsOf(TSaveRestDO<Item>& rows)

@@ -18,7 +18,7 @@
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/resources/ShellSymbols.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
@@ -119,6 +119,7 @@ protected:
         buy = std::make_unique<SpyBuyPage>(false, registry);
         EXPECT_TRUE(buy->Create(&host));
         buy->MoveWindow(0, 0, 820, 300);
+        user_input::ShowOnScreen(*buy);
         return *buy;
     }
     CStockSellOrderDlg& MakeSell()
@@ -126,6 +127,7 @@ protected:
         sell = std::make_unique<CStockSellOrderDlg>(false, registry);
         EXPECT_TRUE(sell->Create(&host));
         sell->MoveWindow(0, 0, 820, 300);
+        user_input::ShowOnScreen(*sell);
         return *sell;
     }
     // Picks the instrument in the combo as the trader does, then lets its timer fire.
@@ -143,7 +145,7 @@ protected:
     {
         page.GetDlgItem(id)->SetWindowText(QString::fromLatin1(text));
     }
-    static void Press(CStockOrderDlg& page, int id) { user_route::ClickButton(page.GetDlgItem(id)); }
+    static void Press(CStockOrderDlg& page, int id) { user_input::ClickButton(page.GetDlgItem(id)); }
     // The radio button or check box clicked as the trader clicks it, when it is not as wanted already.
     static void Click(CStockOrderDlg& page, int id, bool checked)
     {
@@ -606,8 +608,15 @@ TEST_F(StockOrderTest, EveryPortfolioPressOpensOneMore)
     Choose(page, "NWND");
     ASSERT_TRUE(Enabled(page, IDC_SO_PORTFOLIO));
     Press(page, IDC_SO_PORTFOLIO);
+    ASSERT_EQ(page.GetOpenPortfolioCount(), 1);
+    Window* first = Window::FromWidget(QApplication::activeWindow());
+    ASSERT_TRUE(first && first != &host) << "the pop-up takes the activation";
+    const Hwnd firstHandle = first->GetSafeHwnd();
+    // The click back on the page takes the activation from the first pop-up, which closes; the press opens
+    // a new one.
     Press(page, IDC_SO_PORTFOLIO);
-    EXPECT_EQ(page.GetOpenPortfolioCount(), 2);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(firstHandle); }));
+    EXPECT_EQ(page.GetOpenPortfolioCount(), 1);
 }
 
 TEST_F(StockOrderTest, FavouriteKeysChooseAnInstrumentAlwaysAndACustomerOnlyWithAnInstrument)
@@ -913,6 +922,7 @@ protected:
         realBuy = std::make_unique<CStockBuyOrderDlg>(false, registry);
         EXPECT_TRUE(realBuy->Create(&host));
         realBuy->MoveWindow(0, 0, 820, 300);
+        user_input::ShowOnScreen(*realBuy);
         return *realBuy;
     }
     // The instrument chosen and a limit order of the quantity at the price typed.

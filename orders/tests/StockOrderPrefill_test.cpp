@@ -17,7 +17,7 @@
 #include "toolkit/ToolkitTableServices.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/localisation/StandardCommands.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -165,7 +165,7 @@ protected:
     }
     static bool Enabled(CStockOrderDlg& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     static QString Text(CStockOrderDlg& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
-    static void Press(CStockOrderDlg& page, int id) { user_route::ClickButton(page.GetDlgItem(id)); }
+    static void Press(CStockOrderDlg& page, int id) { user_input::ClickButton(page.GetDlgItem(id)); }
     static void Choose(CStockOrderDlg& page, const char* name)
     {
         Window* combo = page.GetDlgItem(IDC_SO_INSTRUMENT);

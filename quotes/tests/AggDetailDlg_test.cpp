@@ -5,7 +5,7 @@
 
 #include "quotes/AggDataObject.h"
 #include "quotes/tests/QuoteWindowSupport.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlStyles.h"
@@ -215,14 +215,14 @@ TEST_F(AggDetailBarTest, TheAggregateButtonFollowsTheAggregatedInstruments)
 
     // Clicked without an instrument: unchecked again, the pane not told.
     bar->SelectInstrument(QString());
-    ASSERT_TRUE(user_hand::Click(aggregate));
+    ASSERT_TRUE(user_input::ClickButton(aggregate));
     EXPECT_EQ(bar->IsDlgButtonChecked(IDC_AGG_AGGREGATE), 0u);
     EXPECT_TRUE(pane.modes.empty());
     // On an aggregated instrument a click checks it (aggregate) and the next unchecks it (quotes).
     bar->SelectInstrument(QStringLiteral("NWND"));
-    ASSERT_TRUE(user_hand::Click(aggregate));
+    ASSERT_TRUE(user_input::ClickButton(aggregate));
     EXPECT_EQ(bar->IsDlgButtonChecked(IDC_AGG_AGGREGATE), 1u);
-    ASSERT_TRUE(user_hand::Click(aggregate));
+    ASSERT_TRUE(user_input::ClickButton(aggregate));
     EXPECT_EQ(bar->IsDlgButtonChecked(IDC_AGG_AGGREGATE), 0u);
     EXPECT_EQ(pane.modes, (std::vector<char>{'A', 'Q'}));
 
@@ -237,7 +237,7 @@ TEST_F(AggDetailBarTest, TheAggregateButtonFollowsTheAggregatedInstruments)
 
 TEST_F(AggDetailBarTest, HandsTheChosenInstrumentToThePaneByValue)
 {
-    ASSERT_TRUE(user_hand::Pick(bar->IssueCombo(), QStringLiteral("BOND26")));
+    ASSERT_TRUE(user_input::ChooseComboItem(bar->IssueCombo(), QStringLiteral("BOND26")));
     Pump();
     EXPECT_EQ(pane.issues, std::vector<QString>{QStringLiteral("BOND26")});
     pane.issues.clear();
@@ -257,7 +257,7 @@ TEST_F(AggDetailBarTest, ThePopUpShowsTheDayVolumeAndTheFiveNewestTrades)
     SetAggTradesSource(&AggTestTrades);
     bar->SelectInstrument(QStringLiteral("NWND"));
     Window* button = bar->GetDlgItem(IDC_AGG_LAST_TOTAL);
-    ASSERT_TRUE(user_hand::Click(button));
+    ASSERT_TRUE(user_input::ClickButton(button));
     ASSERT_NE(g_pAggDetailList, nullptr);
     CAggDetailList& list = *g_pAggDetailList;
     ASSERT_EQ(list.GetItemCount(), 6);
@@ -277,21 +277,20 @@ TEST_F(AggDetailBarTest, ThePopUpShowsTheDayVolumeAndTheFiveNewestTrades)
     // A second press of the same button leaves it open; a key closes it and it goes.
     bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AGG_LAST_TOTAL, BN_CLICKED));
     EXPECT_EQ(g_pAggDetailList, &list);
-    user_hand::Key(Qt::Key_Escape);
+    user_input::PressKey(Qt::Key_Escape);
     Pump();
     EXPECT_EQ(g_pAggDetailList, nullptr);
 
     // A click anywhere closes it too.
-    ASSERT_TRUE(user_hand::Click(button));
+    ASSERT_TRUE(user_input::ClickButton(button));
     ASSERT_NE(g_pAggDetailList, nullptr);
-    user_hand::ThroughWindow(g_pAggDetailList->GetClientWidget(), QPoint(5, 5),
-                             [](QWindow* w, QPoint p) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p); });
+    user_input::ClickAt(g_pAggDetailList->GetClientWidget(), QPoint(5, 5));
     Pump();
     EXPECT_EQ(g_pAggDetailList, nullptr);
 
     // No instrument: no pop-up.
     bar->SelectInstrument(QString());
-    ASSERT_TRUE(user_hand::Click(button));
+    ASSERT_TRUE(user_input::ClickButton(button));
     EXPECT_EQ(g_pAggDetailList, nullptr);
 }
 

@@ -115,8 +115,8 @@ TEST_P(AggsWndSandboxTest, TheQuickOrderOnTheThirdAskSendsTheBuyForTheThreeAsksA
     const int third = Data().AskCount() - 3;
     int opened = 0;
     ScopedModalHook hook(quote_window_test::PressQuickOrderSend(opened));
-    const std::optional<user_hand::ShownMenu> menu =
-        user_hand::RightClickRow(list, list.LeadingRows() + third, ID_QUICKORDER);
+    const std::optional<user_input::ShownMenu> menu =
+        user_input::RightClickRow(list, list.LeadingRows() + third, ID_QUICKORDER);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Enabled(ID_QUICKORDER)) << menu->Text();
     ASSERT_EQ(opened, 1);

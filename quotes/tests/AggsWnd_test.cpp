@@ -5,7 +5,7 @@
 
 #include "quotes/CounterOrder.h"
 #include "quotes/tests/QuotePaneSupport.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/ToolkitTableServices.h"
@@ -124,13 +124,13 @@ protected:
     int Display(int dataRow) { return List().LeadingRows() + dataRow; }
     void DoubleClick(int displayRow)
     {
-        user_hand::DoubleClickRow(List(), displayRow);
+        user_input::DoubleClickRow(List(), displayRow);
         Pump();
     }
     // The row's context menu, the command picked from it.
-    std::optional<user_hand::ShownMenu> RightClick(int displayRow, UINT command = 0)
+    std::optional<user_input::ShownMenu> RightClick(int displayRow, UINT command = 0)
     {
-        std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(List(), displayRow, command);
+        std::optional<user_input::ShownMenu> menu = user_input::RightClickRow(List(), displayRow, command);
         Pump();
         return menu;
     }
@@ -138,7 +138,7 @@ protected:
     void ChooseInBar(const char* issue)
     {
         pane->m_bar.RefreshStale();
-        ASSERT_TRUE(user_hand::Pick(pane->m_bar.IssueCombo(), QString::fromLatin1(issue)));
+        ASSERT_TRUE(user_input::ChooseComboItem(pane->m_bar.IssueCombo(), QString::fromLatin1(issue)));
         Pump();
     }
     // A ladder of n asks from 110 down and n bids from 100 down.
@@ -181,27 +181,27 @@ TEST_F(AggsWndTest, AUserScrollStopsTheCentringWhichTheCentreButtonAResizeAndASy
 
     // The scroll bar follows the rows as the list paints.
     ASSERT_TRUE(WaitUntil([&] {
-        const QScrollBar* bar = user_hand::VerticalBar(List());
+        const QScrollBar* bar = user_input::VerticalBar(List());
         return bar && bar->maximum() > bar->minimum();
     }));
-    ASSERT_TRUE(user_hand::ClickScrollArrow(List(), true));
+    ASSERT_TRUE(user_input::ClickScrollArrow(List(), true));
     const int scrolled = List().GetTopRow();
     EXPECT_EQ(scrolled, 40 - page / 2 + 1);
     EXPECT_FALSE(List().IsCentred());
     Insert({500, 'A', "200", "1"});
     EXPECT_EQ(List().GetTopRow(), scrolled) << "the page stays where the user put it";
 
-    ASSERT_TRUE(user_hand::Click(pane->m_bar.GetDlgItem(IDC_AGG_CENTER)));
+    ASSERT_TRUE(user_input::ClickButton(pane->m_bar.GetDlgItem(IDC_AGG_CENTER)));
     EXPECT_TRUE(List().IsCentred());
     EXPECT_EQ(List().GetTopRow(), 41 - page / 2);
 
-    ASSERT_TRUE(user_hand::ClickScrollArrow(List(), false));
+    ASSERT_TRUE(user_input::ClickScrollArrow(List(), false));
     EXPECT_FALSE(List().IsCentred());
     pane->MoveWindow(0, 0, 380, 420);
     Pump();
     EXPECT_TRUE(List().IsCentred()) << "a resize";
 
-    ASSERT_TRUE(user_hand::ClickScrollArrow(List(), false));
+    ASSERT_TRUE(user_input::ClickScrollArrow(List(), false));
     ASSERT_FALSE(List().IsCentred());
     Data().OnSynchronized();
     Pump();
@@ -222,13 +222,13 @@ TEST_F(AggsWndTest, HomeAndUpKeepTheFocusOnTheBookAndWithinThePage)
     } steps[] = {{Qt::Key_End, first + 5}, {Qt::Key_Home, first}, {Qt::Key_Up, first},
                  {Qt::Key_Down, first + 1}, {Qt::Key_Up, first}, {Qt::Key_Up, first}};
     for (const auto& s : steps) {
-        user_hand::Key(s.key);
+        user_input::PressKey(s.key);
         EXPECT_EQ(List().GetFocusRow(), s.focus) << QKeySequence(s.key).toString().toStdString();
         EXPECT_GE(List().GetFocusRow(), List().GetTopRow());
         EXPECT_LT(List().GetFocusRow(), List().GetTopRow() + List().GetPageRows());
     }
     // A click on a blank row lands on the first row of the book.
-    user_hand::ClickRow(List(), List().GetTopRow());
+    user_input::ClickRow(List(), List().GetTopRow());
     EXPECT_EQ(List().GetFocusRow(), first);
 }
 
@@ -252,13 +252,13 @@ TEST_F(AggsWndTest, TheCounterOrderSumsTheFocusedLevelAndEveryBetterOneOfItsSide
     EXPECT_TRUE(mainWindow.commands.empty());
 
     // The second bid: Enter counters too.
-    user_hand::ClickRow(List(), Display(6));
-    user_hand::Key(Qt::Key_Return);
+    user_input::ClickRow(List(), Display(6));
+    user_input::PressKey(Qt::Key_Return);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].record.type, 'A');
     EXPECT_EQ(QuantityText(opened[1].qty), "1100");
     // And "Quick Order..." of the row's menu, on the best ask.
-    const std::optional<user_hand::ShownMenu> menu = RightClick(Display(3), ID_QUICKORDER);
+    const std::optional<user_input::ShownMenu> menu = RightClick(Display(3), ID_QUICKORDER);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Enabled(ID_QUICKORDER)) << menu->Text();
     ASSERT_EQ(opened.size(), 3u);
@@ -267,8 +267,8 @@ TEST_F(AggsWndTest, TheCounterOrderSumsTheFocusedLevelAndEveryBetterOneOfItsSide
 
     // Nothing on the indicator row, by mouse, key or menu (which offers no Quick Order there).
     DoubleClick(Display(4));
-    user_hand::Key(Qt::Key_Return);
-    const std::optional<user_hand::ShownMenu> indicator = RightClick(Display(4), ID_QUICKORDER);
+    user_input::PressKey(Qt::Key_Return);
+    const std::optional<user_input::ShownMenu> indicator = RightClick(Display(4), ID_QUICKORDER);
     ASSERT_TRUE(indicator);
     EXPECT_FALSE(indicator->Has(ID_QUICKORDER)) << indicator->Text();
     EXPECT_EQ(opened.size(), 3u);
@@ -314,7 +314,7 @@ TEST_F(AggsWndTest, TheContextMenuOffersWhatTheInstrumentAndTheFocusedRowAllow)
         Show(c.issue, c.quote,
              {{1, 'A', "102", "300", "BETA"}, {2, 'A', "103", "300", "BETA", 0}, {3, 'B', "101", "500", "GAMMA"}},
              true);
-        const std::optional<user_hand::ShownMenu> menu = RightClick(Display(c.focusDataRow));
+        const std::optional<user_input::ShownMenu> menu = RightClick(Display(c.focusDataRow));
         ASSERT_TRUE(menu) << c.issue;
         EXPECT_EQ(List().GetFocusRow(), Display(c.focusDataRow)) << c.issue << ": the row right-clicked";
         const std::vector<UINT> ids = menu->Commands();
@@ -349,8 +349,8 @@ TEST_F(AggsWndTest, TheBarsMenuSwitchesTheModeAndTheDepthStrip)
         {ID_AGG_SHOWINDICATOR, false, indicator},
     };
     for (const auto& step : steps) {
-        const std::optional<user_hand::ShownMenu> menu =
-            user_hand::RightClick(pane->m_bar.GetClientWidget(), free, step.command);
+        const std::optional<user_input::ShownMenu> menu =
+            user_input::RightClick(pane->m_bar.GetClientWidget(), free, step.command);
         ASSERT_TRUE(menu) << step.command;
         EXPECT_TRUE(menu->Enabled(step.command)) << menu->Text();
         Pump();
@@ -373,7 +373,7 @@ TEST_F(AggsWndTest, AnInstrumentWithoutAggregatedLevelsOpensAsQuotesAndSwitching
 
     Show("NWND", true, {{1, 'A', "102", "300", "BETA"}});
     ASSERT_TRUE(Data().IsSynchronized());
-    std::optional<user_hand::ShownMenu> menu = RightClick(Display(0), ID_AGG_VIEWASAGGREGATE);
+    std::optional<user_input::ShownMenu> menu = RightClick(Display(0), ID_AGG_VIEWASAGGREGATE);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Enabled(ID_AGG_VIEWASAGGREGATE)) << menu->Text();
     EXPECT_FALSE(Data().ViewAsQuote());
@@ -387,10 +387,10 @@ TEST_F(AggsWndTest, AnInstrumentWithoutAggregatedLevelsOpensAsQuotesAndSwitching
     EXPECT_FALSE(pane->m_bar.IsDlgButtonChecked(5212));
 
     // The bar's A button switches too.
-    ASSERT_TRUE(user_hand::Click(pane->m_bar.GetDlgItem(5212)));
+    ASSERT_TRUE(user_input::ClickButton(pane->m_bar.GetDlgItem(5212)));
     EXPECT_FALSE(Data().ViewAsQuote());
     EXPECT_TRUE(pane->m_bar.IsDlgButtonChecked(5212));
-    ASSERT_TRUE(user_hand::Click(pane->m_bar.GetDlgItem(5212)));
+    ASSERT_TRUE(user_input::ClickButton(pane->m_bar.GetDlgItem(5212)));
     EXPECT_TRUE(Data().ViewAsQuote());
 }
 

@@ -5,7 +5,7 @@
 #include "quotes/QuoteContainer.h"
 
 #include "quotes/tests/QuotePaneSupport.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/tests/support/FakeShellServices.h"
 
@@ -69,8 +69,8 @@ TEST_F(ChartDefaultsTest, SettingsForAllChartsAreWrittenAsTheDefaultsAndEveryOth
         return std::nullopt;
     });
     // "Chart Properties..." of quote window 1's menu.
-    const std::optional<user_hand::ShownMenu> menu =
-        user_hand::RightClickRow(quotes->QuoteWindow(1).m_bid.GetListWindow(), 0, 1144);
+    const std::optional<user_input::ShownMenu> menu =
+        user_input::RightClickRow(quotes->QuoteWindow(1).m_bid.GetListWindow(), 0, 1144);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Enabled(1144)) << menu->Text();
 

@@ -9,7 +9,7 @@
 #include "orders/tests/QuickOrderTestSupport.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
 #include "quotes/tests/QuickOrderSend.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitTableServices.h"
@@ -117,7 +117,7 @@ TEST_F(CounterOrderSandboxTest, TheAskDoubleClickedInTheListOpensTheQuickOrderAn
         << "the list shows the book: " << asks.GetRowCount() << " of " << wnd.m_ask.GetDataObject()->GetCount();
     int opened = 0;
     ScopedModalHook hook(quote_window_test::PressQuickOrderSend(opened));
-    user_hand::DoubleClickRow(asks, RowOf(wnd.m_ask, ask));
+    user_input::DoubleClickRow(asks, RowOf(wnd.m_ask, ask));
     ASSERT_EQ(opened, 1);
     EXPECT_EQ(Exchange().ReceivedAt("ROOT.BackServ").size(), 1u);
 }

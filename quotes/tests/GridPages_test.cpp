@@ -5,7 +5,7 @@
 #include "quotes/QuoteContainer.h"
 
 #include "quotes/tests/QuotePaneSupport.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/resources/FrameSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -420,7 +420,7 @@ protected:
                                  AFX_IDW_PANE_FIRST));
         frame.RecalcLayout();
         arrange(*page);
-        user_hand::Settle();
+        user_input::Settle();
         return *page;
     }
 
@@ -440,7 +440,7 @@ protected:
             if (!menu)
                 return nullptr;
             menu->popup(QPoint(0, 0));
-            user_hand::Settle();
+            user_input::Settle();
             actions = menu->actions();
         }
         return menu;
@@ -462,7 +462,7 @@ protected:
         ASSERT_TRUE(item->isEnabled()) << text.toStdString();
         item->trigger();
         CloseMenus();
-        user_hand::Settle();
+        user_input::Settle();
     }
     // Whether the item is marked when the menu opens.
     bool Marked(const QString& path, const QString& text)
@@ -477,7 +477,7 @@ protected:
     {
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        user_hand::Settle();
+        user_input::Settle();
     }
 
     FrameWnd frame;
@@ -490,7 +490,7 @@ TEST_F(GridPageInFrameTest, TheGridKeysAndTheViewMenuReachTheAggregatedPageTheTr
         made.SetGrid(made.Columns(), made.Rows());
     });
     ASSERT_EQ(page.Columns(), 3);
-    user_hand::ClickRow(page.Pane(0).List(), 0);
+    user_input::ClickRow(page.Pane(0).List(), 0);
     const struct {
         Qt::Key key;
         int columns, rows;
@@ -503,15 +503,15 @@ TEST_F(GridPageInFrameTest, TheGridKeysAndTheViewMenuReachTheAggregatedPageTheTr
         {Qt::Key_6, 2, 3, "2 x 3\tCtrl+6"},
     };
     for (const auto& k : keys) {
-        user_hand::ClickRow(page.Pane(0).List(), 0);
-        user_hand::Key(k.key, Qt::ControlModifier);
+        user_input::ClickRow(page.Pane(0).List(), 0);
+        user_input::PressKey(k.key, Qt::ControlModifier);
         EXPECT_EQ(page.Columns(), k.columns) << k.marked;
         EXPECT_EQ(page.Rows(), k.rows) << k.marked;
         EXPECT_TRUE(Marked(QStringLiteral("&View"), QString::fromLatin1(k.marked))) << k.marked;
     }
 
     // The page's own mode menu, filled with what fits.
-    user_hand::ClickRow(page.Pane(0).List(), 0);
+    user_input::ClickRow(page.Pane(0).List(), 0);
     Pick(QStringLiteral("&View/A&ggregated Orders Mode"), QStringLiteral("3 columns"));
     EXPECT_EQ(page.Columns(), 3);
     EXPECT_TRUE(Marked(QStringLiteral("&View/A&ggregated Orders Mode"), QStringLiteral("3 columns")));
@@ -525,7 +525,7 @@ TEST_F(GridPageInFrameTest, TheQuoteModeMenuChangesTheQuoteRetrievalPageTheTrade
 {
     CQuoteContainer& page = InFrame<CQuoteContainer>(quotes, [](CQuoteContainer& made) { made.ApplyGrid(); });
     ASSERT_EQ(page.Columns(), 1);
-    user_hand::ClickRow(page.QuoteWindow(0).m_bid.GetListWindow(), 0);
+    user_input::ClickRow(page.QuoteWindow(0).m_bid.GetListWindow(), 0);
     Pick(QStringLiteral("&View/&Quote Retrieval Mode"), QStringLiteral("2 columns"));
     EXPECT_EQ(page.Columns(), 2);
     EXPECT_TRUE(Marked(QStringLiteral("&View/&Quote Retrieval Mode"), QStringLiteral("2 columns")));

@@ -269,7 +269,7 @@ TEST_F(MarketMinderTest, ListsCurrenciesAndFlagsSurviveACloseAndARebuildWithFewe
     minder_test::ClickTab(*minder, 1);
     ASSERT_EQ(minder->GetShownTab(), minder->GetTab(1));
     ASSERT_NE(minder->GetTab(1)->GetViewRate().currency, chf);
-    const std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(minder->GetTab(1)->GetList(), 0, chf);
+    const std::optional<user_input::ShownMenu> menu = user_input::RightClickRow(minder->GetTab(1)->GetList(), 0, chf);
     ASSERT_TRUE(menu);
     ASSERT_NE(menu->IdOf(chf), 0u) << menu->Text();
     ASSERT_EQ(minder->GetTab(1)->GetViewRate().currency, chf);

@@ -6,7 +6,7 @@
 
 #include "quotes/resources/MarketViewSymbols.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/colours/AppColorTable.h"
@@ -132,7 +132,7 @@ protected:
     {
         CDataKeyCombo& combo = wnd->GetFilterPanel().GetListCombo();
         combo.Refill();
-        ASSERT_TRUE(user_hand::Pick(combo, listing));
+        ASSERT_TRUE(user_input::ChooseComboItem(combo, listing));
     }
 
     QTemporaryDir dir;

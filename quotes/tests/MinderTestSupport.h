@@ -3,7 +3,7 @@
 // of the test's own written whole before the minder is made, colours numbered by folder and id, the
 // toolkit's record transfer and a shown host window.
 #include "quotes/resources/QuoteOrderSymbols.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitRecordTransfer.h"
@@ -68,8 +68,7 @@ inline QPoint TabCentre(const TabCtrl& tabs, int index)
 // A click on a tab's caption, through the window system as a person gives it.
 inline void ClickTab(TabCtrl& tabs, int index)
 {
-    user_hand::ThroughWindow(tabs.GetWidget(), TabCentre(tabs, index),
-                             [](QWindow* w, QPoint p) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p); });
+    user_input::ClickAt(tabs.GetWidget(), TabCentre(tabs, index));
 }
 
 // Drags the records from outside the program over the point of the window and drops them there; the

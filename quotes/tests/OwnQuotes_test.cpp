@@ -163,7 +163,7 @@ TEST_F(OwnQuotesTest, EachTabKeepsItsOwnViewCurrency)
     EXPECT_EQ(FirmWnd().GetViewRate().currency, QStringLiteral("USD"));
     // The currency picked from the list's menu.
     const QString chosen = QStringLiteral("CHF");
-    const std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(FirmWnd().GetList(), 0, chosen);
+    const std::optional<user_input::ShownMenu> menu = user_input::RightClickRow(FirmWnd().GetList(), 0, chosen);
     ASSERT_TRUE(menu);
     ASSERT_NE(menu->IdOf(chosen), 0u) << menu->Text();
     minder_test::ClickTab(*minder, 0);
@@ -239,7 +239,7 @@ TEST_F(OwnQuotesTest, ViewStopOrdersHidesTheFirmsStopOrdersUntilChosenAgainAndIs
         << testing::PrintToString(Rows());
 
     // "View Stop Orders" of the list's menu, checked while they are shown: header, then window.
-    std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP);
+    std::optional<user_input::ShownMenu> menu = user_input::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Enabled(ID_VIEWSTOP)) << menu->Text();
     EXPECT_TRUE(menu->Checked(ID_VIEWSTOP)) << menu->Text();
@@ -256,7 +256,7 @@ TEST_F(OwnQuotesTest, ViewStopOrdersHidesTheFirmsStopOrdersUntilChosenAgainAndIs
     EXPECT_TRUE(Data().m_bViewStop);
     EXPECT_TRUE(WaitUntil([&] { return Data().IsSynchronized() && nwndAsk() != 0; }));
 
-    menu = user_hand::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP);
+    menu = user_input::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Checked(ID_VIEWSTOP)) << menu->Text();
     ASSERT_FALSE(FirmWnd().GetViewStop());
@@ -279,8 +279,8 @@ TEST_F(OwnQuotesTest, TheOptionsNoticeAndTheArrangementBuildTheTabsAgainKeepingT
     minder_test::ClickTab(*minder, 1);
     ASSERT_EQ(minder->GetCurrentTab(), 1);
     const QString chosen = QStringLiteral("CHF");
-    ASSERT_TRUE(user_hand::RightClickRow(FirmWnd().GetList(), 0, chosen));
-    ASSERT_TRUE(user_hand::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP));
+    ASSERT_TRUE(user_input::RightClickRow(FirmWnd().GetList(), 0, chosen));
+    ASSERT_TRUE(user_input::RightClickRow(FirmWnd().GetList(), 0, ID_VIEWSTOP));
     ASSERT_EQ(FirmWnd().GetViewRate().currency, chosen);
     ASSERT_FALSE(FirmWnd().GetViewStop());
 

@@ -3,7 +3,7 @@
 // Send; every other modal box by OK.
 #include "orders/QuickOrderDlg.h"
 #include "orders/resources/QuickOrderSymbols.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "platform/ui/ModalHook.h"
 
@@ -19,7 +19,9 @@ inline ModalHookFunction PressQuickOrderSend(int& opened)
         auto* dialog = dynamic_cast<CQuickOrderDlg*>(Window::FromWidget(r.widget));
         if (!dialog)
             return IDCANCEL;
-        if (!user_hand::Click(dialog->GetDlgItem(IDC_QO_SEND)))
+        const bool sent = user_input::ClickButton(dialog->GetDlgItem(IDC_QO_SEND));
+        EXPECT_TRUE(sent) << "Send is greyed";
+        if (!sent)
             return IDCANCEL;
         return dialog->GetEndResult() != 0 ? ModalAnswer{} : ModalAnswer{IDCANCEL};
     };

@@ -6,7 +6,7 @@
 #include "orders/tests/OrderSandboxTest.h"
 #include "news/charts/tests/ChartTestSupport.h"
 #include "quotes/resources/QuoteOrderSymbols.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/tests/ToolkitTestSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
@@ -115,8 +115,8 @@ protected:
     void ShowChart(const char* issue)
     {
         wnd.SelectIssue(QString::fromLatin1(issue));
-        const std::optional<user_hand::ShownMenu> menu =
-            user_hand::RightClickRow(wnd.m_bid.GetListWindow(), 0, kChartCommand);
+        const std::optional<user_input::ShownMenu> menu =
+            user_input::RightClickRow(wnd.m_bid.GetListWindow(), 0, kChartCommand);
         ASSERT_TRUE(menu);
         EXPECT_TRUE(menu->Enabled(kChartCommand)) << menu->Text();
         ASSERT_TRUE(WaitUntil([&] { return wnd.m_chart.IsWindowVisible(); }));
@@ -125,8 +125,8 @@ protected:
     void ShowLists()
     {
         QWidget* bar = wnd.m_bar.GetClientWidget();
-        const std::optional<user_hand::ShownMenu> menu =
-            user_hand::RightClick(bar, QPoint(bar->width() - 3, bar->height() / 2), kListsCommand);
+        const std::optional<user_input::ShownMenu> menu =
+            user_input::RightClick(bar, QPoint(bar->width() - 3, bar->height() / 2), kListsCommand);
         ASSERT_TRUE(menu);
         EXPECT_TRUE(menu->Enabled(kListsCommand)) << menu->Text();
         ASSERT_TRUE(WaitUntil([&] { return wnd.m_bid.IsWindowVisible(); }));

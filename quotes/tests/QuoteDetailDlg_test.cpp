@@ -3,7 +3,7 @@
 #include "quotes/QuoteDetailDlg.h"
 
 #include "quotes/tests/QuoteWindowSupport.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlStyles.h"
@@ -38,7 +38,7 @@ protected:
     {
         owner.ShowWindow(SW_SHOW);
         bar.ShowWindow(SW_SHOW);
-        ASSERT_TRUE(user_hand::Pick(bar.IssueCombo(), issue));
+        ASSERT_TRUE(user_input::ChooseComboItem(bar.IssueCombo(), issue));
         Pump();
     }
 

@@ -5,7 +5,7 @@
 
 #include "quotes/CounterOrder.h"
 #include "quotes/tests/QuotePaneSupport.h"
-#include "quotes/tests/UserHand.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/colours/AppColorTable.h"
@@ -85,7 +85,7 @@ protected:
     }
     void DoubleClick(CQuotesListWnd& list, int row)
     {
-        user_hand::DoubleClickRow(list, row);
+        user_input::DoubleClickRow(list, row);
         Pump();
     }
 
@@ -146,7 +146,7 @@ TEST_F(QuotesWndTest, TabCyclesBidAskAndBarAndShiftTabGoesTheOtherWay)
     for (const auto& step : steps) {
         step.from->SetFocus();
         ASSERT_EQ(Window::GetFocus(), step.from);
-        user_hand::Key(step.key, step.keys);
+        user_input::PressKey(step.key, step.keys);
         Pump();
         EXPECT_EQ(Window::GetFocus(), step.to) << (step.keys ? "Shift+Tab" : "Tab");
     }
@@ -156,7 +156,7 @@ TEST_F(QuotesWndTest, AnInstrumentWithoutYieldsSwitchesYieldOffAndItsListMenuHas
 {
     CQuotesListWnd& bids = wnd.m_bid.GetListWindow();
     wnd.SelectIssue(QStringLiteral("BOND26"));
-    std::optional<user_hand::ShownMenu> menu = user_hand::RightClickRow(bids, 0, ID_SHOWYIELD);
+    std::optional<user_input::ShownMenu> menu = user_input::RightClickRow(bids, 0, ID_SHOWYIELD);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Enabled(ID_SHOWYIELD)) << menu->Text();
     EXPECT_TRUE(menu->Checked(ID_SHOWPRICE)) << menu->Text();
@@ -164,7 +164,7 @@ TEST_F(QuotesWndTest, AnInstrumentWithoutYieldsSwitchesYieldOffAndItsListMenuHas
     EXPECT_FALSE(menu->Has(1148)) << "no chart items while charts are unavailable";
     EXPECT_TRUE(wnd.ShowsYield()) << "Yield picked from the menu";
     EXPECT_EQ(wnd.m_ask.GetDataObject()->m_bShowYield, 1) << "both sides";
-    menu = user_hand::RightClickRow(wnd.m_ask.GetListWindow(), 0);
+    menu = user_input::RightClickRow(wnd.m_ask.GetListWindow(), 0);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Checked(ID_SHOWYIELD)) << menu->Text();
     EXPECT_FALSE(menu->Checked(ID_SHOWPRICE)) << menu->Text();
@@ -172,7 +172,7 @@ TEST_F(QuotesWndTest, AnInstrumentWithoutYieldsSwitchesYieldOffAndItsListMenuHas
     wnd.SelectIssue(QStringLiteral("NWND"));
     EXPECT_FALSE(wnd.ShowsYield());
     EXPECT_EQ(wnd.m_ask.GetDataObject()->m_bShowYield, 0) << "both sides";
-    menu = user_hand::RightClickRow(bids, 0);
+    menu = user_input::RightClickRow(bids, 0);
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->Has(ID_SHOWYIELD)) << menu->Text();
     EXPECT_FALSE(menu->Has(ID_SHOWPRICE)) << menu->Text();
@@ -205,7 +205,7 @@ TEST_F(QuotesWndTest, AnAuctionOrUnknownInstrumentChangesNothing)
 TEST_F(QuotesWndTest, TheBarsChoiceReachesBothSides)
 {
     wnd.m_bar.RefreshStale();
-    ASSERT_TRUE(user_hand::Pick(wnd.m_bar.IssueCombo(), QStringLiteral("BOND26")));
+    ASSERT_TRUE(user_input::ChooseComboItem(wnd.m_bar.IssueCombo(), QStringLiteral("BOND26")));
     Pump();
     EXPECT_EQ(wnd.m_bid.GetIssue(), QStringLiteral("BOND26"));
     EXPECT_EQ(wnd.m_ask.GetIssue(), QStringLiteral("BOND26"));
@@ -312,11 +312,11 @@ TEST_F(QuotesWndTest, ADoubleClickOnAnotherFirmsAskOpensTheCounterOrderForTheBet
     EXPECT_EQ(QuantityText(opened[0].qty), "500") << "the stop order between is not counted";
     EXPECT_TRUE(mainWindow.commands.empty());
 
-    user_hand::Key(Qt::Key_Return);
+    user_input::PressKey(Qt::Key_Return);
     EXPECT_EQ(opened.size(), 2u) << "Enter counters too";
     // And "Quick Order..." of the row's menu.
-    const std::optional<user_hand::ShownMenu> menu =
-        user_hand::RightClickRow(wnd.m_ask.GetListWindow(), 2, ID_QUICKORDER);
+    const std::optional<user_input::ShownMenu> menu =
+        user_input::RightClickRow(wnd.m_ask.GetListWindow(), 2, ID_QUICKORDER);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->Enabled(ID_QUICKORDER)) << menu->Text();
     ASSERT_EQ(opened.size(), 3u);
@@ -343,7 +343,7 @@ TEST_F(QuotesWndTest, ADoubleClickOnTheUsersOwnQuoteOpensItsOrderPageAndEnterDoe
         CQuotesListWnd& list = c.ask ? wnd.m_ask.GetListWindow() : wnd.m_bid.GetListWindow();
         DoubleClick(list, 0);
         EXPECT_EQ(mainWindow.commands, (std::vector<UINT>{c.command, ID_EDIT_PASTE})) << c.issue;
-        user_hand::Key(Qt::Key_Return);
+        user_input::PressKey(Qt::Key_Return);
         Pump();
         EXPECT_EQ(mainWindow.commands.size(), 2u);
     }

@@ -3,16 +3,12 @@
 // key combo, key list, check list and decimal edit tests; it records the commands its controls post
 // and runs the test's data exchange.
 #include "platform/ui/Dialog.h"
-#include "platform/ui/ModalHook.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/post/PrivateMessages.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QTest>
 
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -99,26 +95,6 @@ inline void RunPosts()
 {
     QTest::qWait(1);
     QCoreApplication::processEvents();
-}
-
-// Opens the control's context menu at a point of its client area and chooses the command (0: none);
-// the items shown, "-" for a separator and "(grey)" after a greyed one; nullopt when no menu came.
-inline std::optional<QStringList> ChooseFromContextMenu(Window& control, UINT command, POINT at = POINT{5, 5})
-{
-    std::optional<QStringList> shown;
-    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
-        if (r.kind != ModalKind::PopupMenu)
-            return std::nullopt;
-        shown.emplace();
-        for (QAction* a : static_cast<QMenu*>(r.widget)->actions())
-            *shown << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (grey)")));
-        return static_cast<int>(command);
-    });
-    control.ClientToScreen(&at);
-    control.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(control.GetSafeHwnd().ToParam()),
-                        MAKELPARAM(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
-    RunPosts();
-    return shown;
 }
 
 }  // namespace data_controls_test

@@ -2,7 +2,7 @@
 // current page first, records dragged over a hidden tab, the shared [Font] entry, help and menus; and the
 // toolkit's splitter stopping every kind of bar where a pane reaches its minimum.
 #include "ToolkitBaseSupport.h"
-#include "UserRoute.h"
+#include "UserInputSupport.h"
 
 #include "toolkit/FESplitter.h"
 #include "toolkit/FETabCtrl.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/tests/UserInput.h"
 
 #include <QContextMenuEvent>
 #include <QMimeData>
@@ -308,8 +309,7 @@ TEST_F(ToolkitTabs, ARightClickOnTheTabRowShowsNoMenu)
     EXPECT_EQ(host.contextMenus, 0) << "not passed on to the parent";
 
     // A page's own right click still has its menu.
-    const POINT inPage = user_route::BackgroundPoint(first);
-    ClickThroughWindow(first.GetWidget(), Qt::RightButton, QPoint(inPage.x, inPage.y));
+    ClickThroughWindow(first.GetWidget(), Qt::RightButton, user_input::BackgroundPoint(first));
     EXPECT_TRUE(WaitUntil([&] { return menus == 1; }));
 }
 

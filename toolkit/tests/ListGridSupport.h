@@ -5,7 +5,7 @@
 #include "ColumnLayoutSupport.h"
 #include "ListOutputSupport.h"
 #include "ToolkitBaseSupport.h"
-#include "UserRoute.h"
+#include "UserInputSupport.h"
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/lists/FEListWnd.h"
@@ -164,7 +164,7 @@ public:
             g_bAutoTest = true;
         const int h = GetRowHeight();
         const int line = std::max(0, GetFocusRow() - GetTopRow());
-        user_route::ChooseFromContextMenu(*this, id, POINT{20, line * h + h / 2});
+        user_input::RightClick(*this, QPoint(20, line * h + h / 2), id);
         g_bAutoTest = autoTest;
     }
     void SetTop(int row) { ScrollTo(row); }

@@ -10,7 +10,7 @@
 #include "toolkit/controls/KeyHook.h"
 #include "toolkit/localisation/LocalizedDialog.h"
 #include "toolkit/controls/TransBmp.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlStyles.h"
@@ -241,7 +241,7 @@ TEST_F(SmallPieces, ComboTextLoadsByPrefixOrIntoTheEditAndSavesTheText)
             EXPECT_EQ(dialog.combo.GetCount(), 2);
             EXPECT_EQ(dialog.combo.GetCurSel(), c.selected) << c.loaded;
             EXPECT_EQ(dialog.combo.GetWindowText(), QString::fromLatin1(c.shown)) << c.loaded;
-            user_route::ClickButton(dialog.GetDlgItem(IDOK));
+            user_input::ClickButton(dialog.GetDlgItem(IDOK));
             return std::nullopt;
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -264,11 +264,11 @@ TEST_F(SmallPieces, AForbiddenDoubleQuoteIsRefusedWithAWarningAndTheDialogStaysO
         if (r.kind != ModalKind::Dialog)
             return std::nullopt;
         dialog.SetDlgItemText(IDC_TEST_NAME, QStringLiteral("Big \"5\""));
-        user_route::ClickButton(dialog.GetDlgItem(IDOK));
+        user_input::ClickButton(dialog.GetDlgItem(IDOK));
         stayedOpen = dialog.GetSafeHwnd() && dialog.IsWindowVisible();
         EXPECT_TRUE(WaitUntil([&] { return Window::GetFocus() == dialog.GetDlgItem(IDC_TEST_NAME); }));
         dialog.SetDlgItemText(IDC_TEST_NAME, QStringLiteral("Big five"));
-        user_route::ClickButton(dialog.GetDlgItem(IDOK));
+        user_input::ClickButton(dialog.GetDlgItem(IDOK));
         return std::nullopt;
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);

@@ -1,7 +1,7 @@
 // The window base: view-currency linking through a group of windows, "View Stop Orders", the font kept
 // under the settings key, the context menus, help, colours, the paint guard and paste.
 #include "ToolkitBaseSupport.h"
-#include "UserRoute.h"
+#include "UserInputSupport.h"
 
 #include "toolkit/colours/FontText.h"
 #include "toolkit/localisation/StandardCommands.h"
@@ -12,10 +12,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/SysColors.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMimeData>
 
 namespace {
@@ -24,33 +22,16 @@ using namespace toolkit_base_test;
 
 using ToolkitWindow = ToolkitBaseTest;
 
-// The items of a popup as a person sees them: "&Font..." stays "&Font...", a separator is "-", a checked item
-// ends with " [x]".
-std::vector<QString> WindowItems(QMenu* menu)
-{
-    std::vector<QString> items;
-    for (QAction* a : menu->actions())
-        items.push_back(a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral(" [x]") : QString()));
-    return items;
-}
-
 // Right-clicks the window where none of its children lies and answers the menu that opens with a
-// command (0: none); the items it showed.
+// command (0: none); the items it showed as a person sees them: "&Font..." stays "&Font...", a separator is
+// "-", a checked item ends with " [x]".
 std::vector<QString> OpenContextMenu(Window& window, UINT choose = 0)
 {
-    std::vector<QString> shown;
-    ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
-        if (r.kind != ModalKind::PopupMenu)
-            return std::nullopt;
-        shown = WindowItems(static_cast<QMenu*>(r.widget));
-        return static_cast<int>(choose);
-    });
     window.GetWidget()->raise();
-    const POINT at = user_route::BackgroundPoint(window);
-    ClickThroughWindow(window.GetClientWidget() ? window.GetClientWidget() : window.GetWidget(), Qt::RightButton,
-                       QPoint(at.x, at.y));
-    QTest::qWait(1);
-    QCoreApplication::processEvents();
+    std::vector<QString> shown;
+    if (const auto menu = user_input::RightClick(window, user_input::BackgroundPoint(window), choose))
+        for (const user_input::MenuItem& i : menu->items)
+            shown.push_back(i.separator ? QStringLiteral("-") : i.text + (i.checked ? QStringLiteral(" [x]") : QString()));
     return shown;
 }
 

@@ -4,7 +4,6 @@
 #include "trades/resources/AllQuotesSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
-#include "trades/tests/ClickSupport.h"
 #include "trades/tests/TradeListTestSupport.h"
 
 #include "orders/tests/OrderSandboxTest.h"
@@ -15,6 +14,7 @@
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 #include "toolkit/tests/support/RecordingTransfer.h"
 
@@ -88,7 +88,7 @@ protected:
         return WaitUntil([&] { return Data().IsSynchronized() && Issues() == issues; });
     }
     // Clicks the filter panel's button (a choice of mode is one).
-    void Click(int id) { trade_click_test::ClickButton(page->GetFilterPanel().GetDlgItem(id)); }
+    void Click(int id) { user_input::ClickButton(page->GetFilterPanel().GetDlgItem(id)); }
     void Choose(int comboId, const QString& text)
     {
         CAllQuotesFilterDlg& panel = page->GetFilterPanel();

@@ -96,11 +96,11 @@ TEST_F(RepoSendTest, ANewRepoIsSignedToTheCheckServerAndComesBackInModeFour)
     EXPECT_EQ(at[0].type, kMsgTypeSignedEnvelope);
     EXPECT_NE(at[0].body.find("<MsgTrade>"), std::string::npos) << "the repo's XML form, signed";
     EXPECT_TRUE(Exchange().ReceivedAt("ROOT.BackServ").empty()) << "a repo always goes signed";
-    // The number is the exchange's, nine digits; the moment dd/mm/yy hh:mm.
+    // The number is the exchange's, nine digits; the reply's moment dd/mm/yy hh:mm.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{9}$")).match(Shown(IDC_NUMBER)).hasMatch())
         << Shown(IDC_NUMBER).toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(Shown(5143)).hasMatch())
-        << Shown(5143).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(p.replyMoment).hasMatch())
+        << p.replyMoment.toStdString();
     EXPECT_EQ(RowStatus(id), "14");
     EXPECT_EQ(Exchange().CellText("Trade", id, "type_ext"), "R");
     EXPECT_EQ(Exchange().CellText("Trade", id, "repo_action"), "6");

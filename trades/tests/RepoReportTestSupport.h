@@ -24,12 +24,17 @@ public:
     bool succeed = true;
     // The report goes to the sandbox as the page sends it.
     bool real = false;
+    // The moment the last send's reply wrote, before the watched report refills the page.
+    QString replyMoment;
 
     BOOL DoTransaction(int action) override
     {
         sent.push_back(static_cast<char>(action));
-        if (real)
-            return CRepoReportDlg::DoTransaction(action);
+        if (real) {
+            const BOOL ok = CRepoReportDlg::DoTransaction(action);
+            replyMoment = Model().f.moment;
+            return ok;
+        }
         if (!succeed)
             Model().f.statusLine = QStringLiteral("Refused by the exchange");
         return succeed ? TRUE : FALSE;
@@ -71,6 +76,7 @@ protected:
         repo = std::make_unique<ScriptedRepoDlg>(registry);
         EXPECT_TRUE(repo->Create(parent ? parent : &host));
         repo->MoveWindow(0, 0, 960, 220);
+        user_input::ShowOnScreen(*repo);
         return *repo;
     }
     Window* Item(int id) { return repo->GetDlgItem(id); }

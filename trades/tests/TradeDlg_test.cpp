@@ -117,11 +117,12 @@ TEST_F(TradeDlgTest, TypingPriceAndQuantityUpdatesTheAmountAndTheIndicatorFlipsT
 
 TEST_F(TradeDlgTest, TheIndicatorMovesALoadedTPlusNReportOfBothDesksToTheOtherSidesData)
 {
+    // A number the exchange holds no report under: the page would follow that report and refill itself.
     const struct {
         int ownership;
         const char* transaction;
         bool switches;
-    } cases[] = {{3, "000000005", true}, {2, "000000005", false}, {3, "", false}};
+    } cases[] = {{3, "000000900", true}, {2, "000000900", false}, {3, "", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ownership << " '" << c.transaction << "'");
         ScriptedTradeDlg& p = MakePage();

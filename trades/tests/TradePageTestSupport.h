@@ -4,7 +4,6 @@
 // lets go to the sandbox.
 #include "trades/TradeDlg.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
-#include "trades/tests/ClickSupport.h"
 
 #include "orders/tests/OrderSandboxTest.h"
 
@@ -17,6 +16,7 @@
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
 #include "platform/ui/WinApp.h"
@@ -46,7 +46,7 @@ namespace trade_dlg_test {
 
 using quote_test::VoiceBeepsDuring;
 using quote_test::WaitUntil;
-using trade_click_test::ClickButton;
+using user_input::ClickButton;
 using toolkit_base_test::TestMainFrame;
 
 constexpr UINT kQuantity = 5180;
@@ -90,9 +90,8 @@ protected:
 // focus, so the control's window is shown and made active first.
 inline void FocusControl(Window& control)
 {
-    for (Window* w = control.GetParent(); w; w = w->GetParent())
-        if (!(w->GetStyle() & WS_VISIBLE))
-            w->ShowWindow(SW_SHOW);
+    if (Window* parent = control.GetParent())
+        user_input::ShowOnScreen(*parent);
     QWidget* top = control.GetWidget()->window();
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top, 20000));
@@ -169,6 +168,7 @@ protected:
         page = std::make_unique<ScriptedTradeDlg>(registry);
         EXPECT_TRUE(page->Create(parent ? parent : &host));
         page->MoveWindow(0, 0, 960, 220);
+        user_input::ShowOnScreen(*page);
         return *page;
     }
     // Picks the instrument in the combo as the trader does, then lets its timer fire.

@@ -6,7 +6,6 @@
 #include "trades/resources/MarketFlagSymbols.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
-#include "trades/tests/ClickSupport.h"
 #include "trades/tests/TradeListTestSupport.h"
 
 #include "orders/tests/OrderSandboxTest.h"
@@ -18,6 +17,7 @@
 #include "toolkit/tests/DataControlsTestSupport.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/support/FakeShellServices.h"
 
 #include "link/Link.h"
@@ -89,13 +89,13 @@ CDataDriver FirmRecord(const char* name)
 
 // The two items before "Print" and the two after it in a context menu ("-" a separator), joined by '|';
 // the whole menu when it has no "Print" where they fit.
-QString AroundPrint(const std::optional<QStringList>& shown)
+QString AroundPrint(const std::optional<user_input::ShownMenu>& shown)
 {
     if (!shown)
         return QStringLiteral("(no menu)");
     // The test's frame enables nothing itself: the state of the items is the program's frame's.
     QStringList items;
-    for (const QString& item : *shown)
+    for (const QString& item : shown->Texts())
         items << (item.endsWith(QStringLiteral(" (grey)")) ? item.chopped(7) : item);
     const qsizetype print = items.indexOf(QStringLiteral("&Print..."));
     return (print >= 2 ? items.mid(print - 2, 5) : items).join(u'|');
@@ -447,7 +447,7 @@ TEST_F(TradePagesTest, AFilterOnAPercentPricedInstrumentShowsPricesWithoutCurren
 
     // "Use filter" clicked off: every trade, with currencies again once the panel has told the page.
     ASSERT_EQ(panel.IsDlgButtonChecked(IDC_USEFILTER), BST_CHECKED);
-    trade_click_test::ClickButton(panel.GetDlgItem(IDC_USEFILTER));
+    user_input::ClickButton(panel.GetDlgItem(IDC_USEFILTER));
     EXPECT_EQ(panel.IsDlgButtonChecked(IDC_USEFILTER), BST_UNCHECKED);
     EXPECT_TRUE(Shows(page, kAllTrades));
     EXPECT_TRUE(WaitUntil([&] { return !(list.GetMenuFlags() & kViewRateNoCurrencies); }));
@@ -478,7 +478,7 @@ TEST_F(TradePagesTest, IssuerInformationOpensThePageOfTheRowsInstrument)
                                    return true;
                                },
                                {}});
-    EXPECT_EQ(AroundPrint(data_controls_test::ChooseFromContextMenu(list, ID_ISSUERINFO)),
+    EXPECT_EQ(AroundPrint(user_input::RightClickRow(list, row, ID_ISSUERINFO)),
               QStringLiteral("Export|-|&Print...|-|Issuer Information GULD28..."));
     EXPECT_TRUE(WaitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{IssuerInformationUrl(QStringLiteral("GULD28")).toString(QUrl::FullyEncoded)});
@@ -496,8 +496,9 @@ protected:
     bool RunMarketFlag(int reportId, const std::function<void(FlagDlg&)>& step)
     {
         CReportsListWnd& list = reports->GetHeader().GetListWindow();
+        int row = 0;  // without a report, the top of the list
         if (reportId > 0) {
-            const int row = reports->GetDataObject().FindIndexById(reportId);
+            row = reports->GetDataObject().FindIndexById(reportId);
             EXPECT_GE(row, 0) << reportId;
             list.SetFocusRow(row, FALSE);
         }
@@ -515,12 +516,12 @@ protected:
         });
         // The menu's choice is posted to the main window, which hands it to the list.
         frame.route = &list;
-        EXPECT_TRUE(data_controls_test::ChooseFromContextMenu(list, ID_SET_MARKET_FLAG).has_value()) << "no menu";
+        EXPECT_TRUE(user_input::RightClickRow(list, row, ID_SET_MARKET_FLAG).has_value()) << "no menu";
         EXPECT_TRUE(WaitUntil([] { return PendingPostCount() == 0; }));
         frame.route = nullptr;
         return ran;
     }
-    static void Press(FlagDlg& dialog, int id) { trade_click_test::ClickButton(dialog.GetDlgItem(id)); }
+    static void Press(FlagDlg& dialog, int id) { user_input::ClickButton(dialog.GetDlgItem(id)); }
     static void Choose(FlagDlg& dialog, int radio) { Press(dialog, radio); }
     static std::vector<int> Checked(FlagDlg& dialog)
     {
@@ -690,7 +691,7 @@ TEST_F(MarketFlagTest, TheReportsListsContextMenuCarriesExportPrintAndTheMarketF
         opened = true;
         return IDCANCEL;
     });
-    EXPECT_EQ(AroundPrint(data_controls_test::ChooseFromContextMenu(list, ID_SET_MARKET_FLAG)),
+    EXPECT_EQ(AroundPrint(user_input::RightClickRow(list, 0, ID_SET_MARKET_FLAG)),
               QStringLiteral("Export|-|&Print...|-|Set Market Flag..."));
     EXPECT_TRUE(WaitUntil([&] { return opened; }));
     frame.route = nullptr;

@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
-// Where the bar's thumb is drawn.
-inline QRect ThumbRect(QScrollBar* bar)
+// Where the part of the bar (its thumb, an arrow) is drawn.
+inline QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part)
 {
     QStyleOptionSlider option;
     option.initFrom(bar);
@@ -25,8 +25,10 @@ inline QRect ThumbRect(QScrollBar* bar)
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
+
+inline QRect ThumbRect(QScrollBar* bar) { return ScrollBarPart(bar, QStyle::SC_ScrollBarSlider); }
 
 // The thumb dragged with the left button: pressed at its middle, moved by (dx, dy) in a few steps, let
 // go there.

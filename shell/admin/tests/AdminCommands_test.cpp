@@ -592,7 +592,7 @@ TEST_F(AdminCommandsTest, AdminMenuIsTheFramesMenuWithTheAdminPopUpThird)
 TEST_F(AdminCommandsTest, WithoutTheAdminMenuSettingNothingIsHandledOrSent)
 {
     const user_input::MenuItem assetEnough = user_input::LookAtMenuItem(*frame, ID_ADMIN_RECALCASSETENOUGH);
-    EXPECT_TRUE(assetEnough.found);
+    EXPECT_NE(assetEnough.id, 0u) << "listed";
     EXPECT_FALSE(assetEnough.enabled) << "no handler: the item stays disabled";
 
     SetAdminMenu(false);
@@ -604,7 +604,7 @@ TEST_F(AdminCommandsTest, WithoutTheAdminMenuSettingNothingIsHandledOrSent)
     Script script;
     script.answers = {IDYES, IDYES, IDYES};
     for (const UINT id : {ID_ADMIN_REFRESH, ID_ADMIN_COREEXIT, ID_ADMIN_GENERIC, ID_ADMIN_EMPTYCUSTOMERCOMBO}) {
-        EXPECT_FALSE(user_input::LookAtMenuItem(*frame, id).found) << id << ": the menu bar has no Admin pop-up";
+        EXPECT_EQ(user_input::LookAtMenuItem(*frame, id).id, 0u) << id << ": the menu bar has no Admin pop-up";
         EXPECT_FALSE(ordinary.OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
         CmdUI ui(id);
         EXPECT_TRUE(ordinary.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));

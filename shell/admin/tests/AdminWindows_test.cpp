@@ -45,9 +45,9 @@ protected:
     // The trader right-clicks the list and picks "Export"; the export runs once the chosen command arrives.
     void ExportFromTheListsMenu(const std::function<bool()>& done)
     {
-        const user_input::MenuItem item = user_input::ChooseFromContextMenu(
-            List().GetClientWidget(), QPoint(20, List().GetRowHeight() / 2), UINT(ID_GRIDEXPORT));
-        ASSERT_TRUE(item.found && item.enabled) << "Export offered: " << item.found;
+        const auto menu = user_input::RightClick(List().GetClientWidget(), QPoint(20, List().GetRowHeight() / 2),
+                                                 UINT(ID_GRIDEXPORT));
+        ASSERT_TRUE(menu && menu->Enabled(ID_GRIDEXPORT)) << "Export offered: " << (menu ? menu->Text() : "no menu");
         ASSERT_TRUE(WaitUntil(done));
         PumpPosts();
     }
@@ -267,15 +267,15 @@ TEST_F(WksPage, EachEditStandsUnderItsColumnAndHidingVersionsHidesAndEmptiesItsE
     TypeFilter({"", "", "", "9.9"});
     EXPECT_TRUE(Listed().isEmpty());
 
-    // The trader right-clicks the column headings and picks "Versions", ticked while its column shows.
+    // The trader right-clicks the column headings and picks "Versions", ticked while its column shows; whether
+    // the menu showed it ticked.
     const auto toggleVersions = [&] {
-        const user_input::MenuItem item =
-            user_input::ChooseFromContextMenu(page->GetListComposite().GetClientWidget(), QPoint(20, 5), UINT(115 + 3));
-        EXPECT_TRUE(item.found && item.enabled) << item.text.toStdString();
+        const auto menu = user_input::RightClick(page->GetListComposite().GetClientWidget(), QPoint(20, 5), UINT(115 + 3));
+        EXPECT_TRUE(menu && menu->Enabled(115 + 3)) << (menu ? menu->Text() : "no menu");
         PumpPosts();
-        return item;
+        return menu && menu->Checked(115 + 3);
     };
-    EXPECT_TRUE(toggleVersions().checked);
+    EXPECT_TRUE(toggleVersions());
     Window* versions = page->GetFilterStrip().GetDlgItem(CWksFilterDlg::kEditIds[3]);
     EXPECT_FALSE(versions->IsWindowVisible());
     EXPECT_TRUE(versions->GetWindowText().isEmpty());
@@ -283,7 +283,7 @@ TEST_F(WksPage, EachEditStandsUnderItsColumnAndHidingVersionsHidesAndEmptiesItsE
     page->GetFilterStrip().SendMessage(WM_TIMER, CWksFilterDlg::kTypingTimer);
     EXPECT_EQ(Listed().size(), 4) << "the emptied edit filters nothing";
 
-    EXPECT_FALSE(toggleVersions().checked);
+    EXPECT_FALSE(toggleVersions());
     EXPECT_TRUE(versions->IsWindowVisible());
     EXPECT_EQ(EditExtent(3), ColumnExtent(3));
 }

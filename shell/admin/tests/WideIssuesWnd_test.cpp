@@ -16,7 +16,6 @@
 #include "link/tests/streams/StreamTestSupport.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/ModalHook.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "sandbox/SandboxPeer.h"
@@ -25,7 +24,6 @@
 #include "tables/WholeTable.h"
 
 #include <QLineEdit>
-#include <QMenu>
 
 namespace {
 
@@ -282,24 +280,20 @@ TEST_F(InstrumentsPage, TheContextMenuCarriesExportPrintAndTheIssuerInformationO
     ASSERT_EQ(Listed(), QStringList{QStringLiteral("ACME")});
     auto& list = page->GetListComposite().GetListWindow();
     main.active = &list;
-    QStringList shown;
     QStringList opened;
     ScopedDesktopHook desktop({[&](const QUrl& url) {
                                    opened << url.toString(QUrl::FullyEncoded);
                                    return true;
                                },
                                {}});
-    ScopedModalHook menus([&](ModalRequest& r) -> ModalAnswer {
-        if (r.kind != ModalKind::PopupMenu)
-            return std::nullopt;
-        for (QAction* a : static_cast<QMenu*>(r.widget)->actions())
-            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        return static_cast<int>(ID_ISSUERINFO);
-    });
     // The list laid out as the trader sees it, before the right click on its row.
     WaitUntil([] { return PendingPostCount() == 0; });
-    user_input::RightClick(list.GetClientWidget(), QPoint(10, list.GetRowHeight() / 2));
+    const auto menu = user_input::RightClick(list.GetClientWidget(), QPoint(10, list.GetRowHeight() / 2), ID_ISSUERINFO);
     WaitUntil([] { return PendingPostCount() == 0; });
+    ASSERT_TRUE(menu);
+    QStringList shown;
+    for (const user_input::MenuItem& item : menu->items)
+        shown << (item.separator ? QStringLiteral("-") : item.text);
     const qsizetype print = shown.indexOf(QStringLiteral("&Print..."));
     ASSERT_GE(print, 2) << shown.join(u'|').toStdString();
     EXPECT_EQ(shown.mid(print - 2, 5), (QStringList{QStringLiteral("Export"), QStringLiteral("-"),

@@ -688,7 +688,7 @@ TEST_F(MainFrameTest, LanguageIsOfferedOnlyWhenTheLanguageFileListsALanguage)
     // File > Language... as the opened menu shows it.
     const auto enabled = [&] {
         const user_input::MenuItem item = user_input::LookAtMenuItem(*frame, ID_LANGUAGE);
-        EXPECT_TRUE(item.found);
+        EXPECT_NE(item.id, 0u) << "listed";
         return item.enabled;
     };
     EXPECT_FALSE(enabled()) << "no language file";

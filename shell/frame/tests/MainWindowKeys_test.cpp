@@ -330,7 +330,7 @@ TEST_F(MainWindow, APageKeyBringsItsPageOnlyWhenItsTabIsShown)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         Open(c.stored);
-        EXPECT_EQ(user_input::LookAtMenuItem(*frame, c.command).found, c.listed);
+        EXPECT_EQ(user_input::LookAtMenuItem(*frame, c.command).id != 0, c.listed);
         frame->received.clear();
         user_input::PressKey(*frame, c.key);
         Settle();

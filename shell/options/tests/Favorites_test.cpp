@@ -125,8 +125,6 @@ TEST_F(FavouritesAssigned, AnAssignWithoutAChoiceEmptiesTheFavouriteAndATypedCus
     const char* typed = nullptr;
     QStringList shown;
     ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-        if (request.kind == ModalKind::PopupMenu)
-            return static_cast<int>(ID_FAVORITE_ASSIGN);
         if (request.kind != ModalKind::Dialog)
             return std::nullopt;
         if (request.id == static_cast<int>(IDD_ASSIGN_CUSTOMER))
@@ -135,7 +133,8 @@ TEST_F(FavouritesAssigned, AnAssignWithoutAChoiceEmptiesTheFavouriteAndATypedCus
             return std::nullopt;
         for (const auto& assign : assigns) {
             typed = assign.typed;
-            user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + assign.button)->GetWidget());
+            QWidget* button = dialog.GetDlgItem(IDC_FAVORITE0 + assign.button)->GetWidget();
+            user_input::RightClick(button, button->rect().center(), ID_FAVORITE_ASSIGN);
             EXPECT_TRUE(WaitUntil(
                 [&] { return dialog.GetDlgItemText(IDC_FAVORITE0 + assign.button) == QString::fromLatin1(assign.typed); }));
             shown << dialog.GetDlgItemText(IDC_FAVORITE0 + assign.button);
@@ -153,8 +152,6 @@ TEST_F(Favourites, CancelAfterAssigningAndClearingStillStoresTheEntries)
     WriteFileBytes(Profile(), "[FavouriteCustomers]\nButton2=BET01\nButton5=GAM01\n");
     CFavoritesDlg dialog(CFavoritesDlg::kCustomers);
     ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-        if (request.kind == ModalKind::PopupMenu)
-            return static_cast<int>(ID_FAVORITE_CLEAR);
         if (request.kind != ModalKind::Dialog)
             return std::nullopt;
         if (request.id != static_cast<int>(IDD_FAVORITES))
@@ -162,7 +159,8 @@ TEST_F(Favourites, CancelAfterAssigningAndClearingStillStoresTheEntries)
         EXPECT_EQ(request.widget->windowTitle(), QStringLiteral("Favorite Customers"));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_FAVORITE0 + 2), QStringLiteral("BET01"));
         // The right button on entry 5 clears it.
-        user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + 5)->GetWidget());
+        QWidget* button = dialog.GetDlgItem(IDC_FAVORITE0 + 5)->GetWidget();
+        user_input::RightClick(button, button->rect().center(), ID_FAVORITE_CLEAR);
         QTest::qWait(0);
         WaitUntil([&] { return dialog.GetDlgItemText(IDC_FAVORITE0 + 5).isEmpty(); }, 2000);
         return IDCANCEL;
@@ -177,21 +175,20 @@ TEST_F(Favourites, CancelAfterAssigningAndClearingStillStoresTheEntries)
 TEST_F(Favourites, TheRightButtonElsewhereOpensNoMenu)
 {
     CFavoritesDlg dialog(CFavoritesDlg::kCustomers);
-    int menus = 0;
+    bool besideTheButtons = false;
+    bool onAButton = false;
     ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-        if (request.kind == ModalKind::PopupMenu) {
-            ++menus;
-            return 0;
-        }
         if (request.kind == ModalKind::Dialog && request.id == static_cast<int>(IDD_FAVORITES)) {
-            user_input::RightClick(request.widget, QPoint(2, 2));  // beside the buttons
-            user_input::RightClick(dialog.GetDlgItem(IDC_FAVORITE0 + 1)->GetWidget());
+            besideTheButtons = user_input::RightClick(request.widget, QPoint(2, 2)).has_value();
+            QWidget* button = dialog.GetDlgItem(IDC_FAVORITE0 + 1)->GetWidget();
+            onAButton = user_input::RightClick(button, button->rect().center()).has_value();
             return IDCANCEL;
         }
         return std::nullopt;
     });
     dialog.DoModal();
-    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(besideTheButtons);
+    EXPECT_TRUE(onAButton);
 }
 
 TEST_F(Favourites, ATranslatedButtonWordStillFindsEntriesStoredUnderTheBuiltInKey)

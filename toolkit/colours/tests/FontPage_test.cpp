@@ -2,7 +2,7 @@
 // kinds by their captions, fonts chosen and kept until Apply, the default list font restored, the sample's
 // text, a window gone meanwhile; its screenshot.
 #include "toolkit/tests/ToolkitTestSupport.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/FETabCtrl.h"
@@ -120,7 +120,7 @@ protected:
     static void Select(CFontPage& page, int line) { List(page)->setCurrentRow(line); }
     static void Click(CFontPage& page, int id)
     {
-        user_route::ClickButton(page.GetDlgItem(id));
+        user_input::ClickButton(page.GetDlgItem(id));
     }
     static bool ApplyEnabled(PropertySheet& sheet) { return sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled(); }
     // The sheet's "Apply" button clicked.

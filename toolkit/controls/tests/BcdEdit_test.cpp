@@ -6,7 +6,7 @@
 #include "toolkit/dialogs/DecimalExchange.h"
 
 #include "toolkit/tests/DataControlsTestSupport.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include "toolkit/resources/ShellSymbols.h"
@@ -24,8 +24,6 @@
 namespace {
 
 using namespace data_controls_test;
-// Context menus are opened with a right click, as the user opens them.
-using user_route::ChooseFromContextMenu;
 
 constexpr BcdFormat kPriceFormat = 0x100005;     // 16 digits, 5 decimals
 constexpr BcdFormat kQuantityFormat = 0x120004;  // 18 digits, 4 decimals
@@ -185,25 +183,27 @@ TEST_P(DecimalEdit, ContextMenuOffersTheClipboardCommandsAndOnRequestTheRestoreI
     quantity.SetSel(0, 0);
     RunPosts();
     dialog.TakeCommands();
-    const auto shown = ChooseFromContextMenu(quantity, ID_NEWITEM);
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(*shown, (QStringList{"Restore required quantity", "-", "Undo (grey)", "-", "Cut (grey)", "Copy (grey)",
-                                   shown->at(6), "Delete (grey)", "-", "Select All"}));
+    const auto menu = user_input::RightClick(quantity, QPoint(5, 5), ID_NEWITEM);
+    ASSERT_TRUE(menu);
+    const QStringList shown = menu->Texts();
+    EXPECT_EQ(shown, (QStringList{"Restore required quantity", "-", "Undo (grey)", "-", "Cut (grey)", "Copy (grey)",
+                                  shown.at(6), "Delete (grey)", "-", "Select All"}));
     EXPECT_EQ(dialog.TakeCommands(), (std::vector<std::pair<int, UINT>>{{IDC_QUANTITY, 111u}}))
         << "the parent is asked to restore the quantity";
 
     CBcdEdit price(kPriceFormat);
     Subclass(price);
-    EXPECT_EQ(ChooseFromContextMenu(price, 0)->first(), QStringLiteral("Undo (grey)"));
-    EXPECT_EQ(ChooseFromContextMenu(price, 0)->last(), QStringLiteral("Select All (grey)")) << "nothing to select";
+    EXPECT_EQ(user_input::RightClick(price, QPoint(5, 5))->Texts().first(), QStringLiteral("Undo (grey)"));
+    EXPECT_EQ(user_input::RightClick(price, QPoint(5, 5))->Texts().last(), QStringLiteral("Select All (grey)"))
+        << "nothing to select";
     price.SetValue(QStringLiteral("42.5"));
-    ChooseFromContextMenu(price, ID_SELECTALL);
+    user_input::RightClick(price, QPoint(5, 5), ID_SELECTALL);
     int start = 0;
     int end = 0;
     price.GetSel(start, end);
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 4));
-    EXPECT_EQ(ChooseFromContextMenu(price, 0)->at(2), QStringLiteral("Cut"));
-    EXPECT_FALSE(ChooseFromContextMenu(price, 0, POINT{-5, -5})) << "no menu outside the client area";
+    EXPECT_EQ(user_input::RightClick(price, QPoint(5, 5))->Texts().at(2), QStringLiteral("Cut"));
+    EXPECT_FALSE(user_input::RightClick(price, QPoint(-5, -5))) << "no menu outside the client area";
 }
 
 TEST_P(DecimalEdit, DigitLimitsOfTheDialogsAreClampedToTheFormat)

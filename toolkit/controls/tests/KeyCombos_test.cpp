@@ -13,7 +13,7 @@
 
 #include "toolkit/tests/ComboTestSupport.h"
 #include "toolkit/tests/DataControlsTestSupport.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 #include "toolkit/tests/TextTable.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
 
@@ -46,8 +46,6 @@
 namespace {
 
 using namespace data_controls_test;
-// Context menus are opened with a right click, as the user opens them.
-using user_route::ChooseFromContextMenu;
 using list_output_test::TextTable;
 
 // The firms' table: code and name.
@@ -540,7 +538,7 @@ TEST_F(KeyControls, InfoPopupDescribesEveryCommaSeparatedKeyAndCloses)
     };
     for (const auto& c : cases) {
         combo.SetWindowText(QString::fromLatin1(c.text));
-        ChooseFromContextMenu(combo, ID_DESCRIBE);
+        user_input::RightClick(combo, QPoint(5, 5), ID_DESCRIBE);
         ASSERT_TRUE(WaitUntil([&] { return combo.GetInfoPopup().IsOpen(); })) << c.text;
         EXPECT_EQ(combo.GetInfoPopup().GetText(), QString::fromLatin1(c.shown)) << c.text;
         const int lines = static_cast<int>(QString::fromLatin1(c.shown).count(QLatin1Char('\n'))) + 1;
@@ -556,7 +554,9 @@ TEST_F(KeyControls, InfoPopupDescribesEveryCommaSeparatedKeyAndCloses)
     combo.SetFocus();
     RunPosts();
     combo.SetWindowText(QStringLiteral("BETA"));
-    EXPECT_EQ(ChooseFromContextMenu(combo, ID_DESCRIBE), QStringList{"&What's This?"});
+    const auto menu = user_input::RightClick(combo, QPoint(5, 5), ID_DESCRIBE);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->Texts(), QStringList{"&What's This?"});
     ASSERT_TRUE(WaitUntil([&] { return combo.GetInfoPopup().IsOpen(); }));
     EXPECT_EQ(combo.GetInfoPopup().GetText(), QStringLiteral("Beta Capital"));
     dialog.GetDlgItem(IDC_PRICE)->SetFocus();
@@ -633,7 +633,9 @@ TEST_F(KeyControls, KeyListTellsTheParentAtOnceAndRefillsWithoutDuplicatesOfAnyC
     // Right-clicked on the selected line.
     auto* lines = qobject_cast<QListWidget*>(list.GetWidget());
     const QPoint bravo = lines->viewport()->mapTo(lines, lines->visualItemRect(lines->item(list.GetCurSel())).center());
-    EXPECT_EQ(ChooseFromContextMenu(list, ID_DESCRIBE, POINT{bravo.x(), bravo.y()}), QStringList{"&What's This?"});
+    const auto menu = user_input::RightClick(list, bravo, ID_DESCRIBE);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->Texts(), QStringList{"&What's This?"});
     ASSERT_TRUE(WaitUntil([&] { return list.GetInfoPopup().IsOpen(); }));
     EXPECT_EQ(list.GetInfoPopup().GetText(), QStringLiteral("Bravo Partners"));
     list.SendMessage(WM_TIMER, kInfoPopupTimer);
@@ -789,7 +791,7 @@ TEST_F(KeyControls, DataControlsScreenshot)
     checks.SetCheck(2, 2);
 
     keys.SetWindowText(QStringLiteral("ALFA, GAMMA, OMEGA"));
-    ChooseFromContextMenu(keys, ID_DESCRIBE);
+    user_input::RightClick(keys, QPoint(5, 5), ID_DESCRIBE);
     ASSERT_TRUE(WaitUntil([&] { return keys.GetInfoPopup().IsOpen(); }));
 
     // The pop-up is a window of its own: drawn onto the dialog's picture where it stands on the screen.

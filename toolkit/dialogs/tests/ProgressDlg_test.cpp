@@ -1,7 +1,7 @@
 // The waiting dialog: run modally with a worker asked at every tick (fired by the test), ended by the
 // worker with OK or by "&Close" with Cancel; made modeless as a bar; localised; its screenshot.
 #include "toolkit/tests/ToolkitTestSupport.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/dialogs/ProgressDlg.h"
 #include "toolkit/resources/PrintExportSymbols.h"
@@ -116,7 +116,7 @@ TEST_F(ProgressDialogTest, IsShownForTheDocs)
         EXPECT_TRUE(ShownTexts(dialog.GetWidget()).contains(QStringLiteral("Waiting for DS...")));
         EXPECT_EQ(BarOf(dialog)->value(), 40);
         EXPECT_TRUE(BarOf(dialog)->isVisible());
-        user_route::ClickButton(dialog.GetDlgItem(IDCANCEL));
+        user_input::ClickButton(dialog.GetDlgItem(IDCANCEL));
     });
 }
 

@@ -2,7 +2,7 @@
 // dialog and its reminder, against the sandbox exchange.
 #include "toolkit/tests/ColorSchemeTestSupport.h"
 #include "toolkit/tests/ToolkitBaseSupport.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/dialogs/UserCurrDlg.h"
 #include "toolkit/dialogs/UserDefCurrReminder.h"
@@ -226,7 +226,7 @@ TEST_F(UserCurrency, ALinkedWindowsMenuChoosesItsCurrencyAndMarksIt)
     EXPECT_EQ(shown.back(), (std::pair<UINT, QString>{40020, QStringLiteral("XYZ Mode (0.25 EUR)")}));
 
     // The user's currency chosen from the window's context menu.
-    ASSERT_TRUE(user_route::ChooseFromContextMenu(window, 40020));
+    ASSERT_TRUE(user_input::RightClick(window, QPoint(5, 5), 40020));
     EXPECT_TRUE(WaitUntil([&] { return window.Code() == QStringLiteral("XYZ"); }));
     EXPECT_DOUBLE_EQ(window.GetViewRate().rate, 4.0) << "amounts convert through the user's rate";
     EXPECT_EQ(window.GetViewRate().base_currency, QStringLiteral("EUR"));
@@ -237,7 +237,7 @@ TEST_F(UserCurrency, ALinkedWindowsMenuChoosesItsCurrencyAndMarksIt)
     };
     EXPECT_TRUE(radio(40020));
     EXPECT_FALSE(radio(40017));
-    ASSERT_TRUE(user_route::ChooseFromContextMenu(window, 40017));
+    ASSERT_TRUE(user_input::RightClick(window, QPoint(5, 5), 40017));
     EXPECT_TRUE(WaitUntil([&] { return window.Code() == QStringLiteral("EUR"); }));
     EXPECT_TRUE(radio(40017));
     EXPECT_FALSE(radio(40020));
@@ -273,7 +273,7 @@ void RunUserCurrencyDialog(Window* owner, const std::function<void(Dialog&)>& dr
 
 void Press(Dialog& dialog, int id)
 {
-    user_route::ClickButton(dialog.GetDlgItem(id));
+    user_input::ClickButton(dialog.GetDlgItem(id));
 }
 
 ComboBox& CurrencyCombo(Dialog& dialog)

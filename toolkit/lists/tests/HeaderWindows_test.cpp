@@ -3,7 +3,7 @@
 // of a held drag), sorting by a click, the column menu, and the layout and sort kept in "<key>Hdr".
 #include "toolkit/tests/ColSettingsSupport.h"
 #include "toolkit/tests/HeaderTestSupport.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/lists/DragHeaderWnd.h"
 #include "toolkit/lists/ExternHeaderWnd.h"
@@ -20,8 +20,6 @@
 
 #include "platform/ui/ModalHook.h"
 
-#include <QAction>
-#include <QMenu>
 
 #include <utility>
 
@@ -113,18 +111,22 @@ const QStringList kAll{QStringLiteral("Code"), QStringLiteral("Name"), QStringLi
 
 // --- the plain band
 
-// A right click on the header band, where the column menu opens.
-void RightClickBand(Window& header)
+// The items of the column menu a right click on the header band opens (closed without a choice), separators
+// aside; none when no menu came.
+std::vector<user_input::MenuItem> ColumnMenu(Window& header)
 {
-    ClickThroughWindow(header.GetWidget(), Qt::RightButton, QPoint(20, 5));
-    QTest::qWait(1);
-    QCoreApplication::processEvents();
+    std::vector<user_input::MenuItem> items;
+    if (const auto menu = user_input::RightClick(header.GetWidget(), QPoint(20, 5)))
+        for (const user_input::MenuItem& item : menu->items)
+            if (!item.separator)
+                items.push_back(item);
+    return items;
 }
 
 // The item chosen from the column menu the right click on the band opens; false when no menu came.
 bool ChooseFromColumnMenu(Window& header, UINT id)
 {
-    return user_route::ChooseFromContextMenu(header, id, POINT{20, 5}).has_value();
+    return user_input::RightClick(header, QPoint(20, 5), id).has_value();
 }
 
 TEST_F(HeaderWindowsTest, TheColumnMenuHidesAndShowsDefinitions)
@@ -367,19 +369,10 @@ TEST_F(HeaderWindowsTest, AFixedFirstColumnNeitherMovesNorTakesADropBeforeItAndI
     Release(header, 35, 5);
     EXPECT_EQ(Shown(layout), kAll);
 
-    std::vector<std::pair<bool, bool>> items;  // checked, enabled
-    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-        if (request.kind != ModalKind::PopupMenu)
-            return std::nullopt;
-        for (QAction* action : static_cast<QMenu*>(request.widget)->actions())
-            if (!action->isSeparator())
-                items.emplace_back(action->isChecked(), action->isEnabled());
-        return 0;
-    });
-    RightClickBand(header);
+    const std::vector<user_input::MenuItem> items = ColumnMenu(header);
     ASSERT_EQ(items.size(), 5U);
-    EXPECT_EQ(items[0], std::make_pair(true, false));
-    EXPECT_EQ(items[1], std::make_pair(true, true));
+    EXPECT_EQ(std::make_pair(items[0].checked, items[0].enabled), std::make_pair(true, false));
+    EXPECT_EQ(std::make_pair(items[1].checked, items[1].enabled), std::make_pair(true, true));
 }
 
 TEST_F(HeaderWindowsTest, NoColumnGetsNarrowerThanTwiceTheListFontsAverageCharacter)
@@ -523,15 +516,9 @@ TEST_F(HeaderWindowsTest, AViewRateHeaderTakesTheCurrencysColourAndPassesTheCurr
 std::vector<std::pair<bool, bool>> ColumnMenuItems(Window& header)
 {
     std::vector<std::pair<bool, bool>> items;
-    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-        if (request.kind != ModalKind::PopupMenu)
-            return std::nullopt;
-        for (QAction* action : static_cast<QMenu*>(request.widget)->actions())
-            if (!action->isSeparator() && action->data().toUInt() != IDM_MORE)
-                items.emplace_back(action->isChecked(), action->isEnabled());
-        return 0;
-    });
-    RightClickBand(header);
+    for (const user_input::MenuItem& item : ColumnMenu(header))
+        if (item.id != IDM_MORE)
+            items.emplace_back(item.checked, item.enabled);
     return items;
 }
 
@@ -583,17 +570,11 @@ TEST_F(HeaderWindowsTest, TheColumnMenuListsAtMostSixtyFiveDefinitions)
     CreateHeader(header);
     int items = 0;
     UINT lastId = 0;
-    ScopedModalHook hook([&](ModalRequest& request) -> ModalAnswer {
-        if (request.kind != ModalKind::PopupMenu)
-            return std::nullopt;
-        for (QAction* action : static_cast<QMenu*>(request.widget)->actions())
-            if (!action->isSeparator() && action->text() != QStringLiteral("More...")) {
-                ++items;
-                lastId = action->data().toUInt();
-            }
-        return 0;
-    });
-    RightClickBand(header);
+    for (const user_input::MenuItem& item : ColumnMenu(header))
+        if (item.text != QStringLiteral("More...")) {
+            ++items;
+            lastId = item.id;
+        }
     EXPECT_EQ(items, 65);
     EXPECT_EQ(lastId, 179U);
 }

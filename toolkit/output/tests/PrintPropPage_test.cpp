@@ -2,7 +2,7 @@
 // and browse buttons answered through the modal hook, Apply writing the keys through the profile
 // writer only when something changed, a blank separator kept; localised; its screenshot.
 #include "toolkit/tests/ListOutputSupport.h"
-#include "toolkit/tests/UserRoute.h"
+#include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/output/PrintPropPage.h"
 #include "toolkit/output/PrintSettings.h"
@@ -58,7 +58,7 @@ protected:
     static bool Checked(CPrintPropPage& page, int id) { return page.IsDlgButtonChecked(id) == BST_CHECKED; }
     static void Click(CPrintPropPage& page, int id)
     {
-        user_route::ClickButton(page.GetDlgItem(id));
+        user_input::ClickButton(page.GetDlgItem(id));
     }
     static bool ApplyEnabled(PropertySheet& sheet) { return sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled(); }
     static QString Raw(const QString& key) { return Get(PRINT_SECTION, key); }
