@@ -1,5 +1,6 @@
 #include "toolkit/dialogs/FilterPanelDlg.h"
 
+#include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 
 CFilterPanelDlg::CFilterPanelDlg(UINT templateId, UINT filterEditId, WPARAM filterTextCode)
