@@ -529,6 +529,17 @@ std::uint32_t NewTradeStatus(const std::string& scheme, char type, bool clearing
   return 1;                        // NEW
 }
 
+// Whether the step is the other side's to take: a new report is affirmed by the firm it names and
+// withdrawn only by the firm that entered it, and a cancel asked by one side is answered by the other.
+bool OtherSidesTurn(char action, std::uint32_t status, bool initiator) {
+  const bool unanswered = status == 1 || status == 14 || status == 32;  // NEW, NEI, NEL
+  if (action == 'A' && unanswered) return initiator;
+  if (action == 'D' && (unanswered || status == 12)) return !initiator;  // ONE too
+  if (action == 'D' && status == 3) return initiator;                    // VXI: the initiator asked
+  if (action == 'D' && status == 4) return !initiator;                   // VXC: the confirmer asked
+  return false;
+}
+
 // The status an action moves a trade report to; 0 when the action does not apply to the status.
 std::uint32_t NextTradeStatus(char action, std::uint32_t status, bool initiator) {
   switch (action) {
@@ -616,6 +627,11 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
     if (!initiator)
       if (auto refused = NotOwnRow(trades, *old, "conf_ID", who, "trade")) return *refused;
     const std::uint32_t status = CellNumber(trades.Cell(*old, "status"));
+    // A firm that reported a trade with itself takes both sides' steps.
+    const bool bothSides = initiator && CellNumber(trades.Cell(*old, "conf_ID")) == who.firmId;
+    if (!bothSides && OtherSidesTurn(action, status, initiator))
+      return {false, id, std::string("Action '") + action + "' on a trade in status " + std::to_string(status) +
+                             " is the other firm's to take"};
     const std::uint32_t next = NextTradeStatus(action, status, initiator);
     if (next == 0)
       return {false, id, std::string("Action '") + action + "' does not apply to a trade in status " + std::to_string(status)};

@@ -438,7 +438,16 @@ TEST_F(TransactionServerTest, ReportStartsInTheStatusOfItsSchemeAndEveryActionMo
   } cases[] = {
       {"negotiated, affirmed, then cancelled by both", 'B', "", 2, "1",
        {{'T', kBeta, nullptr}, {'A', kBeta, "2"}, {'A', kBeta, nullptr}, {'D', kAlfa, "3"}, {'D', kBeta, "5"}}},
-      {"negotiated, the confirmer cancels first", 'B', "", 2, "1", {{'A', kBeta, "2"}, {'D', kBeta, "4"}}},
+      {"negotiated, the confirmer cancels first", 'B', "", 2, "1",
+       {{'A', kBeta, "2"}, {'D', kBeta, "4"}, {'D', kBeta, nullptr}, {'D', kAlfa, "5"}}},
+      // One side alone never completes or cancels a trade.
+      {"negotiated, affirmed by the firm that entered it", 'B', "", 2, "1", {{'A', kAlfa, nullptr}}},
+      {"negotiated, its cancel answered by the firm that asked", 'B', "", 2, "1",
+       {{'A', kBeta, "2"}, {'D', kAlfa, "3"}, {'D', kAlfa, nullptr}}},
+      {"HVN, affirmed by the firm that entered it", 'B', "HVN", 2, "14", {{'A', kAlfa, nullptr}}},
+      {"LOA, affirmed by the firm that entered it", 'B', "LOA", 2, "32", {{'A', kAlfa, nullptr}}},
+      {"negotiated, withdrawn by the firm it names", 'B', "", 2, "1", {{'D', kBeta, nullptr}, {'A', kBeta, "2"}}},
+      {"negotiated with the firm itself, both steps its own", 'B', "", 1, "1", {{'A', kAlfa, "2"}, {'D', kAlfa, "3"}, {'D', kAlfa, "5"}}},
       {"negotiated and deleted", 'B', "", 2, "1", {{'D', kAlfa, "11"}}},
       {"against a quote", 'Q', "", 2, "2", {}},
       {"to the clearing counterparty", 'C', "", 0, "12", {{'A', kAlfa, nullptr}, {'D', kAlfa, "11"}}},

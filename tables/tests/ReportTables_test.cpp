@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QThread>
 
 #include <algorithm>
@@ -242,8 +243,12 @@ TEST_F(ReportTablesTest, ReportSentIsPendingItsConfirmationIsConfirmedAndExpiryR
     EXPECT_EQ(text, QStringLiteral("NWND"));
     EXPECT_EQ(confirmed.FindIndexById(id), -1);
 
-    const MsgTransactionReply answered = SendTradeReport('A', reported.id, 2);
-    ASSERT_EQ(answered.status, 0) << answered.text1;
+    // BETA, the firm the report names, affirms it: the exchange's row as its answer leaves it.
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss.00"));
+    std::string error;
+    ASSERT_TRUE(sandbox.Exchange().ChangeRow(
+        "Trade", reported.id, {{"status", "2"}, {"conf_action", "A"}, {"affirm_moment", now.toStdString()}}, &error))
+        << error;
     ASSERT_TRUE(pendingEvents.WaitCount("del", 1));
     ASSERT_TRUE(confirmedEvents.WaitCount("ins", 1));
     // The change comes as a replication batch: its end (a reset) must not fall into the steps below.
