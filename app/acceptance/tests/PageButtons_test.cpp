@@ -4,7 +4,7 @@
 // buttons); each page's table names what every one of them must show, so a button that does nothing
 // visible, brings up the wrong thing, or is new, fails by its name. A button that opens a dialog is
 // followed one level in: the dialog's own buttons (but those that close it) are clicked the same way.
-#include "acceptance/tests/Workstation.h"
+#include "app/acceptance/tests/Workstation.h"
 
 #include "shell/frame/MainFrame.h"
 

@@ -2,7 +2,7 @@
 // on the default run's market: the first screen as it opens, then every page after a minute of the other
 // traders' activity (played on the exchange's own clock, so that the pictures do not depend on how fast
 // the machine is).
-#include "acceptance/tests/Workstation.h"
+#include "app/acceptance/tests/Workstation.h"
 
 #include "sandbox/ActivityPacer.h"
 #include "sandbox/SandboxPeer.h"

@@ -12,7 +12,7 @@
 //
 // Left for later: steps that need a second firm's session (affirming the trade report), an order that
 // crosses and trades (the sandbox is no matching engine), and a price alert firing.
-#include "acceptance/tests/Workstation.h"
+#include "app/acceptance/tests/Workstation.h"
 
 #include "alerts/AlertPageFirmActivity.h"
 #include "alerts/resources/AlertManagerSymbols.h"

@@ -2,7 +2,7 @@
 // brings up: the items each list offers (and which are enabled), what each brings up, and that the
 // program's log tells of no fault. A list that offers an item its table does not name fails, so that a
 // new item gets an expectation.
-#include "acceptance/tests/Workstation.h"
+#include "app/acceptance/tests/Workstation.h"
 
 #include "news/charts/ChartWindow.h"
 #include "quotes/AggHeaderListWnd.h"

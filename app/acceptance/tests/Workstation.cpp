@@ -1,4 +1,4 @@
-#include "acceptance/tests/Workstation.h"
+#include "app/acceptance/tests/Workstation.h"
 
 #include "app/EmbeddedExchange.h"
 #include "shell/frame/MainFrame.h"

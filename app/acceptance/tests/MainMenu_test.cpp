@@ -1,6 +1,6 @@
 // Every item of the main menus, chosen from the menu bar of the running workstation as a trader (and an
 // administrator) chooses it: what each must bring up, and that the program's log tells of no fault.
-#include "acceptance/tests/Workstation.h"
+#include "app/acceptance/tests/Workstation.h"
 
 #include "alerts/AlertBox.h"
 #include "quotes/AggContainer.h"
@@ -280,17 +280,26 @@ TEST(MainMenu, LogoutThenLoginBringsTheWorkstationBackOnLine)
     EXPECT_EQ(code, 0) << w.StartError().toStdString();
 }
 
+namespace {
+
+// The exchange administrator's workstation, as its operator sets it up: [Admin] Menu set.
+RunFolder AdministratorsRunFolder()
+{
+    RunFolder folder = MarketRunFolder({QStringLiteral("--user"), QStringLiteral("ALFA@admin")});
+    QFile ini(folder.FilePath(QStringLiteral("VAZUZO.ini")));
+    if (folder.IsValid() && (!ini.open(QIODevice::Append) || ini.write("\n[Admin]\nMenu=1\n") < 0))
+        ADD_FAILURE() << "the administrator's settings cannot be written: " << ini.errorString().toStdString();
+    return folder;
+}
+
+}  // namespace
+
 // The administrators' menu bar (an administrator's workstation: [Admin] Menu set) has the Admin pop-up;
 // each command asks its confirmation, or its parameters first, and the core's answer comes back in a box.
 TEST(MainMenu, EveryItemOfTheAdministratorsMenuAsksAndTheCoreAnswers)
 {
-    RunFolder folder = MarketRunFolder({QStringLiteral("--user"), QStringLiteral("ALFA@admin")});
+    RunFolder folder = AdministratorsRunFolder();
     ASSERT_TRUE(folder.IsValid()) << folder.Error().toStdString();
-    // The exchange administrator's workstation, as its operator sets it up.
-    QFile ini(folder.FilePath(QStringLiteral("VAZUZO.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("\n[Admin]\nMenu=1\n");
-    ini.close();
     Workstation w(folder);
     // Each command confirmed: the confirmation names the command, the core's answer says severity 0.
     const auto confirmed = [](const char* command) {
@@ -363,12 +372,8 @@ TEST(MainMenu, EveryItemOfTheAdministratorsMenuAsksAndTheCoreAnswers)
 // A command with parameters, chosen in its dialog: the instrument picked, OK, the confirmation, the answer.
 TEST(MainMenu, AnAdministratorsCommandTakesTheParameterChosenInItsDialog)
 {
-    RunFolder folder = MarketRunFolder({QStringLiteral("--user"), QStringLiteral("ALFA@admin")});
+    RunFolder folder = AdministratorsRunFolder();
     ASSERT_TRUE(folder.IsValid()) << folder.Error().toStdString();
-    QFile ini(folder.FilePath(QStringLiteral("VAZUZO.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("\n[Admin]\nMenu=1\n");
-    ini.close();
     Workstation w(folder);
     const int code = w.Run(
         [&](Workstation& w) {

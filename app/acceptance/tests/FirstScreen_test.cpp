@@ -1,7 +1,7 @@
 // The workstation as a new user first sees it on the default run's market, and every tab and side pane
 // as a user clicks through them: each shows its own window with the market's rows, and the program's log
 // tells of no fault.
-#include "acceptance/tests/Workstation.h"
+#include "app/acceptance/tests/Workstation.h"
 
 #include "shell/frame/MainFrame.h"
 #include "shell/panes/Pane1.h"
