@@ -64,18 +64,25 @@ protected:
 
     FakeShellServices shell;
     CQuotesWnd wnd{registry};
+
+    // BETA's ask of 40 NWND at 90, shown in the window's ask list; 0 when it does not come.
+    std::uint32_t ShowBetasAsk()
+    {
+        wnd.SelectIssue(QStringLiteral("NWND"));
+        const std::uint32_t ask = InsertQuote({{"type", "A"},
+                                               {"firmID", "2"},
+                                               {"firm_name", "BETA"},
+                                               {"settl_pair", "BET01"},
+                                               {"price", "90.00000"},
+                                               {"qty", "40"}});
+        return WaitUntil([&] { return RowOf(wnd.m_ask, ask) >= 0; }) ? ask : 0;
+    }
 };
 
 TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderAndItsBidComesBackAsTheUsersOwn)
 {
-    wnd.SelectIssue(QStringLiteral("NWND"));
-    const std::uint32_t ask = InsertQuote({{"type", "A"},
-                                           {"firmID", "2"},
-                                           {"firm_name", "BETA"},
-                                           {"settl_pair", "BET01"},
-                                           {"price", "90.00000"},
-                                           {"qty", "40"}});
-    ASSERT_TRUE(WaitUntil([&] { return RowOf(wnd.m_ask, ask) >= 0; }));
+    const std::uint32_t ask = ShowBetasAsk();
+    ASSERT_NE(ask, 0u);
 
     int opened = 0;
     ScopedModalHook hook(quote_window_test::PressQuickOrderSend(opened));
@@ -104,14 +111,8 @@ TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderA
 // double-clicked.
 TEST_F(CounterOrderSandboxTest, TheAskDoubleClickedInTheListOpensTheQuickOrderAndItsSendReachesTheExchange)
 {
-    wnd.SelectIssue(QStringLiteral("NWND"));
-    const std::uint32_t ask = InsertQuote({{"type", "A"},
-                                           {"firmID", "2"},
-                                           {"firm_name", "BETA"},
-                                           {"settl_pair", "BET01"},
-                                           {"price", "90.00000"},
-                                           {"qty", "40"}});
-    ASSERT_TRUE(WaitUntil([&] { return RowOf(wnd.m_ask, ask) >= 0; }));
+    const std::uint32_t ask = ShowBetasAsk();
+    ASSERT_NE(ask, 0u);
     CQuotesListWnd& asks = wnd.m_ask.GetListWindow();
     ASSERT_TRUE(WaitUntil([&] { return asks.GetRowCount() == wnd.m_ask.GetDataObject()->GetCount(); }))
         << "the list shows the book: " << asks.GetRowCount() << " of " << wnd.m_ask.GetDataObject()->GetCount();
