@@ -22,6 +22,11 @@ constexpr auto kUnheardLogGap = std::chrono::seconds(10);
 constexpr std::size_t kUnheardKept = 4096;
 // Logins that may wait at once; more are refused.
 constexpr std::size_t kWaitingMost = 4096;
+// What a workstation is told of a chat message on a call it is no party of or that has ended (one
+// text for both, so that nobody learns which other pairs' calls exist), and of one that names a
+// workstation other than the call's other party.
+constexpr const char* kNoSuchCall = "This workstation has no such call";
+constexpr const char* kNotTheContra = "The call is not with that workstation";
 
 void Wipe(std::string& secret) {
   std::fill(secret.begin(), secret.end(), '\0');
@@ -306,11 +311,20 @@ bool SandboxExchange::HandleChat(const SandboxMessage& message, bool wantsReply,
     return wantsReply;
   }
   const std::string to(contra);
+  if (message.type == kMsgChatText || message.type == kMsgChatHold || message.type == kMsgChatHangup) {
+    // Only the call's parties speak in it, each to the other.
+    const auto call = calls_.find(callId);
+    if (call == calls_.end() || (message.from != call->second.caller && message.from != call->second.callee))
+      return RefuseChat(message, callId, to, kNoSuchCall, wantsReply, reply);
+    if (to != (message.from == call->second.caller ? call->second.callee : call->second.caller))
+      return RefuseChat(message, callId, to, kNotTheContra, wantsReply, reply);
+  }
   BodyWriter forward;
   switch (message.type) {
     case kMsgChatCall: {
       // The server gives the call its id and rings the callee with the caller's address.
-      const std::uint32_t id = nextCallId_++;
+      const std::uint32_t id = NewCallId();
+      calls_[id] = {message.from, to};
       forward.Put4(id);
       forward.PutText(message.from);
       outbox_.Request({to, addresses_.chatServ, kChatClass, kMsgChatCall, 12, forward.Take()}, {});
@@ -358,6 +372,7 @@ bool SandboxExchange::HandleChat(const SandboxMessage& message, bool wantsReply,
       return wantsReply;
     }
     case kMsgChatHangup:
+      calls_.erase(callId);
       forward.Put4(callId);
       forward.PutText(message.from);
       outbox_.Post({to, addresses_.chatServ, kChatClass, kMsgChatHangup, 12, forward.Take()});
@@ -370,6 +385,28 @@ bool SandboxExchange::HandleChat(const SandboxMessage& message, bool wantsReply,
     reply.errorText = "Malformed chat message";
   }
   return wantsReply;
+}
+
+bool SandboxExchange::RefuseChat(const SandboxMessage& message, std::uint32_t callId, const std::string& contra,
+                                 const char* why, bool wantsReply, SandboxReply& reply) {
+  Log("chat message " + std::to_string(message.type) + " on call " + std::to_string(callId) + " from " +
+      Quoted(message.from) + " to " + Quoted(contra) + " refused: " + why);
+  if (wantsReply) {
+    reply.error = true;
+    reply.errorText = why;
+  }
+  return wantsReply;
+}
+
+std::uint32_t SandboxExchange::NewCallId() {
+  for (;;) {
+    const std::uint32_t id = callIds_();
+    if (id != 0 && calls_.count(id) == 0) return id;
+  }
+}
+
+void SandboxExchange::DropCalls(const std::string& client) {
+  std::erase_if(calls_, [&](const auto& call) { return call.second.caller == client || call.second.callee == client; });
 }
 
 bool SandboxExchange::CheckPassword(const std::string& user, const std::string& password,
@@ -500,6 +537,7 @@ void SandboxExchange::Logout(const std::string& client) {
 
 void SandboxExchange::EndSession(const std::string& client) {
   if (sessions_.erase(client) == 0) return;
+  DropCalls(client);
   dataServer_.DropClient(client);
   BodyWriter body;
   body.PutText(addresses_.ds);
@@ -542,6 +580,7 @@ void SandboxExchange::ClientRenamed(const std::string& previous, const std::stri
   clients_.insert(address);
   told_.erase(previous);
   dataServer_.DropClient(previous);  // nothing sent to the old address arrives any more
+  DropCalls(previous);
   const auto it = sessions_.find(previous);
   if (it == sessions_.end()) return;
   sessions_[address] = std::move(it->second);
@@ -554,6 +593,7 @@ void SandboxExchange::ClientGone(const std::string& client) {
   told_.erase(client);
   unheard_.erase(client);
   sessions_.erase(client);
+  DropCalls(client);
   const auto waiting = waiting_.find(client);
   if (waiting != waiting_.end()) {
     Wipe(waiting->second.password);

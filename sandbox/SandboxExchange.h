@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,7 +62,8 @@ struct MsgMMStat;
 // accepted, and a login is accepted only for the client's own user (ConnectionUser), with the
 // data set's password, within the guessing limits. Before that a client gets the scheme and its
 // login, nothing else: no stream, no transaction, no chat, no core command. A transaction is the
-// session's firm's: one that names another firm is refused. The core's master obeys only the
+// session's firm's: one that names another firm is refused. A chat call's texts, holds and
+// hang-up pass only between the two workstations of the call. The core's master obeys only the
 // sessions of the data set's administrators. Refusals are logged (those of clients without a
 // session at most one line per client every ten seconds, with a count of the rest).
 class SandboxExchange {
@@ -245,6 +247,13 @@ class SandboxExchange {
   bool HandleDataServer(const SandboxMessage& message, const SandboxSession* session, bool wantsReply,
                         SandboxReply& reply);
   bool HandleChat(const SandboxMessage& message, bool wantsReply, SandboxReply& reply);
+  // Answers a chat message that is not the sender's to send, and logs it; nothing is forwarded.
+  bool RefuseChat(const SandboxMessage& message, std::uint32_t callId, const std::string& contra, const char* why,
+                  bool wantsReply, SandboxReply& reply);
+  // An id for a new call: random, never 0 and never one in use, so that no call's id tells another's.
+  std::uint32_t NewCallId();
+  // The calls of a client whose session ended or that left the bus end with it.
+  void DropCalls(const std::string& client);
   void HandleLoginText(const SandboxMessage& message);
   // The login judged now, whatever the guessing limits say.
   LoginVerdict Judge(const std::string& client, const std::string& user, const std::string& password);
@@ -282,7 +291,13 @@ class SandboxExchange {
   std::map<std::string, std::deque<ScriptedReply>> scripted_;    // by transaction server address
   int batchDepth_ = 0;
   std::vector<RowChange> batch_;
-  std::uint32_t nextCallId_ = 1;
+  // A call the chat server gave an id, between the workstation that placed it and the one it rang.
+  struct ChatCall {
+    std::string caller;
+    std::string callee;
+  };
+  std::map<std::uint32_t, ChatCall> calls_;  // by call id, until a party hangs up or goes
+  std::random_device callIds_;
   std::optional<std::string> localUser_;  // unset: the data set's first workstation
   MMStatReporter mmStats_;
   std::chrono::seconds mmStatInterval_{0};

@@ -681,8 +681,18 @@ TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerOrFailureComesBackToT
     return kLarnixReplyNow;
   });
   ASSERT_TRUE(contra.Register("BETA@trader2.GUI3"));
+  // A text goes only on a call the sender placed (or took): the server's id for it.
+  const auto place = [](const char* callee) {
+    BodyWriter call;
+    call.Put4(0);
+    call.PutText(callee);
+    const Answer placed = SendRequest("ROOT.ChatServ", kMsgChatCall, call.Take(), 12);
+    EXPECT_EQ(placed.error, "");
+    return FirstWord(placed.body);
+  };
+  const std::uint32_t id = place("BETA@trader2.GUI3");
   BodyWriter text;
-  text.Put4(7);
+  text.Put4(id);
   text.PutText("BETA@trader2.GUI3");
   text.PutText("hello");
   const Answer answer = SendRequest("ROOT.ChatServ", kMsgChatText, text.Take(), 12);
@@ -694,14 +704,14 @@ TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerOrFailureComesBackToT
     std::uint32_t call = 0;
     std::string_view from, words;
     ASSERT_TRUE(reader.Get4(call) && reader.GetText(from) && reader.GetText(words));
-    EXPECT_EQ(call, 7u);
+    EXPECT_EQ(call, id);
     EXPECT_EQ(from, kBusClient);
     EXPECT_EQ(words, "hello");
   }
   contra.Close();
 
   BodyWriter nobody;
-  nobody.Put4(7);
+  nobody.Put4(place("GAMMA@nobody.GUI3"));
   nobody.PutText("GAMMA@nobody.GUI3");
   nobody.PutText("anyone?");
   const Answer unanswered = SendRequest("ROOT.ChatServ", kMsgChatText, nobody.Take(), 12);
@@ -711,7 +721,7 @@ TEST_F(SandboxBusTest, ChatTextReachesTheContraAndItsAnswerOrFailureComesBackToT
   LarnixPeer stranger([](LarnixMsg*, LarnixMsg*) -> std::uint32_t { return kLarnixReplyLater; });
   ASSERT_TRUE(stranger.Register("GAMMA@trader3.GUI3"));
   BodyWriter unknown;
-  unknown.Put4(8);
+  unknown.Put4(place("GAMMA@trader3.GUI3"));
   unknown.PutText("GAMMA@trader3.GUI3");
   unknown.PutText("who?");
   const Answer refused = SendRequest("ROOT.ChatServ", kMsgChatText, unknown.Take(), 12);
