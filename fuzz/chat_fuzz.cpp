@@ -2,8 +2,8 @@
 // texts, calls, holds and hang-ups with any body, the chat server's loss, the outcomes of sent texts,
 // and the user's own steps in between.
 // Input: a run of steps, each an operation byte, a length byte and that many body bytes.
-// Checks: nothing crashes, and the calls table stays whole: at most one current call, no two calls
-// with the same key.
+// Checks: nothing crashes, and the calls table stays whole: at most one current call, and it is the
+// controller's current call (whatever its id, 0 too); no two calls with the same key.
 #include "news/ChatCalls.h"
 
 #include "link/Link.h"
@@ -60,7 +60,7 @@ std::uint32_t ChatFuzzWord(const std::string& body, std::size_t at)
     return value % 8;  // few ids, so that they meet
 }
 
-void ChatFuzzCheck(const CCallsDataObject& calls)
+void ChatFuzzCheck(const CCallsDataObject& calls, const CChatCalls& chat)
 {
     std::set<std::pair<std::uint32_t, std::uint32_t>> keys;
     int current = 0;
@@ -69,6 +69,8 @@ void ChatFuzzCheck(const CCallsDataObject& calls)
         if (!calls.GetCall(i, call))
             std::abort();
         if (!keys.insert({call.callid, call.endSerial}).second)
+            std::abort();
+        if (call.current && chat.CurrentCall() != call.Key())
             std::abort();
         current += call.current ? 1 : 0;
     }
@@ -118,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         default: chat.AskForUsers(); break;
         }
-        ChatFuzzCheck(calls);
+        ChatFuzzCheck(calls, chat);
     }
     return 0;
 }

@@ -168,16 +168,19 @@ void CChatCalls::OnChatHold(LarnixMsg* msg)
 void CChatCalls::OnChatHangup(LarnixMsg* msg)
 {
     if (!msg) {
-        const int index = HasCurrentCall() ? m_Calls.FindCall(m_CurrentCall.callid, m_CurrentCall.endSerial) : -1;
+        const int index = HasCurrentCall() ? m_Calls.FindCall(m_CurrentCall->callid, m_CurrentCall->endSerial) : -1;
         m_Calls.MarkAllCallsEnded();
         if (!HasCurrentCall())
             return;
         CCallsItem call;
-        m_CurrentCall = index >= 0 && m_Calls.GetCall(index, call) ? call.Key() : CallKey{};
+        if (index >= 0 && m_Calls.GetCall(index, call))
+            m_CurrentCall = call.Key();
+        else
+            m_CurrentCall.reset();
         m_View.ShowStatus(MakeLocalizedString(kStrChatHangup));
         m_View.EnableSend(false);
         m_Transport.PostVoiceLinkOff(ChatContraName(ChatToWire(m_strContraAddress)));
-        Voice(m_CurrentCall, 5, 1);
+        Voice(m_CurrentCall.value_or(CallKey{}), 5, 1);  // (0, 0): the call was not in the table
         return;
     }
     std::uint32_t callId = 0;
@@ -202,7 +205,7 @@ void CChatCalls::OnChatHangup(LarnixMsg* msg)
     m_Calls.GetCall(index, call);
     Voice(oldKey, 0, 1);
     m_CurrentCall = call.Key();
-    Voice(m_CurrentCall, 5, 0);
+    Voice(call.Key(), 5, 0);
     m_View.ShowStatus(MakeLocalizedString(kStrChatHangup));
     m_View.EnableSend(false);
     m_Transport.PostVoiceLinkOff(ChatContraName(ChatToWire(m_strContraAddress)));
@@ -264,23 +267,24 @@ void CChatCalls::Call(const QString& pending)
         return AddCallNote(error ? ChatFromWire(error) : m_Transport.LastError(), m_CurrentCall);
     }
     if (HasCurrentCall()) {
-        Voice(m_CurrentCall, 0, 0);
+        Voice(*m_CurrentCall, 0, 0);
         SetCurrentCall(false);
     }
-    m_CurrentCall = CallKey{callId, 0};
+    const CallKey placed{callId, 0};
+    m_CurrentCall = placed;
     m_strContraAddress = address;
     m_Calls.AddCall(CCallsItem(callId, m_strUser, address, kCallWaiting, 1));
     SetCurrentCall(true);
-    Voice(m_CurrentCall, 0, 0);
+    Voice(placed, 0, 0);
     Send(pending);
-    Voice(m_CurrentCall, 1, 0);
+    Voice(placed, 1, 0);
 }
 
 void CChatCalls::Send(const QString& text)
 {
     if (text.isEmpty())
         return;
-    const int index = m_Calls.FindCall(m_CurrentCall.callid, m_CurrentCall.endSerial);
+    const int index = HasCurrentCall() ? m_Calls.FindCall(m_CurrentCall->callid, m_CurrentCall->endSerial) : -1;
     CCallsItem call;
     if (index < 0 || !m_Calls.GetCall(index, call) || call.state == kCallEnded)
         return AddCallNote(MakeLocalizedString(kStrChatConnectionClosed), m_CurrentCall);
@@ -290,7 +294,7 @@ void CChatCalls::Send(const QString& text)
     msg.type = link_msg::ChatText;
     msg.flags = kChatFlags;
     LarnixSetMsgToAddress(&msg, m_Transport.ChatServer().c_str());
-    const CallKey key = m_CurrentCall;
+    const CallKey key = call.Key();
     std::shared_ptr<IChatTransport> transport = m_pTransport;
     const int sent = m_Transport.AsynchSend(&msg, [transport, text, key](LarnixMsg* reply) {
         auto result = std::make_unique<ChatTextResult>();
@@ -308,7 +312,7 @@ void CChatCalls::Send(const QString& text)
 void CChatCalls::Hold()
 {
     if (HasCurrentCall())
-        Voice(m_CurrentCall, 0, 0);
+        Voice(*m_CurrentCall, 0, 0);
     SetCurrentCall(false);
 }
 
@@ -316,16 +320,17 @@ void CChatCalls::HangUpCurrentCall()
 {
     if (!HasCurrentCall())
         return;
-    Voice(m_CurrentCall, 0, 0);
-    const int index = m_Calls.FindCall(m_CurrentCall.callid, m_CurrentCall.endSerial);
+    const CallKey current = *m_CurrentCall;
+    Voice(current, 0, 0);
+    const int index = m_Calls.FindCall(current.callid, current.endSerial);
     CCallsItem call;
     if (index >= 0 && m_Calls.GetCall(index, call) && call.state != kCallEnded) {
         LarnixMsg msg;
         LarnixMsgCompose(&msg, "4c", call.callid, ChatToWire(m_strContraAddress).c_str());
         PostToChatServer(msg, nullptr, link_msg::ChatHangup);
     }
-    m_Calls.RemoveCall(m_CurrentCall.callid, m_CurrentCall.endSerial);
-    m_CurrentCall = {};
+    m_Calls.RemoveCall(current.callid, current.endSerial);
+    m_CurrentCall.reset();
     m_strContraAddress.clear();
     m_View.ShowConversation(QString());
     m_View.ShowCallUser(QString());
@@ -353,7 +358,7 @@ void CChatCalls::AutoAnswer()
 void CChatCalls::SwitchTo(CallKey key, const QString& address)
 {
     if (HasCurrentCall()) {
-        Voice(m_CurrentCall, 0, 0);
+        Voice(*m_CurrentCall, 0, 0);
         SetCurrentCall(false);
     }
     m_strContraAddress = address;
@@ -364,11 +369,11 @@ void CChatCalls::SwitchTo(CallKey key, const QString& address)
 
 void CChatCalls::SetCurrentCall(bool active)
 {
-    const int index = HasCurrentCall() ? m_Calls.FindCall(m_CurrentCall.callid, m_CurrentCall.endSerial) : -1;
+    const int index = HasCurrentCall() ? m_Calls.FindCall(m_CurrentCall->callid, m_CurrentCall->endSerial) : -1;
     CCallsItem call;
     if (index < 0 || !m_Calls.GetCall(index, call)) {
         if (!active)
-            m_CurrentCall = {};
+            m_CurrentCall.reset();
         return;
     }
     if (call.state != kCallEnded) {
@@ -386,12 +391,12 @@ void CChatCalls::SetCurrentCall(bool active)
     m_View.ShowCallUser(active ? call.trader : QString());
     m_View.ShowStatus(active && call.state == kCallOnLine ? MakeLocalizedString(kStrChatOnLine) : QString());
     if (!active)
-        m_CurrentCall = {};
+        m_CurrentCall.reset();
 }
 
-void CChatCalls::AddCallNote(const QString& text, CallKey key)
+void CChatCalls::AddCallNote(const QString& text, std::optional<CallKey> key)
 {
-    const int index = m_Calls.FindCall(key.callid, key.endSerial);
+    const int index = key ? m_Calls.FindCall(key->callid, key->endSerial) : -1;
     CCallsItem call;
     const int flag = HasCurrentCall() ? 1 : 0;
     if (index >= 0 && m_Calls.GetCall(index, call)) {
@@ -401,7 +406,7 @@ void CChatCalls::AddCallNote(const QString& text, CallKey key)
         m_Calls.AppendConversation(index, line);
         if (key == m_CurrentCall)
             m_View.ShowConversation(call.conversation + line);
-        Voice(key, 7, flag);
+        Voice(*key, 7, flag);
         return;
     }
     m_View.AppendToView(QStringLiteral("\r\nERROR: ") + text);

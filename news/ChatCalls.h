@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct LarnixMsg;
@@ -113,14 +114,16 @@ public:
     const QString& SelectedFirm() const { return m_strFirm; }
     const QString& SelectedUser() const { return m_strUser; }
     const QString& ContraAddress() const { return m_strContraAddress; }
-    CallKey CurrentCall() const { return m_CurrentCall; }
-    bool HasCurrentCall() const { return m_CurrentCall != CallKey{}; }
+    // None while no call is current; 0 is a call id like any other.
+    std::optional<CallKey> CurrentCall() const { return m_CurrentCall; }
+    bool HasCurrentCall() const { return m_CurrentCall.has_value(); }
     bool HasPendingAutoAnswer() const { return m_bAutoAnswerPending; }
 
 private:
     void SetCurrentCall(bool active);
     void SwitchTo(CallKey key, const QString& address);
-    void AddCallNote(const QString& text, CallKey key);
+    // Into the call's conversation when the key is in the table, else into the view alone.
+    void AddCallNote(const QString& text, std::optional<CallKey> key);
     void Voice(CallKey key, int event, int flag) { m_Transport.PostVoiceCallState(key, event, flag); }
     // Class 252, flags 12, to the chat server; sent and waited for when reply is given, else posted.
     bool PostToChatServer(LarnixMsg& msg, LarnixMsg* reply, std::uint16_t type = 1313);
@@ -132,7 +135,7 @@ private:
     QString m_strFirm;
     QString m_strUser;
     QString m_strContraAddress;
-    CallKey m_CurrentCall;
+    std::optional<CallKey> m_CurrentCall;
     bool m_bAutoAnswerPending = false;
     QString m_strAutoAnswerAddress;
     CallKey m_AutoAnswerCall;

@@ -260,7 +260,8 @@ TEST_F(ChatCallsTest, LosingTheChatServerEndsEveryCallAndATextThenIsNotSent)
     Dial(*alfa, *beta);
     ASSERT_TRUE(beta->PumpUntil([&] { return beta->calls->GetCount() == 1; }));
     Dial(*beta, *alfa);  // BETA's second call, to ALFA, and ALFA's own stay
-    const CallKey placed = alfa->controller.CurrentCall();
+    ASSERT_TRUE(alfa->controller.HasCurrentCall());
+    const CallKey placed = *alfa->controller.CurrentCall();
     alfa->controller.OnChatHangup(nullptr);
     const CCallsItem ended = alfa->Call(0);
     EXPECT_EQ(ended.state, kCallEnded);
@@ -471,6 +472,136 @@ TEST_F(ChatStateTableTest, EveryTransitionLeavesTheCallInItsStateAndTellsTheVoic
             EXPECT_EQ(ChatFrom(*alfa, link_msg::ChatHold).size(), holdsBefore);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A chat server that numbers calls as the test says: what the controller sends is kept, call
+// requests are answered with the next scripted id (or refused when none is left).
+class ScriptedChatServer final : public IChatTransport {
+public:
+    struct Sent {
+        std::uint16_t type;
+        std::string body;
+    };
+    int Post(LarnixMsg* msg) override
+    {
+        if (msg->msgClass == kChatServerClass)
+            sent.push_back({msg->type, std::string(reinterpret_cast<const char*>(msg->body), msg->length)});
+        else if (msg->type == link_msg::VoiceCallState && msg->length == 10)
+            voice.push_back({msg->body[0], msg->body[1]});
+        return 1;
+    }
+    int Send(LarnixMsg* request, LarnixMsg* reply) override
+    {
+        Post(request);
+        if (ids.empty()) {
+            LarnixSetReplyError(reply, "Callee unreachable");
+            return 1;
+        }
+        LarnixMsgCompose(reply, "4", ids.front());
+        ids.pop_front();
+        return 1;
+    }
+    int AsynchSend(LarnixMsg* request, std::function<void(LarnixMsg*)>) override { return Post(request); }
+    QString LastError() override { return QStringLiteral("failed"); }
+    void DeliverTextSent(std::unique_ptr<ChatTextResult>) override {}
+    void WatchChatServer() override {}
+    std::string ChatServer() override { return kDefaultChatServer; }
+    void ClockTime(int& hours, int& minutes) override { hours = minutes = 0; }
+
+    // The last message of `type` sent for call `id`, or an empty body.
+    std::string LastFor(std::uint16_t type, std::uint32_t id) const
+    {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+            if (it->type == type && it->body.compare(0, 4, Le4(id)) == 0)
+                return it->body;
+        return {};
+    }
+
+    std::deque<std::uint32_t> ids;
+    std::vector<Sent> sent;
+    std::vector<std::pair<int, int>> voice;  // event, flag
+};
+
+class ChatCallIdsTest : public LanguageFileTest {
+protected:
+    void Dial(const char* firm, const char* user)
+    {
+        controller.ChooseFirm(QString::fromLatin1(firm));
+        controller.ChooseUser(QString::fromLatin1(user));
+        controller.Call({});
+    }
+    int CurrentCalls() const
+    {
+        int current = 0;
+        for (int i = 0; i < calls.GetCount(); ++i) {
+            CCallsItem call;
+            calls.GetCall(i, call);
+            current += call.current;
+        }
+        return current;
+    }
+    CCallsItem Call(std::uint32_t id) const
+    {
+        CCallsItem call;
+        calls.GetCall(calls.FindCall(id, 0), call);
+        return call;
+    }
+
+    std::shared_ptr<ScriptedChatServer> server = std::make_shared<ScriptedChatServer>();
+    WholeTable<CCallsDataObject> calls;
+    chat_test::RecordingChatView view;
+    CChatCalls controller{server, calls, view};
+};
+
+// 0 is an id the chat server may give like any other; "no current call" is not a call id.
+TEST_F(ChatCallIdsTest, ACallNumberedZeroIsHeldSwitchedToAndHungUpLikeAnyOther)
+{
+    server->ids = {0, 5};
+    Dial("BETA", "trader2");
+    EXPECT_TRUE(controller.HasCurrentCall());
+    EXPECT_EQ(controller.CurrentCall(), (CallKey{0, 0}));
+
+    // A second call puts call 0 on hold: one current call.
+    Dial("GAMMA", "trader3");
+    EXPECT_EQ(controller.CurrentCall(), (CallKey{5, 0}));
+    EXPECT_EQ(CurrentCalls(), 1);
+    EXPECT_EQ(Call(0).current, 0);
+    EXPECT_EQ(server->LastFor(link_msg::ChatHold, 0), Le4(0) + Text("BETA@trader2.GUI3") + std::string(1, '\1'));
+
+    // Switching back takes call 0 back and holds call 5.
+    controller.MakeCurrent({0, 0}, QStringLiteral("BETA@trader2.GUI3"));
+    EXPECT_EQ(controller.CurrentCall(), (CallKey{0, 0}));
+    EXPECT_EQ(CurrentCalls(), 1);
+    EXPECT_EQ(Call(0).current, 1);
+    EXPECT_EQ(server->LastFor(link_msg::ChatHold, 0), Le4(0) + Text("BETA@trader2.GUI3") + std::string(1, '\0'));
+
+    // Held, there is no current call; a text in call 0 then is not shown as the current one's.
+    controller.Hold();
+    EXPECT_FALSE(controller.HasCurrentCall());
+    EXPECT_EQ(CurrentCalls(), 0);
+    view.ShowConversation(QString());
+    server->voice.clear();
+    controller.OnChatText(ChatMessage(link_msg::ChatTextIn, Le4(0) + Text("BETA@trader2.GUI3") + Text("psst")).get());
+    EXPECT_EQ(Call(0).conversation.toStdString(), "psst");
+    EXPECT_EQ(view.view.toStdString(), "") << "no call is current";
+    EXPECT_EQ(server->voice, (std::vector<std::pair<int, int>>{{4, 0}}));
+
+    // A call request refused while no call is current is not written into call 0.
+    Dial("ALFA", "admin");
+    EXPECT_EQ(Call(0).conversation.toStdString(), "psst");
+    EXPECT_EQ(view.view.toStdString(), "\r\nERROR: Callee unreachable");
+
+    // Its own hang-up goes out with id 0 and removes it.
+    controller.MakeCurrent({0, 0}, QStringLiteral("BETA@trader2.GUI3"));
+    ASSERT_EQ(controller.CurrentCall(), (CallKey{0, 0}));
+    controller.HangUpCurrentCall();
+    EXPECT_EQ(server->LastFor(link_msg::ChatHangup, 0), Le4(0) + Text("BETA@trader2.GUI3"));
+    EXPECT_EQ(calls.FindCall(0, 0), -1);
+    EXPECT_FALSE(controller.HasCurrentCall());
 }
 
 } // namespace

@@ -464,7 +464,7 @@ TEST_F(ChatPageTest, DropsAndTheTradePagesFirmChooseAFirmAndAskAtOnceAndNothingE
     DrainPosts();
     EXPECT_EQ(page->Calls().SelectedFirm(), QStringLiteral("BETA"));
     EXPECT_EQ(Users().GetCount(), 1);
-    EXPECT_EQ(page->Calls().CurrentCall(), CallKey{}) << "no call is placed";
+    EXPECT_FALSE(page->Calls().HasCurrentCall()) << "no call is placed";
 }
 
 TEST_F(ChatPageTest, OnlyTheChatServerReachesThePageAndOnlyAWorkstationLearnsWhoIsOnLine)
