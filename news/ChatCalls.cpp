@@ -266,6 +266,11 @@ void CChatCalls::Call(const QString& pending)
         const char* error = LarnixGetReplyError(&reply);
         return AddCallNote(error ? ChatFromWire(error) : m_Transport.LastError(), m_CurrentCall);
     }
+    if (m_Calls.FindCall(callId, 0) >= 0) {
+        // Two lasting calls never share an id: the one on line stays, and the new one is not placed.
+        LarnixPrint("Call: call %u is already on line\n", callId);
+        return AddCallNote(QStringLiteral("Call %1 is already on line").arg(callId), m_CurrentCall);
+    }
     if (HasCurrentCall()) {
         Voice(*m_CurrentCall, 0, 0);
         SetCurrentCall(false);

@@ -604,4 +604,16 @@ TEST_F(ChatCallIdsTest, ACallNumberedZeroIsHeldSwitchedToAndHungUpLikeAnyOther)
     EXPECT_FALSE(controller.HasCurrentCall());
 }
 
+// A chat server that gives an id twice gets no second lasting call of that id.
+TEST_F(ChatCallIdsTest, AnIdGivenTwiceIsNotPlacedASecondTime)
+{
+    server->ids = {7, 7};
+    Dial("BETA", "trader2");
+    Dial("GAMMA", "trader3");
+    EXPECT_EQ(calls.GetCount(), 1);
+    EXPECT_EQ(controller.CurrentCall(), (CallKey{7, 0}));
+    EXPECT_EQ(Call(7).address.toStdString(), "BETA@trader2.GUI3");
+    EXPECT_EQ(Call(7).conversation.toStdString(), "Call 7 is already on line");
+}
+
 } // namespace
