@@ -529,15 +529,55 @@ std::uint32_t NewTradeStatus(const std::string& scheme, char type, bool clearing
   return 1;                        // NEW
 }
 
-// Whether the step is the other side's to take: a new report is affirmed by the firm it names and
-// withdrawn only by the firm that entered it, and a cancel asked by one side is answered by the other.
-bool OtherSidesTurn(char action, std::uint32_t status, bool initiator) {
-  const bool unanswered = status == 1 || status == 14 || status == 32;  // NEW, NEI, NEL
-  if (action == 'A' && unanswered) return initiator;
-  if (action == 'D' && (unanswered || status == 12)) return !initiator;  // ONE too
-  if (action == 'D' && status == 3) return initiator;                    // VXI: the initiator asked
-  if (action == 'D' && status == 4) return !initiator;                   // VXC: the confirmer asked
-  return false;
+// Which firm of a report takes a step.
+enum class Turn { kEither, kInitiator, kConfirmer };
+
+// Whose step it is on a trade report: a new report is affirmed by the firm it names and withdrawn only
+// by the firm that entered it, and a cancel asked by one side is answered by the other. A T+N report
+// is affirmed by the named firm, which also answers the entering firm's stage (EOA); once both have
+// affirmed it (EOM) either firm moves it on, and only the entering firm takes its stage back. A step
+// that the status does not allow is left to NextTradeStatus.
+Turn TradeTurn(char action, std::uint32_t status) {
+  switch (action) {
+    case 'A':
+      return status == 1 || status == 14 || status == 32 ? Turn::kConfirmer : Turn::kEither;  // NEW, NEI, NEL
+    case 'T':
+      return status == 24 || status == 26 ? Turn::kConfirmer : Turn::kEither;  // NEO, EOA
+    case 'D':
+      if (status == 1 || status == 12 || status == 14 || status == 24 || status == 32) return Turn::kInitiator;
+      if (status == 3) return Turn::kConfirmer;                  // VXI: the initiator asked
+      if (status == 4 || status == 26) return Turn::kInitiator;  // VXC: the confirmer asked; EOA
+      return Turn::kEither;                                      // COM: either side asks
+    default:
+      return Turn::kEither;
+  }
+}
+
+// Whose step it is on a repo report: the named firm affirms the report, proposes new terms and
+// answers the entering firm's acceptances (BAA, BAY); the entering firm accepts the terms (BAC) or
+// rejects them, affirms the second part (BAX) and deletes.
+Turn RepoTurn(char action, std::uint32_t status) {
+  switch (action) {
+    case 'A':
+      return status == 19 || status == 22 ? Turn::kInitiator : Turn::kConfirmer;
+    case 'U':
+      return Turn::kConfirmer;
+    case 'M':
+    case 'R':
+    case 'D':
+      return Turn::kInitiator;
+    default:
+      return Turn::kEither;
+  }
+}
+
+bool OtherSidesTurn(Turn turn, bool initiator) {
+  return (turn == Turn::kInitiator && !initiator) || (turn == Turn::kConfirmer && initiator);
+}
+
+std::string NotYourTurn(char action, std::uint32_t status, const char* what) {
+  return std::string("Action '") + action + "' on a " + what + " in status " + std::to_string(status) +
+         " is the other firm's to take";
 }
 
 // The status an action moves a trade report to; 0 when the action does not apply to the status.
@@ -629,9 +669,8 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
     const std::uint32_t status = CellNumber(trades.Cell(*old, "status"));
     // A firm that reported a trade with itself takes both sides' steps.
     const bool bothSides = initiator && CellNumber(trades.Cell(*old, "conf_ID")) == who.firmId;
-    if (!bothSides && OtherSidesTurn(action, status, initiator))
-      return {false, id, std::string("Action '") + action + "' on a trade in status " + std::to_string(status) +
-                             " is the other firm's to take"};
+    if (!bothSides && OtherSidesTurn(TradeTurn(action, status), initiator))
+      return {false, id, NotYourTurn(action, status, "trade"), true};
     const std::uint32_t next = NextTradeStatus(action, status, initiator);
     if (next == 0)
       return {false, id, std::string("Action '") + action + "' does not apply to a trade in status " + std::to_string(status)};
@@ -711,6 +750,9 @@ TransactionServer::Outcome TransactionServer::Repo(const std::vector<LayoutField
   if (!initiator)
     if (auto refused = NotOwnRow(trades, *old, "conf_ID", who, "trade")) return *refused;
   const std::uint32_t status = CellNumber(trades.Cell(*old, "status"));
+  const bool bothSides = initiator && CellNumber(trades.Cell(*old, "conf_ID")) == who.firmId;
+  if (!bothSides && OtherSidesTurn(RepoTurn(action, status), initiator))
+    return {false, id, NotYourTurn(action, status, "repo"), true};
   MomentBytes newDate{};
   const std::string& stored = trades.Cell(*old, "new_delivery_date");
   if (stored.size() == newDate.size()) std::copy(stored.begin(), stored.end(), newDate.begin());
