@@ -580,6 +580,34 @@ std::string NotYourTurn(char action, std::uint32_t status, const char* what) {
          " is the other firm's to take";
 }
 
+// Why a report against a quote differs from the live quote it names, which must be the contra firm's
+// in the same instrument, on the side the report takes, at its price and for no more than its size;
+// empty when it does not differ.
+std::string OffTheQuote(const SandboxTable& quotes, std::uint32_t quoteId, const SandboxTable& issues,
+                        const SandboxRow& issue, const std::string& contra, std::uint32_t contraId, char side,
+                        const std::string& price, const std::string& qty) {
+  const SandboxRow* quote = quotes.Find(quoteId);
+  if (quote == nullptr) return "it is not in the book";
+  if (CellNumber(quotes.Cell(*quote, "firmID")) != contraId)
+    return "it is " + CellText(quotes.Cell(*quote, "firm_name")) + "'s, not " + contra + "'s";
+  if (CellNumber(quotes.Cell(*quote, "issueID")) != issue.id)
+    return "it is in " + CellText(quotes.Cell(*quote, "issue_name")) + ", not " + CellText(issues.Cell(issue, "name"));
+  const bool ask = quotes.Cell(*quote, "type") == "A";
+  if (side != 'P' && side != 'S') return "the report is neither a purchase nor a sale";
+  if ((side == 'P') != ask)
+    return side == 'P' ? "a purchase takes an ask, and it is a bid" : "a sale takes a bid, and it is an ask";
+  __int128 quoted = 0, reported = 0;
+  if (!BcdToUnits(quotes.Cell(*quote, "price"), 16, false, quoted) || !BcdToUnits(price, 16, false, reported) ||
+      quoted != reported)
+    return "its price is " + BcdToText(quotes.Cell(*quote, "price"), 16, 5, false) + ", not " +
+           BcdToText(price, 16, 5, false);
+  if (!BcdToUnits(quotes.Cell(*quote, "qty"), 16, false, quoted) || !BcdToUnits(qty, 16, false, reported) ||
+      reported <= 0 || reported > quoted)
+    return "the size " + BcdToText(qty, 16, 0, false) + " is not within its " +
+           BcdToText(quotes.Cell(*quote, "qty"), 16, 0, false);
+  return {};
+}
+
 // The status an action moves a trade report to; 0 when the action does not apply to the status.
 std::uint32_t NextTradeStatus(char action, std::uint32_t status, bool initiator) {
   switch (action) {
@@ -692,6 +720,14 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   const bool clearing = type == 'C' && f[26].number == 0;
   const SandboxRow* contra = firms.Find(f[26].number);
   if (contra == nullptr && !clearing) return {false, 0, "Unknown contra firm"};
+  // A report against a quote completes at once, so it must match the quote it names.
+  if (!repo && type == 'Q') {
+    const std::string off = OffTheQuote(*data_.Table("Quote"), f[8].number, issues, *issue,
+                                        CellText(firms.Cell(*contra, "name")), contra->id,
+                                        static_cast<char>(f[19].number), f[10].bytes, f[11].bytes);
+    if (!off.empty())
+      return {false, 0, "Refused: the report does not match quote " + std::to_string(f[8].number) + ": " + off, true};
+  }
 
   SandboxRow row;
   trades.MakeRow(trades.NextId(), {}, row, nullptr);

@@ -42,7 +42,9 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // against a quote, else NEW) and each later action ('A' affirm, 'T' next stage, 'D' delete) moves it
 // one step; the sender's side of the report takes the action and its texts, and an action its status
 // does not allow is refused. Each step is one firm's: sent by the other firm of the report it is
-// refused and logged (a firm that reported with itself takes both). A market flag (type 6) sets the "market" of a report of the
+// refused and logged (a firm that reported with itself takes both). A report against a quote is taken
+// only as the contra firm's live quote stands (instrument, side, price, and no more than its size);
+// the quote itself is left as it is. A market flag (type 6) sets the "market" of a report of the
 // session's firm to the value sent, whatever it is: the exchange core, not the sandbox, judges market
 // statuses.
 // IPO rights are the one exception to the session's firm: an administrator sets them for any firm of

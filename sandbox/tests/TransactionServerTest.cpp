@@ -468,7 +468,6 @@ TEST_F(TransactionServerTest, ReportStartsInTheStatusOfItsSchemeAndEveryActionMo
       {"negotiated, withdrawn by the firm it names", 'B', "", 2, "1", {{'D', kBeta, kOtherFirms}, {'A', kBeta, "2"}}},
       {"negotiated with the firm itself, both steps its own", 'B', "", 1, "1", {{'A', kAlfa, "2"}, {'D', kAlfa, "3"}, {'D', kAlfa, "5"}}},
       {"negotiated and deleted", 'B', "", 2, "1", {{'D', kAlfa, "11"}}},
-      {"against a quote", 'Q', "", 2, "2", {}},
       {"to the clearing counterparty", 'C', "", 0, "12", {{'A', kAlfa, nullptr}, {'D', kAlfa, "11"}}},
       {"HVN", 'B', "HVN", 2, "14", {{'A', kBeta, "18"}}},
       {"LOA", 'B', "LOA", 2, "32", {{'A', kBeta, "33"}}},
@@ -751,6 +750,89 @@ TEST_F(TransactionServerTest, TransactionNamingOrTouchingAnotherFirmIsRefusedAnd
   }
   EXPECT_EQ(Snapshot(exchange_), before) << "nothing changed";
   EXPECT_TRUE(outbox_.Take().empty());
+}
+
+// A report of ALFA against a quote as the trade report page sends it: type 'Q', status 0 and the
+// quote's id, the quote's contra firm (BETA, id 2) and instrument unless told otherwise.
+std::string QuoteReportBody(std::uint32_t quoteId, char side, const char* price, const char* qty,
+                            std::uint32_t issueId = 1, const char* issue = "NWND", std::uint32_t contraId = 2) {
+  MsgTrade t{};
+  t.msg_action = 'N';
+  t.type = 'Q';
+  t.type_ext = ' ';
+  t.issueID = issueId;
+  CopyFixedText(t.issue_name, issue, sizeof t.issue_name);
+  CopyFixedText(t.i_code, "            ", sizeof t.i_code);
+  t.init_quoteID = quoteId;
+  std::memcpy(t.price, Bcd(price, 16, 5).data(), sizeof t.price);
+  std::memcpy(t.qty, Bcd(qty, 16, 0).data(), sizeof t.qty);
+  std::memcpy(t.volume, Bcd("0", 26, 2, true).data(), sizeof t.volume);
+  t.repo_action = ' ';
+  std::memcpy(t.rate, Bcd("0", 16, 6).data(), sizeof t.rate);
+  std::memcpy(t.new_price, Bcd("0", 16, 5).data(), sizeof t.new_price);
+  std::memcpy(t.nkd_1, Bcd("0", 16, 5).data(), sizeof t.nkd_1);
+  t.action = side;
+  CopyFixedText(t.price_currency, "USD", sizeof t.price_currency);
+  CopyFixedText(t.payment_currency, "USD", sizeof t.payment_currency);
+  t.clear = 2;
+  t.myID = 1;
+  CopyFixedText(t.my_name, "ALFA", sizeof t.my_name);
+  t.contraID = contraId;
+  CopyFixedText(t.settl_pair, "ALF01", sizeof t.settl_pair);
+  return Composed(ComposeMsgTrade, t);
+}
+
+// A report against a quote is complete at once, so the exchange takes it only as the contra firm's
+// live quote stands; any other is refused with the reason, logged, and makes no report.
+TEST_F(TransactionServerTest, AReportAgainstAQuoteIsTakenOnlyAsTheContraFirmsLiveQuoteStands) {
+  // BETA's bid (quote 2) and ask (quote 4) on NWND: 300 at 101.00 and 300 at 101.75; GAMMA's ask
+  // (quote 5): 700 at 102.00.
+  const struct {
+    const char* name;
+    std::string body;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {"buying BETA's whole ask", QuoteReportBody(4, 'P', "101.75", "300"), nullptr},
+      {"selling to part of BETA's bid", QuoteReportBody(2, 'S', "101", "120"), nullptr},
+      {"at another price", QuoteReportBody(4, 'P', "101.5", "10"), "quote 4: its price is 101.75000, not 101.50000"},
+      {"for more than the quote", QuoteReportBody(4, 'P', "101.75", "301"), "quote 4: the size 301 is not within its 300"},
+      {"for nothing", QuoteReportBody(4, 'P', "101.75", "0"), "quote 4: the size 0 is not within its 300"},
+      {"selling to an ask", QuoteReportBody(4, 'S', "101.75", "10"), "quote 4: a sale takes a bid, and it is an ask"},
+      {"buying from a bid", QuoteReportBody(2, 'P', "101", "10"), "quote 2: a purchase takes an ask, and it is a bid"},
+      {"neither buying nor selling", QuoteReportBody(4, ' ', "101.75", "10"),
+       "quote 4: the report is neither a purchase nor a sale"},
+      {"in another instrument", QuoteReportBody(4, 'P', "101.75", "10", 2, "ACME"), "quote 4: it is in NWND, not ACME"},
+      {"GAMMA's quote in BETA's name", QuoteReportBody(5, 'P', "102", "10"), "quote 5: it is GAMMA's, not BETA's"},
+      {"a quote that is not in the book", QuoteReportBody(4711, 'P', "101.75", "10"), "quote 4711: it is not in the book"},
+      {"no quote at all", QuoteReportBody(0, 'P', "101.75", "10"), "quote 0: it is not in the book"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t trades = exchange_.RowCount("Trade");
+    const std::size_t logged = log_.Lines().size();
+    const ReplyRecord reply = Send("ROOT.BackServ", kMsgTrade, c.body);
+    if (c.refusal == nullptr) {
+      ASSERT_EQ(reply.status, 0) << reply.text1;
+      EXPECT_EQ(exchange_.CellText("Trade", reply.id, "status"), "2") << "complete at once";
+      EXPECT_EQ(exchange_.CellText("Trade", reply.id, "conf_name"), "BETA");
+      EXPECT_EQ(log_.Lines().size(), logged);
+      continue;
+    }
+    EXPECT_EQ(reply.status, 1);
+    EXPECT_EQ(reply.text1, std::string("Refused: the report does not match ") + c.refusal);
+    EXPECT_EQ(exchange_.RowCount("Trade"), trades) << "no report";
+    ASSERT_EQ(log_.Lines().size(), logged + 1);
+    EXPECT_NE(log_.Lines().back().find(c.refusal), std::string::npos) << log_.Lines().back();
+  }
+
+  // A quote its firm has withdrawn is no longer there to be taken.
+  TestOrder withdraw;
+  withdraw.action = 'D';
+  withdraw.id = 4;
+  withdraw.firm = "";
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgOrder, withdraw.Body(), "BETA@trader2.GUI3").status, 0);
+  EXPECT_EQ(Send("ROOT.BackServ", kMsgTrade, QuoteReportBody(4, 'P', "101.75", "10")).text1,
+            "Refused: the report does not match quote 4: it is not in the book");
 }
 
 TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePasswordNeverTravelsBack) {
