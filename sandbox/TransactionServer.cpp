@@ -529,15 +529,83 @@ std::uint32_t NewTradeStatus(const std::string& scheme, char type, bool clearing
   return 1;                        // NEW
 }
 
-// Whether the step is the other side's to take: a new report is affirmed by the firm it names and
-// withdrawn only by the firm that entered it, and a cancel asked by one side is answered by the other.
-bool OtherSidesTurn(char action, std::uint32_t status, bool initiator) {
-  const bool unanswered = status == 1 || status == 14 || status == 32;  // NEW, NEI, NEL
-  if (action == 'A' && unanswered) return initiator;
-  if (action == 'D' && (unanswered || status == 12)) return !initiator;  // ONE too
-  if (action == 'D' && status == 3) return initiator;                    // VXI: the initiator asked
-  if (action == 'D' && status == 4) return !initiator;                   // VXC: the confirmer asked
-  return false;
+// Which firm of a report takes a step.
+enum class Turn { kEither, kInitiator, kConfirmer };
+
+// Whose step it is on a trade report: a new report is affirmed by the firm it names and withdrawn only
+// by the firm that entered it, and a cancel asked by one side is answered by the other. A T+N report
+// is affirmed by the named firm, which also answers the entering firm's stage (EOA); once both have
+// affirmed it (EOM) either firm moves it on, and only the entering firm takes its stage back. A step
+// that the status does not allow is left to NextTradeStatus.
+Turn TradeTurn(char action, std::uint32_t status) {
+  switch (action) {
+    case 'A':
+      return status == 1 || status == 14 || status == 32 ? Turn::kConfirmer : Turn::kEither;  // NEW, NEI, NEL
+    case 'T':
+      return status == 24 || status == 26 ? Turn::kConfirmer : Turn::kEither;  // NEO, EOA
+    case 'D':
+      if (status == 1 || status == 12 || status == 14 || status == 24 || status == 32) return Turn::kInitiator;
+      if (status == 3) return Turn::kConfirmer;                  // VXI: the initiator asked
+      if (status == 4 || status == 26) return Turn::kInitiator;  // VXC: the confirmer asked; EOA
+      return Turn::kEither;                                      // COM: either side asks
+    default:
+      return Turn::kEither;
+  }
+}
+
+// Whose step it is on a repo report: the named firm affirms the report, proposes new terms and
+// answers the entering firm's acceptances (BAA, BAY); the entering firm accepts the terms (BAC) or
+// rejects them, affirms the second part (BAX) and deletes.
+Turn RepoTurn(char action, std::uint32_t status) {
+  switch (action) {
+    case 'A':
+      return status == 19 || status == 22 ? Turn::kInitiator : Turn::kConfirmer;
+    case 'U':
+      return Turn::kConfirmer;
+    case 'M':
+    case 'R':
+    case 'D':
+      return Turn::kInitiator;
+    default:
+      return Turn::kEither;
+  }
+}
+
+bool OtherSidesTurn(Turn turn, bool initiator) {
+  return (turn == Turn::kInitiator && !initiator) || (turn == Turn::kConfirmer && initiator);
+}
+
+std::string NotYourTurn(char action, std::uint32_t status, const char* what) {
+  return std::string("Action '") + action + "' on a " + what + " in status " + std::to_string(status) +
+         " is the other firm's to take";
+}
+
+// Why a report against a quote differs from the live quote it names, which must be the contra firm's
+// in the same instrument, on the side the report takes, at its price and for no more than its size;
+// empty when it does not differ.
+std::string OffTheQuote(const SandboxTable& quotes, std::uint32_t quoteId, const SandboxTable& issues,
+                        const SandboxRow& issue, const std::string& contra, std::uint32_t contraId, char side,
+                        const std::string& price, const std::string& qty) {
+  const SandboxRow* quote = quotes.Find(quoteId);
+  if (quote == nullptr) return "it is not in the book";
+  if (CellNumber(quotes.Cell(*quote, "firmID")) != contraId)
+    return "it is " + CellText(quotes.Cell(*quote, "firm_name")) + "'s, not " + contra + "'s";
+  if (CellNumber(quotes.Cell(*quote, "issueID")) != issue.id)
+    return "it is in " + CellText(quotes.Cell(*quote, "issue_name")) + ", not " + CellText(issues.Cell(issue, "name"));
+  const bool ask = quotes.Cell(*quote, "type") == "A";
+  if (side != 'P' && side != 'S') return "the report is neither a purchase nor a sale";
+  if ((side == 'P') != ask)
+    return side == 'P' ? "a purchase takes an ask, and it is a bid" : "a sale takes a bid, and it is an ask";
+  __int128 quoted = 0, reported = 0;
+  if (!BcdToUnits(quotes.Cell(*quote, "price"), 16, false, quoted) || !BcdToUnits(price, 16, false, reported) ||
+      quoted != reported)
+    return "its price is " + BcdToText(quotes.Cell(*quote, "price"), 16, 5, false) + ", not " +
+           BcdToText(price, 16, 5, false);
+  if (!BcdToUnits(quotes.Cell(*quote, "qty"), 16, false, quoted) || !BcdToUnits(qty, 16, false, reported) ||
+      reported <= 0 || reported > quoted)
+    return "the size " + BcdToText(qty, 16, 0, false) + " is not within its " +
+           BcdToText(quotes.Cell(*quote, "qty"), 16, 0, false);
+  return {};
 }
 
 // The status an action moves a trade report to; 0 when the action does not apply to the status.
@@ -629,9 +697,8 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
     const std::uint32_t status = CellNumber(trades.Cell(*old, "status"));
     // A firm that reported a trade with itself takes both sides' steps.
     const bool bothSides = initiator && CellNumber(trades.Cell(*old, "conf_ID")) == who.firmId;
-    if (!bothSides && OtherSidesTurn(action, status, initiator))
-      return {false, id, std::string("Action '") + action + "' on a trade in status " + std::to_string(status) +
-                             " is the other firm's to take"};
+    if (!bothSides && OtherSidesTurn(TradeTurn(action, status), initiator))
+      return {false, id, NotYourTurn(action, status, "trade"), true};
     const std::uint32_t next = NextTradeStatus(action, status, initiator);
     if (next == 0)
       return {false, id, std::string("Action '") + action + "' does not apply to a trade in status " + std::to_string(status)};
@@ -653,6 +720,14 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   const bool clearing = type == 'C' && f[26].number == 0;
   const SandboxRow* contra = firms.Find(f[26].number);
   if (contra == nullptr && !clearing) return {false, 0, "Unknown contra firm"};
+  // A report against a quote completes at once, so it must match the quote it names.
+  if (!repo && type == 'Q') {
+    const std::string off = OffTheQuote(*data_.Table("Quote"), f[8].number, issues, *issue,
+                                        CellText(firms.Cell(*contra, "name")), contra->id,
+                                        static_cast<char>(f[19].number), f[10].bytes, f[11].bytes);
+    if (!off.empty())
+      return {false, 0, "Refused: the report does not match quote " + std::to_string(f[8].number) + ": " + off, true};
+  }
 
   SandboxRow row;
   trades.MakeRow(trades.NextId(), {}, row, nullptr);
@@ -711,6 +786,9 @@ TransactionServer::Outcome TransactionServer::Repo(const std::vector<LayoutField
   if (!initiator)
     if (auto refused = NotOwnRow(trades, *old, "conf_ID", who, "trade")) return *refused;
   const std::uint32_t status = CellNumber(trades.Cell(*old, "status"));
+  const bool bothSides = initiator && CellNumber(trades.Cell(*old, "conf_ID")) == who.firmId;
+  if (!bothSides && OtherSidesTurn(RepoTurn(action, status), initiator))
+    return {false, id, NotYourTurn(action, status, "repo"), true};
   MomentBytes newDate{};
   const std::string& stored = trades.Cell(*old, "new_delivery_date");
   if (stored.size() == newDate.size()) std::copy(stored.begin(), stored.end(), newDate.begin());

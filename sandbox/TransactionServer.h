@@ -41,8 +41,12 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // (NEI for "HVN", NEO for "T+N", NEL for "LOA", ONE against the clearing counterparty "CS", COM
 // against a quote, else NEW) and each later action ('A' affirm, 'T' next stage, 'D' delete) moves it
 // one step; the sender's side of the report takes the action and its texts, and an action its status
-// does not allow is refused. A market flag (type 6) sets the "market" of a report of the session's
-// firm to the value sent, whatever it is: the exchange core, not the sandbox, judges market statuses.
+// does not allow is refused. Each step is one firm's: sent by the other firm of the report it is
+// refused and logged (a firm that reported with itself takes both). A report against a quote is taken
+// only as the contra firm's live quote stands (instrument, side, price, and no more than its size);
+// the quote itself is left as it is. A market flag (type 6) sets the "market" of a report of the
+// session's firm to the value sent, whatever it is: the exchange core, not the sandbox, judges market
+// statuses.
 // IPO rights are the one exception to the session's firm: an administrator sets them for any firm of
 // the Firm table.
 // Not locked: the exchange that owns it serialises every call.
@@ -66,7 +70,7 @@ class TransactionServer {
     bool ok = true;
     std::uint32_t id = 0;
     std::string text;
-    bool foreign = false;  // refused for naming or touching what is not the session's
+    bool foreign = false;  // refused for naming or touching what is not the session's: logged
   };
   using Who = SandboxSession;
 

@@ -420,13 +420,32 @@ TEST_F(TransactionServerTest, MarketFlagSetsTheMarketOfAReportOfTheFirmOnly) {
   EXPECT_EQ(exchange_.CellText("Trade", 1, "market"), "2");
 }
 
+// A step's outcome in the report tables below: refused as the other firm's step (said in the reply and
+// logged), where nullptr is refused as a step the status does not allow.
+const char* const kOtherFirms = "the other firm's";
+
+// A refused step says why; the other firm's step is also a line of the exchange's log.
+void ExpectRefused(const ReplyRecord& answer, const char* outcome, char action, const char* status, const char* what,
+                   std::size_t logLines, const LogRecorder& log) {
+  EXPECT_EQ(answer.status, 1) << answer.text1;
+  if (outcome == kOtherFirms) {
+    EXPECT_EQ(answer.text1, std::string("Action '") + action + "' on a " + what + " in status " + status +
+                                " is the other firm's to take");
+    ASSERT_EQ(log.Lines().size(), logLines + 1);
+    EXPECT_NE(log.Lines().back().find("refused: '" + answer.text1 + "'"), std::string::npos) << log.Lines().back();
+  } else {
+    EXPECT_NE(answer.text1.find(std::string("does not apply to a ") + what), std::string::npos) << answer.text1;
+    EXPECT_EQ(log.Lines().size(), logLines);
+  }
+}
+
 TEST_F(TransactionServerTest, ReportStartsInTheStatusOfItsSchemeAndEveryActionMovesItOneStep) {
   const char* const kAlfa = "ALFA@trader1.GUI3";
   const char* const kBeta = "BETA@trader2.GUI3";
   struct Step {
     char action;
     const char* sender;
-    const char* status;  // after the step; nullptr: refused, nothing changes
+    const char* status;  // after the step; kOtherFirms or nullptr: refused, nothing changes
   };
   const struct {
     const char* name;
@@ -439,24 +458,28 @@ TEST_F(TransactionServerTest, ReportStartsInTheStatusOfItsSchemeAndEveryActionMo
       {"negotiated, affirmed, then cancelled by both", 'B', "", 2, "1",
        {{'T', kBeta, nullptr}, {'A', kBeta, "2"}, {'A', kBeta, nullptr}, {'D', kAlfa, "3"}, {'D', kBeta, "5"}}},
       {"negotiated, the confirmer cancels first", 'B', "", 2, "1",
-       {{'A', kBeta, "2"}, {'D', kBeta, "4"}, {'D', kBeta, nullptr}, {'D', kAlfa, "5"}}},
+       {{'A', kBeta, "2"}, {'D', kBeta, "4"}, {'D', kBeta, kOtherFirms}, {'D', kAlfa, "5"}}},
       // One side alone never completes or cancels a trade.
-      {"negotiated, affirmed by the firm that entered it", 'B', "", 2, "1", {{'A', kAlfa, nullptr}}},
+      {"negotiated, affirmed by the firm that entered it", 'B', "", 2, "1", {{'A', kAlfa, kOtherFirms}}},
       {"negotiated, its cancel answered by the firm that asked", 'B', "", 2, "1",
-       {{'A', kBeta, "2"}, {'D', kAlfa, "3"}, {'D', kAlfa, nullptr}}},
-      {"HVN, affirmed by the firm that entered it", 'B', "HVN", 2, "14", {{'A', kAlfa, nullptr}}},
-      {"LOA, affirmed by the firm that entered it", 'B', "LOA", 2, "32", {{'A', kAlfa, nullptr}}},
-      {"negotiated, withdrawn by the firm it names", 'B', "", 2, "1", {{'D', kBeta, nullptr}, {'A', kBeta, "2"}}},
+       {{'A', kBeta, "2"}, {'D', kAlfa, "3"}, {'D', kAlfa, kOtherFirms}}},
+      {"HVN, affirmed by the firm that entered it", 'B', "HVN", 2, "14", {{'A', kAlfa, kOtherFirms}}},
+      {"LOA, affirmed by the firm that entered it", 'B', "LOA", 2, "32", {{'A', kAlfa, kOtherFirms}}},
+      {"negotiated, withdrawn by the firm it names", 'B', "", 2, "1", {{'D', kBeta, kOtherFirms}, {'A', kBeta, "2"}}},
       {"negotiated with the firm itself, both steps its own", 'B', "", 1, "1", {{'A', kAlfa, "2"}, {'D', kAlfa, "3"}, {'D', kAlfa, "5"}}},
       {"negotiated and deleted", 'B', "", 2, "1", {{'D', kAlfa, "11"}}},
-      {"against a quote", 'Q', "", 2, "2", {}},
       {"to the clearing counterparty", 'C', "", 0, "12", {{'A', kAlfa, nullptr}, {'D', kAlfa, "11"}}},
       {"HVN", 'B', "HVN", 2, "14", {{'A', kBeta, "18"}}},
       {"LOA", 'B', "LOA", 2, "32", {{'A', kBeta, "33"}}},
+      // The named firm affirms a T+N report and answers its stage; once both have affirmed it (EOM)
+      // either firm moves it on, and only the entering firm takes its stage back.
       {"T+N through its stages", 'B', "T+N", 2, "24",
-       {{'A', kBeta, nullptr}, {'T', kBeta, "25"}, {'T', kAlfa, "26"}, {'D', kBeta, "25"}, {'T', kAlfa, "26"},
-        {'T', kBeta, "18"}, {'T', kBeta, nullptr}}},
-      {"T+N deleted while new", 'B', "T+N", 2, "24", {{'D', kAlfa, "11"}}},
+       {{'A', kBeta, nullptr}, {'T', kAlfa, kOtherFirms}, {'T', kBeta, "25"}, {'D', kAlfa, nullptr}, {'T', kAlfa, "26"},
+        {'D', kBeta, kOtherFirms}, {'D', kAlfa, "25"}, {'T', kBeta, "26"}, {'T', kAlfa, kOtherFirms}, {'T', kBeta, "18"},
+        {'T', kBeta, nullptr}}},
+      {"T+N withdrawn only by the firm that entered it", 'B', "T+N", 2, "24", {{'D', kBeta, kOtherFirms}, {'D', kAlfa, "11"}}},
+      {"T+N with the firm itself, every stage its own", 'B', "T+N", 1, "24",
+       {{'T', kAlfa, "25"}, {'T', kAlfa, "26"}, {'D', kAlfa, "25"}, {'T', kAlfa, "26"}, {'T', kAlfa, "18"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -466,9 +489,13 @@ TEST_F(TransactionServerTest, ReportStartsInTheStatusOfItsSchemeAndEveryActionMo
     std::string status = c.first;
     for (const Step& step : c.steps) {
       SCOPED_TRACE(std::string(1, step.action) + " from " + step.sender);
+      const std::size_t logged = log_.Lines().size();
       const ReplyRecord answer = Send("ROOT.BackServ", kMsgTrade, TradeBody(step.action, reported.id, 9), step.sender);
-      EXPECT_EQ(answer.status, step.status ? 0 : 1) << answer.text1;
-      if (step.status) status = step.status;
+      if (step.status == nullptr || step.status == kOtherFirms)
+        ExpectRefused(answer, step.status, step.action, status.c_str(), "trade", logged, log_);
+      else
+        EXPECT_EQ(answer.status, 0) << answer.text1;
+      if (step.status && step.status != kOtherFirms) status = step.status;
       EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), status);
     }
   }
@@ -482,7 +509,7 @@ TEST_F(TransactionServerTest, ARepoStartsByItsInstrumentsRegimeAndWalksTheRepoSt
   struct Step {
     char action;
     const char* sender;
-    const char* status;  // after the step; nullptr: refused, nothing changes
+    const char* status;  // after the step; kOtherFirms or nullptr: refused, nothing changes
     const char* setStatus = nullptr;  // the exchange's own move before the step
     ReportKind kind = ReportKind{'R', 3, "BOND26"};
   };
@@ -491,18 +518,30 @@ TEST_F(TransactionServerTest, ARepoStartsByItsInstrumentsRegimeAndWalksTheRepoSt
     ReportKind kind;
     const char* first;
     std::vector<Step> steps;
+    std::uint32_t contraId = 2;
   } cases[] = {
-      {"HVN affirmed", hvn, "14", {{'U', kBeta, nullptr}, {'A', kBeta, "18"}, {'A', kBeta, nullptr}}},
-      {"HVN deleted", hvn, "14", {{'D', kAlfa, "11"}, {'A', kBeta, nullptr}}},
-      {"outside HVN", ReportKind{'R', 1, "NWND"}, "1", {{'D', kAlfa, "11"}}},
+      // The named firm affirms and proposes new terms; the entering firm accepts or rejects them, affirms
+      // the second part and deletes.
+      {"HVN affirmed", hvn, "14", {{'A', kAlfa, kOtherFirms}, {'U', kBeta, nullptr}, {'A', kBeta, "18"}, {'A', kBeta, nullptr}}},
+      {"HVN deleted", hvn, "14", {{'D', kBeta, kOtherFirms}, {'D', kAlfa, "11"}, {'A', kBeta, nullptr}}},
+      {"outside HVN", ReportKind{'R', 1, "NWND"}, "1", {{'D', kBeta, kOtherFirms}, {'D', kAlfa, "11"}}},
       {"new terms proposed, accepted, affirmed", hvn, "14",
-       {{'U', kBeta, "19", "19", proposal}, {'A', kAlfa, nullptr}, {'M', kAlfa, "19", nullptr, proposal},
-        {'R', kAlfa, "19"}, {'A', kAlfa, "21"}, {'D', kAlfa, "19"}, {'A', kAlfa, "21"}, {'A', kBeta, "18"}}},
-      {"the second part", hvn, "14", {{'A', kBeta, "23", "22"}, {'D', kAlfa, "22"}, {'A', kAlfa, "23"}, {'A', kBeta, "18"}}},
+       {{'U', kAlfa, kOtherFirms, "19", proposal}, {'U', kBeta, "19", nullptr, proposal}, {'A', kAlfa, nullptr},
+        {'M', kBeta, kOtherFirms, nullptr, proposal}, {'M', kAlfa, "19", nullptr, proposal}, {'R', kBeta, kOtherFirms},
+        {'R', kAlfa, "19"}, {'A', kBeta, kOtherFirms}, {'A', kAlfa, "21"}, {'D', kBeta, kOtherFirms}, {'D', kAlfa, "19"},
+        {'A', kAlfa, "21"}, {'A', kAlfa, kOtherFirms}, {'A', kBeta, "18"}}},
+      {"the second part", hvn, "14",
+       {{'A', kBeta, kOtherFirms, "22"}, {'A', kAlfa, "23"}, {'A', kAlfa, kOtherFirms}, {'D', kBeta, kOtherFirms},
+        {'D', kAlfa, "22"}, {'A', kAlfa, "23"}, {'A', kBeta, "18"}}},
+      {"with the firm itself, every step its own", ReportKind{'R', 3, "BOND26"}, "14",
+       {{'U', kAlfa, "19", "19", proposal}, {'M', kAlfa, "19", nullptr, proposal}, {'R', kAlfa, "19"}, {'A', kAlfa, "21"},
+        {'A', kAlfa, "18"}},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ReplyRecord reported = Send("ROOT.BackServ", kMsgTrade, TradeBody('N', 0, 1, 'B', "HVN", 2, c.kind), kAlfa);
+    const ReplyRecord reported =
+        Send("ROOT.BackServ", kMsgTrade, TradeBody('N', 0, 1, 'B', "HVN", c.contraId, c.kind), kAlfa);
     ASSERT_EQ(reported.status, 0) << reported.text1;
     EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), c.first);
     EXPECT_EQ(exchange_.CellText("Trade", reported.id, "type_ext"), "R");
@@ -514,20 +553,22 @@ TEST_F(TransactionServerTest, ARepoStartsByItsInstrumentsRegimeAndWalksTheRepoSt
         ASSERT_TRUE(exchange_.ChangeRow("Trade", reported.id, {{"status", step.setStatus}}, &error)) << error;
         status = step.setStatus;
       }
+      const std::size_t logged = log_.Lines().size();
       const ReplyRecord answer =
           Send("ROOT.BackServ", kMsgTradeSigned, TradeBody(step.action, reported.id, 9, 'B', "HVN", 2, step.kind), step.sender);
-      EXPECT_EQ(answer.status, step.status ? 0 : 1) << answer.text1;
-      if (!step.status) {
-        EXPECT_NE(answer.text1.find("does not apply to a repo"), std::string::npos) << answer.text1;
-      }
-      if (step.status) status = step.status;
+      if (step.status == nullptr || step.status == kOtherFirms)
+        ExpectRefused(answer, step.status, step.action, status.c_str(), "repo", logged, log_);
+      else
+        EXPECT_EQ(answer.status, 0) << answer.text1;
+      const bool taken = step.status && step.status != kOtherFirms;
+      if (taken) status = step.status;
       EXPECT_EQ(exchange_.CellText("Trade", reported.id, "status"), status);
       const std::string newDate = exchange_.CellText("Trade", reported.id, "new_delivery_date").value_or("?");
-      if (step.status && (step.action == 'U' || step.action == 'M')) {
+      if (taken && (step.action == 'U' || step.action == 'M')) {
         EXPECT_EQ(newDate.substr(0, 10), "2027/01/20");
         EXPECT_EQ(exchange_.CellText("Trade", reported.id, "new_price"), "101.75000");
       }
-      if (step.status && step.action == 'R') {
+      if (taken && step.action == 'R') {
         EXPECT_EQ(newDate.substr(0, 10), "0000/00/00") << "the null moment";
         EXPECT_EQ(exchange_.CellText("Trade", reported.id, "new_price"), "0.00000");
       }
@@ -709,6 +750,89 @@ TEST_F(TransactionServerTest, TransactionNamingOrTouchingAnotherFirmIsRefusedAnd
   }
   EXPECT_EQ(Snapshot(exchange_), before) << "nothing changed";
   EXPECT_TRUE(outbox_.Take().empty());
+}
+
+// A report of ALFA against a quote as the trade report page sends it: type 'Q', status 0 and the
+// quote's id, the quote's contra firm (BETA, id 2) and instrument unless told otherwise.
+std::string QuoteReportBody(std::uint32_t quoteId, char side, const char* price, const char* qty,
+                            std::uint32_t issueId = 1, const char* issue = "NWND", std::uint32_t contraId = 2) {
+  MsgTrade t{};
+  t.msg_action = 'N';
+  t.type = 'Q';
+  t.type_ext = ' ';
+  t.issueID = issueId;
+  CopyFixedText(t.issue_name, issue, sizeof t.issue_name);
+  CopyFixedText(t.i_code, "            ", sizeof t.i_code);
+  t.init_quoteID = quoteId;
+  std::memcpy(t.price, Bcd(price, 16, 5).data(), sizeof t.price);
+  std::memcpy(t.qty, Bcd(qty, 16, 0).data(), sizeof t.qty);
+  std::memcpy(t.volume, Bcd("0", 26, 2, true).data(), sizeof t.volume);
+  t.repo_action = ' ';
+  std::memcpy(t.rate, Bcd("0", 16, 6).data(), sizeof t.rate);
+  std::memcpy(t.new_price, Bcd("0", 16, 5).data(), sizeof t.new_price);
+  std::memcpy(t.nkd_1, Bcd("0", 16, 5).data(), sizeof t.nkd_1);
+  t.action = side;
+  CopyFixedText(t.price_currency, "USD", sizeof t.price_currency);
+  CopyFixedText(t.payment_currency, "USD", sizeof t.payment_currency);
+  t.clear = 2;
+  t.myID = 1;
+  CopyFixedText(t.my_name, "ALFA", sizeof t.my_name);
+  t.contraID = contraId;
+  CopyFixedText(t.settl_pair, "ALF01", sizeof t.settl_pair);
+  return Composed(ComposeMsgTrade, t);
+}
+
+// A report against a quote is complete at once, so the exchange takes it only as the contra firm's
+// live quote stands; any other is refused with the reason, logged, and makes no report.
+TEST_F(TransactionServerTest, AReportAgainstAQuoteIsTakenOnlyAsTheContraFirmsLiveQuoteStands) {
+  // BETA's bid (quote 2) and ask (quote 4) on NWND: 300 at 101.00 and 300 at 101.75; GAMMA's ask
+  // (quote 5): 700 at 102.00.
+  const struct {
+    const char* name;
+    std::string body;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {"buying BETA's whole ask", QuoteReportBody(4, 'P', "101.75", "300"), nullptr},
+      {"selling to part of BETA's bid", QuoteReportBody(2, 'S', "101", "120"), nullptr},
+      {"at another price", QuoteReportBody(4, 'P', "101.5", "10"), "quote 4: its price is 101.75000, not 101.50000"},
+      {"for more than the quote", QuoteReportBody(4, 'P', "101.75", "301"), "quote 4: the size 301 is not within its 300"},
+      {"for nothing", QuoteReportBody(4, 'P', "101.75", "0"), "quote 4: the size 0 is not within its 300"},
+      {"selling to an ask", QuoteReportBody(4, 'S', "101.75", "10"), "quote 4: a sale takes a bid, and it is an ask"},
+      {"buying from a bid", QuoteReportBody(2, 'P', "101", "10"), "quote 2: a purchase takes an ask, and it is a bid"},
+      {"neither buying nor selling", QuoteReportBody(4, ' ', "101.75", "10"),
+       "quote 4: the report is neither a purchase nor a sale"},
+      {"in another instrument", QuoteReportBody(4, 'P', "101.75", "10", 2, "ACME"), "quote 4: it is in NWND, not ACME"},
+      {"GAMMA's quote in BETA's name", QuoteReportBody(5, 'P', "102", "10"), "quote 5: it is GAMMA's, not BETA's"},
+      {"a quote that is not in the book", QuoteReportBody(4711, 'P', "101.75", "10"), "quote 4711: it is not in the book"},
+      {"no quote at all", QuoteReportBody(0, 'P', "101.75", "10"), "quote 0: it is not in the book"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t trades = exchange_.RowCount("Trade");
+    const std::size_t logged = log_.Lines().size();
+    const ReplyRecord reply = Send("ROOT.BackServ", kMsgTrade, c.body);
+    if (c.refusal == nullptr) {
+      ASSERT_EQ(reply.status, 0) << reply.text1;
+      EXPECT_EQ(exchange_.CellText("Trade", reply.id, "status"), "2") << "complete at once";
+      EXPECT_EQ(exchange_.CellText("Trade", reply.id, "conf_name"), "BETA");
+      EXPECT_EQ(log_.Lines().size(), logged);
+      continue;
+    }
+    EXPECT_EQ(reply.status, 1);
+    EXPECT_EQ(reply.text1, std::string("Refused: the report does not match ") + c.refusal);
+    EXPECT_EQ(exchange_.RowCount("Trade"), trades) << "no report";
+    ASSERT_EQ(log_.Lines().size(), logged + 1);
+    EXPECT_NE(log_.Lines().back().find(c.refusal), std::string::npos) << log_.Lines().back();
+  }
+
+  // A quote its firm has withdrawn is no longer there to be taken.
+  TestOrder withdraw;
+  withdraw.action = 'D';
+  withdraw.id = 4;
+  withdraw.firm = "";
+  ASSERT_EQ(Send("ROOT.BackServ", kMsgOrder, withdraw.Body(), "BETA@trader2.GUI3").status, 0);
+  EXPECT_EQ(Send("ROOT.BackServ", kMsgTrade, QuoteReportBody(4, 'P', "101.75", "10")).text1,
+            "Refused: the report does not match quote 4: it is not in the book");
 }
 
 TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePasswordNeverTravelsBack) {

@@ -11,6 +11,12 @@
 //   find <table> <column> <text>   a snapshot: "found <n>", the rows whose (text) column reads as the text,
 //                                  or "find error <text>"
 //   order <firm> <memo>            an unsigned order naming the firm: "order <status> <first text>"
+//   trade <key>=<value> ...        an unsigned trade report or its answer, of the user's own firm:
+//                                  "trade <status> <id> <first text>". Keys: action (N), id (0), type (B),
+//                                  ext (type_ext: R a repo; blank), dcc (empty), contra (the firm's id, 0),
+//                                  issue (NWND), side (P or S; P), price (101.5), qty (10), quote (0)
+//   status <id>                    the status of Trade row <id> in a snapshot: "status <n>" or "status none"
+//   count <table> <column>         the rows of a snapshot of the table's column: "count <n>"
 //   core <text>                    a control text to the core's master: "core <status> <first text>"
 //   quit                           closes the session and ends
 #include "link/MsgRecord.h"
@@ -48,6 +54,7 @@ struct Seen {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<std::uint32_t, std::vector<std::string>> rows; // by connection id: the first text after the row id
+    std::map<std::uint32_t, std::map<std::uint32_t, std::string>> cells; // by connection id and row id: the cells
     std::map<std::uint32_t, bool> synchronized;
     unsigned serverTimes = 0;
     unsigned verdicts = 0;
@@ -90,6 +97,8 @@ std::uint32_t OnMessage(LarnixMsg* msg, LarnixMsg*)
         g_seen.reason = TextAt(*msg, 0);
     } else if (msg->type == kDsInsert) {
         g_seen.rows[Word(*msg, 0)].push_back(TextAt(*msg, 8));
+        if (msg->body && msg->length >= 8)
+            g_seen.cells[Word(*msg, 0)][Word(*msg, 4)].assign(reinterpret_cast<const char*>(msg->body) + 8, msg->length - 8);
     } else if (msg->type == kDsSynchronized) {
         g_seen.synchronized[Word(*msg, 0)] = true;
     } else if (msg->type == kServerTime) {
@@ -151,6 +160,77 @@ std::string ReplyRecord(LarnixMsg& reply)
     if (CopyMessageToRecord(record.r, &reply) != kResultOk || ParseMsgTransactionReply(parsed, record.r) != kResultOk)
         return "unreadable";
     return std::to_string(parsed.status) + " " + parsed.text1;
+}
+
+// Opens a snapshot of the table's columns; its connection id, or 0 with the error in `error`.
+std::uint32_t Snapshot(std::uint32_t id, const std::string& table, const std::string& columns, std::string& error)
+{
+    LarnixMsg reply;
+    error = Ask(".ds", 0, kDsOpen, 8, OpenBody(id, 2, table, columns), reply);
+    if (!error.empty())
+        return 0;
+    if (!g_seen.WaitFor([id] { return g_seen.synchronized[id]; })) {
+        error = "unsynchronized";
+        return 0;
+    }
+    return id;
+}
+
+// A trade report body of the user's firm from "key=value" words (see the commands above).
+bool TradeBody(std::istringstream& words, const std::string& firm, MsgTrade& t, std::string& bad)
+{
+    t = MsgTrade{};
+    t.msg_action = 'N';
+    t.type = 'B';
+    t.type_ext = ' ';
+    t.status = 1;
+    SetText(t.issue_name, "NWND");
+    SetDecimal(t.price, kBcdPrice, "101.5");
+    SetDecimal(t.qty, kBcdQuantity, "10");
+    SetDecimal(t.volume, kBcdMoney, "0");
+    SetDecimal(t.rate, kBcdRate, "0");
+    SetDecimal(t.new_price, kBcdPrice, "0");
+    SetDecimal(t.nkd_1, kBcdPrice, "0");
+    t.repo_action = ' ';
+    t.action = 'P';
+    SetText(t.price_currency, "USD");
+    SetText(t.payment_currency, "USD");
+    SetText(t.my_name, firm.c_str());
+    t.delivery_date = Moment{2026, 12, 16, 0, 0, 0, 0};
+    SetText(t.memo, "raw client");
+    for (std::string word; words >> word;) {
+        const std::size_t eq = word.find('=');
+        const std::string key = word.substr(0, eq);
+        const std::string value = eq == std::string::npos ? std::string() : word.substr(eq + 1);
+        const char first = value.empty() ? ' ' : value[0];
+        if (key == "action")
+            t.msg_action = first;
+        else if (key == "id")
+            t.id = static_cast<std::uint32_t>(std::stoul("0" + value));
+        else if (key == "type")
+            t.type = first;
+        else if (key == "ext")
+            t.type_ext = first;
+        else if (key == "dcc")
+            SetText(t.dcc, value.c_str());
+        else if (key == "contra")
+            t.contraID = static_cast<std::uint32_t>(std::stoul("0" + value));
+        else if (key == "issue")
+            SetText(t.issue_name, value.c_str());
+        else if (key == "side")
+            t.action = first;
+        else if (key == "price")
+            SetDecimal(t.price, kBcdPrice, value.c_str());
+        else if (key == "qty")
+            SetDecimal(t.qty, kBcdQuantity, value.c_str());
+        else if (key == "quote")
+            t.init_quoteID = static_cast<std::uint32_t>(std::stoul("0" + value));
+        else {
+            bad = word;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -238,6 +318,50 @@ int main(int argc, char** argv)
             const std::string body(reinterpret_cast<const char*>(record.r.body), record.r.length);
             const std::string error = Ask("ROOT.BackServ", 0, kMsgTypeOrder, kTransactionFlags, body, reply);
             Say("order " + (error.empty() ? ReplyRecord(reply) : "error " + error));
+        } else if (command == "trade") {
+            const std::string user = argv[2];
+            MsgTrade trade;
+            std::string bad;
+            Record record;
+            if (!TradeBody(words, user.substr(0, user.find('@')), trade, bad)) {
+                Say("trade bad " + bad);
+                continue;
+            }
+            if (ComposeMsgTrade(trade, record.r) != kResultOk) {
+                Say("trade not composed");
+                continue;
+            }
+            LarnixMsg reply;
+            const std::string body(reinterpret_cast<const char*>(record.r.body), record.r.length);
+            const std::string error = Ask("ROOT.BackServ", 0, kMsgTypeTrade, kTransactionFlags, body, reply);
+            Record replied;
+            MsgTransactionReply parsed{};
+            if (!error.empty())
+                Say("trade error " + error);
+            else if (CopyMessageToRecord(replied.r, &reply) != kResultOk || ParseMsgTransactionReply(parsed, replied.r) != kResultOk)
+                Say("trade unreadable");
+            else
+                Say("trade " + std::to_string(parsed.status) + " " + std::to_string(parsed.id) + " " + parsed.text1);
+        } else if (command == "status" || command == "count") {
+            std::string what, column;
+            words >> what >> column;
+            std::string error;
+            const std::uint32_t id =
+                command == "count" ? Snapshot(nextId++, what, column, error) : Snapshot(nextId++, "Trade", "status", error);
+            if (id == 0) {
+                Say(command + " error " + error);
+                continue;
+            }
+            std::lock_guard lock(g_seen.mutex);
+            const auto& rows = g_seen.cells[id];
+            if (command == "count") {
+                Say("count " + std::to_string(rows.size()));
+                continue;
+            }
+            const auto row = rows.find(static_cast<std::uint32_t>(std::stoul("0" + what)));
+            Say(row == rows.end() || row->second.empty()
+                    ? "status none"
+                    : "status " + std::to_string(static_cast<unsigned char>(row->second[0])));
         } else if (command == "core") {
             std::string text;
             std::getline(words >> std::ws, text);
