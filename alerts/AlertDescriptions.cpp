@@ -4,6 +4,8 @@
 
 #include "toolkit/localisation/Localization.h"
 
+#include <QtCore/QStringList>
+
 namespace {
 
 enum : UINT {

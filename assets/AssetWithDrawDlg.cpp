@@ -163,7 +163,6 @@ long long CAssetWithDrawDlg::CReserveAssetDataObject::Reserve() const
 
 CAssetWithDrawDlg::CAssetWithDrawDlg(StreamRegistry& registry)
     : CFECurDlg(FE_DROPTARGET, IDD_ASSET_WITHDRAW_DLG),
-      m_registry(registry),
       m_source(registry),
       m_customers(registry),
       m_depos(registry),

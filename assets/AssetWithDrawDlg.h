@@ -167,7 +167,6 @@ private:
     // A status text, the error sound, nothing sent.
     BOOL Refuse(const QString& status);
 
-    StreamRegistry& m_registry;
     CAssetWithDrawModel m_model;
     Fields m_f;
     // The update guard: the page's own writes run no change handler.

@@ -40,6 +40,11 @@ add_compile_definitions(QT_NO_KEYWORDS)
 option(VANTOR_UNITY "Compile libraries and test programs in batches of files" ON)
 set(VANTOR_UNITY_BATCH 16 CACHE STRING "Files per batch of a unity build")
 option(VANTOR_PCH "Precompile the common headers of every library and test program" ON)
+# A batch hides a file's missing include when an earlier file of the batch has it, and a build
+# without batches (the fuzz targets') then fails on that file. The libraries named here compile each
+# file on its own in every build, so that such a file fails at once; the toolkit, which nearly every
+# page and fuzz target links, is the one whose cost the test run can carry.
+set(VANTOR_COMPILE_ALONE vantor_toolkit CACHE STRING "Libraries compiled file by file, outside batches")
 
 # The precompiled sets, by what a target may use (see vantor_check_layering): the standard library for
 # all, QtCore above platform/os and platform/comm, the widgets for the window layers, Google Test for tests.
@@ -63,7 +68,7 @@ endfunction()
 # Turns on the unity build and the precompiled headers of one target. KIND is lib or test; the
 # headers follow what the target links, so that a folder without Qt never sees a Qt header.
 function(_vantor_build_speed target kind)
-  if(VANTOR_UNITY)
+  if(VANTOR_UNITY AND NOT target IN_LIST VANTOR_COMPILE_ALONE)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_UNITY_BATCH})
   endif()
   _vantor_unity_warnings(${target})

@@ -22,6 +22,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/SysColors.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/IssuePrice.h"

@@ -7,6 +7,7 @@
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/localisation/Localization.h"
+#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/lists/SizeInfoBase.h"
 
 #include "link/Bcd.h"

@@ -21,7 +21,6 @@ constexpr DWORD kMMCombo = kMMChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | C
 constexpr DWORD kMMDropList = kMMChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr DWORD kMMButton = kMMChild | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD kMMBitmapButton = kMMChild | BS_PUSHBUTTON | BS_BITMAP;
-constexpr DWORD kMMText = kMMChild | SS_LEFT;
 constexpr DWORD kMMValue = kMMChild | SS_RIGHT | SS_SUNKEN;
 
 // One column of the three rows: row r's control is first + r - 1, its symbol the stem and r.

@@ -51,7 +51,6 @@ constexpr UINT kStrTitle = 5001;
 constexpr UINT kStrTestOk = 302;
 constexpr UINT kStrTestFailed = 303;
 constexpr UINT kStrTestCaption = 304;
-constexpr UINT kStrReminder = 513;
 constexpr UINT kEmptyCustomerCombo = 5539;
 constexpr int kStatusTextLimit = 127;
 constexpr std::uint16_t kTestConnectionType = 26;

@@ -15,7 +15,6 @@ constexpr ColumnFormat kC = DT_NOCLIP | DT_CENTER;
 constexpr ColumnFormat kR = DT_NOCLIP | DT_RIGHT;
 constexpr ColumnFormat kl = 0;
 constexpr ColumnFormat kc = DT_CENTER;
-constexpr ColumnFormat kr = DT_RIGHT;
 
 constexpr ColumnDefinition kIssueColumns[] = {
     {u"WWWWWW", 100, kL, u"Instr"},
