@@ -241,7 +241,7 @@ void DataServer::SendChange(const Stream& stream, const RowChange& change, const
   const bool before = change.kind != RowChange::kInsert && Carries(stream, change.before, ownedBefore);
   const bool after = change.kind != RowChange::kDelete && Carries(stream, change.after, ownedAfter);
   if (!before && !after) return;
-  if (before && after && SameAsSent(stream, change, ownedBefore, ownedAfter)) return;
+  if (before && after && ChangesOnlyWithheld(stream, change, ownedBefore, ownedAfter)) return;
   if (first) first();
   if (before && after) {
     PostRow(stream, kMsgDsUpdate, change.after, ownedAfter);
@@ -252,20 +252,18 @@ void DataServer::SendChange(const Stream& stream, const RowChange& change, const
   }
 }
 
-bool DataServer::SameAsSent(const Stream& stream, const RowChange& change, std::uint32_t ownedBefore,
-                            std::uint32_t ownedAfter) const {
-  // Only where something is withheld: an update the viewer could not tell from the row it has would
-  // still say that what it does not see has changed.
+bool DataServer::ChangesOnlyWithheld(const Stream& stream, const RowChange& change, std::uint32_t ownedBefore,
+                                     std::uint32_t ownedAfter) const {
+  // An update that the viewer could not tell from the row it has would still say that what it does
+  // not see has changed.
   if (!stream.view.BlanksAny(ownedBefore) && !stream.view.BlanksAny(ownedAfter)) return false;
-  for (int index : stream.columns) {
-    const auto column = static_cast<std::size_t>(index);
-    const std::string_view was =
-        stream.view.Blanks(ownedBefore, column) ? stream.view.Cleared(column) : change.before.cells[column];
-    const std::string_view is =
-        stream.view.Blanks(ownedAfter, column) ? stream.view.Cleared(column) : change.after.cells[column];
-    if (was != is) return false;
+  bool withheld = false;
+  for (std::size_t column = 0; column < change.after.cells.size(); ++column) {
+    if (change.before.cells[column] == change.after.cells[column]) continue;
+    if (!stream.view.Blanks(ownedBefore, column) || !stream.view.Blanks(ownedAfter, column)) return false;
+    withheld = true;
   }
-  return true;
+  return withheld;
 }
 
 void DataServer::SendReplicationProgress(const std::string& client) {

@@ -85,13 +85,15 @@ class DataServer {
   // A change as the stream sees it: an update, a delete, an insert, or nothing (also for a change
   // only of what the viewer does not receive).
   void SendChange(const Stream& stream, const RowChange& change, const std::function<void()>& first);
-  bool SameAsSent(const Stream& stream, const RowChange& change, std::uint32_t ownedBefore,
-                  std::uint32_t ownedAfter) const;
+  // Whether the change lies only in what the viewer does not receive: some cell withheld from it
+  // changed, and none that it receives (requested or not).
+  bool ChangesOnlyWithheld(const Stream& stream, const RowChange& change, std::uint32_t ownedBefore,
+                           std::uint32_t ownedAfter) const;
   // Posts to a client; a client that cannot be reached is remembered and loses its streams at the
   // next DropUnreachable.
   void Send(const SandboxMessage& message);
   void DropUnreachable();
-  // The row's requested columns, those the viewer does not receive cleared.
+  // Posts the row's requested columns; each one the viewer does not receive goes as its cleared value.
   void PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row, std::uint32_t owned);
   void PostId(const std::string& client, std::uint16_t type, std::uint32_t id);
   void PostText(const std::string& client, std::uint16_t type, const std::string& text);
