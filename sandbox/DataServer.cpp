@@ -30,7 +30,7 @@ SandboxReply DataServer::Scheme() const {
   return reply;
 }
 
-SandboxReply DataServer::Open(const std::string& client, std::string_view body) {
+SandboxReply DataServer::Open(const std::string& client, std::string_view body, const StreamViewer& viewer) {
   SandboxReply reply;
   auto refuse = [&reply](std::string text) {
     reply.error = true;
@@ -65,6 +65,11 @@ SandboxReply DataServer::Open(const std::string& client, std::string_view body) 
   if (stream.columns.empty()) return refuse("No columns requested of table " + stream.table);
   std::string why;
   if (!stream.filter.Init(source->Shape(), key, from, to, &why)) return refuse(why);
+  stream.view = RowVisibility(source->Shape(), viewer);
+  for (const std::string& name : KeyRangeFilter::SplitNames(key)) {
+    const int index = source->Shape().FindColumn(name);
+    if (index >= 0 && stream.view.Blanks(0, static_cast<std::size_t>(index))) stream.keyMayBlank = true;
+  }
 
   const StreamKey streamKey(client, id);
   streams_[streamKey] = std::move(stream);
@@ -127,7 +132,8 @@ bool DataServer::SendRows(Stream& stream, const std::uint32_t* after) {
   const auto& rows = data_.Table(stream.table)->Rows();
   std::size_t sent = 0;
   for (auto it = after ? rows.upper_bound(*after) : rows.begin(); it != rows.end(); ++it) {
-    if (!stream.filter.Accepts(it->second)) continue;
+    const std::uint32_t owned = stream.view.Owned(it->second);
+    if (!Carries(stream, it->second, owned)) continue;
     if (loadPart_ && sent == *loadPart_) {
       // Every row before this one has been sent or passed over.
       stream.held = true;
@@ -136,7 +142,7 @@ bool DataServer::SendRows(Stream& stream, const std::uint32_t* after) {
     }
     // The rows live apart on the heap: the next one is fetched while this one is written.
     if (const auto next = std::next(it); next != rows.end()) next->second.cells.Prefetch();
-    PostRow(stream, kMsgDsInsert, it->second);
+    PostRow(stream, kMsgDsInsert, it->second, owned);
     ++sent;
   }
   PostId(stream.client, kMsgDsSynchronized, stream.id);
@@ -144,7 +150,15 @@ bool DataServer::SendRows(Stream& stream, const std::uint32_t* after) {
   return true;
 }
 
-void DataServer::PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row) {
+bool DataServer::Carries(const Stream& stream, const SandboxRow& row, std::uint32_t owned) const {
+  if (!stream.view.Sees(row, owned)) return false;
+  if (stream.filter.IsOpen()) return true;
+  // A range over a column the viewer receives cleared must not tell which rows hold what in it.
+  if (stream.keyMayBlank && stream.view.BlanksAny(owned)) return stream.filter.Accepts(stream.view.Visible(row, owned));
+  return stream.filter.Accepts(row);
+}
+
+void DataServer::PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row, std::uint32_t owned) {
   SandboxMessage& message = rowMessage_;
   message.to = stream.client;
   message.from = address_;
@@ -152,7 +166,10 @@ void DataServer::PostRow(const Stream& stream, std::uint16_t type, const Sandbox
   BodyWriter body(std::move(message.body));
   body.Put4(stream.id);
   body.Put4(row.id);
-  for (int index : stream.columns) body.PutBlock(row.cells[static_cast<std::size_t>(index)]);
+  for (int index : stream.columns) {
+    const auto column = static_cast<std::size_t>(index);
+    body.PutBlock(stream.view.Blanks(owned, column) ? stream.view.Cleared(column) : row.cells[column]);
+  }
   message.body = body.Take();
   Send(message);
 }
@@ -219,17 +236,34 @@ void DataServer::Replicate(const std::vector<RowChange>& changes) {
 }
 
 void DataServer::SendChange(const Stream& stream, const RowChange& change, const std::function<void()>& first) {
-  const bool before = change.kind != RowChange::kInsert && stream.filter.Accepts(change.before);
-  const bool after = change.kind != RowChange::kDelete && stream.filter.Accepts(change.after);
+  const std::uint32_t ownedBefore = change.kind != RowChange::kInsert ? stream.view.Owned(change.before) : 0;
+  const std::uint32_t ownedAfter = change.kind != RowChange::kDelete ? stream.view.Owned(change.after) : 0;
+  const bool before = change.kind != RowChange::kInsert && Carries(stream, change.before, ownedBefore);
+  const bool after = change.kind != RowChange::kDelete && Carries(stream, change.after, ownedAfter);
   if (!before && !after) return;
+  if (before && after && ChangesOnlyWithheld(stream, change, ownedBefore, ownedAfter)) return;
   if (first) first();
   if (before && after) {
-    PostRow(stream, kMsgDsUpdate, change.after);
+    PostRow(stream, kMsgDsUpdate, change.after, ownedAfter);
   } else if (before) {
-    PostRow(stream, kMsgDsDelete, change.before);
+    PostRow(stream, kMsgDsDelete, change.before, ownedBefore);
   } else {
-    PostRow(stream, kMsgDsInsert, change.after);
+    PostRow(stream, kMsgDsInsert, change.after, ownedAfter);
   }
+}
+
+bool DataServer::ChangesOnlyWithheld(const Stream& stream, const RowChange& change, std::uint32_t ownedBefore,
+                                     std::uint32_t ownedAfter) const {
+  // An update that the viewer could not tell from the row it has would still say that what it does
+  // not see has changed.
+  if (!stream.view.BlanksAny(ownedBefore) && !stream.view.BlanksAny(ownedAfter)) return false;
+  bool withheld = false;
+  for (std::size_t column = 0; column < change.after.cells.size(); ++column) {
+    if (change.before.cells[column] == change.after.cells[column]) continue;
+    if (!stream.view.Blanks(ownedBefore, column) || !stream.view.Blanks(ownedAfter, column)) return false;
+    withheld = true;
+  }
+  return withheld;
 }
 
 void DataServer::SendReplicationProgress(const std::string& client) {

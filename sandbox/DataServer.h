@@ -3,6 +3,7 @@
 #include "sandbox/KeyRangeFilter.h"
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
+#include "sandbox/TableVisibility.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,9 @@
 // A load may be held part way (HoldLoads), as a server streaming a large table serves other work
 // between its parts: the changes of rows the stream has already been sent then reach it at once, as
 // bare row messages before its synchronized message; the rest of the load carries the others.
+// Each stream is its viewer's: a member firm receives of every table what TableVisibility gives it,
+// in the load and in every change (a row leaving its view arrives as a delete, one entering it as an
+// insert), and its key ranges read the rows as it receives them.
 // Not locked: the exchange that owns it serialises every call.
 class DataServer {
  public:
@@ -28,9 +32,9 @@ class DataServer {
 
   // The scheme reply: version, table count, then per table its name, column count and columns.
   SandboxReply Scheme() const;
-  // Opens (or reopens) a client's stream. The initial rows are sent by SendPendingLoads, after the
-  // reply has gone out.
-  SandboxReply Open(const std::string& client, std::string_view body);
+  // Opens (or reopens) a client's stream for the viewer whose session the client is. The initial rows
+  // are sent by SendPendingLoads, after the reply has gone out.
+  SandboxReply Open(const std::string& client, std::string_view body, const StreamViewer& viewer);
   void SendPendingLoads();
   // Every load from now on stops after its first `rows` rows, until ReleaseLoads sends the rest of
   // every held load and its synchronized message (and lets later loads run whole).
@@ -62,6 +66,8 @@ class DataServer {
     std::string table;
     std::vector<int> columns;
     KeyRangeFilter filter;
+    RowVisibility view;
+    bool keyMayBlank = false;  // a key column may go out cleared
     std::uint32_t value = 0;
     bool loaded = false;   // synchronized sent
     bool held = false;     // the load stopped part way
@@ -73,13 +79,22 @@ class DataServer {
   // Sends the stream's rows after `after` (all when null), holding the load when its part is full;
   // true when the load ended (synchronized sent).
   bool SendRows(Stream& stream, const std::uint32_t* after);
-  // A change as the stream sees it: an update, a delete, an insert, or nothing.
+  // Whether the stream carries the row: its viewer sees it, and the row as the viewer receives it is
+  // inside the key range. `owned` is the viewer's standing to the row (RowVisibility::Owned).
+  bool Carries(const Stream& stream, const SandboxRow& row, std::uint32_t owned) const;
+  // A change as the stream sees it: an update, a delete, an insert, or nothing (also for a change
+  // only of what the viewer does not receive).
   void SendChange(const Stream& stream, const RowChange& change, const std::function<void()>& first);
+  // Whether the change lies only in what the viewer does not receive: some cell withheld from it
+  // changed, and none that it receives (requested or not).
+  bool ChangesOnlyWithheld(const Stream& stream, const RowChange& change, std::uint32_t ownedBefore,
+                           std::uint32_t ownedAfter) const;
   // Posts to a client; a client that cannot be reached is remembered and loses its streams at the
   // next DropUnreachable.
   void Send(const SandboxMessage& message);
   void DropUnreachable();
-  void PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row);
+  // Posts the row's requested columns; each one the viewer does not receive goes as its cleared value.
+  void PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row, std::uint32_t owned);
   void PostId(const std::string& client, std::uint16_t type, std::uint32_t id);
   void PostText(const std::string& client, std::uint16_t type, const std::string& text);
 

@@ -284,7 +284,9 @@ bool SandboxExchange::HandleDataServer(const SandboxMessage& message, const Sand
   if (session == nullptr) return RefuseWithoutSession(message, wantsReply, reply);
   switch (message.type) {
     case kMsgDsOpen:
-      reply = dataServer_.Open(message.from, message.body);
+      // The stream is the session's firm's; an administrator's sees every firm's rows.
+      reply = dataServer_.Open(message.from, message.body,
+                               {session->firm, master_.IsAdministrator(session->user)});
       if (!wantsReply) dataServer_.SendPendingLoads();
       return wantsReply;
     case kMsgDsClose:

@@ -62,9 +62,10 @@ struct MsgMMStat;
 // accepted, and a login is accepted only for the client's own user (ConnectionUser), with the
 // data set's password, within the guessing limits. Before that a client gets the scheme and its
 // login, nothing else: no stream, no transaction, no chat, no core command. A transaction is the
-// session's firm's: one that names another firm is refused. A chat call's texts, holds and
-// hang-up pass only between the two workstations of the call. The core's master obeys only the
-// sessions of the data set's administrators. Refusals are logged (those of clients without a
+// session's firm's: one that names another firm is refused. A stream carries what the session's firm
+// may see of its table (TableVisibility); an administrator's, every firm's rows. A chat call's texts,
+// holds and hang-up pass only between the two workstations of the call. The core's master obeys only
+// the sessions of the data set's administrators. Refusals are logged (those of clients without a
 // session at most one line per client every ten seconds, with a count of the rest).
 class SandboxExchange {
  public:

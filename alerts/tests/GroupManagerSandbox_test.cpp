@@ -38,6 +38,9 @@ protected:
         SetTableServices(&services);
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+        // The sources are tried on every firm's settlement pairs: the session is an administrator's,
+        // whose streams carry them all (a member's carry its own firm's).
+        sandbox.Exchange().SetAdministrators({"ALFA@trader1"});
         ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
         ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         // A customer settling in two currencies: its code comes twice.

@@ -94,6 +94,9 @@ protected:
         SetTableServices(&colors);
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+        // The event log is read whole, every firm's events: the session is an administrator's, whose
+        // streams carry them all (a member's carry its own firm's and the exchange's).
+        sandbox.Exchange().SetAdministrators({"ALFA@trader1"});
         ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
         ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         ASSERT_TRUE(g_SchemeWrapper.Load(false));

@@ -159,6 +159,7 @@ const LiveTable kLiveTables[] = {
 };
 
 TEST_F(DataServerTest, LiveStreamOfEveryTableDeliversEveryRowInTheRequestedColumns) {
+  exchange_.SetAdministrators({"ALFA@trader1"});  // whose streams carry every firm's rows
   std::uint32_t id = 100;
   for (const LiveTable& live : kLiveTables) {
     SCOPED_TRACE(live.table);
@@ -217,6 +218,7 @@ struct RangeCase {
 };
 
 TEST_F(DataServerTest, KeyRangesSelectRowsByEveryKeyColumn) {
+  exchange_.SetAdministrators({"ALFA@trader1"});  // whose streams carry every firm's rows
   const std::string maxPrice = "99999999999.99999";
   const RangeCase cases[] = {
       {"order book bids of one instrument, any catalyst and price", "Quote", "issue_name,type,catalyst,price",

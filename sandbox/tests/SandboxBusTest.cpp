@@ -260,6 +260,7 @@ TEST_F(SandboxBusTest, LiveStreamsOfEveryTableDeliverRowsTheCatalogueDecodes) {
       {"Limit", "my_firm,contra_firm,total_unlimited,total_vol,shs_unlimited,shs_vol", "id"},
       {"LegalLimit", "firm_name,settl_pair,free,freeCC,totalCC", "id"},
   };
+  sandbox_.Exchange().SetAdministrators({kUser});  // whose streams carry every firm's rows
   std::uint32_t id = 1000;
   for (const auto& stream : live) {
     SCOPED_TRACE(stream.table);

@@ -196,6 +196,7 @@ TEST_F(StreamClientTest, RowCursorReadsEveryRowOfEveryLiveTableAsTheDataSetHolds
       {"Bond", "issueID, delivery_date, nkd_1", "id"},
       {"Event", "moment,firm,wks,category,severity,in_msg,out_msg", "moment"},
   };
+  sandbox_.Exchange().SetAdministrators({"ALFA@trader1"});  // whose streams carry every firm's rows
   for (const auto& stream : live) {
     SCOPED_TRACE(stream.table);
     CollectingSource source(registry_, stream.table, stream.columns);

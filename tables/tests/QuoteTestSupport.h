@@ -145,6 +145,9 @@ protected:
         EnsureApp();
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+        // The tables' own filters are tried on every firm's rows: the session is an administrator's,
+        // whose streams carry them all (a member's carry its own firm's and the market's).
+        sandbox.Exchange().SetAdministrators({"ALFA@trader1"});
         ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
         ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         g_strLoginName1.Set(QStringLiteral("ALFA"));

@@ -40,6 +40,33 @@ protected:
             ASSERT_GE(client->WaitFor("online"), 0) << Diagnostics();
         }
     }
+    // The rows of the Quote replica in the client's "equal Quote=<rows> Trade=<rows>" line.
+    static std::size_t QuoteRows(const std::string& equal)
+    {
+        return static_cast<std::size_t>(std::stoul(equal.substr(equal.find('=') + 1)));
+    }
+    // Asks the client to compare its replicas with the exchange's until its Quote replica holds
+    // `rows` rows equal to the exchange's; false when that does not come within the bound.
+    static bool BookHolds(Child& client, std::size_t rows)
+    {
+        const std::string want = "equal Quote=" + std::to_string(rows) + " *";
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::size_t from = client.Lines().size();
+            client.Say("compare");
+            for (;;) {
+                const int line = client.WaitFor("*", from);
+                if (line < 0)
+                    return false;
+                const std::string& answer = client.Lines()[static_cast<std::size_t>(line)];
+                from = static_cast<std::size_t>(line) + 1;
+                if (Matches(want.c_str(), answer.c_str()))
+                    return true;
+                if (answer.rfind("equal ", 0) == 0 || answer.rfind("differ ", 0) == 0)
+                    break; // not yet: its live replica follows the exchange's
+            }
+        }
+        return false;
+    }
     std::string Diagnostics()
     {
         std::string text = "errors:\n" + ReadFile(run_.Errors());
@@ -63,16 +90,22 @@ TEST_F(ExchangeProcess, TwoWorkstationsReplicateTradeChatAndLiveThroughTheServer
     StartExchangeAndBoth();
     if (HasFatalFailure())
         return;
+    std::size_t book = 0;
     for (Child* client : {alfa_.get(), beta_.get()}) {
         client->Say("compare");
-        ASSERT_GE(client->WaitFor("equal Quote=1* Trade=*"), 0) << Diagnostics();
+        const int equal = client->WaitFor("equal Quote=1* Trade=*");
+        ASSERT_GE(equal, 0) << Diagnostics();
+        book = QuoteRows(client->Lines()[static_cast<std::size_t>(equal)]);
     }
 
-    // An order of one workstation rests in the book the other sees.
+    // An order of one workstation rests in the book the other sees, without its memo, which is
+    // ALFA's alone.
     alfa_->Say("order ALFA-PROCESS-1 101.10 7");
     ASSERT_GE(alfa_->WaitFor("order Order accepted"), 0) << Diagnostics();
-    beta_->Say("quote ALFA-PROCESS-1");
-    ASSERT_GE(beta_->WaitFor("quote ALFA-PROCESS-1"), 0) << Diagnostics();
+    alfa_->Say("quote ALFA-PROCESS-1");
+    ASSERT_GE(alfa_->WaitFor("quote ALFA-PROCESS-1"), 0) << Diagnostics();
+    ++book;
+    ASSERT_TRUE(BookHolds(*beta_, book)) << Diagnostics();
 
     // A call and a text between the two through the chat server.
     alfa_->Say("call BETA@trader2.GUI3");
@@ -98,10 +131,10 @@ TEST_F(ExchangeProcess, TwoWorkstationsReplicateTradeChatAndLiveThroughTheServer
         client->Say("online");
         ASSERT_GE(client->WaitFor("online", mark), 0) << Diagnostics();
         client->Say("compare");
-        ASSERT_GE(client->WaitFor("equal Quote=1* Trade=*", mark), 0) << Diagnostics();
-        client->Say("quote ALFA-PROCESS-1");
-        ASSERT_GE(client->WaitFor("quote ALFA-PROCESS-1", mark), 0) << Diagnostics();
+        ASSERT_GE(client->WaitFor("equal Quote=" + std::to_string(book) + " Trade=*", mark), 0) << Diagnostics();
     }
+    alfa_->Say("quote ALFA-PROCESS-1");
+    ASSERT_GE(alfa_->WaitFor("quote ALFA-PROCESS-1", alfaMark), 0) << Diagnostics();
 }
 
 TEST_F(ExchangeProcess, TwoWorkstationsFindEachOtherAndCallTalkAndHangUpThroughTheChatServer)
