@@ -10,8 +10,9 @@
 // the exchange publishes, another firm's trader on the bus for the chat, and the exchange's trading
 // calendar (open all day, so that the chart follows trades at whatever hour the test runs).
 //
-// Left for later: steps that need a second firm's session (affirming the trade report), an order that
-// crosses and trades (the sandbox is no matching engine), and a price alert firing.
+// The counterparty's affirmation of a trade report needs a second firm's workstation: TwoFirms_test.cpp.
+// Left for later: an order that crosses and trades (the sandbox is no matching engine), and a price alert
+// firing.
 #include "app/acceptance/tests/Workstation.h"
 
 #include "alerts/AlertPageFirmActivity.h"
@@ -611,7 +612,7 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
 // The counter order from the aggregated ladder: a double click on the bond's best ask opens the Quick
 // Order for that price and quantity, and Send puts the buy into the trader's own orders. Then a trade
 // report typed on the Trade Report page and submitted: the exchange's answer in its status line, the
-// report in the Reports list. (The counterparty's affirmation needs its own session: left for later.)
+// report in the Reports list. (The counterparty affirms it at its own workstation: TwoFirms_test.cpp.)
 TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
 {
     Workstation w(*s_folder);

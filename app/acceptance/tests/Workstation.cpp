@@ -12,6 +12,7 @@
 #include "toolkit/resources/FrameSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "platform/comm/tests/ChildProcess.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EventLoops.h"
@@ -159,6 +160,92 @@ QString RunFolder::Path() const
 QString RunFolder::FilePath(const QString& name) const
 {
     return Path() + QLatin1Char('/') + name;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+struct NetworkExchange::Impl {
+    QTemporaryDir dir;
+    QString error;
+    std::unique_ptr<nats_test::Server> server;
+    std::unique_ptr<nats_test::ChildProcess> exchange;
+
+    std::string Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+    std::string Errors() const { return Path("errors.log"); }
+};
+
+bool NetworkExchange::ServerInstalled()
+{
+    return !nats_test::ServerProgram().empty();
+}
+
+NetworkExchange::NetworkExchange(const QString& dataSet, const QStringList& settings) : m_impl(std::make_unique<Impl>())
+{
+    Impl& d = *m_impl;
+    if (!d.dir.isValid()) {
+        d.error = QStringLiteral("no temporary folder");
+        return;
+    }
+    const std::string data = dataSet.toStdString();
+    const int port = nats_test::FreePort();
+    const std::string listen = "127.0.0.1:" + std::to_string(port);
+    {
+        nats_test::ChildProcess config(
+            {EXCHANGE_PROGRAM, "--server-config", Dir().toStdString(), "--data", data, "--listen", listen}, d.Errors());
+        if (config.WaitFor("VantorExchange: server configuration for * workstations written to *") < 0) {
+            d.error = QStringLiteral("VantorExchange wrote no server configuration: ") +
+                      QString::fromStdString(config.Transcript()) + Log();
+            return;
+        }
+    }
+    if (!settings.isEmpty()) {
+        QFile ini(QString::fromStdString(d.Path("exchange.ini")));
+        if (!ini.open(QIODevice::Append | QIODevice::Text) ||
+            ini.write((QStringLiteral("\n[SANDBOX]\n") + settings.join(u'\n') + u'\n').toUtf8()) < 0) {
+            d.error = QStringLiteral("the exchange's settings cannot be written");
+            return;
+        }
+    }
+    d.server = std::make_unique<nats_test::Server>(d.Path("nats-server.conf"), port);
+    if (!d.server->Start()) {
+        d.error = QStringLiteral("the NATS server does not start on ") + QString::fromStdString(listen);
+        return;
+    }
+    d.exchange = std::make_unique<nats_test::ChildProcess>(
+        std::vector<std::string>{EXCHANGE_PROGRAM, "--config", d.Path("exchange.ini"), "--data", data}, d.Errors(),
+        Dir().toStdString());
+    if (d.exchange->WaitFor("VantorExchange: serving *", 0, std::chrono::seconds(60)) < 0)
+        d.error = QStringLiteral("VantorExchange does not serve the data set: ") + Log();
+}
+
+NetworkExchange::~NetworkExchange()
+{
+    // The exchange first (it stops on SIGTERM), then its server.
+    if (m_impl->exchange)
+        m_impl->exchange->Stop(SIGTERM);
+    m_impl->exchange.reset();
+    m_impl->server.reset();
+}
+
+bool NetworkExchange::IsValid() const
+{
+    return m_impl->error.isEmpty() && m_impl->exchange;
+}
+
+const QString& NetworkExchange::Error() const
+{
+    return m_impl->error;
+}
+
+QString NetworkExchange::Dir() const
+{
+    return m_impl->dir.path();
+}
+
+QString NetworkExchange::Log() const
+{
+    QFile file(QString::fromStdString(m_impl->Errors()));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -46,6 +46,32 @@ private:
 // `more`: further arguments of the script.
 RunFolder MarketRunFolder(const QStringList& more = {});
 
+// The sandbox exchange on the network, as scripts/exchange.sh runs it: VantorExchange writes its folder
+// (the server's configuration, its own settings and each workstation's), a NATS server of its own listens
+// on a free loopback port, and VantorExchange serves the data set through it. Both stop when it goes. A
+// run folder reaches it when made with "--user FIRM@WORKSTATION --exchange" and Dir().
+class NetworkExchange {
+public:
+    // Whether nats-server is installed (scripts/setup.sh installs it); without it there is no exchange
+    // on the network.
+    static bool ServerInstalled();
+    // settings: lines of the exchange's own [SANDBOX] section ("Activity=0": the other traders still).
+    explicit NetworkExchange(const QString& dataSet, const QStringList& settings = {});
+    ~NetworkExchange();
+    NetworkExchange(const NetworkExchange&) = delete;
+    NetworkExchange& operator=(const NetworkExchange&) = delete;
+
+    bool IsValid() const;
+    const QString& Error() const;
+    QString Dir() const;
+    // The exchange's own log (and the errors of the programs it ran) so far.
+    QString Log() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // The lines the program's log gained since the watch was made (or last marked).
 class LogWatch {
 public:
