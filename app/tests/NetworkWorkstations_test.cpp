@@ -92,13 +92,33 @@ protected:
             ASSERT_GE(workstation->WaitFor("equal Quote=* Trade=*"), 0) << Diagnostics();
         }
     }
-    // An order of ALFA's rests in the book BETA sees.
+    // The rows of the workstation's Quote replica once it is equal to the exchange's; -1 when it does
+    // not come equal within the bound.
+    static long BookRows(ChildProcess& workstation)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const std::size_t from = workstation.Lines().size();
+            workstation.Say("compare");
+            const int answer = workstation.WaitFor("*", from);
+            if (answer < 0)
+                return -1;
+            const std::string& line = workstation.Lines()[static_cast<std::size_t>(answer)];
+            if (nats_test::Matches("equal Quote=* Trade=*", line.c_str()))
+                return std::stol(line.substr(line.find('=') + 1));
+        }
+        return -1;
+    }
+    // An order of ALFA's rests in the book BETA sees, without its memo, which is ALFA's alone: ALFA
+    // finds it by its memo, and BETA's book, equal to the exchange's, holds a row more.
     void Trade(const std::string& memo, std::size_t mark = 0)
     {
+        const long before = BookRows(*workstations_[1]);
+        ASSERT_GE(before, 0) << Diagnostics();
         workstations_[0]->Say("order " + memo + " 101.10 7");
         ASSERT_GE(workstations_[0]->WaitFor("order Order accepted", mark), 0) << Diagnostics();
-        workstations_[1]->Say("quote " + memo);
-        ASSERT_GE(workstations_[1]->WaitFor("quote " + memo, mark), 0) << Diagnostics();
+        workstations_[0]->Say("quote " + memo);
+        ASSERT_GE(workstations_[0]->WaitFor("quote " + memo, mark), 0) << Diagnostics();
+        EXPECT_EQ(BookRows(*workstations_[1]), before + 1) << Diagnostics();
     }
     // After the loss (told by `lost` after mark), each is back on line by itself within the bound,
     // its tables equal to the exchange's and its clock moving.

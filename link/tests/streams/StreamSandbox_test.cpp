@@ -41,6 +41,9 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(sandbox.Start(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+        // The replicas are held against every row of the server: an administrator's streams carry them
+        // all (a member's carry its own firm's and the market's).
+        sandbox.Exchange().SetAdministrators({"ALFA@trader1"});
         ASSERT_TRUE(session.Open(registry, "ALFA@trader1")) << LarnixGetLastError();
         ASSERT_TRUE(LogInToSandbox(sandbox.Exchange(), "ALFA@trader1"));
         scheme.reset(OpenScheme(".ds"));
