@@ -313,7 +313,9 @@ TEST(TableVisibilityTest, EveryCatalogueTableHasARuleNamingOnlyColumnsOfItsTable
     named.insert(named.end(), rule.nobody.begin(), rule.nobody.end());
     for (std::string_view column : named) EXPECT_GE(shape.FindColumn(column), 0) << column;
     EXPECT_LE(rule.ownerOnly.size(), rule.owners.size());
-    if (rule.others != OthersSee::kEveryRow) EXPECT_FALSE(rule.owners.empty()) << "a table no member sees";
+    if (rule.others != OthersSee::kEveryRow) {
+      EXPECT_FALSE(rule.owners.empty()) << "a table no member sees";
+    }
   }
   EXPECT_EQ(TableRules().size(), CatalogueShapes().size());
   EXPECT_TRUE(RuleOf("NoSuchTable").owners.empty());
