@@ -92,33 +92,42 @@ protected:
             ASSERT_GE(workstation->WaitFor("equal Quote=* Trade=*"), 0) << Diagnostics();
         }
     }
-    // The rows of the workstation's Quote replica once it is equal to the exchange's; -1 when it does
-    // not come equal within the bound.
-    static long BookRows(ChildProcess& workstation)
+    // Asks the workstation to compare its replicas with the exchange's until they are equal with a
+    // Quote table of `rows` rows (of any number when 0): the rows then, or 0 when that does not come
+    // within the bound.
+    static std::size_t EqualBook(ChildProcess& workstation, std::size_t rows = 0)
     {
         for (int attempt = 0; attempt < 50; ++attempt) {
-            const std::size_t from = workstation.Lines().size();
+            std::size_t from = workstation.Lines().size();
             workstation.Say("compare");
-            const int answer = workstation.WaitFor("*", from);
-            if (answer < 0)
-                return -1;
-            const std::string& line = workstation.Lines()[static_cast<std::size_t>(answer)];
-            if (nats_test::Matches("equal Quote=* Trade=*", line.c_str()))
-                return std::stol(line.substr(line.find('=') + 1));
+            for (;;) {
+                const int line = workstation.WaitFor("*", from);
+                if (line < 0)
+                    return 0;
+                const std::string& answer = workstation.Lines()[static_cast<std::size_t>(line)];
+                from = static_cast<std::size_t>(line) + 1;
+                if (answer.rfind("equal Quote=", 0) == 0) {
+                    const std::size_t held = std::stoul(answer.substr(12));
+                    if (rows == 0 || held == rows)
+                        return held;
+                    break; // not yet: the live replica follows the exchange's
+                }
+                if (answer.rfind("differ", 0) == 0)
+                    break;
+            }
         }
-        return -1;
+        return 0;
     }
-    // An order of ALFA's rests in the book BETA sees, without its memo, which is ALFA's alone: ALFA
-    // finds it by its memo, and BETA's book, equal to the exchange's, holds a row more.
+    // An order of ALFA's rests in the book BETA sees, without its memo, which is ALFA's alone.
     void Trade(const std::string& memo, std::size_t mark = 0)
     {
-        const long before = BookRows(*workstations_[1]);
-        ASSERT_GE(before, 0) << Diagnostics();
+        const std::size_t book = EqualBook(*workstations_[1]);
+        ASSERT_GT(book, 0u) << Diagnostics();
         workstations_[0]->Say("order " + memo + " 101.10 7");
         ASSERT_GE(workstations_[0]->WaitFor("order Order accepted", mark), 0) << Diagnostics();
         workstations_[0]->Say("quote " + memo);
         ASSERT_GE(workstations_[0]->WaitFor("quote " + memo, mark), 0) << Diagnostics();
-        EXPECT_EQ(BookRows(*workstations_[1]), before + 1) << Diagnostics();
+        ASSERT_EQ(EqualBook(*workstations_[1], book + 1), book + 1) << Diagnostics();
     }
     // After the loss (told by `lost` after mark), each is back on line by itself within the bound,
     // its tables equal to the exchange's and its clock moving.

@@ -666,6 +666,7 @@ TEST(ContextMenus, EveryItemOfTheTradeAssetAndInformationListsBringsUpWhatItName
              Join({RecordItems({.selectAll = -1}),
                    {{"Set Market Flag...", true, DialogTitled("Set Market Flag")}},
                    CurrencyItems()})},
+            // ALFA's own two settlement pairs and one guarantee row: a member sees no other firm's.
             {"Assets, settlement pairs", UpperList("Assets", 0), 2, RecordItems({.selectAll = 0, .copy = kCopyNothing})},
             {"Assets, assets", UpperList("Assets", 1), 3, RecordItems({.selectAll = 0})},
             {"News", UpperList("News"), 10, RecordItems({.selectAll = 0})},
