@@ -42,8 +42,9 @@ set(VANTOR_UNITY_BATCH 16 CACHE STRING "Files per batch of a unity build")
 option(VANTOR_PCH "Precompile the common headers of every library and test program" ON)
 # A batch hides a file's missing include when an earlier file of the batch has it, and a build
 # without batches (the fuzz targets') then fails on that file. The libraries named here compile each
-# file on its own in every build, so that such a file fails at once; the toolkit, which nearly every
-# page and fuzz target links, is the one whose cost the test run can carry.
+# file on its own, so that such a file fails at once; the toolkit, which nearly every page and fuzz
+# target links, is the one whose cost the test run can carry (./test.sh's ThreadSanitizer build
+# clears the list: the sanitizer test build is the check).
 set(VANTOR_COMPILE_ALONE vantor_toolkit CACHE STRING "Libraries compiled file by file, outside batches")
 
 # The precompiled sets, by what a target may use (see vantor_check_layering): the standard library for
