@@ -105,52 +105,6 @@ bool ControlEnabled(Window* parent, int id)
     return w && w->isEnabled();
 }
 
-// A list as shown: its captions and its rows' cells.
-struct Shown {
-    QStringList captions;
-    std::vector<QStringList> rows;
-
-    int Column(const QString& caption) const { return static_cast<int>(captions.indexOf(caption)); }
-    QString Cell(std::size_t row, const QString& caption) const
-    {
-        const int c = Column(caption);
-        return row < rows.size() && c >= 0 && c < rows[row].size() ? rows[row][c].trimmed() : QString();
-    }
-    // The first row for which the test holds; -1 for none.
-    int Find(const std::function<bool(std::size_t)>& test) const
-    {
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (test(i))
-                return static_cast<int>(i);
-        return -1;
-    }
-    QString Describe() const
-    {
-        QStringList lines{captions.join(u'|')};
-        for (const QStringList& row : rows)
-            lines << row.join(u'|');
-        return lines.join(u'\n');
-    }
-};
-
-Shown Read(CFEListWnd* list)
-{
-    Shown shown;
-    if (!list)
-        return shown;
-    QString text;
-    list->BuildText(text, QLatin1Char('\t'));
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-    if (lines.isEmpty())
-        return shown;
-    shown.captions = lines.takeFirst().split(u'\t');
-    for (QString& caption : shown.captions)
-        caption = caption.trimmed();
-    for (const QString& line : lines)
-        shown.rows.push_back(line.split(u'\t'));
-    return shown;
-}
-
 // A price or quantity as a list shows it: grouping, a limit order's quote mark and the all-or-none
 // mark left out.
 double Number(QString text)
@@ -320,7 +274,7 @@ constexpr const char* kBond = "BNOXI39";  // an order-driven bond of the Buy and
 // The own-order list of an order page: the row with that quantity and price; -1 when none.
 int OwnOrderRow(Window* page, double qty, double price, Shown* shown = nullptr)
 {
-    const Shown rows = Read(MainList(page));
+    const Shown rows = ReadList(MainList(page));
     if (shown)
         *shown = rows;
     return rows.Find([&](std::size_t i) {
@@ -488,7 +442,7 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
         ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Orders")));
         Window* orders = w.UpperPage();
         const auto ordersRow = [&](const char* side, double qty, double price, Shown* shown = nullptr) {
-            const Shown rows = Read(MainList(orders));
+            const Shown rows = ReadList(MainList(orders));
             if (shown)
                 *shown = rows;
             return rows.Find([&](std::size_t i) {
@@ -528,7 +482,7 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
                     };
                     Workstation::WaitUntil(
                         [&] {
-                            listed = Read(list);
+                            listed = ReadList(list);
                             int found = 0;
                             for (std::size_t i = 0; i < listed.rows.size(); ++i)
                                 found += ours(listed, i) ? 1 : 0;
@@ -542,7 +496,7 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
                     EXPECT_TRUE(Workstation::ClickControl(Window::FromWidget(widget), IDOK));
                     Workstation::WaitUntil(
                         [&] {
-                            after = Read(list);
+                            after = ReadList(list);
                             int answered = 0;
                             for (std::size_t i = 0; i < after.rows.size(); ++i)
                                 answered +=
@@ -632,7 +586,7 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
         int indicator = -1;
         ASSERT_TRUE(Workstation::WaitUntil(
             [&] {
-                levels = Read(&ladder);
+                levels = ReadList(&ladder);
                 indicator =
                     levels.Find([&](std::size_t i) { return !levels.Cell(i, QStringLiteral("Firm")).isEmpty(); });
                 return indicator > 0;
@@ -703,7 +657,7 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
         Shown reports;
         EXPECT_TRUE(Workstation::WaitUntil(
             [&] {
-                reports = Read(MainList(w.UpperPage()));
+                reports = ReadList(MainList(w.UpperPage()));
                 return reports.Find([&](std::size_t i) {
                     const QStringList& cells = reports.rows[i];
                     const auto shows = [&](const std::function<bool(const QString&)>& test) {
@@ -811,7 +765,7 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
         Shown news;
         EXPECT_TRUE(Workstation::WaitUntil(
             [&] {
-                news = Read(MainList(w.UpperPage()));
+                news = ReadList(MainList(w.UpperPage()));
                 return !news.rows.empty() && news.rows.front().join(u'\t').contains(subject);
             },
             5000))
@@ -849,7 +803,7 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
         Shown fired;
         EXPECT_TRUE(Workstation::WaitUntil(
             [&] {
-                fired = Read(MainList(w.UpperPage()));
+                fired = ReadList(MainList(w.UpperPage()));
                 return fired.Find([&](std::size_t i) {
                     const QString row = fired.rows[i].join(u'\t');
                     return row.contains(QStringLiteral("\tBETA ")) && row.contains(QStringLiteral("Firm(s) Activity"));

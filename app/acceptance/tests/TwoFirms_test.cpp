@@ -128,47 +128,11 @@ QStringList ComboItems(Window* parent, int id)
     return items;
 }
 
-// A list as shown: its captions and its rows' cells.
-struct Shown {
-    QStringList captions;
-    std::vector<QStringList> rows;
-
-    QString Cell(std::size_t row, const QString& caption) const
-    {
-        const int c = static_cast<int>(captions.indexOf(caption));
-        return row < rows.size() && c >= 0 && c < rows[row].size() ? rows[row][c].trimmed() : QString();
-    }
-    QString Describe() const
-    {
-        QStringList lines{captions.join(u'|')};
-        for (const QStringList& row : rows)
-            lines << row.join(u'|');
-        return lines.join(u'\n');
-    }
-};
-
-Shown Read(CFEListWnd* list)
-{
-    Shown shown;
-    if (!list)
-        return shown;
-    QString text;
-    list->BuildText(text, QLatin1Char('\t'));
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-    if (lines.isEmpty())
-        return shown;
-    for (const QString& caption : lines.takeFirst().split(u'\t'))
-        shown.captions << caption.trimmed();
-    for (const QString& line : lines)
-        shown.rows.push_back(line.split(u'\t'));
-    return shown;
-}
-
 // The shown list of a page whose captions begin with that one.
 CFEListWnd* ListOf(Window* page, const QString& firstCaption)
 {
     for (CFEListWnd* list : Workstation::ShownLists(page ? page->GetWidget() : nullptr))
-        if (Read(list).captions.value(0) == firstCaption)
+        if (ReadList(list).captions.value(0) == firstCaption)
             return list;
     return nullptr;
 }
@@ -189,7 +153,7 @@ int ReportRow(Workstation& w, const QString& number, Shown* shown)
 {
     if (!Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Reports")))
         return -1;
-    *shown = Read(ListOf(w.UpperPage(), QStringLiteral("Instr")));
+    *shown = ReadList(ListOf(w.UpperPage(), QStringLiteral("Instr")));
     for (std::size_t i = 0; i < shown->rows.size(); ++i)
         if (shown->Cell(i, QStringLiteral("Trans")).toUInt() == number.toUInt())
             return static_cast<int>(i);
@@ -336,7 +300,7 @@ void ExpectOnlyTheFirmsPairsAndMoney(Workstation& w, const QString& firm)
     std::set<QString> shownPairs;
     Workstation::WaitUntil(
         [&] {
-            listed = Read(pairList);
+            listed = ReadList(pairList);
             shownPairs.clear();
             for (std::size_t i = 0; i < listed.rows.size(); ++i)
                 shownPairs.insert(QStringList{listed.Cell(i, QStringLiteral("Customer")),
@@ -357,7 +321,7 @@ void ExpectOnlyTheFirmsPairsAndMoney(Workstation& w, const QString& firm)
         ASSERT_TRUE(Workstation::ClickRow(pairList, row));
         const std::set<QString> expected = rowsOfPair(pair);
         std::set<QString> shown;
-        Workstation::WaitUntil([&] { return (shown = shownRows(Read(assetList))) == expected; }, 5000);
+        Workstation::WaitUntil([&] { return (shown = shownRows(ReadList(assetList))) == expected; }, 5000);
         EXPECT_EQ(join(shown), join(expected)) << code.toStdString() << "'s assets";
     }
 }

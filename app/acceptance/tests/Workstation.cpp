@@ -1098,3 +1098,42 @@ void Workstation::Wait(int milliseconds)
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+QString Shown::Cell(std::size_t row, const QString& caption) const
+{
+    const int c = Column(caption);
+    return row < rows.size() && c >= 0 && c < rows[row].size() ? rows[row][c].trimmed() : QString();
+}
+
+int Shown::Find(const std::function<bool(std::size_t)>& test) const
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (test(i))
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString Shown::Describe() const
+{
+    QStringList lines{captions.join(u'|')};
+    for (const QStringList& row : rows)
+        lines << row.join(u'|');
+    return lines.join(u'\n');
+}
+
+Shown ReadList(CFEListWnd* list)
+{
+    Shown shown;
+    if (!list)
+        return shown;
+    QString text;
+    list->BuildText(text, QLatin1Char('\t'));
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return shown;
+    for (const QString& caption : lines.takeFirst().split(u'\t'))
+        shown.captions << caption.trimmed();
+    for (const QString& line : lines)
+        shown.rows.push_back(line.split(u'\t'));
+    return shown;
+}

@@ -72,6 +72,20 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// A list as the user sees it (as it copies itself): its captions and its rows' cells.
+struct Shown {
+    QStringList captions;
+    std::vector<QStringList> rows;
+
+    int Column(const QString& caption) const { return static_cast<int>(captions.indexOf(caption)); }
+    QString Cell(std::size_t row, const QString& caption) const;
+    // The first row for which the test holds; -1 for none.
+    int Find(const std::function<bool(std::size_t)>& test) const;
+    QString Describe() const;
+};
+// The list as shown; empty for no list.
+Shown ReadList(CFEListWnd* list);
+
 // The lines the program's log gained since the watch was made (or last marked).
 class LogWatch {
 public:

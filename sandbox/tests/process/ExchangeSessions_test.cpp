@@ -36,13 +36,7 @@ protected:
     // A raw client with the user's credentials, not logged in.
     void Connect(const std::string& user) { client_ = run_.Client(RAW_CLIENT_PROGRAM, user, {user}); }
     // Says the line and returns the client's answer to it.
-    std::string Ask(const std::string& line)
-    {
-        const std::size_t mark = client_->Lines().size();
-        client_->Say(line);
-        const int answer = client_->WaitFor("*", mark);
-        return answer < 0 ? "(no answer)" : client_->Lines()[static_cast<std::size_t>(answer)];
-    }
+    std::string Ask(const std::string& line) { return client_->Ask(line); }
     // The exchange's log lines (in the children's errors) that hold the text.
     std::vector<std::string> Logged(const std::string& text) const
     {

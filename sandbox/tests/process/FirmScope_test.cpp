@@ -27,14 +27,6 @@ protected:
             run_.Forget();
     }
 
-    // Says the line to the client and returns its answer.
-    static std::string Ask(Child& client, const std::string& line)
-    {
-        const std::size_t mark = client.Lines().size();
-        client.Say(line);
-        const int answer = client.WaitFor("*", mark);
-        return answer < 0 ? "(no answer)" : client.Lines()[static_cast<std::size_t>(answer)];
-    }
     std::string Diagnostics()
     {
         return "errors:\n" + ReadFile(run_.Errors()) + "ALFA said:\n" + alfa_->Transcript() + "BETA said:\n" +
@@ -50,10 +42,10 @@ TEST_F(FirmScope, BetaLoggedInReceivesNoneOfAlfasOwnRows)
 {
     alfa_ = run_.Client(RAW_CLIENT_PROGRAM, "ALFA@trader1", {"ALFA@trader1"});
     beta_ = run_.Client(RAW_CLIENT_PROGRAM, "BETA@trader2", {"BETA@trader2"});
-    ASSERT_EQ(Ask(*alfa_, "login ALFA@trader1 alfa-demo"), "login accepted") << Diagnostics();
-    ASSERT_EQ(Ask(*beta_, "login BETA@trader2 beta-demo"), "login accepted") << Diagnostics();
-    ASSERT_EQ(Ask(*alfa_, "order ALFA ALFA-DESK-NOTE"), "order 0 Order accepted") << Diagnostics();
-    ASSERT_EQ(Ask(*alfa_, "find Quote memo ALFA-DESK-NOTE"), "found 1") << Diagnostics();
+    ASSERT_EQ(alfa_->Ask("login ALFA@trader1 alfa-demo"), "login accepted") << Diagnostics();
+    ASSERT_EQ(beta_->Ask("login BETA@trader2 beta-demo"), "login accepted") << Diagnostics();
+    ASSERT_EQ(alfa_->Ask("order ALFA ALFA-DESK-NOTE"), "order 0 Order accepted") << Diagnostics();
+    ASSERT_EQ(alfa_->Ask("find Quote memo ALFA-DESK-NOTE"), "found 1") << Diagnostics();
 
     // BETA's snapshots: "found <n>" counts the rows whose column reads as the text.
     const struct {
@@ -79,7 +71,7 @@ TEST_F(FirmScope, BetaLoggedInReceivesNoneOfAlfasOwnRows)
         {"find Limit contra_firm BETA", "found 1"},                // what ALFA grants BETA
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Ask(*beta_, c.ask), c.answer) << c.ask;
+        EXPECT_EQ(beta_->Ask(c.ask), c.answer) << c.ask;
     if (HasFailure())
         ADD_FAILURE() << Diagnostics();
 }

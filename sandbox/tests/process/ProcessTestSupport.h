@@ -99,6 +99,14 @@ public:
                 return -1;
         }
     }
+    // Says the line and returns the client's answer to it.
+    std::string Ask(const std::string& line)
+    {
+        const std::size_t mark = Lines().size();
+        Say(line);
+        const int answer = WaitFor("*", mark);
+        return answer < 0 ? "(no answer)" : Lines()[static_cast<std::size_t>(answer)];
+    }
     std::string Transcript()
     {
         Read(0);

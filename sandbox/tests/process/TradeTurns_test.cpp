@@ -51,8 +51,8 @@ protected:
         ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
         alfa_ = run_.Client(RAW_CLIENT_PROGRAM, kAlfa, {kAlfa});
         beta_ = run_.Client(RAW_CLIENT_PROGRAM, kBeta, {kBeta});
-        ASSERT_EQ(Ask(*alfa_, "login ALFA@trader1 alfa-demo"), "login accepted") << Diagnostics();
-        ASSERT_EQ(Ask(*beta_, "login BETA@trader2 beta-demo"), "login accepted") << Diagnostics();
+        ASSERT_EQ(alfa_->Ask("login ALFA@trader1 alfa-demo"), "login accepted") << Diagnostics();
+        ASSERT_EQ(beta_->Ask("login BETA@trader2 beta-demo"), "login accepted") << Diagnostics();
     }
     void TearDown() override
     {
@@ -62,23 +62,15 @@ protected:
             run_.Forget();
     }
 
-    // Says the line and returns the client's answer to it.
-    static std::string Ask(Child& client, const std::string& line)
-    {
-        const std::size_t mark = client.Lines().size();
-        client.Say(line);
-        const int answer = client.WaitFor("*", mark);
-        return answer < 0 ? "(no answer)" : client.Lines()[static_cast<std::size_t>(answer)];
-    }
     // The report's status as ALFA's session reads it; "none" when there is no such report.
     std::string Status(const std::string& id)
     {
         if (id.empty())
             return "none";
-        const std::string answer = Ask(*alfa_, "status " + id);
+        const std::string answer = alfa_->Ask("status " + id);
         return answer.rfind("status ", 0) == 0 ? answer.substr(7) : answer;
     }
-    std::string TradeRows() { return Ask(*alfa_, "count Trade status"); }
+    std::string TradeRows() { return alfa_->Ask("count Trade status"); }
     // The exchange's log lines that say a transaction of the user was refused.
     std::size_t Refusals(const std::string& user) const
     {
@@ -165,7 +157,7 @@ TEST_F(TradeTurns, EachStepOfAReportIsTakenOnlyByTheFirmWhoseTurnItIs)
             const std::string rows = TradeRows();
             const std::size_t refusals = Refusals(step.who);
             const std::string before = Status(id);
-            const std::string reply = Ask(sender, line);
+            const std::string reply = sender.Ask(line);
             if (id.empty() && reply.rfind("trade 0 ", 0) == 0)
                 id = reply.substr(8, reply.find(' ', 8) - 8);
             // Before a report exists, "none" after the step says that no row was made.
