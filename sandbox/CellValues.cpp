@@ -237,6 +237,19 @@ std::string CellFromBytes(const ColumnShape& column, std::string_view text) {
 
 std::string CellText(std::string_view cell) { return std::string(cell.substr(0, cell.find('\0'))); }
 
+std::string CellText(const ColumnShape& column, std::string_view cell) {
+  if (column.kind != 'o') return CellText(cell);
+  std::u16string units;
+  for (std::size_t i = 2; i + 1 < cell.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(static_cast<std::uint8_t>(cell[i]) |
+                                                (static_cast<std::uint8_t>(cell[i + 1]) << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  // Unit for unit: a text may begin with U+FEFF or U+FFFE, no byte-order mark.
+  return Utf16ToUtf8(units);
+}
+
 bool CellFromText(const ColumnShape& column, std::string_view text, std::string& cell, std::string* error) {
   auto fail = [&](const char* why) {
     if (error) *error = "column " + column.name + ": " + why;
@@ -316,18 +329,8 @@ std::string CellKeyText(const ColumnShape& column, std::string_view cell) {
       return std::string(cell.substr(0, 1));
     case 'c':
     case 'w':
-      return CellText(cell);
-    case 'o': {
-      std::u16string units;
-      for (std::size_t i = 2; i + 1 < cell.size(); i += 2) {
-        const char16_t unit = static_cast<char16_t>(static_cast<std::uint8_t>(cell[i]) |
-                                                    (static_cast<std::uint8_t>(cell[i + 1]) << 8));
-        if (unit == 0) break;
-        units.push_back(unit);
-      }
-      // Unit for unit: a text may begin with U+FEFF or U+FFFE, no byte-order mark.
-      return Utf16ToUtf8(units);
-    }
+    case 'o':
+      return CellText(column, cell);
     case 't': {
       MomentBytes moment{};
       if (cell.size() == moment.size()) std::memcpy(moment.data(), cell.data(), moment.size());

@@ -28,7 +28,10 @@ std::uint32_t CellNumber(std::string_view cell);
 std::string CellFromNumber(const ColumnShape& column, std::uint32_t value);
 // A text column from 8-bit bytes (cut at a zero byte and to the column's width).
 std::string CellFromBytes(const ColumnShape& column, std::string_view text);
-std::string CellText(std::string_view cell);  // a 'c' cell without its terminator
+std::string CellText(std::string_view cell);  // an 8-bit ('c', 'w') cell without its terminator
+// The text of any text column as UTF-8: an 8-bit cell's bytes as they stand, a wide ('o') cell's UTF-16
+// units converted (after its byte-order mark, up to its terminator).
+std::string CellText(const ColumnShape& column, std::string_view cell);
 
 // Packed decimals: text to bytes and back, for D digits (E decimals), signed or not.
 bool BcdFromText(std::string_view text, int digits, int decimals, bool isSigned, std::string& bytes);

@@ -43,12 +43,11 @@ __int128 CellUnits(const SandboxTable& table, const SandboxRow& row, std::string
   return units;
 }
 
-// The text of a cell; a wide (UTF-16) column's as UTF-8, an 8-bit one's as it is.
+// The text of a cell; a wide (UTF-16) column's as UTF-8, an 8-bit one's as it is ("" when absent).
 std::string TextCell(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
   const int index = table.Shape().FindColumn(column);
-  if (index >= 0 && table.Shape().columns[static_cast<std::size_t>(index)].kind == 'o')
-    return CellKeyText(table.Shape().columns[static_cast<std::size_t>(index)], row.cells[static_cast<std::size_t>(index)]);
-  return CellText(table.Cell(row, column));
+  if (index < 0 || static_cast<std::size_t>(index) >= row.cells.size()) return std::string();
+  return CellText(table.Shape().columns[static_cast<std::size_t>(index)], row.cells[static_cast<std::size_t>(index)]);
 }
 
 std::string ReadSettingText(const std::string& file, const char* key, const std::string& fallback) {
