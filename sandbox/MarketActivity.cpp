@@ -537,9 +537,12 @@ ActivityEvent MarketActivity::News(std::vector<RowChange>& changes) {
                                           "%s appoints a new chief executive", "%s reports quarterly results",
                                           "%s opens a new plant", "%s plans a share buyback"};
   const Instrument& instrument = instruments_[Below(instruments_.size())];
+  // The company by the first word of the full name, and the instrument by its code as traders write
+  // it, which the news window marks in the text and news rules look for as a word. Keywords name the
+  // instrument on a line of its own, ended by a line feed as every keyword line is.
   const std::string company = instrument.fullName.substr(0, instrument.fullName.find(' '));
   std::string subject = kSubjects[Below(std::size(kSubjects))];
-  subject.replace(subject.find("%s"), 2, company);
+  subject.replace(subject.find("%s"), 2, company + " (" + instrument.name + ")");
   SandboxTable& news = *data_.Table("News");
   if (!Put("News", news.NextId(),
            {{"moment", NowText()},
@@ -547,7 +550,7 @@ ActivityEvent MarketActivity::News(std::vector<RowChange>& changes) {
             {"priority", "0"},
             {"category", "company"},
             {"subject", subject},
-            {"keywords", instrument.name},
+            {"keywords", instrument.name + "\n"},
             {"body", subject + "."}},
            changes))
     return {};

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <thread>
@@ -127,6 +128,39 @@ TEST_F(MarketActivityTest, NewsNamesTheCompanyByItsFullName) {
     ++checked;
   }
   EXPECT_GT(checked, 0u) << "no news in 400 events";
+}
+
+// A played news item names its company in words read whole from the instrument's wide full name, and
+// its instrument by the code traders write: in the subject and the body as a word of its own, which
+// is where the news window marks it and a news rule on the instrument finds it, and in the keywords
+// on a line of its own, ended by a line feed as the window reads them, with nothing else.
+TEST_F(MarketActivityTest, PlayedNewsNameTheCompanyAndTheInstrumentWhereTheWindowAndTheRulesLook) {
+  SandboxExchange exchange(outbox_);
+  Load(exchange, 59);
+  std::map<std::string, std::string> fullNames;
+  for (std::uint32_t id : exchange.RowIds("Issue"))
+    fullNames[Cell(exchange, "Issue", id, "name")] = Cell(exchange, "Issue", id, "full_name");
+  const char* const phrases[] = {"raises its outlook", "signs a supply contract", "appoints a new chief executive",
+                                 "reports quarterly results", "opens a new plant", "plans a share buyback"};
+  std::size_t checked = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::uint32_t next = exchange.RowIds("News").back() + 1;
+    const std::vector<ActivityEvent> played = exchange.PlayActivity(1);
+    if (played.empty() || played[0].kind != ActivityEvent::kNews) continue;
+    const std::string code = played[0].issue;
+    SCOPED_TRACE(code);
+    const std::string& full = fullNames[code];
+    ASSERT_FALSE(full.empty());
+    const std::string subject = Cell(exchange, "News", next, "subject");
+    const std::string named = full.substr(0, full.find(' ')) + " (" + code + ") ";
+    ASSERT_EQ(subject.rfind(named, 0), 0u) << subject;
+    EXPECT_NE(std::find(std::begin(phrases), std::end(phrases), subject.substr(named.size())), std::end(phrases))
+        << subject;
+    EXPECT_EQ(Cell(exchange, "News", next, "body"), subject + ".");
+    EXPECT_EQ(Cell(exchange, "News", next, "keywords"), code + "\n");
+    ++checked;
+  }
+  EXPECT_GT(checked, 5u) << "too few news in 400 events";
 }
 
 TEST_F(MarketActivityTest, AThousandEventsKeepEveryTableConsistent) {
