@@ -666,6 +666,16 @@ std::uint32_t NextRepoStatus(char action, std::uint32_t status, bool hasNewDate)
   }
 }
 
+// The confirming firm's block of a report against a quote, which completes at once: the quote's
+// firm takes the other side from its own workstation and pair, at the moment of the report.
+void PutQuoteOwnerBlock(const SandboxTable& trades, SandboxRow& row, const SandboxTable& quotes, const SandboxRow& quote,
+                        char initAction) {
+  PutCell(trades, row, "conf_action", CharCell(initAction == 'P' ? 'S' : 'P'));
+  PutCell(trades, row, "conf_wks", TextCell(trades, "conf_wks", CellText(quotes.Cell(quote, "wks"))));
+  PutCell(trades, row, "conf_pair", TextCell(trades, "conf_pair", CellText(quotes.Cell(quote, "settl_pair"))));
+  PutCell(trades, row, "affirm_moment", MomentCell(MomentNow()));
+}
+
 }  // namespace
 
 TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const Who& who,
@@ -721,12 +731,14 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   const SandboxRow* contra = firms.Find(f[26].number);
   if (contra == nullptr && !clearing) return {false, 0, "Unknown contra firm"};
   // A report against a quote completes at once, so it must match the quote it names.
+  const SandboxTable& quotes = *data_.Table("Quote");
+  const SandboxRow* quote = nullptr;
   if (!repo && type == 'Q') {
-    const std::string off = OffTheQuote(*data_.Table("Quote"), f[8].number, issues, *issue,
-                                        CellText(firms.Cell(*contra, "name")), contra->id,
-                                        static_cast<char>(f[19].number), f[10].bytes, f[11].bytes);
+    const std::string off = OffTheQuote(quotes, f[8].number, issues, *issue, CellText(firms.Cell(*contra, "name")),
+                                        contra->id, static_cast<char>(f[19].number), f[10].bytes, f[11].bytes);
     if (!off.empty())
       return {false, 0, "Refused: the report does not match quote " + std::to_string(f[8].number) + ": " + off, true};
+    quote = quotes.Find(f[8].number);
   }
 
   SandboxRow row;
@@ -769,6 +781,8 @@ TransactionServer::Outcome TransactionServer::Trade(std::string_view body, const
   PutCell(trades, row, "conf_quoteID", NumberCell(trades, "conf_quoteID", f[9].number));
   PutCell(trades, row, "conf_ID", NumberCell(trades, "conf_ID", contra ? contra->id : 0));
   PutCell(trades, row, "conf_name", contra ? firms.Cell(*contra, "name") : TextCell(trades, "conf_name", "CS"));
+  if (quote != nullptr) PutQuoteOwnerBlock(trades, row, quotes, *quote, static_cast<char>(f[19].number));
+  PutCell(trades, row, "lot_volume", issues.Cell(*issue, "lot_volume"));
   PutCell(trades, row, "lstg", issues.Cell(*issue, "lstg"));
   PutCell(trades, row, "visible", NumberCell(trades, "visible", 1));
   changes.push_back(trades.Put(std::move(row)));

@@ -835,6 +835,40 @@ TEST_F(TransactionServerTest, AReportAgainstAQuoteIsTakenOnlyAsTheContraFirmsLiv
             "Refused: the report does not match quote 4: it is not in the book");
 }
 
+// The Reports page shows a report's lot size and the other firm's workstation: a new report takes its
+// lot size from its instrument and the sender's workstation; a report against a quote, complete at
+// once, also names the quote's firm's workstation, pair and side, and the other firm of a negotiated
+// report has not yet answered from any workstation.
+TEST_F(TransactionServerTest, ANewReportCarriesItsInstrumentsLotSizeAndItsFirmsWorkstations) {
+  std::string error;
+  ASSERT_TRUE(exchange_.ChangeRow("Issue", 1, {{"lot_volume", "25"}}, &error)) << error;
+  const struct {
+    const char* name;
+    std::string body;
+    std::string lotSize;
+    std::string confWks;
+    std::string confAction;
+    std::string confPair;
+  } cases[] = {
+      {"a negotiated report", TradeBody('N', 0, 1, 'B', "", 2, {' ', 1, "NWND"}), "25", "", " ", ""},
+      {"buying BETA's ask", QuoteReportBody(4, 'P', "101.75", "300"), "25", "trader2", "S", "BET01"},
+      {"selling to BETA's bid", QuoteReportBody(2, 'S', "101", "120"), "25", "trader2", "P", "BET01"},
+      {"a report in another instrument", TradeBody('N', 0, 1, 'B', "", 2, {' ', 2, "ACME"}), "1", "", " ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplyRecord reply = Send("ROOT.BackServ", kMsgTrade, c.body);
+    ASSERT_EQ(reply.status, 0) << reply.text1;
+    EXPECT_EQ(exchange_.CellText("Trade", reply.id, "lot_volume"), c.lotSize);
+    EXPECT_EQ(exchange_.CellText("Trade", reply.id, "init_wks"), "trader1");
+    EXPECT_EQ(exchange_.CellText("Trade", reply.id, "conf_wks"), c.confWks);
+    EXPECT_EQ(exchange_.CellText("Trade", reply.id, "conf_action"), c.confAction);
+    EXPECT_EQ(exchange_.CellText("Trade", reply.id, "conf_pair"), c.confPair);
+    // Complete at once, it is affirmed at once; a negotiated report waits for its answer.
+    EXPECT_EQ(exchange_.CellText("Trade", reply.id, "affirm_moment") != "0000/00/00 00:00:00", !c.confWks.empty());
+  }
+}
+
 TEST_F(TransactionServerTest, LocalLoginTextIsAnsweredConnectedOrRefusedAndThePasswordNeverTravelsBack) {
   LoginGuard::Limits noWait;
   noWait.firstDelay = std::chrono::milliseconds(0);
