@@ -245,7 +245,7 @@ for issue in issues:
         while conf == init:
             conf = rnd.pick(OTHERS)
         trades.append({"id": len(trades) + 1, "issue": issue, "price": price, "qty": lot_qty(issue),
-                       "moment": clock(minute, rnd.between(0, 59)), "status": status, "type": rnd.pick(["B", "A"]),
+                       "moment": clock(minute, rnd.between(0, 59)), "status": status, "side": rnd.pick(["B", "A"]),
                        "init": init, "conf": conf})
 
 # --- the instruments' live fields, from their books and trades ----------------------------------
@@ -275,6 +275,19 @@ for issue in issues:
         issue["last_size"], issue["day_size"], issue["last_moment"] = 0, 0, ""
 
 
+def trade_letters(trade):
+    """A trade's kind and its two firms' actions: (type, init_action, conf_action).
+
+    A trade on the book is one by quote ('Q'); a negotiated report is bilateral ('B'). The initiator
+    purchases ('P') or sells ('S'); the confirmer, once it has confirmed, takes the other side, and a
+    report still waiting for it has no action of the confirmer yet.
+    """
+    kind = "Q" if trade["status"] == 2 else "B"
+    init_action = "P" if trade["side"] == "B" else "S"
+    conf_action = ("S" if init_action == "P" else "P") if trade["status"] in (2, 12) else " "
+    return kind, init_action, conf_action
+
+
 # --- writing ----------------------------------------------------------------------------------------
 def write(folder, name, header, rows, comment=None):
     with open(os.path.join(folder, name + ".txt"), "w", encoding="utf-8", newline="\n") as out:
@@ -285,8 +298,39 @@ def write(folder, name, header, rows, comment=None):
             out.write("\t".join(str(cell) for cell in row) + "\n")
 
 
+def company_news_name(issue):
+    """How a company news names its instrument: the company by the first word of its full name, and
+    the instrument's code as traders write it, which the news window marks and news rules look for."""
+    return "%s (%s)" % (issue["full_name"].split(" ")[0], issue["name"])
+
+
+def news_keywords(issue):
+    """A news item's keywords: one instrument code a line, each line ended by a line feed (written
+    escaped, as a cell's line feed is in the data set's files)."""
+    return issue["name"] + "\\n"
+
+
 def isin(issue):
     return "ZZ%09d%d" % (issue["id"] * 7919 % 1000000000, issue["id"] % 10)
+
+
+AUCTION_KINDS = ["AUC_A", "AUC_E", "AUC_M", "AUC_Y", "AUC_PO", "AUC_P"]
+
+
+def auction_session(issue):
+    """An auction instrument's kind and session: (properties, first day, end_ipo).
+
+    The bid dialog calls an auction open while the exchange clock is before its end_ipo and reads no
+    start, so a fixed file keeps its auctions open whenever it is run by closing them years ahead.
+    Each auction has a kind of its own; the last one is upcoming: listed on a day years after the
+    data set's, it is the one not yet in session (the dialog still shows it open, as it does any
+    auction before its end).
+    """
+    number = [i for i in issues if i["kind"] == "auction"].index(issue)
+    kind = AUCTION_KINDS[number % len(AUCTION_KINDS)]
+    if number == len(AUCTION_KINDS) - 1:
+        return kind, "2035/01/15", "2035/02/15 18:00:00.00"
+    return kind, "2026/12/01", "%d/12/31 18:00:00.00" % (2036 + number)
 
 
 def issue_row(issue):
@@ -295,17 +339,20 @@ def issue_row(issue):
     type_bits = {"share": 18, "guaranteed": 18 | 0x200000, "bond": 6, "auction": 18 | 0x100, "ipo": 2,
                  "repo": 262144}[kind]
     issue_type = {"share": 12, "guaranteed": 12, "bond": 1, "auction": 12, "ipo": 2, "repo": 15}[kind]
-    properties = {"auction": "AUC_A", "ipo": "CLIPO"}.get(kind, "")
+    properties = {"ipo": "CLIPO"}.get(kind, "")
     currency = issue["currency"]
     price_currency = "PCT" if kind == "bond" else currency
     lstg = "B" if kind in ("bond", "repo") else "A"
     nominal = "1000.00000" if kind == "bond" else "1.00000"
     end_ipo = "2026/12/21 18:00:00.00" if kind == "ipo" else ""
+    listed = "2020/01/15"
+    if kind == "auction":
+        properties, listed, end_ipo = auction_session(issue)
     change = "+" if issue["last"] >= issue["close"] else "-"
     delta = issue["last"] - issue["close"] if issue["last"] else Decimal(0)
     return [issue["id"], issue["name"], properties, "RN-%04d" % issue["id"], isin(issue), issue["full_name"], currency,
             nominal, price_currency, currency, 2 if kind != "repo" else 0,
-            rnd.between(1, 50) * 100000, type_bits, 1, issue_type, 1, end_ipo, 49, 6, -1, "2020/01/15", " ", "A",
+            rnd.between(1, 50) * 100000, type_bits, 1, issue_type, 1, end_ipo, 49, 6, -1, listed, " ", "A",
             lstg, price_text(issue["bid"]), price_text(issue["ask"]), price_text(issue["bid"]), issue["bid_size"],
             issue["bid_moment"], "+" if issue["bid_moment"] else " ", price_text(issue["ask"]), issue["ask_size"],
             issue["ask_moment"], "-" if issue["ask_moment"] else " ", issue["last_moment"], price_text(issue["last"]),
@@ -410,15 +457,16 @@ def main():
               kv[0][0], kv[0][1], kv[0][2] if kv[0][1] == "A" else -kv[0][2])))])
     trade_rows = []
     for t in trades:
+        kind, init_action, conf_action = trade_letters(t)
         issue = t["issue"]
         currency = "PCT" if issue["kind"] == "bond" else issue["currency"]
         confirmed = t["status"] in (2, 12)
-        trade_rows.append([t["id"], t["type"], " ", t["status"], issue["id"], issue["name"], isin(issue),
+        trade_rows.append([t["id"], kind, " ", t["status"], issue["id"], issue["name"], isin(issue),
                            price_text(t["price"]), t["qty"], 1, money(volume_of(issue, t["price"], t["qty"])), " ", 0,
                            t["moment"], t["moment"] if confirmed else "", currency, "1.000000", issue["currency"],
                            "1.000000", 0, "", DAY[:8] + "16 00:00:00.00", 0, FIRM_ID[t["init"]], t["init"],
-                           WKS_OF[t["init"]], "N", "", pair_of(t["init"], issue["currency"]), 0, FIRM_ID[t["conf"]],
-                           t["conf"], WKS_OF[t["conf"]], "A" if confirmed else " ", "",
+                           WKS_OF[t["init"]], init_action, "", pair_of(t["init"], issue["currency"]), 0,
+                           FIRM_ID[t["conf"]], t["conf"], WKS_OF[t["conf"]], conf_action, "",
                            pair_of(t["conf"], issue["currency"]), 1, "B" if issue["kind"] == "bond" else "A", 0])
     write(folder, "Trade", ["id", "type", "type_ext", "status", "issueID", "issue_name", "i_code", "price", "qty",
                             "lot_volume", "volume", "repo_action", "trade_ref", "trade_moment", "affirm_moment",
@@ -450,8 +498,8 @@ def main():
              "The trading session opens at 10:00 and closes at 18:45."]]
     for n in range(29):
         issue = rnd.pick([i for i in issues if i["kind"] == "share"])
-        subject = rnd.pick(subjects) % issue["full_name"].split(" ")[0]
-        news.append([n + 2, clock(rnd.between(0, 89)), "WIRE", 0, "company", subject, "", issue["name"],
+        subject = rnd.pick(subjects) % company_news_name(issue)
+        news.append([n + 2, clock(rnd.between(0, 89)), "WIRE", 0, "company", subject, "", news_keywords(issue),
                      subject + ". The company published the details on its web site."])
     write(folder, "News", ["id", "moment", "source_id", "priority", "category", "subject", "opt_info", "keywords", "body"],
           news)

@@ -12,7 +12,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -248,3 +252,188 @@ TEST(KeyRangeFilter, BoundsCompareNumbersByValueTextsByBytesAndShortBoundsByThei
 }
 
 }  // namespace
+
+namespace {
+
+// The text of a named cell as the workstation reads it: wide columns as UTF-16, the others as 8-bit text.
+std::string Text(const SandboxTable& table, const SandboxRow& row, const char* column) {
+  const int index = table.Shape().FindColumn(column);
+  return index < 0 ? std::string("<no column>")
+                   : CellText(table.Shape().columns[static_cast<std::size_t>(index)], table.Cell(row, column));
+}
+
+Moment MomentOf(const std::string& cell) {
+  Moment moment{};
+  if (cell.size() == sizeof moment) std::memcpy(&moment, cell.data(), sizeof moment);
+  return moment;
+}
+
+Moment MomentAt(const char* text) {
+  MomentBytes bytes{};
+  EXPECT_TRUE(MomentBytesFromText(text, bytes)) << text;
+  return MomentOf(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Found as the news window marks a name and a news rule finds an instrument: the first occurrence,
+// case as it stands, neither a letter nor a digit right before or after it.
+bool HoldsWord(const std::string& text, const std::string& word) {
+  const std::size_t at = text.find(word);
+  if (word.empty() || at == std::string::npos) return false;
+  const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  return (at == 0 || !wordChar(text[at - 1])) && (at + word.size() == text.size() || !wordChar(text[at + word.size()]));
+}
+
+void LoadMarket(SandboxDataSet& data) {
+  std::string error;
+  ASSERT_TRUE(data.LoadFolder(VANTOR_TESTDATA_DIR "/market", &error)) << error;
+}
+
+}  // namespace
+
+// A wide column holds a byte-order mark and UTF-16 units; its text reads back whole, whatever its
+// units' zero bytes, and an 8-bit column's text as its bytes stand.
+TEST(SandboxDataSet, TextColumnsReadBackWholeWideOrNot) {
+  const TableShape& issue = *FindTableShape("Issue");
+  const TableShape& news = *FindTableShape("News");
+  const struct {
+    const TableShape& shape;
+    const char* column;
+    const char* text;
+  } cases[] = {
+      {issue, "full_name", "Gomiq Motors AG"},
+      {issue, "full_name", "Z\xC3\xBCrich \xD0\x96z \xF0\x9F\x98\x80"},
+      {issue, "full_name", ""},
+      {issue, "name", "GOMIQ"},
+      {news, "subject", "Gomiq (GOMIQ) reports quarterly results"},
+      {news, "keywords", "GOMIQ\nJUPAX\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.text);
+    const ColumnShape& column = c.shape.columns[static_cast<std::size_t>(c.shape.FindColumn(c.column))];
+    std::string cell;
+    std::string error;
+    ASSERT_TRUE(CellFromText(column, c.text, cell, &error)) << error;
+    EXPECT_EQ(CellText(column, cell), c.text);
+    EXPECT_EQ(CellKeyText(column, cell), c.text);
+  }
+}
+
+// Every trade of the market says what each firm did: the initiator purchased ('P') or sold ('S'), the
+// confirmer of a confirmed trade took the other side and one still to confirm has done nothing; the
+// trade's kind is one the trade filters know, and it settles on a date, not before the trade.
+TEST(SandboxDataSet, EveryTradeOfTheMarketHasItsFirmsActionsAKindAndASettleDate) {
+  SandboxDataSet data;
+  ASSERT_NO_FATAL_FAILURE(LoadMarket(data));
+  const SandboxTable& trades = *data.Table("Trade");
+  ASSERT_GT(trades.Rows().size(), 100u);
+  std::map<std::string, std::size_t> seen;
+  for (const auto& [id, row] : trades.Rows()) {
+    SCOPED_TRACE("trade " + std::to_string(id));
+    const std::string init = Text(trades, row, "init_action");
+    const std::string conf = Text(trades, row, "conf_action");
+    const std::uint32_t status = CellNumber(trades.Cell(row, "status"));
+    EXPECT_TRUE(init == "P" || init == "S") << "'" << init << "'";
+    if (status == 2 || status == 12)
+      EXPECT_EQ(conf, init == "P" ? "S" : "P");
+    else
+      EXPECT_EQ(conf, " ") << "status " << status;
+    const std::string kind = Text(trades, row, "type");
+    EXPECT_NE(std::string("BQCAI").find(kind), std::string::npos) << "'" << kind << "'";
+    const Moment traded = MomentOf(trades.Cell(row, "trade_moment"));
+    const Moment settles = MomentOf(trades.Cell(row, "delivery_date"));
+    EXPECT_FALSE(IsMomentNull(settles));
+    EXPECT_GE(CompareMomentsToUnit(settles, traded, kMomentDays), 0);
+    ++seen[init + conf];
+  }
+  EXPECT_GT(seen["PS"], 0u);
+  EXPECT_GT(seen["SP"], 0u);
+}
+
+// A company news of the market names its instrument as traders write it, the way the news window marks
+// it (the keywords' lines, each ended by a line feed, found as a word in the body) and a news rule on
+// the instrument finds it (as a word in the subject); the keywords hold nothing else.
+TEST(SandboxDataSet, TheMarketsCompanyNewsNameTheirInstrumentsWhereTheWindowAndTheRulesLook) {
+  SandboxDataSet data;
+  ASSERT_NO_FATAL_FAILURE(LoadMarket(data));
+  const SandboxTable& issues = *data.Table("Issue");
+  std::map<std::string, std::string> fullNames;
+  for (const auto& [id, row] : issues.Rows()) fullNames[Text(issues, row, "name")] = Text(issues, row, "full_name");
+  const SandboxTable& news = *data.Table("News");
+  std::size_t company = 0;
+  for (const auto& [id, row] : news.Rows()) {
+    if (Text(news, row, "category") != "company") continue;
+    SCOPED_TRACE("news " + std::to_string(id));
+    ++company;
+    const std::string keywords = Text(news, row, "keywords");
+    const std::string subject = Text(news, row, "subject");
+    const std::string body = Text(news, row, "body");
+    ASSERT_FALSE(keywords.empty());
+    EXPECT_EQ(keywords.back(), '\n') << "an unended last line is never looked up";
+    std::size_t start = 0;
+    for (std::size_t end; (end = keywords.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string name = keywords.substr(start, end - start);
+      ASSERT_EQ(fullNames.count(name), 1u) << "'" << name << "' is no instrument";
+      EXPECT_TRUE(HoldsWord(body, name)) << body;
+      EXPECT_TRUE(HoldsWord(subject, name)) << subject;
+      const std::string& full = fullNames[name];
+      EXPECT_EQ(subject.rfind(full.substr(0, full.find(' ')) + " (" + name + ") ", 0), 0u) << subject;
+    }
+  }
+  EXPECT_GE(company, 10u);
+}
+
+// The IPO bid dialog takes bids in an auction while the exchange clock is before its end (end_ipo,
+// its Effective Date). The market's auctions run for years from before its day, so one is open at
+// any hour it is run on; one more is upcoming, listed years after the data set's day and today.
+TEST(SandboxDataSet, TheMarketHasAnAuctionOpenAtEveryHourAndOneUpcoming) {
+  SandboxDataSet data;
+  ASSERT_NO_FATAL_FAILURE(LoadMarket(data));
+  const SandboxTable& issues = *data.Table("Issue");
+  struct Auction {
+    std::string name;
+    Moment listed;
+    Moment end;
+  };
+  std::vector<Auction> auctions;
+  for (const auto& [id, row] : issues.Rows()) {
+    // An auction instrument: type bit 0x100 and an auction kind among its properties.
+    const std::string properties = Text(issues, row, "properties");
+    bool kind = false;
+    std::size_t start = 0;
+    while (start <= properties.size()) {
+      std::size_t end = properties.find_first_of(",;", start);
+      if (end == std::string::npos) end = properties.size();
+      std::string token = properties.substr(start, end - start);
+      token.erase(0, token.find_first_not_of(' '));
+      for (const char* k : {"AUC_A", "AUC_E", "AUC_M", "AUC_Y", "AUC_PO", "AUC_P"}) kind = kind || token == k;
+      start = end + 1;
+    }
+    if ((CellNumber(issues.Cell(row, "type")) & 0x100) == 0 || !kind) continue;
+    auctions.push_back({Text(issues, row, "name"), MomentOf(issues.Cell(row, "listlogdate")),
+                        MomentOf(issues.Cell(row, "end_ipo"))});
+  }
+  ASSERT_GE(auctions.size(), 2u);
+  for (const Auction& a : auctions) EXPECT_FALSE(IsMomentNull(a.end)) << a.name << " has no effective date";
+
+  const MomentBytes nowBytes = MomentNow();
+  const Moment today = MomentOf(std::string(reinterpret_cast<const char*>(nowBytes.data()), nowBytes.size()));
+  Moment inAYear = today;
+  inAYear.year = static_cast<std::uint16_t>(inAYear.year + 1);
+  inAYear.day = 1;  // a day every month has
+  for (Moment day : {MomentAt("2026/12/14"), today, inAYear}) {
+    for (int hour = 0; hour < 24; ++hour) {
+      day.hour = static_cast<std::uint8_t>(hour);
+      day.minute = 30;
+      const bool open = std::any_of(auctions.begin(), auctions.end(), [&](const Auction& a) {
+        return CompareMomentsToUnit(a.listed, day, kMomentDays) <= 0 && CompareMoments(day, a.end) < 0;
+      });
+      EXPECT_TRUE(open) << "no auction open on " << day.year << "/" << int(day.month) << "/" << int(day.day) << " at "
+                        << hour << ":30";
+    }
+  }
+  const bool upcoming = std::any_of(auctions.begin(), auctions.end(), [&](const Auction& a) {
+    return CompareMomentsToUnit(a.listed, today, kMomentDays) > 0 &&
+           CompareMomentsToUnit(a.listed, MomentAt("2026/12/14"), kMomentDays) > 0 && CompareMoments(a.listed, a.end) < 0;
+  });
+  EXPECT_TRUE(upcoming) << "no auction upcoming";
+}
