@@ -986,14 +986,49 @@ TEST_F(StockOrderSendTest, SendAsNewReachesTheExchangeAsTheInstrumentsMessageAnd
         CMyQuoteDataObject& own = page.m_quote.OwnOrders();
         ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
         EXPECT_EQ(page.m_nRepliedOrderId, id) << "the reply names the new order";
-        // The list's row may arrive after the reply (the press then loads nothing): it is looked for again
-        // as right after the press.
-        page.m_quote.m_nBoundId = 0;
-        page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
-        EXPECT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
+        EXPECT_TRUE(WaitUntil([&] { return page.m_nOwnOrderId == static_cast<std::int32_t>(id); }));
         EXPECT_TRUE(WaitUntil([&] {
             return page.GetOwnOrderList().GetListWindow().GetFocusRow() == own.FindIndexById(static_cast<int>(id));
         })) << "focused in the list";
+    }
+}
+
+// The new order's row comes from the exchange's replication, its reply from the transaction server:
+// whichever comes first, the page ends holding the order it sent, ready to replace or delete it.
+TEST_F(StockOrderSendTest, SendAsNewBindsTheNewOrderWhetherItsRowComesBeforeOrAfterTheReply)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+    } cases[] = {
+        {"row before reply", [&] { sandbox.SetReplyDelay("ROOT.BackServ", 300); },
+         [&] { sandbox.SetReplyDelay("ROOT.BackServ", 0); }},
+        {"reply before row", [&] { Exchange().HoldChanges(); }, [&] { Exchange().ReleaseChanges(); }},
+    };
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.SendMessage(WM_COMMAND, IDCANCEL);
+        Fill(page, "NWND", "250", "5");
+        CMyQuoteDataObject& own = page.m_quote.OwnOrders();
+        ASSERT_TRUE(WaitUntil([&] { return own.IsSynchronized(); }));
+        c.arrange();
+        Press(page, IDC_SO_SEND_NEW);
+        const bool rowAtReply = own.FindIndexById(static_cast<int>(page.m_nRepliedOrderId)) >= 0;
+        c.restore();
+        ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+        const std::uint32_t id = page.m_nRepliedOrderId;
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(rowAtReply, std::string(c.what) == "row before reply") << "the order of arrival arranged";
+        EXPECT_TRUE(WaitUntil([&] { return page.m_nOwnOrderId == static_cast<std::int32_t>(id); })) << "bound";
+        EXPECT_TRUE(WaitUntil([&] {
+            return page.GetOwnOrderList().GetListWindow().GetFocusRow() == own.FindIndexById(static_cast<int>(id));
+        })) << "focused in the list";
+        EXPECT_TRUE(Enabled(page, IDC_SO_SEND));
+        EXPECT_TRUE(Enabled(page, IDC_SO_DELETE));
+        EXPECT_EQ(page.GetDlgItem(IDC_SO_QUANTITY)->GetWindowText(), QStringLiteral("5"));
+        tick += 1000;
     }
 }
 
@@ -1030,11 +1065,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     ASSERT_FALSE(rows.empty()) << Status(page).toStdString();
     const std::uint32_t id = rows.back();
     CMyQuoteDataObject& own = page.m_quote.OwnOrders();
-    ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
-    page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
-    page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
-    ASSERT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
-    page.UpdateData(FALSE);
+    ASSERT_TRUE(WaitUntil([&] { return page.m_nOwnOrderId == static_cast<std::int32_t>(id); }));
 
     Type(page, IDC_SO_QUANTITY, "7");
     tick += 1000;
@@ -1067,10 +1098,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     const std::uint32_t second = again.back();
     EXPECT_EQ(Exchange().CellText("Quote", second, "qty"), "7") << "sent again as a new order";
 
-    ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(second)) >= 0; }));
-    page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
-    page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
-    page.UpdateData(FALSE);
+    ASSERT_TRUE(WaitUntil([&] { return page.m_nOwnOrderId == static_cast<std::int32_t>(second); }));
     tick += 1000;
     ASSERT_TRUE(Enabled(page, IDC_SO_DELETE));
     Press(page, IDC_SO_DELETE);
