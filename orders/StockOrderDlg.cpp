@@ -275,7 +275,13 @@ void CStockOrderDlg::DoDataExchange(DataExchange* dx)
     if (save)
         ExchangeIssuePrice(text, order.act_price, kBcdPrice, m_strIssue, false);
 
-    ExchangeOrderDuration(dx, m_duration, order, DurationMiss::KeepSelection);
+    // While an all-or-none or market order holds the list off, the form's immediate-or-cancel is what
+    // goes out: the list neither gives the form the entry it shows nor shows one the form does not hold.
+    const Window* durationList = GetDlgItem(IDC_SO_DURATION);
+    const bool durationHeld = durationList && !durationList->IsWindowEnabled();
+    if (!(save && durationHeld))
+        ExchangeOrderDuration(dx, m_duration, order,
+                              durationHeld ? DurationMiss::ClearSelection : DurationMiss::KeepSelection);
     DDX_DataKeyCombo(dx, IDC_SO_PAY_CONDITION, order.paycond);
     DDX_CBString(dx, IDC_SO_REGIME, order.delivery_text);
     DDX_CBString(dx, IDC_SO_MEMO, order.memo);

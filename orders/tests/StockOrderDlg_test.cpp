@@ -1032,6 +1032,58 @@ TEST_F(StockOrderSendTest, SendAsNewBindsTheNewOrderWhetherItsRowComesBeforeOrAf
     }
 }
 
+// An all-or-none or market order is immediate-or-cancel whatever duration was picked before: on a
+// quote-driven instrument too, whose list offers no "IOC" and whose message carries no all-or-none.
+TEST_F(StockOrderSendTest, AllOrNoneAndMarketOrdersGoOutImmediateOrCancelOnEveryInstrument)
+{
+    AddInstrument("QMKT", {{"type", "50"}, {"issue_type", "0"}, {"price_currency", "EUR"}, {"settl_currency", "EUR"}});
+    AddInstrument("HMKT", {{"type", "52"}, {"issue_type", "0"}});
+    const struct {
+        const char* issue;
+        bool quoteDriven;
+        bool market;  // else all-or-none
+    } cases[] = {
+        {"NWND", false, false}, {"NWND", false, true}, {"HMKT", false, false}, {"HMKT", false, true},
+        {"ACME", true, false},  {"QMKT", true, false}, {"QMKT", true, true},
+    };
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    for (const auto& c : cases) {
+        page.SendMessage(WM_COMMAND, IDCANCEL);
+        Fill(page, c.issue, "250", "5");
+        QStringList durations;
+        auto* combo = static_cast<QComboBox*>(page.GetDlgItem(IDC_SO_DURATION)->GetWidget());
+        for (int i = 0; i < combo->count(); ++i)
+            durations << combo->itemText(i);
+        ASSERT_FALSE(durations.isEmpty()) << c.issue;
+        for (const QString& duration : durations) {
+            SCOPED_TRACE(std::string(c.issue) + (c.market ? " market " : " all-or-none ") + duration.toStdString());
+            page.SendMessage(WM_COMMAND, IDCANCEL);
+            Fill(page, c.issue, "250", "5");
+            if (c.quoteDriven)
+                Pick(page, IDC_SO_PAY_CONDITION, QStringLiteral("EUR"));
+            Pick(page, IDC_SO_DURATION, duration);
+            Click(page, c.market ? IDC_SO_MARKET : IDC_SO_AON, true);
+            ASSERT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
+            EXPECT_FALSE(Enabled(page, IDC_SO_DURATION));
+            const QString shown = combo->currentIndex() < 0 ? QString() : combo->currentText();
+            EXPECT_TRUE(shown.isEmpty() || shown == QStringLiteral("IOC"))
+                << "the list shows no duration but the one that goes out: " << shown.toStdString();
+            const std::uint32_t before = page.m_nRepliedOrderId;
+            Press(page, IDC_SO_SEND_NEW);
+            ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+            const std::uint32_t id = page.m_nRepliedOrderId;
+            ASSERT_NE(id, before);
+            EXPECT_EQ(Exchange().CellText("Quote", id, "leave"), "0");
+            EXPECT_EQ(Exchange().CellText("Quote", id, "e_s"), "0");
+            if (!c.quoteDriven) {
+                EXPECT_EQ(Exchange().CellText("Quote", id, "all_non"), c.market ? "0" : "1");
+                EXPECT_EQ(Exchange().CellText("Quote", id, "order_type"), c.market ? "0" : "1");
+            }
+            tick += 1000;
+        }
+    }
+}
+
 // The reply may come before the new order's row: the form then keeps what was sent and binds nothing,
 // rather than taking another of the trader's orders on the side in its place.
 TEST_F(StockOrderSendTest, AnOrderWhoseRowHasNotComeBackLeavesTheFormAsSentAndBindsNoOtherOrder)
