@@ -186,39 +186,51 @@ std::vector<COrderCheckItem> COrderCheckDSource::ParseFile(const std::string& by
 
 void COrderCheckDSource::Load()
 {
-    TableLock lock(Lock());
-    OnStreamBegin();
-    m_bLoaded = false;
-    m_loadError.clear();
-    OnStreamReset();
-    const QString path = GetOrderCheckFilePath();
-    std::string bytes;
-    const int error = ReadOrderCheckFile(path, bytes);
-    if (error && error != ENOENT) {
-        // Not loaded: nothing is written over a file that could not be read, and a check refuses.
-        m_loadError = OrderCheckSystemError(error, path);
-        if (m_errors == FileErrors::Show)
-            ShowMessageBox(nullptr, m_loadError, QString(), MB_OK);
-        return;
-    }
-    std::vector<QString> lines;
-    const std::vector<COrderCheckItem> rules = ParseFile(bytes, &lines);
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        const COrderCheckItem& rule = rules[i];
-        // An amount limit over a group priced in several currencies cannot be applied: the trader is told
-        // that this limit of his is not in force.
-        const CItemGroup* group = FindIssueGroup(rule.name);
-        if (group && HasAmountLimit(rule) && !HasOnePriceCurrency(*group)) {
-            QString text = MakeLocalizedString(kStrOrderCheckGroupIgnored);
-            text.replace(QLatin1String("XXX"), lines[i]);
-            ShowMessageBox(nullptr, text, MakeLocalizedString(kStrHeterogeneousGroup), MB_OK | MB_ICONWARNING);
-            continue;
+    // The boxes wait until the registry lock is released: the lock is every table's, and a box shown
+    // under it would stop every live list until the trader closed it.
+    struct Box {
+        QString text;
+        QString caption;
+        UINT type = MB_OK;
+    };
+    std::vector<Box> boxes;
+    {
+        TableLock lock(Lock());
+        OnStreamBegin();
+        m_bLoaded = false;
+        m_loadError.clear();
+        OnStreamReset();
+        const QString path = GetOrderCheckFilePath();
+        std::string bytes;
+        const int error = ReadOrderCheckFile(path, bytes);
+        if (error && error != ENOENT) {
+            // Not loaded: nothing is written over a file that could not be read, and a check refuses.
+            m_loadError = OrderCheckSystemError(error, path);
+            if (m_errors == FileErrors::Show)
+                boxes.push_back({m_loadError, QString(), MB_OK});
+        } else {
+            std::vector<QString> lines;
+            const std::vector<COrderCheckItem> rules = ParseFile(bytes, &lines);
+            for (std::size_t i = 0; i < rules.size(); ++i) {
+                const COrderCheckItem& rule = rules[i];
+                // An amount limit over a group priced in several currencies cannot be applied: the trader
+                // is told that this limit of his is not in force.
+                const CItemGroup* group = FindIssueGroup(rule.name);
+                if (group && HasAmountLimit(rule) && !HasOnePriceCurrency(*group)) {
+                    QString text = MakeLocalizedString(kStrOrderCheckGroupIgnored);
+                    text.replace(QLatin1String("XXX"), lines[i]);
+                    boxes.push_back({text, MakeLocalizedString(kStrHeterogeneousGroup), MB_OK | MB_ICONWARNING});
+                    continue;
+                }
+                InsertItem(rule);
+            }
+            OnSynchronized();
+            OnReplEnd();
+            m_bLoaded = true;
         }
-        InsertItem(rule);
     }
-    OnSynchronized();
-    OnReplEnd();
-    m_bLoaded = true;
+    for (const Box& box : boxes)
+        ShowMessageBox(nullptr, box.text, box.caption, box.type);
 }
 
 bool COrderCheckDSource::Save(QString* error)

@@ -275,7 +275,13 @@ void CStockOrderDlg::DoDataExchange(DataExchange* dx)
     if (save)
         ExchangeIssuePrice(text, order.act_price, kBcdPrice, m_strIssue, false);
 
-    ExchangeOrderDuration(dx, m_duration, order, DurationMiss::KeepSelection);
+    // While an all-or-none or market order holds the list off, the form's immediate-or-cancel is what
+    // goes out: the list neither gives the form the entry it shows nor shows one the form does not hold.
+    const Window* durationList = GetDlgItem(IDC_SO_DURATION);
+    const bool durationHeld = durationList && !durationList->IsWindowEnabled();
+    if (!(save && durationHeld))
+        ExchangeOrderDuration(dx, m_duration, order,
+                              durationHeld ? DurationMiss::ClearSelection : DurationMiss::KeepSelection);
     DDX_DataKeyCombo(dx, IDC_SO_PAY_CONDITION, order.paycond);
     DDX_CBString(dx, IDC_SO_REGIME, order.delivery_text);
     DDX_CBString(dx, IDC_SO_MEMO, order.memo);
@@ -318,6 +324,7 @@ void CStockOrderDlg::ResetDialog()
     m_nLastCheckResult = 0;
     m_nOwnOrderId = 0;
     m_nRecordOrderId = 0;
+    m_nSentOrderId = 0;
     if (Window* named = GetSafeHwnd() ? GetDlgItem(IDC_SO_NAMED) : nullptr) {
         named->EnableWindow(FALSE);
         m_quote.m_order.visible = 1;
@@ -722,6 +729,7 @@ void CStockOrderDlg::ApplyInstrumentChange()
         m_strStatus.clear();
         m_nOwnOrderId = 0;
         m_nRecordOrderId = 0;
+        m_nSentOrderId = 0;
         if (m_list.GetSafeHwnd())
             m_list.GetListWindow().ClearFocusRow();
         ClearOrderForm();
@@ -1231,6 +1239,7 @@ StockOrderForm CStockOrderDlg::MakeOrderForm()
 
 void CStockOrderDlg::LoadOwnOrder(const CMyQuoteItem& row)
 {
+    m_nSentOrderId = 0;
     m_nOwnOrderId = row.id;
     m_quote.m_nBoundId = row.id;
     m_quote.m_order = static_cast<const CQuoteData&>(row);
@@ -1298,9 +1307,15 @@ void CStockOrderDlg::OnSendAsNew()
     } else {
         m_bArmedN = true;
         m_nRepliedOrderId = 0;
+        m_nSentOrderId = 0;
         DoTransaction('N');
-        if (!m_bFailed && m_nLastCheckResult == kOrderCheckPassed)
+        if (!m_bFailed && m_nLastCheckResult == kOrderCheckPassed) {
+            const bool editing = m_nOwnOrderId != 0;
             SelectOwnOrderAfterSend(m_nRepliedOrderId);
+            // The reply may overtake the order's row: the row binds the order when it comes.
+            if (!editing && m_nOwnOrderId == 0)
+                m_nSentOrderId = m_nRepliedOrderId;
+        }
     }
     RefreshDialog();
     LoadControls();
@@ -1324,6 +1339,7 @@ void CStockOrderDlg::OnSendReplace()
 void CStockOrderDlg::OnDeleteOrder()
 {
     SaveControls();
+    m_nSentOrderId = 0;
     if (DoTransaction('D')) {
         const QString status = m_strStatus;
         m_nOwnOrderId = 0;

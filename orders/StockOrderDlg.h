@@ -115,6 +115,8 @@ public:
     // After a send: the order being edited, or else the order the reply named (the side's best own
     // order when it named none), focused in the list and loaded into the form.
     void SelectOwnOrderAfterSend(std::uint32_t sentId);
+    // Binds the order Send As New sent once its row is in the own-order list.
+    void BindSentOrder();
     // Loads an own order into the form for editing.
     void LoadOwnOrder(const CMyQuoteItem& row);
 
@@ -144,6 +146,9 @@ public:
     int m_nLastCheckResult = 0;
     // The order id the exchange's last accepted reply named (0 when it named none).
     std::uint32_t m_nRepliedOrderId = 0;
+    // The order Send As New sent whose row had not come back with the reply: bound when it comes, unless
+    // the form has moved on to another order or instrument first (0: none waiting).
+    std::uint32_t m_nSentOrderId = 0;
     bool m_bArmedN = true;
     bool m_bArmedU = true;
     bool m_bFailed = false;

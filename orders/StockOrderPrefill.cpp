@@ -58,6 +58,7 @@ int CStockOrderDlg::OnDataDropped(CDataDriver* records, int, int)
 {
     // A hand-over without records still marks the page as opened for one.
     m_bFilledFromRecord = true;
+    m_nSentOrderId = 0;
     if (!records)
         return 0;
     const QString table = records->TableName();
@@ -278,6 +279,7 @@ void CStockOrderDlg::FinishPrefill(const QString& table, const QString& classTag
 
 void CStockOrderDlg::NameRecordOrder(std::int32_t id)
 {
+    m_nSentOrderId = 0;
     m_nOwnOrderId = 0;
     m_quote.m_nBoundId = 0;
     m_nRecordOrderId = id;
@@ -365,6 +367,7 @@ LRESULT CStockOrderDlg::OnOwnOrdersChanged(WPARAM table, LPARAM what)
                 m_list.Invalidate();
             FocusMatchingOwnOrder();
         }
+        BindSentOrder();
         RefreshDialog();
         LoadControls();
         return 0;
@@ -382,7 +385,15 @@ LRESULT CStockOrderDlg::OnOwnOrdersChanged(WPARAM table, LPARAM what)
                m_list.GetListWindow().GetFocusRow() != row) {
         m_list.GetListWindow().SetFocusRow(row, FALSE);
     }
+    BindSentOrder();
     RefreshDialog();
     LoadControls();
     return 0;
+}
+
+void CStockOrderDlg::BindSentOrder()
+{
+    if (m_nSentOrderId == 0 || m_nOwnOrderId != 0)
+        return;
+    SelectOwnOrderAfterSend(m_nSentOrderId);
 }

@@ -664,6 +664,16 @@ void SandboxExchange::EndBatch() {
   mutex_.unlock();
 }
 
+void SandboxExchange::HoldChanges() {
+  std::lock_guard lock(mutex_);
+  ++batchDepth_;
+}
+
+void SandboxExchange::ReleaseChanges() {
+  mutex_.lock();
+  EndBatch();
+}
+
 bool SandboxExchange::InsertRow(const std::string& table, const CellTexts& cells, std::uint32_t* id,
                                 std::string* error) {
   std::lock_guard lock(mutex_);

@@ -157,6 +157,10 @@ class SandboxExchange {
    private:
     SandboxExchange& exchange_;
   };
+  // Changes wait from now on as inside a batch, until ReleaseChanges sends them as one; unlike a batch
+  // the lock is not held meanwhile, so transactions are answered ahead of the rows they changed.
+  void HoldChanges();
+  void ReleaseChanges();
   // Loads opened from now on stop after their first `rows` rows; a change meanwhile reaches a held
   // stream at once for the rows it has been sent (before its synchronized message). ReleaseLoads
   // finishes every held load and lets later loads run whole.

@@ -9,6 +9,9 @@
 
 #include <QTemporaryDir>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 using order_check_test::OrderCheckFileTest;
@@ -127,6 +130,30 @@ TEST_F(OrderCheckTest, AnAmountLimitOverAGroupOfTwoCurrenciesIsShownAndNotApplie
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("\"Mixed\" AR=10"))) << boxes[0].text.toStdString();
     EXPECT_EQ(RunOrderCheck(QStringLiteral("USD"), "100", "ALFA1", "2", true, text), kOrderCheckRejected)
         << "the group's other line applies";
+}
+
+// The rules load before every checked send: a box they show must not hold the lock every table shares.
+TEST_F(OrderCheckTest, TheCheckShowsItsBoxWithTheTablesLockReleased)
+{
+    WriteRules("\"Mixed\" AR=10\r\n");
+    std::vector<bool> takenWhileShown;
+    ScopedModalHook probe([&](ModalRequest& r) -> ModalAnswer {
+        if (r.kind != ModalKind::MessageBox)
+            return std::nullopt;
+        bool taken = false;
+        std::thread other([&] {
+            CriticalSection& lock = TheStreamRegistry().Lock();
+            taken = lock.try_lock();
+            if (taken)
+                lock.unlock();
+        });
+        other.join();
+        takenWhileShown.push_back(taken);
+        return IDOK;
+    });
+    QString text;
+    EXPECT_EQ(RunOrderCheck(QStringLiteral("USD"), "100", "ALFA1", "1", true, text), kOrderCheckPassed);
+    EXPECT_EQ(takenWhileShown, std::vector<bool>{true}) << "another thread takes the lock while the box is up";
 }
 
 TEST_F(OrderCheckTest, TheGroupCurrencyTestFollowsAChangeOfAMembersPriceCurrency)

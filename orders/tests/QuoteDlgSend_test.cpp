@@ -404,6 +404,31 @@ TEST_F(QuoteSendTest, InputErrorsStopTheSideWithTheFocusOnWhatIsMissing)
     }
 }
 
+// The dialog colours a side's line only while it is in error: after an input error the accepted order's
+// answer reads in the line's normal colour again.
+TEST_F(QuoteSendTest, AfterAnInputErrorTheAcceptedOrdersAnswerIsShownInTheNormalColour)
+{
+    CStockUpdateDlg& page = MakePage();
+    ShowActive(page);
+    Choose(page, "ACME");
+    QWidget* line = page.GetDlgItem(IDC_QU_BID_STATUS)->GetWidget();
+    line->grab();
+    const QColor normal = line->palette().color(QPalette::Text);
+    Type(page, IDC_QU_BID_PRICE, "53.00");
+    Type(page, IDC_QU_BID_QUANTITY, "5");
+    Pick(page, IDC_QU_BID_PAY_CONDITION, QStringLiteral("E"));
+    page.GetDlgItem(IDC_QU_BID_REG)->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(-1));
+    Press(page, IDC_QU_SEND);
+    ASSERT_EQ(Status(page, true), QStringLiteral("Input Error: Reg Days"));
+    line->grab();
+    EXPECT_EQ(line->palette().color(QPalette::Text), QColor(127, 0, 0));
+    Pick(page, IDC_QU_BID_REG, QStringLiteral("2"));
+    Press(page, IDC_QU_SEND);
+    ASSERT_EQ(Status(page, true), QStringLiteral("Order accepted"));
+    line->grab();
+    EXPECT_EQ(line->palette().color(QPalette::Text).name(), normal.name());
+}
+
 TEST_F(QuoteSendTest, FailedSidesShareOneWarningBoxOnlyWhenAskedFor)
 {
     CStockUpdateDlg& page = MakePage();

@@ -986,14 +986,101 @@ TEST_F(StockOrderSendTest, SendAsNewReachesTheExchangeAsTheInstrumentsMessageAnd
         CMyQuoteDataObject& own = page.m_quote.OwnOrders();
         ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
         EXPECT_EQ(page.m_nRepliedOrderId, id) << "the reply names the new order";
-        // The list's row may arrive after the reply (the press then loads nothing): it is looked for again
-        // as right after the press.
-        page.m_quote.m_nBoundId = 0;
-        page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
-        EXPECT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
+        EXPECT_TRUE(WaitUntil([&] { return page.m_nOwnOrderId == static_cast<std::int32_t>(id); }));
         EXPECT_TRUE(WaitUntil([&] {
             return page.GetOwnOrderList().GetListWindow().GetFocusRow() == own.FindIndexById(static_cast<int>(id));
         })) << "focused in the list";
+    }
+}
+
+// The new order's row comes from the exchange's replication, its reply from the transaction server:
+// whichever comes first, the page ends holding the order it sent, ready to replace or delete it.
+TEST_F(StockOrderSendTest, SendAsNewBindsTheNewOrderWhetherItsRowComesBeforeOrAfterTheReply)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+    } cases[] = {
+        {"row before reply", [&] { sandbox.SetReplyDelay("ROOT.BackServ", 300); },
+         [&] { sandbox.SetReplyDelay("ROOT.BackServ", 0); }},
+        {"reply before row", [&] { Exchange().HoldChanges(); }, [&] { Exchange().ReleaseChanges(); }},
+    };
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.SendMessage(WM_COMMAND, IDCANCEL);
+        Fill(page, "NWND", "250", "5");
+        CMyQuoteDataObject& own = page.m_quote.OwnOrders();
+        ASSERT_TRUE(WaitUntil([&] { return own.IsSynchronized(); }));
+        c.arrange();
+        Press(page, IDC_SO_SEND_NEW);
+        const bool rowAtReply = own.FindIndexById(static_cast<int>(page.m_nRepliedOrderId)) >= 0;
+        c.restore();
+        ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+        const std::uint32_t id = page.m_nRepliedOrderId;
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(rowAtReply, std::string(c.what) == "row before reply") << "the order of arrival arranged";
+        EXPECT_TRUE(WaitUntil([&] { return page.m_nOwnOrderId == static_cast<std::int32_t>(id); })) << "bound";
+        EXPECT_TRUE(WaitUntil([&] {
+            return page.GetOwnOrderList().GetListWindow().GetFocusRow() == own.FindIndexById(static_cast<int>(id));
+        })) << "focused in the list";
+        EXPECT_TRUE(Enabled(page, IDC_SO_SEND));
+        EXPECT_TRUE(Enabled(page, IDC_SO_DELETE));
+        EXPECT_EQ(page.GetDlgItem(IDC_SO_QUANTITY)->GetWindowText(), QStringLiteral("5"));
+        tick += 1000;
+    }
+}
+
+// An all-or-none or market order is immediate-or-cancel whatever duration was picked before: on a
+// quote-driven instrument too, whose list offers no "IOC" and whose message carries no all-or-none.
+TEST_F(StockOrderSendTest, AllOrNoneAndMarketOrdersGoOutImmediateOrCancelOnEveryInstrument)
+{
+    AddInstrument("QMKT", {{"type", "50"}, {"issue_type", "0"}, {"price_currency", "EUR"}, {"settl_currency", "EUR"}});
+    AddInstrument("HMKT", {{"type", "52"}, {"issue_type", "0"}});
+    const struct {
+        const char* issue;
+        bool quoteDriven;
+        bool market;  // else all-or-none
+    } cases[] = {
+        {"NWND", false, false}, {"NWND", false, true}, {"HMKT", false, false}, {"HMKT", false, true},
+        {"ACME", true, false},  {"QMKT", true, false}, {"QMKT", true, true},
+    };
+    CStockBuyOrderDlg& page = MakeRealBuy();
+    for (const auto& c : cases) {
+        page.SendMessage(WM_COMMAND, IDCANCEL);
+        Fill(page, c.issue, "250", "5");
+        QStringList durations;
+        auto* combo = static_cast<QComboBox*>(page.GetDlgItem(IDC_SO_DURATION)->GetWidget());
+        for (int i = 0; i < combo->count(); ++i)
+            durations << combo->itemText(i);
+        ASSERT_FALSE(durations.isEmpty()) << c.issue;
+        for (const QString& duration : durations) {
+            SCOPED_TRACE(std::string(c.issue) + (c.market ? " market " : " all-or-none ") + duration.toStdString());
+            page.SendMessage(WM_COMMAND, IDCANCEL);
+            Fill(page, c.issue, "250", "5");
+            if (c.quoteDriven)
+                Pick(page, IDC_SO_PAY_CONDITION, QStringLiteral("EUR"));
+            Pick(page, IDC_SO_DURATION, duration);
+            Click(page, c.market ? IDC_SO_MARKET : IDC_SO_AON, true);
+            ASSERT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
+            EXPECT_FALSE(Enabled(page, IDC_SO_DURATION));
+            const QString shown = combo->currentIndex() < 0 ? QString() : combo->currentText();
+            EXPECT_TRUE(shown.isEmpty() || shown == QStringLiteral("IOC"))
+                << "the list shows no duration but the one that goes out: " << shown.toStdString();
+            const std::uint32_t before = page.m_nRepliedOrderId;
+            Press(page, IDC_SO_SEND_NEW);
+            ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
+            const std::uint32_t id = page.m_nRepliedOrderId;
+            ASSERT_NE(id, before);
+            EXPECT_EQ(Exchange().CellText("Quote", id, "leave"), "0");
+            EXPECT_EQ(Exchange().CellText("Quote", id, "e_s"), "0");
+            if (!c.quoteDriven) {
+                EXPECT_EQ(Exchange().CellText("Quote", id, "all_non"), c.market ? "0" : "1");
+                EXPECT_EQ(Exchange().CellText("Quote", id, "order_type"), c.market ? "0" : "1");
+            }
+            tick += 1000;
+        }
     }
 }
 
@@ -1030,11 +1117,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     ASSERT_FALSE(rows.empty()) << Status(page).toStdString();
     const std::uint32_t id = rows.back();
     CMyQuoteDataObject& own = page.m_quote.OwnOrders();
-    ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(id)) >= 0; }));
-    page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
-    page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
-    ASSERT_EQ(page.m_nOwnOrderId, static_cast<std::int32_t>(id));
-    page.UpdateData(FALSE);
+    ASSERT_TRUE(WaitUntil([&] { return page.m_nOwnOrderId == static_cast<std::int32_t>(id); }));
 
     Type(page, IDC_SO_QUANTITY, "7");
     tick += 1000;
@@ -1067,10 +1150,7 @@ TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEdi
     const std::uint32_t second = again.back();
     EXPECT_EQ(Exchange().CellText("Quote", second, "qty"), "7") << "sent again as a new order";
 
-    ASSERT_TRUE(WaitUntil([&] { return own.FindIndexById(static_cast<int>(second)) >= 0; }));
-    page.m_quote.m_nBoundId = 0;  // as right after the press (see above)
-    page.SelectOwnOrderAfterSend(page.m_nRepliedOrderId);
-    page.UpdateData(FALSE);
+    ASSERT_TRUE(WaitUntil([&] { return page.m_nOwnOrderId == static_cast<std::int32_t>(second); }));
     tick += 1000;
     ASSERT_TRUE(Enabled(page, IDC_SO_DELETE));
     Press(page, IDC_SO_DELETE);

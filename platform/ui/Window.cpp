@@ -37,6 +37,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------------
 // Registries private to the layer
@@ -467,6 +468,8 @@ void Window::Attach(QWidget* outer, QWidget* client)
 {
     m_widget = outer;
     m_client = client;
+    m_answeredRoles = 0;
+    m_answeredFill = false;
     if (!m_proxy)
         m_proxy = new WindowEventProxy(this);
     m_proxy->m_window = this;
@@ -1250,30 +1253,55 @@ void Window::AskControlColors()
         (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX || cls == QLatin1String("EDIT")) ? QPalette::Text
         : kind == CTLCOLOR_BTN                                                               ? QPalette::ButtonText
                                                                                              : QPalette::WindowText;
-    // The device context starts with the colour the text has now, so that every colour the handler
-    // sets shows, black after red included.
+    // Each answer starts afresh from the control's own colours, as a new device context and the default
+    // brush do: a colour that the last answer gave and this one does not goes back to the control's own,
+    // so a control coloured only while something is wrong shows its normal colours again after it.
+    if (m_answeredRoles == 0 && !m_answeredFill) {
+        m_normalPalette = w->palette();
+        m_normalFill = w->autoFillBackground();
+    }
+    const auto bit = [](QPalette::ColorRole role) { return 1u << static_cast<unsigned>(role); };
+    const QColor ownText = (m_answeredRoles & bit(text)) ? m_normalPalette.color(text) : w->palette().color(text);
     Dc dc;
-    const QColor shown = w->palette().color(text);
-    dc.SetTextColor(RGB(shown.red(), shown.green(), shown.blue()));
+    dc.SetTextColor(RGB(ownText.red(), ownText.green(), ownText.blue()));
     const COLORREF textBefore = dc.GetTextColor();
     const auto* brush = reinterpret_cast<const Brush*>(
         asked->SendMessage(WM_CTLCOLORMSGBOX + kind, reinterpret_cast<WPARAM>(&dc), m_hWnd.ToParam()));
     if (!m_hWnd)
         return;
-    QPalette palette = w->palette();
-    bool fill = w->autoFillBackground();
+    std::optional<QColor> answeredBack, answeredText;
+    std::optional<bool> answeredFill;
     if (brush && brush->IsValid() && brush->Style() == BS_SOLID) {
         const COLORREF c = brush->Color();
-        palette.setColor(back, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        answeredBack = QColor(GetRValue(c), GetGValue(c), GetBValue(c));
         if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_DLG)
-            fill = true;
+            answeredFill = true;
     } else if (brush && brush->IsValid()) {
-        fill = false;  // a hollow brush: the parent shows through
+        answeredFill = false;  // a hollow brush: the parent shows through
     }
     if (brush && dc.GetTextColor() != textBefore) {
         const COLORREF c = dc.GetTextColor();
-        palette.setColor(text, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        answeredText = QColor(GetRValue(c), GetGValue(c), GetBValue(c));
     }
+    const unsigned answered = (answeredBack ? bit(back) : 0u) | (answeredText ? bit(text) : 0u);
+    QPalette palette = w->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        if ((m_answeredRoles & bit(r)) && !(answered & bit(r)))
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                palette.setColor(group, r, m_normalPalette.color(group, r));
+    }
+    if (answeredBack)
+        palette.setColor(back, *answeredBack);
+    if (answeredText)
+        palette.setColor(text, *answeredText);
+    bool fill = w->autoFillBackground();
+    if (answeredFill)
+        fill = *answeredFill;
+    else if (m_answeredFill)
+        fill = m_normalFill;
+    m_answeredRoles = answered;
+    m_answeredFill = answeredFill.has_value();
     // Only a real change touches the widget (a palette change schedules another paint).
     if (palette != w->palette())
         w->setPalette(palette);

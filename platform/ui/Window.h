@@ -6,6 +6,7 @@
 #include "platform/ui/post/PostTarget.h"
 
 #include <QFont>
+#include <QPalette>
 #include <QWidget>
 #include <QPointer>
 #include <QRegion>
@@ -262,6 +263,12 @@ private:
 
     QPointer<QWidget> m_widget;
     QPointer<QWidget> m_client;
+    // The widget's own colours from before the colour answers changed them, and which roles (bits by
+    // QPalette::ColorRole) and whether the background fill the answers hold changed.
+    QPalette m_normalPalette;
+    bool m_normalFill = false;
+    unsigned m_answeredRoles = 0;
+    bool m_answeredFill = false;
     QPointer<QScrollBar> m_bars[2];
     SCROLLINFO m_scroll[2];
     int m_barShown[2] = {-1, -1};  // -1 automatic, else forced by ShowScrollBar

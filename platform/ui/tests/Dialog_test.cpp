@@ -371,4 +371,53 @@ TEST_F(DialogFixture, AReadOnlyEditShowsEachTextColourItsDialogGives)
     }
 }
 
+// A dialog that colours a control only while something is wrong: once it is right again the control
+// shows its normal colours, as a fresh device context and the default brush give them.
+TEST_F(DialogFixture, AControlColouredOnlyOnAnErrorReturnsToItsNormalColoursAfterIt)
+{
+    struct Coloured : Dialog {
+        Coloured() : Dialog(IDD_SAMPLE), alarm(RGB(255, 255, 0)) {}
+        Brush alarm;
+        bool error = false;
+        const Brush* OnCtlColor(Dc* dc, Window*, UINT) override
+        {
+            if (!error)
+                return nullptr;
+            dc->SetTextColor(RGB(127, 0, 0));
+            return &alarm;
+        }
+    } d;
+    ASSERT_TRUE(d.Create(IDD_SAMPLE));
+    d.GetDlgItem(IDC_NAME)->ModifyStyle(0, ES_READONLY);
+    d.GetDlgItem(IDC_NAME)->SendMessage(EM_SETREADONLY, TRUE);
+    d.ShowWindow(SW_SHOW);
+    const struct {
+        const char* what;
+        QWidget* widget;
+        QPalette::ColorRole text;
+        QPalette::ColorRole back;
+    } cases[] = {
+        {"read-only edit", Widget<QLineEdit>(d, IDC_NAME), QPalette::Text, QPalette::Window},
+        {"label", d.GetChildren()[0]->GetWidget(), QPalette::WindowText, QPalette::Window},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.error = false;
+        c.widget->grab();
+        const QPalette normal = c.widget->palette();
+        const bool normalFill = c.widget->autoFillBackground();
+        d.error = true;
+        c.widget->grab();
+        EXPECT_EQ(c.widget->palette().color(c.text), QColor(127, 0, 0));
+        EXPECT_EQ(c.widget->palette().color(c.back), QColor(255, 255, 0));
+        d.error = false;
+        c.widget->grab();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            EXPECT_EQ(c.widget->palette().color(group, c.text).name(), normal.color(group, c.text).name()) << group;
+            EXPECT_EQ(c.widget->palette().color(group, c.back).name(), normal.color(group, c.back).name()) << group;
+        }
+        EXPECT_EQ(c.widget->autoFillBackground(), normalFill);
+    }
+}
+
 }  // namespace
