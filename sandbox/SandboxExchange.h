@@ -5,6 +5,7 @@
 #include "sandbox/MarketActivity.h"
 #include "sandbox/MasterServer.h"
 #include "sandbox/MMStatReport.h"
+#include "sandbox/OrderMatching.h"
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
 #include "sandbox/SandboxSession.h"
@@ -269,13 +270,15 @@ class SandboxExchange {
   // gone for it, so that they open again after its next login.
   void EndSession(const std::string& client);
   void Log(const std::string& line) const;
-  // Activity events keep their Aggregate levels themselves; every other change adjusts them here.
+  // Activity events keep their Aggregate levels and best prices themselves; every other change
+  // adjusts them here.
   void Publish(std::vector<RowChange> changes, bool adjustLevels = true);
 
   SandboxOutbox& outbox_;
   SandboxAddresses addresses_;
   mutable std::recursive_mutex mutex_;
   SandboxDataSet data_;
+  OrderMatching matching_{data_};  // the books the orders and the activity trade on
   DataServer dataServer_;
   TransactionServer transactions_;
   MasterServer master_;
