@@ -667,6 +667,22 @@ void SandboxExchange::EndBatch() {
   mutex_.unlock();
 }
 
+std::map<std::string, std::uint32_t> SandboxExchange::HighestIds() const {
+  std::lock_guard lock(mutex_);
+  std::map<std::string, std::uint32_t> ids;
+  for (const TableShape& shape : CatalogueShapes()) {
+    const SandboxTable* table = data_.Table(shape.name);
+    if (table != nullptr && table->HighestId() > 0) ids[shape.name] = table->HighestId();
+  }
+  return ids;
+}
+
+void SandboxExchange::KeepIdsAbove(const std::map<std::string, std::uint32_t>& ids) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, id] : ids)
+    if (SandboxTable* table = data_.Table(name)) table->KeepIdsAbove(id);
+}
+
 bool SandboxExchange::InsertRow(const std::string& table, const CellTexts& cells, std::uint32_t* id,
                                 std::string* error) {
   std::lock_guard lock(mutex_);

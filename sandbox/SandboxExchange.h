@@ -169,6 +169,10 @@ class SandboxExchange {
   std::vector<std::uint32_t> FindRows(const std::string& table, const std::string& column,
                                       const std::string& text) const;
   std::size_t RowCount(const std::string& table) const;
+  // The highest id each table has held (tables that held none are left out), and floors under the ids
+  // still to come: a program that restarts on the same data set gives no id twice.
+  std::map<std::string, std::uint32_t> HighestIds() const;
+  void KeepIdsAbove(const std::map<std::string, std::uint32_t>& ids);
   // Ids of every row of the table, in id order.
   std::vector<std::uint32_t> RowIds(const std::string& table) const;
   std::size_t StreamCount() const;
