@@ -2,7 +2,8 @@
 // workstation's session holds one synchronized client table per stream the events change (Quote,
 // Trade and Issue by the workstation's own records in by-value tables; Aggregate and News by stream
 // clients that count their rows): each measure plays a burst of events and waits until the last change has reached
-// the tables. Beside it, in the same run, the replication floor: decoding the market's Quote rows into
+// the tables (the activity's executions go through the exchange's matching, as a user's orders do).
+// Beside it, in the same run, the replication floor: decoding the market's Quote rows into
 // quote records and sorting them, alone. x_floor is how many floor rows fit in the time of one event.
 #include "bench/QuoteRows.h"
 #include "link/DSDataSource.h"
@@ -195,6 +196,27 @@ void BM_ActivityToSynchronizedTables(benchmark::State& state)
         state.counters["x_floor"] = g_floorRowsPerSecond / perSecond;
 }
 BENCHMARK(BM_ActivityToSynchronizedTables)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The events alone, without the client tables: what the activity and the matching its executions go
+// through cost on the exchange's side, and how many of the events are trades.
+void BM_ActivityEventsWithMatching(benchmark::State& state)
+{
+    SandboxExchange& exchange = TheMarket().Sandbox().Exchange();
+    double total = 0;
+    std::size_t events = 0;
+    std::size_t trades = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<ActivityEvent> played = exchange.PlayActivity(kBurst);
+        total += Seconds(std::chrono::steady_clock::now() - start);
+        events += played.size();
+        for (const ActivityEvent& event : played)
+            trades += event.kind == ActivityEvent::kTrade ? 1 : 0;
+    }
+    state.counters["events_per_s"] = total > 0 ? static_cast<double>(events) / total : 0;
+    state.counters["trades_per_s"] = total > 0 ? static_cast<double>(trades) / total : 0;
+}
+BENCHMARK(BM_ActivityEventsWithMatching)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 } // namespace
 

@@ -15,33 +15,8 @@ constexpr __int128 kActivityTick = 1000;  // 0.01 in units of 10^-5
 constexpr std::size_t kActivityDeepestSide = 14;
 constexpr const char* kActivitySection = "SANDBOX";
 
-std::string ActivityUnitsText(__int128 units, int decimals) {
-  const bool negative = units < 0;
-  if (negative) units = -units;
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
-    units /= 10;
-  } while (units > 0);
-  if (decimals > 0) {
-    if (digits.size() <= static_cast<std::size_t>(decimals))
-      digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-  }
-  return negative ? "-" + digits : digits;
-}
-
-std::string PriceText(__int128 units) { return ActivityUnitsText(units, 5); }
-std::string QtyText(__int128 units) { return ActivityUnitsText(units, 0); }
-
-__int128 CellUnits(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
-  const int index = table.Shape().FindColumn(column);
-  if (index < 0) return 0;
-  const ColumnShape& shape = table.Shape().columns[static_cast<std::size_t>(index)];
-  __int128 units = 0;
-  if (!BcdToUnits(row.cells[static_cast<std::size_t>(index)], shape.p1, shape.kind == 's', units)) return 0;
-  return units;
-}
+std::string PriceText(__int128 units) { return UnitsText(units, 5); }
+std::string QtyText(__int128 units) { return UnitsText(units, 0); }
 
 // The text of a cell; a wide (UTF-16) column's as UTF-8, an 8-bit one's as it is ("" when absent).
 std::string TextCell(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
@@ -294,7 +269,7 @@ std::pair<__int128, __int128> MarketActivity::Best(const Instrument& instrument,
   __int128 best = 0;
   __int128 size = 0;
   for (const auto& [id, resting] : instrument.book) {
-    if (resting.side != side || resting.price <= 0) continue;
+    if (resting.side != side || resting.price <= 0 || !resting.active) continue;
     const bool better = best == 0 || (side == 'B' ? resting.price > best : resting.price < best);
     if (better) {
       best = resting.price;
@@ -392,7 +367,7 @@ ActivityEvent MarketActivity::ChangeQuote(Instrument& instrument, std::uint32_t 
     if (after.price <= 0) after.price = before.price;
   }
   if (!Put("Quote", id, {{"price", PriceText(after.price)}, {"qty", QtyText(after.qty)}, {"moment", NowText()},
-                         {"change", after.price > before.price ? "+" : after.price < before.price ? "-" : " "}},
+                         {"change", after.price > before.price ? "U" : after.price < before.price ? "D" : " "}},
            changes))
     return {};
   Observe({changes.back()});
@@ -413,123 +388,59 @@ ActivityEvent MarketActivity::CancelQuote(Instrument& instrument, std::uint32_t 
 }
 
 ActivityEvent MarketActivity::Trade(Instrument& instrument, char side, std::vector<RowChange>& changes) {
-  // The best quote of the side that the activity may take, the earliest first.
-  const std::vector<std::uint32_t> candidates = TouchableIds(instrument, side, true);
-  std::uint32_t taken = 0;
-  for (std::uint32_t id : candidates) {
-    const Resting& resting = instrument.book.at(id);
-    if (taken == 0) {
-      taken = id;
-      continue;
-    }
-    const Resting& best = instrument.book.at(taken);
-    if (side == 'B' ? resting.price > best.price : resting.price < best.price) taken = id;
-  }
-  if (taken == 0) return {};
-  const Resting quote = instrument.book.at(taken);
-  const Player* conf = PlayerOf(quote.firm);
-  // The taker is a played firm other than the quote's.
+  // An order of a played firm that takes the best price of the side, as far as the firms it may take
+  // stand there first; what it cannot take at that price is dropped.
+  const auto [best, bestSize] = Best(instrument, side);
+  (void)bestSize;
+  if (best == 0) return {};
+  // The first order in line at that price.
+  const std::uint32_t first = matching_.FirstInLine(instrument.name, side);
+  if (instrument.book.count(first) == 0) return {};
+  const std::string contra = instrument.book.at(first).firm;
   std::vector<const Player*> takers;
   for (const Player& player : players_)
-    if (player.name != quote.firm) takers.push_back(&player);
+    if (player.name != contra) takers.push_back(&player);
   if (takers.empty()) return {};
   const Player& init = *takers[Below(takers.size())];
-  const __int128 qty = std::min<__int128>(quote.qty, static_cast<__int128>(1 + Below(30)) * (instrument.bond ? 5 : 10));
+  const OrderMatching::MayTake mayTake = [this, &init](std::uint32_t id, const std::string& firm) {
+    return firm != init.name && ((touchable_.count(id) != 0 && PlayerOf(firm) != nullptr) || settings_.tradeOtherOrders);
+  };
+  const __int128 reachable = matching_.Reachable(instrument.name, side == 'B' ? 'A' : 'B', best, mayTake);
+  const __int128 qty = std::min<__int128>(reachable, static_cast<__int128>(1 + Below(30)) * (instrument.bond ? 5 : 10));
   if (qty <= 0) return {};
+
+  SandboxTable& table = *data_.Table("Quote");
   const std::string moment = NowText();
-  // Bonds are priced in percent of their nominal of 1000.
-  const __int128 volumeCents = instrument.bond ? quote.price * qty / 100 : quote.price * qty / 1000;
-
-  if (qty == quote.qty) {
-    RowChange change;
-    if (!data_.Table("Quote")->Erase(taken, change)) return {};
-    changes.push_back(std::move(change));
-  } else if (!Put("Quote", taken, {{"qty", QtyText(quote.qty - qty)}, {"moment", moment}}, changes)) {
+  SandboxRow order;
+  if (!table.MakeRow(table.NextId(), {{"moment", moment},
+                                      {"type", side == 'B' ? "A" : "B"},
+                                      {"issueID", std::to_string(instrument.issueId)},
+                                      {"issue_name", instrument.name},
+                                      {"i_code", instrument.iCode},
+                                      {"firmID", std::to_string(init.id)},
+                                      {"firm_name", init.name},
+                                      {"wks", init.wks},
+                                      {"price", PriceText(best)},
+                                      {"qty", QtyText(qty)},
+                                      {"init_qty", QtyText(qty)},
+                                      {"paycond", "U"},
+                                      {"delivery_days", "2"},
+                                      {"change", "N"},
+                                      {"settl_pair", PairOf(init, instrument)},
+                                      {"visible", "1"},
+                                      {"lstg", instrument.lstg},
+                                      {"order_type", "1"},
+                                      {"catalyst", "1"},
+                                      {"leave", "0"}},
+                     order, nullptr))
     return {};
-  }
-  Observe({changes.back()});
-
-  SandboxTable& trades = *data_.Table("Trade");
-  const std::uint32_t tradeId = trades.NextId();
-  const std::string confName = conf ? conf->name : quote.firm;
-  const SandboxTable& quotes = *data_.Table("Quote");
-  std::string confWks;
-  std::string confPair;
-  std::uint32_t confId = 0;
-  if (conf != nullptr) {
-    confWks = conf->wks;
-    confPair = PairOf(*conf, instrument);
-    confId = conf->id;
-  } else if (const SandboxRow* row = changes.back().kind == RowChange::kDelete ? &changes.back().before
-                                                                              : quotes.Find(taken)) {
-    confWks = TextCell(quotes, *row, "wks");
-    confPair = TextCell(quotes, *row, "settl_pair");
-    confId = CellNumber(quotes.Cell(*row, "firmID"));
-  }
-  if (!Put("Trade", tradeId,
-           {{"type", side == 'A' ? "B" : "A"},  // the taker buys what an ask offers
-            {"type_ext", " "},
-            {"status", "2"},
-            {"issueID", std::to_string(instrument.issueId)},
-            {"issue_name", instrument.name},
-            {"i_code", instrument.iCode},
-            {"price", PriceText(quote.price)},
-            {"qty", QtyText(qty)},
-            {"lot_volume", "1"},
-            {"volume", ActivityUnitsText(volumeCents, 2)},
-            {"repo_action", " "},
-            {"trade_moment", moment},
-            {"affirm_moment", moment},
-            {"price_currency", instrument.priceCurrency},
-            {"price_rate", "1"},
-            {"payment_currency", instrument.currency},
-            {"payment_rate", "1"},
-            {"init_ID", std::to_string(init.id)},
-            {"init_name", init.name},
-            {"init_wks", init.wks},
-            {"init_action", "N"},
-            {"init_pair", PairOf(init, instrument)},
-            {"conf_quoteID", std::to_string(taken)},
-            {"conf_ID", std::to_string(confId)},
-            {"conf_name", confName},
-            {"conf_wks", confWks},
-            {"conf_action", "A"},
-            {"conf_pair", confPair},
-            {"visible", "1"},
-            {"lstg", instrument.lstg}},
-           changes))
-    return {};
-
-  // The instrument's last trade and day totals.
-  SandboxTable& issues = *data_.Table("Issue");
-  if (const SandboxRow* row = issues.Find(instrument.issueId)) {
-    const __int128 last = CellUnits(issues, *row, "trade_price");
-    const __int128 close = CellUnits(issues, *row, "previous_close");
-    const __int128 low = CellUnits(issues, *row, "min_trade_price");
-    const __int128 high = CellUnits(issues, *row, "max_trade_price");
-    const __int128 size = CellUnits(issues, *row, "day_size");
-    const __int128 volume = CellUnits(issues, *row, "day_vol");
-    const __int128 average = CellUnits(issues, *row, "average_price");
-    const __int128 open = CellUnits(issues, *row, "open_price");
-    const __int128 price = quote.price;
-    Put("Issue", instrument.issueId,
-        {{"trade_moment", moment},
-         {"trade_changed", moment},
-         {"trade_price", PriceText(price)},
-         {"trade_size", QtyText(qty)},
-         {"trade_change", last == 0 || price >= last ? "+" : "-"},
-         {"trade_change_delta", PriceText(close > 0 ? price - close : 0)},
-         {"min_trade_price", PriceText(low == 0 ? price : std::min(low, price))},
-         {"max_trade_price", PriceText(std::max(high, price))},
-         {"day_size", QtyText(size + qty)},
-         {"day_vol", ActivityUnitsText(volume + volumeCents, 2)},
-         {"open_price", PriceText(open == 0 ? price : open)},
-         {"average_price", PriceText((average * size + price * qty) / (size + qty))},
-         {"market_price", PriceText(price)}},
-        changes);
-  }
-  RefreshMarket(instrument, {{side, quote.price}}, changes);
-  return {ActivityEvent::kTrade, instrument.name, side, init.name, confName, PriceText(quote.price), QtyText(qty), taken};
+  const std::size_t from = changes.size();
+  const OrderMatching::Result result = matching_.Enter(std::move(order), false, moment, changes, mayTake);
+  if (result.traded == 0) return {};
+  Observe(std::vector<RowChange>(changes.begin() + static_cast<std::ptrdiff_t>(from), changes.end()));
+  RefreshMarket(instrument, {{side, best}}, changes);
+  return {ActivityEvent::kTrade, instrument.name, side, init.name, contra, PriceText(best), QtyText(result.traded),
+          result.taken.front()};
 }
 
 ActivityEvent MarketActivity::News(std::vector<RowChange>& changes) {
@@ -574,7 +485,7 @@ void MarketActivity::AdjustLevels(const std::vector<RowChange>& changes, std::ve
     if (change.kind != RowChange::kInsert) touch(change.before);
     if (change.kind != RowChange::kDelete) touch(change.after);
   }
-  for (const auto& [index, levels] : touched) RefreshLevels(books_[index], levels, levelChanges);
+  for (const auto& [index, levels] : touched) RefreshMarket(books_[index], levels, levelChanges);
 }
 
 void MarketActivity::RefreshMarket(Instrument& instrument, const std::set<std::pair<char, __int128>>& levels,
@@ -621,18 +532,31 @@ void MarketActivity::RefreshIssue(Instrument& instrument, std::vector<RowChange>
   const SandboxRow* row = issues.Find(instrument.issueId);
   if (row == nullptr) return;
   CellTexts texts;
+  CellTexts still;
   for (const char side : {'B', 'A'}) {
     const std::string prefix = side == 'B' ? "bid_" : "ask_";
     const auto [best, size] = Best(instrument, side);
     const __int128 was = CellUnits(issues, *row, prefix + "inside_price");
-    if (best == was && size == CellUnits(issues, *row, prefix + "inside_size")) continue;
+    if (best == was && size == CellUnits(issues, *row, prefix + "inside_size")) {
+      // A side that did not move tells the alerts nothing new.
+      still.emplace_back(prefix + "change_alert", " ");
+      continue;
+    }
     texts.insert(texts.end(), {{prefix + "inside_price", PriceText(best)},
                                {prefix + "best_price", PriceText(best)},
                                {prefix + "inside_size", QtyText(size)},
-                               {prefix + "changed", moment},
-                               {prefix + "change", best > was ? "+" : best < was ? "-" : " "}});
+                               {prefix + "changed", moment}});
+    if (best != was) {
+      // The direction stays with the side for the market windows; the alert column says it moved now.
+      const char* direction = best > was ? "U" : "D";
+      texts.insert(texts.end(), {{prefix + "change", direction}, {prefix + "change_alert", direction}});
+    } else {
+      texts.emplace_back(prefix + "change_alert", " ");
+    }
   }
-  if (!texts.empty()) Put("Issue", instrument.issueId, texts, changes);
+  if (texts.empty()) return;
+  texts.insert(texts.end(), still.begin(), still.end());
+  Put("Issue", instrument.issueId, texts, changes);
 }
 
 bool MarketActivity::Put(const std::string& table, std::uint32_t id, const CellTexts& texts,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sandbox/CellValues.h"
+#include "sandbox/OrderMatching.h"
 #include "sandbox/SandboxDataSet.h"
 
 #include <cstdint>
@@ -45,18 +46,21 @@ struct ActivityEvent {
 // The other firms' activity on the sandbox's market: new quotes around each instrument's price, changes
 // and cancels, executions that print trades and move the instrument's last price and day volume, and
 // news items now and then. Each event changes the tables as a transaction from a workstation would
-// (the Quote, Trade, Issue, Aggregate and News rows), and the exchange publishes the changes like any
-// other. It only ever acts for the firms it plays and touches only their quotes (unless the settings
-// allow its trades to take others'), so nothing trades against a user's own orders; and it keeps each
-// touched instrument's best prices and sizes and the Aggregate levels equal to its book. Not a
-// matching engine: a user's crossing order stays where it was put.
+// (the Quote, Trade, Asset, Issue, Aggregate and News rows), and the exchange publishes the changes like
+// any other. Its quotes never reach the other side of the book, so it never leaves a book crossed or
+// locked; its executions are immediate-or-cancel orders at the best price of the side they take, entered
+// through the exchange's matching (OrderMatching) like a user's. It acts only for the firms it plays and
+// changes or cancels only their quotes; its executions aim at the orders of firms it does not play (the
+// user's among them) only when the settings allow it (TradeOtherOrders), and otherwise leave a side alone
+// whose first order in time at the best price is one of theirs. It keeps each touched instrument's best
+// prices and sizes (with the change directions 'U' and 'D') and the Aggregate levels equal to its book.
 // Not locked: the exchange that owns it serialises every call.
 class MarketActivity {
  public:
   using Random = std::function<std::uint64_t()>;
   using WallClock = std::function<MomentBytes()>;
 
-  explicit MarketActivity(SandboxDataSet& data) : data_(data) {}
+  MarketActivity(SandboxDataSet& data, OrderMatching& matching) : data_(data), matching_(matching) {}
 
   // Takes the settings and indexes the loaded tables; `localFirm` is left out of the firms played
   // when the settings name none. The random source restarts from the seed.
@@ -73,8 +77,9 @@ class MarketActivity {
   void Observe(const std::vector<RowChange>& changes);
   // The Aggregate levels of every instrument, side and price that the Quote changes touched, made equal
   // to the active quantity resting there (a level comes with its first active quote and goes with the
-  // last; stop orders still waiting for their price count nothing); the level changes are appended.
-  // For changes that did not come from this activity's own events, which keep their levels themselves.
+  // last; stop orders still waiting for their price count nothing), and those instruments' best prices
+  // and sizes in their Issue rows; the changes are appended. For changes that did not come from this
+  // activity's own events, which keep their levels themselves.
   void AdjustLevels(const std::vector<RowChange>& changes, std::vector<RowChange>& levelChanges);
 
  private:
@@ -141,6 +146,7 @@ class MarketActivity {
   void Index();
 
   SandboxDataSet& data_;
+  OrderMatching& matching_;
   ActivitySettings settings_;
   Random random_;
   std::uint64_t state_ = 0;

@@ -45,8 +45,8 @@ SandboxExchange::SandboxExchange(SandboxOutbox& outbox, SandboxAddresses address
     : outbox_(outbox),
       addresses_(std::move(addresses)),
       dataServer_(data_, outbox, addresses_.ds),
-      transactions_(data_),
-      activity_(data_) {
+      transactions_(data_, matching_),
+      activity_(data_, matching_) {
   SetLog([](const std::string& line) { LarnixPrint("Sandbox: %s\n", line.c_str()); });
   // Called under the exchange's lock, as every transaction is.
   transactions_.SetAdministratorTest([this](const std::string& user) { return master_.IsAdministrator(user); });
@@ -59,6 +59,7 @@ bool SandboxExchange::LoadDataSet(const std::string& folder, std::string* error)
       !LoginGuard::ReadLimits(folder, limits, error))
     return false;
   guard_.SetLimits(limits);
+  matching_.Index();
   SetActivity(ActivitySettings::Read(folder, std::string()));
   return true;
 }
@@ -625,9 +626,11 @@ void SandboxExchange::DropAllStreams() {
 
 void SandboxExchange::Publish(std::vector<RowChange> changes, bool adjustLevels) {
   if (changes.empty()) return;
+  matching_.Observe(changes);
   activity_.Observe(changes);
   if (adjustLevels) {
-    // The Aggregate levels follow every order, quote and Quote row changed by hand.
+    // The Aggregate levels and the instruments' best prices follow every order, quote and Quote row
+    // changed by hand.
     std::vector<RowChange> levels;
     activity_.AdjustLevels(changes, levels);
     activity_.Observe(levels);
@@ -672,6 +675,22 @@ void SandboxExchange::HoldChanges() {
 void SandboxExchange::ReleaseChanges() {
   mutex_.lock();
   EndBatch();
+}
+
+std::map<std::string, std::uint32_t> SandboxExchange::HighestIds() const {
+  std::lock_guard lock(mutex_);
+  std::map<std::string, std::uint32_t> ids;
+  for (const TableShape& shape : CatalogueShapes()) {
+    const SandboxTable* table = data_.Table(shape.name);
+    if (table != nullptr && table->HighestId() > 0) ids[shape.name] = table->HighestId();
+  }
+  return ids;
+}
+
+void SandboxExchange::KeepIdsAbove(const std::map<std::string, std::uint32_t>& ids) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, id] : ids)
+    if (SandboxTable* table = data_.Table(name)) table->KeepIdsAbove(id);
 }
 
 bool SandboxExchange::InsertRow(const std::string& table, const CellTexts& cells, std::uint32_t* id,

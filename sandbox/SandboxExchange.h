@@ -5,6 +5,7 @@
 #include "sandbox/MarketActivity.h"
 #include "sandbox/MasterServer.h"
 #include "sandbox/MMStatReport.h"
+#include "sandbox/OrderMatching.h"
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
 #include "sandbox/SandboxSession.h"
@@ -172,6 +173,10 @@ class SandboxExchange {
   std::vector<std::uint32_t> FindRows(const std::string& table, const std::string& column,
                                       const std::string& text) const;
   std::size_t RowCount(const std::string& table) const;
+  // The highest id each table has held (tables that held none are left out), and floors under the ids
+  // still to come: a program that restarts on the same data set gives no id twice.
+  std::map<std::string, std::uint32_t> HighestIds() const;
+  void KeepIdsAbove(const std::map<std::string, std::uint32_t>& ids);
   // Ids of every row of the table, in id order.
   std::vector<std::uint32_t> RowIds(const std::string& table) const;
   std::size_t StreamCount() const;
@@ -273,13 +278,15 @@ class SandboxExchange {
   // gone for it, so that they open again after its next login.
   void EndSession(const std::string& client);
   void Log(const std::string& line) const;
-  // Activity events keep their Aggregate levels themselves; every other change adjusts them here.
+  // Activity events keep their Aggregate levels and best prices themselves; every other change
+  // adjusts them here.
   void Publish(std::vector<RowChange> changes, bool adjustLevels = true);
 
   SandboxOutbox& outbox_;
   SandboxAddresses addresses_;
   mutable std::recursive_mutex mutex_;
   SandboxDataSet data_;
+  OrderMatching matching_{data_};  // the books the orders and the activity trade on
   DataServer dataServer_;
   TransactionServer transactions_;
   MasterServer master_;

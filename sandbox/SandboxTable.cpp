@@ -98,6 +98,7 @@ RowChange SandboxTable::Put(SandboxRow row) {
   RowChange change;
   change.table = shape_->name;
   row.cells.Set(0, CellFromNumber(shape_->columns[0], row.id));
+  highestId_ = std::max(highestId_, row.id);
   auto it = rows_.find(row.id);
   if (it == rows_.end()) {
     change.kind = RowChange::kInsert;

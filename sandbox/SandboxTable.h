@@ -2,6 +2,7 @@
 
 #include "sandbox/TableShapes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -65,7 +66,12 @@ class SandboxTable {
   const TableShape& Shape() const { return *shape_; }
   const std::map<std::uint32_t, SandboxRow>& Rows() const { return rows_; }
   const SandboxRow* Find(std::uint32_t id) const;
-  std::uint32_t NextId() const { return rows_.empty() ? 1 : rows_.rbegin()->first + 1; }
+  // Above every id the table has held: an id once used never comes back, not even after its row went.
+  std::uint32_t NextId() const { return HighestId() + 1; }
+  // The highest id the table has held, and a floor under the ids still to come (a program that
+  // restarts on the same data set keeps its ids unique across runs).
+  std::uint32_t HighestId() const { return std::max<std::uint32_t>(highestId_, rows_.empty() ? 0 : rows_.rbegin()->first); }
+  void KeepIdsAbove(std::uint32_t id) { highestId_ = std::max(highestId_, id); }
 
   // A row of default cells with the given id, then the texts applied.
   bool MakeRow(std::uint32_t id, const CellTexts& texts, SandboxRow& row, std::string* error) const;
@@ -87,4 +93,5 @@ class SandboxTable {
   const TableShape* shape_;
   RowCells defaults_;  // every column's cleared value
   std::map<std::uint32_t, SandboxRow> rows_;
+  std::uint32_t highestId_ = 0;  // the largest id ever put, kept when its row goes
 };

@@ -1,6 +1,7 @@
 #include "sandbox/TransactionServer.h"
 
 #include "sandbox/CellValues.h"
+#include "sandbox/OrderMatching.h"
 
 #include "link/MsgRecord.h"
 
@@ -380,6 +381,8 @@ TransactionServer::Outcome TransactionServer::QuoteOrder(std::string_view body, 
       {"ext_id", NumberCell(quote, "ext_id", f[15].number)},
       {"settl_pair", TextCell(quote, "settl_pair", f[16].bytes)},
       {"quote_order", NumberCell(quote, "quote_order", 1)},
+      // A quote order is a limit order at its price.
+      {"order_type", NumberCell(quote, "order_type", 1)},
       // A quote order is an active quote, never a stop order waiting for its price.
       {"catalyst", NumberCell(quote, "catalyst", 1)},
       {"mm", NumberCell(quote, "mm", f[18].number)},
@@ -432,7 +435,7 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
       PutCell(quote, row, "init_qty", quote.Cell(row, "qty"));
       PutCell(quote, row, "change", "N");
       const std::uint32_t newId = row.id;
-      changes.push_back(quote.Put(std::move(row)));
+      matching_.Enter(std::move(row), false, MomentBytesToText(now), changes);
       return {true, newId, "Order accepted"};
     }
     case 'U': {
@@ -446,8 +449,11 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
         if (!cell.empty()) PutCell(quote, row, column, cell);
       }
       PutCell(quote, row, "moment", MomentCell(now));
-      PutCell(quote, row, "change", "U");
-      changes.push_back(quote.Put(std::move(row)));
+      // The change tells which way the price went; a new quantity alone is neither.
+      const __int128 was = CellUnits(quote, *old, "price");
+      const __int128 price = CellUnits(quote, row, "price");
+      PutCell(quote, row, "change", price > was ? "U" : price < was ? "D" : " ");
+      matching_.Enter(std::move(row), true, MomentBytesToText(now), changes);
       return {true, id, "Order replaced"};
     }
     case 'D': {
@@ -508,7 +514,7 @@ TransactionServer::Outcome TransactionServer::ApplyOrderAction(char action, std:
       RowChange removed;
       saved.Erase(kept->id, removed);
       changes.push_back(std::move(removed));
-      changes.push_back(quote.Put(std::move(row)));
+      matching_.Enter(std::move(row), false, MomentBytesToText(now), changes);
       return {true, newId, "Order restored"};
     }
     default:

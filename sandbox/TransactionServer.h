@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sandbox/OrderMatching.h"
 #include "sandbox/SandboxDataSet.h"
 #include "sandbox/SandboxMessage.h"
 #include "sandbox/SandboxSession.h"
@@ -36,8 +37,10 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // trade or record, is refused and logged. A body that does not parse, names an unknown instrument,
 // firm or row, or holds a bad value gets a reply with status 1 and the reason in its first text, and
 // changes nothing. The second text, which the workstation's dialogs show as their status, repeats
-// the first (code page 0: the workstation's own). Signatures are not checked. Not a matching engine:
-// orders rest in the Quote table as they were sent. A trade report starts in the status of its scheme
+// the first (code page 0: the workstation's own). Signatures are not checked. A new, replaced
+// or restored order or quote order meets its instrument's book (OrderMatching): what crosses the other
+// side trades at once, the rest rests as its duration allows. A replace marks the Quote row's change
+// 'U' when the price rose, 'D' when it fell, a blank when only the quantity or terms changed. A trade report starts in the status of its scheme
 // (NEI for "HVN", NEO for "T+N", NEL for "LOA", ONE against the clearing counterparty "CS", COM
 // against a quote, else NEW) and each later action ('A' affirm, 'T' next stage, 'D' delete) moves it
 // one step; the sender's side of the report takes the action and its texts, and an action its status
@@ -52,7 +55,8 @@ inline constexpr std::uint16_t kMsgSignedEnvelopeTest = 0x8402;
 // Not locked: the exchange that owns it serialises every call.
 class TransactionServer {
  public:
-  explicit TransactionServer(SandboxDataSet& data) : data_(data) {}
+  // Orders meet their books through `matching`.
+  TransactionServer(SandboxDataSet& data, OrderMatching& matching) : data_(data), matching_(matching) {}
 
   // Handles one transaction of the session's client; changes made are appended.
   SandboxReply Handle(const SandboxMessage& message, const SandboxSession& session, std::vector<RowChange>& changes);
@@ -101,6 +105,7 @@ class TransactionServer {
                                           const Who& who, std::string what);
 
   SandboxDataSet& data_;
+  OrderMatching& matching_;
   std::function<bool(const std::string&)> isAdministrator_;
   SandboxLog log_;
 };

@@ -12,7 +12,12 @@
 //   VantorExchange --config FILE [--data FOLDER] [--quotes N]
 //       serves the data set on the server the settings name until SIGINT or SIGTERM. --quotes
 //       fills the Quote table up to N rows first (for load tests and benchmarks). The other
-//       traders' activity runs as the data set's Sandbox.ini and [SANDBOX] of FILE say.
+//       traders' activity runs as the data set's Sandbox.ini and [SANDBOX] of FILE say. Row ids are
+//       never given twice, across restarts too: the highest id of each table is kept in
+//       exchange-ids.txt beside FILE (written every few seconds while ids change and when the program
+//       stops, through a temporary file and a rename) and the next run on the same data set folder
+//       starts above it. A missing or unreadable file, or one written for another data set, starts
+//       from the data set's own ids; delete the file to start over.
 #include "platform/comm/Larnix.h"
 #include "platform/comm/LarnixPeer.h"
 #include "platform/comm/NatsServerConfig.h"
@@ -174,6 +179,53 @@ bool FillQuotes(SandboxExchange& exchange, std::size_t quotes)
     return true;
 }
 
+// The file that keeps the highest row id of each table across runs: the data set folder it belongs
+// to on the first line, then "<table> <id>" lines.
+fs::path IdsFile(const std::string& config)
+{
+    return fs::absolute(fs::path(config)).parent_path() / "exchange-ids.txt";
+}
+
+std::string DataSetKey(const std::string& dataFolder)
+{
+    std::error_code failed;
+    const fs::path canonical = fs::weakly_canonical(fs::absolute(dataFolder), failed);
+    return "data " + (failed ? fs::absolute(dataFolder).string() : canonical.string());
+}
+
+std::map<std::string, std::uint32_t> ReadIds(const fs::path& file, const std::string& dataFolder)
+{
+    std::map<std::string, std::uint32_t> ids;
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != DataSetKey(dataFolder))
+        return ids;
+    while (std::getline(in, line)) {
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string::npos || blank + 1 >= line.size() ||
+            line.find_first_not_of("0123456789", blank + 1) != std::string::npos || line.size() - blank > 11)
+            return {};
+        const unsigned long long id = std::strtoull(line.c_str() + blank + 1, nullptr, 10);
+        if (id > 0xFFFFFFFFull)
+            return {};
+        ids[line.substr(0, blank)] = static_cast<std::uint32_t>(id);
+    }
+    return ids;
+}
+
+bool WriteIds(const fs::path& file, const std::string& dataFolder, const std::map<std::string, std::uint32_t>& ids)
+{
+    std::string text = DataSetKey(dataFolder) + "\n";
+    for (const auto& [table, id] : ids)
+        text += table + " " + std::to_string(id) + "\n";
+    const fs::path temporary = file.string() + ".tmp";
+    if (!WritePrivate(temporary, text))
+        return false;
+    std::error_code failed;
+    fs::rename(temporary, file, failed);
+    return !failed;
+}
+
 int Serve(const std::string& config, const std::string& dataFolder, std::size_t quotes)
 {
     // The signals are taken by sigwait below, never by a thread of the library.
@@ -198,13 +250,28 @@ int Serve(const std::string& config, const std::string& dataFolder, std::size_t 
         std::fprintf(stderr, "VantorExchange: %s\n", error.c_str());
         return 1;
     }
+    const fs::path idsFile = IdsFile(config);
+    exchange.Exchange().KeepIdsAbove(ReadIds(idsFile, dataFolder));
     if (quotes && !FillQuotes(exchange.Exchange(), quotes))
         return 1;
+    std::map<std::string, std::uint32_t> written;
+    const auto keepIds = [&] {
+        std::map<std::string, std::uint32_t> ids = exchange.Exchange().HighestIds();
+        if (ids == written)
+            return;
+        if (WriteIds(idsFile, dataFolder, ids))
+            written = std::move(ids);
+        else
+            std::fprintf(stderr, "VantorExchange: cannot write %s\n", idsFile.c_str());
+    };
+    keepIds();
     std::printf("VantorExchange: serving %s (%zu quotes)\n", dataFolder.c_str(), exchange.Exchange().RowCount("Quote"));
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    const timespec every{2, 0};
+    while (sigtimedwait(&stop, nullptr, &every) < 0)
+        keepIds();
     exchange.Stop();
+    keepIds();
     std::printf("VantorExchange: stopped\n");
     return 0;
 }

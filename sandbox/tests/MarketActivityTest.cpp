@@ -270,7 +270,8 @@ TEST_F(MarketActivityTest, TradesTakeTheUsersOrdersOnlyWhenTheDataSetSaysSo) {
       std::string error;
       ASSERT_TRUE(exchange.InsertRow("Quote",
                                      {{"type", "B"}, {"issue_name", Cell(exchange, "Issue", issue, "name")},
-                                      {"firm_name", "ALFA"}, {"wks", "trader1"}, {"qty", "1000"}, {"price", price}},
+                                      {"firm_name", "ALFA"}, {"wks", "trader1"}, {"qty", "1000"}, {"price", price},
+                                      {"catalyst", "1"}},
                                      &id, &error))
           << error;
       own.insert(id);

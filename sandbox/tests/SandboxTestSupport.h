@@ -70,6 +70,9 @@ struct TestOrder {
   std::string qty = "25";
   std::string memo = "sandbox order";
   std::uint8_t catalyst = 0;  // 1 a plain order, 0 a stop order
+  std::uint8_t orderType = 1;  // 1 a limit order, 0 a market order
+  std::uint8_t allOrNone = 0;
+  std::uint16_t leave = 1;  // the duration: 0 immediate-or-cancel
 
   std::string Body() const {
     BodyWriter b;
@@ -90,13 +93,13 @@ struct TestOrder {
     b.Put4(77);
     b.PutText("ALF01");
     b.Put1(0);  // quote_order
-    b.Put1(0);  // order_type
+    b.Put1(orderType);
     b.Put1(catalyst);
-    b.Put1(0);  // all_non
+    b.Put1(allOrNone);
     b.PutBlock(Bcd("0", 16, 5));
     b.PutBlock(Bcd("0", 26, 2, true));
     b.Put1(0);
-    b.Put2(1);
+    b.Put2(leave);
     b.Put1(1);
     b.Put1(0);
     return b.Take();

@@ -3,6 +3,8 @@
 // in, replicate, trade, chat, and live through the server's restart.
 #include "sandbox/tests/process/ProcessTestSupport.h"
 
+#include <sstream>
+
 namespace {
 
 using namespace process_test;
@@ -167,6 +169,55 @@ TEST_F(ExchangeProcess, TwoWorkstationsFindEachOtherAndCallTalkAndHangUpThroughT
     // BETA hangs up: the call ends at ALFA.
     beta_->Say("hangup " + id + " ALFA@trader1.GUI3");
     ASSERT_GE(alfa_->WaitFor("incoming-hangup " + id), 0) << Diagnostics();
+}
+
+// The highest Quote id the exchange keeps beside its settings; 0 until the file names one.
+std::uint32_t KeptQuoteId(const fs::path& file)
+{
+    std::istringstream in(ReadFile(file.string()));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Quote ", 0) == 0)
+            return static_cast<std::uint32_t>(std::stoul(line.substr(6)));
+    return 0;
+}
+
+// Waits, within a bound, until the kept Quote id is `id`.
+bool KeepsQuoteId(const fs::path& file, std::uint32_t id)
+{
+    for (int i = 0; i < 400 && KeptQuoteId(file) != id; ++i)
+        std::this_thread::sleep_for(25ms);
+    return KeptQuoteId(file) == id;
+}
+
+TEST_F(ExchangeProcess, AnOrderAfterTheExchangesRestartGetsAnIdNotGivenBefore)
+{
+    StartExchangeAndBoth();
+    if (HasFatalFailure())
+        return;
+    const fs::path kept = run_.Dir() / "exchange-ids.txt";
+    const std::uint32_t first = KeptQuoteId(kept) + 1;
+    ASSERT_GT(first, 1u) << "the data set's own Quote ids are kept from the start";
+    alfa_->Say("order ALFA-IDS-1 101.10 7");
+    ASSERT_GE(alfa_->WaitFor("order Order accepted"), 0) << Diagnostics();
+    ASSERT_TRUE(KeepsQuoteId(kept, first)) << ReadFile(kept.string());
+
+    // The exchange starts again on the same data set: the order is gone with its run, its id is not.
+    const std::size_t mark = alfa_->Lines().size();
+    run_.StopExchange();
+    ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
+    alfa_->Say("online");
+    ASSERT_GE(alfa_->WaitFor("online", mark), 0) << Diagnostics();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::size_t sent = alfa_->Lines().size();
+        alfa_->Say("order ALFA-IDS-2 101.10 7");
+        const int answer = alfa_->WaitFor("order *", sent);
+        ASSERT_GE(answer, 0) << Diagnostics();
+        if (alfa_->Lines()[static_cast<std::size_t>(answer)] == "order Order accepted")
+            break;
+        std::this_thread::sleep_for(50ms); // not logged in again yet
+    }
+    EXPECT_TRUE(KeepsQuoteId(kept, first + 1)) << ReadFile(kept.string());
 }
 
 } // namespace

@@ -191,6 +191,8 @@ public:
             Errors(), dir_.string());
         return exchange_->WaitFor("VantorExchange: serving *") >= 0;
     }
+    // Ends the exchange program (before it starts again: its addresses are its own).
+    void StopExchange() { exchange_.reset(); }
     // A client program run in the folder of a workstation's user, with the arguments after the folder.
     std::unique_ptr<Child> Client(const char* program, const std::string& user, const std::vector<std::string>& args)
     {
