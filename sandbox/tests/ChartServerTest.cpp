@@ -224,6 +224,7 @@ TEST_F(ChartServerTest, ARefreshGetsTheSameValuesAsTheFullChartForTheSameRows) {
         EXPECT_EQ(refresh[i].bytes, full[offset + i].bytes) << "row " << MomentText(refresh[i].moment);
       }
       // Every row whose interval has a trade at or after the refresh's start, and no other.
+      ASSERT_GT(offset, 0u);
       EXPECT_LE(CompareMoments(full[offset - 1].moment, At(from)), 0);
     }
   }
