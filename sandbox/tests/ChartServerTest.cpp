@@ -454,4 +454,35 @@ TEST_F(ChartServerTest, TheMarketsChartsHoldWeeksOfHistoryLeadingIntoTheDay) {
   }
 }
 
+TEST_F(ChartServerTest, TheActivitysTradesCarryTheBestPriceTheyTook) {
+  Load(VANTOR_TESTDATA_DIR "/market");
+  // Every event a second apart, so that each trade is the last tick at its own moment.
+  exchange_.SetActivityWallClock([second = 0]() mutable {
+    MomentBytes m{};
+    char text[32];
+    ++second;
+    std::snprintf(text, sizeof text, "2026/12/14 12:%02d:%02d", second / 60 % 60, second % 60);
+    EXPECT_TRUE(MomentBytesFromText(text, m));
+    return m;
+  });
+  int trades = 0;
+  for (int i = 0; i < 2000 && trades < 8; ++i) {
+    for (const ActivityEvent& event : exchange_.PlayActivity(1)) {
+      if (event.kind != ActivityEvent::kTrade) continue;
+      ++trades;
+      SCOPED_TRACE(event.Describe());
+      const std::vector<Row> last = Ask(event.issue, kPrices, 1, 0, Ole("2026/12/14 13:00:00"), 1);
+      ASSERT_EQ(last.size(), 1u);
+      const double price = last[0].Value(0x8), bid = last[0].Value(0x10), ask = last[0].Value(0x20);
+      EXPECT_NEAR(price, std::stod(event.price), 1e-9);
+      EXPECT_GT(bid, 0);
+      EXPECT_LE(bid, price);
+      EXPECT_GE(ask, price);
+      // A taken ask was the best ask, a taken bid the best bid.
+      EXPECT_NEAR(event.side == 'A' ? ask : bid, price, 1e-9);
+    }
+  }
+  EXPECT_EQ(trades, 8);
+}
+
 }  // namespace
