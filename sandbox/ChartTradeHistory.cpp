@@ -146,15 +146,28 @@ std::vector<std::string> ChartTradeHistory::LoadText(std::string_view text, cons
       fail("the time \"" + std::string(cell(kHistoryTime)) + "\" is not hh:mm:ss");
       continue;
     }
-    const std::pair<HistoryColumn, double*> numbers[] = {
-        {kHistoryPrice, &trade.price}, {kHistoryQty, &trade.qty}, {kHistoryBid, &trade.bid}, {kHistoryAsk, &trade.ask}};
+    // Prices and quantities as large as the chart's reply carries them (16 digits, prices with 5 decimals).
+    const struct {
+      HistoryColumn column;
+      double* value;
+      double limit;
+    } numbers[] = {{kHistoryPrice, &trade.price, 1e11},
+                   {kHistoryQty, &trade.qty, 1e16},
+                   {kHistoryBid, &trade.bid, 1e11},
+                   {kHistoryAsk, &trade.ask, 1e11}};
     bool read = true;
-    for (const auto& [column, value] : numbers) {
-      if (!HistoryNumber(cell(column), *value)) {
-        fail("the " + std::string(kHistoryColumns[column]) + " \"" + std::string(cell(column)) + "\" is not a number");
-        read = false;
-        break;
+    for (const auto& number : numbers) {
+      const std::string quoted = "the " + std::string(kHistoryColumns[number.column]) + " \"" +
+                                 std::string(cell(number.column)) + "\"";
+      if (!HistoryNumber(cell(number.column), *number.value)) {
+        fail(quoted + " is not a number");
+      } else if (*number.value >= number.limit) {
+        fail(quoted + " is too large");
+      } else {
+        continue;
       }
+      read = false;
+      break;
     }
     if (!read) continue;
     if (trade.price <= 0) {

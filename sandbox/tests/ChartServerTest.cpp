@@ -344,6 +344,7 @@ TEST_F(ChartServerTest, AMalformedHistoryLineIsNamedAndTheRestIsServed) {
       {"NWND\t1\t10:05:00\tabc\t10\t100.90\t101.10", "the price \"abc\""},
       {"NWND\t1\t10:05:00\t0\t10\t100.90\t101.10", "the price is 0"},
       {"NWND\t1\t10:05:00\t101.00\t10\t-1\t101.10", "the bid \"-1\""},
+      {"NWND\t1\t10:05:00\t101.00\t10\t100.90\t100000000000", "the ask \"100000000000\" is too large"},
       {"NWND\t1\t10:05:00\t101.00", "the qty \"\""},
       {"\t1\t10:05:00\t101.00\t10\t100.90\t101.10", "no instrument"},
   };
