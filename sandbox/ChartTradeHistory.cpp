@@ -119,7 +119,8 @@ std::vector<std::string> ChartTradeHistory::LoadText(std::string_view text, cons
       }
       const auto missing = std::find(at.begin(), at.end(), -1);
       if (missing != at.end()) {
-        fail("the header has no column " + std::string(kHistoryColumns[static_cast<std::size_t>(missing - at.begin())]));
+        const auto column = static_cast<std::size_t>(missing - at.begin());
+        fail("the header has no column " + std::string(kHistoryColumns[column]));
         return errors;  // no line can be read without it
       }
       header = true;
@@ -272,5 +273,6 @@ void ChartTradeHistory::Record(std::uint32_t tradeId, const std::string& instrum
     quotes_[tradeId] = {0, 0};
     return;
   }
-  quotes_[tradeId] = {HistoryPrice(*issues, *issue, "bid_inside_price"), HistoryPrice(*issues, *issue, "ask_inside_price")};
+  quotes_[tradeId] = {HistoryPrice(*issues, *issue, "bid_inside_price"),
+                      HistoryPrice(*issues, *issue, "ask_inside_price")};
 }

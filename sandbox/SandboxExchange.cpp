@@ -629,8 +629,8 @@ void SandboxExchange::LoadChartHistory(const std::string& folder) {
   Moment today{};
   std::memcpy(&today, now.data(), sizeof today);
   // The history counts back from the day of the data set's trades.
-  for (const std::string& error : chartHistory_.Load(folder, ChartTradeHistory::DataSetDay(*data_.Table("Trade"), today)))
-    Log("chart history: " + error);
+  const Moment day = ChartTradeHistory::DataSetDay(*data_.Table("Trade"), today);
+  for (const std::string& error : chartHistory_.Load(folder, day)) Log("chart history: " + error);
   chartHistory_.ObserveLoaded(data_);
 }
 

@@ -253,7 +253,8 @@ TEST_F(ChartServerTest, TicksCarryTheBidAndAskTheirTradeMet) {
   // The day's trades: the instrument's inside prices as they stood when each was done.
   std::string error;
   const auto quotes = [&](const char* bid, const char* ask) {
-    ASSERT_TRUE(exchange_.ChangeRow("Issue", 1, {{"bid_inside_price", bid}, {"ask_inside_price", ask}}, &error)) << error;
+    ASSERT_TRUE(exchange_.ChangeRow("Issue", 1, {{"bid_inside_price", bid}, {"ask_inside_price", ask}}, &error))
+        << error;
   };
   quotes("101.40", "101.60");
   Trade("NWND", "2026/12/14 11:00:00", "101.50");
@@ -368,7 +369,8 @@ TEST_F(ChartServerTest, AMalformedHistoryLineIsNamedAndTheRestIsServed) {
   // A header without a column reads no line, and says which column.
   ChartTradeHistory history;
   const std::vector<std::string> errors =
-      history.LoadText("issue_name\tday\ttime\tprice\tbid\task\nNWND\t1\t11:00:00\t1\t1\t1\n", "h.txt", At("2026/12/14"));
+      history.LoadText("issue_name\tday\ttime\tprice\tbid\task\nNWND\t1\t11:00:00\t1\t1\t1\n", "h.txt",
+                       At("2026/12/14"));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "h.txt:1: the header has no column qty");
   EXPECT_EQ(history.TradesOf("NWND"), nullptr);
@@ -443,7 +445,8 @@ TEST_F(ChartServerTest, TheMarketsChartsHoldWeeksOfHistoryLeadingIntoTheDay) {
     const std::vector<Row> days = Ask(instrument, kPrices, 2, 5, Ole("2026/12/07 23:00:00"), end);
     ASSERT_EQ(days.size(), 5u);
     const char* want[] = {"2026/12/08", "2026/12/09", "2026/12/10", "2026/12/11", "2026/12/14"};
-    for (std::size_t i = 0; i < days.size(); ++i) EXPECT_EQ(MomentText(days[i].moment), std::string(want[i]) + " 00:00:00");
+    for (std::size_t i = 0; i < days.size(); ++i)
+      EXPECT_EQ(MomentText(days[i].moment), std::string(want[i]) + " 00:00:00");
     // The day opens where the history closed.
     EXPECT_NEAR(days[4].Value(0x8), days[3].Value(0x10), days[3].Value(0x10) * 0.01);
     // A month of it, and the history's ticks inside their spread.
