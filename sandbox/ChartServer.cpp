@@ -15,14 +15,6 @@ namespace {
 constexpr std::size_t kChartBlockSize = 40;
 constexpr std::size_t kChartMaxRows = 65535;
 
-struct ChartTrade {
-  double when = 0;  // OLE date
-  Moment moment{};
-  std::uint32_t id = 0;
-  double price = 0;
-  double qty = 0;
-};
-
 double ChartCellNumber(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
   const int index = table.Shape().FindColumn(column);
   if (index < 0) return 0;
@@ -32,9 +24,10 @@ double ChartCellNumber(const SandboxTable& table, const SandboxRow& row, std::st
   return static_cast<double>(units) / std::pow(10.0, shape.p2);
 }
 
-// The instrument's trades that a chart shows (not repo; confirmed, or 18 with type 'A'), in time order.
-std::vector<ChartTrade> ChartTradesOf(const SandboxTable& trades, const std::string& instrument) {
-  std::vector<ChartTrade> found;
+// Appends the instrument's trades that a chart shows (not repo; confirmed, or 18 with type 'A'), with
+// the best bid and ask each met when the history recorded them.
+void ChartTradesOf(const SandboxTable& trades, const std::string& instrument, const ChartTradeHistory* history,
+                   std::vector<ChartTrade>& found) {
   for (const auto& [id, row] : trades.Rows()) {
     if (CellText(trades.Cell(row, "issue_name")) != instrument) continue;
     const std::string type = trades.Cell(row, "type");
@@ -51,11 +44,9 @@ std::vector<ChartTrade> ChartTradesOf(const SandboxTable& trades, const std::str
     trade.id = id;
     trade.price = ChartCellNumber(trades, row, "price");
     trade.qty = ChartCellNumber(trades, row, "qty");
+    if (history != nullptr) history->QuotesOf(id, trade.bid, trade.ask);
     found.push_back(trade);
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const ChartTrade& a, const ChartTrade& b) { return a.when < b.when; });
-  return found;
 }
 
 // The start of the interval the moment lies in (code 1..5: 1, 5, 15, 60 minutes, a day).
@@ -116,9 +107,8 @@ std::vector<double> ChartRsi(const std::vector<double>& c, std::size_t n) {
   return rsi;
 }
 
-void ChartIndicators(std::vector<ChartServerRow>& rows) {
-  std::vector<double> c;
-  for (const ChartServerRow& r : rows) c.push_back(r.close);
+// The indicators of every row over the series c (one value a row).
+void ChartIndicators(std::vector<ChartServerRow>& rows, const std::vector<double>& c) {
   const std::vector<double> ema12 = ChartEma(c, 12);
   const std::vector<double> ema26 = ChartEma(c, 26);
   std::vector<double> macd(c.size());
@@ -170,40 +160,59 @@ bool ChartServer::ReadRequest(std::string_view body, ChartServerRequest& request
   return true;
 }
 
-std::vector<ChartServerRow> ChartServer::ComputeRows(const SandboxTable* trades, const ChartServerRequest& request) {
+std::vector<ChartServerRow> ChartServer::ComputeRows(const SandboxTable* trades, const ChartServerRequest& request,
+                                                     const ChartTradeHistory* history) {
   std::vector<ChartServerRow> rows;
-  if (trades == nullptr) return rows;
-  const std::vector<ChartTrade> all = ChartTradesOf(*trades, request.instrument);
+  // The whole series: the history of earlier days, then the Trade rows.
+  std::vector<ChartTrade> all;
+  if (const std::vector<ChartTrade>* earlier = history ? history->TradesOf(request.instrument) : nullptr)
+    all = *earlier;
+  if (trades != nullptr) ChartTradesOf(*trades, request.instrument, history, all);
+  std::stable_sort(all.begin(), all.end(), [](const ChartTrade& a, const ChartTrade& b) { return a.when < b.when; });
+  // Every value is computed over the series up to the request's end; only the rows asked for go back.
+  std::size_t firstAsked = 0;
+  std::vector<double> series;
   if (request.type == 1) {
-    // The last trades up to the end moment, as many as asked.
+    // The last trades up to the end moment, as many as asked: the price, and the bid and ask it met.
     const double asked = std::isfinite(request.second) ? std::clamp(request.second, 0.0, double(kChartMaxRows)) : 0;
     const auto end = std::upper_bound(all.begin(), all.end(), request.first,
                                       [](double when, const ChartTrade& t) { return when < t.when; });
-    const auto count = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(asked), end - all.begin());
-    for (auto it = end - count; it != end; ++it) {
+    for (auto it = all.begin(); it != end; ++it) {
       ChartServerRow row = ChartRowAt(it->moment);
-      row.open = row.close = row.high = row.low = it->price;
+      row.open = row.low = it->price;
+      row.close = it->bid;
+      row.high = it->ask;
       row.volume = it->qty;
       rows.push_back(row);
+      series.push_back(it->price);
     }
+    firstAsked = rows.size() - std::min(rows.size(), static_cast<std::size_t>(asked));
   } else if (request.type == 2 && request.interval >= 1 && request.interval <= 5) {
+    // One row per interval with trades; asked when one of its trades lies at or after the start.
+    std::vector<double> lastTrade;
     for (const ChartTrade& t : all) {
-      if (t.when < request.first || t.when > request.second) continue;
+      if (t.when > request.second) break;
       const Moment start = ChartIntervalStart(t.moment, request.interval);
       if (rows.empty() || std::memcmp(rows.back().moment.data(), &start, sizeof start) != 0) {
         ChartServerRow row = ChartRowAt(start);
         row.open = row.high = row.low = t.price;
         rows.push_back(row);
+        lastTrade.push_back(t.when);
       }
       ChartServerRow& row = rows.back();
       row.close = t.price;
       row.high = std::max(row.high, t.price);
       row.low = std::min(row.low, t.price);
       row.volume += t.qty;
+      lastTrade.back() = t.when;
     }
+    for (const ChartServerRow& r : rows) series.push_back(r.close);
+    firstAsked = static_cast<std::size_t>(std::lower_bound(lastTrade.begin(), lastTrade.end(), request.first) -
+                                          lastTrade.begin());
   }
+  ChartIndicators(rows, series);
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(firstAsked));
   if (rows.size() > kChartMaxRows) rows.erase(rows.begin(), rows.end() - kChartMaxRows);
-  ChartIndicators(rows);
   return rows;
 }
 
@@ -229,7 +238,8 @@ std::string ChartServer::ReplyBody(const ChartServerRequest& request, const std:
   return out.Take();
 }
 
-SandboxReply ChartServer::Answer(const SandboxTable* trades, std::string_view body) {
+SandboxReply ChartServer::Answer(const SandboxTable* trades, std::string_view body,
+                                 const ChartTradeHistory* history) {
   SandboxReply reply;
   ChartServerRequest request;
   if (!ReadRequest(body, request)) {
@@ -237,6 +247,6 @@ SandboxReply ChartServer::Answer(const SandboxTable* trades, std::string_view bo
     reply.errorText = "Malformed chart request";
     return reply;
   }
-  reply.body = ReplyBody(request, ComputeRows(trades, request));
+  reply.body = ReplyBody(request, ComputeRows(trades, request, history));
   return reply;
 }

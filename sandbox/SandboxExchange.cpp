@@ -61,6 +61,7 @@ bool SandboxExchange::LoadDataSet(const std::string& folder, std::string* error)
   guard_.SetLimits(limits);
   matching_.Index();
   SetActivity(ActivitySettings::Read(folder, std::string()));
+  LoadChartHistory(folder);
   return true;
 }
 
@@ -188,7 +189,7 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
     return wantsReply;
   }
   if (message.to == addresses_.chart && message.type == kMsgChartHistory) {
-    if (wantsReply) reply = ChartServer::Answer(data_.Table("Trade"), message.body);
+    if (wantsReply) reply = ChartServer::Answer(data_.Table("Trade"), message.body, &chartHistory_);
     return wantsReply;
   }
   // The voice service and the Commanders sender take every notice and answer every request with an
@@ -624,8 +625,19 @@ void SandboxExchange::DropAllStreams() {
   dataServer_.DropAllStreams();
 }
 
+void SandboxExchange::LoadChartHistory(const std::string& folder) {
+  const MomentBytes now = MomentNow();
+  Moment today{};
+  std::memcpy(&today, now.data(), sizeof today);
+  // The history counts back from the day of the data set's trades.
+  const Moment day = ChartTradeHistory::DataSetDay(*data_.Table("Trade"), today);
+  for (const std::string& error : chartHistory_.Load(folder, day)) Log("chart history: " + error);
+  chartHistory_.ObserveLoaded(data_);
+}
+
 void SandboxExchange::Publish(std::vector<RowChange> changes, bool adjustLevels) {
   if (changes.empty()) return;
+  chartHistory_.Observe(changes, data_);
   matching_.Observe(changes);
   activity_.Observe(changes);
   if (adjustLevels) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sandbox/ChartTradeHistory.h"
 #include "sandbox/DataServer.h"
 #include "sandbox/LoginGuard.h"
 #include "sandbox/MarketActivity.h"
@@ -75,7 +76,8 @@ class SandboxExchange {
   const SandboxAddresses& Addresses() const { return addresses_; }
 
   // Loads the data set folder (one "<Table>.txt" per table, the master's "Administrators.txt" and
-  // the guessing limits of "Logins.ini"); false with the first reason.
+  // the guessing limits of "Logins.ini"); false with the first reason. The chart server's history
+  // ("ChartHistory.txt", when there is one) loads too; its malformed lines are logged and left out.
   bool LoadDataSet(const std::string& folder, std::string* error);
 
   // One incoming message for one of the exchange's addresses. Returns true when it answers: the
@@ -278,6 +280,9 @@ class SandboxExchange {
   // gone for it, so that they open again after its next login.
   void EndSession(const std::string& client);
   void Log(const std::string& line) const;
+  // The folder's chart history, counted back from the day of its trades, and the bid and ask of the
+  // trades loaded.
+  void LoadChartHistory(const std::string& folder);
   // Activity events keep their Aggregate levels and best prices themselves; every other change
   // adjusts them here.
   void Publish(std::vector<RowChange> changes, bool adjustLevels = true);
@@ -287,6 +292,7 @@ class SandboxExchange {
   mutable std::recursive_mutex mutex_;
   SandboxDataSet data_;
   OrderMatching matching_{data_};  // the books the orders and the activity trade on
+  ChartTradeHistory chartHistory_;  // the chart server's earlier days and each trade's bid and ask
   DataServer dataServer_;
   TransactionServer transactions_;
   MasterServer master_;

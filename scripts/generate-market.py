@@ -362,6 +362,63 @@ def issue_row(issue):
             price_text(issue["last"] or issue["close"]), 100 if kind == "ipo" else 1, 10, 20]
 
 
+# --- chart history ----------------------------------------------------------------------------------
+# A few weeks of trades before the data set's day for the chart server, each with the best bid and ask
+# it met. Days count trading days back from the data set's day (1: the last one before it), so the
+# history follows that day wherever the exchange places it; times lie inside the listing's trading
+# hours (Registry.txt t_rules: list-A 10:00-18:45, list-B 10:30-17:00). Each instrument's walk ends on
+# its previous close, where its trades of the day start. Its own random sequence from the seed, so the
+# other files never change with it.
+HISTORY_DAYS = 20
+
+
+def write_chart_history(folder):
+    hist = Random(SEED + 1)
+    traded = {t["issue"]["name"] for t in trades}
+    rows = []
+    for issue in issues:
+        if issue["name"] not in traded:
+            continue
+        step = tick(issue)
+        first, last = (10 * 60 + 31, 17 * 60) if issue["kind"] == "bond" else (10 * 60 + 1, 18 * 60 + 45)
+        days = []
+        for day in range(1, HISTORY_DAYS + 1):
+            seconds = sorted(hist.between(first * 60, last * 60 + 59) for _ in range(hist.between(3, 8)))
+            days.append((day, seconds))
+        # Walk back from the close: the newest trade first, each one a small move from the next.
+        count = sum(len(s) for _, s in days)
+        prices = [issue["price"]]
+        for _ in range(count - 1):
+            move = (prices[-1] * Decimal(hist.between(-40, 40)) / 10000 / step).to_integral_value() * step
+            prices.append(max(step, prices[-1] + move))
+        prices.reverse()
+        n = 0
+        for day, seconds in reversed(days):
+            for second in seconds:
+                price = prices[n]
+                n += 1
+                # The trade took the bid, took the ask or met inside the spread.
+                where = hist.below(3)
+                below = 0 if where == 0 else hist.between(1, 3)
+                above = 0 if where == 1 else hist.between(1, 3)
+                bid = max(step, price - below * step)
+                rows.append([issue["name"], day, "%02d:%02d:%02d" % (second // 3600, second // 60 % 60, second % 60),
+                             money(price), lot_qty_from(hist, issue), money(bid), money(price + above * step)])
+    with open(os.path.join(folder, "ChartHistory.txt"), "w", encoding="utf-8", newline="\n") as out:
+        out.write("# The chart server's history: trading days before the data set's day, time, price, quantity,\n"
+                  "# and the best bid and ask when the trade was done.\n")
+        out.write("\t".join(["issue_name", "day", "time", "price", "qty", "bid", "ask"]) + "\n")
+        for row in rows:
+            out.write("\t".join(str(cell) for cell in row) + "\n")
+    return len(rows)
+
+
+def lot_qty_from(source, issue):
+    if issue["kind"] == "bond":
+        return source.between(1, 40) * 5
+    return source.between(1, 60) * 10
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                                  "testdata", "market")
@@ -524,6 +581,7 @@ def main():
                   "Firms=%s\n"
                   "; 1: the activity's trades may also take the orders of the firms it does not play.\n"
                   "TradeOtherOrders=0\n" % (SEED, ",".join(OTHERS)))
+    write_chart_history(folder)
     print("generate-market: %d instruments, %d quotes, %d trades written to %s" % (len(issues), len(quotes), len(trades),
                                                                                    os.path.normpath(folder)))
 

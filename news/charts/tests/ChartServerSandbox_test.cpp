@@ -178,7 +178,9 @@ TEST_F(ChartServerSandboxTest, TheServerBucketsTradesAndComputesItsIndicators)
         Ask(ticks, 0, MomentToOleDate(At("2026/12/14 10:10:00")));
     ASSERT_EQ(last.size(), 3u);  // only three trades by then
     EXPECT_EQ(last.back().moment.minute, 7);
-    EXPECT_DOUBLE_EQ(last.back().values[ChartRecord::open], last.back().values[ChartRecord::close]);
+    // The instrument has no book: its ticks carry no bid (close) and no ask (high).
+    EXPECT_DOUBLE_EQ(last.back().values[ChartRecord::close], MissingValue);
+    EXPECT_DOUBLE_EQ(last.back().values[ChartRecord::high], MissingValue);
 }
 
 TEST_F(ChartServerSandboxTest, NoTradesAndBidAskChartsGetNoRows)
