@@ -92,12 +92,12 @@ Moment HistoryMoment(const std::string& cell) {
 }  // namespace
 
 std::vector<std::string> ChartTradeHistory::LoadText(std::string_view text, const std::string& fileName,
-                                                      const Moment& dataSetDay) {
+                                                      const Moment& anchor, const Moment& leaveOut) {
   history_.clear();
   std::vector<std::string> errors;
   std::array<int, kHistoryColumns.size()> at{};
   bool header = false;
-  Moment day = dataSetDay;
+  Moment day = anchor;
   day.hour = day.minute = day.second = day.hundredths = 0;
   std::vector<Moment> days = {day};
   std::size_t lineNumber = 0;
@@ -143,6 +143,8 @@ std::vector<std::string> ChartTradeHistory::LoadText(std::string_view text, cons
       continue;
     }
     trade.moment = HistoryTradingDaysBefore(days, back);
+    if (trade.moment.year == leaveOut.year && trade.moment.month == leaveOut.month && trade.moment.day == leaveOut.day)
+      continue;
     if (!HistoryTime(cell(kHistoryTime), trade.moment)) {
       fail("the time \"" + std::string(cell(kHistoryTime)) + "\" is not hh:mm:ss");
       continue;
@@ -185,14 +187,15 @@ std::vector<std::string> ChartTradeHistory::LoadText(std::string_view text, cons
   return errors;
 }
 
-std::vector<std::string> ChartTradeHistory::Load(const std::string& folder, const Moment& dataSetDay) {
+std::vector<std::string> ChartTradeHistory::Load(const std::string& folder, const Moment& day,
+                                                  const Moment& leaveOut) {
   history_.clear();
   QFile file(QString::fromStdString(folder + "/" + kFileName));
   if (!file.exists()) return {};
   if (!file.open(QIODevice::ReadOnly)) return {"cannot read " + file.fileName().toStdString()};
   const QByteArray text = file.readAll();
   return LoadText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                  file.fileName().toStdString(), dataSetDay);
+                  file.fileName().toStdString(), day, leaveOut);
 }
 
 Moment ChartTradeHistory::DataSetDay(const SandboxTable& trades, const Moment& now) {

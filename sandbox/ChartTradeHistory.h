@@ -33,12 +33,15 @@ class ChartTradeHistory {
 
   // The history file's rows: a header line naming the columns issue_name, day, time, price, qty, bid
   // and ask (tab-separated, any order), then one trade a line; '#' lines and blank lines are skipped.
-  // `day` counts trading days (Monday to Friday) back from `dataSetDay`, 1 being the last one before
-  // it; `time` is hh:mm:ss. A malformed line is left out and named in the errors ("<file>:<line>:
-  // <reason>"); the other lines are kept. Replaces what was loaded before.
-  std::vector<std::string> LoadText(std::string_view text, const std::string& fileName, const Moment& dataSetDay);
+  // `day` counts trading days (Monday to Friday) back from `day`, 1 being the last one before it;
+  // `time` is hh:mm:ss. A history day that falls on `leaveOut` (the day the data set's own trades were
+  // done, whose chart they draw; a null moment leaves out none) is skipped. A malformed line is left out
+  // and named in the errors ("<file>:<line>: <reason>"); the other lines are kept. Replaces what was
+  // loaded before.
+  std::vector<std::string> LoadText(std::string_view text, const std::string& fileName, const Moment& day,
+                                    const Moment& leaveOut = {});
   // The folder's history file; a folder without one has no history (and no error).
-  std::vector<std::string> Load(const std::string& folder, const Moment& dataSetDay);
+  std::vector<std::string> Load(const std::string& folder, const Moment& day, const Moment& leaveOut = {});
 
   // The day the data set's trades were done (the latest affirm moment of its Trade rows), which the
   // history counts back from; the day of `now` when it has none.

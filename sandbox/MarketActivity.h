@@ -69,6 +69,7 @@ class MarketActivity {
   // The random source and the clock the events' moments come from (tests make both fixed).
   void SetRandom(Random random) { random_ = std::move(random); }
   void SetWallClock(WallClock clock) { wallClock_ = std::move(clock); }
+  MomentBytes Now() const { return wallClock_(); }
 
   // Draws and applies one event; the changes made are appended. kNone when nothing can be played
   // (no instrument with a book, no firm to play).

@@ -626,12 +626,14 @@ void SandboxExchange::DropAllStreams() {
 }
 
 void SandboxExchange::LoadChartHistory(const std::string& folder) {
-  const MomentBytes now = MomentNow();
+  const MomentBytes now = activity_.Now();
   Moment today{};
   std::memcpy(&today, now.data(), sizeof today);
-  // The history counts back from the day of the data set's trades.
-  const Moment day = ChartTradeHistory::DataSetDay(*data_.Table("Trade"), today);
-  for (const std::string& error : chartHistory_.Load(folder, day)) Log("chart history: " + error);
+  // The history leads up to the day the exchange runs, whatever day the data set's own trades were done:
+  // a week's chart is a week of days on any day. Their day keeps its own trades, not the history's.
+  Moment tradesDay = ChartTradeHistory::DataSetDay(*data_.Table("Trade"), today);
+  if (CompareMoments(tradesDay, today) >= 0) tradesDay = Moment{};
+  for (const std::string& error : chartHistory_.Load(folder, today, tradesDay)) Log("chart history: " + error);
   chartHistory_.ObserveLoaded(data_);
 }
 

@@ -132,7 +132,8 @@ class SandboxExchange {
   void DropAllStreams();
 
   // The other traders' activity on the loaded data set (see MarketActivity): the settings, the
-  // random source and the clock of the events' moments. PlayActivity plays `count` events, each one
+  // random source and the clock of the events' moments, which is also the day the chart history of a
+  // data set loaded afterwards leads up to. PlayActivity plays `count` events, each one
   // replication batch, and returns them; the firms played leave out the local user's unless named.
   void SetActivity(const ActivitySettings& settings);
   ActivitySettings Activity() const;

@@ -348,14 +348,15 @@ def issue_row(issue):
     listed = "2020/01/15"
     if kind == "auction":
         properties, listed, end_ipo = auction_session(issue)
-    change = "+" if issue["last"] >= issue["close"] else "-"
+    # The last trade's direction against the close, as the exchange writes it: U up, D down.
+    change = "U" if issue["last"] >= issue["close"] else "D"
     delta = issue["last"] - issue["close"] if issue["last"] else Decimal(0)
     return [issue["id"], issue["name"], properties, "RN-%04d" % issue["id"], isin(issue), issue["full_name"], currency,
             nominal, price_currency, currency, 2 if kind != "repo" else 0,
             rnd.between(1, 50) * 100000, type_bits, 1, issue_type, 1, end_ipo, 49, 6, -1, listed, " ", "A",
             lstg, price_text(issue["bid"]), price_text(issue["ask"]), price_text(issue["bid"]), issue["bid_size"],
-            issue["bid_moment"], "+" if issue["bid_moment"] else " ", price_text(issue["ask"]), issue["ask_size"],
-            issue["ask_moment"], "-" if issue["ask_moment"] else " ", issue["last_moment"], price_text(issue["last"]),
+            issue["bid_moment"], "U" if issue["bid_moment"] else " ", price_text(issue["ask"]), issue["ask_size"],
+            issue["ask_moment"], "D" if issue["ask_moment"] else " ", issue["last_moment"], price_text(issue["last"]),
             issue["last_size"], issue["last_moment"], change if issue["last_moment"] else " ", price_text(delta),
             price_text(issue["low"]), price_text(issue["high"]), issue["day_size"], money(issue["day_vol"]),
             price_text(issue["open"]), price_text(issue["average"]), price_text(issue["close"]),

@@ -113,8 +113,14 @@ class ChartServerTest : public ::testing::Test {
     if (!history.empty()) std::ofstream(dir_.filePath(ChartTradeHistory::kFileName).toStdString()) << history;
     Load(dir_.path().toStdString());
   }
-  void Load(const std::string& folder) {
+  // The exchange runs on `today` (by default the data sets' day), which the history leads up to.
+  void Load(const std::string& folder, std::string today = "2026/12/14 12:00:00") {
     exchange_.SetLog(log_.Sink());
+    exchange_.SetActivityWallClock([today] {
+      MomentBytes moment{};
+      MomentBytesFromText(today, moment);
+      return moment;
+    });
     std::string error;
     ASSERT_TRUE(exchange_.LoadDataSet(folder, &error)) << error;
     LogInDemoClients(exchange_);
@@ -457,6 +463,27 @@ TEST_F(ChartServerTest, TheMarketsChartsHoldWeeksOfHistoryLeadingIntoTheDay) {
     }
   }
 }
+
+// Run on a later day, the history leads up to that day; the data set's own day keeps its own trades.
+class ChartHistoryDayTest : public ChartServerTest,
+                            public ::testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {};
+
+TEST_P(ChartHistoryDayTest, TheHistoryLeadsUpToTheDayTheExchangeRuns) {
+  const auto [today, weekFrom, days] = GetParam();
+  Load(VANTOR_TESTDATA_DIR "/market", today);
+  std::string shown;
+  for (const Row& day : Ask("GOMIQ", kPrices, 2, 5, Ole(weekFrom), Ole(today)))
+    shown += (shown.empty() ? "" : " ") + MomentText(day.moment).substr(0, 10);
+  EXPECT_EQ(shown, days);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, ChartHistoryDayTest,
+    ::testing::Values(
+        // Thursday: the trades' Monday between history days.
+        std::make_tuple("2026/12/17 09:00:00", "2026/12/10 23:00:00", "2026/12/11 2026/12/14 2026/12/15 2026/12/16"),
+        // Months later: history days only.
+        std::make_tuple("2027/06/02 09:00:00", "2027/05/26 23:00:00", "2027/05/27 2027/05/28 2027/05/31 2027/06/01")));
 
 TEST_F(ChartServerTest, TheActivitysTradesCarryTheBestPriceTheyTook) {
   Load(VANTOR_TESTDATA_DIR "/market");
