@@ -1,5 +1,6 @@
 #include "trades/RepoReportCompose.h"
 
+#include "trades/TradeDecimal.h"
 #include "trades/TradeReportCompose.h"
 
 #include "link/Bcd.h"
@@ -45,7 +46,8 @@ int ValidateRepoReport(const RepoReportFields& f)
         return 429;
     if (f.quantity.trimmed().isEmpty())
         return 430;
-    if (f.amount.trimmed().isEmpty())
+    // Nothing to pay is no amount.
+    if (f.amount.trimmed().isEmpty() || IsBcdZero(TradeBcd(f.amount, kBcdMoney).data(), kBcdMoney))
         return 431;
     return 0;
 }

@@ -28,8 +28,8 @@ struct RepoReportTableValues {
 
 RepoReportTableValues LookUpRepoReportValues(const CRepoReportModel& model, const QString& ownFirm);
 
-// The string of the first field the report lacks (instrument, contra, currency, quantity, amount);
-// 0 when it may be sent. An empty price is sent as zero.
+// The string of the first field the report lacks (instrument, contra, currency, quantity, amount, a
+// zero amount counting as none); 0 when it may be sent. An empty price is sent as zero.
 int ValidateRepoReport(const RepoReportFields& f);
 
 // MsgTrade of the model and action. False with the text for the status line when a text does not fit

@@ -565,11 +565,7 @@ void CRepoReportDlg::OnCustomerChanged()
         return;
     Pull();
     RefreshAndPush();
-    m_model.f.currency = m_model.GetCustomerPairCurrency();
-    if (m_model.mode != kRepoStep15) {
-        m_model.ComputeAmount();
-        m_model.ComputeRepoAmount();
-    }
+    TakeCustomerCurrency();
     RefreshAndPush();
 }
 
@@ -582,8 +578,20 @@ void CRepoReportDlg::OnCustomerTyped()
         return;
     Pull();
     m_model.f.issueCode.clear();
-    m_model.f.currency = m_model.GetCustomerPairCurrency();
+    TakeCustomerCurrency();
     RefreshAndPush();
+}
+
+void CRepoReportDlg::TakeCustomerCurrency()
+{
+    m_model.f.currency = m_model.GetCustomerPairCurrency();
+    // The rates follow the new currency before the amounts are worked out from them, whichever field the
+    // trader filled in last.
+    Refresh();
+    if (m_model.mode != kRepoStep15) {
+        m_model.ComputeAmount();
+        m_model.ComputeRepoAmount();
+    }
 }
 
 void CRepoReportDlg::OnDirectionChanged()

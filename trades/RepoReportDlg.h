@@ -150,6 +150,8 @@ private:
     void OnIssueCodeChanged();
     void OnCustomerChanged();
     void OnCustomerTyped();
+    // The currency of the customer's pair, its rates, and the amounts at them.
+    void TakeCustomerCurrency();
     void OnDirectionChanged();
     void SwapSide(bool initiator);
     Window& InstrumentCombo() override { return m_issueCombo; }

@@ -269,6 +269,9 @@ TEST(RepoReportCompose, TheFirstMissingFieldIsNamedAndAnEmptyPriceIsNoGap)
         {"no currency", [](RepoReportFields& f) { f.currency.clear(); }, 429},
         {"no quantity", [](RepoReportFields& f) { f.quantity = QStringLiteral("  "); f.amount.clear(); }, 430},
         {"no amount", [](RepoReportFields& f) { f.amount.clear(); }, 431},
+        {"a zero amount", [](RepoReportFields& f) { f.amount = QStringLiteral("0.00"); }, 431},
+        {"a zero amount written short", [](RepoReportFields& f) { f.amount = QStringLiteral("0"); }, 431},
+        {"a cent", [](RepoReportFields& f) { f.amount = QStringLiteral("0.01"); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -174,6 +174,36 @@ TEST_F(RepoSendTest, TheCounterpartyAffirmsThenProposesNewTermsWhichTheInitiator
     EXPECT_TRUE(ReachesMode(kRepoBAC));
 }
 
+// The amount follows the rate of the chosen customer's currency, whatever the order the trader fills
+// the page in.
+TEST_F(RepoSendTest, TheAmountSentIsTheSameWithTheCustomerChosenFirstOrLast)
+{
+    std::vector<std::string> volumes;
+    for (const bool customerLast : {false, true}) {
+        SCOPED_TRACE(customerLast ? "customer last" : "customer first");
+        ScriptedRepoDlg& p = MakeSendingRepo();
+        ChooseInstrument("BOND26");
+        if (!customerLast)
+            PickIn(IDC_CUSTOMER, "ALF01");
+        PickIn(IDC_CONTRA, "BETA");
+        Keys(IDC_PRICE, "98.5");
+        Keys(5180, "10");
+        Keys(IDC_RATE, "7.3");
+        Keys(IDC_DAYS, "30");
+        if (customerLast)
+            PickIn(IDC_CUSTOMER, "ALF01");
+        EXPECT_EQ(Shown(IDC_STATIC_CURR_MARKER), QStringLiteral("USD"));
+        const QString amount = Shown(IDC_AMOUNT);
+        Click(IDOK);
+        ASSERT_NE(p.Model().mode, kRepoError) << Shown(IDC_REPLY).toStdString();
+        volumes.push_back(Exchange().CellText("Trade", Number(), "volume").value_or("none"));
+        EXPECT_EQ(QString::fromStdString(volumes.back()), QString(amount).remove(u','));
+        repo.reset();
+    }
+    EXPECT_EQ(volumes[0], volumes[1]);
+    EXPECT_NE(volumes[1], "0.00");
+}
+
 TEST_F(RepoSendTest, ANewDateInThePastIsRefusedBeforeAnythingIsSent)
 {
     ScriptedRepoDlg& p = MakeSendingRepo();
@@ -221,6 +251,8 @@ TEST_F(RepoSendTest, EveryFailureLeavesErrorInDarkRedWithItsTextAndTheBoxOnlyWhe
          QStringLiteral("Lend/Borrow amount was not defined"), false},
         {"a customer too long", {[this] { Item(IDC_CUSTOMER)->SetWindowText(QStringLiteral("ALF01XYZ")); }},
          QStringLiteral("settl_pair"), false},
+        {"nothing to pay: a zero quantity", {[this] { Keys(5180, "0"); }},
+         QStringLiteral("Lend/Borrow amount was not defined"), false},
     };
     for (const char* shown : {"1", "0"}) {
         WriteSetting("DialogWarning", "ShowPopUpWarning", shown);

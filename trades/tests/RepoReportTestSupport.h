@@ -124,6 +124,15 @@ protected:
         Item(IDC_CUSTOMER)->SetWindowText(QString::fromLatin1(pair));
         Notify(IDC_CUSTOMER, CBN_SELCHANGE);
     }
+    // Goes into the combo and picks the key from its drop-down list once the list holds it.
+    void PickIn(int comboId, const char* key)
+    {
+        Window& combo = *Item(comboId);
+        FocusControl(combo);
+        const QString text = QString::fromLatin1(key);
+        ASSERT_TRUE(WaitUntil([&] { return FindComboKey(text, combo) >= 0; })) << key;
+        PickFromList(combo, FindComboKey(text, combo));
+    }
     // A new repo of BOND26 with BETA: 10 at 98.5 for 30 days at 7.3%.
     void FillNewRepo(int direction = kRepoDirLendMoney)
     {
