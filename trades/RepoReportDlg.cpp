@@ -313,8 +313,11 @@ void CRepoReportDlg::ApplyControlStates()
     const bool initiator = m_model.IsInitiatorView();
     for (Window* control : GetChildren()) {
         const int id = control->GetDlgCtrlID();
-        const RepoControlState state = id == kRepoRegLabelId ? RepoControlState::Hidden
-                                                             : m_model.GetControlState(m_model.mode, id, initiator);
+        RepoControlState state = id == kRepoRegLabelId ? RepoControlState::Hidden
+                                                       : m_model.GetControlState(m_model.mode, id, initiator);
+        // The mode leaves the issue code to the side and the instrument.
+        if (id == IDC_ISIN && state == RepoControlState::Enabled && !IssueCodeChoosable())
+            state = RepoControlState::Disabled;
         if (state == RepoControlState::Unchanged)
             continue;
         if (state == RepoControlState::Hidden) {
@@ -454,7 +457,7 @@ void CRepoReportDlg::UpdateIssueCodeCombo()
     const bool found = m_model.FindInstrument(issue);
     const RepoControlState st = m_model.GetControlState(m_model.mode, IDC_ISIN, m_model.IsInitiatorView());
     const bool enabled = st == RepoControlState::Enabled;
-    const bool choice = m_model.side == 0 && found && IssueHasFlags4And200(issue) && enabled;
+    const bool choice = IssueCodeChoosable();
     m_assetCombo.EnableWindow(choice ? TRUE : FALSE);
     m_assetCombo.ModifyStyle(choice ? 0 : WS_TABSTOP, choice ? WS_TABSTOP : 0);
     if (!enabled) {
@@ -477,6 +480,13 @@ void CRepoReportDlg::UpdateIssueCodeCombo()
         if (!first.trimmed().isEmpty())
             f.issueCode = first;
     }
+}
+
+bool CRepoReportDlg::IssueCodeChoosable() const
+{
+    CIssuesWideItem issue;
+    return m_model.side == 0 && m_model.FindInstrument(issue) && IssueHasFlags4And200(issue) &&
+           m_model.GetControlState(m_model.mode, IDC_ISIN, m_model.IsInitiatorView()) == RepoControlState::Enabled;
 }
 
 // --- change handlers

@@ -152,6 +152,9 @@ private:
     void OnCustomerTyped();
     // The currency of the customer's pair, its rates, and the amounts at them.
     void TakeCustomerCurrency();
+    // Whether the trader may choose the issue code: a sale of an instrument with bits 0x4 and 0x200
+    // while the mode's rule enables the combo.
+    bool IssueCodeChoosable() const;
     void OnDirectionChanged();
     void SwapSide(bool initiator);
     Window& InstrumentCombo() override { return m_issueCombo; }

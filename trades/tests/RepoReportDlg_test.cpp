@@ -235,6 +235,36 @@ TEST_F(RepoReportDlgTest, InModeTenTheCounterpartysEditOpensTheNewTermsAndTheIni
     EXPECT_EQ(p.sent.back(), 'M');
 }
 
+// The issue code is the trader's to choose only on a sale of an instrument with both bits 0x4 and 0x200;
+// every refresh of the page keeps it so.
+TEST_F(RepoReportDlgTest, TheIssueCodeComboStaysAsItsRuleSaysThroughEveryRefresh)
+{
+    MakeRepo();
+    FillNewRepo(kRepoDirLendSecurities);
+    EXPECT_FALSE(On(IDC_ISIN)) << "BOND26 lacks bit 0x200";
+    Keys(IDC_PRICE, "99");
+    EXPECT_FALSE(On(IDC_ISIN)) << "after the refresh of a price typed";
+    PickIn(IDC_CUSTOMER, "ALF01");
+    EXPECT_FALSE(On(IDC_ISIN)) << "after the refresh of a customer chosen";
+
+    ASSERT_TRUE(Exchange().ChangeRow("Issue", 3, {{"type", std::to_string(0x4 | 0x2 | 0x200)}}, nullptr));
+    ASSERT_TRUE(WaitUntil([&] {
+        CIssuesWideItem issue;
+        return repo->Model().FindInstrument(issue) && (issue.type & 0x200) != 0;
+    }));
+    Direction(IDC_BORROW_MONEY);
+    Direction(IDC_LEND_SECUR);
+    EXPECT_EQ(repo->Model().side, 0);
+    EXPECT_TRUE(On(IDC_ISIN)) << "a sale of a 0x4 and 0x200 instrument";
+    Keys(5180, "12");
+    EXPECT_TRUE(On(IDC_ISIN));
+    Direction(IDC_LEND_MONEY);
+    EXPECT_EQ(repo->Model().side, 1);
+    EXPECT_FALSE(On(IDC_ISIN)) << "a purchase";
+    Keys(5180, "14");
+    EXPECT_FALSE(On(IDC_ISIN));
+}
+
 TEST_F(RepoReportDlgTest, ResetEmptiesEverythingButTheCurrency)
 {
     ScriptedRepoDlg& p = MakeRepo();
