@@ -134,13 +134,18 @@ CTradeDlg::CTradeDlg(StreamRegistry& registry)
 CTradeDlg::~CTradeDlg()
 {
     StopInstrumentTimer();
-    m_report.SetObjectIdText(QString(), Hwnd{});
-    for (CAssetSnoopy* asset : {&static_cast<CAssetSnoopy&>(m_firstAsset), &static_cast<CAssetSnoopy&>(m_secondAsset)})
-        asset->SetObjectId(0, Hwnd{});
-    for (CLimitSnoopy* limit : {&static_cast<CLimitSnoopy&>(m_myLimit), &static_cast<CLimitSnoopy&>(m_contraLimit)})
-        limit->SetObjectId(0, Hwnd{});
+    StopWatching(Hwnd{});
     if (GetSafeHwnd())
         DestroyWindow();
+}
+
+void CTradeDlg::StopWatching(Hwnd window)
+{
+    m_report.SetObjectIdText(QString(), window);
+    for (CAssetSnoopy* asset : {&static_cast<CAssetSnoopy&>(m_firstAsset), &static_cast<CAssetSnoopy&>(m_secondAsset)})
+        asset->SetObjectId(0, window);
+    for (CLimitSnoopy* limit : {&static_cast<CLimitSnoopy&>(m_myLimit), &static_cast<CLimitSnoopy&>(m_contraLimit)})
+        limit->SetObjectId(0, window);
 }
 
 void CTradeDlg::MapPageMessages()
@@ -710,7 +715,7 @@ void CTradeDlg::OnCancel() { OnReset(); }
 
 void CTradeDlg::OnReset()
 {
-    m_report.SetObjectIdText(QString(), GetSafeHwnd());
+    StopWatching(GetSafeHwnd());
     ClearFields();
     SetMode(kTradeBlank);
     Refresh();

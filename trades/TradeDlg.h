@@ -150,6 +150,8 @@ private:
     void ApplyControlStates();
     void UpdateLimitLabels();
     void RefreshAvailability();
+    // Closes the five watchers: the report's, the two holdings' and the two limits'.
+    void StopWatching(Hwnd window);
     void ApplyScheme();
     void RefreshIssueList(const CIssuesWideItem& issue, bool found);
     // Waits for a reopened list unless this thread holds the registry lock; a time-out leaves it.

@@ -208,6 +208,36 @@ TEST_F(TradeLimitsTest, ASecuritiesSaleShowsTheSmallerFreeAmountAndFollowsItsAss
         << "the watched report's change refills the page";
 }
 
+// Reset stops every watcher: the report's, the two holdings' and the two limits'.
+TEST_F(TradeLimitsTest, ResetStopsTheReportAssetAndLimitWatchersAlike)
+{
+    InsertBondHolding(kBlankIssueCode, "70.00");
+    InsertBondHolding("XS0000000031", "45.00");
+    ASSERT_TRUE(WaitUntil([&] { return assets->GetCount() >= 5; }));
+    const struct {
+        const char* what;
+        std::function<CDataDriver()> record;
+    } cases[] = {
+        {"a quote on a share: both limits", [] { return TradeFillQuote("ACME", "DVP", 0, 'E'); }},
+        {"a report of a bond sale: the report and the holding", [] { return SandboxBondSale(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchCountingTradeDlg& p = MakeCountingPage();
+        user_input::ShowOnScreen(p);
+        ASSERT_EQ(HandOver(c.record()), 1);
+        const auto watched = [&p] {
+            return std::vector<int>{p.ReportWatcher().GetObjectId(), p.FirstAssetWatcher().GetObjectId(),
+                                    p.SecondAssetWatcher().GetObjectId(), p.MyLimitWatcher().GetObjectId(),
+                                    p.ContraLimitWatcher().GetObjectId()};
+        };
+        ASSERT_TRUE(WaitUntil([&] { return watched() != std::vector<int>(5, 0); }));
+        Press(IDCANCEL);
+        EXPECT_EQ(p.Model().mode, kTradeBlank);
+        EXPECT_EQ(watched(), std::vector<int>(5, 0));
+    }
+}
+
 TEST_F(TradeLimitsTest, TheQuantityMenuListsTheQuoteTheLotsAndTheLimitAndWritesTheChoice)
 {
     InsertShare("SHR12", "100");
