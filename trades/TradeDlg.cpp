@@ -705,7 +705,7 @@ void CTradeDlg::OnEditReport()
         if (issue.HasFlags800And10000000() && m_model.f.reg == QLatin1String("CCP"))
             m_model.f.reg = m_lookups.ProfileString("TradeReport", "ReplaceSchemeWith", QStringLiteral("PVD"));
     }
-    m_model.busy = false;
+    // A failure stays dark red until a send goes through or the page is reset.
     Refresh();
     RepaintState();
     LoadControls();

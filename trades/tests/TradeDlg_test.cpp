@@ -218,6 +218,14 @@ TEST_F(TradeDlgTest, AFailedSendSetsErrorAndEditRestoresThePreviousModeWithTheFi
     EXPECT_EQ(p.Model().f.contra, QStringLiteral("BETA"));
     EXPECT_EQ(Text(IDC_AMOUNT), QStringLiteral("27.65"));
     EXPECT_TRUE(Enabled(IDOK));
+    // Edit keeps the failure's dark red until the next send goes through.
+    EXPECT_TRUE(p.Model().busy) << "after Edit";
+    QWidget* reply = p.GetDlgItem(IDC_REPLY)->GetWidget();
+    reply->grab();
+    EXPECT_EQ(reply->palette().color(QPalette::Text), QColor(127, 0, 0)) << "after Edit";
+    p.succeed = true;
+    Press(IDOK);
+    EXPECT_FALSE(p.Model().busy) << "after a send that went through";
 }
 
 TEST_F(TradeDlgTest, AValidationGapIsShownAndNothingIsSent)
