@@ -26,21 +26,56 @@ LockedValue<ClearingWarningHooks>& Hooks()
 
 QString ReadText(RowCursor& row) { return QString::fromLocal8Bit(row.GetNextString()); }
 
-// The heap copy a warning travels in. Freeing it, handled or dropped, ends the pending warning, so
-// that a window gone before it could handle the post does not stop every later warning.
+// Posts the first waiting warning unless one is out already. A warning that cannot be delivered (no
+// window, or the window gone) is dropped and the next one tried: it does not stop those after it.
+void PostNextWarning(const std::shared_ptr<CAssetsHistoryWarning::WarningQueue>& queue);
+
+// The heap copy a warning travels in. Freeing it, handled or dropped, lets the next one go.
 class CPostedAssetsHistoryItem : public CAssetsHistoryItem {
 public:
-    CPostedAssetsHistoryItem(const CAssetsHistoryItem& item, std::shared_ptr<std::atomic<bool>> pending)
-        : CAssetsHistoryItem(item), pending_(std::move(pending))
+    CPostedAssetsHistoryItem(const CAssetsHistoryItem& item, std::shared_ptr<CAssetsHistoryWarning::WarningQueue> queue)
+        : CAssetsHistoryItem(item), queue_(std::move(queue))
     {
     }
-    ~CPostedAssetsHistoryItem() override { pending_->store(false); }
+    ~CPostedAssetsHistoryItem() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(queue_->lock);
+            queue_->posted = false;
+        }
+        PostNextWarning(queue_);
+    }
     CPostedAssetsHistoryItem(const CPostedAssetsHistoryItem&) = delete;
     CPostedAssetsHistoryItem& operator=(const CPostedAssetsHistoryItem&) = delete;
 
 private:
-    std::shared_ptr<std::atomic<bool>> pending_;
+    std::shared_ptr<CAssetsHistoryWarning::WarningQueue> queue_;
 };
+
+void PostNextWarning(const std::shared_ptr<CAssetsHistoryWarning::WarningQueue>& queue)
+{
+    // A failed post frees its copy inside PostOwned, which lands here again: the loop below goes on.
+    static thread_local bool posting = false;
+    if (posting)
+        return;
+    posting = true;
+    for (;;) {
+        CAssetsHistoryItem next;
+        Hwnd window;
+        {
+            std::lock_guard<std::mutex> guard(queue->lock);
+            if (queue->posted || queue->waiting.empty())
+                break;
+            next = queue->waiting.front();
+            queue->waiting.pop_front();
+            queue->posted = true;
+            window = queue->window;
+        }
+        if (PostOwned(window, WM_MAIN_ASSETWARNING, 0, std::make_unique<CPostedAssetsHistoryItem>(next, queue)))
+            break;
+    }
+    posting = false;
+}
 
 }  // namespace
 
@@ -182,16 +217,35 @@ void CAssetsHistoryWarning::DeleteItem(const CAssetsHistoryItem& item)
         TDynamicDataSource<CAssetsHistoryItem>::DeleteItem(item);
 }
 
+void CAssetsHistoryWarning::SetWarningWindow(Hwnd hwnd)
+{
+    std::lock_guard<std::mutex> guard(m_queue->lock);
+    m_queue->window = hwnd;
+}
+
+Hwnd CAssetsHistoryWarning::WarningWindow() const
+{
+    std::lock_guard<std::mutex> guard(m_queue->lock);
+    return m_queue->window;
+}
+
+bool CAssetsHistoryWarning::IsWarningPending() const
+{
+    std::lock_guard<std::mutex> guard(m_queue->lock);
+    return m_queue->posted || !m_queue->waiting.empty();
+}
+
 // Rows of the initial load (and of a reload) are what the user already had: only a change after
-// synchronization is news. One warning waits at a time; the rest of a burst folds into it.
+// synchronization is news. Every movement of a burst waits its turn behind the one posted.
 void CAssetsHistoryWarning::RaiseWarning(const CAssetsHistoryItem& item)
 {
     if (!m_bSynchronized || !IsClearingWarningDue(item))
         return;
-    if (m_pending->exchange(true))
-        return;
-    // A post that cannot be delivered frees the copy at once, which ends the pending warning.
-    PostOwned(WarningWindow(), WM_MAIN_ASSETWARNING, 0, std::make_unique<CPostedAssetsHistoryItem>(item, m_pending));
+    {
+        std::lock_guard<std::mutex> guard(m_queue->lock);
+        m_queue->waiting.push_back(item);
+    }
+    PostNextWarning(m_queue);
 }
 
 void SetClearingWarningHooks(const ClearingWarningHooks& hooks) { Hooks().Set(hooks); }

@@ -3,8 +3,9 @@
 // that watches for clearing-centre events of the own firm and hands them to a window as warnings.
 //
 // The warning is raised only for rows that arrive or change after the table is synchronized (the
-// initial load and every reload raise none), only for the user's own firm in status ASS_CC_WAC,
-// and one at a time: while a posted warning has not been handled, further ones are folded into it.
+// initial load and every reload raise none), only for the user's own firm in status ASS_CC_WAC.
+// Each one is shown, in the order they came, one at a time: while a posted warning has not been
+// handled, the ones after it wait in a queue and the next is posted when it is done.
 // The window that shows it is registered with the table object; the dialog itself belongs to the
 // assets subsystem, which installs it through ClearingWarningHooks.
 #include "link/Bcd.h"
@@ -16,9 +17,10 @@
 
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 inline constexpr const char* kAssetsHistoryColumns =
     "moment,firm_name,settl_pair,depo_accounts,name,acct_num,free,opcode,status,i_code,active_type";
@@ -92,20 +94,28 @@ public:
     explicit CAssetsHistoryWarning(StreamRegistry& registry = TheStreamRegistry());
 
     // The window a warning is posted to (WM_MAIN_ASSETWARNING, the record in lParam). Any thread.
-    void SetWarningWindow(Hwnd hwnd) { m_warningWindow.store(hwnd.ToParam()); }
-    Hwnd WarningWindow() const { return Hwnd::FromParam(m_warningWindow.load()); }
-    // A posted warning not handled yet.
-    bool IsWarningPending() const { return m_pending->load(); }
+    void SetWarningWindow(Hwnd hwnd);
+    Hwnd WarningWindow() const;
+    // A posted warning not handled yet, or warnings waiting behind it.
+    bool IsWarningPending() const;
 
     void InsertItem(const CAssetsHistoryItem& item) override;
     void UpdateItem(const CAssetsHistoryItem& item) override;
     void DeleteItem(const CAssetsHistoryItem& item) override;
 
+    // The warnings waiting to be posted, and whether one is out. Shared with the posted copy, which
+    // may outlive the table.
+    struct WarningQueue {
+        mutable std::mutex lock;
+        Hwnd window;
+        std::deque<CAssetsHistoryItem> waiting;
+        bool posted = false;
+    };
+
 private:
     void RaiseWarning(const CAssetsHistoryItem& item);
 
-    std::atomic<LPARAM> m_warningWindow{0};
-    std::shared_ptr<std::atomic<bool>> m_pending = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<WarningQueue> m_queue = std::make_shared<WarningQueue>();
 };
 
 // What the assets subsystem supplies: the modal "Clearing Center Warning" dialog with the account

@@ -1,5 +1,5 @@
 // The asset history: status and cell texts, newest-first order, the name filter, and the clearing
-// warning (own firm only, changes after synchronization only, one pending at a time) over the sandbox.
+// warning (own firm only, changes after synchronization only, each shown in turn) over the sandbox.
 #include "tables/AssetsHistory.h"
 #include "tables/ExchangeClock.h"
 #include "tables/IssueCode.h"
@@ -22,9 +22,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,10 +134,24 @@ public:
 };
 std::vector<QString> g_dialogs;
 bool g_doNotShowAgain = false;
+// What happens while the first dialog is on screen, and how many were on screen at once at most.
+std::function<void()> g_whileShown;
+int g_openDialogs = 0;
+int g_deepestDialog = 0;
 
+// Stands in for the modal dialog: its own loop runs the posted messages while it is up.
 bool RunDialog(const QString& account, const QString& name)
 {
     g_dialogs.push_back(account + QLatin1Char('/') + name);
+    g_deepestDialog = std::max(g_deepestDialog, ++g_openDialogs);
+    // Once: the first dialog only.
+    if (const std::function<void()> whileShown = std::exchange(g_whileShown, nullptr))
+        whileShown();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    --g_openDialogs;
     return g_doNotShowAgain;
 }
 
@@ -188,6 +204,9 @@ protected:
         SetClearingWarningHooks({&RunDialog});
         g_dialogs.clear();
         g_doNotShowAgain = false;
+        g_whileShown = nullptr;
+        g_openDialogs = 0;
+        g_deepestDialog = 0;
     }
     void TearDown() override
     {
@@ -312,7 +331,7 @@ TEST_F(AssetsHistoryTableTest, InstrumentCodeColumnShowsTheIssueCodesSecondForm)
 TEST_F(AssetsHistoryTableTest, WarnsOnceForAnOwnFirmChangeAfterSynchronizationAndNeverForTheInitialLoad)
 {
     // Already due when the table loads: the user had it before, no warning.
-    const std::uint32_t loaded = InsertOperation(Today(), "ALFA", "NWND", 3);
+    InsertOperation(Today(), "ALFA", "NWND", 3);
     const std::uint32_t own = InsertOperation(Today(), "ALFA", "BOND26", 0);
     const std::uint32_t other = InsertOperation(Today(), "BETA", "EUR", 0);
     InsertOperation(Today(), "", "USD", 3);
@@ -338,21 +357,47 @@ TEST_F(AssetsHistoryTableTest, WarnsOnceForAnOwnFirmChangeAfterSynchronizationAn
     EXPECT_EQ(g_dialogs, (std::vector<QString>{"D-0007/BOND26"}));
     EXPECT_FALSE(warning.IsWarningPending());
 
-    // A burst of changes: one warning. The whole burst reaches the table before any post is handled.
-    std::uint32_t last = 0;
+    // Two movements in a row, both in the table before the first post is handled: both are shown, in
+    // the order they came.
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
     {
         SandboxExchange::Batch batch(Exchange());
-        for (int i = 0; i < 5; ++i) {
-            SetStatus(loaded, i % 2 ? 0 : 3);
-            SetStatus(own, i % 2 ? 3 : 0);
-        }
-        last = InsertOperation(Today(), "GAMMA", "GULD28", 0);
+        first = InsertOperation(Today(), "ALFA", "GULD28", 3);
+        second = InsertOperation(Today(), "ALFA", "ACME", 3);
     }
-    ASSERT_TRUE(WaitQuietly([&] { return StatusOf(warning, last) == 0; }));
+    ASSERT_TRUE(WaitQuietly([&] { return StatusOf(warning, first) == 3 && StatusOf(warning, second) == 3; }));
     EXPECT_TRUE(warning.IsWarningPending());
-    ASSERT_TRUE(Pump([&] { return window.received.size() >= 2; }, 500));
-    EXPECT_EQ(window.received.size(), 2u);
-    EXPECT_EQ(g_dialogs.size(), 2u);
+    ASSERT_TRUE(Pump([&] { return window.received.size() >= 3; }, 500));
+    ASSERT_EQ(window.received.size(), 3u);
+    EXPECT_EQ(window.received[1].id, static_cast<int>(first));
+    EXPECT_EQ(window.received[2].id, static_cast<int>(second));
+    EXPECT_EQ(g_dialogs, (std::vector<QString>{"D-0007/BOND26", "D-0007/GULD28", "D-0007/ACME"}));
+    EXPECT_FALSE(warning.IsWarningPending());
+}
+
+// A movement that arrives while a warning is on screen waits for it to close, then has its own.
+TEST_F(AssetsHistoryTableTest, AWarningArrivingWhileAnotherIsShownIsShownAfterIt)
+{
+    WarningWindow window;
+    WholeTable<CAssetsHistoryWarning> warning(registry);
+    warning.SetWarningWindow(window.hwnd);
+    g_pAssetsHistoryWarning = &warning;
+    ASSERT_TRUE(WaitSynchronized(warning));
+
+    std::uint32_t later = 0;
+    g_whileShown = [&] {
+        later = InsertOperation(Today(), "ALFA", "ACME", 3);
+        ASSERT_TRUE(WaitQuietly([&] { return StatusOf(warning, later) == 3; }));
+    };
+    const std::uint32_t shown = InsertOperation(Today(), "ALFA", "GULD28", 3);
+    ASSERT_TRUE(Pump([&] { return g_dialogs.size() >= 2; }, 500));
+    EXPECT_EQ(g_dialogs, (std::vector<QString>{"D-0007/GULD28", "D-0007/ACME"}));
+    ASSERT_EQ(window.received.size(), 2u);
+    EXPECT_EQ(window.received[0].id, static_cast<int>(shown));
+    EXPECT_EQ(window.received[1].id, static_cast<int>(later));
+    EXPECT_EQ(g_deepestDialog, 1) << "one warning on screen at a time";
+    EXPECT_FALSE(warning.IsWarningPending());
 }
 
 TEST_F(AssetsHistoryTableTest, AWarningThatCannotBeDeliveredDoesNotBlockTheNext)
