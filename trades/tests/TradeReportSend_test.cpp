@@ -201,6 +201,8 @@ TEST_F(TradeSendTest, ATPlusNReportStepsThroughItsStagesAndAClearingReportComesB
     Pick(IDC_SCHEME, "T+N");
     ASSERT_EQ(p.Model().f.reg, QStringLiteral("T+N"));
     Pick(IDC_CONTRA, "BETA");
+    // A "T+N" report settles in the currency of the customer's pair: the trader names the customer.
+    Pick(IDC_CUSTOMER, "ALF01");
     Type(IDC_PRICE, "10");
     Type(kQuantity, "3");
     p.Model().f.issue = QStringLiteral("TPLN-DE");
