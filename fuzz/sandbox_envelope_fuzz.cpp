@@ -8,6 +8,7 @@
 // Checks: every answer is a well-formed reply record, status 0 or 1; a refusal changes no row.
 #include "link/MsgRecord.h"
 #include "sandbox/SandboxDataSet.h"
+#include "sandbox/OrderMatching.h"
 #include "sandbox/TransactionServer.h"
 
 #include "FuzzSupport.h"
@@ -37,12 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     static std::unique_ptr<SandboxDataSet> tables;
+    static std::unique_ptr<OrderMatching> matching;
     if (!tables) {
         tables = std::make_unique<SandboxDataSet>();
         std::string error;
         Check(tables->LoadFolder(VANTOR_FUZZ_DATASET, &error));
+        matching = std::make_unique<OrderMatching>(*tables);
     }
-    TransactionServer server(*tables);
+    // The books as the tables stand after the inputs before.
+    matching->Index();
+    TransactionServer server(*tables, *matching);
 
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     SandboxMessage message;

@@ -116,7 +116,8 @@ void OrderMatching::Add(const SandboxRow& row) {
   place.side = side == 'B' ? 0 : 1;
   place.key = Key{side == 'B' ? -price : price, MatchMoment(quotes, row), row.id};
   books_[place.issue].sides[place.side][place.key] =
-      Resting{price, CellUnits(quotes, row, "qty"), MatchCellText(quotes, row, "firm_name")};
+      Resting{price, CellUnits(quotes, row, "qty"), MatchCellText(quotes, row, "firm_name"),
+              MatchNumber(quotes, row, "all_non") == 1};
   places_[row.id] = std::move(place);
 }
 
@@ -128,14 +129,17 @@ void OrderMatching::Remove(std::uint32_t id) {
   places_.erase(found);
 }
 
-__int128 OrderMatching::Reachable(const std::string& issue, char side, __int128 price, const MayTake& mayTake) const {
+__int128 OrderMatching::Reachable(const std::string& issue, char side, __int128 price, const MayTake& mayTake,
+                                  __int128 wanted) const {
   const auto book = books_.find(issue);
   if (book == books_.end()) return 0;
   __int128 total = 0;
   for (const auto& [key, resting] : book->second.sides[side == 'B' ? 1 : 0]) {
     if (price > 0 && (side == 'B' ? resting.price > price : resting.price < price)) break;
     if (mayTake && !mayTake(std::get<2>(key), resting.firm)) break;
+    if (resting.allOrNone && wanted > 0 && resting.qty > wanted - total) continue;
     total += resting.qty;
+    if (wanted > 0 && total >= wanted) break;
   }
   return total;
 }
@@ -157,23 +161,33 @@ OrderMatching::Result OrderMatching::Enter(SandboxRow row, bool replacing, const
   const __int128 price = market ? 0 : CellUnits(quotes, row, "price");
   __int128 left = CellUnits(quotes, row, "qty");
   const std::string issue = MatchCellText(quotes, row, "issue_name");
-  // Neither an immediate-or-cancel order, a market order nor an all-or-none order ever rests.
+  // Neither an immediate-or-cancel order nor a market order ever rests.
   const bool allOrNone = MatchNumber(quotes, row, "all_non") == 1;
-  const bool rests = !active || (!market && !allOrNone && MatchNumber(quotes, row, "leave") != 0);
+  const bool rests = !active || (!market && MatchNumber(quotes, row, "leave") != 0);
 
-  if (active && left > 0 && (!allOrNone || Reachable(issue, side, price, mayTake) >= left)) {
-    // The old version of a replaced order leaves the book before the new one meets it.
-    Remove(row.id);
+  // The old version of a replaced order leaves the book before the new one meets it.
+  if (active) Remove(row.id);
+  if (active && left > 0 && (!allOrNone || Reachable(issue, side, price, mayTake, left) >= left)) {
     while (left > 0) {
       const auto book = books_.find(issue);
       if (book == books_.end()) break;
       auto& other = book->second.sides[side == 'B' ? 1 : 0];
-      if (other.empty()) break;
-      const auto best = other.begin();
+      // The first order in line that this one may take: a resting all-or-none order larger than
+      // what is left is passed by.
+      auto best = other.begin();
+      bool stop = false;
+      for (; best != other.end(); ++best) {
+        const Resting& resting = best->second;
+        if ((price > 0 && (side == 'B' ? resting.price > price : resting.price < price)) ||
+            (mayTake && !mayTake(std::get<2>(best->first), resting.firm))) {
+          stop = true;
+          break;
+        }
+        if (!resting.allOrNone || resting.qty <= left) break;
+      }
+      if (stop || best == other.end()) break;
       const std::uint32_t restingId = std::get<2>(best->first);
       const Resting resting = best->second;
-      if (price > 0 && (side == 'B' ? resting.price > price : resting.price < price)) break;
-      if (mayTake && !mayTake(restingId, resting.firm)) break;
       const SandboxRow* found = quotes.Find(restingId);
       if (found == nullptr) {
         other.erase(best);

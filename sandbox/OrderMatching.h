@@ -15,7 +15,8 @@
 // each at the resting order's own price, as far as its quantity and its terms go. A limit order's rest
 // stays in the book for its duration; an immediate-or-cancel order (leave 0) and a market order
 // (order_type 0) drop what does not trade at once; an all-or-none order (all_non 1) trades its whole
-// quantity at once or nothing, and never rests. Stop orders waiting for their price (catalyst 0) take
+// quantity or nothing: it rests whole for its duration, and an order meeting it in the book takes it
+// only whole (an order too small for it passes it by). Stop orders waiting for their price (catalyst 0) take
 // no part. Each trade writes what the exchange's own does: the done trade in Trade (both firms, their
 // workstations, settlement pairs, actions 'P' purchase and 'S' sale, the quotes' ids, the settlement
 // date from the instrument's delivery days), both Quote rows reduced or gone, both firms' money and
@@ -48,9 +49,11 @@ class OrderMatching {
   Result Enter(SandboxRow row, bool replacing, const std::string& moment, std::vector<RowChange>& changes,
                const MayTake& mayTake = {});
 
-  // The quantity of the other side that an order of `side` at `price` (0: any price) would reach at
-  // once, stopping where `mayTake` says no.
-  __int128 Reachable(const std::string& issue, char side, __int128 price, const MayTake& mayTake = {}) const;
+  // The quantity of the other side that an order of `side` at `price` (0: any price) for `wanted`
+  // (0: any quantity) would reach at once, stopping where `mayTake` says no; a resting all-or-none order
+  // counts only where it fits whole into what is still wanted.
+  __int128 Reachable(const std::string& issue, char side, __int128 price, const MayTake& mayTake = {},
+                     __int128 wanted = 0) const;
   // The id of the first order in line on a side of an instrument's book; 0 when the side is empty.
   std::uint32_t FirstInLine(const std::string& issue, char side) const;
 
@@ -61,6 +64,7 @@ class OrderMatching {
     __int128 price = 0;
     __int128 qty = 0;
     std::string firm;
+    bool allOrNone = false;
   };
   struct Book {
     std::map<Key, Resting> sides[2];  // 0 bids, 1 asks

@@ -1106,6 +1106,9 @@ TEST_F(MarketMakingSendTest, APriceTypedInAnotherCurrencyGoesOutCutForABidAndRou
         CIssuesWideItem issue(QStringLiteral("NWND"));
         return LookupIssue(issue) && issue.frac == 2;
     }));
+    // An empty book, so that the ask, far below the data set's bids, rests instead of trading.
+    for (const std::uint32_t id : Exchange().FindRows("Quote", "issue_name", "NWND"))
+        ASSERT_TRUE(Exchange().DeleteRow("Quote", id, &error)) << error;
     CMarketMakingDlg& dlg = MakePage();
     Choose("NWND");
     const QString eur = QStringLiteral("EUR");

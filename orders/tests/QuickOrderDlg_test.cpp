@@ -244,6 +244,9 @@ TEST_F(QuickOrderTest, EachKindOfInstrumentGoesOutAsItsOneMessageAndComesBackAsT
     AddInstrument("QKSV", 0x4);
     AddInstrument("QKOB", 0x10000000);
     AddInstrument("QKNV", 0x10000000 | 0x800, "N_VIS_NO");
+    // No asks in the book: the buy rests instead of trading.
+    for (const std::uint32_t ask : Exchange().FindRows("Quote", "type", "A"))
+        ASSERT_TRUE(Exchange().DeleteRow("Quote", ask, nullptr));
     // visible: where the instrument lets the trader choose, Counteroffer is not named; elsewhere the
     // instrument decides.
     const struct {
@@ -306,6 +309,9 @@ TEST_F(QuickOrderTest, EachKindOfInstrumentGoesOutAsItsOneMessageAndComesBackAsT
 
 TEST_F(QuickOrderTest, APriceTypedInAnotherViewCurrencyIsConvertedAndCutForABuy)
 {
+    // No asks in the book: the buy rests instead of trading.
+    for (const std::uint32_t ask : Exchange().FindRows("Quote", "type", "A"))
+        ASSERT_TRUE(Exchange().DeleteRow("Quote", ask, nullptr));
     CDumbQuoteItem record = CounteredAsk("NWND", "250", "2");
     CQuickOrderDlg dialog(&record, record.qty, &host, false, registry);
     QString label;

@@ -904,6 +904,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return nonIpo->IsSynchronized(); }));
         g_pNonIPOIssuesDataObject = nonIpo.get();
         WriteSetting("UseBuySellForNonHVN", "Value", "1");
+        // No asks: a buy typed above every bid rests as the side's best instead of trading.
+        for (const std::uint32_t id : Exchange().FindRows("Quote", "type", "A"))
+            ASSERT_TRUE(Exchange().DeleteRow("Quote", id, nullptr));
     }
     void TearDown() override
     {
@@ -1068,17 +1071,29 @@ TEST_F(StockOrderSendTest, AllOrNoneAndMarketOrdersGoOutImmediateOrCancelOnEvery
             const QString shown = combo->currentIndex() < 0 ? QString() : combo->currentText();
             EXPECT_TRUE(shown.isEmpty() || shown == QStringLiteral("IOC"))
                 << "the list shows no duration but the one that goes out: " << shown.toStdString();
+            // Another firm's ask of 3 at the price: what the exchange does with the buy of 5 tells its terms.
+            std::uint32_t ask = 0;
+            std::string error;
+            ASSERT_TRUE(Exchange().InsertRow("Quote",
+                                             {{"type", "A"}, {"issue_name", c.issue}, {"firm_name", "BETA"}, {"firmID", "2"},
+                                              {"wks", "trader2"}, {"settl_pair", "BET01"}, {"price", "250"}, {"qty", "3"},
+                                              {"catalyst", "1"}, {"order_type", "1"}, {"leave", "1"}},
+                                             &ask, &error))
+                << error;
+            const std::vector<std::uint32_t> tradesBefore = Exchange().RowIds("Trade");
             const std::uint32_t before = page.m_nRepliedOrderId;
             Press(page, IDC_SO_SEND_NEW);
             ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
             const std::uint32_t id = page.m_nRepliedOrderId;
             ASSERT_NE(id, before);
-            EXPECT_EQ(Exchange().CellText("Quote", id, "leave"), "0");
-            EXPECT_EQ(Exchange().CellText("Quote", id, "e_s"), "0");
-            if (!c.quoteDriven) {
-                EXPECT_EQ(Exchange().CellText("Quote", id, "all_non"), c.market ? "0" : "1");
-                EXPECT_EQ(Exchange().CellText("Quote", id, "order_type"), c.market ? "0" : "1");
-            }
+            // Immediate-or-cancel: nothing of it rests. All-or-none (where the message carries it): the
+            // 3 on offer are too few, so nothing trades; otherwise the 3 trade and the rest is dropped.
+            EXPECT_FALSE(Exchange().CellText("Quote", id, "qty").has_value()) << "it rests";
+            const bool wholeOrNothing = !c.market && !c.quoteDriven;
+            EXPECT_EQ(Exchange().RowIds("Trade").size() - tradesBefore.size(), wholeOrNothing ? 0u : 1u);
+            EXPECT_EQ(Exchange().CellText("Quote", ask, "qty").has_value(), wholeOrNothing);
+            if (wholeOrNothing)
+                ASSERT_TRUE(Exchange().DeleteRow("Quote", ask, nullptr));
             tick += 1000;
         }
     }
@@ -1309,14 +1324,15 @@ TEST_F(StockOrderSendTest, EveryFailureShowsItsTextSoundsWhereItShouldAndOpensTh
 TEST_F(StockOrderSendTest, TheSellPageSendsReplacesAndDeletesItsAsk)
 {
     CStockSellOrderDlg& page = MakeSell();
-    Fill(page, "NWND", "50", "5");
+    // Above every bid, so that it rests.
+    Fill(page, "NWND", "150", "5");
     ASSERT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
     Press(page, IDC_SO_SEND_NEW);
     ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
     const std::vector<SandboxMessage> at = Exchange().ReceivedAt("ROOT.BackServ");
     ASSERT_EQ(at.size(), 1u);
     EXPECT_EQ(at[0].type, kMsgTypeOrder);
-    const std::vector<std::uint32_t> asks = Exchange().FindRows("Quote", "price", "50.00000");
+    const std::vector<std::uint32_t> asks = Exchange().FindRows("Quote", "price", "150.00000");
     ASSERT_EQ(asks.size(), 1u);
     const std::uint32_t id = asks[0];
     EXPECT_EQ(Exchange().CellText("Quote", id, "type"), "A");

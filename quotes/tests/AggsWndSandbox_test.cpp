@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,7 +96,7 @@ protected:
     std::vector<CounterOrder> requests;
 };
 
-TEST_P(AggsWndSandboxTest, TheQuickOrderOnTheThirdAskSendsTheBuyForTheThreeAsksAndItComesBackIntoTheLadder)
+TEST_P(AggsWndSandboxTest, TheQuickOrderOnTheThirdAskSendsTheBuyForTheThreeAsksWhichTakesThem)
 {
     const AggsSandboxCase c = GetParam();
     // Stop orders shown too in quote mode: they wait above the asks and are not counted.
@@ -111,6 +113,7 @@ TEST_P(AggsWndSandboxTest, TheQuickOrderOnTheThirdAskSendsTheBuyForTheThreeAsksA
                list.LeadingRows() == AggLeadingRows(list.GetPageRows(), Data().AskCount());
     })) << "the three asks in the ladder, laid out";
 
+    const std::vector<std::uint32_t> tradesBefore = Exchange().RowIds("Trade");
     // "Quick Order..." of the third ask's menu, counted from the indicator row, which is data row "ask count".
     const int third = Data().AskCount() - 3;
     int opened = 0;
@@ -128,17 +131,21 @@ TEST_P(AggsWndSandboxTest, TheQuickOrderOnTheThirdAskSendsTheBuyForTheThreeAsksA
     char price[40] = {};
     BcdToTextA(price, requests[0].record.price, kBcdPrice);
 
-    std::uint32_t bid = 0;
+    // The buy takes the three asks at their own prices, best first, and nothing of it rests.
+    std::map<std::string, std::string> traded;
+    for (const std::uint32_t id : Exchange().RowIds("Trade"))
+        if (std::find(tradesBefore.begin(), tradesBefore.end(), id) == tradesBefore.end())
+            traded[Exchange().CellText("Trade", id, "price").value_or("")] =
+                Exchange().CellText("Trade", id, "qty").value_or("");
+    EXPECT_EQ(traded, (std::map<std::string, std::string>{{"101.75000", "300"}, {"102.00000", "30"}, {"102.50000", "20"}}));
     for (const std::uint32_t id : Exchange().FindRows("Quote", "issue_name", "NWND"))
-        if (Exchange().CellText("Quote", id, "price") == std::optional<std::string>(price) &&
-            Exchange().CellText("Quote", id, "type") == std::optional<std::string>("B"))
-            bid = id;
-    ASSERT_NE(bid, 0u) << "the buy is in the exchange's Quote table";
-    EXPECT_EQ(Exchange().CellText("Quote", bid, "qty"), std::optional<std::string>(c.sum));
-    if (c.quote)
-        EXPECT_TRUE(WaitUntil([&] { return RowAt('B', price, "ALFA", c.sum) >= 0; })) << "the user's quote in the ladder";
-    else
-        EXPECT_TRUE(WaitUntil([&] { return RowAt('B', price, nullptr, c.sum) >= 0; })) << "the level it made";
+        EXPECT_FALSE(Exchange().CellText("Quote", id, "price") == std::optional<std::string>(price) &&
+                     Exchange().CellText("Quote", id, "type") == std::optional<std::string>("B"))
+            << "no bid rests at " << price;
+    EXPECT_TRUE(WaitUntil([&] {
+        return RowAt('A', "101.75000") < 0 && RowAt('A', "102.50000") < 0 && RowAt('A', "102.00000", nullptr, "30") < 0 &&
+               RowAt('A', "103.00000") >= 0;
+    })) << "the asks taken leave the ladder, the one above stays";
 }
 
 // 102.50 (20), 102.00 (30) and the data set's active ask at 101.75 (300), as a quote or as its level;

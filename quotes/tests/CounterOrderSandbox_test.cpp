@@ -27,6 +27,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace counter_order_sandbox_test {
@@ -79,10 +82,11 @@ protected:
     }
 };
 
-TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderAndItsBidComesBackAsTheUsersOwn)
+TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderWhichTakesTheAsk)
 {
     const std::uint32_t ask = ShowBetasAsk();
     ASSERT_NE(ask, 0u);
+    const std::vector<std::uint32_t> tradesBefore = Exchange().RowIds("Trade");
 
     int opened = 0;
     ScopedModalHook hook(quote_window_test::PressQuickOrderSend(opened));
@@ -94,17 +98,24 @@ TEST_F(CounterOrderSandboxTest, ADoubleClickOnAnotherFirmsAskSendsTheQuickOrderA
     const std::vector<SandboxMessage> sent = Exchange().ReceivedAt("ROOT.BackServ");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, kMsgTypeOrder);
-    std::uint32_t bid = 0;
+    // The buy of the ask's 40 at its price trades with it whole: one trade, ALFA buying from BETA, and
+    // nothing left to rest on either side.
+    std::vector<std::uint32_t> made;
+    for (const std::uint32_t id : Exchange().RowIds("Trade"))
+        if (std::find(tradesBefore.begin(), tradesBefore.end(), id) == tradesBefore.end())
+            made.push_back(id);
+    ASSERT_EQ(made.size(), 1u) << "the order traded with the ask";
+    const std::map<std::string, std::string> trade = {{"issue_name", "NWND"}, {"price", "90.00000"},
+                                                      {"qty", "40"},          {"init_name", "ALFA"},
+                                                      {"conf_name", "BETA"},  {"conf_quoteID", std::to_string(ask)}};
+    for (const auto& [column, value] : trade)
+        EXPECT_EQ(Exchange().CellText("Trade", made[0], column), std::optional<std::string>(value)) << column;
     for (const std::uint32_t id : Exchange().FindRows("Quote", "issue_name", "NWND"))
-        if (Exchange().CellText("Quote", id, "price") == std::optional<std::string>("90.00000") &&
-            Exchange().CellText("Quote", id, "type") == std::optional<std::string>("B"))
-            bid = id;
-    ASSERT_NE(bid, 0u) << "the new bid is in the exchange's Quote table";
-    EXPECT_EQ(Exchange().CellText("Quote", bid, "firm_name"), std::optional<std::string>("ALFA"));
-    EXPECT_EQ(Exchange().CellText("Quote", bid, "qty"), std::optional<std::string>("40"));
+        EXPECT_FALSE(Exchange().CellText("Quote", id, "price") == std::optional<std::string>("90.00000") &&
+                     Exchange().CellText("Quote", id, "type") == std::optional<std::string>("B"))
+            << "no bid rests at the ask's price";
 
-    ASSERT_TRUE(WaitUntil([&] { return RowOf(wnd.m_bid, bid) >= 0; })) << "live in the bid list";
-    EXPECT_EQ(wnd.m_bid.GetRowFirm(RowOf(wnd.m_bid, bid)), QStringLiteral("ALFA")) << "as the user's own quote";
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(wnd.m_ask, ask) < 0; })) << "the ask taken leaves the ask list";
 }
 
 // The book's first load shows in the lists (the quote tables announce it), so the ask is there to be

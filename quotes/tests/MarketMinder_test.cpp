@@ -185,6 +185,8 @@ TEST_F(MarketMinderTest, BidAndAskAreColouredByTheirChangeUntilTheColourTimeHasP
     CMMDataObject& data = tab.GetDataObject();
     const auto color = [&](int column) { return data.GetCellTextColor(0, column); };
     constexpr COLORREF kText = 53005, kUp = 53013, kDown = 53014;
+    // A side that did not move carries a blank marker.
+    ASSERT_TRUE(Exchange().ChangeRow("Issue", 1, {{"bid_change", " "}}, nullptr));
     Tick();
     EXPECT_EQ(color(5), kText) << "a change marker other than U or D";
 

@@ -139,7 +139,8 @@ TEST_F(OrderMatchingTest, ABuyTakesTheAsksItReachesByPriceThenTimeAsItsDurationA
        {{"101.75000", "300", "BETA", 4}, {"101.75000", "200", "GAMMA", 0}, {"101.90000", "300", "BETA", 1}}, "<none>"},
       {"immediate-or-cancel drops what does not trade", "101.75", "600", 1, 0, 0,
        {{"101.75000", "300", "BETA", 4}, {"101.75000", "200", "GAMMA", 0}}, "<none>"},
-      {"all-or-none that the book cannot fill trades nothing", "101.75", "600", 1, 1, 1, {}, "<none>"},
+      {"all-or-none that the book cannot fill trades nothing and rests whole", "101.75", "600", 1, 1, 1, {}, "600"},
+      {"all-or-none immediate-or-cancel that the book cannot fill is dropped", "101.75", "600", 1, 1, 0, {}, "<none>"},
       {"all-or-none that the book fills trades whole", "101.75", "500", 1, 1, 1,
        {{"101.75000", "300", "BETA", 4}, {"101.75000", "200", "GAMMA", 0}}, "<none>"},
       {"a market order takes any price and never rests", "0", "1000", 0, 0, 1,
@@ -161,10 +162,53 @@ TEST_F(OrderMatchingTest, ABuyTakesTheAsksItReachesByPriceThenTimeAsItsDurationA
     for (Fill& fill : expected) fill.quote = fill.quote == 4 ? 4 : fill.quote == 1 ? betaHigher_ : gammaAsk_;
     EXPECT_EQ(Fills(), expected);
     EXPECT_EQ(Cell("Quote", reply.id, "qty"), c.rests);
-    // The book never stays crossed.
+    // The book never stays crossed (but by an all-or-none order waiting for enough against it).
     const std::string bid = Cell("Issue", 1, "bid_inside_price");
     const std::string ask = Cell("Issue", 1, "ask_inside_price");
-    if (std::stod(ask) > 0) EXPECT_LT(std::stod(bid), std::stod(ask));
+    if (std::stod(ask) > 0 && c.allOrNone == 0) EXPECT_LT(std::stod(bid), std::stod(ask));
+  }
+}
+
+TEST_F(OrderMatchingTest, ARestingAllOrNoneAskIsPassedByASmallerBuyAndTakenWholeByALargerOne) {
+  // GAMMA's all-or-none ask of 500 at 101.70 stands before BETA's 101.75.
+  const std::uint32_t aon = Insert({{"type", "A"}, {"issue_name", "NWND"}, {"issueID", "1"}, {"firm_name", "GAMMA"},
+                                    {"firmID", "3"}, {"wks", "trader3"}, {"price", "101.70"}, {"qty", "500"},
+                                    {"moment", "2026/12/14 10:08:00"}, {"settl_pair", "GAM01"}, {"catalyst", "1"},
+                                    {"order_type", "1"}, {"leave", "1"}, {"all_non", "1"}});
+  const struct {
+    const char* what;
+    std::string qty;
+    std::uint8_t allOrNone;
+    std::vector<Fill> fills;
+    const char* aonLeft;
+  } cases[] = {
+      {"a smaller buy passes it by to the next ask", "100", 0, {{"101.75000", "100", "BETA", 4}}, "500"},
+      {"a buy of its size takes it whole", "500", 0, {{"101.70000", "500", "GAMMA", 0}}, "<none>"},
+      {"a larger buy takes it whole, then the next", "600", 0,
+       {{"101.70000", "500", "GAMMA", 0}, {"101.75000", "100", "BETA", 4}}, "<none>"},
+      {"an all-or-none buy that fits only past it takes the next", "200", 1, {{"101.75000", "200", "BETA", 4}}, "500"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != &cases[0]) {
+      SetUp();
+      ASSERT_EQ(Insert({{"type", "A"}, {"issue_name", "NWND"}, {"issueID", "1"}, {"firm_name", "GAMMA"}, {"firmID", "3"},
+                        {"wks", "trader3"}, {"price", "101.70"}, {"qty", "500"}, {"moment", "2026/12/14 10:08:00"},
+                        {"settl_pair", "GAM01"}, {"catalyst", "1"}, {"order_type", "1"}, {"leave", "1"}, {"all_non", "1"}}),
+                aon);
+    }
+    TestOrder order;
+    order.catalyst = 1;
+    order.price = "101.75";
+    order.qty = c.qty;
+    order.allOrNone = c.allOrNone;
+    order.leave = 0;
+    ASSERT_EQ(Send(kMsgOrder, order.Body()).status, 0);
+    std::vector<Fill> expected = c.fills;
+    for (Fill& fill : expected)
+      if (fill.quote == 0) fill.quote = aon;
+    EXPECT_EQ(Fills(), expected);
+    EXPECT_EQ(Cell("Quote", aon, "qty"), c.aonLeft);
   }
 }
 
@@ -310,7 +354,7 @@ TEST_F(OrderMatchingTest, AReplaceMarksTheWayThePriceWentOnTheQuoteAndTheInstrum
       {"a higher price", "101.5", "500", "U", "U", "U", "101.50000", "500"},
       {"a lower price, still the best", "101.1", "500", "D", "D", "D", "101.10000", "500"},
       {"a lower price behind the next bid", "100.9", "500", "D", "D", "D", "101.00000", "300"},
-      {"the same price, more quantity", "101.25", "600", " ", "+", " ", "101.25000", "600"},
+      {"the same price, more quantity", "101.25", "600", " ", "U", " ", "101.25000", "600"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

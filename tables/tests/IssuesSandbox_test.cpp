@@ -105,8 +105,8 @@ TEST_F(IssuesSandboxTest, ReadsTheSixtyFiveColumnsInTheirOpenOrder)
     EXPECT_EQ(r.frac, -1);
     EXPECT_EQ(r.deleted, ' ');
     EXPECT_EQ(r.lstg, "A");
-    EXPECT_EQ(r.trade_change, '+');
-    EXPECT_EQ(r.ask_change, '-');
+    EXPECT_EQ(r.trade_change, 'U');
+    EXPECT_EQ(r.ask_change, 'D');
     EXPECT_EQ(r.trade_on_off, '1') << "the trading flag travels as the character";
     const std::vector<std::pair<int, const char*>> list = {{9, ""}, {11, "15/01/20"}, {14, "10 M"}, {29, "1"},
                                                            {17, "10"}, {25, "20"}};

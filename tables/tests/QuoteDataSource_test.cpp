@@ -193,14 +193,15 @@ TEST_F(QuoteBookTest, AnOrderSentThroughTheLinkAppearsInTheBookAndItsDeleteRemov
     bids.m_strIssue = QStringLiteral("ACME");
     bids.Open(1);
     ASSERT_TRUE(WaitUntil([&] { return bids.IsSynchronized(); }));
-    const std::uint32_t id = SendOrder('N', 0, 'B', "ACME", "60.5");
+    // Below BETA's ask of 54.40, so that it rests.
+    const std::uint32_t id = SendOrder('N', 0, 'B', "ACME", "54.2");
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(WaitUntil([&] { return bids.FindIndexById(int(id)) >= 0; }));
     const int at = bids.FindIndexById(int(id));
     ASSERT_TRUE(bids.SelectItem(at));
     EXPECT_EQ(bids.Current().memo, QStringLiteral("sent"));
     EXPECT_EQ(bids.Current().settl_pair, QStringLiteral("ALF09"));
-    ASSERT_EQ(SendOrder('D', id, 'B', "ACME", "60.5"), id);
+    ASSERT_EQ(SendOrder('D', id, 'B', "ACME", "54.2"), id);
     ASSERT_TRUE(WaitUntil([&] { return bids.FindIndexById(int(id)) < 0; }));
 }
 

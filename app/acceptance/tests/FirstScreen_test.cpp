@@ -59,8 +59,11 @@ TEST(FirstScreen, OpensOnAMarketWithEveryPageMadeAndEveryPaneReadable)
                                "Securities Repo"}));
         EXPECT_EQ(Workstation::CurrentTab(w.UpperTabs()), QStringLiteral("Quote Retrieval"));
         // Two order books side by side, each with the market's quotes.
-        const QStringList books = Workstation::Texts(w.UpperPage()->GetWidget());
-        EXPECT_TRUE(books.contains(QStringLiteral("GOMIQ")) && books.contains(QStringLiteral("BNOXI39")))
+        QStringList books;
+        EXPECT_TRUE(Workstation::WaitUntil([&] {
+            books = Workstation::Texts(w.UpperPage()->GetWidget());
+            return books.contains(QStringLiteral("GOMIQ")) && books.contains(QStringLiteral("BNOXI39"));
+        }))
             << books.join(u'|').toStdString();
         EXPECT_TRUE(Workstation::WaitUntil([&] {
             int filled = 0;

@@ -11,17 +11,21 @@
 // calendar (open all day, so that the chart follows trades at whatever hour the test runs).
 //
 // The counterparty's affirmation of a trade report needs a second firm's workstation: TwoFirms_test.cpp.
-// Left for later: an order that crosses and trades (the sandbox is no matching engine), and a price alert
-// firing.
+// The market as one: an order that crosses trades, a price alert fires, the other traders' news marks
+// the instrument it names, a daily chart holds a bar a trading day, and an open auction takes a bid.
 #include "app/acceptance/tests/Workstation.h"
 
 #include "alerts/AlertPageFirmActivity.h"
+#include "alerts/AlertPagePriceChange.h"
 #include "alerts/resources/AlertManagerSymbols.h"
 #include "alerts/resources/GroupDialogSymbols.h"
 #include "news/HotLine.h"
+#include "news/NewsEdit.h"
 #include "news/charts/ChartWindow.h"
 #include "news/resources/ChartSymbols.h"
 #include "news/resources/ChatSymbols.h"
+#include "ipo/resources/IPOBidSymbols.h"
+#include "ipo/resources/IPOParticipSymbols.h"
 #include "orders/resources/QuickOrderSymbols.h"
 #include "orders/resources/StockOrderSymbols.h"
 #include "quotes/AggDetailDlg.h"
@@ -54,6 +58,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -368,10 +373,12 @@ using namespace trader_session;
 
 class TraderSession : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_folder = std::make_unique<RunFolder>(MarketRunFolder()); }
     static void TearDownTestSuite() { s_folder.reset(); }
+    // A folder of its own for each session: the layout and the settings an earlier session saved do not
+    // carry into the next.
     void SetUp() override
     {
+        s_folder = std::make_unique<RunFolder>(MarketRunFolder());
         ASSERT_TRUE(s_folder && s_folder->IsValid()) << (s_folder ? s_folder->Error().toStdString() : "");
     }
 
@@ -564,7 +571,7 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
 }
 
 // The counter order from the aggregated ladder: a double click on the bond's best ask opens the Quick
-// Order for that price and quantity, and Send puts the buy into the trader's own orders. Then a trade
+// Order for that price and quantity, and Send buys the ask: the trade is on the Trades page. Then a trade
 // report typed on the Trade Report page and submitted: the exchange's answer in its status line, the
 // report in the Reports list. (The counterparty affirms it at its own workstation: TwoFirms_test.cpp.)
 TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
@@ -620,20 +627,22 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
             << levels.Describe().toStdString();
         EXPECT_TRUE(seen.faults.isEmpty()) << seen.Describe().toStdString();
 
-        // The counter order is the trader's buy at the ask: on the Buy Order page's own-order list.
-        ASSERT_TRUE(Workstation::ClickTab(w.LowerTabs(), QStringLiteral("Buy Order")));
-        Window* buy = w.LowerPage();
-        ASSERT_TRUE(PickOrderInstrument(buy, QString::fromLatin1(kBond)));
-        Shown own;
-        EXPECT_TRUE(Workstation::WaitUntil([&] { return OwnOrderRow(buy, askQty, askPrice, &own) >= 0; }, 5000))
-            << own.Describe().toStdString();
-        // Taken back, so that the market is as it was.
-        if (const int row = OwnOrderRow(buy, askQty, askPrice); row >= 0) {
-            ASSERT_TRUE(Workstation::ClickRow(MainList(buy), row));
-            const Seen deleted = SendFromPage(w, buy, IDC_SO_DELETE);
-            EXPECT_EQ(ControlText(buy, IDC_SO_STATUS).toStdString(), "Order deleted")
-                << deleted.Describe().toStdString();
-        }
+        // The counter order is the trader's buy of the whole ask at its price: it takes the ask, and the
+        // trade shows on the Trades page.
+        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Trades")));
+        Shown trades;
+        EXPECT_TRUE(Workstation::WaitUntil(
+            [&] {
+                trades = ReadList(MainList(w.UpperPage()));
+                return trades.Find([&](std::size_t i) {
+                    const QStringList& cells = trades.rows[i];
+                    return cells.contains(QString::fromLatin1(kBond)) &&
+                           std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), askQty); }) &&
+                           std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), askPrice); });
+                }) >= 0;
+            },
+            5000))
+            << "no trade of " << askQty << " " << kBond << " at " << askPrice << ": " << trades.Describe().toStdString();
 
         // A trade report: a purchase of 10 GOMIQ at 267.80 from BETA, typed and submitted.
         ASSERT_TRUE(Workstation::ClickTab(w.LowerTabs(), QStringLiteral("Trade Report")));
@@ -928,4 +937,220 @@ TEST_F(TraderSession, ExitAndRestartKeepTheLayout)
     EXPECT_EQ(code, 0) << again.StartError().toStdString();
     EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
     EXPECT_TRUE(again.Unobserved().empty());
+}
+
+// A buy of the bond at its best ask, for more than rests there: what rests there trades at once and
+// shows in the Trades page, the rest waits in the own-order lists; a Price Change alert set on the bond
+// beforehand fires as its prices move.
+TEST_F(TraderSession, ABuyAtTheBestAskTradesAndAPriceAlertOnTheBondFires)
+{
+    Workstation w(*s_folder);
+    LogWatch log(s_folder->LogPath());
+    const int code = w.Run([&](Workstation& w) {
+        SandboxExchange& exchange = w.Exchange()->Exchange();
+
+        // View > Alerts...: a new Price Change rule on the bond, its last trade, best bid and best ask.
+        QStringList made;
+        const Seen alerts = w.Observe(
+            [&] {
+                EXPECT_TRUE(w.ChooseMenu({QStringLiteral("View"), QStringLiteral("Alerts...")}));
+            },
+            [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
+                if (modal.kind != static_cast<int>(ModalKind::Dialog))
+                    return std::nullopt;
+                Window* dialog = Window::FromWidget(widget);
+                made << modal.caption;
+                if (modal.id == IDD_ALERT_MANAGER) {
+                    EXPECT_TRUE(PickListItem(dialog, IDC_ALERT_KINDS, QStringLiteral("Price Change")));
+                    EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_ALERT_NEW));
+                    EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
+                    return -1;
+                }
+                auto* page = FindWindowOf<CAlertPagePriceChange>(widget);
+                if (!page)
+                    return std::nullopt;
+                EXPECT_TRUE(Workstation::ClickControl(page, IDC_AP_ONE_ISSUE));
+                EXPECT_TRUE(Workstation::PickComboItem(page, IDC_AP_ISSUE, QString::fromLatin1(kBond)));
+                for (const int price : {IDC_AP_LAST_TRADE, IDC_AP_BEST_BID, IDC_AP_BEST_ASK}) {
+                    auto* box = qobject_cast<QAbstractButton*>(ControlWidget(page, price));
+                    if (box && !box->isChecked())
+                        EXPECT_TRUE(Workstation::ClickControl(page, price));
+                    EXPECT_TRUE(box && box->isChecked()) << "price type " << price;
+                }
+                EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
+                return -1;
+            });
+        ASSERT_EQ(made.size(), 2) << alerts.Describe().toStdString();
+
+        // The bond's best ask as the market shows it, and a buy of ten more than rests there.
+        const std::vector<std::uint32_t> bond = exchange.FindRows("Issue", "name", kBond);
+        ASSERT_EQ(bond.size(), 1u);
+        const double ask = QString::fromStdString(exchange.CellText("Issue", bond[0], "ask_inside_price").value_or(""))
+                               .toDouble();
+        const double asked = QString::fromStdString(exchange.CellText("Issue", bond[0], "ask_inside_size").value_or(""))
+                                 .toDouble();
+        ASSERT_GT(ask, 0);
+        ASSERT_GT(asked, 0);
+        ASSERT_TRUE(Workstation::ClickTab(w.LowerTabs(), QStringLiteral("Buy Order")));
+        Window* buy = w.LowerPage();
+        ASSERT_TRUE(PickOrderInstrument(buy, QString::fromLatin1(kBond)));
+        ASSERT_TRUE(Workstation::TypeInto(buy, IDC_SO_PRICE, QString::number(ask, 'f', 2)));
+        ASSERT_TRUE(Workstation::TypeInto(buy, IDC_SO_QUANTITY, QString::number(asked + 10, 'f', 0)));
+        const Seen sent = SendFromPage(w, buy, IDC_SO_SEND_NEW);
+        EXPECT_EQ(ControlText(buy, IDC_SO_STATUS).toStdString(), "Order accepted") << sent.Describe().toStdString();
+
+        // The rest waits at the price, the best bid now.
+        Shown own;
+        EXPECT_TRUE(Workstation::WaitUntil([&] { return OwnOrderRow(buy, 10, ask, &own) >= 0; }, 5000))
+            << own.Describe().toStdString();
+
+        // The trade, on the Trades page: the bond, the quantity that rested at the ask.
+        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Trades")));
+        Shown trades;
+        EXPECT_TRUE(Workstation::WaitUntil(
+            [&] {
+                trades = ReadList(MainList(w.UpperPage()));
+                return trades.Find([&](std::size_t i) {
+                    const QStringList& cells = trades.rows[i];
+                    return cells.contains(QString::fromLatin1(kBond)) &&
+                           std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), asked); }) &&
+                           std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), ask); });
+                }) >= 0;
+            },
+            5000))
+            << "no trade of " << asked << " " << kBond << " at " << ask << ": " << trades.Describe().toStdString();
+
+        // The alert fired: the bond's prices moved.
+        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Alert Log")));
+        Shown fired;
+        EXPECT_TRUE(Workstation::WaitUntil(
+            [&] {
+                fired = ReadList(MainList(w.UpperPage()));
+                return fired.Find([&](std::size_t i) {
+                    const QString row = fired.rows[i].join(u'\t');
+                    return row.contains(QString::fromLatin1(kBond)) && row.contains(QStringLiteral("Price Change"));
+                }) >= 0;
+            },
+            10000))
+            << fired.Describe().toStdString();
+    });
+    EXPECT_EQ(code, 0) << w.StartError().toStdString();
+    EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
+    EXPECT_TRUE(w.Unobserved().empty());
+}
+
+// The other traders' news names its instrument, which the News page's text marks; a chart of two weeks
+// of a share holds a bar a trading day; an auction open today takes a bid from the IPO dialog.
+TEST_F(TraderSession, NewsMarksItsInstrumentADailyChartHoldsItsDaysAndAnAuctionTakesABid)
+{
+    Workstation w(*s_folder);
+    LogWatch log(s_folder->LogPath());
+    const int code = w.Run([&](Workstation& w) {
+        SandboxExchange& exchange = w.Exchange()->Exchange();
+
+        // The other traders' next news item; the News page, its row clicked: the instrument's name bold.
+        ActivityEvent news;
+        for (int played = 0; played < 20000 && news.kind != ActivityEvent::kNews; ++played)
+            for (const ActivityEvent& event : exchange.PlayActivity(1))
+                news = event;
+        ASSERT_EQ(news.kind, ActivityEvent::kNews);
+        const QString named = QString::fromStdString(news.issue);
+        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("News")));
+        Window* page = w.UpperPage();
+        // The other traders' activity goes on meanwhile: the item need not be the newest.
+        Shown items;
+        int row = -1;
+        ASSERT_TRUE(Workstation::WaitUntil(
+            [&] {
+                items = ReadList(MainList(page));
+                row = items.Find([&](std::size_t i) { return items.rows[i].join(u'\t').contains(u'(' + named + u')'); });
+                return row >= 0;
+            },
+            5000))
+            << items.Describe().toStdString();
+        ASSERT_TRUE(Workstation::ClickRow(MainList(page), row));
+        CNewsEdit* text = FindWindowOf<CNewsEdit>(page->GetWidget());
+        ASSERT_NE(text, nullptr);
+        auto* view = qobject_cast<QTextEdit*>(text->GetWidget());
+        ASSERT_NE(view, nullptr);
+        const auto nameIsBold = [&] {
+            const int at = view->toPlainText().indexOf(named);
+            if (at < 0)
+                return false;
+            QTextCursor cursor(view->document());
+            cursor.setPosition(at + 1);
+            return cursor.charFormat().fontWeight() >= QFont::Bold;
+        };
+        EXPECT_TRUE(Workstation::WaitUntil(nameIsBold, 5000))
+            << named.toStdString() << " is not marked in: " << view->toPlainText().toStdString();
+
+        // Two weeks of days of GOMIQ: the quote window's "Chart", then Chart Properties: Time, 2 weeks, 1 day.
+        OpenTheExchangeAllDay(exchange);
+        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Quote Retrieval")));
+        CQuotesWnd* quotes = FindWindowOf<CQuotesWnd>(w.UpperPage()->GetWidget());
+        ASSERT_NE(quotes, nullptr);
+        ASSERT_TRUE(Workstation::WaitUntil(
+            [&] { return Workstation::PickComboItem(&quotes->m_bar, IDC_ISSUE_COMBO, QStringLiteral("GOMIQ")); },
+            5000));
+        // The page shown again lays its lists out a moment later.
+        CFEListWnd* bids = nullptr;
+        ASSERT_TRUE(Workstation::WaitUntil([&] { return (bids = MainList(quotes)) != nullptr; }, 5000));
+        QWidget* bidArea = bids->GetClientWidget() ? bids->GetClientWidget() : bids->GetWidget();
+        ASSERT_TRUE(Workstation::PickContextMenu(bidArea, bidArea->rect().center(), QStringLiteral("Chart")));
+        CChartWindow& chart = quotes->m_chart;
+        ASSERT_TRUE(Workstation::WaitUntil([&] { return chart.GetWidget()->isVisible(); }, 3000));
+        QWidget* barWidget = quotes->m_bar.GetWidget();
+        const Seen properties = w.Observe(
+            [&] {
+                EXPECT_TRUE(Workstation::PickContextMenu(barWidget, QPoint(barWidget->width() - 10, 5),
+                                                         QStringLiteral("Chart Properties...")));
+            },
+            [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
+                if (modal.caption != QStringLiteral("Chart Properties"))
+                    return std::nullopt;
+                Window* dialog = Window::FromWidget(widget);
+                EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_GRAPH_TIME));
+                EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_GRAPH_FRAME, QStringLiteral("2 weeks")));
+                EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_GRAPH_INTERVAL, QStringLiteral("1 day")));
+                EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
+                return -1;
+            });
+        ASSERT_TRUE(properties.HasDialog(QStringLiteral("Chart Properties"))) << properties.Describe().toStdString();
+        // Nine or ten trading days before today and today's own, as far as it has traded yet.
+        IChart2D& control = chart.Control();
+        EXPECT_TRUE(Workstation::WaitUntil(
+            [&] { return control.GetPointCount(1, 1) >= 9 && control.GetPointCount(1, 1) <= 11; }, 10000))
+            << "two weeks of GOMIQ by day show " << control.GetPointCount(1, 1) << " bars";
+
+        // View > IPO...: an auction open today, a bid of 100 at 1.05 sent as new; the exchange takes it.
+        QString answer;
+        const Seen ipo = w.Observe(
+            [&] { EXPECT_TRUE(w.ChooseMenu({QStringLiteral("View"), QStringLiteral("IPO...")})); },
+            [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
+                if (modal.caption != QStringLiteral("Initial Public Offering"))
+                    return std::nullopt;
+                Window* dialog = Window::FromWidget(widget);
+                EXPECT_TRUE(Workstation::WaitUntil(
+                    [&] { return Workstation::PickComboItem(dialog, IDC_IPO_ISSUE, QStringLiteral("AUCEWO")); }, 5000));
+                EXPECT_TRUE(Workstation::WaitUntil([&] { return ControlEnabled(dialog, IDC_IPO_PRICE); }, 5000))
+                    << "the auction is not open: " << Workstation::Texts(widget).join(u'|').toStdString();
+                // The first of the trader's customers.
+                auto* customers = qobject_cast<QComboBox*>(ControlWidget(dialog, IDC_IPO_CUSTOMER));
+                EXPECT_TRUE(Workstation::WaitUntil([&] { return customers && customers->count() > 0; }, 5000));
+                if (customers && customers->count() > 0)
+                    EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_IPO_CUSTOMER, customers->itemText(0)));
+                EXPECT_TRUE(Workstation::TypeInto(dialog, IDC_IPO_PRICE, QStringLiteral("1.05")));
+                EXPECT_TRUE(Workstation::TypeInto(dialog, IDC_IPO_QUANTITY, QStringLiteral("100")));
+                EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_IPO_SEND_NEW))
+                    << Workstation::Texts(widget).join(u'|').toStdString();
+                Workstation::WaitUntil([&] { return !ControlText(dialog, IDC_IPO_REPLY).trimmed().isEmpty(); }, 5000);
+                answer = ControlText(dialog, IDC_IPO_REPLY).trimmed();
+                return IDCANCEL;
+            });
+        EXPECT_TRUE(ipo.HasDialog(QStringLiteral("Initial Public Offering"))) << ipo.Describe().toStdString();
+        EXPECT_EQ(answer.toStdString(), "Order accepted") << ipo.Describe().toStdString();
+    });
+    EXPECT_EQ(code, 0) << w.StartError().toStdString();
+    EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
+    EXPECT_TRUE(w.Unobserved().empty());
 }

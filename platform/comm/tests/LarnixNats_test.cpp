@@ -308,7 +308,13 @@ protected:
         LarnixMsg marker;
         marker.type = type;
         LarnixSetMsgToAddress(&marker, client_address_.c_str());
-        ASSERT_TRUE(peer_->Post(&marker));
+        // A client held long on a loaded machine may miss its heartbeats and be known again only once
+        // it announces itself after the hold.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!peer_->Post(&marker)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the peer never knew the client again";
+            std::this_thread::sleep_for(10ms);
+        }
         ASSERT_TRUE(client_.WaitFor([type](const auto& all) { return HasType(all, type); }));
     }
 
