@@ -165,10 +165,10 @@ public:
     // says so.
     void OnApplyProperties(const CGraphIntervalDlg& dialog);
     // The control's mouse events: the tooltip follows the point under the mouse.
-    void OnChartMouseMove(int button, int shift, int x, int y) override;
-    void OnChartMouseDown(int button, int shift, int x, int y) override;
-    void OnChartMouseUp(int button, int shift, int x, int y) override;
-    void OnChartDblClick() override {}
+    void OnControlMouseMove(int button, int shift, int x, int y) override;
+    void OnControlMouseDown(int button, int shift, int x, int y) override;
+    void OnControlMouseUp(int button, int shift, int x, int y) override;
+    void OnControlDblClick() override {}
     // The tooltip window, null when the chart has none; shown while it shows values.
     Window* ToolTip() const { return m_pToolTip.get(); }
     bool ToolTipShown() const;
