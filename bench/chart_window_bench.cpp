@@ -365,7 +365,8 @@ void BM_TimeChartRedrawWithVolumeAndIndicators(benchmark::State& state)
     parent.Create(QStringLiteral("BenchWindow"), QStringLiteral("chart"), WS_OVERLAPPEDWINDOW,
                   RECT{0, 0, 1000, 600}, nullptr);
     CChartWindow chart(nullptr, nullptr, tables.registry);
-    chart.SetHistoryRequester([](const QString&, Hwnd, const ChartRequestSettings&, double, double) { return 1; });
+    chart.SetHistoryRequester(
+        [](const QString&, Hwnd, const ChartRequestSettings&, double, double, std::uint16_t&) { return 1; });
     chart.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 1000, 600}, &parent);
     chart.MoveWindow(0, 0, 1000, 600);
     chart.graphInterval = 4;

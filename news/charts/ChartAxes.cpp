@@ -269,7 +269,7 @@ void CChartWindow::HideToolTip()
         m_pToolTip->ShowWindow(SW_HIDE);
 }
 
-void CChartWindow::OnChartMouseMove(int, int, int x, int y)
+void CChartWindow::OnControlMouseMove(int, int, int x, int y)
 {
     if (!m_pToolTip)
         return;
@@ -285,13 +285,13 @@ void CChartWindow::OnChartMouseMove(int, int, int x, int y)
         StartTimer(kToolTipShowTimer, kToolTipShowMilliseconds, m_nToolTipShowTimer);
 }
 
-void CChartWindow::OnChartMouseDown(int, int, int, int)
+void CChartWindow::OnControlMouseDown(int, int, int, int)
 {
     // A click puts the tooltip away, as a tooltip does.
     HideToolTip();
 }
 
-void CChartWindow::OnChartMouseUp(int, int, int, int) {}
+void CChartWindow::OnControlMouseUp(int, int, int, int) {}
 
 // --- colours
 

@@ -73,7 +73,10 @@ void ChartBlockWrite(std::array<std::uint8_t, 40>& bytes, std::size_t offset, T 
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
-void PostChartStatus(Hwnd window, int status) { PostMessage(window, WM_CHART_HISTORY, static_cast<WPARAM>(status), 0); }
+void PostChartStatus(Hwnd window, std::uint16_t id, int status)
+{
+    PostMessage(window, WM_CHART_HISTORY, ChartHistoryWParam(id, status), 0);
+}
 
 } // namespace
 
@@ -129,9 +132,11 @@ ChartRequestBlock MakeChartRequestBlock(const QString& instrument, const ChartRe
 }
 
 int RequestChartHistory(const QString& instrument, Hwnd window, const ChartRequestSettings& settings, double start,
-                        double end)
+                        double end, std::uint16_t* requestId)
 {
     const auto id = static_cast<std::uint16_t>(ChartRequestCounter++);
+    if (requestId)
+        *requestId = id;
     const ChartRequestBlock block = MakeChartRequestBlock(instrument, settings, start, end, id);
     LarnixMsg msg;
     LarnixConstructMsg(&msg);
@@ -155,7 +160,7 @@ void PostHistoryStatus(std::uint16_t id, int status)
 {
     ChartRequestEntry entry;
     if (FindChartRequest(id, entry))
-        PostChartStatus(entry.window, status);
+        PostChartStatus(entry.window, id, status);
 }
 
 void OnChartHistoryReply(LarnixMsg* reply, std::uint64_t user)
@@ -177,9 +182,9 @@ void OnChartHistoryReply(LarnixMsg* reply, std::uint64_t user)
     if (const char* error = LarnixGetReplyError(reply)) {
         const QString text = QString::fromStdU16String(CodePageToUtf16(error));
         if (text.contains(QLatin1String("timeout")) || text.contains(QLatin1String("Address not found")))
-            PostChartStatus(entry.window, kHistoryUnavailable);
+            PostChartStatus(entry.window, id, kHistoryUnavailable);
         if (text.contains(QLatin1String("Access denied")))
-            PostChartStatus(entry.window, kHistoryDenied);
+            PostChartStatus(entry.window, id, kHistoryDenied);
         return;
     }
     LarnixParseState state;
@@ -192,10 +197,10 @@ void OnChartHistoryReply(LarnixMsg* reply, std::uint64_t user)
     // A reply that names another request is not this chart's.
     if (headerId != id)
         return;
-    PostChartStatus(entry.window, count == 0 ? kHistoryNoData : kHistoryNoMessage);
+    PostChartStatus(entry.window, id, count == 0 ? kHistoryNoData : kHistoryNoMessage);
     auto rows = std::make_unique<std::vector<ChartRecord>>(
         ParseChartRows(reply->body + state.position, reply->length - state.position, count, entry.block.Flags()));
-    PostOwned(entry.window, WM_CHART_HISTORY, 0, std::move(rows));
+    PostOwned(entry.window, WM_CHART_HISTORY, ChartHistoryWParam(id, kHistoryNoMessage), std::move(rows));
 }
 
 std::vector<ChartRecord> ParseChartRows(const std::uint8_t* rows, std::size_t size, std::uint16_t count,

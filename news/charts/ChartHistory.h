@@ -19,8 +19,9 @@
 #include <mutex>
 #include <vector>
 
-// The chart window's history: lParam an owned std::vector<ChartRecord> (wParam 0), or no payload
-// and the HistoryStatus in wParam.
+// The chart window's history: lParam an owned std::vector<ChartRecord>, or no payload and a
+// HistoryStatus. wParam names the request answered (ChartHistoryWParam), so that a chart takes only
+// the replies of the requests it still waits for.
 inline constexpr UINT WM_CHART_HISTORY = 1146;
 
 inline constexpr std::uint16_t MsgChartHistoryRequest = 0x700;
@@ -96,15 +97,23 @@ ChartRequestBlock MakeChartRequestBlock(const QString& instrument, const ChartRe
                                         double end, std::uint16_t id);
 
 // Sends the request for the chart window's start and end moments (OLE dates) and registers it for
-// the window; the send result (nonzero when it went out).
+// the window; the send result (nonzero when it went out). requestId, when given, takes the id drawn.
 int RequestChartHistory(const QString& instrument, Hwnd window, const ChartRequestSettings& settings, double start,
-                        double end);
+                        double end, std::uint16_t* requestId = nullptr);
 
 // The completion of a request; user is its request id.
 void OnChartHistoryReply(LarnixMsg* reply, std::uint64_t user);
 
 // 0 no message, 1 server unavailable, 2 no data, 3 access denied.
 enum HistoryStatus : int { kHistoryNoMessage = 0, kHistoryUnavailable = 1, kHistoryNoData = 2, kHistoryDenied = 3 };
+
+// WM_CHART_HISTORY's wParam: the status (0 with rows) in the low word, the request's id in the high.
+constexpr WPARAM ChartHistoryWParam(std::uint16_t id, int status)
+{
+    return static_cast<WPARAM>(id) << 16 | (static_cast<WPARAM>(status) & 0xFFFF);
+}
+constexpr std::uint16_t ChartHistoryRequestId(WPARAM wParam) { return static_cast<std::uint16_t>(wParam >> 16); }
+constexpr int ChartHistoryStatus(WPARAM wParam) { return static_cast<int>(wParam & 0xFFFF); }
 // Posts the status to the window registered for the id (nothing when none).
 void PostHistoryStatus(std::uint16_t id, int status);
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -148,6 +149,9 @@ void CChartWindow::DrawPriceSeries(const std::vector<ChartRecord>& list)
         c.SetAxisBoundAutomatic(ChartAxis::Y, b, true);
     c.SetAxisTitle(ChartAxis::Y, m_strPriceTitle);
     c.SetAxisBoundAutomatic(ChartAxis::X, ChartBound::Max, true);
+    // The tick chart fixed the lower bound at its first tick; the control's own leaves the first
+    // bar whole.
+    c.SetAxisBoundAutomatic(ChartAxis::X, ChartBound::Min, true);
 
     const bool line = graphStyle == 2;
     const int series = line ? 1 : 4;
@@ -192,10 +196,16 @@ void CChartWindow::DrawPriceSeries(const std::vector<ChartRecord>& list)
     bool any = false;
     double high = 0;
     double low = 0;
+    // Only the lines drawn count: the values of an indicator not asked for are 0, not prices.
+    std::vector<V> drawn;
+    if (graphMA)
+        drawn.insert(drawn.end(), {V::ma1, V::ma2});
+    if (graphBollinger)
+        drawn.insert(drawn.end(), {V::bbHigh, V::bbLow, V::bbMiddle});
     for (const ChartRecord& r : list) {
         if (!r.data)
             continue;
-        for (V v : {V::ma1, V::ma2, V::bbHigh, V::bbLow, V::bbMiddle}) {
+        for (V v : drawn) {
             if (IsMissing(r.values[v]))
                 continue;
             const double p = ConvertChartPrice(r.values[v]);

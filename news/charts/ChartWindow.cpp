@@ -17,6 +17,7 @@
 #include <QPicture>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <climits>
 
 const std::array<ChartColorEntry, kChartColorCount> kChartColors = {{
@@ -114,7 +115,11 @@ void StepBackMonths(Moment& m, int months)
 }  // namespace
 
 CChartWindow::CChartWindow(IChartHost* host, IChart2D* control, StreamRegistry& registry)
-    : CFECurWnd(FE_VIEWRATE), m_pControl(control), m_pHost(host), m_requester(&RequestChartHistory),
+    : CFECurWnd(FE_VIEWRATE), m_pControl(control), m_pHost(host),
+      m_requester([](const QString& instrument, Hwnd window, const ChartRequestSettings& settings, double start,
+                     double end, std::uint16_t& id) {
+          return RequestChartHistory(instrument, window, settings, start, end, &id);
+      }),
       m_ticks(false, registry)
 {
     m_colors[kChartColorVolumeHigher] = kChartColors[kChartColorVolumeHigher].defaultColor;
@@ -357,8 +362,17 @@ ChartRequestSettings CChartWindow::RequestSettings() const
 
 void CChartWindow::Request(double first, double second)
 {
-    if (m_requester)
-        m_requester(m_strIssue, GetSafeHwnd(), RequestSettings(), first, second);
+    if (!m_requester)
+        return;
+    std::uint16_t id = 0;
+    m_requester(m_strIssue, GetSafeHwnd(), RequestSettings(), first, second, id);
+    // A request that replaces the history makes every earlier one's reply out of date.
+    if (!m_bHistoryPresent)
+        m_pending.clear();
+    std::erase_if(m_pending, [id](const PendingRequest& p) { return p.id == id; });
+    m_pending.push_back({id, m_bHistoryPresent});
+    if (m_pending.size() > kMaxPendingRequests)
+        m_pending.erase(m_pending.begin());
 }
 
 void CChartWindow::Refresh()
@@ -418,12 +432,21 @@ void CChartWindow::OnTimer(UINT_PTR id)
 
 LRESULT CChartWindow::OnHistory(WPARAM wParam, LPARAM lParam)
 {
+    // Only a request still waited for is answered here: the reply of one made before the trader
+    // changed the chart is dropped (its rows are freed by the layer).
+    const std::uint16_t id = ChartHistoryRequestId(wParam);
+    const auto pending =
+        std::find_if(m_pending.begin(), m_pending.end(), [id](const PendingRequest& p) { return p.id == id; });
+    if (pending == m_pending.end())
+        return 0;
     if (lParam) {
+        const bool extend = pending->extend;
+        m_pending.erase(pending);
         // The payload is the layer's, freed after this handler: its rows are taken over.
-        MergeHistory(std::move(*reinterpret_cast<std::vector<ChartRecord>*>(lParam)));
+        MergeHistory(std::move(*reinterpret_cast<std::vector<ChartRecord>*>(lParam)), extend);
         return 1;
     }
-    const int status = static_cast<int>(wParam);
+    const int status = ChartHistoryStatus(wParam);
     QString text;
     switch (status) {
     case kHistoryNoMessage:
@@ -446,13 +469,22 @@ LRESULT CChartWindow::OnHistory(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CChartWindow::MergeHistory(std::vector<ChartRecord> records)
+void CChartWindow::MergeHistory(std::vector<ChartRecord> records) { MergeHistory(std::move(records), m_bHistoryPresent); }
+
+void CChartWindow::MergeHistory(std::vector<ChartRecord> records, bool extend)
 {
-    if (m_bHistoryPresent) {
+    if (extend) {
         Moment from = MomentToTheSecond(m_lastEnd);
         StepBackPeriod(from);
         m_start = MomentToOleDate(from);
         std::erase_if(m_history, [&](const ChartRecord& r) { return CompareMoments(r.moment, from) < 0; });
+        // The server labels a row with the start of its interval: the row of the interval that was
+        // running at the last request comes again, whole, and takes the kept one's place.
+        const auto first = std::find_if(records.begin(), records.end(),
+                                        [](const ChartRecord& r) { return !IsMomentNull(r.moment); });
+        if (first != records.end())
+            std::erase_if(m_history,
+                          [&](const ChartRecord& r) { return CompareMoments(r.moment, first->moment) >= 0; });
         m_history.insert(m_history.end(), std::make_move_iterator(records.begin()),
                          std::make_move_iterator(records.end()));
     } else {

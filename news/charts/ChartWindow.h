@@ -107,9 +107,12 @@ public:
     // The width in pixels of a text in a font (the axis labels' spacing; tests give fixed widths).
     using TextMeasure = std::function<int(const LOGFONT& font, const QString& text)>;
 
-    // The history request (tests record it instead).
-    using HistoryRequester = std::function<int(const QString& instrument, Hwnd window,
-                                               const ChartRequestSettings& settings, double start, double end)>;
+    // The history request (tests record it instead); requestId takes the id of the request sent.
+    using HistoryRequester =
+        std::function<int(const QString& instrument, Hwnd window, const ChartRequestSettings& settings, double start,
+                          double end, std::uint16_t& requestId)>;
+    // The most requests a chart waits for at once; an older one is given up.
+    static constexpr std::size_t kMaxPendingRequests = 64;
 
     // control: the control to draw through instead of the one the window makes (tests).
     explicit CChartWindow(IChartHost* host = nullptr, IChart2D* control = nullptr,
@@ -133,6 +136,9 @@ public:
     // WM_FE_SETVIEWRATE: 0 when the currency is the one shown.
     LRESULT OnSetViewRate(const QString& currency);
     LRESULT OnInitViewRate();
+    // The reply's records into the kept history: extending it when history is present, else
+    // replacing it. A kept record at or after the reply's first moment gives way to the reply's
+    // (the server's row of an interval that was still running when it was last asked).
     void MergeHistory(std::vector<ChartRecord> records);
 
     // The series (Redraw calls them).
@@ -165,10 +171,10 @@ public:
     // says so.
     void OnApplyProperties(const CGraphIntervalDlg& dialog);
     // The control's mouse events: the tooltip follows the point under the mouse.
-    void OnChartMouseMove(int button, int shift, int x, int y) override;
-    void OnChartMouseDown(int button, int shift, int x, int y) override;
-    void OnChartMouseUp(int button, int shift, int x, int y) override;
-    void OnChartDblClick() override {}
+    void OnControlMouseMove(int button, int shift, int x, int y) override;
+    void OnControlMouseDown(int button, int shift, int x, int y) override;
+    void OnControlMouseUp(int button, int shift, int x, int y) override;
+    void OnControlDblClick() override {}
     // The tooltip window, null when the chart has none; shown while it shows values.
     Window* ToolTip() const { return m_pToolTip.get(); }
     bool ToolTipShown() const;
@@ -239,6 +245,7 @@ private:
     void CloseTicks();
     void RedrawTicks();
     void SetTradingHours(const std::array<std::uint8_t, 4>& hours);
+    void MergeHistory(std::vector<ChartRecord> records, bool extend);
     void StartTimer(UINT_PTR id, UINT milliseconds, UINT_PTR& held);
     void StopTimer(UINT_PTR id, UINT_PTR& held);
     ChartRequestSettings RequestSettings() const;
@@ -248,6 +255,13 @@ private:
     IChart2D* m_pControl = nullptr;
     IChartHost* m_pHost = nullptr;
     HistoryRequester m_requester;
+    // The requests whose replies the chart still takes: the last one that replaces the history and
+    // the refreshes after it, each with whether its reply extends the history.
+    struct PendingRequest {
+        std::uint16_t id;
+        bool extend;
+    };
+    std::vector<PendingRequest> m_pending;
     bool m_bHistoryPresent = false;
     QString m_strIssue;  // written under the registry lock
     double m_start = 0;

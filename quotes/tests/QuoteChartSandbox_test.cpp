@@ -278,7 +278,8 @@ TEST_F(QuoteChartSandboxTest, TheTooltipShowsTheValuesOfTheCandleUnderTheMouse)
     int y = 0;
     ASSERT_TRUE(chart.ControlWindow().DataCoordToPixel(1, static_cast<double>(at + 1),
                                                        chart.ConvertChartPrice(candle.values[ChartRecord::close]), x, y));
-    chart.OnChartMouseMove(0, 0, x, y);
+    // The mouse over the control, as the trader moves it.
+    QTest::mouseMove(chart.ControlWindow().GetWidget(), QPoint(x, y));
     ASSERT_TRUE(WaitUntil([&] { return chart.ToolTipShown(); }));
     const QString text = chart.ToolTip()->GetWindowText();
     EXPECT_TRUE(text.startsWith(FormatMomentCustom(candle.moment, QStringLiteral("%d %b %H:%M")) + QLatin1Char('\n')))

@@ -220,7 +220,7 @@ TEST_F(ChartAxesTest, TheTooltipShowsAfterTheMouseRestsOnAPointAndGoesOffIt)
     chart->MergeHistory({Row("2026/12/11 14:00:00", 101.25), Row("2026/12/11 15:00:00", 102.5)});
     ASSERT_NE(chart->ToolTip(), nullptr);
     Hover(PointOf("2026/12/11 14:00:00"));
-    chart->OnChartMouseMove(0, 0, 300, 120);
+    control.MouseMove(300, 120);
     EXPECT_FALSE(chart->ToolTipShown()) << "not before its delay";
     ASSERT_TRUE(WaitUntil([&] { return chart->ToolTipShown(); }));
     EXPECT_TRUE(chart->ToolTip()->GetWindowText().startsWith(QStringLiteral("11 Dec 14:00\nOpen:  100.7500\n")));
@@ -231,15 +231,15 @@ TEST_F(ChartAxesTest, TheTooltipShowsAfterTheMouseRestsOnAPointAndGoesOffIt)
     EXPECT_GE(tip.left, client.left);
     EXPECT_LE(tip.right, client.right) << "inside the chart";
 
-    chart->OnChartMouseMove(0, 0, 300, 120);
+    control.MouseMove(300, 120);
     EXPECT_TRUE(chart->ToolTipShown()) << "the same point keeps it";
-    chart->OnChartMouseMove(0, 0, 20, 20);
+    control.MouseMove(20, 20);
     EXPECT_FALSE(chart->ToolTipShown()) << "off every point";
     EXPECT_EQ(chart->ToolTipPoint(), -1);
 
-    chart->OnChartMouseMove(0, 0, 300, 120);
+    control.MouseMove(300, 120);
     ASSERT_TRUE(WaitUntil([&] { return chart->ToolTipShown(); })) << "back on the same point";
-    chart->OnChartMouseDown(1, 0, 300, 120);
+    control.MouseDown(1, 300, 120);
     EXPECT_FALSE(chart->ToolTipShown()) << "a click puts it away";
 }
 

@@ -157,6 +157,26 @@ TEST_F(ChartDialogsTest, TheIndicatorsComeWithDailyTradeChartsAndRsiAndMacdWithT
     }
 }
 
+TEST_F(ChartDialogsTest, ANewTradersHourlyChartOffersItsIndicatorsOnceADailyIntervalIsChosen)
+{
+    chart->LoadSettings(-1);  // nothing saved yet: one week of hourly trade bars
+    ASSERT_EQ(chart->graphInterval, 3);
+    RunProperties([&](CGraphIntervalDlg& d) {
+        const int indicators[] = {IDC_GRAPH_MA, IDC_GRAPH_BOLLINGER, IDC_GRAPH_RSI, IDC_GRAPH_MACD};
+        for (int id : indicators)
+            EXPECT_FALSE(Enabled(d, id)) << id << ": the server gives indicators with daily trade bars only";
+        Choose(Combo(d, IDC_GRAPH_FRAME), QStringLiteral("2 weeks"));
+        Choose(Combo(d, IDC_GRAPH_INTERVAL), QStringLiteral("1 day"));
+        EXPECT_TRUE(Enabled(d, IDC_GRAPH_MA));
+        EXPECT_TRUE(Enabled(d, IDC_GRAPH_BOLLINGER));
+        EXPECT_FALSE(Enabled(d, IDC_GRAPH_RSI)) << "drawn over the histogram";
+        Click(d, IDC_GRAPH_HISTOGRAM);
+        for (int id : indicators)
+            EXPECT_TRUE(Enabled(d, id)) << id;
+        Click(d, IDCANCEL);
+    });
+}
+
 TEST_F(ChartDialogsTest, BidAndAskClearAndLockTheHistogramAndKeepRsiAndMacdOff)
 {
     chart->graphPeriod = 5;
@@ -241,6 +261,54 @@ TEST_F(ChartDialogsTest, ApplyChangesTheChartAndKeepsTheDialogOpen)
     EXPECT_EQ(chart->m_bAxesShown, 1) << "carried through unchanged";
     EXPECT_EQ(ReadProfileString(QStringLiteral("CQuotesWndDefault"), QStringLiteral("graphStyle")), QString())
         << "not for all charts";
+}
+
+TEST_F(ChartDialogsTest, AReplyToARequestMadeBeforeTheTraderChangedTheFrameIsNotMerged)
+{
+    struct Case {
+        const char* name;
+        bool refresh;    // the late reply answers a refresh, not the first request
+        bool afterNew;   // it comes after the new frame's reply
+    };
+    const Case cases[] = {
+        {"the week's history, late", false, true},
+        {"the week's history, before the new one", false, false},
+        {"a refresh of the week, late", true, true},
+        {"a refresh of the week, before the new one", true, false},
+    };
+    const std::vector<ChartRecord> week = {Row("2026/12/08 11:00:00", 90), Row("2026/12/09 11:00:00", 91)};
+    const std::vector<ChartRecord> day = {Row("2026/12/11 15:00:00", 100), Row("2026/12/14 10:00:00", 101)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestClock() = At("2026/12/14 10:07:00");
+        chart->graphPeriod = 3;
+        chart->graphInterval = 3;
+        Show();
+        SentRequest old = requests.back();
+        if (c.refresh) {
+            Answer(old, {Row("2026/12/08 12:00:00", 89)});
+            chart->SendMessage(WM_TIMER, CChartWindow::kRefreshTimer);
+            old = requests.back();
+        }
+        RunProperties([&](CGraphIntervalDlg& d) {
+            Choose(Combo(d, IDC_GRAPH_FRAME), QStringLiteral("1 day"));
+            Click(d, IDOK);
+        });
+        ASSERT_EQ(chart->graphPeriod, 0);
+        const SentRequest current = requests.back();
+        ASSERT_NE(current.id, old.id) << "the new frame is asked for";
+        if (!c.afterNew) {
+            const std::size_t kept = chart->History().size();
+            Answer(old, week);
+            EXPECT_EQ(chart->History().size(), kept) << "nothing merged";
+        }
+        Answer(current, day);
+        if (c.afterNew)
+            Answer(old, week);
+        ASSERT_EQ(chart->History().size(), day.size());
+        for (std::size_t i = 0; i < day.size(); ++i)
+            EXPECT_EQ(chart->History()[i].values[ChartRecord::close], day[i].values[ChartRecord::close]) << i;
+    }
 }
 
 TEST_F(ChartDialogsTest, ForAllChartsTheSettingsBecomeTheDefaults)

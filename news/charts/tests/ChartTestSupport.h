@@ -20,6 +20,7 @@
 struct ChartDelivery {
     std::optional<int> status;
     std::optional<std::vector<ChartRecord>> rows;
+    std::uint16_t requestId = 0;  // the request answered
 };
 
 class RecordingChartWindow : public PostTarget {
@@ -40,7 +41,8 @@ public:
         if (lParam != 0)
             delivery.rows = *reinterpret_cast<const std::vector<ChartRecord>*>(lParam);
         else
-            delivery.status = static_cast<int>(wParam);
+            delivery.status = ChartHistoryStatus(wParam);
+        delivery.requestId = ChartHistoryRequestId(wParam);
         deliveries.push_back(std::move(delivery));
         return 0;
     }

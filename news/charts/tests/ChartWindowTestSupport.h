@@ -5,6 +5,7 @@
 #include "news/charts/ChartWindow.h"
 #include "news/charts/tests/RecordingChart2D.h"
 #include "news/resources/NewsChartIpoSymbols.h"
+#include "platform/ui/post/Post.h"
 
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/tests/ToolkitTestSupport.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace chart_test {
@@ -44,12 +46,13 @@ inline Moment& TestClock()
     return now;
 }
 
-// A history request as the window made it.
+// A history request as the window made it, with the id the server's reply names.
 struct SentRequest {
     QString instrument;
     ChartRequestSettings settings;
     double first = 0;
     double second = 0;
+    std::uint16_t id = 0;
 };
 
 // The quote window as the chart sees it: a toolkit window that counts the repaints it is asked for.
@@ -85,10 +88,12 @@ protected:
         SetExchangeClock([] { return TestClock(); });
         FillTables();
         chart = std::make_unique<CChartWindow>(&host, &control, registry);
-        chart->SetHistoryRequester([this](const QString& name, Hwnd, const ChartRequestSettings& s, double a, double b) {
-            requests.push_back({name, s, a, b});
-            return 1;
-        });
+        chart->SetHistoryRequester(
+            [this](const QString& name, Hwnd, const ChartRequestSettings& s, double a, double b, std::uint16_t& id) {
+                id = nextRequestId++;
+                requests.push_back({name, s, a, b, id});
+                return 1;
+            });
         ASSERT_TRUE(host.Create(QStringLiteral("Quotes"), QStringLiteral("Quotes"), WS_OVERLAPPEDWINDOW,
                                 RECT{40, 40, 680, 440}, nullptr));
         ASSERT_TRUE(chart->Create(WS_CHILD, RECT{0, 0, 100, 100}, &host));
@@ -169,6 +174,22 @@ protected:
         chart->SetIssue(QString::fromLatin1(issue));
         Pump();
     }
+    // The chart server's answer to a request, as the reply's completion posts it: the status line's
+    // status, then the rows.
+    void Answer(const SentRequest& request, std::vector<ChartRecord> rows)
+    {
+        PostMessage(chart->GetSafeHwnd(), WM_CHART_HISTORY,
+                    ChartHistoryWParam(request.id, rows.empty() ? kHistoryNoData : kHistoryNoMessage), 0);
+        PostOwned(chart->GetSafeHwnd(), WM_CHART_HISTORY, ChartHistoryWParam(request.id, kHistoryNoMessage),
+                  std::make_unique<std::vector<ChartRecord>>(std::move(rows)));
+        Pump();
+    }
+    // The status alone, as a failed request's completion posts it.
+    void AnswerStatus(const SentRequest& request, int status)
+    {
+        PostMessage(chart->GetSafeHwnd(), WM_CHART_HISTORY, ChartHistoryWParam(request.id, status), 0);
+        Pump();
+    }
     static void Pump()
     {
         for (int i = 0; i < 5; ++i)
@@ -194,6 +215,7 @@ protected:
     RecordingChart2D control;
     std::unique_ptr<CChartWindow> chart;
     std::vector<SentRequest> requests;
+    std::uint16_t nextRequestId = 700;
 };
 
 }  // namespace chart_test

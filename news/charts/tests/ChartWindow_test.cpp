@@ -179,16 +179,23 @@ TEST_F(ChartWindowTest, StatusesShowUnderTheCaptionWhileLoggedInAndNoDataKeepsAK
         {9, "Unknown error"},
     };
     for (const Case& c : cases) {
-        chart->SendMessage(WM_CHART_HISTORY, static_cast<WPARAM>(c.status));
+        AnswerStatus(requests.back(), c.status);
         EXPECT_EQ(control.headerText, caption + QLatin1Char('\n') + QString::fromLatin1(c.text)) << c.status;
     }
     chart->SendMessage(WM_TIMER, CChartWindow::kRefreshTimer);  // history present from here
-    chart->SendMessage(WM_CHART_HISTORY, kHistoryNoMessage);
-    chart->SendMessage(WM_CHART_HISTORY, kHistoryNoData);
+    AnswerStatus(requests.back(), kHistoryNoMessage);
+    AnswerStatus(requests.back(), kHistoryNoData);
     EXPECT_EQ(control.headerText, caption + QLatin1Char('\n')) << "no data does not replace the chart";
 
+    // The status of a request made before the chart was changed is not this chart's.
+    const SentRequest before = requests.back();
+    chart->SetIssue(QStringLiteral("CHRT"));  // asked again from scratch
+    ASSERT_NE(requests.back().id, before.id);
+    AnswerStatus(before, kHistoryDenied);
+    EXPECT_EQ(control.headerText, caption + QLatin1Char('\n'));
+
     g_bLinkConnected = 0;
-    chart->SendMessage(WM_CHART_HISTORY, kHistoryDenied);
+    AnswerStatus(requests.back(), kHistoryDenied);
     EXPECT_EQ(control.headerText, caption + QLatin1Char('\n')) << "nothing shown while logged out";
 }
 
@@ -227,6 +234,86 @@ TEST_F(ChartWindowTest, ARefreshReplyDropsRecordsOlderThanTheNewStartAndKeepsThe
     EXPECT_EQ(chart->History()[0].values[V::close], 101);
     EXPECT_EQ(chart->History()[2].values[V::close], 103);
     EXPECT_EQ(Text(chart->Start()), "2026/12/08 10:30:01");
+}
+
+// A bar as the server writes it: every other value absent.
+ChartRecord Bar(const char* moment, double open, double high, double low, double close)
+{
+    ChartRecord r;
+    r.moment = At(moment);
+    r.values.fill(MissingValue);
+    r.values[V::volume] = 100;
+    r.values[V::open] = open;
+    r.values[V::high] = high;
+    r.values[V::low] = low;
+    r.values[V::close] = close;
+    return r;
+}
+
+std::string HourMinute(const Moment& m)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02u:%02u", unsigned{m.hour}, unsigned{m.minute});
+    return text;
+}
+
+TEST_F(ChartWindowTest, ARefreshReplyHoldingTheLastKeptMomentReplacesThatRecordWithTheServersWholeBar)
+{
+    chart->graphPeriod = 0;
+    chart->SetInterval(1);  // five minutes, refreshed every 150 s
+    // 10:05's bar was still running when it was first asked for.
+    const std::vector<ChartRecord> kept = {Bar("2026/12/14 10:00:00", 100, 101, 99.5, 100.5),
+                                           Bar("2026/12/14 10:05:00", 100.5, 101, 100, 100.8)};
+    struct Case {
+        const char* reply;
+        std::vector<ChartRecord> rows;
+        std::vector<std::string> moments;
+        std::vector<double> closes;
+        double high, low;  // of 10:05
+    };
+    const Case cases[] = {
+        {"10:05 whole", {Bar("2026/12/14 10:05:00", 100.5, 102.5, 99, 102)}, {"10:00", "10:05"}, {100.5, 102}, 102.5, 99},
+        {"10:05 whole and 10:10",
+         {Bar("2026/12/14 10:05:00", 100.5, 102.5, 99, 102), Bar("2026/12/14 10:10:00", 102, 103, 101.5, 102.5)},
+         {"10:00", "10:05", "10:10"},
+         {100.5, 102, 102.5},
+         102.5,
+         99},
+        {"10:10 only", {Bar("2026/12/14 10:10:00", 102, 103, 101.5, 102.5)}, {"10:00", "10:05", "10:10"}, {100.5, 100.8, 102.5}, 101, 100},
+        {"no rows", {}, {"10:00", "10:05"}, {100.5, 100.8}, 101, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        TestClock() = At("2026/12/14 10:07:00");
+        Show();  // asked from scratch
+        Answer(requests.back(), kept);
+        ASSERT_EQ(chart->History().size(), 2u);
+        TestClock() = At("2026/12/14 10:09:30");
+        chart->SendMessage(WM_TIMER, CChartWindow::kRefreshTimer);
+        EXPECT_EQ(Text(requests.back().first), "2026/12/14 10:07:00");
+        Answer(requests.back(), c.rows);
+
+        std::vector<std::string> moments;
+        std::vector<double> closes;
+        for (const ChartRecord& r : chart->History()) {
+            moments.push_back(HourMinute(r.moment));
+            closes.push_back(r.values[V::close]);
+        }
+        EXPECT_EQ(moments, c.moments);
+        EXPECT_EQ(closes, c.closes);
+        const auto bar = std::find_if(chart->History().begin(), chart->History().end(),
+                                      [](const ChartRecord& r) { return r.moment.minute == 5; });
+        ASSERT_NE(bar, chart->History().end());
+        EXPECT_EQ(bar->values[V::high], c.high);
+        EXPECT_EQ(bar->values[V::low], c.low);
+        // One candle for 10:05, with the values the chart keeps.
+        const std::vector<ChartRecord>& list = chart->DrawingList();
+        EXPECT_EQ(std::count_if(list.begin(), list.end(),
+                                [](const ChartRecord& r) { return r.moment.day == 14 && HourMinute(r.moment) == "10:05"; }),
+                  1);
+        const int last = control.GetPointCount(1, 4);
+        EXPECT_EQ(control.Y(1, 4, last), c.closes.back());
+    }
 }
 
 // --- the drawing list
@@ -393,6 +480,118 @@ TEST_F(ChartWindowTest, MovingAveragesWithoutTheHistogramWidenThePriceRangeAndSh
     EXPECT_DOUBLE_EQ(control.Y(2, 1, pa), 120) << "scale 1, offset 0";
 }
 
+TEST_F(ChartWindowTest, ThePriceAxisSpansTheValuesDrawnWhicheverIndicatorsAreOn)
+{
+    control.boundsFromData = true;
+    struct Served {
+        const char* moment;
+        double open, high, low, close, ma1, ma2, bbHigh, bbMiddle, bbLow;
+    };
+    const Served served[] = {
+        {"2026/12/11 14:00:00", 253.2, 253.9, 253.0, 253.5, 253.4, 252.9, 254.6, 253.4, 252.2},
+        {"2026/12/11 15:00:00", 253.5, 254.0, 253.3, 253.8, 254.1, 253.2, 254.8, 253.6, 252.4},
+    };
+    struct Case {
+        bool ma, bollinger;
+        double low, high;
+    };
+    const Case cases[] = {
+        {false, false, 253.0, 254.0},
+        {true, false, 252.9, 254.1},
+        {false, true, 252.2, 254.8},
+        {true, true, 252.2, 254.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ma ? "MA" : "no MA") + (c.bollinger ? ", Bollinger" : ", no Bollinger"));
+        chart->graphMA = c.ma;
+        chart->graphBollinger = c.bollinger;
+        Show();
+        // The rows as the reply reads: a value the request did not ask for is 0.
+        const ChartRequestSettings& asked = requests.back().settings;
+        std::vector<ChartRecord> rows;
+        for (const Served& s : served) {
+            ChartRecord r;
+            r.moment = At(s.moment);
+            r.values[V::volume] = 100;
+            r.values[V::open] = s.open;
+            r.values[V::high] = s.high;
+            r.values[V::low] = s.low;
+            r.values[V::close] = s.close;
+            if (asked.movingAverages) {
+                r.values[V::ma1] = s.ma1;
+                r.values[V::ma2] = s.ma2;
+            }
+            if (asked.bollinger) {
+                r.values[V::bbHigh] = s.bbHigh;
+                r.values[V::bbMiddle] = s.bbMiddle;
+                r.values[V::bbLow] = s.bbLow;
+            }
+            rows.push_back(r);
+        }
+        Answer(requests.back(), rows);
+
+        EXPECT_DOUBLE_EQ(control.Bound(ChartAxis::Y, ChartBound::DataMin), c.low);
+        EXPECT_DOUBLE_EQ(control.Bound(ChartAxis::Y, ChartBound::DataMax), c.high);
+        // The prices and the indicator lines on the shared scale: together they span the axis.
+        auto [low, high] = control.DrawnRange(1);
+        if (c.ma || c.bollinger) {
+            const auto [lineLow, lineHigh] = control.DrawnRange(2);
+            low = std::min(low, lineLow);
+            high = std::max(high, lineHigh);
+            EXPECT_EQ(control.Bound(ChartAxis::Y2, ChartBound::DataMin), control.Bound(ChartAxis::Y, ChartBound::DataMin));
+        } else {
+            EXPECT_EQ(control.GetPointCount(2, 1), 0) << "no lines";
+        }
+        EXPECT_DOUBLE_EQ(low, c.low);
+        EXPECT_DOUBLE_EQ(high, c.high);
+    }
+}
+
+TEST_F(ChartWindowTest, OnTheControlAnEmptyChartHasAxesWithoutNumbersAndItsCandlesStayWhole)
+{
+    CChartWindow drawn(&host, nullptr, registry);
+    std::uint16_t asked = 0;
+    drawn.SetHistoryRequester([&](const QString&, Hwnd, const ChartRequestSettings&, double, double, std::uint16_t& id) {
+        id = asked = nextRequestId++;
+        return 1;
+    });
+    ASSERT_TRUE(drawn.Create(WS_CHILD, RECT{0, 0, 640, 400}, &host, 5508));
+    drawn.graphShowVolume = 1;
+    drawn.SetStyle(1);
+    drawn.MoveWindow(0, 0, 640, 400);
+    drawn.ShowWindow(SW_SHOW);
+    drawn.SetIssue(QStringLiteral("CHRT"));
+    const auto answer = [&](std::vector<ChartRecord> rows) {
+        PostOwned(drawn.GetSafeHwnd(), WM_CHART_HISTORY, ChartHistoryWParam(asked, kHistoryNoMessage),
+                  std::make_unique<std::vector<ChartRecord>>(std::move(rows)));
+        Pump();
+    };
+    CChart2D& c = drawn.ControlWindow();
+    answer({});
+    EXPECT_EQ(c.AxisLabelTexts(ChartAxis::Y), QStringList()) << "no invented prices";
+    EXPECT_EQ(c.AxisLabelTexts(ChartAxis::Y2), QStringList()) << "no invented volumes";
+
+    drawn.SetIssue(QStringLiteral("CHRT"));
+    answer({Row("2026/12/11 14:00:00", 100), Row("2026/12/11 15:00:00", 101), Row("2026/12/14 10:00:00", 102)});
+    EXPECT_FALSE(c.AxisLabelTexts(ChartAxis::Y).isEmpty());
+    EXPECT_FALSE(c.AxisLabelTexts(ChartAxis::Y2).isEmpty());
+    // Half a slot free beyond the first and the last candle.
+    double first = 0;
+    double last = 0;
+    const std::vector<ChartRecord>& list = drawn.DrawingList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].data)
+            continue;
+        if (first == 0)
+            first = static_cast<double>(i + 1);
+        last = static_cast<double>(i + 1);
+    }
+    ASSERT_GT(last, first);
+    EXPECT_LE(c.GetAxisBound(ChartAxis::X, ChartBound::Min), first - 0.5);
+    EXPECT_GE(c.GetAxisBound(ChartAxis::X, ChartBound::Max), last + 0.5);
+    drawn.DestroyWindow();
+}
+
 // --- the tick chart
 
 class ChartTicksTest : public ChartWindowTest {
@@ -481,7 +680,8 @@ TEST_F(ChartWindowTest, TransparencyRecordsAPictureAndAsksTheQuoteWindowToRepain
 {
     shell.transparencyMode = true;
     CChartWindow transparent(&host, &control, registry);
-    transparent.SetHistoryRequester([](const QString&, Hwnd, const ChartRequestSettings&, double, double) { return 1; });
+    transparent.SetHistoryRequester(
+        [](const QString&, Hwnd, const ChartRequestSettings&, double, double, std::uint16_t&) { return 1; });
     ASSERT_TRUE(transparent.Create(WS_CHILD, RECT{0, 0, 200, 100}, &host, 5507));
     transparent.MergeHistory({Row("2026/12/14 10:00:00", 100)});
     EXPECT_NE(transparent.Picture(), nullptr);

@@ -2,11 +2,14 @@
 // The chart control as the chart window's tests see it: every operation is logged in order as
 // "Name arg arg ...", and the control's state is kept so that the test reads what was drawn. An
 // automatic bound reads as the value the test set in `automaticValue` (what the control would have
-// worked out from the data); a written bound reads back as written.
+// worked out from the data), or, with `boundsFromData`, as the control works it out: the data
+// bounds of "Y" and "Y2" the smallest and largest value of their group's points without the
+// missing ones, the axis bounds equal to them. A written bound reads back as written.
 #include "platform/ui/chart/Chart2D.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -63,7 +66,18 @@ public:
         Log("DrawToPicture", w, h);
         return true;
     }
-    void SetEventSink(IChart2DEvents*) override {}
+    void SetEventSink(IChart2DEvents* s) override { sink = s; }
+    // The control's mouse events, as the control raises them for the mouse over its pixels.
+    void MouseMove(int x, int y)
+    {
+        if (sink)
+            sink->OnControlMouseMove(0, 0, x, y);
+    }
+    void MouseDown(int button, int x, int y)
+    {
+        if (sink)
+            sink->OnControlMouseDown(button, 0, x, y);
+    }
     void SetHeaderFont(const LOGFONT& f) override
     {
         Log("SetHeaderFont");
@@ -132,13 +146,22 @@ public:
     {
         Log("SetSeriesCount", g, count);
         seriesCount[g] = count;
+        // The series beyond the count are gone with their points.
+        const auto beyond = [&](const auto& e) { return std::get<0>(e.first) == g && std::get<1>(e.first) > count; };
+        std::erase_if(xs, beyond);
+        std::erase_if(ys, beyond);
+        std::erase_if(pointCounts, [&](const auto& e) { return e.first.first == g && e.first.second > count; });
     }
     int GetSeriesCount(int g) const override
     {
         const auto it = seriesCount.find(g);
         return it == seriesCount.end() ? 0 : it->second;
     }
-    void SetMissingValue(int g, double v) override { Log("SetMissingValue", g, v); }
+    void SetMissingValue(int g, double v) override
+    {
+        Log("SetMissingValue", g, v);
+        missingValue[g] = v;
+    }
     void SetDataBatched(int g, bool b) override { Log("SetDataBatched", g, b); }
     void SetPointCount(int g, int s, int count) override
     {
@@ -190,7 +213,32 @@ public:
     {
         const int ai = static_cast<int>(a);
         const int bi = static_cast<int>(b);
-        return automatic[ai][bi] ? automaticValue[ai][bi] : written[ai][bi];
+        if (!automatic[ai][bi])
+            return written[ai][bi];
+        if (!boundsFromData || a == ChartAxis::X || b == ChartBound::GridSpacing)
+            return automaticValue[ai][bi];
+        if (b == ChartBound::Min)
+            return GetAxisBound(a, ChartBound::DataMin);
+        if (b == ChartBound::Max)
+            return GetAxisBound(a, ChartBound::DataMax);
+        const auto [low, high] = DrawnRange(a == ChartAxis::Y ? 1 : 2);
+        return b == ChartBound::DataMin ? low : high;
+    }
+    // The smallest and largest y of the group's points that have a value; 0 and 0 when none.
+    std::pair<double, double> DrawnRange(int group) const
+    {
+        bool any = false;
+        double low = 0;
+        double high = 0;
+        for (const auto& [point, y] : ys) {
+            const auto missing = missingValue.find(group);
+            if (std::get<0>(point) != group || y == (missing == missingValue.end() ? 666.6 : missing->second))
+                continue;
+            low = any ? std::min(low, y) : y;
+            high = any ? std::max(high, y) : y;
+            any = true;
+        }
+        return {low, high};
     }
     bool IsAxisBoundAutomatic(ChartAxis a, ChartBound b) const override
     {
@@ -250,6 +298,9 @@ public:
     std::array<COLORREF, 3> gridColor{};
     std::array<COLORREF, 3> axisLineColor{};
     int pixelsPerX = 0;
+    bool boundsFromData = false;
+    IChart2DEvents* sink = nullptr;
+    std::map<int, double> missingValue;
     // Pixel (x, y) -> point number and distance.
     std::map<std::pair<int, int>, std::pair<int, int>> nearest;
 

@@ -190,8 +190,15 @@ struct CChart2D::Impl {
     bool batched = false;
     IChart2DEvents* sink = nullptr;
     int repaints = 0;
-    // The data's range on each axis, worked out once after each change.
-    mutable std::array<std::optional<std::pair<double, double>>, kChartAxes> ranges{};
+    // The data's range on each axis (low, high, whether any value lies on it), and the room the
+    // bars need at the ends of X, worked out once after each change.
+    struct Range {
+        double low = 0;
+        double high = 0;
+        bool any = false;
+    };
+    mutable std::array<std::optional<Range>, kChartAxes> ranges{};
+    mutable std::optional<double> xRoom;
     QTimer repaintTimer;  // one repaint, later, for every change made meanwhile
     bool pending = false;
     Qt::Alignment yAlign = Qt::AlignLeft;
@@ -230,6 +237,11 @@ struct CChart2D::Impl {
 
     // Bounds, automatic ones computed from the data.
     void DataRange(ChartAxis a, double& low, double& high) const;
+    // Whether any value of the data lies on the axis.
+    bool HasData(ChartAxis a) const;
+    // Half the narrowest step between two bars (high-low bars, candles, histogram bars); 0 without
+    // bars. Automatic bounds of X leave this much room so that the first and last bars are whole.
+    double XRoom() const;
     double Bound(ChartAxis a, ChartBound b) const;
     QFont FontOf(ChartAxis a) const;
     // Data to the chart's coordinates, through the group's axes.
@@ -259,25 +271,25 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (m_impl && m_impl->sink)
-            m_impl->sink->OnChartMouseMove(ChartMouseButtons(e->buttons()), ChartShift(e->modifiers()),
+            m_impl->sink->OnControlMouseMove(ChartMouseButtons(e->buttons()), ChartShift(e->modifiers()),
                                           e->position().toPoint().x(), e->position().toPoint().y());
     }
     void mousePressEvent(QMouseEvent* e) override
     {
         if (m_impl && m_impl->sink)
-            m_impl->sink->OnChartMouseDown(ChartMouseButtons(e->button()), ChartShift(e->modifiers()),
+            m_impl->sink->OnControlMouseDown(ChartMouseButtons(e->button()), ChartShift(e->modifiers()),
                                           e->position().toPoint().x(), e->position().toPoint().y());
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (m_impl && m_impl->sink)
-            m_impl->sink->OnChartMouseUp(ChartMouseButtons(e->button()), ChartShift(e->modifiers()),
+            m_impl->sink->OnControlMouseUp(ChartMouseButtons(e->button()), ChartShift(e->modifiers()),
                                         e->position().toPoint().x(), e->position().toPoint().y());
     }
     void mouseDoubleClickEvent(QMouseEvent*) override
     {
         if (m_impl && m_impl->sink)
-            m_impl->sink->OnChartDblClick();
+            m_impl->sink->OnControlDblClick();
     }
     void wheelEvent(QWheelEvent*) override {}
 
@@ -463,7 +475,11 @@ public:
                         continue;
                     const double y = m_impl.xAlign == Qt::AlignTop ? plot.top() - 4 - metrics.descent()
                                                                    : plot.bottom() + 4 + metrics.ascent();
-                    painter->drawText(QPointF(x - metrics.horizontalAdvance(text) / 2, y), text);
+                    // Centred under its x, but whole: a label near an edge of the chart moves in.
+                    const QRectF whole = boundingRect();
+                    const double w = metrics.horizontalAdvance(text);
+                    const double left = std::clamp(x - w / 2, whole.left() + 1, std::max(whole.left() + 1, whole.right() - 1 - w));
+                    painter->drawText(QPointF(left, y), text);
                 } else {
                     const double y = map.map(QPointF(0, value)).y();
                     if (y < plot.top() - 0.5 || y > plot.bottom() + 0.5)
@@ -498,6 +514,7 @@ private:
 void CChart2D::Impl::Changed()
 {
     ranges = {};
+    xRoom.reset();
     if (Batching()) {
         pending = true;
         return;
@@ -584,31 +601,73 @@ QFont CChart2D::Impl::FontOf(ChartAxis a) const
 
 void CChart2D::Impl::DataRange(ChartAxis a, double& low, double& high) const
 {
-    std::optional<std::pair<double, double>>& cached = ranges[static_cast<std::size_t>(a)];
-    if (cached) {
-        low = cached->first;
-        high = cached->second;
-        return;
-    }
-    low = std::numeric_limits<double>::infinity();
-    high = -low;
-    for (int g = 1; g <= kChartGroups; ++g) {
-        if ((a == ChartAxis::Y && g != 1) || (a == ChartAxis::Y2 && g != 2))
-            continue;
-        const ChartGroupModel& group = *Group(g);
-        for (int s = 0; s < static_cast<int>(group.series.size()); ++s) {
-            for (int i = 0; i < group.Points(s); ++i) {
-                if (group.IsMissing(group.Y(s, i)))
-                    continue;
-                const double v = a == ChartAxis::X ? group.X(s, i) : group.Y(s, i);
-                low = std::min(low, v);
-                high = std::max(high, v);
+    std::optional<Range>& cached = ranges[static_cast<std::size_t>(a)];
+    if (!cached) {
+        Range range;
+        range.low = std::numeric_limits<double>::infinity();
+        range.high = -range.low;
+        for (int g = 1; g <= kChartGroups; ++g) {
+            if ((a == ChartAxis::Y && g != 1) || (a == ChartAxis::Y2 && g != 2))
+                continue;
+            const ChartGroupModel& group = *Group(g);
+            for (int s = 0; s < static_cast<int>(group.series.size()); ++s) {
+                for (int i = 0; i < group.Points(s); ++i) {
+                    if (group.IsMissing(group.Y(s, i)))
+                        continue;
+                    const double v = a == ChartAxis::X ? group.X(s, i) : group.Y(s, i);
+                    range.low = std::min(range.low, v);
+                    range.high = std::max(range.high, v);
+                }
             }
         }
+        range.any = range.low <= range.high;
+        if (!range.any)
+            range.low = range.high = 0;
+        cached = range;
     }
-    if (low > high)
-        low = high = 0;
-    cached = std::make_pair(low, high);
+    low = cached->low;
+    high = cached->high;
+}
+
+bool CChart2D::Impl::HasData(ChartAxis a) const
+{
+    double low = 0, high = 0;
+    DataRange(a, low, high);
+    return ranges[static_cast<std::size_t>(a)]->any;
+}
+
+double CChart2D::Impl::XRoom() const
+{
+    if (xRoom)
+        return *xRoom;
+    std::vector<double> xs;
+    for (int g = 1; g <= kChartGroups; ++g) {
+        const ChartGroupModel& group = *Group(g);
+        if ((group.type == 7 || group.type == 8) && group.series.size() >= 4) {
+            for (int i = 0; i < group.Points(0); ++i)
+                if (!group.IsMissing(group.Y(0, i)))
+                    xs.push_back(group.X(0, i));
+            continue;
+        }
+        // A histogram bar: a solid two-point series standing on one x.
+        for (int s = 0; s < static_cast<int>(group.series.size()); ++s) {
+            const ChartSeriesStyle style = group.Style(s);
+            if (style.linePattern == 2 && style.lineWidth > 1 && group.Points(s) == 2 && group.X(s, 0) == group.X(s, 1) &&
+                !group.IsMissing(group.Y(s, 1)))
+                xs.push_back(group.X(s, 0));
+        }
+    }
+    double room = 0;
+    if (!xs.empty()) {
+        std::sort(xs.begin(), xs.end());
+        double step = 0;
+        for (std::size_t i = 1; i < xs.size(); ++i)
+            if (xs[i] > xs[i - 1] && (step == 0 || xs[i] - xs[i - 1] < step))
+                step = xs[i] - xs[i - 1];
+        room = (step > 0 ? step : 1) / 2;
+    }
+    xRoom = room;
+    return room;
 }
 
 double CChart2D::Impl::Bound(ChartAxis a, ChartBound b) const
@@ -629,6 +688,11 @@ double CChart2D::Impl::Bound(ChartAxis a, ChartBound b) const
         double low = Bound(a, ChartBound::DataMin), high = Bound(a, ChartBound::DataMax);
         if (high < low)
             std::swap(low, high);
+        // Bars keep half a step free at either end rather than a round range that may cut them.
+        if (a == ChartAxis::X) {
+            if (const double room = XRoom(); room > 0)
+                return b == ChartBound::Min ? low - room : high + room;
+        }
         double step = ChartNiceStep(high - low);
         if (high == low) {
             step = ChartNiceStep(low == 0 ? 5 : std::fabs(low) * 0.5);
@@ -645,6 +709,9 @@ double CChart2D::Impl::Bound(ChartAxis a, ChartBound b) const
 std::vector<double> CChart2D::Impl::TickValues(ChartAxis a) const
 {
     std::vector<double> ticks;
+    // An axis without data shows no numbers: its range would be invented.
+    if (!HasData(a))
+        return ticks;
     const double low = std::min(Bound(a, ChartBound::Min), Bound(a, ChartBound::Max));
     const double high = std::max(Bound(a, ChartBound::Min), Bound(a, ChartBound::Max));
     const double step = Bound(a, ChartBound::GridSpacing);
@@ -729,14 +796,15 @@ void CChart2D::Impl::Apply()
         axis->setTickType(QValueAxis::TicksDynamic);
         axis->setVisible(model.shown);
         const bool own = model.annotation == 2 || !model.format.IsPlain();
-        axis->setLabelsVisible(!own);
+        const bool data = HasData(a);
+        axis->setLabelsVisible(!own && data);
         const QFont font = FontOf(a);
         axis->setLabelsFont(font);
         axis->setTitleFont(font);
         axis->setTitleText(own && a != ChartAxis::X ? QString() : model.title);
         axis->setLinePenColor(ToQColor(model.lineColor));
         axis->setLabelsColor(ToQColor(model.lineColor));
-        axis->setGridLineVisible(model.gridPattern != 1);
+        axis->setGridLineVisible(model.gridPattern != 1 && data);
         axis->setGridLinePen(QPen(ToQColor(model.gridColor), std::max(1, model.gridWidth), ChartPenStyle(model.gridPattern)));
         if (own && model.shown) {
             // Room for the labels drawn beside the plot.

@@ -24,8 +24,11 @@
 // Bounds of an axis: the data bounds (lower, upper) and the axis bounds (lower, upper) and the grid
 // spacing, each automatic until a value is written to it. Automatic data bounds are the smallest and
 // largest value of the axis's data without the missing values; automatic axis bounds a round range
-// over the data bounds; the automatic grid spacing a round step of that range. A written value reads
-// back exactly.
+// over the data bounds, except on X under bars, candles or histogram bars, where they leave half the
+// narrowest step free beyond the first and last so that those are drawn whole; the automatic grid
+// spacing a round step of that range. A written value reads back exactly. An axis that no value lies
+// on shows no numbers and no grid lines, whatever its bounds: an empty chart has empty axes.
+// Value labels are centred under their x, moved in at the chart's edges so that they stay whole.
 //
 // Repaints: every change repaints once, later; changes made while the control is batched, or while
 // a group's data is batched, repaint once when the batch ends.
@@ -51,10 +54,10 @@ enum class ChartBound { DataMin = 0, DataMax = 1, Min = 2, Max = 3, GridSpacing 
 // The control's four events.
 class IChart2DEvents {
 public:
-    virtual void OnChartMouseMove(int button, int shift, int x, int y) = 0;
-    virtual void OnChartMouseDown(int button, int shift, int x, int y) = 0;
-    virtual void OnChartMouseUp(int button, int shift, int x, int y) = 0;
-    virtual void OnChartDblClick() = 0;
+    virtual void OnControlMouseMove(int button, int shift, int x, int y) = 0;
+    virtual void OnControlMouseDown(int button, int shift, int x, int y) = 0;
+    virtual void OnControlMouseUp(int button, int shift, int x, int y) = 0;
+    virtual void OnControlDblClick() = 0;
 
 protected:
     ~IChart2DEvents() = default;

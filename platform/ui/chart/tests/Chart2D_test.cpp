@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPicture>
 
@@ -31,10 +32,10 @@ struct MouseRecord {
 
 class RecordingChartEvents : public IChart2DEvents {
 public:
-    void OnChartMouseMove(int button, int shift, int x, int y) override { events.push_back({'M', button, shift, x, y}); }
-    void OnChartMouseDown(int button, int shift, int x, int y) override { events.push_back({'D', button, shift, x, y}); }
-    void OnChartMouseUp(int button, int shift, int x, int y) override { events.push_back({'U', button, shift, x, y}); }
-    void OnChartDblClick() override { events.push_back({'C', 0, 0, 0, 0}); }
+    void OnControlMouseMove(int button, int shift, int x, int y) override { events.push_back({'M', button, shift, x, y}); }
+    void OnControlMouseDown(int button, int shift, int x, int y) override { events.push_back({'D', button, shift, x, y}); }
+    void OnControlMouseUp(int button, int shift, int x, int y) override { events.push_back({'U', button, shift, x, y}); }
+    void OnControlDblClick() override { events.push_back({'C', 0, 0, 0, 0}); }
     std::vector<MouseRecord> events;
 };
 
@@ -254,6 +255,101 @@ TEST_F(Chart2DTest, LinesBreakAtMissingValuesAndBarsSkipThem)
             EXPECT_FALSE(Inked(shot, open + QPoint(4, 0), kGreen));
         }
     }
+}
+
+TEST_F(Chart2DTest, BarsCandlesAndHistogramBarsAreWholeAtTheEndsOfTheTimeAxis)
+{
+    constexpr int n = 12;
+    struct Case {
+        const char* name;
+        int type;  // of group 1; 1 with a histogram in group 2
+    };
+    const Case cases[] = {{"a line over a histogram", 1}, {"high-low bars", 7}, {"candles", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.SetChartType(1, c.type);
+        const int series = c.type == 1 ? 1 : 4;
+        chart.SetSeriesCount(1, series);
+        chart.SetSeriesCount(2, c.type == 1 ? n : 0);
+        for (int s = 1; s <= series; ++s)
+            chart.SetPointCount(1, s, n);
+        for (int i = 1; i <= n; ++i) {
+            const double v[4] = {14, 10, 13, 11};  // high, low, open, close: a filled candle
+            for (int s = 1; s <= series; ++s) {
+                chart.SetX(1, s, i, i);
+                chart.SetY(1, s, i, series == 1 ? 12 : v[s - 1]);
+            }
+            if (c.type == 1) {
+                chart.SetPointCount(2, i, 2);
+                chart.SetX(2, i, 1, i);
+                chart.SetY(2, i, 1, 0);
+                chart.SetX(2, i, 2, i);
+                chart.SetY(2, i, 2, 100);
+                chart.SetSeriesLineWidth(2, i, 4);
+            }
+        }
+        EXPECT_DOUBLE_EQ(chart.GetAxisBound(ChartAxis::X, ChartBound::Min), 0.5);
+        EXPECT_DOUBLE_EQ(chart.GetAxisBound(ChartAxis::X, ChartBound::Max), n + 0.5);
+    }
+    // The candles' bodies reach as far to either side of their x at the ends as in the middle.
+    chart.SetSeriesLineColor(1, 1, kGreen);
+    const QImage shot = Shot();
+    const QPoint body = Pixel(1, n, 12);
+    EXPECT_TRUE(Inked(shot, body - QPoint(4, 0), kGreen));
+    EXPECT_TRUE(Inked(shot, body + QPoint(4, 0), kGreen));
+    const QPoint first = Pixel(1, 1, 12);
+    EXPECT_TRUE(Inked(shot, first - QPoint(4, 0), kGreen));
+}
+
+TEST_F(Chart2DTest, AnAxisWithoutDataShowsNoNumbers)
+{
+    // An empty chart as the chart window leaves it: the price axis lowered for a histogram, the
+    // volume axis's top tripled from nothing.
+    chart.SetAxisShown(ChartAxis::Y2, true);
+    chart.SetAxisNumberFormat(ChartAxis::Y2, QStringLiteral("[>=1000000][multiplier 0.000001]0.0\\M;[>=1000][multiplier 0.001]0.0\\T;#"));
+    chart.SetSeriesCount(1, 4);
+    chart.SetSeriesCount(2, 10);
+    chart.SetAxisBound(ChartAxis::Y2, ChartBound::DataMax, 0);
+    const double low = chart.GetAxisBound(ChartAxis::Y, ChartBound::Min);
+    const double high = chart.GetAxisBound(ChartAxis::Y, ChartBound::Max);
+    chart.SetAxisBound(ChartAxis::Y, ChartBound::Min, low - (high - low) * 0.5);
+    EXPECT_TRUE(chart.AxisLabelTexts(ChartAxis::Y).isEmpty());
+    EXPECT_TRUE(chart.AxisLabelTexts(ChartAxis::Y2).isEmpty());
+    const QImage empty = Shot();
+    // No ink but the axis lines: nothing written beside them.
+    const QPoint corner = Pixel(1, chart.GetAxisBound(ChartAxis::X, ChartBound::Min), chart.GetAxisBound(ChartAxis::Y, ChartBound::Min));
+    int ink = 0;
+    for (int y = 0; y < empty.height(); ++y)
+        for (int x = 0; x < corner.x() - 8; ++x)
+            ink += qGray(empty.pixel(x, y)) < 128;
+    EXPECT_EQ(ink, 0) << "no numbers left of the plot";
+
+    Line({10, 11, 12});
+    EXPECT_FALSE(chart.AxisLabelTexts(ChartAxis::Y).isEmpty()) << "numbers come with the data";
+}
+
+TEST_F(Chart2DTest, ATimeLabelAtTheEdgeOfTheChartIsWrittenWhole)
+{
+    // The price axis on the right: the plot starts at the chart's left edge.
+    chart.SetAxisPlacement(ChartAxis::X, 3);
+    Line({10, 11, 12, 13});
+    Frame(1, 4, 9, 14);
+    chart.SetAxisAnnotation(ChartAxis::X, 2);
+    const QImage bare = Shot();
+    const QString text = QStringLiteral("08 Dec");
+    chart.AddValueLabel(ChartAxis::X, 1, text);
+    const QImage labelled = Shot();
+    // The label's ink: what changed.
+    int left = labelled.width(), right = -1;
+    for (int y = 0; y < labelled.height(); ++y)
+        for (int x = 0; x < labelled.width(); ++x)
+            if (labelled.pixel(x, y) != bare.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, left) << "the label is drawn";
+    const QFontMetrics metrics(LogFontToQFont(chart.GetAxisFont(ChartAxis::X), 96));
+    EXPECT_GE(right - left + 4, metrics.horizontalAdvance(text)) << "not cut at the chart's edge";
 }
 
 TEST_F(Chart2DTest, RepaintsOncePerBatch)
