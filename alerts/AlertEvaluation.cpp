@@ -330,30 +330,6 @@ bool EvalIsPriceKind(std::int32_t kind)
     return kind == kAlertPriceChange || kind == kAlertTargetPrice || kind == kAlertPriceGainLoss;
 }
 
-// The name, member (last to first) or word that the news item names; empty when none.
-QString EvalNewsMatch(const CAlertRecord& rule, const AlertSearchTexts& texts)
-{
-    const auto found = [&](const QString& name, bool asWord) {
-        return asWord ? AlertFoundAsWord(name, texts) : AlertFoundAsText(name, texts);
-    };
-    const auto inSelection = [&](const CItemGroup& selection, bool asWord) -> QString {
-        if (selection.kind == 0)
-            return found(selection.name, asWord) ? selection.name : QString();
-        if (selection.kind == 1)
-            for (auto member = selection.members.rbegin(); member != selection.members.rend(); ++member)
-                if (found(*member, asWord))
-                    return *member;
-        return {};
-    };
-    QString match = inSelection(rule.m_Issue, true);
-    if (match.isEmpty())
-        match = inSelection(rule.m_Firm, false);
-    for (auto word = rule.m_Words.rbegin(); match.isEmpty() && word != rule.m_Words.rend(); ++word)
-        if (found(*word, false))
-            match = *word;
-    return match;
-}
-
 struct EvalQuoteEventLook {
     std::uint32_t event;
     std::uint32_t bitmap;
@@ -401,6 +377,25 @@ void CAlertRuleIndex::Build(const std::vector<CAlertRecord>& rules)
     price.clear();
     news.clear();
     quote.clear();
+    // The rules are mostly those of the last build: their names keep the upper-cased forms made then.
+    std::vector<NewsNeedle> previous = std::move(newsNeedles);
+    newsNeedles.clear();
+    const auto addNeedle = [&](const QString& name, bool asWord) {
+        if (name.isEmpty())
+            return;
+        const std::size_t at = newsNeedles.size();
+        if (at < previous.size() && previous[at].name.typed == name && previous[at].asWord == asWord)
+            newsNeedles.push_back(std::move(previous[at]));
+        else
+            newsNeedles.push_back(NewsNeedle{AlertNeedle(name), asWord});
+    };
+    const auto addSelection = [&](const CItemGroup& selection, bool asWord) {
+        if (selection.kind == 0)
+            addNeedle(selection.name, asWord);
+        else if (selection.kind == 1)
+            for (auto member = selection.members.rbegin(); member != selection.members.rend(); ++member)
+                addNeedle(*member, asWord);
+    };
     for (std::size_t at = 0; at < rules.size(); ++at) {
         const CAlertRecord& rule = rules[at];
         // A selection of kind 2 matches nothing: its rule never fires on a row.
@@ -413,10 +408,17 @@ void CAlertRuleIndex::Build(const std::vector<CAlertRecord>& rules)
         entry.issue = entry.issueNamed ? NameHash(rule.m_Issue.name) : 0;
         entry.firmNamed = rule.m_Firm.kind == 0;
         entry.firm = entry.firmNamed ? NameHash(rule.m_Firm.name) : 0;
-        if (EvalIsPriceKind(rule.m_nType))
+        if (EvalIsPriceKind(rule.m_nType)) {
             price.push_back(entry);
-        else if (rule.m_nType == kAlertNews)
+        } else if (rule.m_nType == kAlertNews) {
+            entry.needles = static_cast<std::uint32_t>(newsNeedles.size());
+            addSelection(rule.m_Issue, true);
+            addSelection(rule.m_Firm, false);
+            for (auto word = rule.m_Words.rbegin(); word != rule.m_Words.rend(); ++word)
+                addNeedle(*word, false);
+            entry.needlesEnd = static_cast<std::uint32_t>(newsNeedles.size());
             news.push_back(entry);
+        }
         else if (rule.m_nType == kAlertFirmActivity && (rule.m_Firm.kind == 0 || rule.m_Firm.kind == 1))
             quote.push_back(entry);
     }
@@ -471,10 +473,14 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& 
         const std::vector<QString>& tapes = rule->m_NewsTapes.members;
         if (!tapes.empty() && std::find(tapes.begin(), tapes.end(), news.source_id) == tapes.end())
             continue;
-        const QString match = EvalNewsMatch(*rule, texts);
-        if (match.isEmpty())
+        const auto first = index.newsNeedles.begin() + entry->needles;
+        const auto last = index.newsNeedles.begin() + entry->needlesEnd;
+        const auto match = std::find_if(first, last, [&](const CAlertRuleIndex::NewsNeedle& needle) {
+            return needle.asWord ? texts.FoundAsWord(needle.name) : texts.FoundAsText(needle.name);
+        });
+        if (match == last)
             continue;
-        rule->m_strCaption = match;
+        rule->m_strCaption = match->name.typed;
         CAlertRecord alert = *rule;
         alert.m_nBitmap = news.urgent ? IDB_ALERT_NEWS_1 : IDB_ALERT_NEWS_0;
         alert.m_nMask = IDB_ALERT_NEWS_MASK;
