@@ -446,9 +446,8 @@ void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex&
                 continue;
             if (rule->m_nType != kAlertPriceChange)
                 rule->m_bEnabled = 0;  // fires once
-            CAlertRecord alert = *rule;
+            CAlertRecord& alert = fired.emplace_back(*rule);
             alert.m_bHVN = (issue.type & hvnMask) != 0 ? 1 : 0;
-            fired.push_back(std::move(alert));
         }
     }
 }
@@ -481,7 +480,7 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& 
         if (match == last)
             continue;
         rule->m_strCaption = match->name.typed;
-        CAlertRecord alert = *rule;
+        CAlertRecord& alert = fired.emplace_back(*rule);
         alert.m_nBitmap = news.urgent ? IDB_ALERT_NEWS_1 : IDB_ALERT_NEWS_0;
         alert.m_nMask = IDB_ALERT_NEWS_MASK;
         alert.m_moment = news.moment;
@@ -494,7 +493,6 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& 
             EvalCell(0, kAlertCellLeft, kAlertHeadingColor, EvalKept(news.source_id)),
             EvalCell(0, kAlertCellLeft, kAlertValueColor, EvalKept(news.subject)),
         };
-        fired.push_back(std::move(alert));
     }
 }
 
@@ -606,7 +604,7 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
                 EvalCell(0, kAlertCellCentred, kAlertValueColor, firing.m_strQuantity),
             };
         }
-        CAlertRecord alert = *rule;
+        CAlertRecord& alert = fired.emplace_back(*rule);
         alert.m_nActivity = event;
         alert.m_nEvent = quote.ask ? kAlertBestAsk : kAlertBestBid;
         alert.m_moment = quote.price.changed;
@@ -624,6 +622,5 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
         alert.m_strCurrency = firing.m_strCurrency;
         alert.m_strQuantity = firing.m_strQuantity;
         alert.m_Lines = firing.m_Lines;
-        fired.push_back(std::move(alert));
     }
 }

@@ -62,6 +62,30 @@ public:
     }
 };
 
+// The alerts one evaluation fires, in storage that serves evaluation after evaluation on its thread:
+// a firing writes its alert where the last one was written, not into memory new to the walk. An
+// evaluation inside another on the same thread (none is known) takes a list of its own.
+class EvalFiredList {
+public:
+    EvalFiredList() : m_list(t_depth++ == 0 ? t_list : m_own) { m_list.clear(); }
+    ~EvalFiredList()
+    {
+        m_list.clear();
+        --t_depth;
+    }
+    EvalFiredList(const EvalFiredList&) = delete;
+    EvalFiredList& operator=(const EvalFiredList&) = delete;
+    std::vector<CAlertRecord>& operator*() { return m_list; }
+
+private:
+    static thread_local std::vector<CAlertRecord> t_list;
+    static thread_local int t_depth;
+    std::vector<CAlertRecord> m_own;
+    std::vector<CAlertRecord>& m_list;
+};
+thread_local std::vector<CAlertRecord> EvalFiredList::t_list;
+thread_local int EvalFiredList::t_depth = 0;
+
 }  // namespace
 
 CAlertsListImpl::CAlertsListImpl(CAlertsList& owner, StreamRegistry& registry)
@@ -237,9 +261,9 @@ void CAlertsListImpl::CheckPriceRules(const CAlertIssueItem& issue)
     try {
         const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
-        std::vector<CAlertRecord> fired;
-        EvaluatePriceRules(m_alerts.records, RuleIndex(fresh), issue, static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
-        FireAll(fired);
+        EvalFiredList fired;
+        EvaluatePriceRules(m_alerts.records, RuleIndex(fresh), issue, static_cast<std::uint32_t>(m_nHvnBit.load()), *fired);
+        FireAll(*fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("Issue", issue.id, error);
     }
@@ -254,10 +278,10 @@ void CAlertsListImpl::CheckQuoteRules(int eventCode, const CAlertQuoteItem& quot
     try {
         const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
-        std::vector<CAlertRecord> fired;
+        EvalFiredList fired;
         EvaluateQuoteRules(m_alerts.records, RuleIndex(fresh), eventCode, quote, previous, findIssue,
-                           static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
-        FireAll(fired);
+                           static_cast<std::uint32_t>(m_nHvnBit.load()), *fired);
+        FireAll(*fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("Quote", quote.id, error);
     }
@@ -268,9 +292,9 @@ void CAlertsListImpl::CheckNewsRules(const CAlertNewsItem& news)
     try {
         const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
-        std::vector<CAlertRecord> fired;
-        EvaluateNewsRules(m_alerts.records, RuleIndex(fresh), news, fired);
-        FireAll(fired);
+        EvalFiredList fired;
+        EvaluateNewsRules(m_alerts.records, RuleIndex(fresh), news, *fired);
+        FireAll(*fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("News", news.id, error);
     }
