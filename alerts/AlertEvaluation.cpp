@@ -159,8 +159,21 @@ void EvalAppendDecimal(QString& out, const std::uint8_t* value, std::int32_t for
     out += QLatin1StringView(EvalDecimal(value, format).text);
 }
 
+// The user's locale's group separator, asked of the locale again only when the default locale changed.
+const QString& EvalGroupSeparator()
+{
+    thread_local QLocale locale;
+    thread_local QString separator = locale.groupSeparator();
+    if (const QLocale now; now != locale) {
+        locale = now;
+        separator = now.groupSeparator();
+    }
+    return separator;
+}
+
 // The integer digits in groups as the user's locale writes numbers; decimals kept as they are. A
-// number of three digits or fewer has no group: it stays as it is, without asking the locale.
+// number of three digits or fewer has no group: it stays as it is, without asking the locale. The
+// text is written into a buffer and appended once.
 void EvalAppendGrouped(QString& out, const EvalDecimalText& decimal)
 {
     const QLatin1StringView text(decimal.text);
@@ -172,14 +185,34 @@ void EvalAppendGrouped(QString& out, const EvalDecimalText& decimal)
         out += text;
         return;
     }
-    const QString separator = QLocale().groupSeparator();
-    out += text.left(start);
+    const QString& separator = EvalGroupSeparator();
+    constexpr qsizetype kMaxSeparator = 4;
+    constexpr qsizetype kCapacity = qsizetype(sizeof decimal.text) * (1 + kMaxSeparator);
+    char16_t grouped[kCapacity];
+    qsizetype length = 0;
+    const auto put = [&](char16_t c) { grouped[length++] = c; };
+    if (separator.size() > kMaxSeparator || text.size() * (1 + kMaxSeparator) > kCapacity) {
+        // A separator longer than any locale's: written as it comes.
+        out += text.left(start);
+        for (qsizetype at = start; at < end; ++at) {
+            if (at > start && (end - at) % 3 == 0)
+                out += separator;
+            out += text.at(at);
+        }
+        out += text.mid(end);
+        return;
+    }
+    for (qsizetype at = 0; at < start; ++at)
+        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
     for (qsizetype at = start; at < end; ++at) {
         if (at > start && (end - at) % 3 == 0)
-            out += separator;
-        out += text.at(at);
+            for (const QChar c : separator)
+                put(c.unicode());
+        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
     }
-    out += text.mid(end);
+    for (qsizetype at = end; at < text.size(); ++at)
+        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
+    out.append(reinterpret_cast<const QChar*>(grouped), length);
 }
 
 // |a - b| as text in a's format; empty when there is no format or no difference to write.

@@ -554,6 +554,35 @@ TEST_F(AlertEngineLive, AFirmActivityAlertWritesTheWholeMoveOfItsPriceOrQuantity
     }
 }
 
+TEST_F(AlertEngineLive, AFirmActivityAlertGroupsItsQuantityAsTheLocaleOfTheMomentDoes)
+{
+    CAlertRecord alfa = Rule(kAlertFirmActivity, "NWND", kAlertIncreaseVolume | kAlertDecreaseVolume);
+    alfa.m_Firm = Selection("ALFA");
+    SetRules({alfa});
+    const QLocale before;
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* qty;
+        const char* grouped;  // with ',' for the locale's group separator
+    } cases[] = {
+        {QLocale::German, QLocale::Germany, "1234567", "1,234,567"},
+        {QLocale::English, QLocale::UnitedStates, "7654321", "7,654,321"},
+        {QLocale::German, QLocale::Switzerland, "2345678", "2,345,678"},
+    };
+    for (const auto& c : cases) {
+        const QLocale locale(c.language, c.territory);
+        QLocale::setDefault(locale);
+        const std::size_t logged = Log().size();
+        Change("Quote", 1, {{"change", " "}, {"qty", c.qty}});
+        std::vector<CAlertRecord> log;
+        ASSERT_TRUE(EvalEventually([&] { return (log = Log()).size() > logged; })) << c.qty;
+        const QString grouped = QString::fromLatin1(c.grouped).replace(u',', locale.groupSeparator());
+        EXPECT_TRUE(log.back().m_strQuantity.startsWith(grouped + u' ')) << log.back().m_strQuantity.toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(AlertEngineLive, TheQuoteTableKeepsEveryLiveQuoteOfTheSandbox)
 {
     const std::uint32_t fresh = Insert("Quote", {{"type", "B"}, {"issue_name", "ACME"}, {"firm_name", "BETA"},
