@@ -209,7 +209,8 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
 {
     if (alerts.empty())
         return;
-    std::vector<QString> sounds;
+    std::vector<QString> sounds;  // of the alerts that have one: most have none, and the list stays unmade
+    bool filed = false;
     {
         // The registry before any gate, as on the stream threads (held there already): the log views
         // are told under it. One pass files every alert of an evaluation and tells the views once.
@@ -226,10 +227,12 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
                 continue;
             alert.m_strTypeName = m_kinds[static_cast<std::size_t>(alert.m_nType) - 1].first;
             m_fired.File(alert);
-            sounds.push_back(alert.m_strSound);
+            if (!alert.m_strSound.isEmpty())
+                sounds.push_back(alert.m_strSound);
+            filed = true;
             m_log.records.push_back(std::move(alert));
         }
-        if (sounds.empty())
+        if (!filed)
             return;
         NotifyLogViews();
     }
