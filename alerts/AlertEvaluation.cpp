@@ -159,8 +159,21 @@ void EvalAppendDecimal(QString& out, const std::uint8_t* value, std::int32_t for
     out += QLatin1StringView(EvalDecimal(value, format).text);
 }
 
+// The user's locale's group separator, asked of the locale again only when the default locale changed.
+const QString& EvalGroupSeparator()
+{
+    thread_local QLocale locale;
+    thread_local QString separator = locale.groupSeparator();
+    if (const QLocale now; now != locale) {
+        locale = now;
+        separator = now.groupSeparator();
+    }
+    return separator;
+}
+
 // The integer digits in groups as the user's locale writes numbers; decimals kept as they are. A
-// number of three digits or fewer has no group: it stays as it is, without asking the locale.
+// number of three digits or fewer has no group: it stays as it is, without asking the locale. The
+// text is written into a buffer and appended once.
 void EvalAppendGrouped(QString& out, const EvalDecimalText& decimal)
 {
     const QLatin1StringView text(decimal.text);
@@ -172,14 +185,34 @@ void EvalAppendGrouped(QString& out, const EvalDecimalText& decimal)
         out += text;
         return;
     }
-    const QString separator = QLocale().groupSeparator();
-    out += text.left(start);
+    const QString& separator = EvalGroupSeparator();
+    constexpr qsizetype kMaxSeparator = 4;
+    constexpr qsizetype kCapacity = qsizetype(sizeof decimal.text) * (1 + kMaxSeparator);
+    char16_t grouped[kCapacity];
+    qsizetype length = 0;
+    const auto put = [&](char16_t c) { grouped[length++] = c; };
+    if (separator.size() > kMaxSeparator || text.size() * (1 + kMaxSeparator) > kCapacity) {
+        // A separator longer than any locale's: written as it comes.
+        out += text.left(start);
+        for (qsizetype at = start; at < end; ++at) {
+            if (at > start && (end - at) % 3 == 0)
+                out += separator;
+            out += text.at(at);
+        }
+        out += text.mid(end);
+        return;
+    }
+    for (qsizetype at = 0; at < start; ++at)
+        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
     for (qsizetype at = start; at < end; ++at) {
         if (at > start && (end - at) % 3 == 0)
-            out += separator;
-        out += text.at(at);
+            for (const QChar c : separator)
+                put(c.unicode());
+        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
     }
-    out += text.mid(end);
+    for (qsizetype at = end; at < text.size(); ++at)
+        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
+    out.append(reinterpret_cast<const QChar*>(grouped), length);
 }
 
 // |a - b| as text in a's format; empty when there is no format or no difference to write.
@@ -330,30 +363,6 @@ bool EvalIsPriceKind(std::int32_t kind)
     return kind == kAlertPriceChange || kind == kAlertTargetPrice || kind == kAlertPriceGainLoss;
 }
 
-// The name, member (last to first) or word that the news item names; empty when none.
-QString EvalNewsMatch(const CAlertRecord& rule, const AlertSearchTexts& texts)
-{
-    const auto found = [&](const QString& name, bool asWord) {
-        return asWord ? AlertFoundAsWord(name, texts) : AlertFoundAsText(name, texts);
-    };
-    const auto inSelection = [&](const CItemGroup& selection, bool asWord) -> QString {
-        if (selection.kind == 0)
-            return found(selection.name, asWord) ? selection.name : QString();
-        if (selection.kind == 1)
-            for (auto member = selection.members.rbegin(); member != selection.members.rend(); ++member)
-                if (found(*member, asWord))
-                    return *member;
-        return {};
-    };
-    QString match = inSelection(rule.m_Issue, true);
-    if (match.isEmpty())
-        match = inSelection(rule.m_Firm, false);
-    for (auto word = rule.m_Words.rbegin(); match.isEmpty() && word != rule.m_Words.rend(); ++word)
-        if (found(*word, false))
-            match = *word;
-    return match;
-}
-
 struct EvalQuoteEventLook {
     std::uint32_t event;
     std::uint32_t bitmap;
@@ -401,6 +410,25 @@ void CAlertRuleIndex::Build(const std::vector<CAlertRecord>& rules)
     price.clear();
     news.clear();
     quote.clear();
+    // The rules are mostly those of the last build: their names keep the upper-cased forms made then.
+    std::vector<NewsNeedle> previous = std::move(newsNeedles);
+    newsNeedles.clear();
+    const auto addNeedle = [&](const QString& name, bool asWord) {
+        if (name.isEmpty())
+            return;
+        const std::size_t at = newsNeedles.size();
+        if (at < previous.size() && previous[at].name.typed == name && previous[at].asWord == asWord)
+            newsNeedles.push_back(std::move(previous[at]));
+        else
+            newsNeedles.push_back(NewsNeedle{AlertNeedle(name), asWord});
+    };
+    const auto addSelection = [&](const CItemGroup& selection, bool asWord) {
+        if (selection.kind == 0)
+            addNeedle(selection.name, asWord);
+        else if (selection.kind == 1)
+            for (auto member = selection.members.rbegin(); member != selection.members.rend(); ++member)
+                addNeedle(*member, asWord);
+    };
     for (std::size_t at = 0; at < rules.size(); ++at) {
         const CAlertRecord& rule = rules[at];
         // A selection of kind 2 matches nothing: its rule never fires on a row.
@@ -413,10 +441,17 @@ void CAlertRuleIndex::Build(const std::vector<CAlertRecord>& rules)
         entry.issue = entry.issueNamed ? NameHash(rule.m_Issue.name) : 0;
         entry.firmNamed = rule.m_Firm.kind == 0;
         entry.firm = entry.firmNamed ? NameHash(rule.m_Firm.name) : 0;
-        if (EvalIsPriceKind(rule.m_nType))
+        if (EvalIsPriceKind(rule.m_nType)) {
             price.push_back(entry);
-        else if (rule.m_nType == kAlertNews)
+        } else if (rule.m_nType == kAlertNews) {
+            entry.needles = static_cast<std::uint32_t>(newsNeedles.size());
+            addSelection(rule.m_Issue, true);
+            addSelection(rule.m_Firm, false);
+            for (auto word = rule.m_Words.rbegin(); word != rule.m_Words.rend(); ++word)
+                addNeedle(*word, false);
+            entry.needlesEnd = static_cast<std::uint32_t>(newsNeedles.size());
             news.push_back(entry);
+        }
         else if (rule.m_nType == kAlertFirmActivity && (rule.m_Firm.kind == 0 || rule.m_Firm.kind == 1))
             quote.push_back(entry);
     }
@@ -444,9 +479,8 @@ void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex&
                 continue;
             if (rule->m_nType != kAlertPriceChange)
                 rule->m_bEnabled = 0;  // fires once
-            CAlertRecord alert = *rule;
+            CAlertRecord& alert = fired.emplace_back(*rule);
             alert.m_bHVN = (issue.type & hvnMask) != 0 ? 1 : 0;
-            fired.push_back(std::move(alert));
         }
     }
 }
@@ -471,11 +505,15 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& 
         const std::vector<QString>& tapes = rule->m_NewsTapes.members;
         if (!tapes.empty() && std::find(tapes.begin(), tapes.end(), news.source_id) == tapes.end())
             continue;
-        const QString match = EvalNewsMatch(*rule, texts);
-        if (match.isEmpty())
+        const auto first = index.newsNeedles.begin() + entry->needles;
+        const auto last = index.newsNeedles.begin() + entry->needlesEnd;
+        const auto match = std::find_if(first, last, [&](const CAlertRuleIndex::NewsNeedle& needle) {
+            return needle.asWord ? texts.FoundAsWord(needle.name) : texts.FoundAsText(needle.name);
+        });
+        if (match == last)
             continue;
-        rule->m_strCaption = match;
-        CAlertRecord alert = *rule;
+        rule->m_strCaption = match->name.typed;
+        CAlertRecord& alert = fired.emplace_back(*rule);
         alert.m_nBitmap = news.urgent ? IDB_ALERT_NEWS_1 : IDB_ALERT_NEWS_0;
         alert.m_nMask = IDB_ALERT_NEWS_MASK;
         alert.m_moment = news.moment;
@@ -488,7 +526,6 @@ void EvaluateNewsRules(std::vector<CAlertRecord>& rules, const CAlertRuleIndex& 
             EvalCell(0, kAlertCellLeft, kAlertHeadingColor, EvalKept(news.source_id)),
             EvalCell(0, kAlertCellLeft, kAlertValueColor, EvalKept(news.subject)),
         };
-        fired.push_back(std::move(alert));
     }
 }
 
@@ -600,7 +637,7 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
                 EvalCell(0, kAlertCellCentred, kAlertValueColor, firing.m_strQuantity),
             };
         }
-        CAlertRecord alert = *rule;
+        CAlertRecord& alert = fired.emplace_back(*rule);
         alert.m_nActivity = event;
         alert.m_nEvent = quote.ask ? kAlertBestAsk : kAlertBestBid;
         alert.m_moment = quote.price.changed;
@@ -618,6 +655,5 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
         alert.m_strCurrency = firing.m_strCurrency;
         alert.m_strQuantity = firing.m_strQuantity;
         alert.m_Lines = firing.m_Lines;
-        fired.push_back(std::move(alert));
     }
 }

@@ -6,6 +6,7 @@
 // and log texts filled, to `fired` in firing order; the engine files them. The caller holds the
 // rule list's gate.
 #include "alerts/AlertRecord.h"
+#include "alerts/AlertTextMatch.h"
 
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
@@ -44,7 +45,9 @@ enum AlertFirmEvent : std::uint32_t {
 // rules reads a small array instead of every rule record: per walk the armed rules of its kinds, each
 // with its activity bits and the hash of its single instrument and firm. A pre-filter only: the walk
 // tests every rule it keeps against the record itself, so the index must list every rule that can
-// fire (a rule disarmed since it was built is skipped by that test). Built under the rules' gate.
+// fire (a rule disarmed since it was built is skipped by that test). A news rule's entry also holds the
+// names it looks for, upper-cased once, so an index is right only for the rules it was built from.
+// Built under the rules' gate.
 class CAlertRuleIndex {
 public:
     struct Entry {
@@ -54,6 +57,15 @@ public:
         std::uint32_t firm = 0;      // the hash of the single firm, when firmNamed
         bool issueNamed = false;     // a single instrument: only a row of that hash can match
         bool firmNamed = false;
+        std::uint32_t needles = 0;     // news: its names are newsNeedles[needles, needlesEnd)
+        std::uint32_t needlesEnd = 0;
+    };
+    // A name a news rule looks for; a rule's names in the order it tries them: its instrument or
+    // instrument members (last to first) as words, its firm or firm members, then its words (last to
+    // first) as text. Empty names, which are never found, are left out.
+    struct NewsNeedle {
+        AlertNeedle name;
+        bool asWord = false;
     };
 
     CAlertRuleIndex() = default;
@@ -64,6 +76,7 @@ public:
 
     std::vector<Entry> price;  // kinds 1, 2 and 5
     std::vector<Entry> news;   // kind 3
+    std::vector<NewsNeedle> newsNeedles;
     std::vector<Entry> quote;  // kind 6
 };
 

@@ -62,14 +62,15 @@ void CAlertsGate::Unlock()
     m_free.notify_one();
 }
 
-void CAlertsFiledList::File(CAlertRecord alert)
+void CAlertsFiledList::File(const CAlertRecord& alert)
 {
+    // Copied once, into its place.
     if (IsLockedByMe()) {
-        records.push_back(std::move(alert));
+        records.push_back(alert);
         return;
     }
     const std::lock_guard<std::mutex> lock(m_asideLock);
-    m_aside.push_back(std::move(alert));
+    m_aside.push_back(alert);
     m_bAside.store(true, std::memory_order_release);
 }
 

@@ -78,7 +78,7 @@ public:
     // Files an alert at the end of records when the caller holds the gate; otherwise sets it aside
     // at once, and whoever takes the gate next finds it at the end of records, in the order filed. A
     // firing on a stream thread never waits for a window that holds the gate to lay the list out.
-    void File(CAlertRecord alert);
+    void File(const CAlertRecord& alert);
 
 protected:
     void OnTaken() override;

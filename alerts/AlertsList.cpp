@@ -62,6 +62,30 @@ public:
     }
 };
 
+// The alerts one evaluation fires, in storage that serves evaluation after evaluation on its thread:
+// a firing writes its alert where the last one was written, not into memory new to the walk. An
+// evaluation inside another on the same thread (none is known) takes a list of its own.
+class EvalFiredList {
+public:
+    EvalFiredList() : m_list(t_depth++ == 0 ? t_list : m_own) { m_list.clear(); }
+    ~EvalFiredList()
+    {
+        m_list.clear();
+        --t_depth;
+    }
+    EvalFiredList(const EvalFiredList&) = delete;
+    EvalFiredList& operator=(const EvalFiredList&) = delete;
+    std::vector<CAlertRecord>& operator*() { return m_list; }
+
+private:
+    static thread_local std::vector<CAlertRecord> t_list;
+    static thread_local int t_depth;
+    std::vector<CAlertRecord> m_own;
+    std::vector<CAlertRecord>& m_list;
+};
+thread_local std::vector<CAlertRecord> EvalFiredList::t_list;
+thread_local int EvalFiredList::t_depth = 0;
+
 }  // namespace
 
 CAlertsListImpl::CAlertsListImpl(CAlertsList& owner, StreamRegistry& registry)
@@ -185,7 +209,8 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
 {
     if (alerts.empty())
         return;
-    std::vector<QString> sounds;
+    std::vector<QString> sounds;  // of the alerts that have one: most have none, and the list stays unmade
+    bool filed = false;
     {
         // The registry before any gate, as on the stream threads (held there already): the log views
         // are told under it. One pass files every alert of an evaluation and tells the views once.
@@ -202,10 +227,12 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
                 continue;
             alert.m_strTypeName = m_kinds[static_cast<std::size_t>(alert.m_nType) - 1].first;
             m_fired.File(alert);
-            sounds.push_back(alert.m_strSound);
+            if (!alert.m_strSound.isEmpty())
+                sounds.push_back(alert.m_strSound);
+            filed = true;
             m_log.records.push_back(std::move(alert));
         }
-        if (sounds.empty())
+        if (!filed)
             return;
         NotifyLogViews();
     }
@@ -237,9 +264,9 @@ void CAlertsListImpl::CheckPriceRules(const CAlertIssueItem& issue)
     try {
         const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
-        std::vector<CAlertRecord> fired;
-        EvaluatePriceRules(m_alerts.records, RuleIndex(fresh), issue, static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
-        FireAll(fired);
+        EvalFiredList fired;
+        EvaluatePriceRules(m_alerts.records, RuleIndex(fresh), issue, static_cast<std::uint32_t>(m_nHvnBit.load()), *fired);
+        FireAll(*fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("Issue", issue.id, error);
     }
@@ -254,10 +281,10 @@ void CAlertsListImpl::CheckQuoteRules(int eventCode, const CAlertQuoteItem& quot
     try {
         const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
-        std::vector<CAlertRecord> fired;
+        EvalFiredList fired;
         EvaluateQuoteRules(m_alerts.records, RuleIndex(fresh), eventCode, quote, previous, findIssue,
-                           static_cast<std::uint32_t>(m_nHvnBit.load()), fired);
-        FireAll(fired);
+                           static_cast<std::uint32_t>(m_nHvnBit.load()), *fired);
+        FireAll(*fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("Quote", quote.id, error);
     }
@@ -268,9 +295,9 @@ void CAlertsListImpl::CheckNewsRules(const CAlertNewsItem& news)
     try {
         const bool fresh = !m_alerts.IsLockedByMe();
         CAlertsDataLock rules(m_alerts);
-        std::vector<CAlertRecord> fired;
-        EvaluateNewsRules(m_alerts.records, RuleIndex(fresh), news, fired);
-        FireAll(fired);
+        EvalFiredList fired;
+        EvaluateNewsRules(m_alerts.records, RuleIndex(fresh), news, *fired);
+        FireAll(*fired);
     } catch (const XHandle& error) {
         LogSkippedEvaluation("News", news.id, error);
     }

@@ -60,6 +60,10 @@ public:
     void FireMMRuleAlert(const QString& instrument);
     // The waits and clock of the market-maker checker; before Create, which starts it.
     void SetMMRuleTiming(std::unique_ptr<CMMRuleTiming> timing);
+    // The checker thread's routine: a cycle every five minutes until the engine goes; a due cycle counts
+    // the firm's two-sided market-making instruments and fires the market-maker rule, with the marks it
+    // holds, when there are too few. It never holds the rules' gate while it waits for the table lock.
+    void CheckMMRuleThread();
     // Tells every attached log view that its whole table changed. Takes the engine's registry lock, then
     // the log gate: a caller holding an alerts gate must hold that registry lock already. The views
     // live on the engine's registry.
@@ -132,6 +136,8 @@ private:
     const CAlertRuleIndex& RuleIndex(bool fresh);
     // The checker thread, once; it runs until the engine goes.
     void StartMMRuleChecker();
+    // One cycle of the checker; true when it was a checking cycle.
+    bool CheckMMRuleCycle(int cycle, int lastCheck);
 
     CAlertsDataEnv m_alerts;
     CAlertRuleIndex m_ruleIndex;      // under the rules' gate

@@ -137,7 +137,7 @@ Moment CMMRuleWallTiming::Now()
 }
 
 CMMRuleChecker::CMMRuleChecker(CAlertsListImpl& engine, CMMRuleTiming& timing)
-    : m_engine(engine), m_timing(timing), m_thread([this] { Run(); })
+    : m_timing(timing), m_thread([&engine] { engine.CheckMMRuleThread(); })
 {
 }
 
@@ -147,12 +147,13 @@ CMMRuleChecker::~CMMRuleChecker()
     m_thread.join();
 }
 
-void CMMRuleChecker::Run()
+void CAlertsListImpl::CheckMMRuleThread()
 {
+    CMMRuleTiming& timing = *m_pMMTiming;
     int lastCheck = 0;
-    for (int cycle = 0; m_timing.Sleep(kCycle); ++cycle) {
+    for (int cycle = 0; timing.Sleep(CMMRuleChecker::kCycle); ++cycle) {
         try {
-            if (Check(cycle, lastCheck))
+            if (CheckMMRuleCycle(cycle, lastCheck))
                 lastCheck = cycle;
         } catch (const XHandle& error) {
             // A gate that stayed locked, or a table that failed: this cycle counts as checked.
@@ -165,29 +166,28 @@ void CMMRuleChecker::Run()
     }
 }
 
-bool CMMRuleChecker::Check(int cycle, int lastCheck)
+bool CAlertsListImpl::CheckMMRuleCycle(int cycle, int lastCheck)
 {
     std::int32_t period = 0;
     {
-        CAlertsDataLock rules(m_engine.Rules());
-        const CAlertRecord* rule = FindMMRule(m_engine.Rules().records);
+        CAlertsDataLock rules(m_alerts);
+        const CAlertRecord* rule = FindMMRule(m_alerts.records);
         if (!rule)
             return false;
         period = rule->m_nAction2;
     }
     if (!MMRuleCheckDue(period, cycle, lastCheck))
         return false;
-    m_timing.BeforeCount();
-    const int twoSided =
-        CountTwoSidedInstruments(m_engine.Prices(), m_engine.Quotes(), m_engine.GetMMProperty(), GetLoginFirstName());
+    m_pMMTiming->BeforeCount();
+    const int twoSided = CountTwoSidedInstruments(*m_pPrices, *m_pQuotes, GetMMProperty(), GetLoginFirstName());
     if (twoSided >= kMMRuleQuotedInstruments)
         return true;
     // The table lock before the gate, as on the stream threads; the rule may have changed meanwhile.
-    TableLock registry(m_engine.Prices().Lock());
-    CAlertsDataLock rules(m_engine.Rules());
-    const CAlertRecord* rule = FindMMRule(m_engine.Rules().records);
+    TableLock registry(m_pPrices->Lock());
+    CAlertsDataLock rules(m_alerts);
+    const CAlertRecord* rule = FindMMRule(m_alerts.records);
     if (rule && !rule->m_Issue.members.empty())
-        m_engine.FireAlert(*rule);
+        FireAlert(*rule);
     return true;
 }
 

@@ -67,23 +67,18 @@ private:
     bool m_bInterrupted = false;  // under m_mutex
 };
 
-// The checker thread: a cycle every five minutes, from the engine's start to its end.
+// The checker thread: runs the engine's CheckMMRuleThread from the engine's start to its end.
 class CMMRuleChecker {
 public:
     static constexpr std::chrono::milliseconds kCycle{300000};
 
     CMMRuleChecker(CAlertsListImpl& engine, CMMRuleTiming& timing);
-    // Stops the thread and waits for it.
+    // Interrupts the thread's wait and waits for the thread.
     ~CMMRuleChecker();
     CMMRuleChecker(const CMMRuleChecker&) = delete;
     CMMRuleChecker& operator=(const CMMRuleChecker&) = delete;
 
 private:
-    void Run();
-    // One cycle's check; true when it was a checking cycle.
-    bool Check(int cycle, int lastCheck);
-
-    CAlertsListImpl& m_engine;
     CMMRuleTiming& m_timing;
     std::thread m_thread;
 };

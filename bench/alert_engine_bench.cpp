@@ -1,7 +1,8 @@
 // What the alert rules add to a row under the stream registry's lock: each row applied to the
 // engine's table and then checked against the rules, beside the same row applied with no rule
 // (the anchor, in the same run). Instrument rows with 0, 50 and 500 rules of kinds 1, 2 and 5; news
-// items with 1 KB and 64 KB bodies and 100 news rules; quote changes with 100 and 1,000 rules of
+// items with 1 KB, 4,095-character and 64 KB bodies and 100 news rules, beside one case-insensitive search
+// of one word in the same body; quote changes with 100 and 1,000 rules of
 // every kind; and a quote change that fires one alert through 1,000 rules. Aim: under 20 us per quote
 // change with 1,000 rules, so a burst of 10,000 changes a second takes under a fifth of one stream thread.
 // Then the burst: 10,000 quote changes a second for ten seconds from the sandbox through the real
@@ -145,18 +146,26 @@ void BM_IssueRowChecked(benchmark::State& state, bool check)
 void BM_IssueRowWithRules(benchmark::State& state) { BM_IssueRowChecked(state, true); }
 void BM_IssueRowApplied(benchmark::State& state) { BM_IssueRowChecked(state, false); }
 
+// A news item as the news benchmarks give it: a subject and a body of that many characters, naming none
+// of the rules' instruments, firms or words.
+CAlertNewsItem AlertBenchNews(std::int64_t characters)
+{
+    CAlertNewsItem news;
+    news.id = 1;
+    news.source_id = QStringLiteral("WIRE");
+    news.subject = QStringLiteral("Northwind raises its outlook for the coming year");
+    while (news.body.size() < characters)
+        news.body += QStringLiteral("The company expects revenue to grow by eight percent next year. ");
+    news.body.truncate(characters);
+    return news;
+}
+
 void BM_NewsItemChecked(benchmark::State& state, int rules)
 {
     AlertBenchEngine& bench = TheAlertBenchEngine();
     bench.SetRules(AlertBenchRules(rules, {3}));
     CAlertsListImpl& engine = bench.list.GetImpl();
-    CAlertNewsItem news;
-    news.id = 1;
-    news.source_id = QStringLiteral("WIRE");
-    news.subject = QStringLiteral("Northwind raises its outlook for the coming year");
-    while (news.body.size() < state.range(0))
-        news.body += QStringLiteral("The company expects revenue to grow by eight percent next year. ");
-    news.body.truncate(state.range(0));
+    const CAlertNewsItem news = AlertBenchNews(state.range(0));
     for (auto _ : state) {
         TableLock lock(engine.News().Lock());
         engine.CheckNewsRules(news);
@@ -164,6 +173,16 @@ void BM_NewsItemChecked(benchmark::State& state, int rules)
 }
 void BM_NewsItemWithRules(benchmark::State& state) { BM_NewsItemChecked(state, 100); }
 void BM_NewsItemNoRules(benchmark::State& state) { BM_NewsItemChecked(state, 0); }
+
+// The anchor of the news rules: one plain case-insensitive search of one word (absent, so the whole
+// body is read) in the same body.
+void BM_NewsOneWordSearch(benchmark::State& state)
+{
+    const CAlertNewsItem news = AlertBenchNews(state.range(0));
+    const QString word = QStringLiteral("ZQW7");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(news.body.contains(word, Qt::CaseInsensitive));
+}
 
 // The one quote the single-change benchmarks change: FIRM1's on ZQB1 at 95, with the price flag given.
 CAlertQuoteItem AlertBenchQuote(char flag)
@@ -227,6 +246,18 @@ void BM_QuoteChangeFiring(benchmark::State& state)
 
 
 using AlertBenchClock = std::chrono::steady_clock;
+
+// What the burst printed, for the summary after the runs.
+struct AlertBenchBurstSummary {
+    bool ran = false;
+    double meanMicros = 0;
+    double p99Micros = 0;
+    double cpuP99Micros = 0;
+    double worstStallMs = 0;
+    double catchUpMs = 0;
+    double unseen = 0;
+};
+AlertBenchBurstSummary g_burst;
 
 // The stream thread's own processor time: on a busy machine the wall time of a walk includes the
 // time the thread waited for a processor.
@@ -451,6 +482,13 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["faults_per_1k_changes"] =
             sent == 0 ? 0 : static_cast<double>(sink.faults_.load()) * 1000.0 / static_cast<double>(sent);
         state.counters["unseen_changes"] = static_cast<double>(sent - std::min(sent, sink.seen_.load()));
+        g_burst = {true,
+                   state.counters["eval_mean_us"],
+                   state.counters["eval_p99_us"],
+                   state.counters["eval_cpu_p99_us"],
+                   state.counters["worst_ui_stall_ms"],
+                   catchUp,
+                   state.counters["unseen_changes"]};
         quotes.Close();
     }
 }
@@ -459,8 +497,9 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
 
 BENCHMARK(BM_IssueRowWithRules)->Arg(0)->Arg(50)->Arg(500);
 BENCHMARK(BM_IssueRowApplied)->Arg(0);
-BENCHMARK(BM_NewsItemWithRules)->Arg(1024)->Arg(65536);
-BENCHMARK(BM_NewsItemNoRules)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_NewsItemWithRules)->Arg(1024)->Arg(4095)->Arg(65536);
+BENCHMARK(BM_NewsItemNoRules)->Arg(1024)->Arg(4095)->Arg(65536);
+BENCHMARK(BM_NewsOneWordSearch)->Arg(1024)->Arg(4095)->Arg(65536);
 BENCHMARK(BM_QuoteChangeWithRules)->Arg(100)->Arg(1000);
 BENCHMARK(BM_QuoteChangeApplied)->Arg(100);
 BENCHMARK(BM_QuoteChangeFiring)->Iterations(20000);
@@ -472,14 +511,35 @@ int main(int argc, char** argv)
     AnchorReporter reporter({{"BM_IssueRowWithRules/0", "BM_IssueRowApplied"},
                              {"BM_IssueRowWithRules/50", "BM_IssueRowApplied"},
                              {"BM_IssueRowWithRules/500", "BM_IssueRowApplied"},
+                             {"BM_NewsItemWithRules/1024", "BM_NewsOneWordSearch/1024"},
+                             {"BM_NewsItemWithRules/4095", "BM_NewsOneWordSearch/4095"},
+                             {"BM_NewsItemWithRules/65536", "BM_NewsOneWordSearch/65536"},
                              {"BM_NewsItemWithRules/1024", "BM_NewsItemNoRules/1024"},
-                             {"BM_NewsItemWithRules/65536", "BM_NewsItemNoRules/65536"},
+                             {"BM_NewsItemWithRules/4095", "BM_NewsItemNoRules/4095"},
                              {"BM_QuoteChangeWithRules/100", "BM_QuoteChangeApplied"},
                              {"BM_QuoteChangeWithRules/1000", "BM_QuoteChangeApplied"},
                              {"BM_QuoteChangeFiring/iterations:20000", "BM_QuoteChangeApplied"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
-    if (const double seconds = reporter.SecondsPerIteration("BM_QuoteChangeWithRules/1000"); seconds > 0)
-        std::printf("one quote change with 1,000 rules: %.2f us (aim: under 20 us)\n", seconds * 1e6);
+    const auto aim = [&](const char* name, const char* what, double aimMicros) {
+        if (const double seconds = reporter.SecondsPerIteration(name); seconds > 0)
+            std::printf("%-52s %8.2f us  (aim: under %.0f us)%s\n", what, seconds * 1e6, aimMicros,
+                        seconds * 1e6 < aimMicros ? "" : "  MISSED");
+    };
+    aim("BM_QuoteChangeWithRules/1000", "one quote change with 1,000 rules", 20);
+    aim("BM_NewsItemWithRules/1024", "a 1 KB news item with 100 news rules", 20);
+    aim("BM_NewsItemWithRules/4095", "a 4,095-character news item with 100 news rules", 60);
+    aim("BM_QuoteChangeFiring", "a quote change that fires, 1,000 rules", 2);
+    if (g_burst.ran) {
+        std::printf("burst of 10,000 quote changes a second, 1,000 rules:\n");
+        std::printf("  mean evaluation %.2f us a change (aim: under 2 us)%s\n", g_burst.meanMicros,
+                    g_burst.meanMicros < 2 ? "" : "  MISSED");
+        std::printf("  changes not evaluated when the burst ended %.0f, caught up %.1f ms after it (aim: no backlog)%s\n",
+                    g_burst.unseen, g_burst.catchUpMs, g_burst.unseen == 0 ? "" : "  MISSED");
+        std::printf("  the user-interface thread's longest stall %.2f ms (aim: under 16 ms)%s\n", g_burst.worstStallMs,
+                    g_burst.worstStallMs < 16 ? "" : "  MISSED");
+        std::printf("  99th percentile of an evaluation: %.2f us wall, %.2f us thread processor time (no aim)\n",
+                    g_burst.p99Micros, g_burst.cpuP99Micros);
+    }
     return 0;
 }

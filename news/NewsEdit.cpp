@@ -30,6 +30,8 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <stdexcept>
@@ -125,6 +127,23 @@ void WrapNewsParagraph(const Dc& dc, const QString& paragraph, int width, QStrin
     }
 }
 
+// The first occurrence of the name, case-sensitive, with no letter, digit or low line beside it and
+// ending within the searched range, as the view's whole-word search finds it; -1 when there is none.
+qsizetype FindNewsEditWord(const QString& text, const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        const qsizetype after = at + name.size();
+        if (after > kNewsEditSearchEnd)
+            return -1;
+        if ((at == 0 || !isWordChar(text[at - 1])) && (after >= text.size() || !isWordChar(text[after])))
+            return at;
+    }
+    return -1;
+}
+
 }  // namespace
 
 CNewsEdit::CNewsEdit()
@@ -214,26 +233,44 @@ void CNewsEdit::MarkInstrumentNames(const QString& keywords)
             line += c;
             continue;
         }
+        // Keywords written with CR LF line ends name the same instruments.
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         CIssuesWideItem issue(line);
         if (!line.isEmpty() && LookupIssue(issue))
             m_marks.push_back(Mark{line});
         line.clear();
     }
-    for (Mark& mark : m_marks) {
-        FINDTEXTEX find;
-        find.chrg = CHARRANGE{0, kNewsEditSearchEnd};
-        find.lpstrText = mark.name;
-        if (FindText(FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE, &find) < 0)
-            continue;
-        mark.start = find.chrgText.cpMin;
-        mark.end = find.chrgText.cpMax;
-        SetSel(mark.start, mark.end);
-        CHARFORMAT bold;
-        bold.dwMask = CFM_BOLD | CFM_COLOR;
-        bold.dwEffects = CFE_BOLD;
-        bold.crTextColor = GetSysColor(COLOR_HIGHLIGHT);
-        SetSelectionCharFormat(bold);
+    auto* view = qobject_cast<QTextEdit*>(GetWidget());
+    if (!view) {
+        SetSel(0, 0);
+        return;
     }
+    // The text read once for every name, and the marks made in one edit of the document, which lays the
+    // text out again once rather than after every mark.
+    const QString text = view->toPlainText();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    bold.setForeground(QColor(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)));
+    QTextCursor cursor(view->document());
+    bool editing = false;
+    for (Mark& mark : m_marks) {
+        const qsizetype at = FindNewsEditWord(text, mark.name);
+        if (at < 0)
+            continue;
+        mark.start = static_cast<long>(at);
+        mark.end = static_cast<long>(at + mark.name.size());
+        if (!editing) {
+            cursor.beginEditBlock();
+            editing = true;
+        }
+        cursor.setPosition(static_cast<int>(mark.start));
+        cursor.setPosition(static_cast<int>(mark.end), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(bold);
+    }
+    if (editing)
+        cursor.endEditBlock();
     SetSel(0, 0);
 }
 

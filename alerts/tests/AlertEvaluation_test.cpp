@@ -371,6 +371,63 @@ TEST_F(AlertEngineLive, NewsRulesFindInstrumentsAsWordsWordsAsTextAndKeepToTheir
     }
 }
 
+TEST(AlertNewsRules, ARuleFiresOnceOnItsFirstNameFoundInstrumentsAsWordsThenFirmsThenWordsLastToFirst)
+{
+    CAlertRecord rule = NewsRule(Selection("", 1, {QStringLiteral("ACME"), QStringLiteral("NWND")}),
+                                 {QStringLiteral("merger"), QStringLiteral("profit")});
+    rule.m_Firm = Selection("Alfa Bank");
+    const struct {
+        const char* subject;
+        const char* body;
+        const char* caption;  // empty: no alert
+    } cases[] = {
+        {"NWND and ACME", "", "NWND"},
+        {"ACMEX up", "Alfa Bank down", "Alfa Bank"},
+        {"profit and merger", "", "profit"},
+        {"ALFA BANKING news", "", "Alfa Bank"},
+        {"x", "acme rises", "ACME"},
+        {"NWNDS", "mergers of ALFA", "merger"},
+        {"nothing", "to see", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<CAlertRecord> rules{rule};
+        CAlertNewsItem news;
+        news.id = 9;
+        news.source_id = QStringLiteral("WIRE");
+        news.subject = QString::fromUtf8(c.subject);
+        news.body = QString::fromUtf8(c.body);
+        std::vector<CAlertRecord> fired;
+        EvaluateNewsRules(rules, news, fired);
+        if (*c.caption == 0) {
+            EXPECT_TRUE(fired.empty()) << c.subject;
+            continue;
+        }
+        ASSERT_EQ(fired.size(), 1u) << c.subject;
+        EXPECT_EQ(fired[0].m_strCaption, QString::fromUtf8(c.caption)) << c.subject;
+        EXPECT_EQ(rules[0].m_strCaption, QString::fromUtf8(c.caption)) << c.subject;
+        EXPECT_EQ(fired[0].m_nObjectId, 9);
+    }
+}
+
+TEST_F(AlertEngineLive, ANewsRuleEditedInPlaceLooksForItsNewWords)
+{
+    SetRules({NewsRule(Selection("", 2), {QStringLiteral("OLDWORD")})});
+    const auto insert = [&](const char* subject) {
+        Insert("News", {{"source_id", "WIRE"}, {"subject", subject}, {"body", ""}, {"priority", "0"}});
+    };
+    insert("OLDWORD first");
+    ASSERT_TRUE(EvalEventually([&] { return Log().size() == 1; }));
+    {
+        CAlertsDataLock lock(Engine().Rules());
+        Engine().Rules().records[0].m_Words = {QStringLiteral("NEWWORD")};
+    }
+    insert("OLDWORD again");
+    insert("NEWWORD now");
+    ASSERT_TRUE(EvalEventually([&] { return Log().size() == 2; }));
+    EXPECT_EQ(Log().back().m_strCaption, QStringLiteral("NEWWORD"));
+    EXPECT_EQ(Log().back().m_strAlert, QStringLiteral("NEWWORD now"));
+}
+
 TEST_F(AlertEngineLive, FirmActivityRulesFireTheEventOfTheQuoteChange)
 {
     const std::uint32_t everything = 1 | 2 | 4 | 8 | 16 | 32;
@@ -495,6 +552,35 @@ TEST_F(AlertEngineLive, AFirmActivityAlertWritesTheWholeMoveOfItsPriceOrQuantity
             EXPECT_EQ(log.back().m_strQuantity, grouped(c.quantity)) << c.what;
         }
     }
+}
+
+TEST_F(AlertEngineLive, AFirmActivityAlertGroupsItsQuantityAsTheLocaleOfTheMomentDoes)
+{
+    CAlertRecord alfa = Rule(kAlertFirmActivity, "NWND", kAlertIncreaseVolume | kAlertDecreaseVolume);
+    alfa.m_Firm = Selection("ALFA");
+    SetRules({alfa});
+    const QLocale before;
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* qty;
+        const char* grouped;  // with ',' for the locale's group separator
+    } cases[] = {
+        {QLocale::German, QLocale::Germany, "1234567", "1,234,567"},
+        {QLocale::English, QLocale::UnitedStates, "7654321", "7,654,321"},
+        {QLocale::German, QLocale::Switzerland, "2345678", "2,345,678"},
+    };
+    for (const auto& c : cases) {
+        const QLocale locale(c.language, c.territory);
+        QLocale::setDefault(locale);
+        const std::size_t logged = Log().size();
+        Change("Quote", 1, {{"change", " "}, {"qty", c.qty}});
+        std::vector<CAlertRecord> log;
+        ASSERT_TRUE(EvalEventually([&] { return (log = Log()).size() > logged; })) << c.qty;
+        const QString grouped = QString::fromLatin1(c.grouped).replace(u',', locale.groupSeparator());
+        EXPECT_TRUE(log.back().m_strQuantity.startsWith(grouped + u' ')) << log.back().m_strQuantity.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(AlertEngineLive, TheQuoteTableKeepsEveryLiveQuoteOfTheSandbox)

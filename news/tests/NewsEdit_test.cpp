@@ -8,9 +8,11 @@
 
 #include "platform/os/Profile.h"
 #include "platform/ui/Print.h"
+#include "platform/ui/SysColors.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace news_test {
@@ -51,6 +53,28 @@ protected:
         const QRect r = text->cursorRect(cursor).translated(text->viewport()->pos());
         return POINT{r.left() + 1, r.center().y()};
     }
+    // The characters drawn bold in the highlight colour, as (start, length) runs.
+    std::vector<std::pair<long, long>> HighlightedRuns()
+    {
+        auto* text = qobject_cast<QTextEdit*>(view->GetWidget());
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        const QColor colour(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight));
+        std::vector<std::pair<long, long>> runs;
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextCharFormat format = fragment.fragment().charFormat();
+                if (format.fontWeight() < QFont::Bold || format.foreground().color() != colour)
+                    continue;
+                const long start = fragment.fragment().position();
+                const long length = fragment.fragment().length();
+                if (!runs.empty() && runs.back().first + runs.back().second == start)
+                    runs.back().second += length;
+                else
+                    runs.emplace_back(start, length);
+            }
+        }
+        return runs;
+    }
     QString PrintFilePath() const { return dir_.filePath(QStringLiteral("print.txt")); }
     void SetPrint(const char* key, const QString& value)
     {
@@ -77,19 +101,27 @@ TEST_F(NewsEditTest, MarksEachKnownInstrumentOfTheKeywordsAtItsFirstWholeWordOcc
         {"a name inside a longer word", "XNWND and NWNDY, then NWND", "NWND\n", {{"NWND", 22}}},
         {"a name missing from the text", "nothing here", "ACME\n", {{"ACME", -1}}},
         {"another letter case", "acme and ACME", "ACME\n", {{"ACME", 9}}},
+        {"CR LF line ends", "NWND and ACME", "NWND\r\nACME\r\n", {{"NWND", 0}, {"ACME", 9}}},
+        {"CR LF, the last line without its line feed", "NWND and ACME", "NWND\r\nACME\r", {{"NWND", 0}}},
+        {"a low line beside the name", "ACME_2 and ACME", "ACME\n", {{"ACME", 11}}},
+        {"a digit beside the name, then the name at the end", "NWND2 NWND", "NWND\n", {{"NWND", 6}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         Show(QString::fromLatin1(c.body), QString::fromLatin1(c.keywords));
         const std::vector<CNewsEdit::Mark>& marks = view->GetMarks();
         ASSERT_EQ(marks.size(), c.marks.size());
+        std::vector<std::pair<long, long>> marked;  // what the text shows bold in the highlight colour
         for (std::size_t i = 0; i < marks.size(); ++i) {
             EXPECT_EQ(marks[i].name, QString::fromLatin1(c.marks[i].first));
             EXPECT_EQ(marks[i].start, c.marks[i].second);
             if (marks[i].start >= 0) {
                 EXPECT_EQ(marks[i].end, marks[i].start + marks[i].name.size());
+                marked.emplace_back(marks[i].start, marks[i].end - marks[i].start);
             }
         }
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(HighlightedRuns(), marked);
         long start = -1;
         long end = -1;
         view->GetSel(start, end);
