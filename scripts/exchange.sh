@@ -129,7 +129,7 @@ configs=("$dir/nats-server.conf")
 logs=("$dir/nats-server.log")
 if [ ${#nodes[@]} -gt 1 ]; then
   secret=$dir/cluster.secret
-  [ -s "$secret" ] || (set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 32 >"$secret")
+  [ -s "$secret" ] || (set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom 2>/dev/null | head -c 32 >"$secret")
   password=$(cat "$secret")
   routes=
   for node in "${nodes[@]}"; do
