@@ -63,10 +63,15 @@ struct Replica {
     stream_test::TestTable rows{TheStreamRegistry()};
 };
 
-// An order of the logged-in user's firm, signed and sent; the reply's text, or why it was not sent.
-inline std::string SendOrder(const std::string& memo, const std::string& price, const std::string& qty)
+// An order of the logged-in user's firm, signed and sent: a bid ('B') or an ask ('A'); the reply's
+// text, or why it was not sent.
+inline std::string SendOrder(const std::string& memo, const std::string& price, const std::string& qty,
+                             char side = 'B')
 {
     MsgOrder order = FilledOrder();
+    order.type = side;
+    // The firm by its name alone: the fixture's id is ALFA's.
+    order.firmID = 0;
     SetText(order.firm_name, GetLoginFirstName().toStdString().c_str());
     SetText(order.memo, memo.c_str());
     SetDecimal(order.price, kBcdPrice, price.c_str());

@@ -149,11 +149,7 @@ struct LoginRequest {
 
 class NatsTransport final : public Transport, public std::enable_shared_from_this<NatsTransport> {
 public:
-    explicit NatsTransport(const LarnixConfig& config) : config_(config)
-    {
-        std::random_device random;
-        instance_ = (std::uint64_t(random()) << 32) ^ random() ^ reinterpret_cast<std::uintptr_t>(this);
-    }
+    explicit NatsTransport(const LarnixConfig& config) : config_(config) { instance_ = NewInstance(); }
     ~NatsTransport() override { Shutdown(); }
 
     bool Connect();
@@ -300,8 +296,16 @@ private:
     bool RouteRequest(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
                       const std::shared_ptr<Pending>& pending, std::uint32_t timeoutMs, std::string& reason);
 
+    std::uint64_t NewInstance() const
+    {
+        std::random_device random;
+        return (std::uint64_t(random()) << 32) ^ random() ^ reinterpret_cast<std::uintptr_t>(this);
+    }
+
     LarnixConfig config_;
-    std::uint64_t instance_ = 0;
+    // Who holds this side's addresses, in its announcements: a new one after a loss (see OnReconnected).
+    std::atomic<std::uint64_t> instance_{0};
+    bool forgotOthers_ = false;  // the others' addresses were told gone here since the last connection
     // The connection; replaced only when the server closed it for good. The connections it
     // replaced are destroyed at the end, after their subscriptions.
     std::atomic<natsConnection*> conn_{nullptr};
@@ -385,6 +389,10 @@ natsStatus NatsTransport::OpenConnection(natsConnection** nc, std::string& reaso
     // order they were sent, whatever subject they came on (its presence and its messages).
     if (s == NATS_OK)
         s = natsOptions_UseGlobalMessageDelivery(opts, true);
+    // The servers in the order the settings list them, on the first connection and after a loss
+    // (the client library would shuffle them): the order is how workstations spread over a cluster.
+    if (s == NATS_OK)
+        s = natsOptions_SetNoRandomize(opts, true);
     if (s == NATS_OK)
         s = natsOptions_SetMaxReconnect(opts, -1);
     if (s == NATS_OK)
@@ -859,6 +867,17 @@ void NatsTransport::OnReconnected(natsConnection* nc, void* closure)
         if (self->stopping_ || nc != self->conn_.load())
             return;
         LarnixPrint("Larnix: connected to the NATS server\n");
+        if (std::exchange(self->forgotOthers_, false)) {
+            // This side forgot the others and what it had opened with them when the connection
+            // went, but they may not have lost theirs (on other nodes of a cluster, or only this
+            // side's connection broke): it comes back as a new holder of its addresses, so that
+            // they forget in turn what they hold of it (a session at the exchange, a stream).
+            const std::uint64_t before = self->instance_;
+            self->instance_ = self->NewInstance();
+            for (auto& [address, entry] : self->directory_)
+                if (entry.instance == before)
+                    entry.instance = self->instance_;
+        }
         self->online_ = true;
         self->maxPayload_ = std::min<std::int64_t>(self->config_.maxMessageBytes, natsConnection_GetMaxPayload(nc));
         self->rollDue_ = true;
@@ -1562,6 +1581,7 @@ void NatsTransport::GoneLocked(const std::vector<std::string>& addresses, Action
 
 void NatsTransport::ConnectionLostLocked(Actions& later)
 {
+    forgotOthers_ = true;
     std::vector<std::string> gone;
     for (auto& [address, entry] : directory_)
         if (entry.instance != instance_)

@@ -80,7 +80,8 @@ BOOL CLoginDlg::OnInitDialog()
     SetDlgItemText(IDC_LOGIN_NAME3, g_strLoginName3.Get());
     SetDlgItemText(IDC_LOGIN_PASSWORD, QString());
     SetDlgItemText(IDC_LOGIN_REASON, g_LoginDlgLink.statusText.Get());
-    if (g_LoginDlgLink.reconnect.exchange(0)) {
+    const bool reconnecting = g_LoginDlgLink.reconnect.exchange(0) != 0;
+    if (reconnecting) {
         // Waiting for the session: the identity (or the verdict) enables the input again.
         EnableInput(FALSE);
         SetWindowText(MakeLocalizedString(298));
@@ -89,6 +90,10 @@ BOOL CLoginDlg::OnInitDialog()
     if (QWidget* widget = GetWidget())
         widget->setWindowIcon(LoadProgramIcon());
     g_LoginDlgLink.hwnd.store(m_hWnd);
+    // The session came back while the dialog was being made (a reconnection within milliseconds):
+    // the link told no dialog, so it closes itself.
+    if (reconnecting && g_bLinkConnected.load())
+        PostMessage(WM_LOGIN_OK, 0, 0);
     return TRUE;
 }
 

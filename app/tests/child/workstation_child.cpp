@@ -9,7 +9,8 @@
 //   compare                     "equal Quote=<rows> Trade=<rows>" when the live replicas of the Quote
 //                               and Trade tables hold exactly the rows of a fresh snapshot of the
 //                               exchange's, else "differ ..."
-//   order <memo> <price> <qty>  an order of the user's firm; "order <reply text>"
+//   order <memo> <price> <qty> [B|A]
+//                               an order of the user's firm, a bid unless A (an ask); "order <reply text>"
 //   quote <memo>                "quote <memo>" once the Quote replica holds a row with that memo
 //   quit                        closes the main window and ends
 //
@@ -163,9 +164,9 @@ private:
             return true;
         }
         if (command == "order") {
-            std::string memo, price, qty;
-            words >> memo >> price >> qty;
-            Say("order " + SendOrder(memo, price, qty));
+            std::string memo, price, qty, side;
+            words >> memo >> price >> qty >> side;
+            Say("order " + SendOrder(memo, price, qty, side == "A" ? 'A' : 'B'));
             return true;
         }
         if (command == "quote") {

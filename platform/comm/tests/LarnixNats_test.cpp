@@ -685,6 +685,31 @@ TEST_F(LarnixOverNats, TheServerGoingAwayIsALossAndItsReturnBringsTheAddressesBa
         EXPECT_NE(client_.All()[i].type, kSysMsgConnected);
 }
 
+TEST_F(LarnixOverNats, TheServersAreTriedInTheOrderTheSettingsListThem)
+{
+    // A second server with the same users, where the exchange's addresses are not: a client that
+    // listed it second yet connected to it never hears of them. Picked at random, one start in two
+    // would land there.
+    nats_test::Server second{{{NatsUser::Exchange, "exchange", "exchange-test"},
+                              {NatsUser::Workstation, "BETA@trader2", "beta-test"}},
+                             "larnix_nats_second"};
+    ASSERT_TRUE(second.Start());
+    const std::string ini = server_.Dir() + "/in-turn.ini";
+    std::ofstream(ini) << "[LARNIX]\nLOGFILE=" << Log() << "\nTransport=nats\nServers=" << server_.Url() << ", "
+                       << second.Url() << "\nCredentialsFile=" << server_.CredentialsFile("BETA@trader2")
+                       << "\nHeartbeat=300\n";
+    for (int start = 0; start < 8; ++start) {
+        SCOPED_TRACE(start);
+        const std::size_t before = client_.All().size();
+        ASSERT_TRUE(LarnixOpenPath(ini.c_str())) << LarnixGetLastError();
+        ASSERT_TRUE(LarnixIdentify("BETA@trader2", nullptr, nullptr));
+        ASSERT_TRUE(LarnixRegisterCallback("GUI3", Callback)) << LarnixGetLastError();
+        EXPECT_TRUE(client_.WaitFor([&](const auto& all) { return Lists(all, "ROOT.BackServ", before); }, 5s))
+            << "connected to the second server first";
+        LarnixClose();
+    }
+}
+
 TEST_F(LarnixOverNats, ClientReadsItsCredentialsAgainWhenTheServerRefusesThemAndConnectsWithTheNewOnes)
 {
     OpenClient("BETA@trader2");
@@ -767,6 +792,77 @@ TEST_F(LarnixOverNats, ASenderPassingForTheExchangeOrAnotherWorkstationIsRefused
     LarnixSetMsgToAddress(&request, "ROOT.BackServ");
     ASSERT_TRUE(LarnixSendMsg(&request, &reply)) << "the back server is still there";
     EXPECT_EQ(LarnixGetReplyError(&reply), nullptr);
+}
+
+// Two servers joined in a cluster: the exchange's peer on the first, the client on the second. The
+// first goes; the peer reaches the second within a moment, having forgotten its clients and their
+// logins with its connection. The client, whose connection never broke, sees the exchange go and come
+// back and is logged in again by the library: left alone it would send as logged in to an exchange
+// that no longer knows it.
+TEST(LarnixNatsCluster, APeerWhoseConnectionWentComesBackAsANewHolderAndItsClientsLogInAgain)
+{
+    if (nats_test::ServerProgram().empty())
+        GTEST_SKIP() << nats_test::kNotInstalled;
+    const std::vector<NatsUser> users{{NatsUser::Exchange, "exchange", "exchange-test"},
+                                      {NatsUser::Workstation, "BETA@trader2", "beta-test"}};
+    const int routes[2] = {nats_test::FreePort(), nats_test::FreePort()};
+    auto cluster = [&](int own, int other) {
+        return "cluster { name: \"larnix\", listen: \"127.0.0.1:" + std::to_string(own) +
+               "\", routes: [\"nats-route://127.0.0.1:" + std::to_string(other) + "\"] }\n";
+    };
+    nats_test::Server first(users, "larnix_cluster_a", cluster(routes[0], routes[1]));
+    nats_test::Server second(users, "larnix_cluster_b", cluster(routes[1], routes[0]));
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    auto ini = [&](const std::string& name, const std::string& servers, const std::string& user) {
+        const std::string path = first.Dir() + "/" + name + ".ini";
+        std::ofstream(path) << "[LARNIX]\nLOGFILE=" << first.Dir() << "/larnix.log\nTransport=nats\nServers="
+                            << servers << "\nCredentialsFile=" << first.CredentialsFile(user) << "\nHeartbeat=300\n";
+        return path;
+    };
+    std::atomic<int> logins{0};
+    ASSERT_TRUE(LarnixPeer::UseTransport(ini("peer", first.Url() + "," + second.Url(), "exchange")));
+    auto peer = std::make_unique<LarnixPeer>([](LarnixMsg*, LarnixMsg*) -> std::uint32_t { return kLarnixReplyNow; });
+    ASSERT_TRUE(peer->Register("ROOT.BackServ"));
+    peer->SetLoginHandler([&logins](const std::string& user, const std::string&, const std::string&,
+                                    const std::string&, LarnixPeer::LoginVerdict& verdict) {
+        ++logins;
+        verdict.kind = LarnixPeer::LoginVerdict::Connected;
+        verdict.user = user;
+    });
+    Inbox client;
+    g_inbox = &client;
+    ASSERT_TRUE(LarnixOpenPath(ini("client", second.Url(), "BETA@trader2").c_str())) << LarnixGetLastError();
+    ASSERT_TRUE(LarnixIdentify("BETA@trader2", nullptr, nullptr));
+    ASSERT_TRUE(LarnixRegisterCallback("GUI3", Callback)) << LarnixGetLastError();
+    // Through the route: the client hears of the peer on the other server, and logs in there.
+    ASSERT_TRUE(client.WaitFor([](const auto& all) { return Lists(all, "ROOT.BackServ"); }));
+    ASSERT_TRUE(LarnixIdentify("BETA@trader2", "secret", "ZJQ")) << LarnixGetLastError();
+    ASSERT_TRUE(client.WaitFor([](const auto& all) { return HasType(all, kSysMsgConnected); }));
+    ASSERT_EQ(logins.load(), 1);
+
+    const std::size_t before = client.All().size();
+    first.Stop();
+    EXPECT_TRUE(client.WaitFor([&](const auto& all) {
+        std::size_t i = before;
+        while (i < all.size() && !(all[i].type == kSysMsgAddressGone &&
+                                   std::find(all[i].texts.begin(), all[i].texts.end(), "ROOT.BackServ") !=
+                                       all[i].texts.end()))
+            ++i;
+        for (; i < all.size(); ++i)
+            if (all[i].type == kSysMsgConnected)
+                return true;
+        return false;
+    }, 10s)) << "the client was not logged in again";
+    EXPECT_EQ(logins.load(), 2);
+    LarnixMsg request, reply;
+    LarnixSetMsgToAddress(&request, "ROOT.BackServ");
+    EXPECT_TRUE(LarnixSendMsg(&request, &reply)) << LarnixGetLastError();
+
+    LarnixClose();
+    peer.reset();
+    LarnixPeer::UseInprocTransport();
+    g_inbox = nullptr;
 }
 
 TEST(LarnixNatsTls, OnlyAClientThatTrustsTheServersCertificateReachesItsPeers)

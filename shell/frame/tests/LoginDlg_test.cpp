@@ -15,6 +15,7 @@
 #include "sandbox/SandboxPeer.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 
@@ -213,6 +214,33 @@ TEST_F(LoginDialogTest, ARefusalWhileClosedReopensTheDialogWaitingUntilClosed)
     EXPECT_EQ(caption, QStringLiteral("Reconnecting..."));
     EXPECT_EQ(reason, QStringLiteral("Invalid user name or password"));
     EXPECT_FALSE(okEnabled);
+}
+
+// The session comes back between the decision to open the dialog waiting and the dialog being up:
+// the link had no dialog to tell, and the dialog closes itself rather than wait for ever.
+TEST_F(LoginDialogTest, TheReconnectingDialogClosesItselfWhenTheSessionCameBackBeforeItWasUp)
+{
+    g_LoginDlgLink.reconnect.store(1);
+    g_bLinkConnected.store(1);
+    bool gaveUp = false;
+    bool ok = false;
+    {
+        ScopedModalHook hook([&](ModalRequest& r) -> ModalAnswer {
+            if (r.kind != ModalKind::Dialog || r.id != static_cast<int>(IDD_LOGIN))
+                return std::nullopt;
+            auto* d = dynamic_cast<Dialog*>(Window::FromWidget(r.widget));
+            EXPECT_EQ(d->GetWindowText(), QStringLiteral("Reconnecting..."));
+            QTimer::singleShot(10000, d->GetWidget(), [&gaveUp, d] {
+                gaveUp = true;
+                Press(*d, IDCANCEL);
+            });
+            return std::nullopt;
+        });
+        ok = RunLoginDialog();
+    }
+    g_bLinkConnected.store(0);
+    EXPECT_FALSE(gaveUp) << "the dialog waited for a session that was there";
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(LoginDialogTest, AnIncompatibleExchangeShowsTheVersionNoticeOnceAndEnterClosesIt)
