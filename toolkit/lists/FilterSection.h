@@ -6,7 +6,65 @@
 // list as it changes later: the owner expands the group again when it needs to.
 #include <QString>
 
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
+
+// The members a group criterion copied from its group, in their order, and a hashed copy of them
+// that Match asks: every change of the members goes through here, so the two never part.
+class FilterMembers {
+public:
+    using const_iterator = std::vector<QString>::const_iterator;
+    using iterator = const_iterator;
+    using value_type = QString;
+
+    FilterMembers() = default;
+    FilterMembers(std::vector<QString> names) { *this = std::move(names); }
+    FilterMembers& operator=(std::vector<QString> names)
+    {
+        m_names = std::move(names);
+        m_set = Set(m_names.begin(), m_names.end());
+        return *this;
+    }
+    void push_back(const QString& name)
+    {
+        m_names.push_back(name);
+        m_set.insert(name);
+    }
+    void clear()
+    {
+        m_names.clear();
+        m_set.clear();
+    }
+
+    bool Contains(const QString& name) const { return m_set.count(name) != 0; }
+    const std::vector<QString>& Names() const { return m_names; }
+    operator const std::vector<QString>&() const { return m_names; }
+    bool empty() const { return m_names.empty(); }
+    std::size_t size() const { return m_names.size(); }
+    const QString& operator[](std::size_t i) const { return m_names[i]; }
+    const_iterator begin() const { return m_names.begin(); }
+    const_iterator end() const { return m_names.end(); }
+
+    friend bool operator==(const FilterMembers& a, const FilterMembers& b) { return a.m_names == b.m_names; }
+    friend bool operator==(const FilterMembers& a, const std::vector<QString>& b) { return a.m_names == b; }
+
+private:
+    // Names are short codes: a plain FNV-1a over their characters costs less than Qt's seeded hash.
+    struct Hash {
+        std::size_t operator()(const QString& name) const
+        {
+            std::uint64_t h = 14695981039346656037ull;
+            for (const QChar c : name)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return static_cast<std::size_t>(h);
+        }
+    };
+    using Set = std::unordered_set<QString, Hash>;
+
+    std::vector<QString> m_names;
+    Set m_set;
+};
 
 class CFilterSection {
 public:
@@ -51,7 +109,7 @@ public:
     QString m_strStr;
     QString m_strListingStr;
     QString m_strGroupStr;
-    std::vector<QString> m_members;
+    FilterMembers m_members;
 };
 
 // Modes: 0 every customer, 1 one customer, 2 the customers of a group of "CustGroup".
@@ -70,7 +128,7 @@ public:
     int m_nMode = 0;
     QString m_strStr;
     QString m_strGroupStr;
-    std::vector<QString> m_members;
+    FilterMembers m_members;
 };
 
 // Modes: 0 every workstation, 1 one workstation; any other mode (a hand-edited file) passes nothing.
