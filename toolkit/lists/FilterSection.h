@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 // The members a group criterion copied from its group, in their order, and a hashed copy of them
@@ -23,21 +22,34 @@ public:
     FilterMembers& operator=(std::vector<QString> names)
     {
         m_names = std::move(names);
-        m_set = Set(m_names.begin(), m_names.end());
+        Rehash();
         return *this;
     }
     void push_back(const QString& name)
     {
         m_names.push_back(name);
-        m_set.insert(name);
+        Rehash();
     }
     void clear()
     {
         m_names.clear();
-        m_set.clear();
+        m_slots.clear();
     }
 
-    bool Contains(const QString& name) const { return m_set.count(name) != 0; }
+    bool Contains(const QString& name) const
+    {
+        if (m_slots.empty())
+            return false;
+        const std::uint64_t h = Hash(name);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.hash == 0)
+                return false;
+            if (slot.hash == h && m_names[slot.index] == name)
+                return true;
+        }
+    }
     const std::vector<QString>& Names() const { return m_names; }
     operator const std::vector<QString>&() const { return m_names; }
     bool empty() const { return m_names.empty(); }
@@ -50,20 +62,37 @@ public:
     friend bool operator==(const FilterMembers& a, const std::vector<QString>& b) { return a.m_names == b; }
 
 private:
-    // Names are short codes: a plain FNV-1a over their characters costs less than Qt's seeded hash.
-    struct Hash {
-        std::size_t operator()(const QString& name) const
-        {
-            std::uint64_t h = 14695981039346656037ull;
-            for (const QChar c : name)
-                h = (h ^ c.unicode()) * 1099511628211ull;
-            return static_cast<std::size_t>(h);
-        }
+    // An open table of the members' hashes (a power of two, at most half full): a value that is no
+    // member mostly meets an empty place without reading any member's text.
+    struct Slot {
+        std::uint64_t hash = 0;  // 0: empty
+        std::size_t index = 0;   // into m_names
     };
-    using Set = std::unordered_set<QString, Hash>;
+    // Names are short codes: a plain FNV-1a over their characters, never 0.
+    static std::uint64_t Hash(const QString& name)
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const QChar c : name)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h == 0 ? 1 : h;
+    }
+    void Rehash()
+    {
+        std::size_t size = 8;
+        while (size < m_names.size() * 2)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        for (std::size_t n = 0; n < m_names.size(); ++n) {
+            const std::uint64_t h = Hash(m_names[n]);
+            std::size_t i = h & (size - 1);
+            while (m_slots[i].hash != 0)
+                i = (i + 1) & (size - 1);
+            m_slots[i] = Slot{h, n};
+        }
+    }
 
     std::vector<QString> m_names;
-    Set m_set;
+    std::vector<Slot> m_slots;
 };
 
 class CFilterSection {
