@@ -73,6 +73,20 @@ public:
         return *at;
     }
 
+    // Calls visit with the row of the code under the lock, without copying it; false when none is.
+    template <class Visit>
+    bool VisitCode(const QString& code, Visit visit) const
+    {
+        TableLock lock(this->Lock());
+        Item key;
+        key.item_name = code;
+        const auto at = this->m_rows.lower_bound(key, NameLess);
+        if (at == this->m_rows.end() || at->item_name != code)
+            return false;
+        visit(*at);
+        return true;
+    }
+
 protected:
     static bool NameLess(const Item& a, const Item& b)
     {

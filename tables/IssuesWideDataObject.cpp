@@ -178,10 +178,13 @@ void CRepoIssuesDataObject::UpdateItem(const CIssuesWideItem& item)
 
 // --- lookups ---
 
-bool CIssuesWideDataObject::FindPriceCurrency(const QString& name, QString& currency) const
+const CIssuesWideItem* CIssuesWideDataObject::RowNamed(const QString& name, int idSeen) const
 {
-    TableLock lock(Lock());
     const auto named = [&](const CIssuesWideItem& row) { return row.name == name; };
+    // By id the index answers at once; a search by name compares texts without regard to case.
+    if (idSeen != 0)
+        if (const auto seen = m_rows.FindId(idSeen); seen != m_rows.end() && named(*seen))
+            return &*seen;
     auto at = m_rows.end();
     if (m_bSynchronized) {
         at = std::partition_point(m_rows.begin(), m_rows.end(),
@@ -191,10 +194,12 @@ bool CIssuesWideDataObject::FindPriceCurrency(const QString& name, QString& curr
     } else {
         at = std::find_if(m_rows.begin(), m_rows.end(), named);
     }
-    if (at == m_rows.end())
-        return false;
-    currency = at->price_currency;
-    return true;
+    return at == m_rows.end() ? nullptr : &*at;
+}
+
+bool CIssuesWideDataObject::FindPriceCurrency(const QString& name, QString& currency) const
+{
+    return VisitIssue(name, [&](const CIssuesWideItem& row) { currency = row.price_currency; });
 }
 
 bool LookupIssue(CIssuesWideItem& item)

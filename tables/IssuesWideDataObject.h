@@ -64,8 +64,23 @@ public:
     // The named instrument's price currency, read under the lock without copying its record (the order
     // check asks it of every member of a group); false, the text untouched, when it is not in the table.
     bool FindPriceCurrency(const QString& name, QString& currency) const;
+    // Calls visit with the named instrument's row under the lock, without copying it; false when it
+    // is not in the table. The row is read only for the call. A record id the caller saw last for the
+    // name is tried first (a row of another name under it is passed over).
+    template <class Visit>
+    bool VisitIssue(const QString& name, Visit visit, int idSeen = 0) const
+    {
+        TableLock lock(Lock());
+        const CIssuesWideItem* row = RowNamed(name, idSeen);
+        if (!row)
+            return false;
+        visit(*row);
+        return true;
+    }
 
 private:
+    // The row of the name (the lock held), else null.
+    const CIssuesWideItem* RowNamed(const QString& name, int idSeen) const;
     // Converted prices read an instrument's kind and price currency: a new instrument, or one
     // whose kind or currency changes, is a change of their inputs.
     void NoteConversionInputs(const CIssuesWideItem& item) const;

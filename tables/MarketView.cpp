@@ -15,7 +15,9 @@
 #include "tables/WholeTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <optional>
 #include <string>
 
 MarketSort MarketSortState;
@@ -282,38 +284,56 @@ QString MarketQuantityText(const std::uint8_t* quantity, bool plain)
 
 }  // namespace
 
-bool RefreshMarketRow(CMVItem& row, const Moment& clock)
+namespace {
+
+std::atomic<std::uint64_t> g_marketQuoteChanges{0};
+
+}  // namespace
+
+std::uint64_t MarketQuoteChanges() { return g_marketQuoteChanges.load(); }
+void NoteMarketQuoteChange() { ++g_marketQuoteChanges; }
+
+bool RefreshMarketRow(CMVItem& row, const Moment& clock, bool sumQuotes)
 {
-    CIssuesWideItem issue(row.name);
-    if (!LookupMarketIssue(issue)) {
+    bool changed = false;
+    // The instrument's row is compared where it is; copied only when a shown value differs.
+    std::optional<CIssuesWideItem> differs;
+    const auto compare = [&](const CIssuesWideItem& issue) {
+        std::uint8_t* const mine[] = {row.official_open, row.official_close, row.official_current,
+                                      row.previous_close, row.market_price1, row.market_price2, row.market_price3};
+        const std::uint8_t* const theirs[] = {issue.official_open, issue.official_close, issue.official_current,
+                                              issue.previous_close, issue.market_price1, issue.market_price2,
+                                              issue.market_price3};
+        for (std::size_t i = 0; i < std::size(mine); ++i)
+            if (CompareBcd(mine[i], kBcdPrice, theirs[i], kBcdPrice) != 0) {
+                CopyBcd(mine[i], theirs[i], kBcdPrice);
+                changed = true;
+            }
+        if (CompareBcd(row.lot_volume, kBcdQuantity, issue.lot_volume, kBcdQuantity) != 0) {
+            CopyBcd(row.lot_volume, issue.lot_volume, kBcdQuantity);
+            changed = true;
+        }
+        if (!EqualMarketRows(issue, row))
+            differs.emplace(issue);
+    };
+    if (!g_pIssuesWideDataObject || !g_pIssuesWideDataObject->VisitIssue(row.name, compare, row.id)) {
         SetBcdZero(row.trade_price, kBcdPrice);
         SetBcdZero(row.bid_inside_price, kBcdPrice);
         SetBcdZero(row.ask_inside_price, kBcdPrice);
         return true;
     }
-    bool changed = false;
-    std::uint8_t* const mine[] = {row.official_open, row.official_close, row.official_current, row.previous_close,
-                                  row.market_price1, row.market_price2, row.market_price3};
-    const std::uint8_t* const theirs[] = {issue.official_open, issue.official_close, issue.official_current,
-                                          issue.previous_close, issue.market_price1, issue.market_price2,
-                                          issue.market_price3};
-    for (std::size_t i = 0; i < std::size(mine); ++i)
-        if (CompareBcd(mine[i], kBcdPrice, theirs[i], kBcdPrice) != 0) {
-            CopyBcd(mine[i], theirs[i], kBcdPrice);
-            changed = true;
-        }
-    if (CompareBcd(row.lot_volume, kBcdQuantity, issue.lot_volume, kBcdQuantity) != 0) {
-        CopyBcd(row.lot_volume, issue.lot_volume, kBcdQuantity);
-        changed = true;
-    }
     std::uint8_t bid[8];
     std::uint8_t ask[8];
-    SetBcdZero(bid, kBcdQuantity);
-    SetBcdZero(ask, kBcdQuantity);
-    if (row.BidSource())
+    CopyBcd(bid, row.bid_volume, kBcdQuantity);
+    CopyBcd(ask, row.ask_volume, kBcdQuantity);
+    if (sumQuotes && row.BidSource())
         row.BidSource()->SumQuantity(bid);
-    if (row.AskSource())
+    else if (sumQuotes)
+        SetBcdZero(bid, kBcdQuantity);
+    if (sumQuotes && row.AskSource())
         row.AskSource()->SumQuantity(ask);
+    else if (sumQuotes)
+        SetBcdZero(ask, kBcdQuantity);
     if (CompareBcd(bid, kBcdQuantity, row.bid_volume, kBcdQuantity) != 0) {
         CopyBcd(row.bid_volume, bid, kBcdQuantity);
         changed = true;
@@ -322,7 +342,7 @@ bool RefreshMarketRow(CMVItem& row, const Moment& clock)
         CopyBcd(row.ask_volume, ask, kBcdQuantity);
         changed = true;
     }
-    if (EqualMarketRows(issue, row)) {
+    if (!differs) {
         const std::int32_t before[] = {row.trade_recent, row.bid_recent, row.ask_recent};
         row.SetRecentFlags(clock);
         return changed || before[0] != row.trade_recent || before[1] != row.bid_recent ||
@@ -331,7 +351,7 @@ bool RefreshMarketRow(CMVItem& row, const Moment& clock)
     // The row keeps its own sums: the record copied over them carries none.
     CopyBcd(bid, row.bid_volume, kBcdQuantity);
     CopyBcd(ask, row.ask_volume, kBcdQuantity);
-    row.SetIssue(issue);
+    row.SetIssue(*differs);
     row.SetRecentFlags(clock);
     CopyBcd(row.bid_volume, bid, kBcdQuantity);
     CopyBcd(row.ask_volume, ask, kBcdQuantity);

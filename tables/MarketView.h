@@ -80,6 +80,11 @@ public:
     int IsAsk() const override { return 1; }
 };
 
+// Counts every change of any instrument's quote quantities (under the table lock, before the
+// change): a market list that saw the same count at its last refresh has no sum to redo.
+std::uint64_t MarketQuoteChanges();
+void NoteMarketQuoteChange();
+
 // The quantities of every quote of one instrument on one side. Made with one reference; the last
 // Release deletes it, which closes its stream.
 template <class Item>
@@ -111,13 +116,48 @@ public:
         m_strIssue = issue;
     }
     // The quantities of every quote held, summed under the table lock (the stream adds rows on its
-    // own thread).
+    // own thread). The sum is kept until the rows change: a market list asks every few seconds for
+    // each of its rows, and most books have not moved since.
     void SumQuantity(std::uint8_t* sum) const
     {
-        SetBcdZero(sum, kBcdQuantity);
         TableLock lock(this->Lock());
-        for (const Item& quote : this->m_rows)
-            AddBcd(sum, kBcdQuantity, sum, kBcdQuantity, quote.qty, kBcdQuantity);
+        if (!m_bSumKept) {
+            SetBcdZero(m_sum, kBcdQuantity);
+            for (const Item& quote : this->m_rows)
+                AddBcd(m_sum, kBcdQuantity, m_sum, kBcdQuantity, quote.qty, kBcdQuantity);
+            m_bSumKept = true;
+        }
+        CopyBcd(sum, m_sum, kBcdQuantity);
+    }
+
+    // Every change of the rows passes here (the stream's events call these too).
+    void OnStreamBegin() override
+    {
+        TableLock lock(this->Lock());
+        m_bSumKept = false;
+        NoteMarketQuoteChange();
+        TDynamicDataSource<Item>::OnStreamBegin();
+    }
+    void InsertItem(const Item& item) override
+    {
+        TableLock lock(this->Lock());
+        m_bSumKept = false;
+        NoteMarketQuoteChange();
+        TDynamicDataSource<Item>::InsertItem(item);
+    }
+    void UpdateItem(const Item& item) override
+    {
+        TableLock lock(this->Lock());
+        m_bSumKept = false;
+        NoteMarketQuoteChange();
+        TDynamicDataSource<Item>::UpdateItem(item);
+    }
+    void DeleteItem(const Item& item) override
+    {
+        TableLock lock(this->Lock());
+        m_bSumKept = false;
+        NoteMarketQuoteChange();
+        TDynamicDataSource<Item>::DeleteItem(item);
     }
 
     // Every quote of the instrument on this side, whatever its catalyst and price.
@@ -139,6 +179,9 @@ private:
 
     QString m_strIssue;
     std::atomic<int> m_nRefCount{1};
+    // The sum of the rows' quantities while m_bSumKept (both under the table lock).
+    mutable std::uint8_t m_sum[8] = {};
+    mutable bool m_bSumKept = false;
 };
 
 using CMVBidSource = TMVQuoteDataSource<CMVQuoteBidItem>;
@@ -204,10 +247,10 @@ public:
 // Whether a market row must be repainted: false when any shown value differs.
 bool EqualMarketRows(const CIssuesWideItem& a, const CIssuesWideItem& b);
 
-// One refresh of a row from the global instruments table and its two quote lists; true when
-// anything the row shows changed. An instrument gone from the table empties Last, Bid and Ask and
-// counts as a change every time.
-bool RefreshMarketRow(CMVItem& row, const Moment& clock);
+// One refresh of a row from the global instruments table and its two quote lists (their sums
+// only when sumQuotes); true when anything the row shows changed. An instrument gone from the
+// table empties Last, Bid and Ask and counts as a change every time.
+bool RefreshMarketRow(CMVItem& row, const Moment& clock, bool sumQuotes = true);
 
 // The text of a market cell of the row, in the view currency (null: as the instrument is priced).
 // Only the name shows for a row whose price currency has no usable rate.
@@ -291,6 +334,7 @@ public:
         m_list.push_back(item);
         if (Accept(item))
             this->m_rows.push_back(item);
+        m_bSumsSeen = false;
         return true;
     }
     // The shown rows again from the user's list, in its order.
@@ -302,6 +346,7 @@ public:
         for (const Item& item : m_list)
             if (Accept(item))
                 this->m_rows.push_back(item);
+        m_bSumsSeen = false;
     }
     // Refreshes every shown row; true when anything shown changed.
     bool Refresh()
@@ -309,13 +354,20 @@ public:
         const Moment clock = ExchangeClockNow();
         TableLock lock(this->Lock());
         bool changed = false;
-        for (auto it = this->m_rows.begin(); it != this->m_rows.end(); ++it) {
-            Item row(*it);
-            if (!RefreshMarketRow(row, clock))
-                continue;
-            changed = true;
-            this->m_rows.Assign(it, row);
-        }
+        // The books are summed again only when one of them changed since the last refresh.
+        const std::uint64_t quoteChanges = MarketQuoteChanges();
+        const bool sumQuotes = !m_bSumsSeen || quoteChanges != m_nSummedAt;
+        // In place: a row that did not change is left as it is, copies of it are never made. A
+        // changed row's kept sort key goes with its old values.
+        for (auto it = this->m_rows.begin(); it != this->m_rows.end(); ++it)
+            this->m_rows.Modify(it, [&](Item& row) {
+                if (!RefreshMarketRow(row, clock, sumQuotes))
+                    return;
+                row.m_sortKey = ConvertedKey<MarketSortKey>();
+                changed = true;
+            });
+        m_nSummedAt = quoteChanges;
+        m_bSumsSeen = true;
         return changed;
     }
     // Sorts the shown rows by LessMarketItem (direction 0: left as they are). Tells no listener.
@@ -507,6 +559,9 @@ protected:
 
     std::vector<Item> m_list;
     MarketColors m_colors;
+    // The quote changes counted when every shown row's books were last summed (m_bSumsSeen).
+    std::uint64_t m_nSummedAt = 0;
+    bool m_bSumsSeen = false;
 
 private:
     StreamRegistry* m_pRegistry;

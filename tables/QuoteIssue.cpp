@@ -8,10 +8,13 @@ bool ListedRate(const QString& code, std::uint8_t (&rate)[8])
     SetBcdZero(rate, kBcdRate);
     if (!g_pCurrencyDataObject)
         return false;
-    const auto item = g_pCurrencyDataObject->FindCode(code);
-    if (!item)
+    // The rate's text is read where it is held (a record copy per cell is too much for a list).
+    std::u16string text;
+    if (!g_pCurrencyDataObject->VisitCode(code, [&](const CCurrencyItem& item) {
+            const QStringView value = QStringView(item.item_value).trimmed();
+            text.assign(reinterpret_cast<const char16_t*>(value.utf16()), static_cast<std::size_t>(value.size()));
+        }))
         return false;
-    const std::u16string text = item->item_value.trimmed().toStdU16String();
     if (BcdFromTextW(rate, kBcdRate, text.c_str()) != kResultOk) {
         SetBcdZero(rate, kBcdRate);
         return false;

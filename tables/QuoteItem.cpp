@@ -4,6 +4,7 @@
 #include "platform/os/CodePage.h"
 #include "tables/CurRate.h"
 #include "tables/DataDriver.h"
+#include "tables/IssuesWideDataObject.h"
 #include "tables/Limit.h"
 #include "tables/QuoteIssue.h"
 #include "tables/RecordTransfer.h"
@@ -11,6 +12,7 @@
 #include "tables/ValueText.h"
 
 #include <atomic>
+#include <cstring>
 
 std::atomic<int> g_quoteColorTime{300};
 std::atomic<int> g_quoteUseAbbreviation{0};
@@ -271,17 +273,22 @@ QString CQuoteItem::GetLimitMark() const
     QuoteLimitTerms limit;
     if (!LookupQuoteLimit(firm_name, g_strLoginName1.Get(), limit))
         return {};
-    CIssuesWideItem issue(issue_name);
-    if (!LookupIssue(issue))
-        return {};
-    if ((issue.type & 0x4) || issue.HasFlags800And10000000())
-        return {};
+    // The few facts the mark needs, read off the instrument's row without copying the record.
     LimitMarkIssue facts;
-    facts.issue_type = static_cast<int>(issue.issue_type);
-    CopyBcd(facts.nominal, issue.nominal, kBcdPrice);
-    CopyBcd(facts.lot, issue.lot_DBQ, kBcdQuantity);
-    if (!ListedRate(QStringLiteral("USD"), facts.usd_rate) ||
-        !ListedRate(issue.IsKind1Or4() ? issue.currency : issue.price_currency, facts.currency_rate))
+    bool marked = false;
+    QString currency;
+    const auto read = [&](const CIssuesWideItem& issue) {
+        if ((issue.type & 0x4) || issue.HasFlags800And10000000())
+            return;
+        marked = true;
+        facts.issue_type = static_cast<int>(issue.issue_type);
+        CopyBcd(facts.nominal, issue.nominal, kBcdPrice);
+        CopyBcd(facts.lot, issue.lot_DBQ, kBcdQuantity);
+        currency = issue.IsKind1Or4() ? issue.currency : issue.price_currency;
+    };
+    if (!g_pIssuesWideDataObject || !g_pIssuesWideDataObject->VisitIssue(issue_name, read) || !marked)
+        return {};
+    if (!ListedRate(QStringLiteral("USD"), facts.usd_rate) || !ListedRate(currency, facts.currency_rate))
         return {};
     return ComputeLimitMark(*this, limit, facts);
 }
@@ -294,6 +301,51 @@ bool Allowed(const CQuoteItem& quote, const QuoteLimitTerms& limit)
 }
 
 int Cmp(const std::uint8_t* a, const std::uint8_t* b) { return CompareBcd(a, kBcdMoney, b, kBcdMoney); }
+
+// An amount in dollars is a pure function of its inputs, and a list repaints the same quotes again
+// and again: the last amounts are kept per thread, by their inputs.
+struct AmountInputs {
+    std::uint8_t quantity[8];
+    std::uint8_t price[8];
+    std::uint8_t nominal[8];
+    std::uint8_t usd_rate[8];
+    std::uint8_t currency_rate[8];
+    std::uint8_t bondLike;
+};
+struct KeptAmount {
+    AmountInputs inputs;
+    bool used = false;
+    ResultCode result{};
+    std::uint8_t out[13];
+};
+
+ResultCode QuoteAmount(const AmountInputs& in, std::uint8_t (&out)[13])
+{
+    static_assert(sizeof(AmountInputs) == 41);
+    thread_local KeptAmount kept[64];
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::size_t i = 0; i < sizeof in; ++i)
+        h = (h ^ reinterpret_cast<const std::uint8_t*>(&in)[i]) * 1099511628211ull;
+    // Two places an amount may be kept in: the quote's and its lot's seldom push each other out.
+    const auto keeps = [&](const KeptAmount& k) { return k.used && std::memcmp(&k.inputs, &in, sizeof in) == 0; };
+    KeptAmount* at = &kept[h % 64];
+    if (KeptAmount* other = &kept[(h >> 32) % 64]; !keeps(*at) && (keeps(*other) || at->used))
+        at = other;
+    KeptAmount& slot = *at;
+    if (!keeps(slot)) {
+        std::uint8_t accrued[8];
+        SetBcdZero(accrued, kBcdPrice);
+        slot.used = false;
+        slot.result = in.bondLike ? ComputePercentAmount(in.quantity, in.nominal, in.price, in.usd_rate, slot.out,
+                                                         in.currency_rate, accrued)
+                                  : DecimalMultiply(in.currency_rate, slot.out, in.price, in.quantity, in.usd_rate);
+        std::memcpy(&slot.inputs, &in, sizeof in);
+        slot.used = true;
+    }
+    if (IsResultOk(slot.result))
+        std::memcpy(out, slot.out, sizeof out);
+    return slot.result;
+}
 bool Zero(const std::uint8_t* a) { return IsBcdZero(a, kBcdMoney); }
 
 }  // namespace
@@ -301,18 +353,20 @@ bool Zero(const std::uint8_t* a) { return IsBcdZero(a, kBcdMoney); }
 QString ComputeLimitMark(const CQuoteItem& quote, const QuoteLimitTerms& limit, const LimitMarkIssue& issue)
 {
     const QString plus = QStringLiteral("+");
-    const QString partly = QString(QChar(0x00B1));
+    const QString partly = QStringLiteral("\u00B1");
     // The quote's amount Q and one lot's amount L in US dollars.
     std::uint8_t q[13];
     std::uint8_t l[13];
-    std::uint8_t accrued[8];
-    SetBcdZero(accrued, kBcdPrice);
     const bool bondLike = issue.issue_type == 1 || issue.issue_type == 4;
-    auto amount = [&](const std::uint8_t* quantity, std::uint8_t* out) {
-        if (bondLike)
-            return ComputePercentAmount(quantity, issue.nominal, quote.price, issue.usd_rate, out, issue.currency_rate,
-                                        accrued);
-        return DecimalMultiply(issue.currency_rate, out, quote.price, quantity, issue.usd_rate);
+    auto amount = [&](const std::uint8_t* quantity, std::uint8_t (&out)[13]) {
+        AmountInputs in;
+        std::memcpy(in.quantity, quantity, 8);
+        std::memcpy(in.price, quote.price, 8);
+        std::memcpy(in.nominal, issue.nominal, 8);
+        std::memcpy(in.usd_rate, issue.usd_rate, 8);
+        std::memcpy(in.currency_rate, issue.currency_rate, 8);
+        in.bondLike = bondLike ? 1 : 0;
+        return QuoteAmount(in, out);
     };
     if (!IsResultOk(amount(quote.qty, q)) || !IsResultOk(amount(issue.lot, l)))
         return {};

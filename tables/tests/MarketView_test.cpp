@@ -449,6 +449,37 @@ TEST_F(MarketSandboxTest, SortsByConvertedPricesWithUnpricedRowsLastAndKeepsTheO
     EXPECT_EQ(probe.name, QStringLiteral("ACME"));
 }
 
+TEST_F(MarketSandboxTest, ARefreshThatMovesLastReordersTheRowsAtTheNextSortInBothDirections)
+{
+    WholeTable<Market<CMVDataObject>> view(registry);
+    MarketSortState = {2, 1};
+    view.OnPaste(*std::make_unique<CDataDriver>(Pasted({"NWND", "ACME", "BOND26"})), 0, 0);
+    ASSERT_EQ(view.Names(), (std::vector<QString>{"ACME", "BOND26", "NWND"}));
+    // Each trade moves one Last; the kept sort keys of the rows it changed must not survive it.
+    struct Trade {
+        std::uint32_t id;
+        const char* name;
+        const char* last;
+        std::vector<QString> ascending;
+    };
+    const Trade trades[] = {
+        {2, "ACME", "500.00000", {"BOND26", "NWND", "ACME"}},
+        {1, "NWND", "10.00000", {"NWND", "BOND26", "ACME"}},
+        {2, "ACME", "54.20000", {"NWND", "ACME", "BOND26"}},
+    };
+    for (const Trade& trade : trades) {
+        ChangeIssue(trade.id, trade.name, "trade_price", trade.last);
+        EXPECT_TRUE(view.Refresh()) << trade.name << " " << trade.last;
+        MarketSortState = {2, 1};
+        view.SortAndReset();
+        EXPECT_EQ(view.Names(), trade.ascending) << trade.name << " " << trade.last;
+        MarketSortState = {2, -1};
+        view.SortAndReset();
+        EXPECT_EQ(view.Names(), std::vector<QString>(trade.ascending.rbegin(), trade.ascending.rend()))
+            << trade.name << " " << trade.last;
+    }
+}
+
 TEST_F(MarketSandboxTest, AddsOnceKeepsFilteredInstrumentsListedAndDeletesHighestRowsFirst)
 {
     WholeTable<Market<CMVDataObject>> view(registry);

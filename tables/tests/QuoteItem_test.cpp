@@ -228,6 +228,41 @@ TEST(QuoteLimitMark, BondsByBondLimitAndOtherInstrumentsNever)
     EXPECT_EQ(ComputeLimitMark(q, Limit(true, "0", true, "0", 1, 1, 1), other), QString());
 }
 
+TEST(QuoteLimitMark, FollowsEachChangeOfQuantityPriceRateAndLotAcrossCalls)
+{
+    // A share limit of 500 dollars: the quote fits whole, a lot of it fits, or not even a lot. Each
+    // step changes one input of the amounts from the one before, so a kept amount shows at once.
+    const QString plus = QStringLiteral("+");
+    const QString partly = QString(QChar(0x00B1));
+    struct Step {
+        const char* qty;
+        const char* price;
+        const char* rate;
+        const char* lot;
+        QString mark;
+    };
+    const Step steps[] = {
+        {"40", "10", "1", "10", plus},       // 400
+        {"100", "10", "1", "10", partly},    // 1000, a lot 100
+        {"40", "10", "1", "10", plus},       // back to 400
+        {"40", "20", "1", "10", partly},     // 800, a lot 200
+        {"40", "20", "2", "10", plus},       // 400: a currency worth half a dollar
+        {"40", "20", "2", "100", plus},      // the lot does not count while the quote fits
+        {"100", "20", "2", "100", {}},       // 1000, a lot 1000
+        {"100", "20", "2", "10", partly},    // a lot 100 again
+    };
+    const QuoteLimitTerms limit = Limit(true, "0", false, "500", 1, 1, 0);
+    for (const Step& step : steps) {
+        CQuoteBidItem q;
+        SetPrice(q.price, step.price);
+        SetQty(q.qty, step.qty);
+        LimitMarkIssue issue = Shares(step.lot);
+        BcdFromTextA(issue.currency_rate, kBcdRate, step.rate);
+        EXPECT_EQ(ComputeLimitMark(q, limit, issue), step.mark)
+            << step.qty << " at " << step.price << ", rate " << step.rate << ", lot " << step.lot;
+    }
+}
+
 TEST(QuoteLimitMark, NoLimitRecordGivesNoMark)
 {
     SetQuoteLimitLookup(nullptr);

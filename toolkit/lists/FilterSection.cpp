@@ -21,11 +21,6 @@ const std::vector<QString>* GroupMembers(const std::vector<CItemGroup>& groups, 
     return found;
 }
 
-bool IsMember(const std::vector<QString>& members, const QString& value)
-{
-    return std::find(members.begin(), members.end(), value) != members.end();
-}
-
 }  // namespace
 
 QString CFilterSection::DescribeWithLabel(const QString& label)
@@ -112,7 +107,7 @@ bool CInstrumentSection::Match(const QString& value)
         return issue.lstg == m_strListingStr;
     }
     case 3:
-        return IsMember(m_members, value);
+        return m_members.Contains(value);
     default:
         return true;
     }
@@ -162,7 +157,7 @@ bool CCustomerSection::Match(const QString& value)
     if (m_nMode == 1)
         return value == m_strStr;
     if (m_nMode == 2)
-        return IsMember(m_members, value);
+        return m_members.Contains(value);
     return true;
 }
 
