@@ -429,15 +429,26 @@ QString CSetLimitsDlg81::ChosenFirm() const
 
 void CSetLimitsDlg81::LoadPages(const std::vector<QString>& firms)
 {
-    const QString myFirm = GetLoginFirstName();
     m_loadedFirms = firms;
-    m_myLimits.clear();
+    LoadCounterpartyLimits();
+    LoadMyLimits();
+}
+
+void CSetLimitsDlg81::LoadCounterpartyLimits()
+{
+    const QString myFirm = GetLoginFirstName();
     m_counterpartyLimits.clear();
-    for (const QString& firm : firms) {
+    for (const QString& firm : m_loadedFirms)
         m_counterpartyLimits.push_back(LookUpLimit(firm, myFirm));
-        m_myLimits.push_back(LookUpLimit(myFirm, firm));
-    }
     m_counterpartyPage.ShowRecords(m_counterpartyLimits, true);
+}
+
+void CSetLimitsDlg81::LoadMyLimits()
+{
+    const QString myFirm = GetLoginFirstName();
+    m_myLimits.clear();
+    for (const QString& firm : m_loadedFirms)
+        m_myLimits.push_back(LookUpLimit(myFirm, firm));
     m_myPage.ShowRecords(m_myLimits, false);
 }
 

@@ -116,7 +116,10 @@ private:
     // The members of the chosen group; false when no group is chosen or it no longer exists.
     bool ChosenGroupMembers(std::vector<QString>& members) const;
     QString ChosenFirm() const;
+    // Both pages for these firms: the counterparties' limits to the user's firm, then the user's firm's own.
     void LoadPages(const std::vector<QString>& firms);
+    void LoadCounterpartyLimits();
+    void LoadMyLimits();
     // The user's firm's value for the firm: the one shown on the page when it was loaded for it, else the
     // Limit table's.
     CLimitData MyLimitsFor(const QString& firm) const;

@@ -8,6 +8,10 @@
 // shutdown's anchor is QSettings putting the same 500 keys into a copy of the same file: its own parse,
 // 500 setValue and one sync. Aim: the whole shutdown under 1 s, so that closing never keeps a trader
 // waiting, and no slower than QSettings.
+// The exit save: the 739 keys of a trader's layout written as the shell's close writes them (the exit
+// save opened by the main window's close and ended by the application's exit), beside one durable write
+// of the very bytes it leaves (temporary file, data synced, renamed): the settings work on top of the one
+// replacement the disk needs anyway.
 #include "toolkit/ProfileWriter.h"
 
 #include "platform/os/Profile.h"
@@ -32,11 +36,13 @@
 namespace {
 
 constexpr int kShutdownKeys = 500;
+constexpr int kExitSaveKeys = 739;
 constexpr std::size_t kFileBytes = 200 * 1024;
 
 double g_onceMilliseconds = 0;
 double g_floorMilliseconds = 0;
 double g_qsettingsMilliseconds = 0;
+double g_oneWriteMilliseconds = 0;
 
 struct Key {
     std::string section;
@@ -83,11 +89,11 @@ struct Fixture {
     }
 
     // The shutdown's keys spread over the whole file, with values that differ from the last run's.
-    std::vector<PrivateProfileWrite> ShutdownWrites(int run) const
+    std::vector<PrivateProfileWrite> ShutdownWrites(int run, int count = kShutdownKeys) const
     {
         std::vector<PrivateProfileWrite> writes;
-        const std::size_t step = keys.size() / kShutdownKeys;
-        for (int i = 0; i < kShutdownKeys; ++i) {
+        const std::size_t step = keys.size() / static_cast<std::size_t>(count);
+        for (int i = 0; i < count; ++i) {
             const Key& k = keys[static_cast<std::size_t>(i) * step];
             writes.push_back({k.section, k.key, std::to_string(run) + "," + std::to_string(i)});
         }
@@ -236,8 +242,80 @@ void BM_UnbatchedWritesThroughTheWriter(benchmark::State& state)
     ShutdownWrites(state, false);
 }
 
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The anchor: the bytes an exit save leaves, put on disk by one durable replacement of a copy.
+void BM_ExitSaveBytesWrittenOnce(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    GetProfileWriter().BeginExitSave();
+    for (const PrivateProfileWrite& w : f.ShutdownWrites(3000, kExitSaveKeys))
+        GetProfileWriter().WriteProfileString(QString::fromStdString(w.section), QString::fromStdString(*w.key),
+                                              QString::fromStdString(*w.value));
+    GetProfileWriter().EndExitSave();
+    const std::string bytes = FileBytes(f.path);
+    const std::string copy = f.path + ".once";
+    const std::string temp = copy + ".tmp";
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                        ::fdatasync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok || ::rename(temp.c_str(), copy.c_str()) != 0) {
+            state.SkipWithError("the copy could not be written");
+            break;
+        }
+        total += std::chrono::steady_clock::now() - start;
+    }
+    g_oneWriteMilliseconds = Milliseconds(total) / static_cast<double>(state.iterations());
+    state.counters["ms"] = g_oneWriteMilliseconds;
+    state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
+    std::remove(copy.c_str());
+}
+
+// The exit save: the main window's close opens it, the windows and the application's exit write their
+// keys one by one, the application's exit ends it.
+void BM_ExitSave(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    CProfileWriter& writer = GetProfileWriter();
+    int run = 4000;
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<QString> texts;
+        for (const PrivateProfileWrite& w : f.ShutdownWrites(++run, kExitSaveKeys)) {
+            texts.push_back(QString::fromStdString(w.section));
+            texts.push_back(QString::fromStdString(*w.key));
+            texts.push_back(QString::fromStdString(*w.value));
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        writer.BeginExitSave();
+        for (std::size_t i = 0; i < texts.size(); i += 3)
+            writer.WriteProfileString(texts[i], texts[i + 1], texts[i + 2]);
+        writer.EndExitSave();
+        total += std::chrono::steady_clock::now() - start;
+        if (writer.IsFailed())
+            state.SkipWithError("the settings file could not be written");
+    }
+    const double ms = Milliseconds(total) / static_cast<double>(state.iterations());
+    state.counters["ms"] = ms;
+    if (g_oneWriteMilliseconds > 0)
+        state.counters["x_one_write"] = ms / g_oneWriteMilliseconds;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ExitSaveBytesWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ExitSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SameKeysWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FileReplacedDurably500Times)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QSettingsShutdownWrites)->Unit(benchmark::kMillisecond)->Iterations(10);

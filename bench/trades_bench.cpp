@@ -226,7 +226,7 @@ void BM_AgeConfirmedTrades(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        ExpireConfirmedTrades(fixture.confirmed);
+        fixture.confirmed.AgeRows();
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     const double ms = total / static_cast<double>(state.iterations());

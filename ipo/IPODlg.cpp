@@ -400,7 +400,7 @@ void CIPODlg::OnCustomerSelected()
 {
     ExchangeData(true);
     OnCustomerChanged();
-    m_bid.SetAuxText(m_strCustomer);
+    m_bid.SetCustomer(m_strCustomer);
     ExchangeData(false);
 }
 
@@ -416,7 +416,7 @@ void CIPODlg::OnCustomerChanged()
     CTinySettlPairItem row;
     const bool found = FindCustomer(row);
     SetPayCondition(found, found ? row.curr_code : QString());
-    m_bid.SetAuxText(m_strCustomer);
+    m_bid.SetCustomer(m_strCustomer);
     UpdateMoney();
     UpdateMoneyCurrency();
 }
@@ -488,7 +488,7 @@ void CIPODlg::UpdateMoney()
 
 LRESULT CIPODlg::OnSelChanged(WPARAM wParam, LPARAM)
 {
-    m_bid.ResetOrder();
+    m_bid.ClearWorking();
     if (!m_bid.SelectRow(static_cast<int>(wParam)))
         return 0;
     const CMyQuoteItem chosen = m_bid.m_found;

@@ -44,8 +44,8 @@ RECT UnionOf(const RECT& a, const RECT& b)
 void CMarketMakingDlg::MapEntryAids()
 {
     MapControlRange(BN_CLICKED, IDC_PLUS_BID1, IDC_MINUS_ASK3, [this](UINT id) { OnStepPrice(id); });
-    MapCommand(IDC_PLUS, [this] { OnStepAll(true); });
-    MapCommand(IDC_MINUS, [this] { OnStepAll(false); });
+    MapCommand(IDC_PLUS, [this] { OnStepAllUp(); });
+    MapCommand(IDC_MINUS, [this] { OnStepAllDown(); });
     MapControlRange(BN_CLICKED, IDC_A_1, IDC_A_3,
                     [this](UINT id) { OnCopyBidToAsk(static_cast<int>(id) - IDC_A_1 + 1); });
     MapControlRange(BN_CLICKED, IDC_B_1, IDC_B_3,
@@ -102,7 +102,17 @@ void CMarketMakingDlg::StepSlotPrice(int index, bool up)
     UpdateEntryState();
 }
 
-void CMarketMakingDlg::OnStepAll(bool up)
+void CMarketMakingDlg::OnStepAllUp()
+{
+    StepAll(true);
+}
+
+void CMarketMakingDlg::OnStepAllDown()
+{
+    StepAll(false);
+}
+
+void CMarketMakingDlg::StepAll(bool up)
 {
     // Bids first, then asks: each slot that is being entered or holds a price.
     for (int index : kMMBidsThenAsks) {

@@ -222,8 +222,7 @@ BOOL CMarketMakingDlg::OnInitDialog()
 
     // Without its lamps the list cannot show the statistics: the page then works without them and the
     // link posts it none.
-    Bitmap lamps;
-    const bool lampsReady = LoadBitmapResource(lamps, IDB_LAMPS) && MMBuildLampImages(lamps, m_lampImages);
+    const bool lampsReady = BuildListImages();
     if (lampsReady)
         m_list.SetImageList(&m_lampImages, LVSIL_SMALL);
 
@@ -798,6 +797,37 @@ void CMarketMakingDlg::RemainingSessionShare(std::uint8_t (&share)[4]) const
         std::memset(share, 0, sizeof share);
 }
 
+bool CMarketMakingDlg::BuildListImages()
+{
+    Bitmap lamps;
+    return LoadBitmapResource(lamps, IDB_LAMPS) && MMBuildLampImages(lamps, m_lampImages);
+}
+
+void CMarketMakingDlg::ShowWholeValue(UINT id, const std::uint8_t* value)
+{
+    SetDlgItemText(static_cast<int>(id), MMWholeValueText(value));
+}
+
+void CMarketMakingDlg::ShowSpreadValue(UINT id, const std::uint8_t* value)
+{
+    SetDlgItemText(static_cast<int>(id), MMSpreadText(value));
+}
+
+void CMarketMakingDlg::ShowGroupedOrOk(UINT id, bool met, std::uint32_t value)
+{
+    SetDlgItemText(static_cast<int>(id), MMGroupedOrOkText(met, value));
+}
+
+void CMarketMakingDlg::ShowNumberOrOk(UINT id, bool met, std::uint32_t value)
+{
+    SetDlgItemText(static_cast<int>(id), MMNumberOrOkText(met, value));
+}
+
+void CMarketMakingDlg::ShowAmountValue(UINT id, const std::uint8_t* amount, const CIssuesWideItem* issue)
+{
+    SetDlgItemText(static_cast<int>(id), MMAmountText(amount, issue, GetViewRate().currency));
+}
+
 void CMarketMakingDlg::ShowStatistics()
 {
     if (!GetSafeHwnd())
@@ -809,7 +839,6 @@ void CMarketMakingDlg::ShowStatistics()
     CIssuesWideItem issue;
     const bool known = LookupInstrument(issue);
     const CIssuesWideItem* converted = known ? &issue : nullptr;
-    const QString view = GetViewRate().currency;
     const auto show = [this](UINT id, const QString& text) { SetDlgItemText(static_cast<int>(id), text); };
 
     // The verdicts need both records; without them no figure of another instrument keeps its colour.
@@ -822,23 +851,28 @@ void CMarketMakingDlg::ShowStatistics()
     const bool period = a && r && a->periodName[0] != '\0';
     show(IDC_SPPERNAME, period ? QString::fromLatin1(a->periodName, static_cast<int>(strnlen(a->periodName, sizeof a->periodName)))
                                : QString());
-    show(IDC_SPPERREQ, period ? MMWholeValueText(r->periodValue) : QString());
-    show(IDC_SPPERACT, period ? MMWholeValueText(a->periodValue) : QString());
+    if (period) {
+        ShowWholeValue(IDC_SPPERREQ, r->periodValue);
+        ShowWholeValue(IDC_SPPERACT, a->periodValue);
+    } else {
+        show(IDC_SPPERREQ, QString());
+        show(IDC_SPPERACT, QString());
+    }
 
     if (a) {
         const MMStatVariant av = MMVariantOf(*a, v);
         if (volume) {
-            show(IDC_ACTBIDVOL, MMGroupedOrOkText(m_statFlags[kMMBidAmountMet + v], av.bidVolume));
-            show(IDC_ACTASKVOL, MMGroupedOrOkText(m_statFlags[kMMAskAmountMet + v], av.askVolume));
+            ShowGroupedOrOk(IDC_ACTBIDVOL, m_statFlags[kMMBidAmountMet + v], av.bidVolume);
+            ShowGroupedOrOk(IDC_ACTASKVOL, m_statFlags[kMMAskAmountMet + v], av.askVolume);
         } else {
-            show(IDC_ACTBIDVOL, MMAmountText(av.bidAmount, converted, view));
-            show(IDC_ACTASKVOL, MMAmountText(av.askAmount, converted, view));
+            ShowAmountValue(IDC_ACTBIDVOL, av.bidAmount, converted);
+            ShowAmountValue(IDC_ACTASKVOL, av.askAmount, converted);
         }
-        show(IDC_ACTVSPR, MMSpreadText(av.volumeSpread));
-        show(IDC_ACTSPR, MMSpreadText(av.spread));
-        show(IDC_ACTBN, MMNumberOrOkText(m_statFlags[kMMBidNumberMet + v], av.bidNumber));
-        show(IDC_ACTAN, MMNumberOrOkText(m_statFlags[kMMAskNumberMet + v], av.askNumber));
-        show(IDC_TIMESPREAD, MMWholeValueText(a->timeShare));
+        ShowSpreadValue(IDC_ACTVSPR, av.volumeSpread);
+        ShowSpreadValue(IDC_ACTSPR, av.spread);
+        ShowNumberOrOk(IDC_ACTBN, m_statFlags[kMMBidNumberMet + v], av.bidNumber);
+        ShowNumberOrOk(IDC_ACTAN, m_statFlags[kMMAskNumberMet + v], av.askNumber);
+        ShowWholeValue(IDC_TIMESPREAD, a->timeShare);
     } else {
         for (UINT id : {IDC_ACTBIDVOL, IDC_ACTASKVOL, IDC_ACTVSPR, IDC_ACTSPR, IDC_ACTBN, IDC_ACTAN, IDC_TIMESPREAD})
             show(id, QString());
@@ -851,11 +885,11 @@ void CMarketMakingDlg::ShowStatistics()
             FormatNumberWithSpaces(text);
             show(IDC_REQVOL, text);
         } else {
-            show(IDC_REQVOL, MMAmountText(rv.bidAmount, converted, view));
+            ShowAmountValue(IDC_REQVOL, rv.bidAmount, converted);
         }
         show(IDC_REQNUM, QString::number(rv.askNumber));
-        show(IDC_REQSPR, MMSpreadText(rv.spread));
-        show(IDC_REQTIME, MMWholeValueText(r->timeShare));
+        ShowSpreadValue(IDC_REQSPR, rv.spread);
+        ShowWholeValue(IDC_REQTIME, r->timeShare);
         std::uint8_t rem[4];
         RemainingSessionShare(rem);
         if (a) {
@@ -865,7 +899,7 @@ void CMarketMakingDlg::ShowStatistics()
                 SubtractBcd(wanted, kBcdPercent, r->timeShare, kBcdPercent, a->timeShare, kBcdPercent);
             m_statFlags[kMMTimeReachable] = CompareBcd(rem, kBcdPercent, wanted, kBcdPercent) >= 0;
         }
-        show(IDC_REM, MMWholeValueText(rem));
+        ShowWholeValue(IDC_REM, rem);
     } else {
         for (UINT id : {IDC_REQVOL, IDC_REQNUM, IDC_REQSPR, IDC_REQTIME, IDC_REM})
             show(id, QString());

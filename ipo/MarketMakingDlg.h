@@ -67,6 +67,8 @@ bool MMBuildLampImages(const Bitmap& lamps, ImageList& images);
 // The lamp of a statistics verdict: 0 (red) not fulfilled, 1 (green) fulfilled, 2 (grey) anything else.
 int MMLampOfKind(char kind);
 
+struct MMSendContext;
+
 class CMarketMakingDlg : public CFECurDlg {
 public:
     explicit CMarketMakingDlg(StreamRegistry& registry = TheStreamRegistry());
@@ -162,11 +164,21 @@ private:
     void ForwardFailingInstruments();
     int FindListItem(const QString& name) const;
     void SetLamp(int item, int lamp, const QString& name);
+    // The instrument list's lamps from the lamp bitmap; false when it cannot be loaded or built.
+    bool BuildListImages();
+    // The statistics texts, each into its control (MMStatistics.h gives the texts).
+    void ShowWholeValue(UINT id, const std::uint8_t* value);
+    void ShowSpreadValue(UINT id, const std::uint8_t* value);
+    void ShowGroupedOrOk(UINT id, bool met, std::uint32_t value);
+    void ShowNumberOrOk(UINT id, bool met, std::uint32_t value);
+    void ShowAmountValue(UINT id, const std::uint8_t* amount, const CIssuesWideItem* issue);
     // The entry aids (MarketMakingAids.cpp).
     void MapEntryAids();
     void OnStepPrice(UINT id);
     void StepSlotPrice(int index, bool up);
-    void OnStepAll(bool up);
+    void OnStepAllUp();
+    void OnStepAllDown();
+    void StepAll(bool up);
     void OnPriceKillFocus(int index);
     void OnCopyBidToAsk(int row);
     void OnCopyAskToBid(int row);
@@ -186,6 +198,13 @@ private:
     void OnDelEdit();
     void OnClearSlot(int index);
     bool CheckQuote(QString& text);
+    // The next number of a new entry of the side after start (1 to 3); 0 when every one is taken.
+    std::uint8_t NextFreeNumber(int start, bool bid) const;
+    // The request of the current slot: a quote order, or an order (signed or not) as the instrument's type says.
+    BOOL ComposeQuoteOrder(char action, const CMMQuoteItem& slot, const MMSendContext& context, MsgRecord* record,
+                           LarnixMsg* request);
+    BOOL ComposeOrder(std::uint16_t type, const CIssuesWideItem& issue, const CMMQuoteItem& slot,
+                      MMSendContext& context, MsgRecord* record, LarnixMsg* request);
     static int PriceDigits(const CIssuesWideItem& issue);
     // The price that goes out: in the instrument's currency and digits, a converted one brought to the
     // instrument's scale by side.
@@ -194,7 +213,8 @@ private:
     CPopUpWarning MakeWarnings();
     void ShowCollectedWarnings();
     void ClearRowMarks(int row);
-    void RepaintErrorMarks();
+    // Each error-mark label paints its slot's mark again.
+    void PaintErrorMarks();
     void OnPriceChange(int index);
     void OnQuantityChange(int index);
     void FillDefaultCustomer(int index);

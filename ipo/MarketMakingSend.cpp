@@ -108,7 +108,7 @@ void CMarketMakingDlg::OnSend()
         const bool bid = CMMSlots::IsBid(index);
         if (slot.action == 'N') {
             std::uint8_t& next = bid ? nextBid : nextAsk;
-            next = MMNextFreeNumber(m_slots, next, bid);
+            next = NextFreeNumber(next, bid);
             slot.mm = next;
         }
         if (CheckQuote(text)) {
@@ -138,7 +138,7 @@ void CMarketMakingDlg::OnSend()
     m_quotes.Reopen();
     UpdateData(FALSE);
     UpdateEntryState();
-    RepaintErrorMarks();
+    PaintErrorMarks();
 }
 
 void CMarketMakingDlg::OnDelete()
@@ -164,7 +164,7 @@ void CMarketMakingDlg::OnDelete()
     }
     ShowCollectedWarnings();
     UpdateData(FALSE);
-    RepaintErrorMarks();
+    PaintErrorMarks();
 }
 
 void CMarketMakingDlg::OnDelEdit()
@@ -188,7 +188,7 @@ void CMarketMakingDlg::OnDelEdit()
         send->EnableWindow(TRUE);
     UpdateData(FALSE);
     UpdateEntryState();
-    RepaintErrorMarks();
+    PaintErrorMarks();
 }
 
 void CMarketMakingDlg::OnClearSlot(int index)
@@ -208,10 +208,10 @@ void CMarketMakingDlg::OnClearSlot(int index)
     }
     UpdateData(FALSE);
     UpdateEntryState();
-    RepaintErrorMarks();
+    PaintErrorMarks();
 }
 
-void CMarketMakingDlg::RepaintErrorMarks()
+void CMarketMakingDlg::PaintErrorMarks()
 {
     for (auto& mark : m_errorMarks)
         if (mark.GetSafeHwnd())
@@ -249,36 +249,52 @@ BOOL CMarketMakingDlg::ComposeRequest(int kind, MsgRecord* record, LarnixMsg* re
     context.firmName = firm.name;
     SendPrice(issue, slot, context.price);
     context.memo = m_slots.memoChosen ? m_slots.memoText : slot.memo;
-    QString error;
     const std::uint16_t type = MMMessageType(issue.type);
-    if (type == kMMQuoteOrderMessage) {
-        MMQuoteTerms terms;
-        const auto clearing = [](QChar letter) {
-            QString code;
-            GetClearingCode(code, letter.unicode());
-            return code;
-        };
-        const auto shortCondition = [](const QString& key) {
-            CPayConditionItem item(key);
-            return g_pPayShortConditionDataObject && g_pPayShortConditionDataObject->Find(item);
-        };
-        if (!MMQuoteOrderTerms(action, m_slots.termsChosen, m_slots.currKey, m_slots.regKey, slot, clearing,
-                               shortCondition, terms))
-            return RefuseSlot(MakeLocalizedString(kMMPayConditionIncorrect), true);
-        MsgQuoteOrder order;
-        if (!MMFillQuoteOrder(slot, context, terms, order, error) ||
-            !PutQuoteOrderRequest(order, *record, request, error))
-            return RefuseSlot(error, false);
-        return TRUE;
-    }
+    if (type == kMMQuoteOrderMessage)
+        return ComposeQuoteOrder(action, slot, context, record, request);
+    return ComposeOrder(type, issue, slot, context, record, request);
+}
+
+BOOL CMarketMakingDlg::ComposeQuoteOrder(char action, const CMMQuoteItem& slot, const MMSendContext& context,
+                                         MsgRecord* record, LarnixMsg* request)
+{
+    MMQuoteTerms terms;
+    const auto clearing = [](QChar letter) {
+        QString code;
+        GetClearingCode(code, letter.unicode());
+        return code;
+    };
+    const auto shortCondition = [](const QString& key) {
+        CPayConditionItem item(key);
+        return g_pPayShortConditionDataObject && g_pPayShortConditionDataObject->Find(item);
+    };
+    if (!MMQuoteOrderTerms(action, m_slots.termsChosen, m_slots.currKey, m_slots.regKey, slot, clearing,
+                           shortCondition, terms))
+        return RefuseSlot(MakeLocalizedString(kMMPayConditionIncorrect), true);
+    MsgQuoteOrder order;
+    QString error;
+    if (!MMFillQuoteOrder(slot, context, terms, order, error) || !PutQuoteOrderRequest(order, *record, request, error))
+        return RefuseSlot(error, false);
+    return TRUE;
+}
+
+BOOL CMarketMakingDlg::ComposeOrder(std::uint16_t type, const CIssuesWideItem& issue, const CMMQuoteItem& slot,
+                                    MMSendContext& context, MsgRecord* record, LarnixMsg* request)
+{
     context.signedOrder = type == kMMSignedOrderMessage;
     if (!CMMSlots::IsBid(m_nCurrentSlot))
         context.askCode = RowCodes(CMMSlots::RowOf(m_nCurrentSlot)).GetICodeByShortCode(slot.issue_code);
     context.payConditionText = FindSettlPairForFirm(issue.depo_accounts, slot.settl_pair);
     MsgOrder order;
+    QString error;
     if (!MMFillOrder(slot, context, order, error) || !PutOrderRequest(order, type, *record, request, error))
         return RefuseSlot(error, false);
     return TRUE;
+}
+
+std::uint8_t CMarketMakingDlg::NextFreeNumber(int start, bool bid) const
+{
+    return MMNextFreeNumber(m_slots, start, bid);
 }
 
 BOOL CMarketMakingDlg::OnReply(MsgRecord* record, LarnixMsg* reply, int sent)

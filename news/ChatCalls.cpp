@@ -169,7 +169,7 @@ void CChatCalls::OnChatHangup(LarnixMsg* msg)
 {
     if (!msg) {
         const int index = HasCurrentCall() ? m_Calls.FindCall(m_CurrentCall->callid, m_CurrentCall->endSerial) : -1;
-        m_Calls.MarkAllCallsEnded();
+        m_Calls.HoldAllCalls();
         if (!HasCurrentCall())
             return;
         CCallsItem call;

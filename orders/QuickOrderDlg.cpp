@@ -598,7 +598,7 @@ bool CQuickOrderDlg::FillQuickQuoteOrder(const CIssuesWideItem& issue, MsgQuoteO
     return true;
 }
 
-BOOL CQuickOrderDlg::ComposeRequest(int, MsgRecord* record, LarnixMsg* request, BOOL* sync)
+BOOL CQuickOrderDlg::ComposeQuickOrder(int, MsgRecord* record, LarnixMsg* request, BOOL* sync)
 {
     *sync = TRUE;
     CIssuesWideItem issue;
@@ -627,13 +627,13 @@ BOOL CQuickOrderDlg::ComposeRequest(int, MsgRecord* record, LarnixMsg* request, 
     return composed ? TRUE : FALSE;
 }
 
-BOOL CQuickOrderDlg::OnReply(MsgRecord* record, LarnixMsg* reply, int sent)
+BOOL CQuickOrderDlg::OnQuickOrderReply(MsgRecord* record, LarnixMsg* reply, int sent)
 {
     m_memoCombo.SaveToHistory();
     return JudgeTransactionReply(record, reply, sent, m_strStatus, kReplyBeepOnError | kReplyRefuse201);
 }
 
-void CQuickOrderDlg::OnTransactionFailed()
+void CQuickOrderDlg::OnQuickOrderFailed()
 {
     if (m_strStatus.isEmpty())
         m_strStatus = MakeLocalizedString(kQuickOrderErrorText);

@@ -71,9 +71,16 @@ protected:
     void OnCancel() override;
     void OnDestroy() override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
-    BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
-    BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override;
-    void OnTransactionFailed() override;
+    // The transaction frame's slots, answered by the dialog's own operations below.
+    BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override
+    {
+        return ComposeQuickOrder(kind, record, request, sync);
+    }
+    BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override { return OnQuickOrderReply(record, reply, sent); }
+    void OnTransactionFailed() override { OnQuickOrderFailed(); }
+    BOOL ComposeQuickOrder(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync);
+    BOOL OnQuickOrderReply(MsgRecord* record, LarnixMsg* reply, int sent);
+    void OnQuickOrderFailed();
 
 private:
     void MapQuickOrderMessages();

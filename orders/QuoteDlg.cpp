@@ -272,11 +272,11 @@ void CQuoteDlg::DoDataExchange(DataExchange* dx)
 
 void CQuoteDlg::ClearSideForm(Side& side)
 {
-    side.model.ResetOrder();
+    side.model.ClearWorking();
     side.quoteFlag = -1;
 }
 
-void CQuoteDlg::ClearSideFound(Side& side) { side.model.ResetFound(); }
+void CQuoteDlg::ClearSideFound(Side& side) { side.model.ClearCurrent(); }
 
 void CQuoteDlg::ClearBidForm() { ClearSideForm(m_bid); }
 void CQuoteDlg::ClearAskForm() { ClearSideForm(m_ask); }
@@ -587,7 +587,7 @@ void CQuoteDlg::OnClearSide(bool bid)
     Side& side = GetSide(bid);
     SaveControls();
     const std::int32_t bound = side.model.m_nBoundId;
-    side.model.ResetOrder();
+    side.model.ClearWorking();
     side.model.m_nBoundId = bound;
     SelectDefaultDuration(side);
     m_strError.clear();

@@ -802,7 +802,7 @@ void CRepoOrderDlg::Press(char action)
     UpdateData(FALSE);
 }
 
-BOOL CRepoOrderDlg::ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync)
+BOOL CRepoOrderDlg::ComposeRepoOrder(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync)
 {
     *sync = TRUE;
     CParticipantItem firm(QString{});
@@ -825,7 +825,7 @@ BOOL CRepoOrderDlg::ComposeRequest(int kind, MsgRecord* record, LarnixMsg* reque
     return TRUE;
 }
 
-BOOL CRepoOrderDlg::OnReply(MsgRecord* record, LarnixMsg* reply, int sent)
+BOOL CRepoOrderDlg::OnRepoReply(MsgRecord* record, LarnixMsg* reply, int sent)
 {
     MsgTransactionReply parsed{};
     const BOOL accepted = JudgeTransactionReply(record, reply, sent, m_strStatus, kReplyBeepOnError, &parsed);

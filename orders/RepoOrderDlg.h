@@ -110,10 +110,16 @@ public:
     void GetMinSize(SIZE* size) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
-    // The transaction frame: kind is the action 'N', 'U' or 'D'.
-    BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
-    BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override;
+    // The transaction frame: kind is the action 'N', 'U' or 'D'; its slots answered by the dialog's own
+    // operations.
+    BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override
+    {
+        return ComposeRepoOrder(kind, record, request, sync);
+    }
+    BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override { return OnRepoReply(record, reply, sent); }
     void OnTransactionFailed() override;
+    BOOL ComposeRepoOrder(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync);
+    BOOL OnRepoReply(MsgRecord* record, LarnixMsg* reply, int sent);
 
     // --- the page's operations
     // A mode of -1 keeps the stored one; the flag is always stored.

@@ -297,9 +297,9 @@ void CStockOrderDlg::DoDataExchange(DataExchange* dx)
 
 // --- the page's operations
 
-void CStockOrderDlg::ClearOrderForm() { m_quote.ResetOrder(); }
+void CStockOrderDlg::ClearOrderForm() { m_quote.ClearWorking(); }
 
-void CStockOrderDlg::ClearFoundOrder() { m_quote.ResetFound(); }
+void CStockOrderDlg::ClearFoundOrder() { m_quote.ClearCurrent(); }
 
 void CStockOrderDlg::ResetDialog()
 {
@@ -682,7 +682,7 @@ void CStockOrderDlg::ApplySettlPairPayCondition()
         m_strSettlPair.clear();
     if (known && (issue.type & (kOrderIssueHvn | kStockOrderLoa)))
         m_quote.m_order.paycond = FindSettlPairForFirm(issue.depo_accounts, m_strSettlPair);
-    m_quote.SetAuxText(m_strSettlPair);
+    m_quote.SetCustomer(m_strSettlPair);
     m_quote.m_order.settl_pair = m_strSettlPair;
     UpdateSettlPairColour();
 }

@@ -107,7 +107,7 @@ void CCallsDataObject::SetCallState(int index, int state)
     NotifyRowChanged(index);
 }
 
-void CCallsDataObject::MarkAllCallsEnded()
+void CCallsDataObject::HoldAllCalls()
 {
     TableLock lock(Lock());
     for (CCallsItem& call : m_rows) {

@@ -67,7 +67,7 @@ public:
     // Ended (2): the next end serial of the process; any other state: serial 0.
     void SetCallState(int index, int state);
     // Every call ends, each with the next end serial, in row order.
-    void MarkAllCallsEnded();
+    void HoldAllCalls();
     // The page's current call is shown as such.
     void SetCallCurrent(int index, bool current);
     // Appends to a call's conversation (which no list shows).

@@ -95,7 +95,7 @@ int CBQDataObject::GetDefaultCommand() const
     return kCmdTradeReportPage;
 }
 
-void CBQDataObject::Expire()
+void CBQDataObject::AgeRows()
 {
     TableLock lock(Lock());
     const Moment now = ExchangeClockNow();
@@ -122,5 +122,3 @@ void CBQDataObject::Expire()
         ++i;
     }
 }
-
-void ExpireConfirmedTrades(CBQDataObject& table) { table.Expire(); }

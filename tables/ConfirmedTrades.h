@@ -46,17 +46,15 @@ public:
     // The trade report page, or the repo report page for a repo of a listed instrument.
     int GetDefaultCommand() const override;
 
-    // One expiry pass under the registry lock (see ExpireConfirmedTrades).
-    void Expire();
+    // One ageing pass under the registry lock: every completed row is removed once the clock is past
+    // its affirmation plus RemoveTime, else fresh while the clock is not past its affirmation plus
+    // ColorTime; listeners hear of each change.
+    void AgeRows();
 
 private:
     std::atomic<COLORREF> m_textColor{0};
     std::atomic<COLORREF> m_upColor{0x008000};
 };
-
-// For every completed row: removed once the clock is past its affirmation plus RemoveTime, else
-// fresh while the clock is not past its affirmation plus ColorTime; listeners hear of each change.
-void ExpireConfirmedTrades(CBQDataObject& table);
 
 // Compiled once, in the tables library (TableInstances*.cpp).
 VANTOR_EXTERN_DYNAMIC_TABLE(CBQItem);

@@ -44,8 +44,8 @@ public:
                           StreamRegistry& registry = TheStreamRegistry())
         : m_nKind(kind), m_bAllWorkstations(showGateway), m_own(registry)
     {
-        ResetOrder();
-        ResetFound();
+        ClearWorking();
+        ClearCurrent();
         OnReset();
     }
     virtual ~CQuoteSingle() = default;
@@ -53,7 +53,7 @@ public:
     CQuoteSingle& operator=(const CQuoteSingle&) = delete;
 
     // A fresh order form: a day limit order with nothing filled; no own order bound.
-    virtual void ResetOrder()
+    virtual void ClearWorking()
     {
         m_order = CQuoteData();
         m_order.order_type = 1;
@@ -63,15 +63,15 @@ public:
         m_nBoundId = 0;
     }
     // Forgets the own order last found; the form stays.
-    virtual void ResetFound()
+    virtual void ClearCurrent()
     {
         m_found = CMyQuoteItem();
         m_nFoundId = 0;
     }
     virtual void Reset()
     {
-        ResetOrder();
-        ResetFound();
+        ClearWorking();
+        ClearCurrent();
         OnReset();
     }
     // Called by Reset and the constructor; nothing here.
@@ -90,7 +90,7 @@ public:
     }
     // Points the table at the model's instrument (and side and gateway setting) and reopens it; the
     // instrument it already follows changes nothing.
-    virtual void ApplyIssueAndSide()
+    virtual void ApplyIssue()
     {
         if (m_own.m_strIssue == m_strIssue)
             return;
@@ -105,9 +105,9 @@ public:
     virtual void SetIssue(const QString& issue)
     {
         m_strIssue = issue;
-        ApplyIssueAndSide();
+        ApplyIssue();
     }
-    virtual void SetAuxText(const QString& text) { m_strAux = text; }
+    virtual void SetCustomer(const QString& text) { m_strCustomer = text; }
     // The row becomes the found order; false when there is no such row.
     virtual bool SelectRow(int row)
     {
@@ -137,7 +137,7 @@ public:
         if (m_strIssue.isEmpty())
             return -1;
         const TableLock lock = m_own.LockRows();
-        ApplyIssueAndSide();
+        ApplyIssue();
         const int bound = m_own.FindIndexById(m_nBoundId);
         if (bound >= 0 && m_own.SelectItem(bound)) {
             TakeFound(m_own.Current());
@@ -168,8 +168,8 @@ public:
     CQuoteData m_order;
     CMyQuoteItem m_found;
     QString m_strIssue;
-    // The buy/sell dialog keeps its settlement pair here; nothing reads it.
-    QString m_strAux;
+    // The IPO dialog's customer (the buy/sell dialog keeps its settlement pair here); nothing reads it.
+    QString m_strCustomer;
     std::int32_t m_bMarket = 0;
     std::int32_t m_bStop = 0;
     std::int32_t m_bAllWorkstations = 0;

@@ -63,6 +63,7 @@ void CProfileWriter::Reset(const QString& path)
         m_path = path;
         m_batchDepth = 0;
         m_batch.clear();
+        m_exitSave = false;
     }
     m_warned = false;
     // No profile name (start-up ended before it set one): there is nothing to write to, and nobody to tell.
@@ -71,6 +72,8 @@ void CProfileWriter::Reset(const QString& path)
         return;
     }
     m_failed = !CanOpenForWriting(path);
+    // What a run killed while replacing the file left beside it.
+    RemoveStaleProfileTemporaries(Utf8(path));
     // A box belongs to the user-interface thread; a writer first asked for elsewhere stays failed
     // silently until the shell's warning at the end of the run.
     if (m_failed && IsUiThread())
@@ -143,6 +146,28 @@ bool CProfileWriter::EndBatch()
     if (!written)
         m_failed = true;
     return written;
+}
+
+void CProfileWriter::BeginExitSave()
+{
+    {
+        std::lock_guard lock(m_pathLock);
+        if (m_exitSave)
+            return;
+        m_exitSave = true;
+    }
+    BeginBatch();
+}
+
+bool CProfileWriter::EndExitSave()
+{
+    {
+        std::lock_guard lock(m_pathLock);
+        if (!m_exitSave)
+            return true;
+        m_exitSave = false;
+    }
+    return EndBatch();
 }
 
 bool CProfileWriter::WriteProfileString(const QString& section, const QString& key, const QString& value)

@@ -47,6 +47,12 @@ public:
     void BeginBatch();
     bool EndBatch();
 
+    // The exit save: one batch from the moment the main window starts closing to the application's
+    // last write at exit, so that the whole shutdown replaces the file once and a kill during it leaves
+    // the old settings or the new ones, never a mix. Beginning it again while it is open does nothing.
+    void BeginExitSave();
+    bool EndExitSave();
+
 private:
     bool Write(const QString& section, const QString* key, const QString* value);
 
@@ -54,7 +60,8 @@ private:
     std::atomic<bool> m_warned{false};
     mutable std::mutex m_pathLock;
     QString m_path;
-    int m_batchDepth = 0;  // guarded by m_pathLock, as is m_batch
+    int m_batchDepth = 0;  // guarded by m_pathLock, as are m_batch and m_exitSave
+    bool m_exitSave = false;
     std::vector<PrivateProfileWrite> m_batch;
 };
 

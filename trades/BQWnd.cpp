@@ -42,7 +42,7 @@ void CBQWnd::OnTimer(UINT_PTR id)
         return;
     }
     if (m_pData)
-        ExpireConfirmedTrades(*m_pData);
+        m_pData->AgeRows();
 }
 
 void CBQWnd::ReadSettings()

@@ -433,7 +433,7 @@ TEST_F(MarketMakingStatisticsTest, VerdictsLightTheLampsAndTwoMinutesOfSilenceGr
     EXPECT_TRUE(g_MMStatIssues.isEmpty());
     EXPECT_NE(dlg.RequiredStat(QStringLiteral("NWND")), nullptr);
 
-    hidden.SetNames({QStringLiteral("GLDX")});
+    hidden.SetNames({QStringLiteral("ZQVM")});
     const struct {
         const char* name;
         char kind;
@@ -442,7 +442,7 @@ TEST_F(MarketMakingStatisticsTest, VerdictsLightTheLampsAndTwoMinutesOfSilenceGr
         {"NWND", 'Y', {{"NWND", 1}}},
         {"ACME", 'N', {{"NWND", 1}, {"ACME", 0}}},
         {"NWND", 'N', {{"NWND", 0}, {"ACME", 0}}},
-        {"GLDX", 'Y', {{"NWND", 0}, {"ACME", 0}}},
+        {"ZQVM", 'Y', {{"NWND", 0}, {"ACME", 0}}},
         {"ACME", '?', {{"NWND", 0}, {"ACME", 2}}},
         {"ACME", 'Y', {{"NWND", 0}, {"ACME", 1}}},
     };
@@ -452,7 +452,7 @@ TEST_F(MarketMakingStatisticsTest, VerdictsLightTheLampsAndTwoMinutesOfSilenceGr
         ASSERT_NE(dlg.ActualStat(QString::fromLatin1(step.name)), nullptr) << step.name;
         EXPECT_EQ(dlg.ActualStat(QString::fromLatin1(step.name))->kind, step.kind);
     }
-    EXPECT_EQ(g_MMStatIssues, QStringList({"NWND", "ACME", "GLDX"})) << "in order of the first verdict";
+    EXPECT_EQ(g_MMStatIssues, QStringList({"NWND", "ACME", "ZQVM"})) << "in order of the first verdict";
     EXPECT_TRUE(dlg.LampTimerRunning(0));
     EXPECT_TRUE(dlg.LampTimerRunning(1));
     EXPECT_FALSE(dlg.LampTimerRunning(2)) << "a hidden instrument is not watched";
@@ -485,14 +485,14 @@ TEST_F(MarketMakingStatisticsTest, TheOptionPagesNoticeRebuildsTheListWithoutThe
     CMarketMakingDlg& dlg = MakePage();
     SendStat(dlg, "NWND", 'Y');
     SendStat(dlg, "ACME", 'N');
-    SendStat(dlg, "GLDX", 'Q');
+    SendStat(dlg, "ZQVM", 'Q');
     SendStat(dlg, "ORBT", 'R');
     hidden.SetNames({QStringLiteral("ACME")});
     dlg.SendMessage(WM_COMMAND, 2002);
-    EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"GLDX", 2}}));
+    EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"ZQVM", 2}}));
     hidden.SetNames({});
     dlg.SendMessage(WM_COMMAND, 2002);
-    EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"ACME", 0}, {"GLDX", 2}})) << "ORBT has no verdict yet";
+    EXPECT_EQ(Items(), (Items_t{{"NWND", 1}, {"ACME", 0}, {"ZQVM", 2}})) << "ORBT has no verdict yet";
 }
 
 using mm_page_test::SendRecord;
@@ -543,7 +543,7 @@ TEST_F(MarketMakingVerdictTest, AVerdictTurningToNotFulfilledFiresOnceAndTheFail
 {
     using Sent = std::vector<std::pair<QString, int>>;
     CMarketMakingDlg& dlg = Page();
-    hidden.SetNames({QStringLiteral("GLDX")});
+    hidden.SetNames({QStringLiteral("ZQVM")});
     const struct {
         const char* name;
         char kind;
@@ -554,12 +554,12 @@ TEST_F(MarketMakingVerdictTest, AVerdictTurningToNotFulfilledFiresOnceAndTheFail
         {"NWND", 'N', {"NWND"}, {{"NWND", 1}}},
         {"NWND", 'N', {}, {{"NWND", 1}}},                               // a second 'N' fires nothing
         {"ACME", 'Y', {}, {}},
-        {"GLDX", 'N', {}, {{"NWND", 1}, {"GLDX", 0}}},                  // hidden, yet it counts
+        {"ZQVM", 'N', {}, {{"NWND", 1}, {"ZQVM", 0}}},                  // hidden, yet it counts
         {"BOND26", 'R', {}, {}},
         // ACME, first by name and fulfilled, is not sent: the first name sent still clears the list.
-        {"ORBT", 'N', {}, {{"NWND", 1}, {"GLDX", 0}, {"ORBT", 0}}},
+        {"ORBT", 'N', {}, {{"NWND", 1}, {"ZQVM", 0}, {"ORBT", 0}}},
         {"NWND", 'Y', {}, {}},
-        {"ACME", 'N', {"ACME"}, {{"ACME", 1}, {"GLDX", 0}, {"ORBT", 0}}},  // before and after a fulfilled one
+        {"ACME", 'N', {"ACME"}, {{"ACME", 1}, {"ZQVM", 0}, {"ORBT", 0}}},  // before and after a fulfilled one
         {"ACME", '?', {}, {}},
     };
     for (const auto& step : steps) {
@@ -569,7 +569,7 @@ TEST_F(MarketMakingVerdictTest, AVerdictTurningToNotFulfilledFiresOnceAndTheFail
         EXPECT_EQ(fired, step.fired) << step.name << " " << step.kind;
         EXPECT_EQ(main.sent, step.sent) << step.name << " " << step.kind;
     }
-    EXPECT_EQ(g_MMStatIssues, QStringList({"NWND", "ACME", "GLDX", "ORBT"}));
+    EXPECT_EQ(g_MMStatIssues, QStringList({"NWND", "ACME", "ZQVM", "ORBT"}));
 }
 
 TEST_F(MarketMakingVerdictTest, TheCurrentInstrumentsFiguresShowInBothModesAndNothingOfItStaysOnAnother)
@@ -649,7 +649,7 @@ TEST_F(MarketMakingVerdictTest, TheCurrentInstrumentsFiguresShowInBothModesAndNo
 TEST_F(MarketMakingVerdictTest, StatisticsScreenshot)
 {
     CMarketMakingDlg& dlg = Page();
-    for (const auto& [name, kind] : {std::pair{"NWND", 'N'}, {"ACME", 'Y'}, {"GLDX", 'Y'}, {"ORBT", 'N'}, {"TIDE", '?'}})
+    for (const auto& [name, kind] : {std::pair{"NWND", 'N'}, {"ACME", 'Y'}, {"ZQVM", 'Y'}, {"ORBT", 'N'}, {"TIDE", '?'}})
         SendRecord(dlg, Stat(name, kind));
     MsgMMStat required = Stat("NWND", 'R');
     StatPercent(required.spread1, "1.5");
@@ -699,7 +699,7 @@ TEST_F(MarketMakingPageTest, Screenshot)
     const struct {
         const char* name;
         int lamp;
-    } instruments[] = {{"NWND", 1}, {"ACME", 0}, {"BOND26", 2}, {"GLDX", 1}, {"ORBT", 0},
+    } instruments[] = {{"NWND", 1}, {"ACME", 0}, {"BOND26", 2}, {"ZQVM", 1}, {"ORBT", 0},
                        {"PLNK", 2}, {"QRTZ", 1}, {"SKYE", 1}, {"TIDE", 0}};
     for (const auto& i : instruments)
         dlg.Instruments().InsertItem(dlg.Instruments().GetItemCount(), QString::fromLatin1(i.name), i.lamp);

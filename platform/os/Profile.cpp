@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -223,17 +225,39 @@ bool WriteAllBytes(int fd, std::string_view data)
     return true;
 }
 
-// Replaces the file's content: a temporary file beside it, synced, renamed over it. `after`, when
-// given, receives the new file's identity once renamed (left empty when it cannot be had).
+// The temporary name of one replacement: the file's own name, ".tmp", the writing process and a counter.
+std::string TemporaryName(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+}
+
+// An unnamed file in the folder (O_TMPFILE): a process killed while writing it leaves nothing behind.
+// -1 where the file system has none; the caller then writes a named temporary file.
+int OpenUnnamed(const std::string& path)
+{
+#ifdef O_TMPFILE
+    return ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)path;
+    return -1;
+#endif
+}
+
+// Replaces the file's content: the bytes written and synced in a temporary file beside it, renamed
+// over it. The temporary file stays unnamed while the bytes are written; it gets a name only for the
+// rename, so a kill leaves a name beside the file only between those two calls, and the next start
+// removes it (RemoveStaleProfileTemporaries). `after`, when given, receives the new file's identity
+// once renamed (left empty when it cannot be had).
 bool ReplaceFile(const std::string& path, std::string_view data, const struct stat* original,
                  std::optional<FileId>* after)
 {
-    static std::atomic<unsigned> counter{0};
     std::string temp;
-    int fd = -1;
+    // A new file is created by name, to get the mode the umask leaves, as any file the program creates.
+    int fd = original ? OpenUnnamed(path) : -1;
+    const bool unnamed = fd >= 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
-        // A new file gets the mode the umask leaves, as any file the program creates.
+        temp = TemporaryName(path);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -247,6 +271,19 @@ bool ReplaceFile(const std::string& path, std::string_view data, const struct st
             (void)!::fchown(fd, original->st_uid, original->st_gid);
     }
     ok = ok && WriteAllBytes(fd, data) && ::fdatasync(fd) == 0;
+    if (ok && unnamed) {
+        // Named through /proc: linkat with AT_EMPTY_PATH needs a privilege a user lacks.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temp = TemporaryName(path);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            temp.clear();
+            if (errno != EEXIST)
+                break;
+        }
+        ok = !temp.empty();
+    }
     // Kept open past the rename, which changes the file's times: the file as renamed, not whatever
     // another process may have put at the path since.
     const int kept = after ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
@@ -258,7 +295,8 @@ bool ReplaceFile(const std::string& path, std::string_view data, const struct st
     if (kept >= 0)
         ::close(kept);
     if (!ok) {
-        ::unlink(temp.c_str());
+        if (!temp.empty())
+            ::unlink(temp.c_str());
         return false;
     }
     // The directory is not synced: after a power loss the rename may be lost, leaving the old file
@@ -654,6 +692,37 @@ bool WritePrivateProfileStrings(const std::vector<PrivateProfileWrite>& writes, 
     for (const PrivateProfileWrite& w : writes)
         edits.push_back(Edit{w.section, w.key ? &*w.key : nullptr, w.value ? &*w.value : nullptr});
     return WriteEdits(edits, std::string(fileName));
+}
+
+int RemoveStaleProfileTemporaries(std::string_view fileName)
+{
+    const std::string path = WriteTarget(std::string(fileName));
+    const std::string folder = DirectoryOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix)
+            continue;
+        // "<pid>_<counter>", both decimal.
+        const std::string_view rest = name.substr(prefix.size());
+        const size_t underscore = rest.find('_');
+        const auto digits = [](std::string_view s) {
+            return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (underscore == std::string_view::npos || !digits(rest.substr(0, underscore)) || !digits(rest.substr(underscore + 1)))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, underscore))));
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        if (::unlinkat(::dirfd(dir.get()), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view fileName)

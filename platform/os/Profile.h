@@ -139,6 +139,9 @@ struct PrivateProfileWrite {
     std::optional<std::string> value;
 };
 bool WritePrivateProfileStrings(const std::vector<PrivateProfileWrite>& writes, std::string_view fileName);
+// Removes the temporary files that replacements of this file by processes no longer running left beside
+// it (a kill between naming one and renaming it); the number removed.
+int RemoveStaleProfileTemporaries(std::string_view fileName);
 // Deletion by name (the null-value and null-key writes).
 bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view fileName);
 bool DeletePrivateProfileSection(std::string_view section, std::string_view fileName);

@@ -17,7 +17,7 @@ public:
     Hwnd GetMainWindow() override;
     Menu GetViewMenu() override;
     void RecalcPaneLayout() override;
-    // A stand-in box until the alerts subsystem brings the group manager; changes nothing.
+    // The alerts subsystem's group manager, run modally.
     bool RunGroupManager(const GroupManagerRequest& request) override;
 };
 

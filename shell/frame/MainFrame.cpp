@@ -670,6 +670,10 @@ void CMainFrame::OnTimer(UINT_PTR id)
 
 void CMainFrame::CloseNow()
 {
+    // The program's main window closes the program: its settings and the windows' ones written as the
+    // children go are held until the application's exit writes them all at once.
+    if (AfxGetMainWnd() == this && AfxGetApp())
+        GetProfileWriter().BeginExitSave();
     SavePlacement();
     SavePaneSizes();
     FrameWnd::OnClose();

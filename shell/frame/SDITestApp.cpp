@@ -496,12 +496,22 @@ int CSDITestApp::ExitInstance()
     Trace(QStringLiteral("exit"));
     // Without a profile name (start-up ended before it set one) there is nothing to write to.
     const bool writes = !m_pszProfileName.isEmpty();
-    if (writes && GetProfileWriter().Path() != m_pszProfileName)
-        GetProfileWriter().Init();
+    CProfileWriter& writer = GetProfileWriter();
+    if (writes && writer.Path() != m_pszProfileName) {
+        writer.EndExitSave();
+        writer.Init();
+    }
     {
-        std::optional<ProfileWriteBatch> batch;
-        if (writes)
-            batch.emplace();
+        // The exit save the main window's close began (or one of its own): everything below and the
+        // windows' own writes go to disk as one replacement of the settings file when it ends.
+        struct ExitSave {
+            explicit ExitSave(bool writes)
+            {
+                if (writes)
+                    GetProfileWriter().BeginExitSave();
+            }
+            ~ExitSave() { GetProfileWriter().EndExitSave(); }
+        } exitSave(writes);
         // The windows' objects first: the pages' lists and bars follow the global tables until they go.
         m_frame.reset();
         DeleteGlobalObjects(m_hooks.trace);

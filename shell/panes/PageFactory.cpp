@@ -157,53 +157,53 @@ const Row* FindRow(const std::vector<Row>& rows, const QString& name)
 const std::vector<UpperPageRow>& UpperPageRows()
 {
     constexpr int none = kNoHelpContext;
-    // name, command, maker, stand-in, help context, colour folder, font registry, offer
+    // name, command, maker, help context, colour folder, font registry, offer
     constexpr TabOffer kShown = TabOffer::Shown;
     constexpr TabOffer kOnRequest = TabOffer::OnRequest;
     constexpr TabOffer kNever = TabOffer::Never;
     static const std::vector<UpperPageRow> rows = {
-        {u"Quote Retrieval", ID_WINDOW_QUOTES, &MakePage<CQuoteContainer>, nullptr, 1, 42, true, kShown},
-        {u"Aggregated Orders", ID_WINDOW_AGGREGATES, &MakePage<CAggContainer>, nullptr, 1, 70, false, kShown},
-        {u"Orders", ID_WINDOW_ORDERS, &MakePage<CAllQuotesWnd>, nullptr, 1, 71, true, kShown},
-        {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, nullptr, 4, 53, true, kShown},
-        {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, nullptr, 3, 44, true, kShown, IDD_ISSUEFILTER},
-        {u"Firms", ID_WINDOW_PARTICIPANTS, &MakePage<CParticipantsWnd>, nullptr, 4, 46, true, kShown, IDD_FIRM_FILTER},
-        {u"Trades", ID_WINDOW_TRADES, &MakePage<CTradesWnd>, nullptr, 5, 43, true, kShown},
-        {u"Reports", ID_WINDOW_REPORTS, &MakePage<CReportsWnd>, nullptr, 6, 49, true, kShown},
-        {u"Assets", ID_WINDOW_ASSETUP, &MakePage<CAssetViewWnd>, nullptr, -1, 66, true, kShown},
-        {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, nullptr, 8, 48, true, kShown, IDD_NEWS_FILTER},
-        {u"Alert Log", ID_WINDOW_ALERTLOG, &MakeAlertLogPage, nullptr, -1, 11, true, kShown},
-        {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, nullptr, -1, 11, true, kShown},
-        {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, nullptr, none, 74, false, kShown},
-        {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, &MakeMoneyRepoPage, nullptr, none, 77, true, kShown},
-        {u"Securities Repo", ID_WINDOW_REPOORDERS_SECUR, &MakeSecurRepoPage, nullptr, none, 77, true, kShown},
+        {u"Quote Retrieval", ID_WINDOW_QUOTES, &MakePage<CQuoteContainer>, 1, 42, true, kShown},
+        {u"Aggregated Orders", ID_WINDOW_AGGREGATES, &MakePage<CAggContainer>, 1, 70, false, kShown},
+        {u"Orders", ID_WINDOW_ORDERS, &MakePage<CAllQuotesWnd>, 1, 71, true, kShown},
+        {u"Market View", ID_WINDOW_MVIEW, &MakePage<CMarketViewWnd>, 4, 53, true, kShown},
+        {u"Instruments", ID_WINDOW_ISSUES, &MakePage<CWideIssuesWnd>, 3, 44, true, kShown, IDD_ISSUEFILTER},
+        {u"Firms", ID_WINDOW_PARTICIPANTS, &MakePage<CParticipantsWnd>, 4, 46, true, kShown, IDD_FIRM_FILTER},
+        {u"Trades", ID_WINDOW_TRADES, &MakePage<CTradesWnd>, 5, 43, true, kShown},
+        {u"Reports", ID_WINDOW_REPORTS, &MakePage<CReportsWnd>, 6, 49, true, kShown},
+        {u"Assets", ID_WINDOW_ASSETUP, &MakePage<CAssetViewWnd>, -1, 66, true, kShown},
+        {u"News", ID_WINDOW_NEWS, &MakePage<CNewsWnd>, 8, 48, true, kShown, IDD_NEWS_FILTER},
+        {u"Alert Log", ID_WINDOW_ALERTLOG, &MakeAlertLogPage, -1, 11, true, kShown},
+        {u"Info", ID_WINDOW_INFO, &MakePage<CInfoWnd>, -1, 11, true, kShown},
+        {u"Guarantee", ID_WINDOW_LEGAL_LIMIT, &MakePage<CLegalLimitWnd>, none, 74, false, kShown},
+        {u"Money Repo", ID_WINDOW_REPOORDERS_MONEY, &MakeMoneyRepoPage, none, 77, true, kShown},
+        {u"Securities Repo", ID_WINDOW_REPOORDERS_SECUR, &MakeSecurRepoPage, none, 77, true, kShown},
         // Made by the factory, never offered.
-        {u"Wks", ID_WINDOW_WKS, &MakePage<CWksWnd>, nullptr, -1, 44, true, kNever},
-        {u"Admin Assets", ID_WINDOW_ADMINASSETUP, &MakePage<CAdminAssetWnd>, nullptr, -1, 66, false, kNever},
+        {u"Wks", ID_WINDOW_WKS, &MakePage<CWksWnd>, -1, 44, true, kNever},
+        {u"Admin Assets", ID_WINDOW_ADMINASSETUP, &MakePage<CAdminAssetWnd>, -1, 66, false, kNever},
         // Folder 69 is not in the colour table.
-        {u"Admin Settlement Pairs", ID_WINDOW_UP_ADMIN_SETTL_PAIR, &MakePage<CAdminSettlPairWnd>, nullptr, -1, 69,
+        {u"Admin Settlement Pairs", ID_WINDOW_UP_ADMIN_SETTL_PAIR, &MakePage<CAdminSettlPairWnd>, -1, 69,
          false, kNever},
-        {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, &MakePage<CAdminBondWnd>, nullptr, 6, 66, false, kNever},
-        {u"Registry", ID_WINDOW_REGISTRY, &MakePage<CRegistryWnd>, nullptr, -1, 11, false, kNever},
+        {u"Admin Bonds", ID_WINDOW_ADMIN_BOND, &MakePage<CAdminBondWnd>, 6, 66, false, kNever},
+        {u"Registry", ID_WINDOW_REGISTRY, &MakePage<CRegistryWnd>, -1, 11, false, kNever},
         // The exchange's event log, for an officer who adds it in the Tabs order dialog.
-        {u"Events", ID_WINDOW_EVENTUP, &MakePage<CEventWnd>, nullptr, -1, 44, false, kOnRequest, IDD_EVENT_FILTER},
+        {u"Events", ID_WINDOW_EVENTUP, &MakePage<CEventWnd>, -1, 44, false, kOnRequest, IDD_EVENT_FILTER},
     };
     return rows;
 }
 
 const std::vector<LowerPageRow>& LowerPageRows()
 {
-    // name, command, maker, stand-in, help context, entry kind, window id
+    // name, command, maker, help context, entry kind, window id
     static const std::vector<LowerPageRow> rows = {
-        {u"Quote Update", ID_WINDOW_STOCK_UPDATE, &MakeQuoteUpdatePage, nullptr, 15, 1, 0},
-        {u"Buy Order", ID_WINDOW_LO_STOCK_BUY_ORDER, &MakeOrderPage<CStockBuyOrderDlg>, nullptr, -1, 4, 0},
-        {u"Sell Order", ID_WINDOW_LO_STOCK_SELL_ORDER, &MakeOrderPage<CStockSellOrderDlg>, nullptr, -1, 3, 0},
-        {u"Trade Report", ID_WINDOW_TRADE, &MakeReportPage<CTradeDlg>, nullptr, 16, 2, 0},
-        {u"Repo Report", ID_WINDOW_REPO, &MakeReportPage<CRepoReportDlg>, nullptr, 16, 0, 0},
-        {u"Market Making", ID_WINDOW_MARKETMAKING, &MakeMarketMakingPage, nullptr, 16, 7, 0},
-        {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, &MakeReportPage<CAssetWithDrawDlg>, nullptr, -1, 0, 0},
-        {u"Communications", ID_WINDOW_COMMUNICATIONS, &MakeChatPage, nullptr, 17, 5, IDD_CHAT},
-        {u"Repo Order", ID_WINDOW_REPOORDER_DLG, &MakeRepoOrderPage, nullptr, -1, 0, 0},
+        {u"Quote Update", ID_WINDOW_STOCK_UPDATE, &MakeQuoteUpdatePage, 15, 1, 0},
+        {u"Buy Order", ID_WINDOW_LO_STOCK_BUY_ORDER, &MakeOrderPage<CStockBuyOrderDlg>, -1, 4, 0},
+        {u"Sell Order", ID_WINDOW_LO_STOCK_SELL_ORDER, &MakeOrderPage<CStockSellOrderDlg>, -1, 3, 0},
+        {u"Trade Report", ID_WINDOW_TRADE, &MakeReportPage<CTradeDlg>, 16, 2, 0},
+        {u"Repo Report", ID_WINDOW_REPO, &MakeReportPage<CRepoReportDlg>, 16, 0, 0},
+        {u"Market Making", ID_WINDOW_MARKETMAKING, &MakeMarketMakingPage, 16, 7, 0},
+        {u"Assets Withdrawal", ID_WINDOW_ASSET_WITHDRAW, &MakeReportPage<CAssetWithDrawDlg>, -1, 0, 0},
+        {u"Communications", ID_WINDOW_COMMUNICATIONS, &MakeChatPage, 17, 5, IDD_CHAT},
+        {u"Repo Order", ID_WINDOW_REPOORDER_DLG, &MakeRepoOrderPage, -1, 0, 0},
     };
     return rows;
 }
@@ -231,27 +231,13 @@ const LowerPageRow* FindLowerPageRow(const QString& name)
 std::unique_ptr<Window> MakeUpperPage(const UpperPageRow& row, const PageContext& context, Window* strip, UINT id)
 {
     const QString caption = GetTabDisplayName(QString::fromUtf16(row.name)).trimmed();
-    if (row.make)
-        return row.make(context, strip, id, caption);
-    if (!row.standIn)
-        return nullptr;
-    auto page = std::make_unique<CStandInWnd>(*row.standIn);
-    if (!page->Create(QString(), caption, kUpperPageStyle, RECT{0, 0, 100, 100}, strip, id))
-        return nullptr;
-    return page;
+    return row.make ? row.make(context, strip, id, caption) : nullptr;
 }
 
 std::unique_ptr<Window> MakeLowerPage(const LowerPageRow& row, const PageContext& context, Window* strip)
 {
     const QString caption = GetTabDisplayName(QString::fromUtf16(row.name)).trimmed();
-    if (row.make)
-        return row.make(context, strip, 0, caption);
-    if (!row.standIn)
-        return nullptr;
-    auto page = std::make_unique<CStandInDlg>(*row.standIn);
-    if (!page->Create(strip, caption))
-        return nullptr;
-    return page;
+    return row.make ? row.make(context, strip, 0, caption) : nullptr;
 }
 
 SIZE PageMinSize(Window* page)

@@ -1,31 +1,24 @@
 #pragma once
 // The pages of the main window's two tab strips, one row per internal tab name: which window each name
 // makes, how it is announced (help context), how its tab is painted (colour folder), whether the fonts page
-// may reach it, and which command brings it forward. A page whose part of the workstation is not built yet
-// is a stand-in (shell/panes/StandIn.h) in its row; each part, when it comes, replaces its rows and nothing else.
+// may reach it, and which command brings it forward.
 //
-// How a subsystem (quotes/, orders/, trades/, assets/, alerts/, news/, ipo/) takes the place of its stand-ins:
-// - Its pages: in PageFactory.cpp, the row's maker becomes MakePage<CTheWindow> (a window made with the
-//   stream registry when it takes one, else without), or MakeOrderPage<CTheDialog> for an entry dialog that
-//   reads [Options] ShowGateOrders; the row's stand-in becomes nullptr and its StandInPage goes. Name,
-//   command, help context, colour folder, entry kind and window id stay as the row has them: the strips,
-//   the Tabs order dialog, the help and the tests read them. The shell links every subsystem library
-//   already, so the include of the page's header is the only other line.
+// How a subsystem (quotes/, orders/, trades/, assets/, alerts/, news/, ipo/) joins the shell:
+// - Its pages: in PageFactory.cpp, the row's maker is MakePage<CTheWindow> (a window made with the stream
+//   registry when it takes one, else without), or MakeOrderPage<CTheDialog> for an entry dialog that reads
+//   [Options] ShowGateOrders. Name, command, help context, colour folder, entry kind and window id are read
+//   by the strips, the Tabs order dialog, the help and the tests.
 // - Its option pages: a COptionsSheet member is the subsystem's page class, in its place of the tab order
 //   (COptionsSheet::PageTemplates keeps the template ids), as m_tradeReportPage is trades' CTradeRptPg
 //   and m_repoPage orders' CRepoOrderPage.
-// - The dialogs behind the shell's buttons and commands, each a ShowStandInBox call today: the deactivate
-//   and restore orders and the asset history of the upper strip (CTabUpWnd), the alert manager and the group manager
-//   (CAppShellServices::RunGroupManager): the call becomes the subsystem's dialog run modally, with the same
-//   owner and the same handling of its result. The clearing warning already runs assets' CClearingWarningDlg
-//   from the main frame, and the favourites run assets' CAssignCustomerDlg and CAssignInstrDlg.
+// - The dialogs behind the shell's buttons and commands are the subsystems' dialogs run modally (the
+//   deactivate and restore orders and the asset history of the upper strip, the alert manager, the group
+//   manager, the clearing warning, the favourites).
 // - What the subsystem's windows ask of the shell goes through toolkit/ShellServices.h, never through a
 //   shell/ header (the build checks it); a new need is a new operation there, answered in
 //   shell/frame/AppShellServices.cpp and by the fake of the subsystems' tests.
 // - Its resources live in <folder>/resources/ with their ids unchanged, entered by its Register...Resources
 //   function, which RegisterSubsystemResources (shell/frame/SubsystemResources.cpp) calls at start-up.
-#include "shell/panes/StandIn.h"
-
 #include "platform/ui/GdiTypes.h"
 #include "platform/ui/post/WinTypes.h"
 
@@ -47,7 +40,7 @@ struct PageContext {
 };
 
 // Constructs a page and creates its window as a child of the strip (id: the upper strip's child id; caption:
-// the tab's caption, which stand-ins show); null when the window could not be made.
+// the tab's caption); null when the window could not be made.
 using PageMaker = std::unique_ptr<Window> (*)(const PageContext& context, Window* strip, UINT id,
                                               const QString& caption);
 
@@ -61,8 +54,7 @@ enum class TabOffer { Shown, OnRequest, Never };
 struct UpperPageRow {
     const char16_t* name;       // the internal tab name
     UINT command;               // the command that selects the page
-    PageMaker make;             // null: the stand-in below
-    const StandInPage* standIn;
+    PageMaker make;
     int helpContext;            // sent right after creation; kNoHelpContext: none
     int colorFolder;            // whose "Stripe" and "Text" paint the tab
     bool fontRegistry;          // entered in the font registry under its name
@@ -73,8 +65,7 @@ struct UpperPageRow {
 struct LowerPageRow {
     const char16_t* name;
     UINT command;
-    PageMaker make;             // null: the stand-in below
-    const StandInPage* standIn;
+    PageMaker make;
     int helpContext;
     int entryKind;              // the kind by which other windows open it prefilled (0: none)
     int windowId;               // the page's window id after creation (0: as created)
@@ -97,7 +88,7 @@ const std::vector<AbsentPageCommand>& LowerAbsentPageCommands();
 const UpperPageRow* FindUpperPageRow(const QString& name);
 const LowerPageRow* FindLowerPageRow(const QString& name);
 
-// The page of a row, made as the row says (the stand-in when the row has no maker).
+// The page of a row, made as the row says; null when it could not be made.
 std::unique_ptr<Window> MakeUpperPage(const UpperPageRow& row, const PageContext& context, Window* strip, UINT id);
 std::unique_ptr<Window> MakeLowerPage(const LowerPageRow& row, const PageContext& context, Window* strip);
 

@@ -1,7 +1,6 @@
 #include "shell/panes/PaneLayout.h"
 
 #include "shell/panes/PageFactory.h"
-#include "shell/panes/StandIn.h"
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/lists/EasyDragHeaderWnd.h"
@@ -38,8 +37,6 @@ std::vector<PaneRow> DescribePaneRows(const std::vector<CFECurWnd*>& rows)
         r.window = row;
         row->GetMinSize(&r.minSize);
         r.width = r.minSize.cx;
-        if (const auto* standIn = dynamic_cast<const CStandInWnd*>(row); standIn && standIn->GetSafeHwnd())
-            r.width = std::max(r.width, standIn->GetTextWidth());
         described.push_back(r);
     }
     return described;

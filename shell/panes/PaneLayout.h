@@ -23,7 +23,7 @@ struct PaneRow {
     SIZE minSize{0, 0};
     int width = 0;
 };
-// The rows of toolkit windows: each one's own minimum size; a stand-in's line as its width.
+// The rows of toolkit windows: each one's own minimum size, its width as well.
 std::vector<PaneRow> DescribePaneRows(const std::vector<CFECurWnd*>& rows);
 // A row shown by a header window (the row window itself or the tab control above it): the header's minimum
 // size, and as its width every shown column whole beside the scroll bar, so that a first run shows the
@@ -47,7 +47,7 @@ std::vector<int> ShowPaneRows(const std::vector<PaneRow>& rows);
 // The larger width and height of the rows' minimum sizes.
 SIZE LargestMinSize(const std::vector<CFECurWnd*>& rows);
 SIZE LargestMinSize(const std::vector<PaneRow>& rows);
-// The width the widest row needs to show itself whole: a stand-in's line, else the row's minimum width.
+// The width the widest row needs to show itself whole.
 int RowsWidth(const std::vector<CFECurWnd*>& rows);
 int RowsWidth(const std::vector<PaneRow>& rows);
 // WM_SIZE of the left and right panes: the splitter at (-2, -2), 4 pixels larger, so that its outer border
@@ -55,7 +55,7 @@ int RowsWidth(const std::vector<PaneRow>& rows);
 void PlacePaneRows(SplitterWnd& splitter, const std::vector<CFECurWnd*>& rows, int cx, int cy);
 void PlacePaneRows(SplitterWnd& splitter, const std::vector<PaneRow>& rows, int cx, int cy);
 // What a header window of that many columns reports as its minimum size (a scroll bar and five pixels per
-// column wide, two header rows high): the rows of the panes that are not built yet report it.
+// column wide, two header rows high).
 SIZE HeaderMinSize(int columns);
 // A window's Window-menu item: 0xFFFF none, 40015 a separator, else a string item with the text.
 void AppendWindowItem(Menu& menu, UINT command, const QString& text);

@@ -78,7 +78,7 @@ TEST_F(CallsTest, EndingCallsNumbersThemInTurnAndResumingClearsTheNumber)
 
     table_test::RecordingListener listener(calls);
     listener.Attach();
-    calls.MarkAllCallsEnded();
+    calls.HoldAllCalls();
     EXPECT_EQ(listener.Events(), std::vector<std::string>{"reset"});
     std::uint32_t last = 0;
     for (int i = 0; i < 3; ++i) {

@@ -71,7 +71,7 @@ TEST(QuoteSingleKinds, ResetGivesAnUnboundDayLimitFormAndForgetsTheFoundOrder)
     model.m_found.id = 9;
     model.m_found.settl_pair = QStringLiteral("ALF01");
     model.m_nFoundId = 9;
-    model.ResetFound();
+    model.ClearCurrent();
     EXPECT_EQ(model.m_nFoundId, 0);
     EXPECT_TRUE(model.m_found.settl_pair.isEmpty());
     EXPECT_EQ(model.m_nBoundId, 9) << "the form and its binding stay";

@@ -274,7 +274,7 @@ TEST_F(ReportTablesTest, ReportSentIsPendingItsConfirmationIsConfirmedAndExpiryR
     for (const Step& s : steps) {
         confirmedEvents.ClearEvents();
         clock.Set(Plus(trade.affirm_moment, s.seconds));
-        ExpireConfirmedTrades(confirmed);
+        confirmed.AgeRows();
         const int at = confirmed.FindIndexById(id);
         if (s.fresh < 0) {
             EXPECT_EQ(at, -1) << s.seconds;

@@ -3,7 +3,7 @@
 #include "toolkit/resources/ResourceTables.h"
 
 // The resource symbols of the options sheet and its pages (the shell's pages, the Status Line page and
-// its two dialogs, the Colors page, the stand-in pages of parts not built yet) and of the status bar.
+// its two dialogs, the Colors page) and of the status bar.
 #define VANTOR_OPTIONS_SYMBOLS(X) \
     X(IDC_SLINE_ADD, 1000) \
     X(IDC_ORDERCHECK, 1000) \
@@ -60,7 +60,6 @@
     X(IDD_SLINE_ADD, 6143) \
     X(IDD_SLINE_EDIT, 6144) \
     X(IDD_SLINE_PAGE, 6145) \
-    X(IDC_STANDIN_PAGE_TEXT, 29911) \
     X(IDS_SCHEME_WRITE_FAILED, 29912) \
     X(IDS_SLINE_SEPARATOR, 29913)
 

@@ -277,6 +277,31 @@ TEST_F(ProfileWriterTest, ABatchPutsItsWritesInTheFileAtItsOutermostEndInOrder)
     EXPECT_FALSE(writer.IsFailed());
 }
 
+// The exit save spans the main window's close and the application's exit: the batches of the windows and
+// of the exit inside it write nothing of their own, a second begin (the exit after the close) changes
+// nothing, and its one end puts everything in the file at once.
+TEST_F(ProfileWriterTest, TheExitSaveHoldsEveryWriteOfTheShutdownUntilItsOneEnd)
+{
+    Put(profile, "[Font]\nQuotes=Arial,-12\n");
+    CProfileWriter& writer = GetProfileWriter();
+    const std::string before = Slurp(profile);
+    writer.BeginExitSave();
+    EXPECT_TRUE(writer.WriteProfileString(QStringLiteral("Placement"), QStringLiteral("MainFrame"), QStringLiteral("1")));
+    {
+        ProfileWriteBatch window;
+        EXPECT_TRUE(writer.WriteProfileString(QStringLiteral("Font"), QStringLiteral("Quotes"), QStringLiteral("Tahoma,-11")));
+    }
+    writer.BeginExitSave();
+    EXPECT_TRUE(writer.WriteProfileInt(QStringLiteral("Alerts"), QStringLiteral("Count"), 2));
+    EXPECT_EQ(Slurp(profile), before) << "nothing before the exit save ends";
+    EXPECT_TRUE(writer.EndExitSave());
+    EXPECT_EQ(Slurp(profile), "[Font]\nQuotes=Tahoma,-11\n[Placement]\nMainFrame=1\n[Alerts]\nCount=2\n");
+    EXPECT_TRUE(writer.EndExitSave()) << "a second end finds none open";
+    EXPECT_TRUE(writer.WriteProfileString(QStringLiteral("Font"), QStringLiteral("News"), QStringLiteral("x")));
+    EXPECT_EQ(Slurp(profile), "[Font]\nQuotes=Tahoma,-11\nNews=x\n[Placement]\nMainFrame=1\n[Alerts]\nCount=2\n")
+        << "writes after it go through at once";
+}
+
 TEST_F(ProfileWriterTest, ABatchThatCannotBeWrittenWritesNothingAndFailsTheWriter)
 {
     Put(profile, "[Font]\nQuotes=Arial,-12\n");

@@ -13,6 +13,8 @@
 //                               an order of the user's firm, a bid unless A (an ask); "order <reply text>"
 //   quote <memo>                "quote <memo>" once the Quote replica holds a row with that memo
 //   quit                        closes the main window and ends
+//   exit                        File > Exit, the exit question answered Yes: the program closes as a
+//                               trader closes it; "exiting" is said as the command is given
 //
 // Unasked it prints "started" once the main window is up, "lost" when the link goes, "reconnecting"
 // when the login dialog opens waiting for the link (it is left to the link: nobody types), and
@@ -138,6 +140,15 @@ private:
                 main->DestroyWindow();
             return true;
         }
+        if (command == "exit") {
+            Close();
+            Window* main = AfxGetMainWnd();
+            if (!main || !main->GetSafeHwnd())
+                return true;
+            Say("exiting");
+            main->PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+            return true;
+        }
         if (command == "status") {
             Say("status " + PaneText(kConnectionPane).toStdString() + "|" + PaneText(kTimePane).toStdString());
             return true;
@@ -214,6 +225,8 @@ int main(int argc, char** argv)
             Say("box " + r.text.simplified().toStdString());
             return IDOK;
         }
+        if (r.kind == ModalKind::Dialog && r.id == static_cast<int>(IDD_EXIT))
+            return IDOK;
         if (r.kind != ModalKind::Dialog || r.id != static_cast<int>(IDD_LOGIN))
             return std::nullopt;
         auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(r.widget));

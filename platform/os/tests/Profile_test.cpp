@@ -656,9 +656,44 @@ TEST_F(ProfileTest, AProcessKilledWhileWritingLeavesOneWholeBatchOnDisk)
         EXPECT_EQ(GetPrivateProfileString(w.section, *w.key, ""s, path), *w.value) << "a batch is on disk in part";
     EXPECT_EQ(Slurp(path).rfind("; kept comment\n[Wnd0]\n", 0), 0u);
     EXPECT_EQ(GetPrivateProfileSectionNames(path).size(), 200u);
-    // What the killed writer may leave besides is a temporary file, which a later write ignores.
+    // The bytes were written into an unnamed file: at most one named between its naming and its rename
+    // (a kill there) is left, and the next start removes it.
+    EXPECT_LE(FilesInDir(), 2u);
+    RemoveStaleProfileTemporaries(path);
+    EXPECT_EQ(FilesInDir(), 1u) << "a temporary file was left behind";
     EXPECT_TRUE(WritePrivateProfileStrings(batch(0), path));
     EXPECT_EQ(GetPrivateProfileString("Wnd7"s, "Col7"s, ""s, path), "0");
+}
+
+TEST_F(ProfileTest, TheTemporaryFilesOfReplacementsByProcessesGoneAreRemovedAndNoOthers)
+{
+    const std::string path = Make("USER.ini", "[A]\nk=1\n");
+    // A process that has ended: its number names no process now.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string mine = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"USER.ini.tmp" + dead + "_0", true},
+        {"USER.ini.tmp" + dead + "_17", true},
+        {"USER.ini.tmp" + mine + "_2", false},   // this process may be renaming it now
+        {"USER.ini.tmp" + dead, false},          // not a name the writes give
+        {"USER.ini.tmp" + dead + "_x", false},
+        {"OTHER.ini.tmp" + dead + "_0", false},  // another file's
+        {"USER.ini.bak", false},
+    };
+    for (const auto& c : cases)
+        Make(c.name, "[A]\nk=2\n");
+    EXPECT_EQ(RemoveStaleProfileTemporaries(path), 2);
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(Path(c.name)), !c.removed) << c.name;
+    EXPECT_EQ(Slurp(path), "[A]\nk=1\n");
 }
 
 // A reader of the file's bytes between writes (another program, or this one reading) finds the whole file

@@ -677,7 +677,7 @@ TEST_F(MainFrameTest, OptionsAndTheIPODialogsRunModally)
         BoxRecorder boxes;
         EXPECT_TRUE(user_input::ChooseMenuItem(*frame, command)) << command;
         EXPECT_EQ(shown, QStringList{caption}) << command;
-        EXPECT_TRUE(boxes.boxes.empty()) << command << ": no stand-in box";
+        EXPECT_TRUE(boxes.boxes.empty()) << command << ": the dialog itself, no box";
     }
 }
 

@@ -1,6 +1,6 @@
 // The main window's two tab strips over the sandbox exchange: which pages a stored tab list makes and what is
 // written back, the alert box and hot line under the upper pages, the page commands and their F-keys, the
-// entry pages opened with records, the tab colours and the stand-ins of the pages not built yet.
+// entry pages opened with records and the tab colours.
 #include "orders/StockBuyOrderDlg.h"
 #include "orders/StockSellOrderDlg.h"
 #include "orders/StockUpdateDlg.h"
@@ -138,27 +138,17 @@ CDataDriver RepoReportRecords(const char* issue)
     return records;
 }
 
-const StandInDrops* DropsOf(Window* page)
+// Whether the order page was handed records: 1 or 0; none for a page that is no order page.
+std::optional<int> DroppedOn(Window* page)
 {
-    // The order pages are real; they note only that a record filled them.
-    static StandInDrops orderDrops;
-    if (auto* order = dynamic_cast<CStockOrderDlg*>(page)) {
-        orderDrops = StandInDrops();
-        orderDrops.count = order->m_bFilledFromRecord ? 1 : 0;
-        return &orderDrops;
-    }
+    // The order pages note only that a record filled them.
+    if (auto* order = dynamic_cast<CStockOrderDlg*>(page))
+        return order->m_bFilledFromRecord ? 1 : 0;
     // The Quote Update page takes a record of its own instruments and refuses any other in its status
     // lines: either way it was handed the record.
-    if (auto* quote = dynamic_cast<CStockUpdateDlg*>(page)) {
-        orderDrops = StandInDrops();
-        orderDrops.count = quote->m_strIssue.isEmpty() && quote->GetSide(true).status.isEmpty() ? 0 : 1;
-        return &orderDrops;
-    }
-    if (auto* window = dynamic_cast<CStandInWnd*>(page))
-        return &window->GetDrops();
-    if (auto* dialog = dynamic_cast<CStandInDlg*>(page))
-        return &dialog->GetDrops();
-    return nullptr;
+    if (auto* quote = dynamic_cast<CStockUpdateDlg*>(page))
+        return quote->m_strIssue.isEmpty() && quote->GetSide(true).status.isEmpty() ? 0 : 1;
+    return std::nullopt;
 }
 
 std::optional<int> Checked(Window& strip, UINT id)
@@ -305,7 +295,7 @@ TEST_F(TabStrips, WithoutAStoredListEveryOfferedTabIsShownInOfferedOrder)
     EXPECT_EQ(upper->GetCurSel(), 0);
     EXPECT_EQ(lower->GetCurSel(), 0);
 
-    // Landed pages are the real ones, the others stand in and say what is missing.
+    // The pages are the subsystems' own.
     EXPECT_NE(dynamic_cast<CWideIssuesWnd*>(upper->GetPageByName(QStringLiteral("Instruments"))), nullptr);
     auto* firms = dynamic_cast<CParticipantsWnd*>(upper->GetPageByName(QStringLiteral("Firms")));
     ASSERT_NE(firms, nullptr);
@@ -393,7 +383,7 @@ TEST_F(TabStrips, AStoredListDecidesThePagesAndIsWrittenBackAsTheStripsHoldIt)
         // An earlier name of the Instruments tab.
         {"TabUpWnd", QStringLiteral("'Issues,Trades'"), {QStringLiteral("Instruments"), QStringLiteral("Trades")},
          QStringLiteral("'Instruments,Trades'")},
-        // Stand-in pages keep their places: the list survives the day their real pages land.
+        // Every page keeps its place in the stored list.
         {"TabUpWnd", QStringLiteral("'News,Alert Log,Quote Retrieval,Securities Repo'"),
          {QStringLiteral("News"), QStringLiteral("Alert Log"), QStringLiteral("Quote Retrieval"),
           QStringLiteral("Securities Repo")},
@@ -620,7 +610,7 @@ TEST_F(TabStrips, TheHistoryAndAlertsCommandsRunTheirDialogsModallyOverTheStrip)
     EXPECT_TRUE(upper->OnCmdMsg(ID_ALERTS, CN_COMMAND, nullptr));
     EXPECT_EQ(dialogs, (std::vector<int>{5337, static_cast<int>(IDD_ALERT_MANAGER)}));
     EXPECT_EQ(managed, &upper->GetAlertsList().GetImpl());
-    EXPECT_TRUE(boxes.boxes.empty()) << "no stand-in box";
+    EXPECT_TRUE(boxes.boxes.empty()) << "the dialog itself, no box";
 }
 
 TEST_F(TabStrips, TheOrdersCommandsRunTheDeactivateAndRestoreDialogsModally)
@@ -646,7 +636,7 @@ TEST_F(TabStrips, TheOrdersCommandsRunTheDeactivateAndRestoreDialogsModally)
                 return IDCANCEL;
             });
             EXPECT_TRUE(upper->OnCmdMsg(c.command, CN_COMMAND, nullptr));
-            EXPECT_TRUE(boxes.boxes.empty()) << "no stand-in box";
+            EXPECT_TRUE(boxes.boxes.empty()) << "the dialog itself, no box";
         }
         EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.title)});
     }
@@ -714,13 +704,9 @@ TEST_F(TabStrips, OpenEntryPageBringsThePageOfTheKindForwardAndHandsItTheRecords
             CloseStrips();
             continue;
         }
-        const StandInDrops* drops = DropsOf(current);
-        ASSERT_NE(drops, nullptr);
-        EXPECT_EQ(drops->count, c.drops);
-        if (c.drops && !dynamic_cast<CStockOrderDlg*>(current) && !dynamic_cast<CStockUpdateDlg*>(current)) {
-            EXPECT_EQ(drops->table, QStringLiteral("Quote"));
-            EXPECT_EQ(drops->rows, 1);
-        }
+        const std::optional<int> drops = DroppedOn(current);
+        ASSERT_TRUE(drops.has_value());
+        EXPECT_EQ(*drops, c.drops);
         CloseStrips();
     }
     EXPECT_EQ(CTabLoWnd::OpenEntryPage(nullptr, nullptr, 4), 0);
@@ -821,13 +807,9 @@ TEST_F(TabStrips, APageCommandFollowedByPastePutsTheClipboardRecordIntoThatLower
             EXPECT_EQ(repo->Model().mode, kRepoUNI);
             continue;
         }
-        const StandInDrops* drops = DropsOf(lower->GetCurrentPage());
-        EXPECT_EQ(drops->count, 1);
-        if (order || quote) {
-            EXPECT_EQ(order ? order->m_strIssue : quote->m_strIssue, QStringLiteral("NWND")) << "the record filled the page";
-        } else {
-            EXPECT_EQ(drops->table, QString::fromLatin1(c.table));
-        }
+        EXPECT_EQ(DroppedOn(lower->GetCurrentPage()), std::optional<int>(1));
+        ASSERT_TRUE(order || quote);
+        EXPECT_EQ(order ? order->m_strIssue : quote->m_strIssue, QStringLiteral("NWND")) << "the record filled the page";
     }
     CloseStrips();
     g_pAnonymStockDataObject = nullptr;
@@ -897,7 +879,7 @@ TEST_F(TabStrips, ClicksAndDropsOnTheLowerStripGiveTheLowerRowItsFullHeight)
     };
     EXPECT_EQ(drag(BidRecords("NWND", "101.25")), DROPEFFECT_COPY);
     EXPECT_EQ(lower->GetCurrentPage(), lower->GetPageByName(QStringLiteral("Buy Order")));
-    EXPECT_EQ(DropsOf(lower->GetCurrentPage())->count, 1);
+    EXPECT_EQ(DroppedOn(lower->GetCurrentPage()), std::optional<int>(1));
     EXPECT_EQ(pane.setExpanded, (std::vector<bool>{true, true}));
 
     // The Communications page takes no quotes from an instruments list: nothing is dropped, nothing grows.
@@ -941,7 +923,6 @@ TEST_F(TabStrips, TheRepoTabsAreTheRepoOrderPagesAndTheRepoOrderEntryPage)
         SCOPED_TRACE(name.toStdString());
         Window* page = upper->GetPageByName(name);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(dynamic_cast<CStandInWnd*>(page), nullptr);
         auto* list = dynamic_cast<CFECurWnd*>(page);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetNewWindowCommand(), command);
