@@ -95,7 +95,7 @@ const Allowed kAllowed[] = {
     {"/ CGlassWnd caption: \"Act\"", kSampleWidth},
     {"/ CMarketViewHeader caption:", kSampleWidth},
     {"/ COwnQuotesHeader caption: \"Workstation\"", kSampleWidth},
-    {"CSizeInfo> caption: \"From day\"", kSampleWidth},
+    {"SizeInfo> caption: \"From day\"", kSampleWidth},
     {"/ CReportsHeader caption:", kSampleWidth},
     {"/ CSettlPairsList caption:", kSampleWidth},
     {"/ CTradesHeader caption:", kSampleWidth},
