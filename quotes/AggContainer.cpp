@@ -44,7 +44,7 @@ int ReadAggsInt(const QString& key, int defaultValue)
 
 }  // namespace
 
-CAggContainer::CAggContainer(StreamRegistry& registry) : CFECurWnd(0)
+CAggContainer::CAggContainer(StreamRegistry& registry) : CFECurWnd(0), m_registry(registry)
 {
     for (auto& pane : m_panes)
         pane = std::make_unique<CAggsWnd>(registry);
@@ -89,12 +89,13 @@ SIZE CAggContainer::PaneMinSize()
 {
     // A pane's minimum follows its bar's controls and, once shown, its own width (its columns fill it):
     // measured once, before the first layout, on a window made for the measure, so that a grid never
-    // shrinks for the width its panes have now.
-    CAggsWnd& pane = Pane(0);
-    if (m_paneMin.cx <= 0 && GetSafeHwnd() && !pane.GetSafeHwnd()) {
-        pane.Create(RECT{0, 0, 200, 100}, this, kSinglePaneId);
-        pane.GetMinSize(&m_paneMin);
-        pane.DestroyWindow();
+    // shrinks for the width its panes have now. The measure has an object of its own: a pane built
+    // twice would keep the first window's view currency, and its new bar would never be told it.
+    if (m_paneMin.cx <= 0 && GetSafeHwnd() && !Pane(0).GetSafeHwnd()) {
+        CAggsWnd probe(m_registry);
+        probe.Create(RECT{0, 0, 200, 100}, this, kSinglePaneId);
+        probe.GetMinSize(&m_paneMin);
+        probe.DestroyWindow();
     }
     return m_paneMin;
 }

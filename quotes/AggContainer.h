@@ -57,6 +57,7 @@ private:
     void TakeDownGrid();
     void ApplyLinkedWindow();
 
+    StreamRegistry& m_registry;
     std::unique_ptr<CFESplitter> m_pSplitter;
     std::array<std::unique_ptr<CAggsWnd>, 16> m_panes;
     std::unique_ptr<CAggIssuesDataObject> m_pIssues;

@@ -253,6 +253,10 @@ RECT LastTradesRect(const RECT& button, int screenWidth, int screenHeight)
 CAggDetailList::CAggDetailList(Window* button, Hwnd owner) : m_pButton(button), m_hOwner(owner)
 {
     g_pAggDetailList = this;
+    MapMessage(WM_SYSKEYDOWN, [this](WPARAM, LPARAM) -> LRESULT {
+        Close();
+        return 0;
+    });
 }
 
 CAggDetailList::~CAggDetailList()
@@ -656,6 +660,8 @@ void CAggDetailDlg::ShowLastTrades(Window* button)
         popup->SetItemText(row++, 3, r.moment);
     }
     popup->SetCapture();
+    // The pop-up takes the keys, as a shown pop-up window is activated: any key closes it.
+    popup->SetFocus();
 }
 
 // --- settings

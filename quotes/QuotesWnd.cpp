@@ -8,6 +8,8 @@
 
 #include "toolkit/AcceptedDrops.h"
 #include "toolkit/ProfileWriter.h"
+#include "toolkit/ShellServices.h"
+#include "toolkit/lists/SizeInfo.h"
 #include "toolkit/resources/ToolkitBaseSymbols.h"
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/ToolkitUtilities.h"
@@ -17,6 +19,10 @@
 
 #include "link/Link.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/SysColors.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/post/Post.h"
@@ -327,6 +333,38 @@ LOGFONT* TQuoteHeaderWnd<Item>::GetLogFont()
     if (auto* parent = dynamic_cast<CFECurWnd*>(this->GetParent()))
         return parent->GetLogFont();
     return Base::GetLogFont();
+}
+
+template <class Item>
+void TQuoteHeaderWnd<Item>::PaintHeader()
+{
+    CSizeInfo* layout = this->GetSizeInfo();
+    if (!g_chartsAvailable || !layout || !GetShellServices().TransparencyMode()) {
+        Base::PaintHeader();
+        return;
+    }
+    const QRegion& region = this->GetPaintRegion();
+    if (region.isEmpty())
+        return;
+    PaintDc dc(this->GetClientWidget(), region);
+    const RECT client = this->GetClientRect();
+    const int height = layout->GetHeaderHeight();
+    const int width = std::max(1, static_cast<int>(client.right));
+    // Double-buffered, over a button-face band: the captions of the plain band in the window's font.
+    Dc memory;
+    memory.CreateCompatibleDC(&dc);
+    Bitmap band;
+    band.CreateCompatibleBitmap(width, std::max(1, height));
+    memory.SelectObject(band);
+    Font font;
+    font.CreateFontIndirect(*GetLogFont());
+    memory.SelectObject(font);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    memory.FillSolidRect(RECT{0, 0, width, height}, face);
+    layout->CSizeInfo::PaintHeader(memory, face);
+    const int corner = layout->ScrollPoint(layout->GetTotalWidth(), false);
+    memory.FillSolidRect(RECT{corner, 0, corner + GetSystemMetrics(SM_CXVSCROLL), height}, this->GetBackColor());
+    dc.BitBlt(0, 0, width, height, &memory, 0, 0, SRCCOPY);
 }
 
 template class TQuoteHeaderWnd<CQuoteBidItem>;

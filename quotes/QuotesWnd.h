@@ -101,6 +101,8 @@ public:
     QString GetRowFirm(int row) const override;
     COLORREF GetKeyColor(const QString& code) override;
     LOGFONT* GetLogFont() override;
+    // With charts and the main window's transparency on, the band draws its own captions.
+    void PaintHeader() override;
 
 private:
     int m_nPercentFlag = 128;

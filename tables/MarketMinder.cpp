@@ -37,7 +37,13 @@ void CMMDataObject::LoadList(int n)
 
 void CMMDataObject::SaveList(int n) const
 {
-    const std::vector<QString> names = ListedNames();
+    // The rows as shown, so that a sorted tab comes back in its order.
+    std::vector<QString> names;
+    {
+        TableLock lock(Lock());
+        for (const CMMItem& row : m_rows)
+            names.push_back(row.name);
+    }
     const std::string section = MarketMinderSection(n);
     for (std::size_t i = 0; i < names.size(); ++i)
         WriteUserProfileString(section.c_str(), MarketMinderKey(static_cast<int>(i)).c_str(),

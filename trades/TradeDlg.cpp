@@ -203,8 +203,11 @@ BOOL CTradeDlg::OnInitDialog()
     LocalizeDialog(IDD_TRADE, this);
     LoadControls();
     m_amountEdit.AllowNegative();
-    // Bold, 10/8 of the dialog's base unit high.
-    const int height = static_cast<int>(std::lround(10.0 * HIWORD(GetDialogBaseUnits()) / 8.0));
+    // Bold, 10/8 of the page's own vertical base unit high: ten dialog units of its Tahoma 8, the face
+    // the field is laid out in (the program-wide font's unit gives a face too wide for the field).
+    RECT tenUnits{0, 0, 0, 10};
+    MapDialogRect(&tenUnits);
+    const int height = tenUnits.bottom;
     if (m_priceFont.CreateFont(-height, 0, 0, 0, 700, false, false, false, 0, 0, 0, 0, 0, QStringLiteral("Tahoma")))
         m_priceEdit.SetFont(m_priceFont.ToQFont(DeviceDpiY(nullptr)));
     m_customerCombo.SubclassDlgItem(IDC_CUSTOMER, this);

@@ -46,7 +46,7 @@ DialogTemplate IPOBidTemplate()
     AddBid(d, IDC_IPO_TOTAL_SHARES, "IDC_TOTAL_SHARES", "EDIT", "", kBidReadOnlyNumber, BidAt(52, 22, 56, 12));
     AddBidLabel(d, "Effective Date:", 112, 24, 48);
     AddBid(d, IDC_IPO_EFFECTIVE_DATE, "IDC_EFFECTIVE_DATE", "EDIT", "", kBidReadOnly, BidAt(162, 22, 92, 12));
-    AddBidLabel(d, "Auction Type:", 5, 40, 45);
+    AddBidLabel(d, "Auction Type:", 5, 40, 46);
     AddBid(d, IDC_IPO_AUCTION_TYPE, "IDC_AUCTION_TYPE", "EDIT", "", kBidReadOnly, BidAt(52, 38, 56, 12));
     AddBid(d, IDC_IPO_STATUS, "IDC_STATUS", "STATIC", "", kBidChild | SS_CENTER, BidAt(262, 4, 63, 46));
 

@@ -138,7 +138,9 @@ QWidget* MakeButton(DWORD style, QWidget* parent)
 {
     const DWORD type = style & BS_TYPEMASK;
     QAbstractButton* button = nullptr;
-    switch (type) {
+    const bool checkType = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+                           type == BS_AUTO3STATE || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+    switch ((style & BS_PUSHLIKE) && checkType ? BS_PUSHBUTTON : type) {
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
@@ -168,6 +170,8 @@ QWidget* MakeButton(DWORD style, QWidget* parent)
         auto* push = new QPushButton(parent);
         push->setAutoDefault(false);
         push->setDefault(type == BS_DEFPUSHBUTTON);
+        // A push-like check box or radio button is a push button that stays down: its text has the
+        // whole button, not what an indicator leaves.
         push->setCheckable(style & BS_PUSHLIKE);
         button = push;
         break;
@@ -191,6 +195,9 @@ QWidget* MakeButton(DWORD style, QWidget* parent)
                 const QSignalBlocker block(check);
                 check->setCheckState(b == Qt::Unchecked ? Qt::Checked : b == Qt::Checked ? Qt::PartiallyChecked : Qt::Unchecked);
             }
+        } else if (manual && !qobject_cast<QRadioButton*>(button) && button->isCheckable()) {
+            const QSignalBlocker block(button);
+            button->setChecked(button->property("vantorBefore").toBool());
         } else if (auto* radio = qobject_cast<QRadioButton*>(button)) {
             if (manual) {
                 const QSignalBlocker block(radio);

@@ -487,6 +487,7 @@ const QFontMetrics& Dc::Metrics() const
                                                                           : m_device;
         m_metrics.emplace(m_qfont, device);
         m_fontId = ShapedLines::OfThisThread().FontId(m_qfont, device ? device->logicalDpiY() : 0);
+        m_cell = CellOfFont(m_qfont);
     }
     return *m_metrics;
 }
@@ -757,7 +758,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
     if (!rect)
         return 0;
     const QFontMetrics& fm = Metrics();
-    const int lineHeight = fm.height() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
+    const int lineHeight = m_cell.Height() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
     const bool single = (format & DT_SINGLELINE) != 0;
     if (text->isEmpty()) {
         // Nothing to draw: an empty text measures no width (a single line keeps its height).
@@ -905,7 +906,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
         return glyphs;
     };
     auto originOf = [&](const ShapedLine& glyphs, int x, int lineY) {
-        return QPointF(x, lineY + fm.ascent() - glyphs.ascent);
+        return QPointF(x, lineY + m_cell.ascent - glyphs.ascent);
     };
 
     // A single line whose ink and background lie inside the rectangle needs no clip: most cells of a
@@ -942,7 +943,7 @@ int Dc::DrawTextImpl(QString* text, RECT* rect, unsigned format, bool modify)
             for (const QGlyphRun& run : glyphs->runs)
                 m_painter->drawGlyphRun(originOf(*glyphs, x, lineY), run);
         } else if (!(format & DT_PREFIXONLY)) {
-            m_painter->drawText(QPoint(x, lineY + fm.ascent()), line.text);
+            m_painter->drawText(QPoint(x, lineY + m_cell.ascent), line.text);
         }
         const int offset = underline - line.start;
         if (underline >= 0 && offset >= 0 && offset < line.text.size() && !elided) {
@@ -1004,7 +1005,7 @@ bool Dc::ExtTextOut(int x, int y, bool opaque, bool clipped, const RECT* rect, c
 SIZE Dc::GetTextExtent(const QString& text) const
 {
     const QFontMetrics& fm = Metrics();
-    return SIZE{fm.horizontalAdvance(text), fm.height()};
+    return SIZE{fm.horizontalAdvance(text), m_cell.Height()};
 }
 
 bool Dc::GetTextMetrics(TEXTMETRIC* tm) const
@@ -1013,9 +1014,9 @@ bool Dc::GetTextMetrics(TEXTMETRIC* tm) const
         return false;
     const QFontMetrics& fm = Metrics();
     *tm = TEXTMETRIC{};
-    tm->tmAscent = fm.ascent();
-    tm->tmDescent = fm.descent();
-    tm->tmHeight = fm.height();
+    tm->tmAscent = m_cell.ascent;
+    tm->tmDescent = m_cell.descent;
+    tm->tmHeight = m_cell.Height();
     const int em = m_qfont.pixelSize() > 0 ? m_qfont.pixelSize() : tm->tmHeight;
     tm->tmInternalLeading = std::max(0, tm->tmHeight - em);
     tm->tmExternalLeading = std::max(0, fm.leading());

@@ -196,6 +196,7 @@ private:
     QFont m_qfont;
     mutable std::optional<QFontMetrics> m_metrics;  // of m_qfont on the device; reset with either
     mutable int m_fontId = 0;                       // m_qfont's in the cache of laid-out lines; set with m_metrics
+    mutable FontCell m_cell;                        // m_qfont's character cell; set with m_metrics
     Pen m_pen;
     Brush m_brush;
     Bitmap m_bitmap;

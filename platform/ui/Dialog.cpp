@@ -50,7 +50,8 @@ RECT Dialog::MapDialogRect(const RECT& du, const QFont& font)
     const QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int baseX = (width / 26 + 1) / 2;
-    const int baseY = fm.height();
+    // The cell height the layouts were drawn with, not Qt's shorter line: a control sized for it holds its line.
+    const int baseY = CellOfFont(font).Height();
     return RECT{MulDiv(du.left, baseX, 4), MulDiv(du.top, baseY, 8), MulDiv(du.right, baseX, 4), MulDiv(du.bottom, baseY, 8)};
 }
 
@@ -84,7 +85,9 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
     m_nModalResult = -1;
     UseDesignedFaces();
     QFont font(t.fontName);
-    font.setPointSize(t.fontPointSize > 0 ? t.fontPointSize : 8);
+    // Whole pixels, as the dialog manager rounds the point size for the screen (8 pt: 11 pixels at 96 dpi).
+    font.setPixelSize(std::max(1, MulDiv(t.fontPointSize > 0 ? t.fontPointSize : 8, DeviceDpiY(nullptr), 72)));
+    font.setKerning(false);
     const RECT px = MapDialogRect(t.rect, font);
     const bool child = (t.style & WS_CHILD) != 0;
     RECT where = child ? px : RECT{0, 0, px.Width(), px.Height()};

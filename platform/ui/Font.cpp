@@ -8,10 +8,12 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QRawFont>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -94,11 +96,59 @@ bool UseDesignedFaces()
                 found = true;
         }
     }
+    // The older dialogs name "MS Sans Serif": Wine's outline of it, where the system has none.
+    if (!QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) {
+        for (const QString& folder : DesignedFaceFolders()) {
+            const QString path = folder + QStringLiteral("/ms_sans_serif.ttf");
+            if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0)
+                break;
+        }
+    }
     if (found) {
         QFont::insertSubstitution(QStringLiteral("MS Shell Dlg"), tahoma);
         QFont::insertSubstitution(QStringLiteral("MS Shell Dlg 2"), tahoma);
     }
     return found;
+}
+
+FontCell CellOfFont(const QFont& font)
+{
+    struct Cached {
+        QString key;
+        FontCell cell;
+    };
+    // A few faces and sizes are asked for over and over; per thread, as devices are painted on several.
+    thread_local std::vector<Cached> cache;
+    const QString key = font.key();
+    for (const Cached& c : cache) {
+        if (c.key == key)
+            return c.cell;
+    }
+    const QFontMetrics fm(font);
+    FontCell cell{fm.ascent(), fm.descent()};
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+    const QByteArray head = raw.isValid() ? raw.fontTable("head") : QByteArray();
+    const auto word = [](const QByteArray& table, int at) {
+        return static_cast<int>(static_cast<unsigned char>(table[at]) << 8 | static_cast<unsigned char>(table[at + 1]));
+    };
+    // The em from the face's own header: a face with bitmaps in it reports its strike's size instead.
+    const int unitsPerEm = head.size() >= 20 ? word(head, 18) : 0;
+    const int pixels = QFontInfo(font).pixelSize();
+    if (os2.size() >= 78 && unitsPerEm > 0 && pixels > 0) {
+        const qreal scale = static_cast<qreal>(pixels) / unitsPerEm;
+        const int ascent = static_cast<int>(std::lround(word(os2, 74) * scale));
+        const int descent = static_cast<int>(std::lround(word(os2, 76) * scale));
+        // Tables that do not describe the face as drawn are left alone.
+        if (ascent + descent <= 2 * fm.height()) {
+            cell.ascent = std::max(cell.ascent, ascent);
+            cell.descent = std::max(cell.descent, descent);
+        }
+    }
+    if (cache.size() >= 64)
+        cache.erase(cache.begin());
+    cache.push_back({key, cell});
+    return cell;
 }
 
 QFont LogFontToQFont(const LOGFONT& lf, int dpiY)
@@ -226,6 +276,22 @@ Font GetStockFont(int stockId)
         // The system font is the bold one of the old dialogs.
         qfont = qGuiApp ? QGuiApplication::font() : QFont();
         qfont.setWeight(QFont::Bold);
+        break;
+    case DEFAULT_GUI_FONT:
+    case ANSI_VAR_FONT:
+        // The dialog face at 8 points, as on the desktop the layouts were drawn on: the controls that
+        // take their font from it (folder tabs, bands measured by it) are sized for it.
+        if (qGuiApp && UseDesignedFaces()) {
+            LOGFONT lf;
+            lf.lfHeight = PointSize10ToHeight(80, DeviceDpiY(nullptr));
+            lf.lfWeight = FW_NORMAL;
+            lf.lfCharSet = DEFAULT_CHARSET;
+            SetFaceName(lf, stockId == ANSI_VAR_FONT ? QStringLiteral("MS Sans Serif") : QStringLiteral("MS Shell Dlg"));
+            Font font;
+            font.CreateFontIndirect(lf);
+            return font;
+        }
+        qfont = qGuiApp ? QGuiApplication::font() : QFont();
         break;
     default:
         qfont = qGuiApp ? QGuiApplication::font() : QFont();

@@ -69,6 +69,16 @@ bool UseDesignedFaces();
 // Where the layer looks for Tahoma when the system has none.
 QStringList DesignedFaceFolders();
 
+// The character cell of a font as the layouts were measured in it: ascent and descent from the face's
+// Windows metrics (OS/2 usWinAscent and usWinDescent), which give Tahoma 8 pt a cell of 13 pixels where
+// Qt's own line metrics give 11. Qt's metrics stand in for a face without those tables.
+struct FontCell {
+    int ascent = 0;
+    int descent = 0;
+    int Height() const { return ascent + descent; }
+};
+FontCell CellOfFont(const QFont& font);
+
 // The Qt font for a LOGFONT on a device of the given vertical resolution (pixels per inch).
 QFont LogFontToQFont(const LOGFONT& lf, int dpiY);
 // The LOGFONT of a Qt font, with a negative pixel height for a device of the given resolution.

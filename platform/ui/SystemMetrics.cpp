@@ -1,5 +1,8 @@
 #include "platform/ui/SystemMetrics.h"
 
+#include "platform/ui/Font.h"
+#include "platform/ui/GdiTypes.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -39,6 +42,18 @@ int MenuBarHeight()
 {
     return TextHeight("QMenuBar") + 2 * Pixel(QStyle::PM_MenuBarVMargin, 0) + 2 * Pixel(QStyle::PM_MenuBarPanelWidth, 0) +
            2 * Pixel(QStyle::PM_MenuBarItemSpacing, 0) + 4;
+}
+
+// The menu bar's buttons: the dialog face's cell and its margins where that face is there (19 pixels
+// for Tahoma 8 at 96 dpi, as on the desktop the layouts were drawn on), else one less than Qt's menu bar.
+int MenuButtonHeight()
+{
+    if (qGuiApp && UseDesignedFaces()) {
+        QFont face(QStringLiteral("Tahoma"));
+        face.setPixelSize(MulDiv(8, DeviceDpiY(nullptr), 72));
+        return CellOfFont(face).Height() + 6;
+    }
+    return MenuBarHeight() - 1;
 }
 
 int CaptionHeight()
@@ -100,9 +115,9 @@ int GetSystemMetrics(int index)
     case SM_CYCURSOR: return Pixel(QStyle::PM_LargeIconSize, 32);
     case SM_CXSMICON:
     case SM_CYSMICON: return Pixel(QStyle::PM_SmallIconSize, 16);
-    case SM_CYMENU: return MenuBarHeight();
+    case SM_CYMENU: return MenuButtonHeight() + 1;
     case SM_CXMENUSIZE:
-    case SM_CYMENUSIZE: return MenuBarHeight() - 1;
+    case SM_CYMENUSIZE: return MenuButtonHeight();
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK: return Pixel(QStyle::PM_IndicatorWidth, 13);
     case SM_CXMIN: return 136;
@@ -123,7 +138,8 @@ std::int32_t GetDialogBaseUnits()
     // The average width of the Latin letters, as the dialog units are measured.
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const int width = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
-    return static_cast<std::int32_t>((fm.height() & 0xFFFF) << 16 | (width & 0xFFFF));
+    const int height = CellOfFont(WidgetFont("QDialog")).Height();
+    return static_cast<std::int32_t>((height & 0xFFFF) << 16 | (width & 0xFFFF));
 }
 
 NONCLIENTMETRICS GetNonClientMetrics()

@@ -281,6 +281,21 @@ TEST_F(AggDetailBarTest, ThePopUpShowsTheDayVolumeAndTheFiveNewestTrades)
     Pump();
     EXPECT_EQ(g_pAggDetailList, nullptr);
 
+    // Any key the user presses next closes it, the focus having been in the bar when it opened.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_X, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier},
+                {Qt::Key_F, Qt::AltModifier}};
+    for (const auto& k : keys) {
+        bar->SetFocus();
+        ASSERT_TRUE(user_input::ClickButton(button));
+        ASSERT_NE(g_pAggDetailList, nullptr) << k.key;
+        user_input::PressKey(k.key, k.modifiers);
+        Pump();
+        EXPECT_EQ(g_pAggDetailList, nullptr) << "key " << k.key;
+    }
+
     // A click anywhere closes it too.
     ASSERT_TRUE(user_input::ClickButton(button));
     ASSERT_NE(g_pAggDetailList, nullptr);

@@ -173,6 +173,12 @@ TEST_F(MarketMinderTest, ASortHereIsTheMarketViewsAndIsSavedWithIt)
     WholeTable<CMVDataObject> marketView(registry);
     marketView.SaveList();
     EXPECT_EQ(Read("Market View", "MVISort"), "0,-1");
+
+    // The tab is saved as it is shown, not in the order its instruments were added.
+    minder.reset();
+    EXPECT_EQ(Read("MM0", "Item0"), "NWND");
+    EXPECT_EQ(Read("MM0", "Item1"), "BOND26");
+    EXPECT_EQ(Read("MM0", "Item2"), "ACME");
 }
 
 TEST_F(MarketMinderTest, BidAndAskAreColouredByTheirChangeUntilTheColourTimeHasPassed)
@@ -282,15 +288,16 @@ TEST_F(MarketMinderTest, ListsCurrenciesAndFlagsSurviveACloseAndARebuildWithFewe
     ASSERT_EQ(minder->GetTabCount(), 2);
     EXPECT_EQ(minder->GetItemCount(), 2);
     EXPECT_EQ(minder->GetCurSel(), 0);
-    EXPECT_EQ(Names(*minder->GetTab(0)), (std::vector<QString>{"NWND", "ACME"})) << "in the order added";
+    // Tab 0 was shown sorted by name when it was saved for the rebuild: it comes back so.
+    EXPECT_EQ(Names(*minder->GetTab(0)), (std::vector<QString>{"ACME", "NWND"})) << "in the order shown";
     EXPECT_EQ(Names(*minder->GetTab(1)), std::vector<QString>{"GULD28"});
     EXPECT_EQ(minder->GetTab(1)->GetViewRate().currency, chf);
     EXPECT_TRUE(minder->GetTab(0)->GetViewStop());
     EXPECT_EQ(Read("MM2", "Item0"), "BOND26") << "the removed tab's section stays";
 
     minder.reset();
-    EXPECT_EQ(Read("MM0", "Item0"), "NWND");
-    EXPECT_EQ(Read("MM0", "Item1"), "ACME");
+    EXPECT_EQ(Read("MM0", "Item0"), "ACME");
+    EXPECT_EQ(Read("MM0", "Item1"), "NWND");
     EXPECT_EQ(Read("MM1", "Item0"), "GULD28");
     EXPECT_EQ(Read("ViewRate", "CMarketMinderWnd0"), "EUR");
     EXPECT_EQ(Read("ViewRate", "CMarketMinderWnd1"), "CHF");
@@ -302,7 +309,7 @@ TEST_F(MarketMinderTest, ListsCurrenciesAndFlagsSurviveACloseAndARebuildWithFewe
     Open();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(minder->GetTabCount(), 2);
-    EXPECT_EQ(Names(*minder->GetTab(0)), (std::vector<QString>{"NWND", "ACME"}));
+    EXPECT_EQ(Names(*minder->GetTab(0)), (std::vector<QString>{"ACME", "NWND"}));
     EXPECT_EQ(minder->GetTab(1)->GetViewRate().currency, chf);
 }
 

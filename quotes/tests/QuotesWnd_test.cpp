@@ -6,11 +6,14 @@
 #include "quotes/CounterOrder.h"
 #include "quotes/tests/QuotePaneSupport.h"
 #include "toolkit/tests/UserInputSupport.h"
+#include "toolkit/tests/support/FakeShellServices.h"
 
 #include "toolkit/ToolkitRecordTransfer.h"
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/lists/SizeInfo.h"
 
+#include "platform/ui/SysColors.h"
 #include "platform/ui/WinApp.h"
 #include "tables/DataDriver.h"
 #include "tables/ExchangeClock.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -348,6 +352,31 @@ TEST_F(QuotesWndTest, ADoubleClickOnTheUsersOwnQuoteOpensItsOrderPageAndEnterDoe
         EXPECT_EQ(mainWindow.commands.size(), 2u);
     }
     EXPECT_EQ(opened, 0) << "an own quote is never countered";
+}
+
+TEST_F(QuotesWndTest, WithTransparencyOnTheBandsDrawTheirCaptionsWhereOtherwiseOnlyMarksStand)
+{
+    // Ink in the middle of the first column's band: a caption, where the plain band has only edge marks.
+    const auto inkInFirstCell = [this] {
+        CSizeInfo* layout = wnd.m_bid.GetSizeInfo();
+        const QImage band = wnd.m_bid.GetWidget()->grab().toImage();
+        const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+        const QColor ink = QColor::fromRgb(GetRValue(text), GetGValue(text), GetBValue(text));
+        const int width = layout->GetColumnWidth(0);
+        int dots = 0;
+        for (int y = 1; y < layout->GetHeaderHeight() - 1; ++y)
+            for (int x = width / 4; x < width * 3 / 4; ++x)
+                dots += std::abs(band.pixelColor(x, y).lightness() - ink.lightness()) < 40 ? 1 : 0;
+        return dots;
+    };
+    EXPECT_EQ(inkInFirstCell(), 0) << "the plain band draws marks at the column edges only";
+    FakeShellServices shell;
+    shell.transparencyMode = true;
+    SetShellServices(&shell);
+    g_chartsAvailable = 1;
+    EXPECT_GT(inkInFirstCell(), 0) << "the band draws the caption \"Firm\"";
+    g_chartsAvailable = 0;
+    SetShellServices(nullptr);
 }
 
 TEST_F(QuotesWndTest, ScreenshotOfALiveBook)

@@ -647,6 +647,18 @@ LRESULT CMainFrame::OnMenuLoop(UINT message, WPARAM isPopup)
         return 0;
     Menu view = GetViewMenu();
     active->SendMessage(WM_FE_BUILDCONTEXTMENU, reinterpret_cast<WPARAM>(&view), message == WM_ENTERMENULOOP ? 1 : 2);
+    if (view.IsNull())
+        return 0;
+    // The active window's currency items bring their own "User Defined Currency...": the menu shows it once.
+    constexpr UINT kAbsent = 0xFFFFFFFF;
+    if (message == WM_ENTERMENULOOP && view.GetMenuState(IDC_USERDEFCURR, MF_BYCOMMAND) != kAbsent &&
+        view.GetMenuState(IDC_USERCURR, MF_BYCOMMAND) != kAbsent) {
+        m_hiddenUserCurrencyText = view.GetMenuString(IDC_USERCURR, MF_BYCOMMAND);
+        view.DeleteMenu(IDC_USERCURR, MF_BYCOMMAND);
+    } else if (message == WM_EXITMENULOOP && !m_hiddenUserCurrencyText.isEmpty()) {
+        view.AppendMenu(MF_STRING, IDC_USERCURR, m_hiddenUserCurrencyText);
+        m_hiddenUserCurrencyText.clear();
+    }
     return 0;
 }
 

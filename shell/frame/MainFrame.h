@@ -104,6 +104,8 @@ private:
     CSplitterEx m_wndSplitter;
     std::unique_ptr<CStatus> m_status;
     Hwnd m_hActiveWnd;
+    // The View menu's own "User Defined Currency..." while the active window's currency items carry theirs.
+    QString m_hiddenUserCurrencyText;
     bool m_statusTimerRunning = false;
     bool m_routing = false;
     bool m_reminderShown = false;

@@ -184,7 +184,8 @@ TEST_F(ToolkitWindow, ViewStopOrdersSpreadsLikeTheCurrency)
     TestWnd outer(FE_VIEWSTOP);
     ASSERT_TRUE(outer.CreateChild(&host, RECT{0, 0, 400, 240}));
     TestWnd inner(FE_VIEWSTOP | FE_VIEWRATE);
-    ASSERT_TRUE(inner.CreateChild(&outer));
+    // Taller than the panel inside it, so that a right click reaches the window itself.
+    ASSERT_TRUE(inner.CreateChild(&outer, RECT{0, 0, 260, 130}));
     TestDlg panel(FE_VIEWSTOPON);
     ASSERT_TRUE(panel.CreatePanel(&inner));
     TestWnd without(0);

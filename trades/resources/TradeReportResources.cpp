@@ -89,9 +89,9 @@ DialogTemplate TradeReportTemplate()
                     RECT{94, 52, 106, 64});
     AddTradeLabel(d, 112, 52, 28, "&Amount:");
     AddTradeControl(d, IDC_AMOUNT, "IDC_AMOUNT", "EDIT", "", kTradeEdit | ES_READONLY, RECT{142, 52, 232, 64});
-    AddTradeLabel(d, 238, 52, 30, "Transact.:");
+    AddTradeLabel(d, 234, 52, 34, "Transact.:");
     AddTradeControl(d, IDC_NUMBER, "IDC_NUMBER", "EDIT", "", kTradeReadOnly, RECT{270, 52, 330, 64});
-    AddTradeLabel(d, 336, 52, 28, "Moment:");
+    AddTradeLabel(d, 332, 52, 32, "Moment:");
     AddTradeControl(d, 5143, "IDC_MOMENT", "EDIT", "", kTradeReadOnly, RECT{366, 52, 446, 64});
 
     // The availability texts.

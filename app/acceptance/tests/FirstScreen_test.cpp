@@ -59,12 +59,12 @@ TEST(FirstScreen, OpensOnAMarketWithEveryPageMadeAndEveryPaneReadable)
                                "Securities Repo"}));
         EXPECT_EQ(Workstation::CurrentTab(w.UpperTabs()), QStringLiteral("Quote Retrieval"));
         // Two order books side by side, each with the market's quotes.
+        // The books are laid out once the main window has its size: a moment after it comes up.
         QStringList books;
         EXPECT_TRUE(Workstation::WaitUntil([&] {
             books = Workstation::Texts(w.UpperPage()->GetWidget());
             return books.contains(QStringLiteral("GOMIQ")) && books.contains(QStringLiteral("BNOXI39"));
-        }))
-            << books.join(u'|').toStdString();
+        }, 5000)) << books.join(u'|').toStdString();
         EXPECT_TRUE(Workstation::WaitUntil([&] {
             int filled = 0;
             for (CFEListWnd* list : Workstation::ShownLists(w.UpperPage()->GetWidget()))

@@ -202,6 +202,12 @@ TEST(MainMenu, EveryItemOfTheTradersMenuBringsUpWhatItNames)
                                         Path({"File", "Login..."}), Path({"File", "Language..."})})
             EXPECT_FALSE(w.MenuItemEnabled(item)) << item.join(QStringLiteral(" > ")).toStdString();
         RunMenuCases(w, cases);
+        // With a list window active, its currency items join the View menu: "User Defined Currency..."
+        // still shows once.
+        ASSERT_TRUE(w.ChooseMenu(Path({"Window", "Market Minder"})));
+        Workstation::Wait(200);
+        const QStringList view = w.MenuItems({QStringLiteral("View")});
+        EXPECT_EQ(view.count(QStringLiteral("User Defined Currency...")), 1) << view.join(u'\n').toStdString();
     });
     EXPECT_EQ(code, 0) << w.StartError().toStdString();
 }

@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,27 @@ TEST_F(ButtonHitArea, ACheckBoxOrRadioButtonTakesAClickOnTheBlankRightOfItsText)
         EXPECT_EQ(button.SendMessage(BM_GETCHECK), BST_CHECKED);
         EXPECT_EQ(Clicks(c.id), 1);
     }
+}
+
+TEST_F(ButtonHitArea, APushLikeCheckBoxIsAButtonThatStaysDownWithItsTextOnItsWholeFace)
+{
+    Button button;
+    ASSERT_TRUE(button.Create(QStringLiteral("A"), WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+                              RECT{10, 10, 31, 28}, &parent, 13));
+    auto* widget = qobject_cast<QPushButton*>(button.GetWidget());
+    ASSERT_NE(widget, nullptr) << "no indicator takes the room of the text";
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    EXPECT_EQ(button.SendMessage(BM_GETCHECK), BST_CHECKED);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    EXPECT_EQ(button.SendMessage(BM_GETCHECK), BST_UNCHECKED);
+    EXPECT_EQ(Clicks(13), 2);
+
+    // Without AUTO the owner sets it: a click leaves it as it was.
+    Button manual;
+    ASSERT_TRUE(manual.Create(QStringLiteral("B"), WS_VISIBLE | BS_CHECKBOX | BS_PUSHLIKE, RECT{40, 10, 61, 28}, &parent, 14));
+    QTest::mouseClick(manual.GetWidget(), Qt::LeftButton, {}, manual.GetWidget()->rect().center());
+    EXPECT_EQ(manual.SendMessage(BM_GETCHECK), BST_UNCHECKED);
+    EXPECT_EQ(Clicks(14), 1);
 }
 
 }  // namespace
