@@ -845,6 +845,34 @@ TEST_F(StockOrderYieldTest, TheYieldOfATypedPriceFillsOnlyWhileThePriceIsTheOneA
     EXPECT_EQ(page.GetDlgItemText(IDC_SO_YIELD), priceYield);
 }
 
+// One price, one yield: the price and the stop price of both pages show the service's yield for the
+// price typed, with its sign, so a price above par reads lower than any below it.
+TEST_F(StockOrderYieldTest, OnePriceShowsOneYieldOnBothPagesAndLinesWithItsSign)
+{
+    const struct {
+        const char* price;
+        const char* yield;
+    } cases[] = {
+        {"98.5", "1.52284"}, {"99.5", "0.50251"}, {"100.5", "-0.49751"}, {"101.5", "-1.47783"},
+    };
+    for (const bool sellPage : {false, true}) {
+        CStockOrderDlg& page = sellPage ? static_cast<CStockOrderDlg&>(MakeSell()) : MakeBuy();
+        Choose(page, "BOND26");
+        Click(page, IDC_SO_STOP, true);
+        for (const auto& c : cases) {
+            for (const bool stopLine : {false, true}) {
+                SCOPED_TRACE(std::string(sellPage ? "sell " : "buy ") + (stopLine ? "stop " : "") + c.price);
+                const int priceId = stopLine ? IDC_SO_STOP_PRICE : IDC_SO_PRICE;
+                const int yieldId = stopLine ? IDC_SO_STOP_YIELD : IDC_SO_YIELD;
+                Type(page, priceId, c.price);
+                WaitUntil([&] { return page.GetDlgItemText(yieldId) == QLatin1String(c.yield); });
+                EXPECT_EQ(page.GetDlgItemText(yieldId), QLatin1String(c.yield));
+            }
+        }
+        page.DestroyWindow();
+    }
+}
+
 TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)
 {
     const ScreenshotScheme colors;
