@@ -957,7 +957,9 @@ protected:
     void Fill(CStockOrderDlg& page, const char* issue, const char* price, const char* qty)
     {
         Choose(page, issue);
-        Type(page, IDC_SO_CUSTOMER, "ALF01");
+        // The trader names the customer: none is taken for them.
+        EXPECT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("ALF01"), *page.GetDlgItem(IDC_SO_CUSTOMER)) >= 0; }));
+        Pick(page, IDC_SO_CUSTOMER, QStringLiteral("ALF01"));
         Type(page, IDC_SO_PRICE, price);
         Type(page, IDC_SO_QUANTITY, qty);
         tick += 1000;
