@@ -1040,7 +1040,8 @@ TEST_F(StockOrderSendTest, SendAsNewBindsTheNewOrderWhetherItsRowComesBeforeOrAf
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         page.SendMessage(WM_COMMAND, IDCANCEL);
-        Fill(page, "NWND", "250", "5");
+        // Between the book's best bid and best ask: the order rests rather than trades.
+        Fill(page, "NWND", "101.5", "5");
         CMyQuoteDataObject& own = page.m_quote.OwnOrders();
         ASSERT_TRUE(WaitUntil([&] { return own.IsSynchronized(); }));
         c.arrange();
