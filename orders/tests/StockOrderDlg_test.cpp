@@ -1340,14 +1340,15 @@ TEST_F(StockOrderSendTest, EveryFailureShowsItsTextSoundsWhereItShouldAndOpensTh
 TEST_F(StockOrderSendTest, TheSellPageSendsReplacesAndDeletesItsAsk)
 {
     CStockSellOrderDlg& page = MakeSell();
-    Fill(page, "NWND", "50", "5");
+    // Above the book's best bid: the ask rests rather than trades.
+    Fill(page, "NWND", "101.6", "5");
     ASSERT_TRUE(Enabled(page, IDC_SO_SEND_NEW));
     Press(page, IDC_SO_SEND_NEW);
     ASSERT_FALSE(page.m_bFailed) << Status(page).toStdString();
     const std::vector<SandboxMessage> at = Exchange().ReceivedAt("ROOT.BackServ");
     ASSERT_EQ(at.size(), 1u);
     EXPECT_EQ(at[0].type, kMsgTypeOrder);
-    const std::vector<std::uint32_t> asks = Exchange().FindRows("Quote", "price", "50.00000");
+    const std::vector<std::uint32_t> asks = Exchange().FindRows("Quote", "price", "101.60000");
     ASSERT_EQ(asks.size(), 1u);
     const std::uint32_t id = asks[0];
     EXPECT_EQ(Exchange().CellText("Quote", id, "type"), "A");
@@ -1559,7 +1560,8 @@ TEST_F(StockOrderSendTest, AQuoteOrderCarriesTheClearingCodeOfItsRegimeLetterOrI
 TEST_F(StockOrderSendTest, TheMemoBoxHoldsNoMoreThanTheOrdersMemoFieldAndAFullMemoGoesOutWhole)
 {
     CStockBuyOrderDlg& page = MakeRealBuy();
-    Fill(page, "NWND", "250", "1");
+    // Below the book's best ask: the order rests rather than trades.
+    Fill(page, "NWND", "101.5", "1");
     const QString full(static_cast<int>(sizeof(MsgOrder::memo) - 1), QLatin1Char('m'));
     page.GetDlgItem(IDC_SO_MEMO)->SetWindowText(full + QStringLiteral("xyz"));
     EXPECT_EQ(page.GetDlgItem(IDC_SO_MEMO)->GetWindowText(), full);
