@@ -1142,7 +1142,8 @@ TEST_F(StockOrderSendTest, AnOrderWhoseRowHasNotComeBackLeavesTheFormAsSentAndBi
 TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEditKeepsItsValues)
 {
     CStockBuyOrderDlg& page = MakeRealBuy();
-    Fill(page, "NWND", "250", "5");
+    // Below the book's best ask: the order rests rather than trades.
+    Fill(page, "NWND", "101.5", "5");
     Press(page, IDC_SO_SEND_NEW);
     const std::vector<std::uint32_t> rows = Exchange().FindRows("Quote", "issue_name", "NWND");
     ASSERT_FALSE(rows.empty()) << Status(page).toStdString();
@@ -1198,7 +1199,8 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     CStockBuyOrderDlg& page = MakeRealBuy();
     const auto sentCount = [&] { return Exchange().ReceivedAt("ROOT.BackServ").size(); };
 
-    Fill(page, "NWND", "250", "20");
+    // Below the book's best ask: the orders rest rather than trade.
+    Fill(page, "NWND", "101.5", "20");
     Press(page, IDC_SO_SEND_NEW);
     EXPECT_EQ(sentCount(), 0u) << "a warning holds back the first press";
     EXPECT_EQ(page.m_nLastCheckResult, 2);
@@ -1212,7 +1214,7 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     // The order sent is in the list before the form is filled afresh.
     ASSERT_TRUE(WaitUntil([&] { return own.Rows().size() == before + 1; }));
 
-    Fill(page, "NWND", "250", "200");
+    Fill(page, "NWND", "101.5", "200");
     for (int press = 0; press < 2; ++press) {
         tick += 1000;
         Press(page, IDC_SO_SEND_NEW);
