@@ -982,18 +982,19 @@ TEST_F(StockOrderSendTest, SendAsNewReachesTheExchangeAsTheInstrumentsMessageAnd
         const char* issue;
         const char* address;
         std::uint16_t type;
+        const char* price;  // above every bid of the data set and below every ask
     } cases[] = {
-        {"BOND26", "ROOT.check", kMsgTypeSignedEnvelope},
-        {"NWND", "ROOT.BackServ", kMsgTypeOrder},
-        {"GULD28", "ROOT.check", kMsgTypeSignedEnvelope},
-        {"ACME", "ROOT.BackServ", kMsgTypeQuoteOrder},
+        {"BOND26", "ROOT.check", kMsgTypeSignedEnvelope, "100"},
+        {"NWND", "ROOT.BackServ", kMsgTypeOrder, "101.5"},
+        {"GULD28", "ROOT.check", kMsgTypeSignedEnvelope, "212"},
+        {"ACME", "ROOT.BackServ", kMsgTypeQuoteOrder, "54.2"},
     };
     CStockBuyOrderDlg& page = MakeRealBuy();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.issue);
         Exchange().ClearReceived();
-        // Above every bid of the data set: the new order is the side's best.
-        Fill(page, c.issue, "250", "5");
+        // The new order is the side's best and rests: it crosses no ask.
+        Fill(page, c.issue, c.price, "5");
         if (c.type == kMsgTypeQuoteOrder)
             Pick(page, IDC_SO_PAY_CONDITION, QStringLiteral("EUR"));
         page.GetDlgItem(IDC_SO_MEMO)->SetWindowText(QStringLiteral("</memo><price>1</price>"));
