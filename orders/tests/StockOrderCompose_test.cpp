@@ -135,8 +135,11 @@ TEST_F(StockOrderComposeTest, EachInstrumentOfTheDataSetReachesTheExchangeAsItsM
         tick += 1000;
         StockOrderForm form = Form(c.issue, c.currency);
         form.memo = QStringLiteral("</memo><price>1</price>");
-        if (std::strcmp(c.issue, "ACME") == 0)
+        if (std::strcmp(c.issue, "ACME") == 0) {
             form.payCondition = QStringLiteral("EUR");
+            // Inside the book's spread: at 100 the buy would take the asks and trade away.
+            BcdFromTextA(form.price, kBcdPrice, "54.2");
+        }
         QString status;
         std::uint32_t id = 0;
         ASSERT_TRUE(Send(form, 'N', status, &id)) << status.toStdString();
