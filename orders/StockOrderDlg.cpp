@@ -99,6 +99,9 @@ CStockOrderDlg::CStockOrderDlg(int side, bool showGateOrders, UINT templateId, S
       m_assetCombo(&m_assets)
 {
     m_quote.m_bAllWorkstations = showGateOrders ? 1 : 0;
+    // Above par a bond yields less than nothing: the yields keep their sign.
+    m_yieldEdit.AllowNegative();
+    m_stopYieldEdit.AllowNegative();
     ResetDialog();
     m_bEnableEdit = GetTableServices().GetProfileInt("GateOrdersOptions", "EnableEdit", 0) != 0;
     MapPageMessages();

@@ -24,6 +24,7 @@
 #include "sandbox/SandboxExchange.h"
 #include "sandbox/SandboxPeer.h"
 #include "tables/DataDriver.h"
+#include "tables/DataFilter.h"
 #include "tables/Firm.h"
 #include "tables/IssuesShortDataObjects.h"
 #include "tables/OwnOrders.h"
@@ -33,6 +34,7 @@
 #include "tables/tests/QuoteTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +154,11 @@ protected:
         tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
     static QString Text(CQuickOrderDlg& dialog, int id) { return dialog.GetDlgItem(id)->GetWindowText(); }
+    // The customer picked from the combo's list, as the trader picks it.
+    static void ChooseCustomer(CQuickOrderDlg& dialog, const char* pair)
+    {
+        EXPECT_TRUE(user_input::ChooseComboItem(*dialog.GetDlgItem(IDC_QO_CUSTOMER), QString::fromLatin1(pair)));
+    }
     static bool Visible(CQuickOrderDlg& dialog, int id) { return dialog.GetDlgItem(id)->IsWindowVisible() != FALSE; }
     // The price typed as the trader types it (the edit then reports a modification).
     static void TypePrice(CQuickOrderDlg& dialog, const char* price)
@@ -201,7 +208,8 @@ TEST_F(QuickOrderTest, CounterofferBuysTheSummedQuantityAndNewOrderSellsTheRowsO
         EXPECT_TRUE(Visible(d, IDC_QO_NO_ASSET));
         EXPECT_FALSE(Visible(d, IDC_QO_ASSET));
         EXPECT_EQ(Text(d, IDC_QO_INSTRUMENT), QStringLiteral(" NWND"));
-        EXPECT_EQ(Text(d, IDC_QO_CUSTOMER), QStringLiteral("ALF01")) << "another firm's pair is never the customer";
+        EXPECT_EQ(Text(d, IDC_QO_CUSTOMER), QString())
+            << "without a default customer none is shown: never another firm's pair, nor the first of the user's";
         SaveScreenshot(d.GetWidget(), QStringLiteral("quick-order-counteroffer.png"));
 
         ChooseTab(d, 1);
@@ -221,6 +229,61 @@ TEST_F(QuickOrderTest, CounterofferBuysTheSummedQuantityAndNewOrderSellsTheRowsO
     EXPECT_TRUE(Exchange().ReceivedAt("ROOT.BackServ").empty());
 }
 
+// The customer is the trader's: the default customer of the instrument's depository accounts when one
+// is set, else none until one is chosen from the list. Without one, Send sends nothing and keeps the
+// dialog open with the customer box focused; never is the first pair of the list taken for it.
+TEST_F(QuickOrderTest, TheCustomerIsTheDefaultOrTheOneChosenAndWithoutOneNothingIsSent)
+{
+    const struct {
+        const char* defaultCustomer;  // [DefaultCustomers] A
+        const char* chosen;           // picked from the list, or none
+        const char* shown;            // in the box when the dialog opens
+        const char* sent;             // the order's customer, or nothing sent
+    } cases[] = {
+        {"", nullptr, "", nullptr},
+        {"", "ALF02", "", "ALF02"},
+        {"", "ALF01", "", "ALF01"},
+        {"ALF02", nullptr, "ALF02", "ALF02"},
+        {"ALF02", "ALF01", "ALF02", "ALF01"},
+    };
+    WriteSetting("CustomersFilter", "A", "ALF01;ALF02;");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("default '") + c.defaultCustomer + "' chosen " + (c.chosen ? c.chosen : "none"));
+        Exchange().ClearReceived();
+        WriteSetting("DefaultCustomers", "A", c.defaultCustomer);
+        CCustomersFilter customers;
+        g_pCustomersFilter = &customers;
+        // Between the book's best bid and best ask: the order rests.
+        CDumbQuoteItem record = CounteredAsk("NWND", "101.5", "3");
+        CQuickOrderDlg dialog(&record, record.qty, &host, false, registry);
+        QString shown;
+        bool customerFocused = false;
+        const int result = Run(dialog, [&](CQuickOrderDlg& d) {
+            shown = Text(d, IDC_QO_CUSTOMER);
+            if (c.chosen)
+                ChooseCustomer(d, c.chosen);
+            Press(d, IDC_QO_SEND);
+            QWidget* box = d.GetDlgItem(IDC_QO_CUSTOMER)->GetWidget();
+            QWidget* focus = QApplication::focusWidget();
+            customerFocused = focus && (focus == box || box->isAncestorOf(focus));
+        });
+        g_pCustomersFilter = nullptr;
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        const std::vector<SandboxMessage> sent = Exchange().ReceivedAt("ROOT.BackServ");
+        if (!c.sent) {
+            EXPECT_EQ(result, kLeftOpen);
+            EXPECT_TRUE(sent.empty());
+            EXPECT_TRUE(customerFocused);
+            continue;
+        }
+        EXPECT_EQ(result, IDOK) << dialog.GetStatus().toStdString();
+        ASSERT_EQ(sent.size(), 1u);
+        const std::uint32_t id = NewestQuote("NWND");
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(Cell(id, "settl_pair"), c.sent);
+    }
+}
+
 TEST_F(QuickOrderTest, EnterSendsOnlyWhileTheTraderKeepsItForSending)
 {
     for (const char* setting : {"1", "0"}) {
@@ -230,6 +293,7 @@ TEST_F(QuickOrderTest, EnterSendsOnlyWhileTheTraderKeepsItForSending)
         CDumbQuoteItem record = CounteredAsk("NWND", "101.75", "3");
         CQuickOrderDlg dialog(&record, record.qty, &host, false, registry);
         const int result = Run(dialog, [&](CQuickOrderDlg& d) {
+            ChooseCustomer(d, "ALF01");
             QTest::keyClick(d.GetDlgItem(IDC_QO_QUANTITY)->GetWidget(), Qt::Key_Return);
         });
         const bool sends = setting[0] == '0';
@@ -271,12 +335,13 @@ TEST_F(QuickOrderTest, EachKindOfInstrumentGoesOutAsItsOneMessageAndComesBackAsT
         own.m_strIssue = QString::fromLatin1(c.issue);
         own.m_strTypeFilter = QStringLiteral("B");
         own.Reopen();
-        // Above every bid of the data set.
-        CDumbQuoteItem record = CounteredAsk(c.issue, "250", "4");
+        // Below every ask of the data set: the order rests.
+        CDumbQuoteItem record = CounteredAsk(c.issue, "54.2", "4");
         std::uint8_t summed[8] = {};
         BcdFromTextA(summed, kBcdQuantity, "9");
         CQuickOrderDlg dialog(&record, summed, &host, false, registry);
         const int result = Run(dialog, [&](CQuickOrderDlg& d) {
+            ChooseCustomer(d, "ALF01");
             d.GetDlgItem(IDC_QO_MEMO)->SetWindowText(QStringLiteral("quick"));
             Press(d, IDC_QO_SEND);
         });
@@ -294,7 +359,7 @@ TEST_F(QuickOrderTest, EachKindOfInstrumentGoesOutAsItsOneMessageAndComesBackAsT
         EXPECT_EQ(Cell(id, "firm_name"), "ALFA");
         EXPECT_EQ(Cell(id, "settl_pair"), "ALF01");
         EXPECT_EQ(Cell(id, "qty"), "9") << "the summed quantity";
-        EXPECT_EQ(Cell(id, "price"), "250.00000");
+        EXPECT_EQ(Cell(id, "price"), "54.20000");
         EXPECT_EQ(Cell(id, "paycond"), "U") << "from the customer's currency";
         EXPECT_EQ(Cell(id, "memo"), "quick");
         EXPECT_EQ(Cell(id, "leave"), c.leave);
@@ -319,16 +384,18 @@ TEST_F(QuickOrderTest, APriceTypedInAnotherViewCurrencyIsConvertedAndCutForABuy)
         EXPECT_TRUE(Text(d, IDC_QO_PRICE_LABEL).isEmpty()) << "the view currency is the price currency";
         const QString eur = QStringLiteral("EUR");
         d.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&eur), 0);
-        TypePrice(d, "271.256");
+        TypePrice(d, "108.506");
         label = Text(d, IDC_QO_PRICE_LABEL);
+        ChooseCustomer(d, "ALF01");
         Press(d, IDC_QO_SEND);
     });
     EXPECT_EQ(result, IDOK) << dialog.GetStatus().toStdString();
-    // 271.256 EUR at 1.085 EUR a dollar is 250.005529... dollars: a buy is cut to the step.
-    EXPECT_EQ(label, QStringLiteral("250.005")) << "the price in the instrument's own currency beside the field";
+    // 108.506 EUR at 1.085 EUR a dollar is 100.005529... dollars: a buy is cut to the step (and rests
+    // below the book's asks).
+    EXPECT_EQ(label, QStringLiteral("100.005")) << "the price in the instrument's own currency beside the field";
     const std::uint32_t id = NewestQuote("NWND");
     ASSERT_NE(id, 0u);
-    EXPECT_EQ(Cell(id, "price"), "250.00500");
+    EXPECT_EQ(Cell(id, "price"), "100.00500");
 }
 
 TEST_F(QuickOrderTest, TheTradersCheckRejectsKeepsTheDialogAWarningAsksAndSendsOnceOrCancels)
@@ -361,7 +428,11 @@ TEST_F(QuickOrderTest, TheTradersCheckRejectsKeepsTheDialogAWarningAsksAndSendsO
         CQuickOrderDlg dialog(&record, record.qty, &host, false, registry);
         int checks = 0;
         const int result = Run(
-            dialog, [&](CQuickOrderDlg& d) { Press(d, IDC_QO_SEND); },
+            dialog,
+            [&](CQuickOrderDlg& d) {
+                ChooseCustomer(d, "ALF01");
+                Press(d, IDC_QO_SEND);
+            },
             [&](ModalRequest& r) -> std::optional<int> {
                 if (r.kind != ModalKind::Dialog)
                     return std::nullopt;
@@ -393,6 +464,7 @@ TEST_F(QuickOrderTest, AFailedSendIsHandedToTheOrderPageWithTheReplyOrShownInAnE
         CQuickOrderDlg dialog(&record, summed, &host, handOver, registry);
         const int result = Run(dialog, [&](CQuickOrderDlg& d) {
             TypePrice(d, "101.5");
+            ChooseCustomer(d, "ALF01");
             Press(d, IDC_QO_SEND);
         });
         EXPECT_EQ(result, IDCANCEL);
@@ -472,7 +544,10 @@ TEST_F(QuickOrderTest, APayConditionWalkThatFindsNoCurrencyLeavesTheRecordsOwn)
         ASSERT_TRUE(Exchange().ScriptReply("ROOT.BackServ", Reply{1, 0, "", "Refused here", 0, 0, {}}));
         CDumbQuoteItem record = CounteredAsk(c.issue, "10", "1");
         CQuickOrderDlg dialog(&record, record.qty, &host, true, registry);
-        Run(dialog, [&](CQuickOrderDlg& d) { Press(d, IDC_QO_SEND); });
+        Run(dialog, [&](CQuickOrderDlg& d) {
+            ChooseCustomer(d, "ALF01");
+            Press(d, IDC_QO_SEND);
+        });
         ASSERT_EQ(shell.handed.size(), 2u);
         const CDataDriver& order = shell.handed[0].records;
         EXPECT_EQ(order.GetCellText(0, order.FindColumn(QStringLiteral("paycond"))), QString::fromLatin1(c.paycond));

@@ -137,7 +137,8 @@ TEST_F(StockOrderComposeTest, EachInstrumentOfTheDataSetReachesTheExchangeAsItsM
         form.memo = QStringLiteral("</memo><price>1</price>");
         if (std::strcmp(c.issue, "ACME") == 0) {
             form.payCondition = QStringLiteral("EUR");
-            BcdFromTextA(form.price, kBcdPrice, "54");  // below the best ask, so that it rests
+            // Inside the book's spread: at 100 the buy would take the asks and trade away.
+            BcdFromTextA(form.price, kBcdPrice, "54.2");
         }
         QString status;
         std::uint32_t id = 0;

@@ -243,12 +243,13 @@ void ComboString(DataExchange* dx, int id, QString& value, bool exact)
         value = c->isEditable() ? c->currentText() : (c->currentIndex() >= 0 ? c->itemText(c->currentIndex()) : QString());
         return;
     }
-    const int index = FindListItem(c->count(), -1, value, exact, [c](int i) { return c->itemText(i); });
+    // An empty value is no choice: a prefix search would take the first item for it.
+    const int index = FindListItem(c->count(), -1, value, exact || value.isEmpty(), [c](int i) { return c->itemText(i); });
     const QSignalBlocker block(c);
     if (index >= 0) {
         c->setCurrentIndex(index);
         if (c->isEditable() && !exact)
-            c->setEditText(value.isEmpty() ? c->itemText(index) : c->itemText(index));
+            c->setEditText(c->itemText(index));
     } else if (c->isEditable()) {
         c->setCurrentIndex(-1);
         c->setEditText(value);
@@ -268,7 +269,7 @@ void ListString(DataExchange* dx, int id, QString& value, bool exact)
         value = item && item->isSelected() ? item->text() : QString();
         return;
     }
-    const int index = FindListItem(l->count(), -1, value, exact, [l](int i) { return l->item(i)->text(); });
+    const int index = FindListItem(l->count(), -1, value, exact || value.isEmpty(), [l](int i) { return l->item(i)->text(); });
     const QSignalBlocker block(l);
     if (index >= 0) {
         l->setCurrentRow(index);

@@ -52,7 +52,8 @@ void DDX_Check(DataExchange* dx, int id, int& value);
 void DDX_Radio(DataExchange* dx, int id, int& value);
 
 // Combo boxes: load selects the first item starting with value (case-insensitive) or, in a
-// drop-down, sets the edit text; save reads the text. The Exact forms match the whole text.
+// drop-down, sets the edit text; save reads the text. The Exact forms match the whole text. An empty
+// value loads as no choice (only an empty item matches it), never as the first item.
 void DDX_CBString(DataExchange* dx, int id, QString& value);
 void DDX_CBStringExact(DataExchange* dx, int id, QString& value);
 void DDX_CBIndex(DataExchange* dx, int id, int& index);

@@ -204,6 +204,41 @@ TEST_F(RepoSendTest, TheAmountSentIsTheSameWithTheCustomerChosenFirstOrLast)
     EXPECT_NE(volumes[1], "0.00");
 }
 
+// The customer is only ever the one chosen: without one the box shows none and the report is refused,
+// since its currency is the customer's pair's; never is the first pair of the list taken for it.
+TEST_F(RepoSendTest, AnEmptyCustomerIsRefusedNeverTakenAsTheFirstPair)
+{
+    const struct {
+        const char* customer;  // chosen in the box, or none
+        const char* pair;      // the report's customer at the exchange, or nullptr when refused
+    } cases[] = {{nullptr, nullptr}, {"ALF01", "ALF01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer ? c.customer : "no customer");
+        ScriptedRepoDlg& p = MakeSendingRepo();
+        ChooseInstrument("BOND26");
+        PickIn(IDC_CONTRA, "BETA");
+        if (c.customer)
+            PickIn(IDC_CUSTOMER, c.customer);
+        Keys(IDC_PRICE, "98.5");
+        Keys(5180, "10");
+        Keys(IDC_RATE, "7.3");
+        Keys(IDC_DAYS, "30");
+        EXPECT_EQ(Shown(IDC_CUSTOMER), QString::fromLatin1(c.customer ? c.customer : ""));
+        Exchange().ClearReceived();
+        Click(IDOK);
+        EXPECT_EQ(p.Model().f.customer, QString::fromLatin1(c.customer ? c.customer : ""));
+        if (!c.pair) {
+            EXPECT_EQ(p.Model().mode, kRepoError);
+            EXPECT_EQ(Shown(IDC_REPLY), QStringLiteral("Customer or Currency was not defined"));
+            EXPECT_TRUE(Exchange().ReceivedAt("ROOT.check").empty());
+        } else {
+            ASSERT_NE(p.Model().mode, kRepoError) << Shown(IDC_REPLY).toStdString();
+            EXPECT_EQ(Exchange().CellText("Trade", Number(), "init_pair").value_or("none"), c.pair);
+        }
+        repo.reset();
+    }
+}
+
 TEST_F(RepoSendTest, ANewDateInThePastIsRefusedBeforeAnythingIsSent)
 {
     ScriptedRepoDlg& p = MakeSendingRepo();

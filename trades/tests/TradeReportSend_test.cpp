@@ -12,6 +12,7 @@
 #include "platform/os/Profile.h"
 #include "tables/IssueCode.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -294,6 +295,52 @@ TEST_F(TradeSendTest, EveryFailureLeavesErrorInDarkRedWithItsTextAndTheBoxOnlyWh
             line->grab();
             EXPECT_EQ(line->palette().color(QPalette::Text), QColor(127, 0, 0));
         }
+    }
+}
+
+// The customer is only ever the one chosen: without one the box shows none, and the report is refused
+// where its settlement currency follows the customer's pair, or goes out naming no customer where the
+// currency comes from the settings; never for the first pair of the list.
+TEST_F(TradeSendTest, AnEmptyCustomerIsRefusedOrSentEmptyNeverAsTheFirstPair)
+{
+    const struct {
+        const char* issue;
+        const char* customer;  // chosen in the box, or none
+        const char* refusal;   // the status line when refused, or nullptr when it is sent
+        const char* pair;      // the report's own customer at the exchange
+    } cases[] = {
+        {"BOND26", nullptr, "Customer or Currency was not defined", nullptr},
+        {"BOND26", "ALF01", nullptr, "ALF01"},
+        {"ACME", nullptr, nullptr, ""},
+        {"ACME", "ALF02", nullptr, "ALF02"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.issue) + " customer " + (c.customer ? c.customer : "none"));
+        ScriptedTradeDlg& p = MakeSendingPage();
+        Choose(c.issue);
+        Pick(IDC_CONTRA, "BETA");
+        if (c.customer)
+            Pick(IDC_CUSTOMER, c.customer);
+        else
+            EXPECT_EQ(qobject_cast<QComboBox*>(p.GetDlgItem(IDC_CUSTOMER)->GetWidget())->currentIndex(), -1);
+        EXPECT_EQ(Text(IDC_CUSTOMER), QString::fromLatin1(c.customer ? c.customer : ""));
+        Type(IDC_PRICE, "10");
+        Type(kQuantity, "3");
+        Exchange().ClearReceived();
+        Press(IDOK);
+        EXPECT_EQ(p.Model().Customer(), QString::fromLatin1(c.customer ? c.customer : ""));
+        std::size_t reached = 0;
+        for (const char* address : {"ROOT.BackServ", "ROOT.check", "ROOT.master"})
+            reached += Exchange().ReceivedAt(address).size();
+        if (c.refusal) {
+            EXPECT_EQ(p.Model().mode, kTradeError);
+            EXPECT_EQ(Text(IDC_REPLY), QString::fromLatin1(c.refusal));
+            EXPECT_EQ(reached, 0u);
+            continue;
+        }
+        ASSERT_NE(p.Model().mode, kTradeError) << Text(IDC_REPLY).toStdString();
+        EXPECT_EQ(reached, 1u);
+        EXPECT_EQ(Exchange().CellText("Trade", Number(), "init_pair").value_or("none"), c.pair);
     }
 }
 

@@ -411,6 +411,8 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
                "combo (being fixed elsewhere); the session goes on with the instrument picked by the mouse";
         if (!typed)
             ASSERT_TRUE(PickOrderInstrument(buy, QString::fromLatin1(kBond)));
+        // The customer chosen: none is taken for the trader.
+        ASSERT_TRUE(Workstation::PickComboItem(buy, IDC_SO_CUSTOMER, QStringLiteral("ALF01")));
 
         // A buy of 7 at 99.5, sent as a new order.
         ASSERT_TRUE(Workstation::TypeInto(buy, IDC_SO_PRICE, QStringLiteral("99.5")));
@@ -438,6 +440,7 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
         ASSERT_TRUE(Workstation::ClickTab(w.LowerTabs(), QStringLiteral("Sell Order")));
         Window* sell = w.LowerPage();
         ASSERT_TRUE(PickOrderInstrument(sell, QString::fromLatin1(kBond)));
+        ASSERT_TRUE(Workstation::PickComboItem(sell, IDC_SO_CUSTOMER, QStringLiteral("ALF01")));
         Workstation::TypeInto(sell, IDC_SO_PRICE, QStringLiteral("101.2"));
         Workstation::TypeInto(sell, IDC_SO_QUANTITY, QStringLiteral("4"));
         seen = SendFromPage(w, sell, IDC_SO_SEND_NEW);
@@ -617,6 +620,7 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
                 Window* dialog = Window::FromWidget(widget);
                 shownPrice = ControlText(dialog, IDC_QO_PRICE);
                 shownQty = ControlText(dialog, IDC_QO_QUANTITY);
+                EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_QO_CUSTOMER, QStringLiteral("ALF01")));
                 EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_QO_SEND));
                 return -1;  // Send ends it
             });

@@ -421,3 +421,74 @@ TEST_F(DialogFixture, AControlColouredOnlyOnAnErrorReturnsToItsNormalColoursAfte
 }
 
 }  // namespace
+
+// An empty value loads as no choice in every list control, whatever was chosen before; only an empty
+// item would match it. A value still selects by prefix, and a save gives back what the control shows.
+TEST_F(DialogFixture, AnEmptyValueLoadsAsNoChoiceNeverAsTheFirstItem)
+{
+    constexpr int IDC_TYPED = 1099;
+    Dialog d(IDD_SAMPLE);
+    ASSERT_TRUE(d.Create(IDD_SAMPLE));
+    ComboBox typed;
+    ASSERT_TRUE(typed.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, RECT{10, 10, 200, 30}, &d, IDC_TYPED));
+    auto* market = Widget<QComboBox>(d, IDC_MARKET);
+    auto* accounts = Widget<QListWidget>(d, IDC_ACCOUNTS);
+    auto* typedBox = Widget<QComboBox>(d, IDC_TYPED);
+    ASSERT_TRUE(market && accounts && typedBox);
+    for (const char* s : {"ALF01", "BRV02", "CHR03"}) {
+        market->addItem(QString::fromLatin1(s));
+        accounts->addItem(QString::fromLatin1(s));
+        typedBox->addItem(QString::fromLatin1(s));
+    }
+
+    enum Kind { DropList, DropDown, List, DropListExact, ListExact };
+    struct Case {
+        Kind kind;
+        const char* value;
+        int index;          // the selection after the load
+        const char* saved;  // what a save then reads back
+    };
+    const Case cases[] = {
+        {DropList, "", -1, ""},         {DropDown, "", -1, ""},         {List, "", -1, ""},
+        {DropListExact, "", -1, ""},    {ListExact, "", -1, ""},
+        {DropList, "br", 1, "BRV02"},   {DropDown, "br", 1, "BRV02"},   {List, "br", 1, "BRV02"},
+        {DropList, "chr03", 2, "CHR03"}, {ListExact, "CHR03", 2, "CHR03"},
+        {DropList, "ZZZ", -1, ""},      {DropDown, "ZZZ", -1, "ZZZ"},   {List, "ZZZ", -1, ""},
+    };
+    const char* const names[] = {"drop list", "drop-down", "list", "exact drop list", "exact list"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(names[c.kind]) + " '" + c.value + "'");
+        // The trader had chosen the last item before the value is loaded.
+        market->setCurrentIndex(2);
+        typedBox->setCurrentIndex(2);
+        accounts->setCurrentRow(2);
+        QString value = QString::fromLatin1(c.value);
+        DataExchange load(&d, FALSE);
+        switch (c.kind) {
+        case DropList: DDX_CBString(&load, IDC_MARKET, value); break;
+        case DropDown: DDX_CBString(&load, IDC_TYPED, value); break;
+        case List: DDX_LBString(&load, IDC_ACCOUNTS, value); break;
+        case DropListExact: DDX_CBStringExact(&load, IDC_MARKET, value); break;
+        case ListExact: DDX_LBStringExact(&load, IDC_ACCOUNTS, value); break;
+        }
+        const bool list = c.kind == List || c.kind == ListExact;
+        const int shown = list ? (accounts->currentItem() && accounts->currentItem()->isSelected() ? accounts->currentRow() : -1)
+                               : (c.kind == DropDown ? typedBox : market)->currentIndex();
+        EXPECT_EQ(shown, c.index);
+        QString saved = QStringLiteral("stale");
+        DataExchange save(&d, TRUE);
+        switch (c.kind) {
+        case DropList: case DropListExact: DDX_CBString(&save, IDC_MARKET, saved); break;
+        case DropDown: DDX_CBString(&save, IDC_TYPED, saved); break;
+        case List: case ListExact: DDX_LBString(&save, IDC_ACCOUNTS, saved); break;
+        }
+        EXPECT_EQ(saved, QString::fromLatin1(c.saved));
+    }
+
+    // A list that holds an empty item still selects it for an empty value.
+    market->addItem(QString());
+    QString empty;
+    DataExchange load(&d, FALSE);
+    DDX_CBString(&load, IDC_MARKET, empty);
+    EXPECT_EQ(market->currentIndex(), 3);
+}
