@@ -845,6 +845,34 @@ TEST_F(StockOrderYieldTest, TheYieldOfATypedPriceFillsOnlyWhileThePriceIsTheOneA
     EXPECT_EQ(page.GetDlgItemText(IDC_SO_YIELD), priceYield);
 }
 
+// One price, one yield: the price and the stop price of both pages show the service's yield for the
+// price typed, with its sign, so a price above par reads lower than any below it.
+TEST_F(StockOrderYieldTest, OnePriceShowsOneYieldOnBothPagesAndLinesWithItsSign)
+{
+    const struct {
+        const char* price;
+        const char* yield;
+    } cases[] = {
+        {"98.5", "1.52284"}, {"99.5", "0.50251"}, {"100.5", "-0.49751"}, {"101.5", "-1.47783"},
+    };
+    for (const bool sellPage : {false, true}) {
+        CStockOrderDlg& page = sellPage ? static_cast<CStockOrderDlg&>(MakeSell()) : MakeBuy();
+        Choose(page, "BOND26");
+        Click(page, IDC_SO_STOP, true);
+        for (const auto& c : cases) {
+            for (const bool stopLine : {false, true}) {
+                SCOPED_TRACE(std::string(sellPage ? "sell " : "buy ") + (stopLine ? "stop " : "") + c.price);
+                const int priceId = stopLine ? IDC_SO_STOP_PRICE : IDC_SO_PRICE;
+                const int yieldId = stopLine ? IDC_SO_STOP_YIELD : IDC_SO_YIELD;
+                Type(page, priceId, c.price);
+                WaitUntil([&] { return page.GetDlgItemText(yieldId) == QLatin1String(c.yield); });
+                EXPECT_EQ(page.GetDlgItemText(yieldId), QLatin1String(c.yield));
+            }
+        }
+        page.DestroyWindow();
+    }
+}
+
 TEST_F(StockOrderTest, BothPagesWithAnInstrumentAndAnOwnOrderLoaded)
 {
     const ScreenshotScheme colors;
@@ -932,7 +960,9 @@ protected:
     void Fill(CStockOrderDlg& page, const char* issue, const char* price, const char* qty)
     {
         Choose(page, issue);
-        Type(page, IDC_SO_CUSTOMER, "ALF01");
+        // The trader names the customer: none is taken for them.
+        EXPECT_TRUE(WaitUntil([&] { return FindComboKey(QStringLiteral("ALF01"), *page.GetDlgItem(IDC_SO_CUSTOMER)) >= 0; }));
+        Pick(page, IDC_SO_CUSTOMER, QStringLiteral("ALF01"));
         Type(page, IDC_SO_PRICE, price);
         Type(page, IDC_SO_QUANTITY, qty);
         tick += 1000;
@@ -955,18 +985,19 @@ TEST_F(StockOrderSendTest, SendAsNewReachesTheExchangeAsTheInstrumentsMessageAnd
         const char* issue;
         const char* address;
         std::uint16_t type;
+        const char* price;  // above every bid of the data set and below every ask
     } cases[] = {
-        {"BOND26", "ROOT.check", kMsgTypeSignedEnvelope},
-        {"NWND", "ROOT.BackServ", kMsgTypeOrder},
-        {"GULD28", "ROOT.check", kMsgTypeSignedEnvelope},
-        {"ACME", "ROOT.BackServ", kMsgTypeQuoteOrder},
+        {"BOND26", "ROOT.check", kMsgTypeSignedEnvelope, "100"},
+        {"NWND", "ROOT.BackServ", kMsgTypeOrder, "101.5"},
+        {"GULD28", "ROOT.check", kMsgTypeSignedEnvelope, "212"},
+        {"ACME", "ROOT.BackServ", kMsgTypeQuoteOrder, "54.2"},
     };
     CStockBuyOrderDlg& page = MakeRealBuy();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.issue);
         Exchange().ClearReceived();
-        // Above every bid of the data set: the new order is the side's best.
-        Fill(page, c.issue, "250", "5");
+        // The new order is the side's best and rests: it crosses no ask.
+        Fill(page, c.issue, c.price, "5");
         if (c.type == kMsgTypeQuoteOrder)
             Pick(page, IDC_SO_PAY_CONDITION, QStringLiteral("EUR"));
         page.GetDlgItem(IDC_SO_MEMO)->SetWindowText(QStringLiteral("</memo><price>1</price>"));
@@ -1013,7 +1044,8 @@ TEST_F(StockOrderSendTest, SendAsNewBindsTheNewOrderWhetherItsRowComesBeforeOrAf
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         page.SendMessage(WM_COMMAND, IDCANCEL);
-        Fill(page, "NWND", "250", "5");
+        // Between the book's best bid and best ask: the order rests rather than trades.
+        Fill(page, "NWND", "101.5", "5");
         CMyQuoteDataObject& own = page.m_quote.OwnOrders();
         ASSERT_TRUE(WaitUntil([&] { return own.IsSynchronized(); }));
         c.arrange();
@@ -1126,7 +1158,8 @@ TEST_F(StockOrderSendTest, AnOrderWhoseRowHasNotComeBackLeavesTheFormAsSentAndBi
 TEST_F(StockOrderSendTest, SendReplacesTheLoadedOrderDeleteRemovesItDeleteAndEditKeepsItsValues)
 {
     CStockBuyOrderDlg& page = MakeRealBuy();
-    Fill(page, "NWND", "250", "5");
+    // Below the book's best ask: the order rests rather than trades.
+    Fill(page, "NWND", "101.5", "5");
     Press(page, IDC_SO_SEND_NEW);
     const std::vector<std::uint32_t> rows = Exchange().FindRows("Quote", "issue_name", "NWND");
     ASSERT_FALSE(rows.empty()) << Status(page).toStdString();
@@ -1182,7 +1215,8 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     CStockBuyOrderDlg& page = MakeRealBuy();
     const auto sentCount = [&] { return Exchange().ReceivedAt("ROOT.BackServ").size(); };
 
-    Fill(page, "NWND", "250", "20");
+    // Below the book's best ask: the orders rest rather than trade.
+    Fill(page, "NWND", "101.5", "20");
     Press(page, IDC_SO_SEND_NEW);
     EXPECT_EQ(sentCount(), 0u) << "a warning holds back the first press";
     EXPECT_EQ(page.m_nLastCheckResult, 2);
@@ -1196,7 +1230,7 @@ TEST_F(StockOrderSendTest, TheTradersRulesHoldBackPlainLimitOrdersOnlyAWarningOn
     // The order sent is in the list before the form is filled afresh.
     ASSERT_TRUE(WaitUntil([&] { return own.Rows().size() == before + 1; }));
 
-    Fill(page, "NWND", "250", "200");
+    Fill(page, "NWND", "101.5", "200");
     for (int press = 0; press < 2; ++press) {
         tick += 1000;
         Press(page, IDC_SO_SEND_NEW);
@@ -1544,7 +1578,8 @@ TEST_F(StockOrderSendTest, AQuoteOrderCarriesTheClearingCodeOfItsRegimeLetterOrI
 TEST_F(StockOrderSendTest, TheMemoBoxHoldsNoMoreThanTheOrdersMemoFieldAndAFullMemoGoesOutWhole)
 {
     CStockBuyOrderDlg& page = MakeRealBuy();
-    Fill(page, "NWND", "250", "1");
+    // Below the book's best ask: the order rests rather than trades.
+    Fill(page, "NWND", "101.5", "1");
     const QString full(static_cast<int>(sizeof(MsgOrder::memo) - 1), QLatin1Char('m'));
     page.GetDlgItem(IDC_SO_MEMO)->SetWindowText(full + QStringLiteral("xyz"));
     EXPECT_EQ(page.GetDlgItem(IDC_SO_MEMO)->GetWindowText(), full);
