@@ -39,6 +39,9 @@ struct Environment {
         application = std::make_unique<QApplication>(argc, argv);
         SetColumnTextMeasure(&measure);
     }
+    // Left to the process's end: at exit Qt's own thread storage is gone before this static, and the
+    // application's fonts cannot be removed any more.
+    ~Environment() { static_cast<void>(application.release()); }
     QString Profile() const { return dir.filePath(QStringLiteral("USER.ini")); }
 };
 

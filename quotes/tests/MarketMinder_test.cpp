@@ -193,8 +193,10 @@ TEST_F(MarketMinderTest, BidAndAskAreColouredByTheirChangeUntilTheColourTimeHasP
     constexpr COLORREF kText = 53005, kUp = 53013, kDown = 53014;
     // A side that did not move carries a blank marker.
     ASSERT_TRUE(Exchange().ChangeRow("Issue", 1, {{"bid_change", " "}}, nullptr));
-    Tick();
-    EXPECT_EQ(color(5), kText) << "a change marker other than U or D";
+    EXPECT_TRUE(WaitUntil([&] {
+        Tick();
+        return color(5) == kText;
+    })) << "a change marker other than U or D";
 
     // The bid moves up now, the ask moved down a minute ago; the clock reads 10:10.
     ASSERT_TRUE(Exchange().ChangeRow("Issue", 1,

@@ -1,6 +1,6 @@
 #pragma once
-// The modal hook of a test that sends a counter order: the quick order is answered by a click on its
-// Send; every other modal box by OK.
+// The modal hook of a test that sends a counter order: the quick order is answered by choosing the
+// customer ALF01 where none is preset and a click on its Send; every other modal box by OK.
 #include "orders/QuickOrderDlg.h"
 #include "orders/resources/QuickOrderSymbols.h"
 #include "toolkit/tests/UserInputSupport.h"
@@ -19,6 +19,9 @@ inline ModalHookFunction PressQuickOrderSend(int& opened)
         auto* dialog = dynamic_cast<CQuickOrderDlg*>(Window::FromWidget(r.widget));
         if (!dialog)
             return IDCANCEL;
+        // The trader names the customer when none is preset.
+        if (dialog->GetDlgItem(IDC_QO_CUSTOMER)->GetWindowText().isEmpty())
+            EXPECT_TRUE(user_input::ChooseComboItem(*dialog->GetDlgItem(IDC_QO_CUSTOMER), QStringLiteral("ALF01")));
         const bool sent = user_input::ClickButton(dialog->GetDlgItem(IDC_QO_SEND));
         EXPECT_TRUE(sent) << "Send is greyed";
         if (!sent)

@@ -53,7 +53,9 @@ std::string RequestBody(const std::string& instrument, std::uint32_t flags, std:
   std::memcpy(&block[16], &first, 8);
   std::memcpy(&block[24], &second, 8);
   std::memcpy(&block[32], &id, 2);
-  return std::string("\x28\0\0\0", 4) + block;
+  std::string body("\x28\0\0\0", 4);
+  body.append(block);
+  return body;
 }
 
 // One reply row: its bytes, moment and the values the flags asked for (0 for none), by bit.
@@ -362,7 +364,8 @@ TEST_F(ChartServerTest, AMalformedHistoryLineIsNamedAndTheRestIsServed) {
   LoadWithHistory(text);
   for (std::size_t i = 0; i < std::size(bad); ++i) {
     SCOPED_TRACE(bad[i].line);
-    const std::string place = std::string(ChartTradeHistory::kFileName) + ":" + std::to_string(i + 4) + ": ";
+    std::string place(ChartTradeHistory::kFileName);
+    place.append(":").append(std::to_string(i + 4)).append(": ");
     EXPECT_EQ(log_.Matching({place, bad[i].reason}).size(), 1u);
   }
   const std::vector<Row> days = Ask("NWND", kPrices, 2, 5, Ole("2026/12/01 00:00:00"), Ole("2026/12/14 23:00:00"));

@@ -165,7 +165,9 @@ TEST_F(OrderMatchingTest, ABuyTakesTheAsksItReachesByPriceThenTimeAsItsDurationA
     // The book never stays crossed (but by an all-or-none order waiting for enough against it).
     const std::string bid = Cell("Issue", 1, "bid_inside_price");
     const std::string ask = Cell("Issue", 1, "ask_inside_price");
-    if (std::stod(ask) > 0 && c.allOrNone == 0) EXPECT_LT(std::stod(bid), std::stod(ask));
+    if (std::stod(ask) > 0 && c.allOrNone == 0) {
+      EXPECT_LT(std::stod(bid), std::stod(ask));
+    }
   }
 }
 

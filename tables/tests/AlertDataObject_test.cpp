@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -81,6 +83,19 @@ public:
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return calls_.size() >= n; });
+    }
+    // The first call of the kind `what`; empty when none comes.
+    std::optional<Call> WaitCall(const std::string& what)
+    {
+        std::unique_lock lock(mutex_);
+        std::optional<Call> found;
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+            for (const Call& c : calls_)
+                if (c.what == what)
+                    return (found = c), true;
+            return false;
+        });
+        return found;
     }
 
     CAlertPriceDataObject* prices = nullptr;
@@ -347,8 +362,10 @@ TEST_F(AlertSandboxTest, AnInstrumentSchemeWithoutTradeSizeLeavesEveryPriceState
     quotes.Open(1);
     ASSERT_TRUE(quotes.WaitSynchronized(20000));
     ASSERT_TRUE(Exchange().ChangeRow("Quote", 1, {{"price", "101.30000"}}, nullptr));
-    ASSERT_TRUE(engine.WaitCalls(1));
-    EXPECT_EQ(engine.Calls().back().price, "101.30000");
+    // The instrument's best bid moves with it: its call may come first.
+    const std::optional<RecordingEngine::Call> quoted = engine.WaitCall("quote");
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->price, "101.30000");
 }
 
 TEST_F(AlertSandboxTest, NewsAgenciesAreTheSortedRegistryRowsOfTheirSection)

@@ -371,6 +371,74 @@ void DragColumnEdge(CFEListWnd* list, int column, int dx)
 
 using namespace trader_session;
 
+// GOMIQ charted in the first quote window, as a trader does it: the exchange open all day, the
+// instrument picked, the list's menu "Chart", then the bar's menu "Chart Properties...", where `choose`
+// sets what to show before OK. Null (with a failure said) when any step does not come.
+CChartWindow* OpenChartOfGomiq(Workstation& w, const std::function<void(Window*)>& choose)
+{
+    OpenTheExchangeAllDay(w.Exchange()->Exchange());
+    EXPECT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Quote Retrieval")));
+    CQuotesWnd* quotes = FindWindowOf<CQuotesWnd>(w.UpperPage()->GetWidget());
+    if (!quotes) {
+        ADD_FAILURE() << "no quote window";
+        return nullptr;
+    }
+    if (!Workstation::WaitUntil(
+            [&] { return Workstation::PickComboItem(&quotes->m_bar, IDC_ISSUE_COMBO, QStringLiteral("GOMIQ")); }, 5000)) {
+        ADD_FAILURE() << "GOMIQ cannot be picked";
+        return nullptr;
+    }
+    // The page shown again lays its lists out a moment later.
+    CFEListWnd* bids = nullptr;
+    if (!Workstation::WaitUntil([&] { return (bids = MainList(quotes)) != nullptr; }, 5000)) {
+        ADD_FAILURE() << "the quote window shows no list";
+        return nullptr;
+    }
+    QWidget* bidArea = bids->GetClientWidget() ? bids->GetClientWidget() : bids->GetWidget();
+    CChartWindow& chart = quotes->m_chart;
+    if (!Workstation::PickContextMenu(bidArea, bidArea->rect().center(), QStringLiteral("Chart")) ||
+        !Workstation::WaitUntil([&] { return chart.GetWidget()->isVisible(); }, 3000)) {
+        ADD_FAILURE() << "the list's \"Chart\" shows no chart";
+        return nullptr;
+    }
+    QWidget* barWidget = quotes->m_bar.GetWidget();
+    const Seen properties = w.Observe(
+        [&] {
+            EXPECT_TRUE(Workstation::PickContextMenu(barWidget, QPoint(barWidget->width() - 10, 5),
+                                                     QStringLiteral("Chart Properties...")));
+        },
+        [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
+            if (modal.caption != QStringLiteral("Chart Properties"))
+                return std::nullopt;
+            Window* dialog = Window::FromWidget(widget);
+            choose(dialog);
+            EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
+            return -1;
+        });
+    if (!properties.HasDialog(QStringLiteral("Chart Properties"))) {
+        ADD_FAILURE() << properties.Describe().toStdString();
+        return nullptr;
+    }
+    return &chart;
+}
+
+// Waits for the Trades page (shown by the caller) to list a trade of `qty` of `issue` at `price`.
+bool TradesPageShows(Workstation& w, const char* issue, double qty, double price, Shown* shown)
+{
+    return Workstation::WaitUntil(
+        [&] {
+            *shown = ReadList(MainList(w.UpperPage()));
+            return shown->Find([&](std::size_t i) {
+                const QStringList& cells = shown->rows[i];
+                const auto has = [&](double value) {
+                    return std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), value); });
+                };
+                return cells.contains(QString::fromLatin1(issue)) && has(qty) && has(price);
+            }) >= 0;
+        },
+        5000);
+}
+
 class TraderSession : public ::testing::Test {
 protected:
     static void TearDownTestSuite() { s_folder.reset(); }
@@ -635,17 +703,7 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
         // trade shows on the Trades page.
         ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Trades")));
         Shown trades;
-        EXPECT_TRUE(Workstation::WaitUntil(
-            [&] {
-                trades = ReadList(MainList(w.UpperPage()));
-                return trades.Find([&](std::size_t i) {
-                    const QStringList& cells = trades.rows[i];
-                    return cells.contains(QString::fromLatin1(kBond)) &&
-                           std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), askQty); }) &&
-                           std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), askPrice); });
-                }) >= 0;
-            },
-            5000))
+        EXPECT_TRUE(TradesPageShows(w, kBond, askQty, askPrice, &trades))
             << "no trade of " << askQty << " " << kBond << " at " << askPrice << ": " << trades.Describe().toStdString();
 
         // A trade report: a purchase of 10 GOMIQ at 267.80 from BETA, typed and submitted.
@@ -828,34 +886,11 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
         // A tick chart of GOMIQ in the first quote window: the list's menu "Chart", the bar's menu
         // "Chart Properties...", Tick, OK. The next trade in GOMIQ is its last point, shown by the
         // point's tooltip.
-        OpenTheExchangeAllDay(exchange);
-        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Quote Retrieval")));
-        CQuotesWnd* quotes = FindWindowOf<CQuotesWnd>(w.UpperPage()->GetWidget());
-        ASSERT_NE(quotes, nullptr);
-        ASSERT_TRUE(Workstation::WaitUntil(
-            [&] { return Workstation::PickComboItem(&quotes->m_bar, IDC_ISSUE_COMBO, QStringLiteral("GOMIQ")); },
-            5000));
-        CFEListWnd* bids = MainList(quotes);
-        ASSERT_NE(bids, nullptr);
-        QWidget* bidArea = bids->GetClientWidget() ? bids->GetClientWidget() : bids->GetWidget();
-        ASSERT_TRUE(Workstation::PickContextMenu(bidArea, bidArea->rect().center(), QStringLiteral("Chart")));
-        CChartWindow& chart = quotes->m_chart;
-        ASSERT_TRUE(Workstation::WaitUntil([&] { return chart.GetWidget()->isVisible(); }, 3000));
-        QWidget* barWidget = quotes->m_bar.GetWidget();
-        const Seen properties = w.Observe(
-            [&] {
-                EXPECT_TRUE(Workstation::PickContextMenu(barWidget, QPoint(barWidget->width() - 10, 5),
-                                                         QStringLiteral("Chart Properties...")));
-            },
-            [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
-                if (modal.caption != QStringLiteral("Chart Properties"))
-                    return std::nullopt;
-                Window* dialog = Window::FromWidget(widget);
-                EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_GRAPH_TICK));
-                EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
-                return -1;
-            });
-        ASSERT_TRUE(properties.HasDialog(QStringLiteral("Chart Properties"))) << properties.Describe().toStdString();
+        CChartWindow* shown = OpenChartOfGomiq(w, [](Window* dialog) {
+            EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_GRAPH_TICK));
+        });
+        ASSERT_NE(shown, nullptr);
+        CChartWindow& chart = *shown;
         IChart2D& control = chart.Control();
         ASSERT_TRUE(Workstation::WaitUntil([&] { return chart.TicksOpen(); }, 5000))
             << "the tick chart does not follow GOMIQ's trades";
@@ -1011,17 +1046,7 @@ TEST_F(TraderSession, ABuyAtTheBestAskTradesAndAPriceAlertOnTheBondFires)
         // The trade, on the Trades page: the bond, the quantity that rested at the ask.
         ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Trades")));
         Shown trades;
-        EXPECT_TRUE(Workstation::WaitUntil(
-            [&] {
-                trades = ReadList(MainList(w.UpperPage()));
-                return trades.Find([&](std::size_t i) {
-                    const QStringList& cells = trades.rows[i];
-                    return cells.contains(QString::fromLatin1(kBond)) &&
-                           std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), asked); }) &&
-                           std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return Near(Number(c), ask); });
-                }) >= 0;
-            },
-            5000))
+        EXPECT_TRUE(TradesPageShows(w, kBond, asked, ask, &trades))
             << "no trade of " << asked << " " << kBond << " at " << ask << ": " << trades.Describe().toStdString();
 
         // The alert fired: the bond's prices moved.
@@ -1089,39 +1114,14 @@ TEST_F(TraderSession, NewsMarksItsInstrumentADailyChartHoldsItsDaysAndAnAuctionT
             << named.toStdString() << " is not marked in: " << view->toPlainText().toStdString();
 
         // Two weeks of days of GOMIQ: the quote window's "Chart", then Chart Properties: Time, 2 weeks, 1 day.
-        OpenTheExchangeAllDay(exchange);
-        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Quote Retrieval")));
-        CQuotesWnd* quotes = FindWindowOf<CQuotesWnd>(w.UpperPage()->GetWidget());
-        ASSERT_NE(quotes, nullptr);
-        ASSERT_TRUE(Workstation::WaitUntil(
-            [&] { return Workstation::PickComboItem(&quotes->m_bar, IDC_ISSUE_COMBO, QStringLiteral("GOMIQ")); },
-            5000));
-        // The page shown again lays its lists out a moment later.
-        CFEListWnd* bids = nullptr;
-        ASSERT_TRUE(Workstation::WaitUntil([&] { return (bids = MainList(quotes)) != nullptr; }, 5000));
-        QWidget* bidArea = bids->GetClientWidget() ? bids->GetClientWidget() : bids->GetWidget();
-        ASSERT_TRUE(Workstation::PickContextMenu(bidArea, bidArea->rect().center(), QStringLiteral("Chart")));
-        CChartWindow& chart = quotes->m_chart;
-        ASSERT_TRUE(Workstation::WaitUntil([&] { return chart.GetWidget()->isVisible(); }, 3000));
-        QWidget* barWidget = quotes->m_bar.GetWidget();
-        const Seen properties = w.Observe(
-            [&] {
-                EXPECT_TRUE(Workstation::PickContextMenu(barWidget, QPoint(barWidget->width() - 10, 5),
-                                                         QStringLiteral("Chart Properties...")));
-            },
-            [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
-                if (modal.caption != QStringLiteral("Chart Properties"))
-                    return std::nullopt;
-                Window* dialog = Window::FromWidget(widget);
-                EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_GRAPH_TIME));
-                EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_GRAPH_FRAME, QStringLiteral("2 weeks")));
-                EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_GRAPH_INTERVAL, QStringLiteral("1 day")));
-                EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
-                return -1;
-            });
-        ASSERT_TRUE(properties.HasDialog(QStringLiteral("Chart Properties"))) << properties.Describe().toStdString();
+        CChartWindow* chart = OpenChartOfGomiq(w, [](Window* dialog) {
+            EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_GRAPH_TIME));
+            EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_GRAPH_FRAME, QStringLiteral("2 weeks")));
+            EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_GRAPH_INTERVAL, QStringLiteral("1 day")));
+        });
+        ASSERT_NE(chart, nullptr);
         // Nine or ten trading days before today and today's own, as far as it has traded yet.
-        IChart2D& control = chart.Control();
+        IChart2D& control = chart->Control();
         EXPECT_TRUE(Workstation::WaitUntil(
             [&] { return control.GetPointCount(1, 1) >= 9 && control.GetPointCount(1, 1) <= 11; }, 10000))
             << "two weeks of GOMIQ by day show " << control.GetPointCount(1, 1) << " bars";
