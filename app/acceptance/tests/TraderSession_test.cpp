@@ -667,7 +667,9 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
                 levels = ReadList(&ladder);
                 indicator =
                     levels.Find([&](std::size_t i) { return !levels.Cell(i, QStringLiteral("Firm")).isEmpty(); });
-                return indicator > 0;
+                // Laid out: the levels below the blank rows that lead them.
+                return indicator > 0 &&
+                       ladder.LeadingRows() + static_cast<int>(levels.rows.size()) <= ladder.GetRowCount();
             },
             5000))
             << levels.Describe().toStdString();
@@ -680,7 +682,9 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
         QString shownQty;
         const Seen seen = w.Observe(
             [&] {
-                EXPECT_TRUE(Workstation::DoubleClickRow(&ladder, ladder.LeadingRows() + static_cast<int>(bestAsk)));
+                EXPECT_TRUE(Workstation::DoubleClickRow(&ladder, ladder.LeadingRows() + static_cast<int>(bestAsk)))
+                    << "leading " << ladder.LeadingRows() << " rows " << ladder.GetRowCount() << " shown "
+                    << levels.rows.size() << " indicator " << indicator << "\n" << levels.Describe().toStdString();
             },
             [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
                 if (modal.caption != QStringLiteral("Quick Order"))
