@@ -266,18 +266,20 @@ std::vector<std::uint32_t> MarketActivity::TouchableIds(const Instrument& instru
 }
 
 std::pair<__int128, __int128> MarketActivity::Best(const Instrument& instrument, char side) const {
-  __int128 best = 0;
-  __int128 size = 0;
-  for (const auto& [id, resting] : instrument.book) {
-    if (resting.side != side || resting.price <= 0 || !resting.active) continue;
-    const bool better = best == 0 || (side == 'B' ? resting.price > best : resting.price < best);
-    if (better) {
-      best = resting.price;
-      size = 0;
-    }
-    if (resting.price == best) size += resting.qty;
+  // From the active levels' totals, kept as the book changes: a walk of the book on every change made
+  // a large book's loading quadratic.
+  const auto& levels = instrument.levelTotals;
+  if (side == 'A') {
+    const auto best = levels.lower_bound({'A', 1});
+    if (best != levels.end() && best->first.first == 'A') return {best->first.second, best->second};
+    return {0, 0};
   }
-  return {best, size};
+  // Past every entry of the side: the sides are only A and B, so no key of the next letter exists.
+  auto above = levels.lower_bound({static_cast<char>(side + 1), 0});
+  if (above == levels.begin()) return {0, 0};
+  --above;
+  if (above->first.first != side || above->first.second <= 0) return {0, 0};
+  return {above->first.second, above->second};
 }
 
 ActivityEvent MarketActivity::Step(std::vector<RowChange>& changes) {
