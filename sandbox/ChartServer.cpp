@@ -15,15 +15,6 @@ namespace {
 constexpr std::size_t kChartBlockSize = 40;
 constexpr std::size_t kChartMaxRows = 65535;
 
-double ChartCellNumber(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
-  const int index = table.Shape().FindColumn(column);
-  if (index < 0) return 0;
-  const ColumnShape& shape = table.Shape().columns[static_cast<std::size_t>(index)];
-  __int128 units = 0;
-  if (!BcdToUnits(table.Cell(row, column), shape.p1, shape.kind == 's', units)) return 0;
-  return static_cast<double>(units) / std::pow(10.0, shape.p2);
-}
-
 // Appends the instrument's trades that a chart shows (not repo; confirmed, or 18 with type 'A'), with
 // the best bid and ask each met when the history recorded them.
 void ChartTradesOf(const SandboxTable& trades, const std::string& instrument, const ChartTradeHistory* history,
@@ -42,8 +33,8 @@ void ChartTradesOf(const SandboxTable& trades, const std::string& instrument, co
     if (IsMomentNull(trade.moment) || ValidateMoment(trade.moment) != kResultOk) continue;
     trade.when = MomentToOleDate(trade.moment);
     trade.id = id;
-    trade.price = ChartCellNumber(trades, row, "price");
-    trade.qty = ChartCellNumber(trades, row, "qty");
+    trade.price = CellDecimal(trades, row, "price");
+    trade.qty = CellDecimal(trades, row, "qty");
     if (history != nullptr) history->QuotesOf(id, trade.bid, trade.ask);
     found.push_back(trade);
   }

@@ -74,15 +74,6 @@ Moment HistoryTradingDaysBefore(std::vector<Moment>& days, long back) {
   return days[static_cast<std::size_t>(back)];
 }
 
-double HistoryPrice(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
-  const int index = table.Shape().FindColumn(column);
-  if (index < 0) return 0;
-  const ColumnShape& shape = table.Shape().columns[static_cast<std::size_t>(index)];
-  __int128 units = 0;
-  if (!BcdToUnits(table.Cell(row, column), shape.p1, shape.kind == 's', units)) return 0;
-  return static_cast<double>(units) / std::pow(10.0, shape.p2);
-}
-
 Moment HistoryMoment(const std::string& cell) {
   Moment m{};
   if (cell.size() == sizeof m) std::memcpy(&m, cell.data(), sizeof m);
@@ -90,6 +81,15 @@ Moment HistoryMoment(const std::string& cell) {
 }
 
 }  // namespace
+
+double CellDecimal(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
+  const int index = table.Shape().FindColumn(column);
+  if (index < 0) return 0;
+  const ColumnShape& shape = table.Shape().columns[static_cast<std::size_t>(index)];
+  __int128 units = 0;
+  if (!BcdToUnits(table.Cell(row, column), shape.p1, shape.kind == 's', units)) return 0;
+  return static_cast<double>(units) / std::pow(10.0, shape.p2);
+}
 
 std::vector<std::string> ChartTradeHistory::LoadText(std::string_view text, const std::string& fileName,
                                                       const Moment& anchor, const Moment& leaveOut) {
@@ -276,6 +276,6 @@ void ChartTradeHistory::Record(std::uint32_t tradeId, const std::string& instrum
     quotes_[tradeId] = {0, 0};
     return;
   }
-  quotes_[tradeId] = {HistoryPrice(*issues, *issue, "bid_inside_price"),
-                      HistoryPrice(*issues, *issue, "ask_inside_price")};
+  quotes_[tradeId] = {CellDecimal(*issues, *issue, "bid_inside_price"),
+                      CellDecimal(*issues, *issue, "ask_inside_price")};
 }

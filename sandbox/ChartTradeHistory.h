@@ -17,6 +17,9 @@
 class SandboxDataSet;
 
 // One trade a chart shows. A bid or ask of 0 is not known.
+// A decimal column of a row as a number; 0 when the table has no such column or the cell is no decimal.
+double CellDecimal(const SandboxTable& table, const SandboxRow& row, std::string_view column);
+
 struct ChartTrade {
   double when = 0;  // OLE date
   Moment moment{};

@@ -515,12 +515,17 @@ void CChartWindow::Redraw()
     c.SetIsBatched(false);
     if (!m_bTransparency || !GetSafeHwnd())
         return;
-    const RECT client = GetClientRect();
-    auto picture = std::make_unique<QPicture>();
-    c.DrawToPicture(*picture, client.right, client.bottom);
-    m_picture = std::move(picture);
+    m_picture = RenderToMetafile();
     if (m_pHost)
         m_pHost->RepaintAll();
+}
+
+std::unique_ptr<QPicture> CChartWindow::RenderToMetafile()
+{
+    const RECT client = GetClientRect();
+    auto picture = std::make_unique<QPicture>();
+    Control().DrawToPicture(*picture, client.right, client.bottom);
+    return picture;
 }
 
 QString CChartWindow::GetCaption() const

@@ -203,6 +203,8 @@ public:
     const QString& PriceTitle() const { return m_strPriceTitle; }
     // The picture recorded in transparency mode; null without one.
     const QPicture* Picture() const { return m_picture.get(); }
+    // The chart drawn at the client size, what the quote window paints under its transparent lists.
+    std::unique_ptr<QPicture> RenderToMetafile();
     int TickRedraws() const { return m_nTickRedraws; }
     // The live trades' table object (benchmarks feed it as the stream would).
     CTradesTicksDataObject& TickStream() { return m_ticks; }

@@ -173,10 +173,12 @@ TEST_F(OrderMatchingTest, ABuyTakesTheAsksItReachesByPriceThenTimeAsItsDurationA
 
 TEST_F(OrderMatchingTest, ARestingAllOrNoneAskIsPassedByASmallerBuyAndTakenWholeByALargerOne) {
   // GAMMA's all-or-none ask of 500 at 101.70 stands before BETA's 101.75.
-  const std::uint32_t aon = Insert({{"type", "A"}, {"issue_name", "NWND"}, {"issueID", "1"}, {"firm_name", "GAMMA"},
-                                    {"firmID", "3"}, {"wks", "trader3"}, {"price", "101.70"}, {"qty", "500"},
-                                    {"moment", "2026/12/14 10:08:00"}, {"settl_pair", "GAM01"}, {"catalyst", "1"},
-                                    {"order_type", "1"}, {"leave", "1"}, {"all_non", "1"}});
+  const auto insertAllOrNone = [&] {
+    return Insert({{"type", "A"}, {"issue_name", "NWND"}, {"issueID", "1"}, {"firm_name", "GAMMA"}, {"firmID", "3"},
+                   {"wks", "trader3"}, {"price", "101.70"}, {"qty", "500"}, {"moment", "2026/12/14 10:08:00"},
+                   {"settl_pair", "GAM01"}, {"catalyst", "1"}, {"order_type", "1"}, {"leave", "1"}, {"all_non", "1"}});
+  };
+  const std::uint32_t aon = insertAllOrNone();
   const struct {
     const char* what;
     std::string qty;
@@ -194,10 +196,7 @@ TEST_F(OrderMatchingTest, ARestingAllOrNoneAskIsPassedByASmallerBuyAndTakenWhole
     SCOPED_TRACE(c.what);
     if (&c != &cases[0]) {
       SetUp();
-      ASSERT_EQ(Insert({{"type", "A"}, {"issue_name", "NWND"}, {"issueID", "1"}, {"firm_name", "GAMMA"}, {"firmID", "3"},
-                        {"wks", "trader3"}, {"price", "101.70"}, {"qty", "500"}, {"moment", "2026/12/14 10:08:00"},
-                        {"settl_pair", "GAM01"}, {"catalyst", "1"}, {"order_type", "1"}, {"leave", "1"}, {"all_non", "1"}}),
-                aon);
+      ASSERT_EQ(insertAllOrNone(), aon);
     }
     TestOrder order;
     order.catalyst = 1;
