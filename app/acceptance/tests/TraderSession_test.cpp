@@ -479,8 +479,10 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
                "combo (being fixed elsewhere); the session goes on with the instrument picked by the mouse";
         if (!typed)
             ASSERT_TRUE(PickOrderInstrument(buy, QString::fromLatin1(kBond)));
-        // The customer chosen: none is taken for the trader.
-        ASSERT_TRUE(Workstation::PickComboItem(buy, IDC_SO_CUSTOMER, QStringLiteral("ALF01")));
+        // The customer chosen (none is taken for the trader), once the list has refilled for the
+        // instrument's currency.
+        ASSERT_TRUE(Workstation::WaitUntil(
+            [&] { return Workstation::PickComboItem(buy, IDC_SO_CUSTOMER, QStringLiteral("ALF01")); }, 5000));
 
         // A buy of 7 at 99.5, sent as a new order.
         ASSERT_TRUE(Workstation::TypeInto(buy, IDC_SO_PRICE, QStringLiteral("99.5")));
@@ -508,7 +510,9 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
         ASSERT_TRUE(Workstation::ClickTab(w.LowerTabs(), QStringLiteral("Sell Order")));
         Window* sell = w.LowerPage();
         ASSERT_TRUE(PickOrderInstrument(sell, QString::fromLatin1(kBond)));
-        ASSERT_TRUE(Workstation::PickComboItem(sell, IDC_SO_CUSTOMER, QStringLiteral("ALF01")));
+        // The customer list refills for the instrument's currency: picked once it holds the customer.
+        ASSERT_TRUE(Workstation::WaitUntil(
+            [&] { return Workstation::PickComboItem(sell, IDC_SO_CUSTOMER, QStringLiteral("ALF01")); }, 5000));
         Workstation::TypeInto(sell, IDC_SO_PRICE, QStringLiteral("101.2"));
         Workstation::TypeInto(sell, IDC_SO_QUANTITY, QStringLiteral("4"));
         seen = SendFromPage(w, sell, IDC_SO_SEND_NEW);
@@ -692,7 +696,8 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
                 Window* dialog = Window::FromWidget(widget);
                 shownPrice = ControlText(dialog, IDC_QO_PRICE);
                 shownQty = ControlText(dialog, IDC_QO_QUANTITY);
-                EXPECT_TRUE(Workstation::PickComboItem(dialog, IDC_QO_CUSTOMER, QStringLiteral("ALF01")));
+                EXPECT_TRUE(Workstation::WaitUntil(
+                    [&] { return Workstation::PickComboItem(dialog, IDC_QO_CUSTOMER, QStringLiteral("ALF01")); }, 5000));
                 EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_QO_SEND));
                 return -1;  // Send ends it
             });
