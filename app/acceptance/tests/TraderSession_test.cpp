@@ -422,6 +422,59 @@ CChartWindow* OpenChartOfGomiq(Workstation& w, const std::function<void(Window*)
     return &chart;
 }
 
+// View > Alerts...: in the Alert Manager the rule kind `kind` picked, New, OK; every other dialog the
+// manager opens goes to `rule`, which fills it and answers for it (nullopt: not one of its own). The
+// captions of the dialogs seen go to `made`.
+Seen MakeAlertRule(Workstation& w, const QString& kind, QStringList& made,
+                   const std::function<std::optional<int>(const ModalSeen&, Window* dialog, QWidget*)>& rule)
+{
+    return w.Observe(
+        [&] {
+            EXPECT_TRUE(w.ChooseMenu({QStringLiteral("View"), QStringLiteral("Alerts...")}));
+        },
+        [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
+            if (modal.kind != static_cast<int>(ModalKind::Dialog))
+                return std::nullopt;
+            Window* dialog = Window::FromWidget(widget);
+            made << modal.caption;
+            if (modal.id == IDD_ALERT_MANAGER) {
+                EXPECT_TRUE(PickListItem(dialog, IDC_ALERT_KINDS, kind));
+                EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_ALERT_NEW));
+                EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
+                return -1;
+            }
+            return rule(modal, dialog, widget);
+        });
+}
+
+// Each check box of `ids` on `page` ticked by a click where it is not ticked yet.
+void TickAll(Window* page, std::initializer_list<int> ids)
+{
+    for (const int id : ids) {
+        auto* box = qobject_cast<QAbstractButton*>(ControlWidget(page, id));
+        if (box && !box->isChecked())
+            EXPECT_TRUE(Workstation::ClickControl(page, id));
+        EXPECT_TRUE(box && box->isChecked()) << "check box " << id;
+    }
+}
+
+// Shows the Alert Log and waits up to `ms` for a row holding each of `texts`.
+void ExpectAlertLogRow(Workstation& w, const QStringList& texts, int ms)
+{
+    ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Alert Log")));
+    Shown fired;
+    EXPECT_TRUE(Workstation::WaitUntil(
+        [&] {
+            fired = ReadList(MainList(w.UpperPage()));
+            return fired.Find([&](std::size_t i) {
+                const QString row = fired.rows[i].join(u'\t');
+                return std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return row.contains(t); });
+            }) >= 0;
+        },
+        ms))
+        << "no row with " << texts.join(u'|').toStdString() << ": " << fired.Describe().toStdString();
+}
+
 // Waits for the Trades page (shown by the caller) to list a trade of `qty` of `issue` at `price`.
 bool TradesPageShows(Workstation& w, const char* issue, double qty, double price, Shown* shown)
 {
@@ -772,21 +825,10 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
         // View > Alerts...: a new Firm(s) Activity rule; its instruments a new group of every share of
         // listing A made with "...", its firm BETA, every activity ticked; OK, OK.
         QStringList made;
-        const Seen alerts = w.Observe(
-            [&] {
-                EXPECT_TRUE(w.ChooseMenu({QStringLiteral("View"), QStringLiteral("Alerts...")}));
-            },
-            [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
-                if (modal.kind != static_cast<int>(ModalKind::Dialog))
-                    return std::nullopt;
-                Window* dialog = Window::FromWidget(widget);
-                made << modal.caption;
+        const Seen alerts = MakeAlertRule(
+            w, QStringLiteral("Firm(s) Activity"), made,
+            [&](const ModalSeen& modal, Window* dialog, QWidget* widget) -> std::optional<int> {
                 switch (modal.id) {
-                case IDD_ALERT_MANAGER:
-                    EXPECT_TRUE(PickListItem(dialog, IDC_ALERT_KINDS, QStringLiteral("Firm(s) Activity")));
-                    EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_ALERT_NEW));
-                    EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
-                    return -1;
                 case IDD_SELECT_GROUP:  // the Group Manager
                     EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_GRP_NEW));
                     EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));  // Close
@@ -809,13 +851,8 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
                 EXPECT_TRUE(Workstation::ClickControl(page, IDC_AP_ISSUE_GROUPS));
                 EXPECT_EQ(ControlText(page, IDC_AP_ISSUE_GROUP).toStdString(), "Shares A");
                 EXPECT_TRUE(Workstation::PickComboItem(page, IDC_AP_FIRM, QStringLiteral("BETA")));
-                for (const int activity : {IDC_AP_ADD_QUOTE, IDC_AP_RISE_PRICE, IDC_AP_DROP_PRICE,
-                                           IDC_AP_WITHDRAW_QUOTE, IDC_AP_VOLUME_UP, IDC_AP_VOLUME_DOWN}) {
-                    auto* box = qobject_cast<QAbstractButton*>(ControlWidget(page, activity));
-                    if (box && !box->isChecked())
-                        EXPECT_TRUE(Workstation::ClickControl(page, activity));
-                    EXPECT_TRUE(box && box->isChecked()) << "activity " << activity;
-                }
+                TickAll(page, {IDC_AP_ADD_QUOTE, IDC_AP_RISE_PRICE, IDC_AP_DROP_PRICE, IDC_AP_WITHDRAW_QUOTE,
+                               IDC_AP_VOLUME_UP, IDC_AP_VOLUME_DOWN});
                 EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
                 return -1;
             });
@@ -879,18 +916,7 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
             << ControlText(chat, IDC_CHAT_VIEW).toStdString();
 
         // The alert fired on BETA's doings meanwhile: in the Alert Log, with the rule's kind.
-        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Alert Log")));
-        Shown fired;
-        EXPECT_TRUE(Workstation::WaitUntil(
-            [&] {
-                fired = ReadList(MainList(w.UpperPage()));
-                return fired.Find([&](std::size_t i) {
-                    const QString row = fired.rows[i].join(u'\t');
-                    return row.contains(QStringLiteral("\tBETA ")) && row.contains(QStringLiteral("Firm(s) Activity"));
-                }) >= 0;
-            },
-            30000))
-            << fired.Describe().toStdString();
+        ExpectAlertLogRow(w, {QStringLiteral("\tBETA "), QStringLiteral("Firm(s) Activity")}, 30000);
 
         // A tick chart of GOMIQ in the first quote window: the list's menu "Chart", the bar's menu
         // "Chart Properties...", Tick, OK. The next trade in GOMIQ is its last point, shown by the
@@ -999,32 +1025,15 @@ TEST_F(TraderSession, ABuyAtTheBestAskTradesAndAPriceAlertOnTheBondFires)
 
         // View > Alerts...: a new Price Change rule on the bond, its last trade, best bid and best ask.
         QStringList made;
-        const Seen alerts = w.Observe(
-            [&] {
-                EXPECT_TRUE(w.ChooseMenu({QStringLiteral("View"), QStringLiteral("Alerts...")}));
-            },
-            [&](const ModalSeen& modal, QWidget* widget) -> std::optional<int> {
-                if (modal.kind != static_cast<int>(ModalKind::Dialog))
-                    return std::nullopt;
-                Window* dialog = Window::FromWidget(widget);
-                made << modal.caption;
-                if (modal.id == IDD_ALERT_MANAGER) {
-                    EXPECT_TRUE(PickListItem(dialog, IDC_ALERT_KINDS, QStringLiteral("Price Change")));
-                    EXPECT_TRUE(Workstation::ClickControl(dialog, IDC_ALERT_NEW));
-                    EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
-                    return -1;
-                }
+        const Seen alerts = MakeAlertRule(
+            w, QStringLiteral("Price Change"), made,
+            [&](const ModalSeen&, Window* dialog, QWidget* widget) -> std::optional<int> {
                 auto* page = FindWindowOf<CAlertPagePriceChange>(widget);
                 if (!page)
                     return std::nullopt;
                 EXPECT_TRUE(Workstation::ClickControl(page, IDC_AP_ONE_ISSUE));
                 EXPECT_TRUE(Workstation::PickComboItem(page, IDC_AP_ISSUE, QString::fromLatin1(kBond)));
-                for (const int price : {IDC_AP_LAST_TRADE, IDC_AP_BEST_BID, IDC_AP_BEST_ASK}) {
-                    auto* box = qobject_cast<QAbstractButton*>(ControlWidget(page, price));
-                    if (box && !box->isChecked())
-                        EXPECT_TRUE(Workstation::ClickControl(page, price));
-                    EXPECT_TRUE(box && box->isChecked()) << "price type " << price;
-                }
+                TickAll(page, {IDC_AP_LAST_TRADE, IDC_AP_BEST_BID, IDC_AP_BEST_ASK});
                 EXPECT_TRUE(Workstation::ClickControl(dialog, IDOK));
                 return -1;
             });
@@ -1059,18 +1068,7 @@ TEST_F(TraderSession, ABuyAtTheBestAskTradesAndAPriceAlertOnTheBondFires)
             << "no trade of " << asked << " " << kBond << " at " << ask << ": " << trades.Describe().toStdString();
 
         // The alert fired: the bond's prices moved.
-        ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Alert Log")));
-        Shown fired;
-        EXPECT_TRUE(Workstation::WaitUntil(
-            [&] {
-                fired = ReadList(MainList(w.UpperPage()));
-                return fired.Find([&](std::size_t i) {
-                    const QString row = fired.rows[i].join(u'\t');
-                    return row.contains(QString::fromLatin1(kBond)) && row.contains(QStringLiteral("Price Change"));
-                }) >= 0;
-            },
-            10000))
-            << fired.Describe().toStdString();
+        ExpectAlertLogRow(w, {QString::fromLatin1(kBond), QStringLiteral("Price Change")}, 10000);
     });
     EXPECT_EQ(code, 0) << w.StartError().toStdString();
     EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
