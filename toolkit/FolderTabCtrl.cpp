@@ -6,9 +6,11 @@
 #include "platform/ui/SysColors.h"
 #include "platform/ui/SystemMetrics.h"
 
+#include <QFontMetricsF>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -109,7 +111,10 @@ void CFolderTabCtrl::Layout()
     for (CFolderTab& tab : m_tabs) {
         RECT extent{0, 0, 0, 0};
         dc.DrawText(tab.text, &extent, DT_CALCRECT);
-        const int width = extent.Width() + 8;
+        // The glyphs lie at fractional positions: the extent rounded up, so that the caption's last glyph
+        // stays inside its text rectangle rather than against the tab's edge.
+        const qreal advance = QFontMetricsF(dc.CurrentQFont(), dc.Device()).horizontalAdvance(tab.text);
+        const int width = std::max(extent.Width(), static_cast<int>(std::ceil(advance))) + 8;
         tab.rect = RECT{x, 2, x + width, 2 + height};
         tab.normalShape = TabShape(tab.rect);
         tab.rectEnlarged = RECT{tab.rect.left - 2, tab.rect.top - 2, tab.rect.right + 2, tab.rect.bottom};

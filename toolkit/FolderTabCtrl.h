@@ -55,6 +55,8 @@ public:
     int GetTabCount() const { return static_cast<int>(m_tabs.size()); }
     const CFolderTab& GetTab(int index) const { return m_tabs[static_cast<std::size_t>(index)]; }
     int GetTabsRight() const { return m_nTabsRight; }
+    // The font the captions are measured and drawn in.
+    const Font& GetTabFont() const { return m_fontNormal; }
 
 protected:
     void OnPaint() override;

@@ -170,11 +170,11 @@ QFont LogFontToQFont(const LOGFONT& lf, int dpiY)
     if (lf.lfHeight < 0) {
         em = -lf.lfHeight;
     } else if (lf.lfHeight > 0) {
-        // A cell height: scale the em so that ascent + descent comes to the height asked for.
+        // A cell height: scale the em so that the face's cell (its own ascent and descent where it
+        // tells them, as the desktop the layouts were drawn on measures it) comes to the height asked for.
         QFont probe = font;
         probe.setPixelSize(100);
-        const QFontMetricsF fm(probe);
-        const qreal cell = fm.ascent() + fm.descent();
+        const qreal cell = CellOfFont(probe).Height();
         em = cell > 0 ? static_cast<int>(std::lround(lf.lfHeight * 100.0 / cell)) : lf.lfHeight;
     } else {
         em = MulDiv(kDefaultPointSize10, dpiY, 720);

@@ -18,8 +18,8 @@
 #include "tables/FEDataObject.h"
 #include "tables/QuoteItem.h"
 
-
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -29,6 +29,8 @@ const QString kDocumentName = QStringLiteral("KVZ List");
 
 constexpr unsigned kCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;
 constexpr unsigned kCellFormat = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+// A caption wider than the page itself: its start shown, the rest cut off inside the page.
+constexpr unsigned kCutCaptionFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 
 // A page the printer would not start or end stops the document as any other failure does.
 void Check(int result)
@@ -37,22 +39,42 @@ void Check(int result)
         throw std::runtime_error("the printer refused a page");
 }
 
-// Lays the cells of one line out from the left: cell i is widths[i] characters wide, one character
-// apart from the next.
-template <class DrawCell>
-int ForEachCell(const std::vector<int>& widths, int charWidth, DrawCell draw)
+// The widths in characters of the printed columns and, measured with dc when one is given, the widest
+// text of each in pixels.
+void MeasureColumns(const ListContents& list, const Dc* dc, std::vector<int>& chars, std::vector<int>& pixels)
 {
-    int x = 0;
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        draw(static_cast<int>(i), x, x + widths[i] * charWidth);
-        x += (widths[i] + 1) * charWidth;
-    }
-    return x;
+    const std::size_t columns = static_cast<std::size_t>(std::clamp(list.ShownColumnCount(), 0, kMaxPrintColumns));
+    chars.assign(columns, 0);
+    pixels.assign(columns, 0);
+    const auto measure = [&](std::size_t i, const QString& text) {
+        chars[i] = std::max(chars[i], static_cast<int>(text.size()));
+        if (dc && !text.isEmpty())
+            pixels[i] = std::max(pixels[i], static_cast<int>(dc->GetTextExtent(text).cx));
+    };
+    for (std::size_t i = 0; i < columns; ++i)
+        measure(i, list.Caption(static_cast<int>(i)));
+    for (int row = 0; list.data->SelectItem(row); ++row)
+        for (std::size_t i = 0; i < columns; ++i)
+            measure(i, list.DisplayText(static_cast<int>(i)));
 }
 
-void PrintPages(PrinterDc& dc, const ListContents& list, std::vector<int>& rowsPerPage)
+// The first page of a band: the clock and the user, the band's captions and the rule under them.
+void PrintBandHeader(PrinterDc& dc, const ListContents& list, const PrintBand& band, int lineHeight)
 {
-    const std::vector<int> widths = PrintColumnWidths(list);
+    dc.TextOut(0, 0, FormatMomentDateTimeShort(ExchangeClockNow()) + QStringLiteral("   ") + GetLoginUserId());
+    for (const PrintedColumn& c : band) {
+        RECT cell{c.left, 2 * lineHeight, c.right, 3 * lineHeight};
+        const QString caption = list.Caption(c.column);
+        const bool wider = dc.GetTextExtent(caption).cx > c.right - c.left;
+        dc.DrawText(caption, &cell, wider ? kCutCaptionFormat : kCaptionFormat);
+    }
+    dc.MoveTo(0, 3 * lineHeight + 1);
+    dc.LineTo(band.empty() ? 0 : band.back().right, 3 * lineHeight + 1);
+}
+
+// Every row in the band's columns, from line 4 of a new page; a full page goes on at line 0 of the next.
+void PrintBandPages(PrinterDc& dc, const ListContents& list, const PrintBand& band, std::vector<int>& rowsPerPage)
+{
     TEXTMETRIC metrics{};
     dc.GetTextMetrics(&metrics);
     const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
@@ -61,14 +83,7 @@ void PrintPages(PrinterDc& dc, const ListContents& list, std::vector<int>& rowsP
 
     Check(dc.StartPage());
     rowsPerPage.push_back(0);
-    dc.TextOut(0, 0, FormatMomentDateTimeShort(ExchangeClockNow()) + QStringLiteral("   ") + GetLoginUserId());
-    const int right = ForEachCell(widths, charWidth, [&](int i, int left, int end) {
-        RECT cell{left, 2 * lineHeight, end, 3 * lineHeight};
-        dc.DrawText(list.Caption(i), &cell, kCaptionFormat);
-    });
-    dc.MoveTo(0, 3 * lineHeight + 1);
-    dc.LineTo(std::max(0, right - charWidth), 3 * lineHeight + 1);
-
+    PrintBandHeader(dc, list, band, lineHeight);
     int line = 4;
     for (int row = 0; list.data->SelectItem(row); ++row) {
         if (line * lineHeight > pageHeight - lineHeight) {
@@ -78,19 +93,29 @@ void PrintPages(PrinterDc& dc, const ListContents& list, std::vector<int>& rowsP
             line = 0;
         }
         const int top = line * lineHeight;
-        ForEachCell(widths, charWidth, [&](int i, int left, int end) {
+        for (std::size_t i = 0; i < band.size(); ++i) {
+            const PrintedColumn& c = band[i];
             if (i > 0) {
-                dc.MoveTo(left - charWidth / 2, top);
-                dc.LineTo(left - charWidth / 2, top + lineHeight);
+                dc.MoveTo(c.left - charWidth / 2, top);
+                dc.LineTo(c.left - charWidth / 2, top + lineHeight);
             }
-            RECT cell{left, top, end, top + lineHeight};
-            const unsigned alignment = list.layout->GetColumnFormat(i) & kColumnAlignmentBits;
-            dc.DrawText(list.DisplayText(i), &cell, alignment | kCellFormat);
-        });
+            RECT cell{c.left, top, c.right, top + lineHeight};
+            const unsigned alignment = list.layout->GetColumnFormat(c.column) & kColumnAlignmentBits;
+            dc.DrawText(list.DisplayText(c.column), &cell, alignment | kCellFormat);
+        }
         ++line;
         ++rowsPerPage.back();
     }
     Check(dc.EndPage());
+}
+
+void PrintPages(PrinterDc& dc, const ListContents& list, std::vector<int>& rowsPerPage)
+{
+    std::vector<PrintBand> bands = PrintColumnBands(dc, list);
+    if (bands.empty())
+        bands.emplace_back();  // a list without columns still prints its clock line
+    for (const PrintBand& band : bands)
+        PrintBandPages(dc, list, band, rowsPerPage);
 }
 
 }  // namespace
@@ -168,13 +193,40 @@ std::vector<int> PrintColumnWidths(const ListContents& list)
 {
     if (!list.IsComplete())
         return {};
-    const int columns = std::min(list.ShownColumnCount(), kMaxPrintColumns);
-    std::vector<int> widths(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i)
-        widths[static_cast<std::size_t>(i)] = static_cast<int>(list.Caption(i).size());
-    for (int row = 0; list.data->SelectItem(row); ++row)
-        for (int i = 0; i < columns; ++i)
-            widths[static_cast<std::size_t>(i)] =
-                std::max(widths[static_cast<std::size_t>(i)], static_cast<int>(list.DisplayText(i).size()));
-    return widths;
+    std::vector<int> chars, pixels;
+    MeasureColumns(list, nullptr, chars, pixels);
+    return chars;
+}
+
+std::vector<PrintBand> PrintColumnBands(const Dc& dc, const ListContents& list)
+{
+    if (!list.IsComplete())
+        return {};
+    const int charWidth = dc.GetTextExtent(QStringLiteral("X")).cx;
+    // In a fixed-pitch font every text is as wide as its characters; only a proportional one is measured.
+    const bool proportional = dc.GetTextExtent(QStringLiteral("i")).cx != dc.GetTextExtent(QStringLiteral("W")).cx;
+    std::vector<int> chars, pixels;
+    MeasureColumns(list, proportional ? &dc : nullptr, chars, pixels);
+    std::vector<int> cells(chars.size());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = std::max(chars[i] * charWidth, pixels[i]);
+    return PrintColumnBands(cells, charWidth, dc.GetDeviceCaps(HORZRES));
+}
+
+std::vector<PrintBand> PrintColumnBands(const std::vector<int>& cellWidths, int gap, int pageWidth)
+{
+    // A device that tells no width holds every column.
+    const int page = pageWidth > 0 ? pageWidth : std::numeric_limits<int>::max();
+    std::vector<PrintBand> bands;
+    int x = 0;
+    for (std::size_t i = 0; i < cellWidths.size(); ++i) {
+        const int width = std::clamp(cellWidths[i], 0, page);
+        if (bands.empty() || (!bands.back().empty() && x > page - width)) {
+            bands.emplace_back();
+            x = 0;
+        }
+        bands.back().push_back(PrintedColumn{static_cast<int>(i), x, x + width});
+        x = x + width > page - gap ? page : x + width + gap;
+    }
+    return bands;
 }

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -116,7 +117,10 @@ TEST_F(FolderTabsTest, TabsComeFromTheLinesOfAStringAndLieSideBySide)
         RECT extent{0, 0, 0, 0};
         measure.DrawText(tab.text, &extent, DT_CALCRECT);
         EXPECT_EQ(tab.rect.left, x) << i;
-        EXPECT_EQ(tab.rect.Width(), extent.Width() + 8) << i;
+        // The caption's extent and 8 pixels, the extent rounded up to hold the caption's glyphs.
+        const qreal advance = QFontMetricsF(measure.CurrentQFont()).horizontalAdvance(tab.text);
+        EXPECT_GE(tab.rect.Width() - 8, advance) << i;
+        EXPECT_LE(tab.rect.Width(), extent.Width() + 9) << i;
         EXPECT_EQ(tab.rect.top, 2);
         EXPECT_EQ(tab.rect.bottom, 2 + GetSystemMetrics(SM_CYMENU));
         EXPECT_EQ(tab.rectEnlarged.left, tab.rect.left - 2);

@@ -1,15 +1,17 @@
 // Every text whole: each dialog template made into a dialog as it stands, and each page of both tab strips
 // and the side panes on the market after the program has filled them, measured as drawn, with the fonts
 // the program installs, at the default size. A static, button, check box, group box, edit or combo box
-// whose text does not fit inside the part of the control that draws it is a cut; so is a column caption
-// of a header band and a cell of a list. An empty price or quantity edit is measured holding the widest
+// whose text does not fit inside the part of the control that draws it is a cut; so is a folder tab's
+// caption, a column caption of a header band and a cell of a list. An empty price or quantity edit is measured holding the widest
 // value it takes on the market: its fraction digits and three integer digits (a quantity, six), grouped.
 // A text fits when its ink does: a line's glyphs, not the blank of its leading and trailing bearings.
 //
 // The known cuts are listed below, each with the reason it stays; any other cut fails the test, and every
 // cut found is printed, so that a change that cuts a text shows where.
+#include "app/acceptance/tests/LadderQuickOrder.h"
 #include "app/acceptance/tests/Workstation.h"
 
+#include "toolkit/FolderTabCtrl.h"
 #include "toolkit/controls/BcdEdit.h"
 #include "toolkit/controls/Converter.h"
 #include "toolkit/lists/EasyDragHeaderWnd.h"
@@ -195,7 +197,9 @@ public:
             if (!w->isVisibleTo(root) || w->width() <= 0 || w->height() <= 0)
                 continue;
             const QString where = place + QStringLiteral(" / ") + Describe(w);
-            if (auto* label = qobject_cast<QLabel*>(w))
+            if (auto* tabs = dynamic_cast<CFolderTabCtrl*>(Window::FromWidget(w)); tabs && tabs->GetWidget() == w)
+                FolderTabs(tabs, where);
+            else if (auto* label = qobject_cast<QLabel*>(w))
                 Label(label, where);
             else if (auto* group = qobject_cast<QGroupBox*>(w))
                 Group(group, where);
@@ -247,6 +251,20 @@ private:
         const int width = label->wordWrap() ? widest : InkWidth(label->font(), text);
         const int height = need.height() > fm.height() ? need.height() : InkHeight(label->font(), text);
         Add(where, text, QSize(width, height), room.size());
+    }
+
+    // Folder tabs: each caption on one line in its tab less 4 pixels on every side, in the tabs' font. A tab
+    // that runs past the control's right edge has only the room left inside the control.
+    void FolderTabs(CFolderTabCtrl* tabs, const QString& where)
+    {
+        const QFont font = LogFontToQFont(tabs->GetTabFont().LogFont(), DeviceDpiY(nullptr));
+        const int right = tabs->GetWidget()->width();
+        for (int i = 0; i < tabs->GetTabCount(); ++i) {
+            const CFolderTab& tab = tabs->GetTab(i);
+            const int width = std::min(tab.rect.right, right) - tab.rect.left - 8;
+            Add(where + QStringLiteral(" tab"), tab.text, QSize(InkWidth(font, tab.text), InkHeight(font, tab.text)),
+                QSize(std::max(0, width), tab.rect.Height() - 8));
+        }
     }
 
     void Group(QGroupBox* group, const QString& where)
@@ -454,6 +472,33 @@ TEST(TextFit, EveryPageHoldsItsTextsOnTheMarket)
             look(tab.trimmed());
         }
         textfit::Report(checker.cuts, "pages");
+    });
+    EXPECT_EQ(code, 0) << w.StartError().toStdString();
+}
+
+// The Quick Order as the trader brings it up from the ladder: its controls and its folder tabs' captions,
+// which the templates alone do not show (the tabs are made in place of a placeholder).
+TEST(TextFit, TheQuickOrderHoldsItsTextsAndItsTabCaptions)
+{
+    RunFolder folder = MarketRunFolder();
+    ASSERT_TRUE(folder.IsValid()) << folder.Error().toStdString();
+    Workstation w(folder);
+    const int code = w.Run([&](Workstation& w) {
+        ASSERT_TRUE(Workstation::WaitUntil([&] { return w.StatusText(1) == QStringLiteral("ON LINE"); }));
+        textfit::Checker checker;
+        int tabs = 0;
+        QString why;
+        ASSERT_TRUE(ladder_quick_order::LookAtTheQuickOrder(
+            w,
+            [&](Window* dialog) {
+                if (auto* folderTabs = ladder_quick_order::FindWindowOf<CFolderTabCtrl>(dialog->GetWidget()))
+                    tabs = folderTabs->GetTabCount();
+                checker.Controls(dialog->GetWidget(), QStringLiteral("Quick Order"));
+            },
+            &why))
+            << why.toStdString();
+        EXPECT_EQ(tabs, 2) << "Counteroffer and New Order";
+        textfit::Report(checker.cuts, "the Quick Order");
     });
     EXPECT_EQ(code, 0) << w.StartError().toStdString();
 }

@@ -172,6 +172,92 @@ TEST_F(ListPrint, OneHundredTwentyRowsOnPagesOfFiftyLinesPrint46Then50WithoutASe
     EXPECT_EQ(PdfPageCount(pdf), 3);
 }
 
+TEST(ListPrintBands, ColumnsGoSideBySideWhileThePageHoldsThemWhole)
+{
+    using Cells = std::vector<std::vector<int>>;  // per band: left, right of each column in turn
+    const struct {
+        const char* what;
+        std::vector<int> widths;
+        int gap;
+        int page;
+        Cells bands;
+    } cases[] = {
+        {"three fit exactly", {10, 10, 10}, 2, 34, {{0, 10, 12, 22, 24, 34}}},
+        {"a pixel short: the third goes on", {10, 10, 10}, 2, 33, {{0, 10, 12, 22}, {0, 10}}},
+        {"a column wider than the page alone, cut to it", {5, 50, 5}, 1, 20, {{0, 5}, {0, 20}, {0, 5}}},
+        {"no page width: one band", {300, 300}, 4, 0, {{0, 300, 304, 604}}},
+        {"no columns", {}, 4, 100, {}},
+    };
+    for (const auto& c : cases) {
+        Cells got;
+        int column = 0;
+        for (const PrintBand& band : PrintColumnBands(c.widths, c.gap, c.page)) {
+            got.emplace_back();
+            for (const PrintedColumn& printed : band) {
+                EXPECT_EQ(printed.column, column++) << c.what;
+                got.back().push_back(printed.left);
+                got.back().push_back(printed.right);
+            }
+        }
+        EXPECT_EQ(got, c.bands) << c.what;
+    }
+}
+
+// A list as wide as a trades list on a narrow page, in the monospaced print font and in a proportional one
+// (where "X" is narrower than a "W"): every caption whole inside the page, each column once, the bands
+// printed one after the other with all their rows.
+TEST_F(ListPrint, AListWiderThanThePageIsPrintedInBandsOfWholeColumns)
+{
+    const QStringList captions{QStringLiteral("Moment"),   QStringLiteral("Instr"),     QStringLiteral("Act"),
+                               QStringLiteral("Quantity"), QStringLiteral("Price"),     QStringLiteral("Amount"),
+                               QStringLiteral("Firm"),     QStringLiteral("WWWW"),      QStringLiteral("Settlement"),
+                               QStringLiteral("Customer"), QStringLiteral("Trade No"),  QStringLiteral("Info")};
+    auto layout = MakeLayout(captions);
+    auto table = MakeTable();
+    for (int i = 0; i < 60; ++i) {
+        QStringList row;
+        for (int c = 0; c < captions.size(); ++c)
+            row << (c == 0 ? QStringLiteral("06/01/31 09:%1").arg(i, 2, 10, QLatin1Char('0')) : QStringLiteral("%1").arg(i * 7 + c));
+        table->Add(row);
+    }
+    const ListContents list{table.get(), layout.get(), nullptr, nullptr};
+    for (const char* face : {"Courier New", "DejaVu Sans"}) {
+        Set(PRINT_SECTION, QStringLiteral("Font"), QString::fromLatin1(face));
+        const QString pdf = FilePath(QStringLiteral("wide %1.pdf").arg(QString::fromLatin1(face)));
+        const auto dc = PrinterOfLines(pdf, 50);
+        const int pageWidth = dc->GetDeviceCaps(HORZRES);
+
+        std::vector<PrintBand> bands;
+        {
+            const CPrintFont font(*dc);
+            const Font previous = dc->SelectObject(font);
+            bands = PrintColumnBands(*dc, list);
+            int next = 0;
+            for (const PrintBand& band : bands) {
+                ASSERT_FALSE(band.empty()) << face;
+                for (const PrintedColumn& c : band) {
+                    EXPECT_EQ(c.column, next++) << face;
+                    const QString caption = captions[c.column];
+                    EXPECT_GE(c.left, 0) << face << " " << caption.toStdString();
+                    EXPECT_LE(c.right, pageWidth) << face << " " << caption.toStdString();
+                    EXPECT_LE(dc->GetTextExtent(caption).cx, c.right - c.left)
+                        << face << " " << caption.toStdString() << " cut in its cell";
+                }
+            }
+            EXPECT_EQ(next, captions.size()) << face << ": every column printed";
+            dc->SelectObject(previous);
+        }
+        EXPECT_GT(bands.size(), 1u) << face << ": the list is wider than the page";
+
+        const std::vector<int> pages = PrintListPages(*dc, list);
+        std::vector<int> expected;
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            expected.insert(expected.end(), {46, 14});
+        EXPECT_EQ(pages, expected) << face << ": each band's rows from line 4 of its first page";
+        EXPECT_EQ(PdfPageCount(pdf), static_cast<int>(expected.size())) << face;
+    }
+}
+
 TEST_F(ListPrint, TheCommandPrintsWhereThePrintSettingsSay)
 {
     const struct {
