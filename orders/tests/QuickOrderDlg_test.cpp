@@ -210,7 +210,6 @@ TEST_F(QuickOrderTest, CounterofferBuysTheSummedQuantityAndNewOrderSellsTheRowsO
         EXPECT_EQ(Text(d, IDC_QO_INSTRUMENT), QStringLiteral(" NWND"));
         EXPECT_EQ(Text(d, IDC_QO_CUSTOMER), QString())
             << "without a default customer none is shown: never another firm's pair, nor the first of the user's";
-        SaveScreenshot(d.GetWidget(), QStringLiteral("quick-order-counteroffer.png"));
 
         ChooseTab(d, 1);
         EXPECT_EQ(d.GetSide(), 1);
@@ -221,7 +220,6 @@ TEST_F(QuickOrderTest, CounterofferBuysTheSummedQuantityAndNewOrderSellsTheRowsO
         EXPECT_EQ(Text(d, IDC_QO_SEND), QStringLiteral("&Send As\r\n   New"));
         EXPECT_TRUE(Visible(d, IDC_QO_ASSET));
         EXPECT_FALSE(Visible(d, IDC_QO_NO_ASSET));
-        SaveScreenshot(d.GetWidget(), QStringLiteral("quick-order-new-order.png"));
     });
     EXPECT_EQ(result, kLeftOpen);
     EXPECT_EQ(sideColours[0], 0x008000) << "BUY on green";
