@@ -62,15 +62,30 @@ void CAlertsGate::Unlock()
     m_free.notify_one();
 }
 
-void CAlertsFiledList::File(const CAlertRecord& alert)
+CFiledAlert::CFiledAlert(const CAlertRecord& alert) : CFiledAlert(MakeFiledAlert(CAlertRecord(alert))) {}
+
+CFiledAlert::operator CAlertRecord() const
 {
-    // Copied once, into its place.
+    CAlertRecord record = *m_alert;
+    record.m_bSelected = m_bSelected;
+    record.m_rcBox = m_rcBox;
+    return record;
+}
+
+std::shared_ptr<const CAlertRecord> MakeFiledAlert(CAlertRecord&& alert)
+{
+    return std::allocate_shared<const CAlertRecord>(std::pmr::polymorphic_allocator<CAlertRecord>(&AlertMemory()),
+                                                    std::move(alert));
+}
+
+void CAlertsFiledList::File(CFiledAlert alert)
+{
     if (IsLockedByMe()) {
-        records.push_back(alert);
+        records.push_back(std::move(alert));
         return;
     }
     const std::lock_guard<std::mutex> lock(m_asideLock);
-    m_aside.push_back(alert);
+    m_aside.push_back(std::move(alert));
     m_bAside.store(true, std::memory_order_release);
 }
 

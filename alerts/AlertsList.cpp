@@ -186,6 +186,11 @@ void CAlertsListImpl::NotifyLogViews()
     TableLock registry(m_pIssues->Lock());
     CAlertsDataLock log(m_log);
     const std::lock_guard engine(m_engineLock);
+    NotifyLogViewsHeld();
+}
+
+void CAlertsListImpl::NotifyLogViewsHeld()
+{
     for (CAlertLogDataObject* view : m_logViews) {
         TableLock rows(view->Lock());
         if (view->IsSynchronized())
@@ -226,15 +231,17 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
             if (!IsAlertKind(alert.m_nType) || static_cast<std::size_t>(alert.m_nType) > m_kinds.size())
                 continue;
             alert.m_strTypeName = m_kinds[static_cast<std::size_t>(alert.m_nType) - 1].first;
-            m_fired.File(alert);
             if (!alert.m_strSound.isEmpty())
                 sounds.push_back(alert.m_strSound);
             filed = true;
-            m_log.records.push_back(std::move(alert));
+            // One record for the box and the log.
+            const CFiledAlert shared(MakeFiledAlert(std::move(alert)));
+            m_fired.File(shared);
+            m_log.records.push_back(shared);
         }
         if (!filed)
             return;
-        NotifyLogViews();
+        NotifyLogViewsHeld();
     }
     // Neither the player nor the box's wake needs a gate: both follow once the gates are open.
     for (const QString& sound : sounds)
