@@ -47,15 +47,18 @@ private:
     // Lock (wait: true) and TryLock.
     bool Take(bool wait);
 
-    // A flag under a mutex with a condition, not a semaphore: the library's timed semaphore wait polls
-    // with sleeps that grow with the wait (up to 64 ms), so a waiter would miss a gate that opens and
-    // closes many times a second; the condition wakes its waiter when the holder lets go.
+    // A flag with a condition for its waiters, not a semaphore: the library's timed semaphore wait
+    // polls with sleeps that grow with the wait (up to 64 ms), so a waiter would miss a gate that
+    // opens and closes many times a second; the condition wakes its waiter when the holder lets go.
+    // A free gate is taken and let go with the flag alone: a firing takes three gates, and the
+    // mutex is only for those that wait.
     std::mutex m_mutex;
     std::condition_variable m_free;
-    bool m_held = false;  // under m_mutex
+    std::atomic<bool> m_held{false};
+    std::atomic<int> m_waiters{0};  // changed under m_mutex
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;  // the holder's nested locks; touched only by the holder
-    std::uint64_t m_takings = 0;  // under m_mutex, read by the holder
+    std::uint64_t m_takings = 0;  // changed and read by the holder
     std::atomic<std::int64_t> m_longestWaitNs{0};
 };
 
