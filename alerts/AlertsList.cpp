@@ -45,11 +45,21 @@ public:
         const auto named = [&](const CAlertIssueItem& row) { return row.name == name; };
         auto at = m_rows.end();
         if (m_bSynchronized) {
-            at = m_rows.lower_bound(name, [](const CAlertIssueItem& row, const QString& key) {
-                return QString::compare(row.name, key, Qt::CaseSensitive) < 0;
-            });
-            if (at != m_rows.end() && !named(*at))
-                at = m_rows.end();
+            // A burst of firings names one instrument again and again: the row found last is tried
+            // first, and taken when it is the first of that name.
+            const std::size_t hint = m_hint.load(std::memory_order_relaxed);
+            if (hint < m_rows.size() && named(*(m_rows.begin() + static_cast<std::ptrdiff_t>(hint))) &&
+                (hint == 0 || !named(*(m_rows.begin() + static_cast<std::ptrdiff_t>(hint) - 1)))) {
+                at = m_rows.begin() + static_cast<std::ptrdiff_t>(hint);
+            } else {
+                at = m_rows.lower_bound(name, [](const CAlertIssueItem& row, const QString& key) {
+                    return QString::compare(row.name, key, Qt::CaseSensitive) < 0;
+                });
+                if (at != m_rows.end() && !named(*at))
+                    at = m_rows.end();
+                if (at != m_rows.end())
+                    m_hint.store(static_cast<std::size_t>(at - m_rows.begin()), std::memory_order_relaxed);
+            }
         } else {
             at = std::find_if(m_rows.begin(), m_rows.end(), named);
         }
@@ -60,6 +70,9 @@ public:
         facts.priceCurrency = at->price_currency;
         return true;
     }
+
+private:
+    mutable std::atomic<std::size_t> m_hint{0};  // the position of the row ReadFacts found last
 };
 
 // The alerts one evaluation fires, in storage that serves evaluation after evaluation on its thread:
