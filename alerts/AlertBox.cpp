@@ -193,7 +193,8 @@ CAlertsListWnd::BoxLayout CAlertsListWnd::PlaceBoxes(Dc& dc, const RECT& client)
     // burst repeats its pictures: each run of one is looked up once.
     int narrowest = std::numeric_limits<int>::max();
     const CAlertRecord* previous = nullptr;
-    for (const CAlertRecord& alert : records) {
+    for (const CFiledAlert& filed : records) {
+        const CAlertRecord& alert = *filed;
         if (previous && previous->m_nBitmap == alert.m_nBitmap)
             continue;
         previous = &alert;
@@ -206,7 +207,7 @@ CAlertsListWnd::BoxLayout CAlertsListWnd::PlaceBoxes(Dc& dc, const RECT& client)
     std::vector<SIZE> boxes;
     boxes.reserve(records.size() - unplaceable);
     for (std::size_t i = unplaceable; i < records.size(); ++i) {
-        const CAlertRecord& alert = records[i];
+        const CAlertRecord& alert = *records[i];
         const int caption = alert.m_strCaption.isEmpty() ? 0 : CaptionWidth(dc, alert.m_strCaption);
         boxes.push_back(AlertBoxSize(Picture(alert.m_nBitmap).GetSize(), caption));
     }
@@ -219,7 +220,7 @@ CAlertsListWnd::BoxLayout CAlertsListWnd::PlaceBoxes(Dc& dc, const RECT& client)
     // waits while they are destroyed; only the few that stay are moved.
     const std::size_t dropped = unplaceable + places.dropped;
     if (dropped > 0) {
-        std::pmr::deque<CAlertRecord> staying(records.get_allocator());
+        std::pmr::deque<CFiledAlert> staying(records.get_allocator());
         std::move(records.begin() + static_cast<std::ptrdiff_t>(dropped), records.end(), std::back_inserter(staying));
         m_leaving.clear();  // already empty on the way from OnPaint
         m_leaving.swap(records);
@@ -250,20 +251,20 @@ template <class Records>
 void CAlertsListWnd::DrawBoxes(Dc& dc, const RECT& client, const BoxLayout& layout, const Records& records)
 {
     dc.SelectObject(CFECurWnd::CListFont());
-    for (const CAlertRecord& alert : records)
+    for (const CFiledAlert& alert : records)
         DrawBox(dc, alert, layout.pitch);
     // The letters over the pictures in one pass of their font, then the selection over the whole
     // boxes: the boxes never overlap, so the passes paint what box after box would.
     const Font listFont = dc.SelectObject(GetStockFont(SYSTEM_FONT));
-    for (const CAlertRecord& alert : records) {
-        if (alert.m_nEvent == 0)
+    for (const CFiledAlert& alert : records) {
+        if (alert->m_nEvent == 0)
             continue;
-        dc.SetTextColor(alert.m_bRising ? kRisingLetter : kFallingLetter);
-        dc.TextOut(alert.m_rcBox.left + Picture(alert.m_nBitmap).GetSize().cx - 9, alert.m_rcBox.top + 1,
-                   EventLetter(alert.m_nEvent));
+        dc.SetTextColor(alert->m_bRising ? kRisingLetter : kFallingLetter);
+        dc.TextOut(alert.m_rcBox.left + Picture(alert->m_nBitmap).GetSize().cx - 9, alert.m_rcBox.top + 1,
+                   EventLetter(alert->m_nEvent));
     }
     dc.SelectObject(listFont);
-    for (const CAlertRecord& alert : records)
+    for (const CFiledAlert& alert : records)
         if (alert.m_bSelected)
             dc.InvertRect(alert.m_rcBox);
     dc.SelectObject(Pen(PS_SOLID, 1, kBoxBlack));
@@ -273,9 +274,10 @@ void CAlertsListWnd::DrawBoxes(Dc& dc, const RECT& client, const BoxLayout& layo
     }
 }
 
-void CAlertsListWnd::DrawBox(Dc& dc, const CAlertRecord& alert, int pitch)
+void CAlertsListWnd::DrawBox(Dc& dc, const CFiledAlert& filed, int pitch)
 {
-    const RECT& box = alert.m_rcBox;
+    const RECT& box = filed.m_rcBox;
+    const CAlertRecord& alert = *filed;
     const Bitmap& picture = Picture(alert.m_nBitmap);
     const SIZE size = picture.GetSize();
     if (picture.IsValid()) {
@@ -323,7 +325,7 @@ void CAlertsListWnd::OnPaint()
     memory.FillSolidRect(client, kBoxWhite);
     // Under the fired gate only the layout and a copy of the placed boxes (their texts are shared):
     // the drawing, and the destruction of the records that left, wait for no firing and hold none up.
-    std::vector<CAlertRecord> placed;
+    std::vector<CFiledAlert> placed;
     BoxLayout layout;
     try {
         CAlertsDataLock fired(m_owner.Fired());
@@ -377,7 +379,7 @@ void CAlertsListWnd::OnMouseMove(UINT flags, POINT point)
         index = BoxAt(point);
         if (index >= 0 && (flags & MK_LBUTTON)) {
             m_nAnchor = index;
-            CAlertRecord& alert = records[static_cast<std::size_t>(index)];
+            CFiledAlert& alert = records[static_cast<std::size_t>(index)];
             repaint = !alert.m_bSelected;
             alert.m_bSelected = 1;
         }
@@ -434,7 +436,7 @@ void CAlertsListWnd::OnLButtonUp(UINT flags, POINT point)
             m_nAnchor = high + 1;
         } else {
             m_nAnchor = index;
-            for (CAlertRecord& alert : records)
+            for (CFiledAlert& alert : records)
                 alert.m_bSelected = 0;
             records[static_cast<std::size_t>(index)].m_bSelected = 1;
         }
@@ -459,7 +461,7 @@ void CAlertsListWnd::OnRButtonUp(UINT, POINT point)
         auto& records = m_owner.Fired().records;
         const int index = BoxAt(point);
         m_nAnchor = index;
-        for (CAlertRecord& alert : records)
+        for (CFiledAlert& alert : records)
             alert.m_bSelected = 0;
         if (index >= 0)
             records[static_cast<std::size_t>(index)].m_bSelected = 1;
@@ -497,7 +499,7 @@ void CAlertsListWnd::OnRemoveSelected()
     try {
         CAlertsDataLock fired(m_owner.Fired());
         auto& records = m_owner.Fired().records;
-        std::erase_if(records, [](const CAlertRecord& alert) { return alert.m_bSelected != 0; });
+        std::erase_if(records, [](const CFiledAlert& alert) { return alert.m_bSelected != 0; });
         m_nAnchor = -1;
     } catch (const XHandle&) {
         return;
@@ -508,7 +510,7 @@ void CAlertsListWnd::OnRemoveSelected()
     bool removed = false;
     try {
         CAlertsDataLock log(m_owner.Log());
-        removed = std::erase_if(m_owner.Log().records, [](const CAlertRecord& alert) { return alert.m_bSelected != 0; }) > 0;
+        removed = std::erase_if(m_owner.Log().records, [](const CFiledAlert& alert) { return alert.m_bSelected != 0; }) > 0;
     } catch (const XHandle&) {
         return;
     }

@@ -3,6 +3,7 @@
 // caption), details on hover, selection by click, Ctrl and Shift, a drag that carries the alert's
 // instrument or news item, a double click that opens its page, and a menu that removes boxes.
 #include "alerts/AlertMemory.h"
+#include "alerts/AlertsDataEnv.h"
 #include "alerts/AlertToolTip.h"
 
 #include "toolkit/localisation/LocalizedWnd.h"
@@ -94,7 +95,7 @@ private:
     const Bitmap& Picture(UINT id);
     // The caption's width in the list font, which dc has selected.
     int CaptionWidth(Dc& dc, const QString& caption);
-    void DrawBox(Dc& dc, const CAlertRecord& alert, int pitch);
+    void DrawBox(Dc& dc, const CFiledAlert& alert, int pitch);
 
     CAlertsListImpl& m_owner;
     Button m_btnClose;
@@ -102,7 +103,7 @@ private:
     int m_nAnchor = -1;
     CAlertToolTip m_tip;
     // The records PaintBoxes dropped, destroyed by OnPaint once the fired gate is open.
-    std::pmr::deque<CAlertRecord> m_leaving{&AlertMemory()};
+    std::pmr::deque<CFiledAlert> m_leaving{&AlertMemory()};
     std::map<UINT, Bitmap> m_pictures;  // by resource id; an id without pixels keeps an empty bitmap
     QHash<QString, int> m_captionWidths;  // captions measured, by text
     std::atomic<Hwnd> m_hBox{};  // read by the threads that fire

@@ -14,6 +14,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -37,25 +40,55 @@ enum : UINT {
 // The mark after the instrument of a bid quote.
 constexpr char16_t kEvalBidMark = u'\u0113';
 
-QString EvalWord(UINT id)
+// The words a firing writes, in the current language, loaded again only when the language changes:
+// a burst fires thousands of alerts a second with the same few words.
+constexpr UINT kEvalWordIds[] = {kStrEvalWithdrawn, kStrEvalPriceColumn, kStrEvalQuantity, kStrEvalRose,
+                                 kStrEvalDecreased, kStrEvalGained, kStrEvalLost, kStrEvalPrice,
+                                 kStrEvalAdded, kStrEvalWithdrew, kStrEvalRaised, kStrEvalDropped,
+                                 kStrEvalIncreased, kStrEvalCurr};
+struct EvalWords {
+    bool loaded = false;
+    unsigned generation = 0;
+    QString texts[std::size(kEvalWordIds)];
+    QString priceHeading[2];  // a quote's price column: [0] ask, [1] bid (after the bid mark)
+};
+
+const EvalWords& EvalWordsNow()
 {
-    QString text;
-    LoadLocalizedString(id, text);
-    return text;
+    thread_local EvalWords words;
+    const unsigned generation = CurrentLanguageCode.Generation();
+    if (!words.loaded || words.generation != generation) {
+        for (std::size_t i = 0; i < std::size(kEvalWordIds); ++i)
+            LoadLocalizedString(kEvalWordIds[i], words.texts[i]);
+        QString price;
+        LoadLocalizedString(kStrEvalPrice, price);
+        words.priceHeading[0] = QLatin1Char(' ') + price;
+        words.priceHeading[1] = QChar(kEvalBidMark) + words.priceHeading[0];
+        words.loaded = true;
+        words.generation = generation;
+    }
+    return words;
 }
 
-// The texts a firing writes before it keeps them, per thread: their storage serves firing after
-// firing, so a firing allocates only for a text it keeps that was not kept before (and new memory
-// on a stream thread is slow: see EvalKept).
-// Each text beside the copy kept for it last time: a burst of firings repeats most of its texts.
+const QString& EvalWord(UINT id)
+{
+    const EvalWords& words = EvalWordsNow();
+    for (std::size_t i = 0; i < std::size(kEvalWordIds); ++i)
+        if (kEvalWordIds[i] == id)
+            return words.texts[i];
+    static const QString none;
+    return none;
+}
+
+// A text a firing writes, in storage of the thread's own, and the copy kept for it last time: a burst
+// of firings repeats most of its texts, and its storage serves firing after firing.
 struct EvalScratchText {
-    QString text;
+    std::u16string text;
     QString kept;
 };
 struct EvalScratch {
     EvalScratchText time;
     EvalScratchText alert;
-    EvalScratchText heading;
     EvalScratchText caption;
     EvalScratchText price;
     EvalScratchText quantity;
@@ -68,24 +101,38 @@ EvalScratch& EvalScratchTexts()
 }
 
 // The scratch text emptied, its storage kept.
-QString& EvalRestart(EvalScratchText& field)
+std::u16string& EvalRestart(EvalScratchText& field)
 {
-    field.text.resize(0);
+    field.text.clear();
     return field.text;
 }
 
+void EvalPut(std::u16string& out, const QString& text)
+{
+    out.append(reinterpret_cast<const char16_t*>(text.constData()), static_cast<std::size_t>(text.size()));
+}
+
+void EvalPut(std::u16string& out, const char* latin1)
+{
+    const std::size_t at = out.size();
+    const std::size_t size = std::strlen(latin1);
+    out.resize(at + size);
+    std::transform(latin1, latin1 + size, out.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](char c) { return char16_t(static_cast<unsigned char>(c)); });
+}
+
 // "%02u:%02u" of the hour and minute, written by hand: a firing writes one for every alert.
-void EvalAppendTime(QString& out, const Moment& moment)
+void EvalAppendTime(std::u16string& out, const Moment& moment)
 {
     const unsigned hour = moment.hour;
     const unsigned minute = moment.minute;
     if (hour > 99 || minute > 99) {
-        out += QString::asprintf("%02u:%02u", hour, minute);
+        EvalPut(out, QString::asprintf("%02u:%02u", hour, minute));
         return;
     }
     const char16_t text[] = {char16_t(u'0' + hour / 10), char16_t(u'0' + hour % 10), u':',
                              char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
-    out.append(reinterpret_cast<const QChar*>(text), 5);
+    out.append(text, 5);
 }
 
 // The texts of fired alerts repeat: the same firm, instrument, verb, price, quantity and minute again
@@ -123,9 +170,38 @@ QString EvalKeptCopy(QStringView text)
 // table; else the copy the table keeps.
 QString EvalKeep(EvalScratchText& field)
 {
-    if (field.kept != field.text)
-        field.kept = EvalKeptCopy(field.text);
+    const QStringView text(field.text);
+    if (field.kept != text)
+        field.kept = EvalKeptCopy(text);
     return field.kept;
+}
+
+// A name of the row kept (EvalKept), remembered with the name it was given for: the same firm,
+// instrument and currency come again firing after firing, and are kept again without a look in the
+// table.
+struct EvalKeptName {
+    QString given;
+    QString kept;
+};
+struct EvalKeptNames {
+    EvalKeptName firm;
+    EvalKeptName issue;
+    EvalKeptName currency;
+};
+
+EvalKeptNames& EvalNames()
+{
+    thread_local EvalKeptNames names;
+    return names;
+}
+
+const QString& EvalKeepName(EvalKeptName& name, const QString& text)
+{
+    if (name.given != text) {
+        name.kept = EvalKept(text);
+        name.given = text;
+    }
+    return name.kept;
 }
 
 // A cell showing the text as given: a kept copy, or a text already shared (the words of the language).
@@ -154,9 +230,9 @@ EvalDecimalText EvalDecimal(const std::uint8_t* value, std::int32_t format)
     return decimal;
 }
 
-void EvalAppendDecimal(QString& out, const std::uint8_t* value, std::int32_t format)
+void EvalAppendDecimal(std::u16string& out, const std::uint8_t* value, std::int32_t format)
 {
-    out += QLatin1StringView(EvalDecimal(value, format).text);
+    EvalPut(out, EvalDecimal(value, format).text);
 }
 
 // The user's locale's group separator, asked of the locale again only when the default locale changed.
@@ -172,47 +248,31 @@ const QString& EvalGroupSeparator()
 }
 
 // The integer digits in groups as the user's locale writes numbers; decimals kept as they are. A
-// number of three digits or fewer has no group: it stays as it is, without asking the locale. The
-// text is written into a buffer and appended once.
-void EvalAppendGrouped(QString& out, const EvalDecimalText& decimal)
+// number of three digits or fewer has no group: it stays as it is, without asking the locale.
+void EvalAppendGrouped(std::u16string& out, const EvalDecimalText& decimal)
 {
-    const QLatin1StringView text(decimal.text);
-    qsizetype end = text.indexOf(QLatin1Char('.'));
-    if (end < 0)
-        end = text.size();
-    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const char* const text = decimal.text;
+    const std::size_t size = std::strlen(text);
+    const char* const point = static_cast<const char*>(std::memchr(text, '.', size));
+    const std::size_t end = point ? static_cast<std::size_t>(point - text) : size;
+    const std::size_t start = text[0] == '-' ? 1 : 0;
     if (end - start <= 3) {
-        out += text;
+        EvalPut(out, text);
         return;
     }
     const QString& separator = EvalGroupSeparator();
-    constexpr qsizetype kMaxSeparator = 4;
-    constexpr qsizetype kCapacity = qsizetype(sizeof decimal.text) * (1 + kMaxSeparator);
-    char16_t grouped[kCapacity];
-    qsizetype length = 0;
-    const auto put = [&](char16_t c) { grouped[length++] = c; };
-    if (separator.size() > kMaxSeparator || text.size() * (1 + kMaxSeparator) > kCapacity) {
-        // A separator longer than any locale's: written as it comes.
-        out += text.left(start);
-        for (qsizetype at = start; at < end; ++at) {
-            if (at > start && (end - at) % 3 == 0)
-                out += separator;
-            out += text.at(at);
-        }
-        out += text.mid(end);
-        return;
+    const auto separatorSize = static_cast<std::size_t>(separator.size());
+    const auto* separatorText = reinterpret_cast<const char16_t*>(separator.constData());
+    // Written in place: the text grows once.
+    const std::size_t at0 = out.size();
+    out.resize(at0 + size + (end - start) / 3 * separatorSize);
+    char16_t* put = out.data() + at0;
+    for (std::size_t at = 0; at < size; ++at) {
+        if (at > start && at < end && (end - at) % 3 == 0)
+            put = std::copy_n(separatorText, separatorSize, put);
+        *put++ = char16_t(static_cast<unsigned char>(text[at]));
     }
-    for (qsizetype at = 0; at < start; ++at)
-        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
-    for (qsizetype at = start; at < end; ++at) {
-        if (at > start && (end - at) % 3 == 0)
-            for (const QChar c : separator)
-                put(c.unicode());
-        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
-    }
-    for (qsizetype at = end; at < text.size(); ++at)
-        put(char16_t(static_cast<unsigned char>(text[at].toLatin1())));
-    out.append(reinterpret_cast<const QChar*>(grouped), length);
+    out.resize(static_cast<std::size_t>(put - out.data()));
 }
 
 // |a - b| as text in a's format; empty when there is no format or no difference to write.
@@ -310,7 +370,8 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
         return false;
     }
     rule.m_bRising = up ? 1 : 0;
-    rule.m_strCaption = EvalKept(issue.name);
+    EvalKeptNames& names = EvalNames();
+    rule.m_strCaption = EvalKeepName(names.issue, issue.name);
     rule.m_crCaption = 0;
     rule.m_moment = state.changed;
     rule.m_nObjectId = issue.id;
@@ -318,19 +379,19 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
 
     EvalScratch& scratch = EvalScratchTexts();
     const QString priceTypes = DescribePriceTypes(rule, side.event);
-    QString& text = EvalRestart(scratch.alert);
-    text += priceTypes;
+    std::u16string& text = EvalRestart(scratch.alert);
+    EvalPut(text, priceTypes);
     text += u' ';
-    text += issue.name;
+    EvalPut(text, issue.name);
     text += u' ';
     if (IsBcdZero(state.price, f)) {
-        text += EvalWord(kStrEvalWithdrawn);
+        EvalPut(text, EvalWord(kStrEvalWithdrawn));
     } else if (rule.m_nType != kAlertPriceGainLoss) {
-        text += EvalWord(up ? kStrEvalRose : kStrEvalDecreased);
+        EvalPut(text, EvalWord(up ? kStrEvalRose : kStrEvalDecreased));
     } else {
-        text += EvalWord(up ? kStrEvalGained : kStrEvalLost);
+        EvalPut(text, EvalWord(up ? kStrEvalGained : kStrEvalLost));
         text += u' ';
-        text += DescribeLevel(up ? rule.m_Rise : rule.m_Drop);
+        EvalPut(text, DescribeLevel(up ? rule.m_Rise : rule.m_Drop));
     }
     const QString alert = EvalKeep(scratch.alert);
     EvalAppendDecimal(EvalRestart(scratch.price), state.price, format);
@@ -339,8 +400,8 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
     const QString quantity = EvalKeep(scratch.quantity);
     EvalAppendTime(EvalRestart(scratch.time), state.changed);
 
-    const QString currency = EvalKept(issue.price_currency);
-    rule.m_Lines = {
+    const QString currency = EvalKeepName(names.currency, issue.price_currency);
+    rule.m_Lines = CAlertLines::Moved({
         EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalKeep(scratch.time)),
         EvalCell(0, kAlertCellLeft, kAlertValueColor, alert),
         EvalCell(40, kAlertCellCentred, kAlertHeadingColor, EvalKept(priceTypes)),
@@ -349,7 +410,7 @@ bool EvalPriceSide(CAlertRecord& rule, const CAlertIssueItem& issue, const EvalS
         EvalCell(40, kAlertCellCentred, kAlertValueColor, price, kAlertPriceTextColor),
         EvalCell(20, kAlertCellCentred, kAlertValueColor, currency),
         EvalCell(0, kAlertCellCentred, kAlertValueColor, quantity),
-    };
+    });
     rule.m_strAlert = alert;
     rule.m_strPrice = price;
     rule.m_strCurrency = currency;
@@ -410,6 +471,8 @@ void CAlertRuleIndex::Build(const std::vector<CAlertRecord>& rules)
     price.clear();
     news.clear();
     quote.clear();
+    quoteByIssue.clear();
+    quoteOnGroups.clear();
     // The rules are mostly those of the last build: their names keep the upper-cased forms made then.
     std::vector<NewsNeedle> previous = std::move(newsNeedles);
     newsNeedles.clear();
@@ -452,9 +515,16 @@ void CAlertRuleIndex::Build(const std::vector<CAlertRecord>& rules)
             entry.needlesEnd = static_cast<std::uint32_t>(newsNeedles.size());
             news.push_back(entry);
         }
-        else if (rule.m_nType == kAlertFirmActivity && (rule.m_Firm.kind == 0 || rule.m_Firm.kind == 1))
+        else if (rule.m_nType == kAlertFirmActivity && (rule.m_Firm.kind == 0 || rule.m_Firm.kind == 1)) {
+            const auto position = static_cast<std::uint32_t>(quote.size());
+            if (entry.issueNamed)
+                quoteByIssue.emplace_back(entry.issue, position);
+            else
+                quoteOnGroups.push_back(position);
             quote.push_back(entry);
+        }
     }
+    std::sort(quoteByIssue.begin(), quoteByIssue.end());
 }
 
 void EvaluatePriceRules(std::vector<CAlertRecord>& rules, const CAlertIssueItem& issue, std::uint32_t hvnMask,
@@ -558,10 +628,38 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
             look = &candidate;
 
     bool described = false;
-    CAlertRecord firing;  // the parts every rule's alert shares, made once
+    // The parts every rule's alert shares, made once.
+    struct {
+        std::int32_t objectId = 0;
+        std::uint32_t hvn = 0;
+        QString issue;
+        QString alert;
+        QString firm;
+        QString caption;
+        QString price;
+        QString currency;
+        QString quantity;
+        CAlertLines lines;
+    } firing;
     const std::uint32_t issueHash = CAlertRuleIndex::NameHash(quote.issue_name);
     const std::uint32_t firmHash = CAlertRuleIndex::NameHash(quote.firm_name);
-    for (auto entry = index.quote.rbegin(); entry != index.quote.rend(); ++entry) {
+    // The rules on this instrument by name and those on instrument groups, merged from the last to the
+    // first.
+    const auto named = std::equal_range(index.quoteByIssue.begin(), index.quoteByIssue.end(),
+                                        std::pair<std::uint32_t, std::uint32_t>(issueHash, 0),
+                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto namedAt = named.second;
+    auto groupAt = index.quoteOnGroups.end();
+    while (namedAt != named.first || groupAt != index.quoteOnGroups.begin()) {
+        std::uint32_t position = 0;
+        if (groupAt == index.quoteOnGroups.begin() ||
+            (namedAt != named.first && std::prev(namedAt)->second > *std::prev(groupAt)))
+            position = (--namedAt)->second;
+        else
+            position = *--groupAt;
+        if (position >= index.quote.size())
+            continue;
+        const CAlertRuleIndex::Entry* entry = &index.quote[position];
         if (!(entry->activity & events) || !EvalMayMatch(entry->issueNamed, entry->issue, issueHash) ||
             !EvalMayMatch(entry->firmNamed, entry->firm, firmHash) || entry->rule >= rules.size())
             continue;
@@ -572,70 +670,67 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
             continue;
         if (!described) {
             described = true;
+            const EvalWords& words = EvalWordsNow();
             EvalScratch& scratch = EvalScratchTexts();
+            EvalKeptNames& names = EvalNames();
             const bool priceMoved = event == kAlertRisePrice || event == kAlertDecreasePrice;
             const bool sizeMoved = event == kAlertIncreaseVolume || event == kAlertDecreaseVolume;
-            QString& text = EvalRestart(scratch.alert);
-            text += quote.firm_name;
+            std::u16string& text = EvalRestart(scratch.alert);
+            EvalPut(text, quote.firm_name);
             text += u' ';
-            text += EvalWord(look->verb);
+            EvalPut(text, EvalWord(look->verb));
             text += u' ';
-            text += quote.issue_name;
+            EvalPut(text, quote.issue_name);
             if (!quote.ask)
                 text += kEvalBidMark;
             if (priceMoved || sizeMoved) {
                 text += u' ';
-                text += EvalWord(priceMoved ? kStrEvalPrice : kStrEvalQuantity);
+                EvalPut(text, EvalWord(priceMoved ? kStrEvalPrice : kStrEvalQuantity));
             }
             AlertIssueFacts issue;
             if (findIssue && findIssue(quote.issue_name, issue)) {
-                firing.m_nObjectId = issue.id;
-                firing.m_bHVN = (issue.type & hvnMask) != 0 ? 1 : 0;
-                firing.m_strCurrency = EvalKept(issue.priceCurrency);
+                firing.objectId = issue.id;
+                firing.hvn = (issue.type & hvnMask) != 0 ? 1 : 0;
+                firing.currency = EvalKeepName(names.currency, issue.priceCurrency);
             }
             const CAlertPriceState& now = quote.price;
-            QString& price = EvalRestart(scratch.price);
+            std::u16string& price = EvalRestart(scratch.price);
             EvalAppendDecimal(price, now.price, now.priceFormat);
             if (priceMoved) {
-                price += QLatin1StringView(event == kAlertRisePrice ? " (+" : " (-");
-                price += QLatin1StringView(EvalDifference(now.price, previous.price.price, now.priceFormat).text);
+                EvalPut(price, event == kAlertRisePrice ? " (+" : " (-");
+                EvalPut(price, EvalDifference(now.price, previous.price.price, now.priceFormat).text);
                 price += u')';
             }
             price += u' ';
-            QString& quantity = EvalRestart(scratch.quantity);
+            std::u16string& quantity = EvalRestart(scratch.quantity);
             EvalAppendGrouped(quantity, EvalDecimal(now.size, now.sizeFormat));
             if (sizeMoved) {
-                quantity += QLatin1StringView(event == kAlertIncreaseVolume ? " (+" : " (-");
+                EvalPut(quantity, event == kAlertIncreaseVolume ? " (+" : " (-");
                 EvalAppendGrouped(quantity, EvalDifference(now.size, previous.price.size, now.sizeFormat));
                 quantity += u')';
             }
-            QString& caption = EvalRestart(scratch.caption);
-            caption += quote.firm_name;
+            std::u16string& caption = EvalRestart(scratch.caption);
+            EvalPut(caption, quote.firm_name);
             caption += u' ';
-            caption += quote.issue_name;
-            QString& heading = EvalRestart(scratch.heading);
-            if (!quote.ask)
-                heading += kEvalBidMark;
-            heading += u' ';
-            heading += EvalWord(kStrEvalPrice);
+            EvalPut(caption, quote.issue_name);
             EvalAppendTime(EvalRestart(scratch.time), now.changed);
-            firing.m_strAlert = EvalKeep(scratch.alert);
+            firing.alert = EvalKeep(scratch.alert);
             // The row's own names would stay in the log with every alert: the kept copies are shared.
-            firing.m_strFirm = EvalKept(quote.firm_name);
-            firing.m_Issue.name = EvalKept(quote.issue_name);
-            firing.m_strCaption = EvalKeep(scratch.caption);
-            firing.m_strPrice = EvalKeep(scratch.price);
-            firing.m_strQuantity = EvalKeep(scratch.quantity);
-            firing.m_Lines = {
+            firing.firm = EvalKeepName(names.firm, quote.firm_name);
+            firing.issue = EvalKeepName(names.issue, quote.issue_name);
+            firing.caption = EvalKeep(scratch.caption);
+            firing.price = EvalKeep(scratch.price);
+            firing.quantity = EvalKeep(scratch.quantity);
+            firing.lines = CAlertLines::Moved({
                 EvalCell(15, kAlertCellCentred, kAlertHeadingColor, EvalKeep(scratch.time)),
-                EvalCell(0, kAlertCellLeft, kAlertHeadingColor, firing.m_strAlert),
-                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, EvalKeep(scratch.heading)),
+                EvalCell(0, kAlertCellLeft, kAlertHeadingColor, firing.alert),
+                EvalCell(45, kAlertCellCentred, kAlertHeadingColor, words.priceHeading[quote.ask ? 0 : 1]),
                 EvalCell(10, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalCurr)),
                 EvalCell(0, kAlertCellCentred, kAlertHeadingColor, EvalWord(kStrEvalQuantity)),
-                EvalCell(45, kAlertCellCentred, kAlertValueColor, firing.m_strPrice, kAlertPriceTextColor),
-                EvalCell(10, kAlertCellCentred, kAlertValueColor, firing.m_strCurrency),
-                EvalCell(0, kAlertCellCentred, kAlertValueColor, firing.m_strQuantity),
-            };
+                EvalCell(45, kAlertCellCentred, kAlertValueColor, firing.price, kAlertPriceTextColor),
+                EvalCell(10, kAlertCellCentred, kAlertValueColor, firing.currency),
+                EvalCell(0, kAlertCellCentred, kAlertValueColor, firing.quantity),
+            });
         }
         CAlertRecord& alert = fired.emplace_back(*rule);
         alert.m_nActivity = event;
@@ -645,15 +740,15 @@ void EvaluateQuoteRules(const std::vector<CAlertRecord>& rules, const CAlertRule
         alert.m_nMask = look->mask;
         if (event == kAlertRisePrice || event == kAlertDecreasePrice)
             alert.m_bRising = event == kAlertRisePrice ? 1 : 0;
-        alert.m_Issue.name = firing.m_Issue.name;
-        alert.m_nObjectId = firing.m_nObjectId;
-        alert.m_bHVN = firing.m_bHVN;
-        alert.m_strAlert = firing.m_strAlert;
-        alert.m_strFirm = firing.m_strFirm;
-        alert.m_strCaption = firing.m_strCaption;
-        alert.m_strPrice = firing.m_strPrice;
-        alert.m_strCurrency = firing.m_strCurrency;
-        alert.m_strQuantity = firing.m_strQuantity;
-        alert.m_Lines = firing.m_Lines;
+        alert.m_Issue.name = firing.issue;
+        alert.m_nObjectId = firing.objectId;
+        alert.m_bHVN = firing.hvn;
+        alert.m_strAlert = firing.alert;
+        alert.m_strFirm = firing.firm;
+        alert.m_strCaption = firing.caption;
+        alert.m_strPrice = firing.price;
+        alert.m_strCurrency = firing.currency;
+        alert.m_strQuantity = firing.quantity;
+        alert.m_Lines = firing.lines;
     }
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CAlertIssueItem;
@@ -78,6 +79,11 @@ public:
     std::vector<Entry> news;   // kind 3
     std::vector<NewsNeedle> newsNeedles;
     std::vector<Entry> quote;  // kind 6
+    // The kind-6 entries by instrument, so that a quote's walk reads only those that can match it:
+    // (the hash of the single instrument, position in quote) in that order, and the positions of the
+    // entries on an instrument group, in order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> quoteByIssue;
+    std::vector<std::uint32_t> quoteOnGroups;
 };
 
 // Kinds 2 and 5 are disarmed in `rules` when they fire; the rule record keeps the texts of its last

@@ -125,10 +125,10 @@ bool CAlertLogDataObject::OnRowAction2(int row, int)
         auto& records = m_pEngine->Log().records;
         if (static_cast<std::size_t>(row) >= records.size())
             return true;
-        CAlertRecord& clicked = records[records.size() - 1 - static_cast<std::size_t>(row)];
+        CFiledAlert& clicked = records[records.size() - 1 - static_cast<std::size_t>(row)];
         if (shift) {
             const std::uint32_t flag = clicked.m_bSelected ? 0 : 1;
-            for (CAlertRecord& alert : records)
+            for (CFiledAlert& alert : records)
                 alert.m_bSelected = flag;
         } else {
             clicked.m_bSelected = clicked.m_bSelected ? 0 : 1;

@@ -94,10 +94,11 @@ QByteArray AlertLogBytes(CAlertsListImpl& engine)
     // A log line is some 90 characters; one allocation serves most runs.
     bytes.reserve(static_cast<qsizetype>(records.size()) * 200);
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        AppendMoment(bytes, it->m_moment);
+        const CAlertRecord& alert = **it;
+        AppendMoment(bytes, alert.m_moment);
         AppendUtf16Le(bytes, kSeparator);
         for (int field = 1; field < kAlertLogFileFields; ++field) {
-            AppendUtf16Le(bytes, AlertLogText(*it, field));
+            AppendUtf16Le(bytes, AlertLogText(alert, field));
             AppendUtf16Le(bytes, kSeparator);
         }
         AppendUtf16Le(bytes, kLineEnd);

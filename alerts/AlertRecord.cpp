@@ -2,6 +2,8 @@
 
 #include "alerts/AlertMemory.h"
 
+#include <iterator>
+
 CAlertLines::CAlertLines(std::initializer_list<CAlertLine> cells)
 {
     *this = cells;
@@ -12,6 +14,12 @@ CAlertLines& CAlertLines::operator=(std::initializer_list<CAlertLine> cells)
     std::pmr::polymorphic_allocator<Cells> memory(&AlertMemory());
     m_cells = std::allocate_shared<Cells>(memory, cells);
     return *this;
+}
+
+void CAlertLines::Assign(CAlertLine* first, CAlertLine* last)
+{
+    std::pmr::polymorphic_allocator<Cells> memory(&AlertMemory());
+    m_cells = std::allocate_shared<Cells>(memory, std::make_move_iterator(first), std::make_move_iterator(last));
 }
 
 CAlertLines::Cells& CAlertLines::Own()

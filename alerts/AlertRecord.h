@@ -67,6 +67,14 @@ public:
     CAlertLines() = default;
     CAlertLines(std::initializer_list<CAlertLine> cells);
     CAlertLines& operator=(std::initializer_list<CAlertLine> cells);
+    // The cells moved in, in order (an initializer list is copied).
+    template <std::size_t N>
+    static CAlertLines Moved(CAlertLine (&&cells)[N])
+    {
+        CAlertLines lines;
+        lines.Assign(cells, cells + N);
+        return lines;
+    }
 
     std::size_t size() const { return m_cells ? m_cells->size() : 0; }
     bool empty() const { return size() == 0; }
@@ -79,6 +87,7 @@ public:
     void clear() { m_cells.reset(); }
 
 private:
+    void Assign(CAlertLine* first, CAlertLine* last);
     // The array for this copy alone: made, or copied when another copy shares it.
     Cells& Own();
 

@@ -72,7 +72,7 @@ void CAlertToolTip::ShowFor(int index)
         if (static_cast<std::size_t>(index) >= records.size())
             return;
         m_nCurrent = index;
-        const CAlertRecord& alert = records[static_cast<std::size_t>(index)];
+        const CAlertRecord& alert = *records[static_cast<std::size_t>(index)];
         m_cells.assign(alert.m_Lines.begin(), alert.m_Lines.end());
         if (!alert.m_strNote.isEmpty())
             m_cells.push_back(TipCell(0, kTipNoteFormat, kTipNoteBack, kTipBlack, alert.m_strNote));

@@ -45,11 +45,21 @@ public:
         const auto named = [&](const CAlertIssueItem& row) { return row.name == name; };
         auto at = m_rows.end();
         if (m_bSynchronized) {
-            at = m_rows.lower_bound(name, [](const CAlertIssueItem& row, const QString& key) {
-                return QString::compare(row.name, key, Qt::CaseSensitive) < 0;
-            });
-            if (at != m_rows.end() && !named(*at))
-                at = m_rows.end();
+            // A burst of firings names one instrument again and again: the row found last is tried
+            // first, and taken when it is the first of that name.
+            const std::size_t hint = m_hint.load(std::memory_order_relaxed);
+            if (hint < m_rows.size() && named(*(m_rows.begin() + static_cast<std::ptrdiff_t>(hint))) &&
+                (hint == 0 || !named(*(m_rows.begin() + static_cast<std::ptrdiff_t>(hint) - 1)))) {
+                at = m_rows.begin() + static_cast<std::ptrdiff_t>(hint);
+            } else {
+                at = m_rows.lower_bound(name, [](const CAlertIssueItem& row, const QString& key) {
+                    return QString::compare(row.name, key, Qt::CaseSensitive) < 0;
+                });
+                if (at != m_rows.end() && !named(*at))
+                    at = m_rows.end();
+                if (at != m_rows.end())
+                    m_hint.store(static_cast<std::size_t>(at - m_rows.begin()), std::memory_order_relaxed);
+            }
         } else {
             at = std::find_if(m_rows.begin(), m_rows.end(), named);
         }
@@ -60,6 +70,9 @@ public:
         facts.priceCurrency = at->price_currency;
         return true;
     }
+
+private:
+    mutable std::atomic<std::size_t> m_hint{0};  // the position of the row ReadFacts found last
 };
 
 // The alerts one evaluation fires, in storage that serves evaluation after evaluation on its thread:
@@ -186,6 +199,11 @@ void CAlertsListImpl::NotifyLogViews()
     TableLock registry(m_pIssues->Lock());
     CAlertsDataLock log(m_log);
     const std::lock_guard engine(m_engineLock);
+    NotifyLogViewsHeld();
+}
+
+void CAlertsListImpl::NotifyLogViewsHeld()
+{
     for (CAlertLogDataObject* view : m_logViews) {
         TableLock rows(view->Lock());
         if (view->IsSynchronized())
@@ -226,15 +244,17 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
             if (!IsAlertKind(alert.m_nType) || static_cast<std::size_t>(alert.m_nType) > m_kinds.size())
                 continue;
             alert.m_strTypeName = m_kinds[static_cast<std::size_t>(alert.m_nType) - 1].first;
-            m_fired.File(alert);
             if (!alert.m_strSound.isEmpty())
                 sounds.push_back(alert.m_strSound);
             filed = true;
-            m_log.records.push_back(std::move(alert));
+            // One record for the box and the log.
+            const CFiledAlert shared(MakeFiledAlert(std::move(alert)));
+            m_fired.File(shared);
+            m_log.records.push_back(shared);
         }
         if (!filed)
             return;
-        NotifyLogViews();
+        NotifyLogViewsHeld();
     }
     // Neither the player nor the box's wake needs a gate: both follow once the gates are open.
     for (const QString& sound : sounds)

@@ -130,6 +130,8 @@ private:
     // lists) under the gates once, then plays their sounds and wakes the box.
     void FireAll(std::vector<CAlertRecord>& alerts);
     void LogSkippedEvaluation(const char* table, int rowId, const XHandle& error);
+    // NotifyLogViews for a caller that holds the registry lock, the log gate and the engine lock.
+    void NotifyLogViewsHeld();
     // The index of the rules for a walk that holds the rules' gate. Whoever changes the rules holds the
     // gate, so the index stays right while only walks that took the gate themselves (fresh: the gate
     // was not held before) took it since it was built; otherwise it is built again.

@@ -173,7 +173,7 @@ TEST_F(AlertBoxTest, ABurstFiredFromAnotherThreadWhileTheBoxPaintsKeepsTheLogWho
         CAlertsDataLock log(engine.Log());
         ASSERT_EQ(engine.Log().records.size(), static_cast<std::size_t>(kBurst));
         for (int i = 0; i < kBurst; ++i)
-            ASSERT_EQ(engine.Log().records[static_cast<std::size_t>(i)].m_nObjectId, static_cast<std::uint32_t>(i));
+            ASSERT_EQ(engine.Log().records[static_cast<std::size_t>(i)]->m_nObjectId, static_cast<std::uint32_t>(i));
     }
     const std::vector<CAlertRecord> fired = FiredNow();
     ASSERT_GT(fired.size(), 5u);
@@ -291,7 +291,7 @@ TEST_F(AlertBoxTest, RemoveSelectedAndTheCloseButtonRemoveTheSelectedBoxesAndThe
     std::vector<CAlertRecord> fired = FiredNow();
     EXPECT_EQ(fired[3].m_strCaption, QStringLiteral("ALFA ZBK1")) << "the rest keep their order";
     EXPECT_EQ(engine.Log().records.size(), 6u) << "the log loses its own selected entry only";
-    EXPECT_EQ(engine.Log().records.back().m_strCaption, QStringLiteral("BETA ZBK2"));
+    EXPECT_EQ(engine.Log().records.back()->m_strCaption, QStringLiteral("BETA ZBK2"));
     EXPECT_EQ(view.GetCount(), 6);
 
     Paint();

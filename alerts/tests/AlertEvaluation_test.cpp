@@ -9,6 +9,9 @@
 #include "tables/WholeTable.h"
 #include "link/Bcd.h"
 #include "tables/tests/RegistryTestSupport.h"
+#include "toolkit/localisation/LanguageFileText.h"
+#include "toolkit/localisation/Localization.h"
+#include "toolkit/tests/ToolkitTestSupport.h"
 
 #include <QLocale>
 
@@ -407,6 +410,77 @@ TEST(AlertNewsRules, ARuleFiresOnceOnItsFirstNameFoundInstrumentsAsWordsThenFirm
         EXPECT_EQ(rules[0].m_strCaption, QString::fromUtf8(c.caption)) << c.subject;
         EXPECT_EQ(fired[0].m_nObjectId, 9);
     }
+}
+
+// The words of a firm-activity alert follow the trader's language from one firing to the next.
+class AlertQuoteWords : public LanguageFileTest {};
+
+TEST_F(AlertQuoteWords, AFiringWritesTheWordsOfTheLanguageOfTheMoment)
+{
+    WriteLanguageFile("[FILEINFO]\nVERSION=1.0.0.0\nLOCALSET=ENG;RUS\n[RUS:STRINGTABLE]\n" +
+                      KeyOfId(200).toUtf8() + "=podnyal\n" + KeyOfId(174).toUtf8() + "=Cena\n");
+    CAlertRecord rule = Rule(kAlertFirmActivity, "NWND", kAlertRisePrice);
+    rule.m_Firm = Selection("ALFA");
+    CAlertQuoteItem quote;
+    quote.id = 3;
+    quote.ask = true;
+    quote.issue_name = QStringLiteral("NWND");
+    quote.firm_name = QStringLiteral("ALFA");
+    quote.price.priceFormat = static_cast<std::int32_t>(kBcdPrice);
+    quote.price.sizeFormat = static_cast<std::int32_t>(kBcdQuantity);
+    BcdFromTextA(quote.price.price, kBcdPrice, "101.50000");
+    BcdFromTextA(quote.price.size, kBcdQuantity, "100");
+    quote.price.change = 'U';
+    const CAlertQuoteItem previous = quote;
+    const struct {
+        const char* language;
+        const char* alert;
+        const char* heading;
+    } cases[] = {
+        {"ENG", "ALFA raised NWND Price", " Price"},
+        {"RUS", "ALFA podnyal NWND Cena", " Cena"},
+        {"ENG", "ALFA raised NWND Price", " Price"},
+    };
+    for (const auto& c : cases) {
+        CurrentLanguageCode = QString::fromLatin1(c.language);
+        std::vector<CAlertRecord> fired;
+        EvaluateQuoteRules({rule}, kAlertQuoteChanged, quote, previous, {}, 4, fired);
+        ASSERT_EQ(fired.size(), 1u) << c.language;
+        EXPECT_EQ(fired[0].m_strAlert, QString::fromLatin1(c.alert)) << c.language;
+        ASSERT_EQ(fired[0].m_Lines.size(), 8u) << c.language;
+        EXPECT_EQ(fired[0].m_Lines[2].m_strText, QString::fromLatin1(c.heading)) << c.language;
+    }
+}
+
+// Rules on the instrument by name and on groups holding it fire together, from the last rule to the first.
+TEST(AlertQuoteRules, RulesOnTheInstrumentAndOnItsGroupsFireFromTheLastToTheFirst)
+{
+    const auto rule = [](CItemGroup issue, const char* note) {
+        CAlertRecord r = Rule(kAlertFirmActivity, "", kAlertRisePrice);
+        r.m_Issue = std::move(issue);
+        r.m_Firm = Selection("ALFA");
+        r.m_strNote = QString::fromLatin1(note);
+        return r;
+    };
+    const std::vector<CAlertRecord> rules = {
+        rule(Selection("NWND"), "named first"),
+        rule(Selection("Banks", 1, {QStringLiteral("ACME"), QStringLiteral("NWND")}), "group"),
+        rule(Selection("ACME"), "other instrument"),
+        rule(Selection("NWND"), "named last"),
+        rule(Selection("Miners", 1, {QStringLiteral("ACME")}), "group without it"),
+        rule(Selection("Empty", 1), "empty group"),
+    };
+    CAlertQuoteItem quote;
+    quote.issue_name = QStringLiteral("NWND");
+    quote.firm_name = QStringLiteral("ALFA");
+    quote.price.change = 'U';
+    std::vector<CAlertRecord> fired;
+    EvaluateQuoteRules(rules, kAlertQuoteChanged, quote, quote, {}, 4, fired);
+    std::vector<QString> notes;
+    for (const CAlertRecord& alert : fired)
+        notes.push_back(alert.m_strNote);
+    EXPECT_EQ(notes, (std::vector<QString>{QStringLiteral("named last"), QStringLiteral("group"),
+                                           QStringLiteral("named first")}));
 }
 
 TEST_F(AlertEngineLive, ANewsRuleEditedInPlaceLooksForItsNewWords)

@@ -105,7 +105,7 @@ protected:
     {
         std::vector<std::uint32_t> flags;
         CAlertsDataLock log(engine.Log());
-        for (const CAlertRecord& alert : engine.Log().records)
+        for (const CFiledAlert& alert : engine.Log().records)
             flags.push_back(alert.m_bSelected);
         return flags;
     }

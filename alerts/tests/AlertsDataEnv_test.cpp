@@ -155,9 +155,9 @@ TEST(AlertsDataEnvTest, AlertsFiledWhileAnotherThreadHoldsTheListComeLastInOrder
 
     CAlertsDataLock lock(list);
     ASSERT_EQ(list.records.size(), 3u);
-    EXPECT_EQ(list.records[0].m_strAlert, QStringLiteral("first"));
-    EXPECT_EQ(list.records[1].m_strAlert, QStringLiteral("second"));
-    EXPECT_EQ(list.records[2].m_strAlert, QStringLiteral("third"));
+    EXPECT_EQ(list.records[0]->m_strAlert, QStringLiteral("first"));
+    EXPECT_EQ(list.records[1]->m_strAlert, QStringLiteral("second"));
+    EXPECT_EQ(list.records[2]->m_strAlert, QStringLiteral("third"));
 }
 
 // The filed lists' memory: pieces of every size the lists ask for, from several threads at once, each
@@ -210,9 +210,11 @@ TEST(AlertsDataEnvTest, TheListsMemoryHandsOutPiecesThatKeepTheirContents)
 TEST(AlertsDataEnvTest, AnAlertTheListLetGoIsPoisonedUntilItsMemoryIsUsedAgain)
 {
     auto list = std::make_unique<CAlertsFiledList>();
+    CAlertRecord gone;
+    gone.m_strCaption = QStringLiteral("gone");
     for (int i = 0; i < 3; ++i)
-        list->records.emplace_back().m_strCaption = QStringLiteral("gone");
-    const CAlertRecord* filed = &list->records[1];
+        list->records.emplace_back(gone);
+    const CAlertRecord* filed = &*list->records[1];
     EXPECT_FALSE(__asan_address_is_poisoned(&filed->m_nType));
     list.reset();
     EXPECT_TRUE(__asan_address_is_poisoned(&filed->m_nType));

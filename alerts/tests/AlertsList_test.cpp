@@ -100,10 +100,15 @@ TEST(AlertsEngine, FiringWithoutABoxWindowFilesTheAlertAndSetsNoTimer)
 
     for (CAlertsFiledList* filed : {&engine.Fired(), &engine.Log()}) {
         ASSERT_EQ(filed->records.size(), 1u);
-        EXPECT_EQ(filed->records[0].m_strTypeName, engine.GetKinds()[1].first);
-        EXPECT_EQ(filed->records[0].m_nObjectId, 17);
-        EXPECT_EQ(filed->records[0].m_strCaption, QStringLiteral("ZBK1"));
+        EXPECT_EQ(filed->records[0]->m_strTypeName, engine.GetKinds()[1].first);
+        EXPECT_EQ(filed->records[0]->m_nObjectId, 17);
+        EXPECT_EQ(filed->records[0]->m_strCaption, QStringLiteral("ZBK1"));
     }
+    // One built record serves both lists; each keeps its own selection.
+    EXPECT_EQ(&*engine.Fired().records[0], &*engine.Log().records[0]);
+    engine.Fired().records[0].m_bSelected = 1;
+    EXPECT_EQ(engine.Log().records[0].m_bSelected, 0u);
+    EXPECT_EQ(static_cast<CAlertRecord>(engine.Fired().records[0]).m_bSelected, 1u);
     EXPECT_FALSE(engine.GetBox().KillTimer(1));
 }
 
@@ -201,7 +206,7 @@ TEST_F(AlertsEngineWithBox, AFiringWhileTheBoxHoldsTheFiredListDoesNotWaitForIt)
     box.join();
     CAlertsDataLock lock(engine.Fired());
     ASSERT_EQ(engine.Fired().records.size(), 1u);
-    EXPECT_EQ(engine.Fired().records.front().m_nType, AFiredTargetPrice().m_nType);
+    EXPECT_EQ(engine.Fired().records.front()->m_nType, AFiredTargetPrice().m_nType);
 }
 
 TEST_F(AlertsEngineWithBox, FiringThatNeverPausesStillRepaintsTheBox)
@@ -211,7 +216,7 @@ TEST_F(AlertsEngineWithBox, FiringThatNeverPausesStillRepaintsTheBox)
     const auto anyBoxPlaced = [&] {
         CAlertsDataLock fired(engine.Fired());
         return std::any_of(engine.Fired().records.begin(), engine.Fired().records.end(),
-                           [](const CAlertRecord& alert) { return alert.m_rcBox.left >= 0; });
+                           [](const CFiledAlert& alert) { return alert.m_rcBox.left >= 0; });
     };
     // A firing every 50 ms keeps restarting the 500 ms repaint timer, which so never runs out.
     QElapsedTimer firing;
