@@ -5,7 +5,10 @@
 // - A burst of 10,000 row changes a second for 3 s from another thread into the visible list: repaints a
 //   second (aim: at most one per 16 ms frame), the longest stall of the user-interface thread (aim: none
 //   over 16 ms), the time from a change to its pixels (aim: within 100 ms) and the time one change holds
-//   the table's lock with the list's notice in it.
+//   the table's lock with the list's notice in it, waiting for the lock included (aim: none over 1 ms;
+//   worst_lock_hold_x_aim is the worst against it). Beside it: the longest wait for the lock, and the
+//   longest copy of a paint's lines, the one thing a paint does under the lock. On a loaded machine a
+//   wait far above the copy is the changing thread woken late, not the list holding the lock.
 #include "bench/OffscreenApp.h"
 #include "toolkit/lists/FEListWnd.h"
 #include "toolkit/lists/SizeInfoEx.h"
@@ -41,6 +44,8 @@ constexpr int kColumns = 20;
 constexpr int kColumnWidth = 50;
 constexpr int kWidth = 1000;
 constexpr int kHeight = 600;
+// The longest a change may hold (or wait for) the table's lock.
+constexpr double kLockHoldAimUs = 1000;
 
 // Per iteration: the mean, and the fastest (on a loaded machine the fastest iteration shows the work
 // itself; the ratios are given for both).
@@ -114,20 +119,35 @@ private:
 class LiveTable : public list_output_test::TextTable {
 public:
     void Synchronize() { OnSynchronized(); }
-    void ChangeRow(int id, QStringList cells)
+    // The time spent waiting for the lock.
+    Clock::duration ChangeRow(int id, QStringList cells)
     {
+        const auto start = Clock::now();
         TableLock lock(Lock());
+        const auto waited = Clock::now() - start;
         UpdateItem(list_output_test::TextRow(id, std::move(cells)));
+        return waited;
     }
 };
 
-// Counts its paints; the first change not yet on the screen is stamped by the changing thread.
+// Counts its paints and times the copy of their lines, which a paint makes under the table's lock; the
+// first change not yet on the screen is stamped by the changing thread.
 class BenchGrid : public CFEListWnd {
 public:
     BenchGrid() : CFEListWnd(0) {}
+    void CopyLine(int line, const RECT& rect, ListLineCopy& copy) override
+    {
+        const auto start = Clock::now();
+        if (copyStart == Clock::time_point{})
+            copyStart = start;
+        CFEListWnd::CopyLine(line, rect, copy);
+        copyEnd = Clock::now();
+    }
     BOOL PaintWindow() override
     {
+        copyStart = copyEnd = Clock::time_point{};
         const BOOL result = CFEListWnd::PaintWindow();
+        worstCopy = std::max(worstCopy, copyEnd - copyStart);
         ++paints;
         const long long since = pendingSince.exchange(0);
         if (since != 0)
@@ -137,6 +157,9 @@ public:
     std::atomic<long long> pendingSince{0};
     long long worstLatency = 0;
     int paints = 0;
+    Clock::time_point copyStart;
+    Clock::time_point copyEnd;
+    Clock::duration worstCopy{};
 };
 
 class Host : public Window {
@@ -278,10 +301,12 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
         const int page = f.grid.GetPageRows();
         std::atomic<bool> stop{false};
         std::atomic<long long> worstHold{0};
+        std::atomic<long long> worstWait{0};
         std::atomic<long long> totalHold{0};
         std::atomic<long long> changes{0};
         f.grid.paints = 0;
         f.grid.worstLatency = 0;
+        f.grid.worstCopy = {};
         QApplication::processEvents();
         std::thread feeder([&] {
             const auto begin = Clock::now();
@@ -299,8 +324,11 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
                 const auto start = Clock::now();
                 long long expected = 0;
                 f.grid.pendingSince.compare_exchange_strong(expected, start.time_since_epoch().count());
-                f.table->ChangeRow(row + 1, std::move(cells));
+                const long long wait = f.table->ChangeRow(row + 1, std::move(cells)).count();
                 const long long hold = (Clock::now() - start).count();
+                long long worstWaited = worstWait;
+                while (wait > worstWaited && !worstWait.compare_exchange_weak(worstWaited, wait)) {
+                }
                 totalHold += hold;
                 long long worst = worstHold;
                 while (hold > worst && !worstHold.compare_exchange_weak(worst, hold)) {
@@ -327,6 +355,11 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
         state.counters["mean_lock_hold_us"] =
             changes > 0 ? static_cast<double>(totalHold) / static_cast<double>(changes) / 1000.0 : 0;
         state.counters["worst_lock_hold_us"] = static_cast<double>(worstHold) / 1000.0;
+        state.counters["worst_lock_hold_x_aim"] = static_cast<double>(worstHold) / 1000.0 / kLockHoldAimUs;
+        // Of it: the longest wait for the lock; and the longest copy of a paint's lines, under the lock.
+        state.counters["worst_lock_wait_us"] = static_cast<double>(worstWait) / 1000.0;
+        state.counters["worst_paint_lock_hold_us"] =
+            std::chrono::duration<double, std::micro>(f.grid.worstCopy).count();
     }
 }
 

@@ -33,11 +33,18 @@ void CRepoListBase::OnDestroy()
     CFEListWnd::OnDestroy();
 }
 
+// The group's instruments of the row go with the "Instr" cell's copy: the cell is drawn without the lock.
+void CRepoListBase::CopyCell(ListCellCopy& cell)
+{
+    CFEListWnd::CopyCell(cell);
+    if (cell.dataColumn == kRepoInstrColumn)
+        m_pDataObject->GetCellText(kRoGroupListKey, cell.note);
+}
+
 void CRepoListBase::DrawCellText(int column, Dc& dc, const RECT& rect)
 {
-    QString list;
-    if (m_pSizeInfo->GetColumnId(column) == kRepoInstrColumn)
-        m_pDataObject->GetCellText(kRoGroupListKey, list);
+    const ListCellCopy* cell = CellCopy(column);
+    const QString list = cell ? cell->note : QString();
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (list.isEmpty() || width < height) {

@@ -20,6 +20,7 @@ public:
     using CFEListWnd::CFEListWnd;
 
     BOOL Create(DWORD style, const RECT& rect, Window* parent, UINT id) override;
+    void CopyCell(ListCellCopy& cell) override;
     void DrawCellText(int column, Dc& dc, const RECT& rect) override;
 
     CRepoTip& GetTip() { return m_tip; }

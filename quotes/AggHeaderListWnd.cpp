@@ -384,31 +384,40 @@ void CAggHeaderListWnd::OnLimitChanged(int limitRow)
     }
 }
 
-// --- painting (the state lock held)
+// --- painting: the lines copied under the state lock, drawn without it
+
+void CAggHeaderListWnd::CopyLine(int line, const RECT& rect, ListLineCopy& copy)
+{
+    StartLineCopy(line, copy);
+    CAggDataObject* data = AggData();
+    const int dataRow = copy.row - m_nLeadingRows;
+    copy.back = copy.row < m_nLeadingRows ? CLR_INVALID : data->GetRowBackColor(dataRow);
+    if (copy.back == CLR_INVALID)
+        copy.back = GetAppColor(copy.folder, copy.row % 2 == 0 ? list_colors::kBk : list_colors::kStripe);
+    if (dataRow >= 0 && data->SelectItem(dataRow))
+        CopyCells(dataRow, rect, false, copy);
+}
 
 void CAggHeaderListWnd::DrawRow(int line, Dc& dc, const RECT& rect)
 {
     using namespace list_colors;
-    CAggDataObject* data = AggData();
+    const ListLineCopy* copy = LineCopy(line);
+    if (!copy)
+        return;
     const int height = m_nRowHeight;
-    const int row = m_nTopRow + line;
-    const int dataRow = row - m_nLeadingRows;
-    const int folder = data->GetColorFolder();
-    COLORREF back = row < m_nLeadingRows ? static_cast<COLORREF>(-1) : data->GetRowBackColor(dataRow);
-    if (back == static_cast<COLORREF>(-1))
-        back = GetAppColor(folder, row % 2 == 0 ? kBk : kStripe);
-    dc.FillSolidRect(RECT{0, 0, rect.right, height}, back);
+    const int folder = copy->folder;
+    dc.FillSolidRect(RECT{0, 0, rect.right, height}, copy->back);
     dc.FillSolidRect(RECT{0, 0, rect.right, 1}, GetAppColor(folder, kGrid));
-    dc.SetBkColor(back);
-    if (row == m_nFocusRow && (m_bHasFocus || (m_nFlags & FE_SHOWSELALWAYS))) {
+    dc.SetBkColor(copy->back);
+    if (copy->focus && (m_bHasFocus || (m_nFlags & FE_SHOWSELALWAYS))) {
         const COLORREF frame = GetAppColor(folder, m_bHasFocus ? kSelectionAct : kSelectionInact);
         RECT outer{0, 1, m_cxClient, height};
         dc.Draw3dRect(outer, frame, frame);
         outer.Inflate(-1, -1);
         dc.Draw3dRect(outer, frame, frame);
     }
-    if (dataRow >= 0 && data->SelectItem(dataRow))
-        DrawCells(line, dataRow, dc, rect, false);
+    if (copy->HasCells())
+        DrawCells(*copy, dc);
 }
 
 // --- rows, menus and orders (user-interface thread)

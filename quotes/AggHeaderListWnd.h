@@ -7,8 +7,9 @@
 //
 // Threads. The table object's and the Limit table's notices arrive on the stream's thread with the
 // registry lock held: they only mark rows, post one coalesced re-layout, or post the Limit row to
-// repaint. The re-layout, scrolling, painting and every read of rows for menus and orders run on the
-// user-interface thread under the table lock (the Limit table's first when both are needed).
+// repaint. The re-layout, scrolling, the copy of the lines to paint and every read of rows for menus and
+// orders run on the user-interface thread under the table lock (the Limit table's first when both are
+// needed); the lines are drawn from their copies without it.
 #include "quotes/AggLadderLayout.h"
 
 #include "toolkit/lists/FEListWnd.h"
@@ -56,6 +57,7 @@ public:
     void OnQuickOrder();
     void OnLimitChanged(int limitRow);
 
+    void CopyLine(int line, const RECT& rect, ListLineCopy& copy) override;
     void DrawRow(int line, Dc& dc, const RECT& rect) override;
     void PrepareContextMenu(Menu& menu) override;
     void OnEnterKey() override { OnEnter(); }

@@ -385,95 +385,212 @@ BOOL CFEListWnd::PaintWindow()
         dc.FillSolidRect(update, GetBackColor());
         return TRUE;
     }
+    int height = 1;
+    int folder = 0;
+    m_nLineCopies = 0;
+    {
+        // The lock for the copy of what the lines show; their drawing waits until it is released.
+        StateLock lock(*this);
+        height = m_nRowHeight;
+        folder = m_pDataObject->GetColorFolder();
+        for (int line = update.top / height; line * height < update.bottom; ++line) {
+            // Only the rows in the update region: a few changed rows are not the whole band between them.
+            if (!region.intersects(QRect(0, line * height, update.right, height)))
+                continue;
+            if (m_lineCopies.size() <= m_nLineCopies)
+                m_lineCopies.resize(m_nLineCopies + 1);
+            CopyLine(line, update, m_lineCopies[m_nLineCopies++]);
+        }
+    }
     Font font;
     font.CreateFontIndirect(*GetLogFont());
     Dc memory;
     memory.CreateCompatibleDC(&dc);
-    // The rows cannot change while the page is drawn.
-    StateLock lock(*this);
-    const int height = m_nRowHeight;
     Bitmap row;
     row.CreateCompatibleBitmap(std::max(update.right, 1), height);
     memory.SelectObject(row);
-    memory.SelectObject(Pen(PS_SOLID, 0, GetAppColor(m_pDataObject->GetColorFolder(), list_colors::kGrid)));
+    memory.SelectObject(Pen(PS_SOLID, 0, GetAppColor(folder, list_colors::kGrid)));
     memory.SetBkMode(TRANSPARENT);
     memory.SelectObject(font);
-    for (int line = update.top / height; line * height < update.bottom; ++line) {
-        // Only the rows in the update region: a few changed rows are not the whole band between them.
-        if (!region.intersects(QRect(0, line * height, update.right, height)))
-            continue;
-        DrawRow(line, memory, update);
-        dc.BitBlt(0, line * height, update.right, height, &memory, 0, 0, SRCCOPY);
+    for (std::size_t i = 0; i < m_nLineCopies; ++i) {
+        const ListLineCopy& copy = m_lineCopies[i];
+        m_pDrawnLine = &copy;
+        DrawRow(copy.line, memory, update);
+        dc.BitBlt(0, copy.line * height, update.right, height, &memory, 0, 0, SRCCOPY);
     }
+    m_pDrawnLine = nullptr;
+    m_nLineCopies = 0;
     return TRUE;
 }
+
+// --- the copy of the lines to paint (the table object's lock held)
+
+void CFEListWnd::StartLineCopy(int line, ListLineCopy& copy)
+{
+    copy.line = line;
+    copy.row = m_nTopRow + line;
+    copy.folder = m_pDataObject->GetColorFolder();
+    copy.focus = copy.row == m_nFocusRow;
+    copy.selected = m_selection.count(copy.row) != 0;
+    copy.back = 0;
+    copy.dataRow = -1;
+    copy.id = 0;
+    copy.tableDrawn = false;
+    copy.cells.clear();
+}
+
+void CFEListWnd::CopyLine(int line, const RECT& rect, ListLineCopy& copy)
+{
+    using namespace list_colors;
+    StartLineCopy(line, copy);
+    const bool shown = m_bHasFocus || (m_nFlags & FE_SHOWSELALWAYS);
+    const bool picked = copy.focus || ((m_nFlags & FE_MULTISELECT) && copy.selected);
+    if (picked && shown) {
+        copy.back = GetAppColor(copy.folder, m_bHasFocus ? kSelectionAct : kSelectionInact);
+    } else {
+        copy.back = m_pDataObject->GetRowBackColor(copy.row);
+        if (copy.back == CLR_INVALID)
+            copy.back = GetAppColor(copy.folder, copy.row % 2 == 0 ? kBk : kStripe);
+    }
+    if (copy.row < 0 || !m_pDataObject->SelectItem(copy.row))
+        return;
+    CopyCells(copy.row, rect, (copy.selected || copy.focus) && m_bHasFocus, copy);
+}
+
+void CFEListWnd::CopyCells(int dataRow, const RECT& rect, bool highlighted, ListLineCopy& copy)
+{
+    copy.dataRow = dataRow;
+    copy.id = m_pDataObject->GetCurrentId();
+    copy.tableDrawn = false;
+    copy.cells.clear();
+    const int height = m_nRowHeight;
+    const COLORREF highlightText = GetAppColor(copy.folder, list_colors::kHighlightText);
+    if (!m_probe)
+        m_probe = std::make_unique<Dc>();
+    m_probe->SetBkColor(copy.back);
+    int x = 0;
+    for (int i = 0; i < m_pSizeInfo->GetColumnCount() && copy.line * height < rect.bottom; ++i) {
+        const int width = m_pSizeInfo->GetColumnWidth(i);
+        RECT area{x + 3, 0, x + width - 3, height};
+        x += width;
+        m_pSizeInfo->ScrollRect(area, false);
+        // A cell outside the buffer would only be clipped away.
+        if (area.left >= rect.right || area.right <= 0)
+            continue;
+        ListCellCopy& cell = copy.cells.emplace_back();
+        cell.column = i;
+        cell.dataColumn = m_pSizeInfo->GetColumnId(i);
+        cell.rect = area;
+        cell.color = highlighted ? highlightText : m_pDataObject->GetCellTextColor(dataRow, cell.dataColumn);
+        m_probe->SetTextColor(cell.color);
+        const QRect probed(area.left, area.top, area.Width(), area.Height());
+        cell.tableDrawn = m_pDataObject->DrawCell(dataRow, m_probe.get(), probed, cell.dataColumn);
+        copy.tableDrawn = copy.tableDrawn || cell.tableDrawn;
+        if (!cell.tableDrawn)
+            CopyCell(cell);
+    }
+}
+
+void CFEListWnd::CopyCell(ListCellCopy& cell)
+{
+    m_pDataObject->GetDisplayText(cell.dataColumn, cell.text, &m_rate);
+    cell.marked = m_pDataObject->IsCurrentMarked(cell.column);
+}
+
+const ListLineCopy* CFEListWnd::LineCopy(int line) const
+{
+    if (m_pDrawnLine && m_pDrawnLine->line == line)
+        return m_pDrawnLine;
+    for (std::size_t i = 0; i < m_nLineCopies; ++i)
+        if (m_lineCopies[i].line == line)
+            return &m_lineCopies[i];
+    return nullptr;
+}
+
+const ListCellCopy* CFEListWnd::CellCopy(int column) const
+{
+    if (m_pDrawnCell && m_pDrawnCell->column == column)
+        return m_pDrawnCell;
+    if (!m_pDrawnLine)
+        return nullptr;
+    for (const ListCellCopy& cell : m_pDrawnLine->cells)
+        if (cell.column == column)
+            return &cell;
+    return nullptr;
+}
+
+// --- drawing a line from its copy (without the lock)
 
 void CFEListWnd::DrawRow(int line, Dc& dc, const RECT& rect)
 {
     using namespace list_colors;
+    const ListLineCopy* copy = LineCopy(line);
+    if (!copy)
+        return;
     const int height = m_nRowHeight;
     const RECT rowRect{0, 0, rect.right, height};
-    const int row = m_nTopRow + line;
-    const int folder = m_pDataObject->GetColorFolder();
+    const int folder = copy->folder;
     const bool shown = m_bHasFocus || (m_nFlags & FE_SHOWSELALWAYS);
-    const bool selected = (m_nFlags & FE_MULTISELECT) && m_selection.count(row) != 0;
-    if (row == m_nFocusRow && shown) {
-        dc.FillSolidRect(rowRect, GetAppColor(folder, m_bHasFocus ? kSelectionAct : kSelectionInact));
+    const bool selected = (m_nFlags & FE_MULTISELECT) && copy->selected;
+    dc.FillSolidRect(rowRect, copy->back);
+    if (copy->focus && shown) {
         if (m_bHasFocus) {
             dc.SetTextColor(GetAppColor(folder, kSelectionAct));
             dc.DrawFocusRect(RECT{0, 0, m_cxClient, height});
         }
-    } else if (selected && shown) {
-        dc.FillSolidRect(rowRect, GetAppColor(folder, m_bHasFocus ? kSelectionAct : kSelectionInact));
-    } else {
-        COLORREF back = m_pDataObject->GetRowBackColor(row);
-        if (back == static_cast<COLORREF>(-1))
-            back = GetAppColor(folder, row % 2 == 0 ? kBk : kStripe);
-        dc.FillSolidRect(rowRect, back);
+    } else if (!(selected && shown)) {
         // The grid line over the row: a one-pixel fill is the line the grid pen draws, at a fraction of its
         // cost. The row's colour stays the background colour a table's own cell drawing finds.
         dc.FillSolidRect(RECT{0, 0, rect.right, 1}, GetAppColor(folder, kGrid));
-        dc.SetBkColor(back);
+        dc.SetBkColor(copy->back);
     }
-    if (row < 0 || !m_pDataObject->SelectItem(row))
-        return;
-    DrawCells(line, row, dc, rect, (m_selection.count(row) != 0 || row == m_nFocusRow) && m_bHasFocus);
+    if (copy->HasCells())
+        DrawCells(*copy, dc);
 }
 
-void CFEListWnd::DrawCells(int line, int row, Dc& dc, const RECT& rect, bool highlighted)
+void CFEListWnd::DrawCells(const ListLineCopy& copy, Dc& dc)
 {
-    const int height = m_nRowHeight;
-    const COLORREF highlightText = GetAppColor(m_pDataObject->GetColorFolder(), list_colors::kHighlightText);
-    int x = 0;
-    for (int i = 0; i < m_pSizeInfo->GetColumnCount() && line * height < rect.bottom; ++i) {
-        const int width = m_pSizeInfo->GetColumnWidth(i);
-        RECT cell{x + 3, 0, x + width - 3, height};
-        x += width;
-        m_pSizeInfo->ScrollRect(cell, false);
-        // A cell outside the buffer would only be clipped away.
-        if (cell.left >= rect.right || cell.right <= 0)
-            continue;
-        const int dataColumn = m_pSizeInfo->GetColumnId(i);
-        // The table object colours and draws its current item: the row drawn.
-        dc.SetTextColor(highlighted ? highlightText : m_pDataObject->GetCellTextColor(row, dataColumn));
-        const QRect area(cell.left, cell.top, cell.Width(), cell.Height());
-        if (!m_pDataObject->DrawCell(row, &dc, area, dataColumn))
-            DrawCellText(i, dc, cell);
+    // The table object draws its own cells from its current item: the row's record, selected again under
+    // the lock (found by its id when rows moved meanwhile).
+    if (copy.tableDrawn) {
+        StateLock lock(*this);
+        int dataRow = copy.dataRow;
+        if (!m_pDataObject->SelectItem(dataRow) || m_pDataObject->GetCurrentId() != copy.id) {
+            dataRow = m_pDataObject->FindIndexById(copy.id);
+            if (dataRow < 0 || !m_pDataObject->SelectItem(dataRow))
+                return;
+        }
+        for (const ListCellCopy& cell : copy.cells) {
+            if (!cell.tableDrawn)
+                continue;
+            dc.SetTextColor(cell.color);
+            const QRect area(cell.rect.left, cell.rect.top, cell.rect.Width(), cell.rect.Height());
+            m_pDataObject->DrawCell(dataRow, &dc, area, cell.dataColumn);
+        }
     }
+    m_pDrawnLine = &copy;
+    for (const ListCellCopy& cell : copy.cells) {
+        if (cell.tableDrawn)
+            continue;
+        m_pDrawnCell = &cell;
+        dc.SetTextColor(cell.color);
+        DrawCellText(cell.column, dc, cell.rect);
+    }
+    m_pDrawnCell = nullptr;
 }
 
 void CFEListWnd::DrawCellText(int column, Dc& dc, const RECT& rect)
 {
-    QString text;
-    m_pDataObject->GetDisplayText(m_pSizeInfo->GetColumnId(column), text, &m_rate);
-    if (text.isEmpty())
+    const ListCellCopy* cell = CellCopy(column);
+    if (!cell || cell->text.isEmpty())
         return;
+    QString text = cell->text;
     const unsigned format = (m_pSizeInfo->GetColumnFormat(column) & ~kColumnPinned) | DT_VCENTER | DT_SINGLELINE |
                             DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING;
     RECT area = rect;
     dc.DrawTextEx(&text, &area, format);
     // A marked cell is drawn a second time one pixel to the right: bold.
-    if (m_pDataObject->IsCurrentMarked(column)) {
+    if (cell->marked) {
         area = rect;
         area.Offset(1, 0);
         dc.DrawTextEx(&text, &area, format);

@@ -2,6 +2,7 @@
 
 #include "toolkit/FECurWnd.h"
 #include "toolkit/lists/ListContents.h"
+#include "toolkit/lists/ListLineCopy.h"
 
 #include "platform/ui/GdiTypes.h"
 #include "tables/FEDataObject.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -42,11 +44,12 @@ inline constexpr int kSelectionInact = 8;  // their background without it (FE_SH
 
 // The grid in which every live table is watched: a virtual list over the rows of a table object and the
 // columns of a column layout, neither of them owned. It paints only the rows in view, one row at a time
-// through a one-row buffer, reading the cells under the table object's lock; it keeps a focus row (never
-// -1) and, with FE_MULTISELECT, a set of selected rows; scrolls by rows vertically and by pixels
-// horizontally; answers the record commands (copy, cut, paste, delete, drag, select all), the clipboard
-// texts of outside test tools, printing and export; and tells its parent when the focus row moves
-// (WM_FE_SELCHANGED).
+// through a one-row buffer: the values of the lines to paint are copied under the table object's lock
+// (CopyLine), then laid out and drawn without it (DrawRow), so that a stream waits for a copy, never for
+// the drawing of text. It keeps a focus row (never -1) and, with FE_MULTISELECT, a set of selected rows;
+// scrolls by rows vertically and by pixels horizontally; answers the record commands (copy, cut, paste,
+// delete, drag, select all), the clipboard texts of outside test tools, printing and export; and tells its
+// parent when the focus row moves (WM_FE_SELCHANGED).
 //
 // Threads. The table object's notices arrive on the thread that applies its stream, with the table
 // object's lock held. The list state (top row, focus row, row count, page, selection, anchor, the rows
@@ -91,13 +94,16 @@ public:
     // ID_FILE_PRINT's two halves.
     virtual void Print();
     virtual void PrintToFile();
-    // One visible line into the one-row buffer (rect: the update rectangle); the table object's lock is held.
+    // One visible line into the one-row buffer (rect: the update rectangle), from the line's copy
+    // (LineCopy); the table object's lock is not held.
     virtual void DrawRow(int line, Dc& dc, const RECT& rect);
-    // One cell's display text of shown column i.
+    // One cell's display text of shown column i, from the copy of the line drawn (CellCopy).
     virtual void DrawCellText(int column, Dc& dc, const RECT& rect);
-    // The cells of table row `row`, selected, on visible line `line` (highlighted: in the selection
-    // colours); the table object's lock is held.
-    void DrawCells(int line, int row, Dc& dc, const RECT& rect, bool highlighted);
+    // The copied cells of a line. The cells the table object draws itself (DrawCell) are drawn under the
+    // lock, with the row's record selected again; when the record is gone the line keeps its background.
+    void DrawCells(const ListLineCopy& copy, Dc& dc);
+    // The table object's lock held: what DrawRow needs of a visible line (rect: the update rectangle).
+    virtual void CopyLine(int line, const RECT& rect, ListLineCopy& copy);
     // The list as text (the export's text form).
     virtual void BuildText(QString& text, QChar separator);
     virtual BOOL ExportCsv();
@@ -223,6 +229,20 @@ protected:
     void MarkAllDirty();
     void RequestRepaint();
     void RequestScrollUpdate();
+    // The table object's lock held. The line's row, focus and selection, and no cells yet.
+    void StartLineCopy(int line, ListLineCopy& copy);
+    // The cells within rect of table row `dataRow`, selected in the table object (highlighted: in the
+    // selection colours), on the line's background (copy.back). Which cells the table object draws itself
+    // is learnt from its DrawCell on a device context that draws nothing.
+    void CopyCells(int dataRow, const RECT& rect, bool highlighted, ListLineCopy& copy);
+    // One cell's display text and mark from the table object's current item; a variant keeps in the
+    // cell's note what its own DrawCellText needs of the row.
+    virtual void CopyCell(ListCellCopy& cell);
+    // While DrawRow runs in a paint: the copy of a line, and of a shown column's cell on the line drawn;
+    // null otherwise.
+    const ListLineCopy* LineCopy(int line) const;
+    const ListCellCopy* CellCopy(int column) const;
+
     // The vertical scroll bar from the row count, the page and the top row (user-interface thread).
     void UpdateVScroll();
     void ClampTopRow();
@@ -281,7 +301,13 @@ private:
     bool m_bRepaintRequested = false;
     bool m_bScrollDirty = false;  // the vertical bar waits for the next repaint
 
-    // User-interface thread.
+    // User-interface thread: the copies of the lines a paint draws (kept for their storage), how many of
+    // them the paint holds, and the line and cell being drawn.
+    std::vector<ListLineCopy> m_lineCopies;
+    std::size_t m_nLineCopies = 0;
+    const ListLineCopy* m_pDrawnLine = nullptr;
+    const ListCellCopy* m_pDrawnCell = nullptr;
+    std::unique_ptr<Dc> m_probe;  // draws nothing: asks the table object which cells it draws
     UINT m_nInputKeys = 0;
     CharFate m_charFate = CharFate::Unclaimed;
     bool m_bRepaintTimer = false;
