@@ -16,6 +16,18 @@ endif()
 set(VANTOR_SANITIZER_FLAGS "")
 if(VANTOR_SANITIZE)
   set(VANTOR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Without the fake stacks that catch a use of a returned frame: clang makes them on every call of a
+  # function with an addressable local, and the suites spent about a fifth of their processor time there.
+  # g++ does not make them unless asked; every other check of the address sanitizer stays.
+  include(CheckCXXCompilerFlag)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=address)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=address)
+  check_cxx_compiler_flag(-fsanitize-address-use-after-return=never VANTOR_HAS_ASAN_UAR_FLAG)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(VANTOR_HAS_ASAN_UAR_FLAG)
+    list(APPEND VANTOR_SANITIZER_FLAGS -fsanitize-address-use-after-return=never)
+  endif()
 elseif(VANTOR_TSAN)
   set(VANTOR_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()
