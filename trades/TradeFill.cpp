@@ -65,7 +65,7 @@ int CTradeDlg::OnDataDropped(CDataDriver* records, int, int)
     // Refused before anything changes (the shell's hand-over comes without the drop test).
     if (TradeFillIsBookQuote(*records) && RecordText(*records, "dcc").isEmpty())
         return 0;
-    SaveControls();
+    PullControls();
     const QString table = records->TableName();
     const QString classTag = records->ClassTag();
     const int modeBefore = m_model.mode;
@@ -303,6 +303,6 @@ void CTradeDlg::FinishFill(std::unique_ptr<CTradeRegFilter> schemeFilter, const 
     RepaintState();
     if (defaultSettlCurrency)
         m_model.ApplyDefaultSettleCurrency();
-    LoadControls();
+    PushControls();
     m_schemeCombo.Refill();
 }
