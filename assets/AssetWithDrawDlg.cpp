@@ -223,11 +223,6 @@ void CAssetWithDrawDlg::MapPageMessages()
     MapMessage(WM_FE_WATCHCHANGED, &CAssetWithDrawDlg::OnWatchChanged);
 }
 
-BOOL CAssetWithDrawDlg::Create(Window* parent, const QString&)
-{
-    return CFECurDlg::Create(IDD_ASSET_WITHDRAW_DLG, parent);
-}
-
 UINT CAssetWithDrawDlg::GetNewWindowCommand() { return ID_WINDOW_ASSET_WITHDRAW; }
 
 QString CAssetWithDrawDlg::GetNewWindowText() { return MakeLocalizedString(kAwWithdrawalText); }
@@ -554,88 +549,80 @@ void CAssetWithDrawDlg::OnCustomerEdit()
 
 void CAssetWithDrawDlg::OnDepoSelected()
 {
-    if (!BeginChange())
-        return;
-    UpdateMoneyAsset();
-    OnDepoChanged();
-    PushControls();
+    ApplyChange([this] {
+        UpdateMoneyAsset();
+        OnDepoChanged();
+    });
 }
 
 void CAssetWithDrawDlg::OnKindChanged()
 {
-    if (!BeginChange())
-        return;
-    m_model.OnKindChanged(m_f.kind, Inputs());
-    SetMode(m_model.Mode());
-    PushControls();
+    ApplyChange([this] {
+        m_model.OnKindChanged(m_f.kind, Inputs());
+        SetMode(m_model.Mode());
+    });
 }
 
 void CAssetWithDrawDlg::OnInstrumentSelected()
 {
-    if (!BeginChange())
-        return;
-    if (m_model.Kind() == 1) {
-        m_model.OnInstrumentSelected(Inputs());
-        SetMode(m_model.Mode());
-    }
-    m_f.issue.clear();
-    PointIssueList();
-    UpdateSecuritiesAsset();
-    PushControls();
+    ApplyChange([this] {
+        if (m_model.Kind() == 1) {
+            m_model.OnInstrumentSelected(Inputs());
+            SetMode(m_model.Mode());
+        }
+        m_f.issue.clear();
+        PointIssueList();
+        UpdateSecuritiesAsset();
+    });
 }
 
 void CAssetWithDrawDlg::OnIssueSelected()
 {
-    if (!BeginChange())
-        return;
-    if (m_model.Kind() == 1) {
-        m_model.OnIssueSelected(Inputs());
-        SetMode(m_model.Mode());
-    }
-    UpdateSecuritiesAsset();
-    PushControls();
+    ApplyChange([this] {
+        if (m_model.Kind() == 1) {
+            m_model.OnIssueSelected(Inputs());
+            SetMode(m_model.Mode());
+        }
+        UpdateSecuritiesAsset();
+    });
 }
 
 void CAssetWithDrawDlg::OnWithdrawAllMoney()
 {
-    if (!BeginChange())
-        return;
-    m_model.OnWithdrawAllMoney(m_f.withdrawAllMoney != 0);
-    SetMode(m_model.Mode());
-    m_f.moneyAmount = m_f.withdrawAllMoney ? WithdrawAllAmount(m_f.moneyFree) : QString();
-    PushControls();
+    ApplyChange([this] {
+        m_model.OnWithdrawAllMoney(m_f.withdrawAllMoney != 0);
+        SetMode(m_model.Mode());
+        m_f.moneyAmount = m_f.withdrawAllMoney ? WithdrawAllAmount(m_f.moneyFree) : QString();
+    });
 }
 
 void CAssetWithDrawDlg::OnWithdrawAllSecurities()
 {
-    if (!BeginChange())
-        return;
-    m_model.OnWithdrawAllSecurities(m_f.withdrawAllSecur != 0, m_f.fixedInstrument);
-    SetMode(m_model.Mode());
-    m_f.securAmount = m_f.withdrawAllSecur ? m_f.securFree : QString();
-    PushControls();
+    ApplyChange([this] {
+        m_model.OnWithdrawAllSecurities(m_f.withdrawAllSecur != 0, m_f.fixedInstrument);
+        SetMode(m_model.Mode());
+        m_f.securAmount = m_f.withdrawAllSecur ? m_f.securFree : QString();
+    });
 }
 
 void CAssetWithDrawDlg::NormaliseMoney(int id)
 {
-    if (!BeginChange())
-        return;
-    QString& text = id == IDC_AW_MONEY_FREE ? m_f.moneyFree : m_f.moneyAmount;
-    text = AwNormalised(text, kBcdMoney, 2);
-    if (id == IDC_AW_MONEY_FREE && m_f.withdrawAllMoney)
-        m_f.moneyAmount = WithdrawAllAmount(m_f.moneyFree);
-    PushControls();
+    ApplyChange([this, id] {
+        QString& text = id == IDC_AW_MONEY_FREE ? m_f.moneyFree : m_f.moneyAmount;
+        text = AwNormalised(text, kBcdMoney, 2);
+        if (id == IDC_AW_MONEY_FREE && m_f.withdrawAllMoney)
+            m_f.moneyAmount = WithdrawAllAmount(m_f.moneyFree);
+    });
 }
 
 void CAssetWithDrawDlg::NormaliseSecurities(int id)
 {
-    if (!BeginChange())
-        return;
-    QString& text = id == IDC_AW_SECUR_FREE ? m_f.securFree : m_f.securAmount;
-    text = AwNormalised(text, kBcdQuantity, 0);
-    if (id == IDC_AW_SECUR_FREE && m_f.withdrawAllSecur)
-        m_f.securAmount = m_f.securFree;
-    PushControls();
+    ApplyChange([this, id] {
+        QString& text = id == IDC_AW_SECUR_FREE ? m_f.securFree : m_f.securAmount;
+        text = AwNormalised(text, kBcdQuantity, 0);
+        if (id == IDC_AW_SECUR_FREE && m_f.withdrawAllSecur)
+            m_f.securAmount = m_f.securFree;
+    });
 }
 
 LRESULT CAssetWithDrawDlg::OnWatchChanged(WPARAM wParam, LPARAM)
@@ -701,13 +688,6 @@ void CAssetWithDrawDlg::TakeFavouriteCustomer(const QString& customer)
 }
 
 // --- records dropped, pasted or handed over
-
-BOOL CAssetWithDrawDlg::CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y)
-{
-    if (!CFECurDlg::CanAcceptData(data, keyState, x, y))
-        return FALSE;
-    return TakeRecordSet(data, [this](CDataDriver* records) { return AcceptsRecords(*records) ? 1 : 0; }) != 0;
-}
 
 bool CAssetWithDrawDlg::AcceptsRecords(const CDataDriver& records) const
 {

@@ -79,14 +79,10 @@ public:
     explicit CAssetWithDrawDlg(StreamRegistry& registry = TheStreamRegistry());
     ~CAssetWithDrawDlg() override;
 
-    // A child page of the strip (the caption is the tab's).
-    BOOL Create(Window* parent, const QString& caption = {});
-
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
     const AcceptedDrop* GetAcceptedDrops() override;
     QString QuerySettingsKey() override;
-    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
     int OnDataDropped(CDataDriver* records, int x, int y) override;
     BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
     BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override;
@@ -94,7 +90,7 @@ public:
 
     // Whether a record set may fill the page (single row, of a table the page takes, an instrument known to
     // the issues table with bit 0x4, a market quote only of the user's firm).
-    bool AcceptsRecords(const CDataDriver& records) const;
+    bool AcceptsRecords(const CDataDriver& records) const override;
     // The record's cells into the page (the prefill), then the lookups; the page takes the focus.
     void FillFromData(const CDataDriver& records);
 

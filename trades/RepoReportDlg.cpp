@@ -167,8 +167,6 @@ void CRepoReportDlg::MapPageMessages()
     MapMessage(WM_FE_WATCHCHANGED, &CRepoReportDlg::OnWatchChanged);
 }
 
-BOOL CRepoReportDlg::Create(Window* parent, const QString&) { return CFECurDlg::Create(IDD_REPO_REPORT, parent); }
-
 UINT CRepoReportDlg::GetNewWindowCommand() { return ID_WINDOW_REPO; }
 
 QString CRepoReportDlg::GetNewWindowText() { return TradeString(140); }
@@ -460,10 +458,7 @@ void CRepoReportDlg::OnNewDaysChanged()
 
 void CRepoReportDlg::OnRepoPriceChanged()
 {
-    if (!BeginChange())
-        return;
-    m_model.ComputeRepoAmount();
-    PushControls();
+    ApplyChange([this] { m_model.ComputeRepoAmount(); });
 }
 
 void CRepoReportDlg::OnIssueCodeChanged()

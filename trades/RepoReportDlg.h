@@ -76,18 +76,13 @@ public:
     explicit CRepoReportDlg(StreamRegistry& registry = TheStreamRegistry());
     ~CRepoReportDlg() override;
 
-    // A child page of the strip (the caption is the tab's).
-    BOOL Create(Window* parent, const QString& caption = {});
-
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
     const AcceptedDrop* GetAcceptedDrops() override;
     QString QuerySettingsKey() override;
-    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
     // Fills the page from a one-row record set; 0 when the record was not taken.
     int OnDataDropped(CDataDriver* records, int x, int y) override;
-    // Whether a record set may be dropped or pasted (the accepted-drop table passed).
-    bool AcceptsRecords(const CDataDriver& records) const;
+    bool AcceptsRecords(const CDataDriver& records) const override;
     // Validates, composes, signs and sends the report of the kind; the reply judged. 1 on success.
     BOOL DoTransaction(int kind) override;
 

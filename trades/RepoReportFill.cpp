@@ -85,13 +85,6 @@ QString RepoFillDate(const Moment& moment) { return IsMomentNull(moment) ? QStri
 
 }  // namespace
 
-BOOL CRepoReportDlg::CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y)
-{
-    if (!CFECurDlg::CanAcceptData(data, keyState, x, y))
-        return FALSE;
-    return TakeRecordSet(data, [this](CDataDriver* records) { return AcceptsRecords(*records) ? 1 : 0; }) != 0;
-}
-
 bool CRepoReportDlg::AcceptsRecords(const CDataDriver& records) const
 {
     if (records.GetRowCount() < 1)

@@ -8,6 +8,8 @@
 #include "toolkit/dialogs/ControlRect.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 
+#include "tables/DataDriver.h"
+
 #include <cstring>
 
 namespace {
@@ -19,8 +21,17 @@ constexpr int kFavouriteCustomerButton = 5665;
 }  // namespace
 
 CReportPage::CReportPage(UINT templateId, int cornerId)
-    : CFECurDlg(FE_DROPTARGET, templateId), m_cornerId(cornerId)
+    : CFECurDlg(FE_DROPTARGET, templateId), m_templateId(templateId), m_cornerId(cornerId)
 {
+}
+
+BOOL CReportPage::Create(Window* parent, const QString&) { return CFECurDlg::Create(m_templateId, parent); }
+
+BOOL CReportPage::CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y)
+{
+    if (!CFECurDlg::CanAcceptData(data, keyState, x, y))
+        return FALSE;
+    return TakeRecordSet(data, [this](CDataDriver* records) { return AcceptsRecords(*records) ? 1 : 0; }) != 0;
 }
 
 void CReportPage::GetMinSize(SIZE* size)

@@ -14,9 +14,18 @@
 
 #include <QString>
 
+class CDataDriver;
+
 class CReportPage : public CFECurDlg {
 public:
+    // A child page of the strip (the caption is the tab's).
+    BOOL Create(Window* parent, const QString& caption = {});
+
     void GetMinSize(SIZE* size) override;
+    // The accepted-drop table first, then AcceptsRecords on the record set.
+    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
+    // Whether a record set may fill the page (the accepted-drop table passed).
+    virtual bool AcceptsRecords(const CDataDriver& records) const = 0;
 
     const AccelTable& GetEntryKeys() const { return m_accel; }
     int UpdateGuard() const { return m_nUpdate; }
@@ -48,6 +57,16 @@ protected:
     // The start of a change handler: false while the guard is down (the page writing its own controls),
     // else the controls are read and true.
     bool BeginChange();
+    // A change handler's whole course: nothing while the guard is down, else the controls read, the
+    // change worked out and the controls written.
+    template <class Change>
+    void ApplyChange(Change change)
+    {
+        if (!BeginChange())
+            return;
+        change();
+        PushControls();
+    }
 
     // The instrument combo, in which a favourite instrument is selected.
     virtual Window& InstrumentCombo() = 0;
@@ -71,6 +90,7 @@ private:
     void OnFavouriteCustomer(UINT id);
 
     Bitmap m_heart;
+    UINT m_templateId;
     int m_cornerId;
 };
 

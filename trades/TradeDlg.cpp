@@ -174,11 +174,6 @@ void CTradeDlg::MapPageMessages()
     MapMessage(WM_FE_WATCHCHANGED, &CTradeDlg::OnWatchChanged);
 }
 
-BOOL CTradeDlg::Create(Window* parent, const QString&)
-{
-    return CFECurDlg::Create(IDD_TRADE, parent);
-}
-
 UINT CTradeDlg::GetNewWindowCommand() { return ID_WINDOW_TRADE; }
 
 QString CTradeDlg::GetNewWindowText() { return TradeString(IDS_MNUITEMTRDREPF5); }
@@ -444,19 +439,15 @@ void CTradeDlg::OnSchemeChanged()
 
 void CTradeDlg::OnPriceCurrencyChanged()
 {
-    if (!BeginChange())
-        return;
-    m_model.OnPriceCurrencyChanged();
-    PushControls();
+    ApplyChange([this] { m_model.OnPriceCurrencyChanged(); });
 }
 
 void CTradeDlg::OnSettlCurrencyChanged()
 {
-    if (!BeginChange())
-        return;
-    m_model.OnSettlCurrencyChanged();
-    RefreshAvailability();
-    PushControls();
+    ApplyChange([this] {
+        m_model.OnSettlCurrencyChanged();
+        RefreshAvailability();
+    });
 }
 
 void CTradeDlg::OnAmountInputChanged()

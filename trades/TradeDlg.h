@@ -73,16 +73,13 @@ public:
     explicit CTradeDlg(StreamRegistry& registry = TheStreamRegistry());
     ~CTradeDlg() override;
 
-    // A child page of the strip (the caption is the tab's).
-    BOOL Create(Window* parent, const QString& caption = {});
-
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
     const AcceptedDrop* GetAcceptedDrops() override;
     // The report, trade, quote, alert, instrument, firm or limit row dropped, pasted or handed over:
     // refused when it is a repo report, a quote without its settlement scheme, or names an instrument
     // that is unknown or traded at auction.
-    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
+    bool AcceptsRecords(const CDataDriver& records) const override;
     // Fills the page from the first row; 0, changing nothing, for a quote without its settlement scheme.
     int OnDataDropped(CDataDriver* records, int x, int y) override;
     QString QuerySettingsKey() override;
@@ -155,7 +152,6 @@ private:
     Window& InstrumentCombo() override { return m_issueCombo; }
     void OnFavouriteInstrumentSelected() override { OnInstrumentChanged(); }
     void TakeFavouriteCustomer(const QString& customer) override;
-    bool AcceptsRecords(const CDataDriver& records) const;
     void FillFromReport(const CDataDriver& records, int modeBefore);
     void FillFromTrade(const CDataDriver& records);
     void FillFromAlert(const CDataDriver& records);

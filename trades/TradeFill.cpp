@@ -33,13 +33,6 @@ bool TradeFillIsBookQuote(const CDataDriver& records)
 
 }  // namespace
 
-BOOL CTradeDlg::CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y)
-{
-    if (!CFECurDlg::CanAcceptData(data, keyState, x, y))
-        return FALSE;
-    return TakeRecordSet(data, [this](CDataDriver* records) { return AcceptsRecords(*records) ? 1 : 0; }) != 0;
-}
-
 bool CTradeDlg::AcceptsRecords(const CDataDriver& records) const
 {
     if (records.GetRowCount() < 1)
