@@ -11,11 +11,9 @@
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/DecimalExchange.h"
-#include "toolkit/dialogs/PopUpWarning.h"
 #include "toolkit/dialogs/TransactionBuffers.h"
 #include "toolkit/dialogs/TransactionReply.h"
 #include "toolkit/localisation/Localization.h"
-#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
@@ -23,11 +21,9 @@
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
 #include "platform/ui/WaitCursor.h"
-#include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/CurRate.h"
@@ -37,7 +33,6 @@
 #include "tables/TokenLists.h"
 #include "tables/ValueText.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {

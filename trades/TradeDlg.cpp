@@ -10,11 +10,9 @@
 #include "toolkit/ShellServices.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/DecimalExchange.h"
-#include "toolkit/dialogs/PopUpWarning.h"
 #include "toolkit/dialogs/TransactionBuffers.h"
 #include "toolkit/dialogs/TransactionReply.h"
 #include "toolkit/localisation/Localization.h"
-#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/output/PrintSettings.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -24,13 +22,11 @@
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
 #include "platform/ui/WaitCursor.h"
-#include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
@@ -43,7 +39,6 @@
 #include "tables/ValueText.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace {
