@@ -125,14 +125,6 @@ bool CReportsFilter::Accept(const void* record)
     return record && AcceptReport(*static_cast<const CReportItem*>(record));
 }
 
-std::size_t CReportsFilter::GroupBits::Slot(const QString& name)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (const QChar c : name)
-        h = (h ^ c.unicode()) * 1099511628211ull;
-    return static_cast<std::size_t>((h ^ (h >> 29)) & 4095);
-}
-
 void CReportsFilter::GroupBits::Prepare(const FilterMembers& members)
 {
     if (m_prepared)
@@ -145,11 +137,6 @@ void CReportsFilter::GroupBits::Prepare(const FilterMembers& members)
     m_prepared = true;
 }
 
-bool CReportsFilter::GroupBits::MayHold(const QString& name) const
-{
-    const std::size_t slot = Slot(name);
-    return ((m_bits[slot / 64] >> (slot % 64)) & 1) != 0;
-}
 
 bool CReportsFilter::AcceptSideAndKind(const CReportItem& report) const
 {
@@ -164,12 +151,16 @@ bool CReportsFilter::AcceptSideAndKind(const CReportItem& report) const
 
 bool CReportsFilter::AcceptReport(const CReportItem& report)
 {
+    // The instrument first: most reports a narrowed filter turns away go at the first text read, and
+    // before anything else is asked.
+    if (m_instrument.m_nMode == 3) {
+        m_groupBits.Prepare(m_instrument.m_members);
+        if (!m_groupBits.MayHold(report.issue_name))
+            return false;
+    }
     m_tradeDays.Take(m_moment);
     m_settleDays.Take(m_settle);
-    m_groupBits.Prepare(m_instrument.m_members);
-    // The instrument first: most reports a narrowed filter turns away go at the first text read.
-    if ((m_instrument.m_nMode == 3 && !m_groupBits.MayHold(report.issue_name)) ||
-        !m_instrument.Match(report.issue_name) ||
+    if (!m_instrument.Match(report.issue_name) ||
         (m_tradeDays.Narrows() && !m_tradeDays.Match(m_moment, report.trade_moment)) ||
         (m_settleDays.Narrows() && !m_settleDays.Match(m_settle, report.delivery_date)) ||
         !AcceptSideAndKind(report))

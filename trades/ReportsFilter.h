@@ -109,10 +109,20 @@ private:
         }
         void Forget() { m_prepared = false; }
         void Prepare(const FilterMembers& members);
-        bool MayHold(const QString& name) const;
+        bool MayHold(const QString& name) const
+        {
+            const std::size_t slot = Slot(name);
+            return ((m_bits[slot / 64] >> (slot % 64)) & 1) != 0;
+        }
 
     private:
-        static std::size_t Slot(const QString& name);
+        static std::size_t Slot(const QString& name)
+        {
+            std::uint64_t h = 14695981039346656037ull;
+            for (const QChar c : name)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return static_cast<std::size_t>((h ^ (h >> 29)) & 4095);
+        }
 
         bool m_prepared = false;
         std::array<std::uint64_t, 64> m_bits{};
