@@ -4,10 +4,7 @@
 #include "assets/resources/AssetWithDrawSymbols.h"
 
 #include "toolkit/AcceptedDrops.h"
-#include "toolkit/ShellServices.h"
 #include "toolkit/controls/ComboKeys.h"
-#include "toolkit/controls/GroupNameCombo.h"
-#include "toolkit/dialogs/ControlRect.h"
 #include "toolkit/dialogs/DecimalExchange.h"
 #include "toolkit/dialogs/PopUpWarning.h"
 #include "toolkit/dialogs/TransactionReply.h"
@@ -162,7 +159,7 @@ long long CAssetWithDrawDlg::CReserveAssetDataObject::Reserve() const
 // --- the page
 
 CAssetWithDrawDlg::CAssetWithDrawDlg(StreamRegistry& registry)
-    : CFECurDlg(FE_DROPTARGET, IDD_ASSET_WITHDRAW_DLG),
+    : CReportPage(IDD_ASSET_WITHDRAW_DLG, IDC_AW_RESET),
       m_source(registry),
       m_customers(registry),
       m_depos(registry),
@@ -177,6 +174,8 @@ CAssetWithDrawDlg::CAssetWithDrawDlg(StreamRegistry& registry)
       m_issueCombo(&m_issues)
 {
     RegisterAssetWithDrawResources();
+    // No change handler runs before the page is set up.
+    m_nUpdate = 0;
     m_customers.AttachTo(&m_source);
     m_depos.SetSource(&m_source);
     m_reserve.Open(1);
@@ -216,10 +215,7 @@ void CAssetWithDrawDlg::MapPageMessages()
     MapCommand(IDC_AW_SECUR_ALL, [this] { OnWithdrawAllSecurities(); });
     MapCommand(IDC_AW_WITHDRAW, [this] { OnWithdraw(); });
     MapCommand(IDC_AW_RESET, [this] { OnReset(); });
-    MapCommand(IDC_AW_FAVORITE_CUST, [this] { OnFavouriteCustomer(); });
-    MapCommand(IDC_AW_FAVORITE_INSTR, [this] { OnFavouriteInstrument(); });
-    MapCommandRange(ID_FAVORITE_INSTR0, ID_FAVORITE_INSTR9, [this](UINT id) { OnFavouriteInstrumentKey(id); });
-    MapCommandRange(ID_FAVORITE_CUST0, ID_FAVORITE_CUST9, [this](UINT id) { OnFavouriteCustomerKey(id); });
+    MapFavouriteCommands();
     MapControl(EN_KILLFOCUS, IDC_AW_MONEY_FREE, [this] { NormaliseMoney(IDC_AW_MONEY_FREE); });
     MapControl(EN_KILLFOCUS, IDC_AW_MONEY_AMOUNT, [this] { NormaliseMoney(IDC_AW_MONEY_AMOUNT); });
     MapControl(EN_KILLFOCUS, IDC_AW_SECUR_FREE, [this] { NormaliseSecurities(IDC_AW_SECUR_FREE); });
@@ -227,20 +223,9 @@ void CAssetWithDrawDlg::MapPageMessages()
     MapMessage(WM_FE_WATCHCHANGED, &CAssetWithDrawDlg::OnWatchChanged);
 }
 
-BOOL CAssetWithDrawDlg::Create(Window* parent, const QString&)
-{
-    return CFECurDlg::Create(IDD_ASSET_WITHDRAW_DLG, parent);
-}
-
 UINT CAssetWithDrawDlg::GetNewWindowCommand() { return ID_WINDOW_ASSET_WITHDRAW; }
 
 QString CAssetWithDrawDlg::GetNewWindowText() { return MakeLocalizedString(kAwWithdrawalText); }
-
-void CAssetWithDrawDlg::GetMinSize(SIZE* size)
-{
-    RECT r{};
-    *size = ControlClientRect(*this, IDC_AW_RESET, r) ? SIZE{r.right, r.bottom} : SIZE{0, 0};
-}
 
 const AcceptedDrop* CAssetWithDrawDlg::GetAcceptedDrops() { return kAssetWithdrawalDrops; }
 
@@ -257,16 +242,12 @@ BOOL CAssetWithDrawDlg::OnInitDialog()
     m_customerCombo.ShowWindow(SW_SHOWNORMAL);
     m_depoCombo.SubclassDlgItem(IDC_AW_DEPO, this);
     m_issueCombo.SubclassDlgItem(IDC_AW_ISSUE, this);
-    m_heart.LoadFromImage(FavouritesHeartPicture());
-    for (const int id : {IDC_AW_FAVORITE_CUST, IDC_AW_FAVORITE_INSTR})
-        if (Window* button = GetDlgItem(id))
-            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_heart));
-    m_accel.LoadAccelerators(IDR_ENTRY_KEYS);
+    SetUpFavourites();
     EnableControl(IDC_AW_MONEY_ALL, false);
     EnableControl(IDC_AW_MONEY_AMOUNT, false);
     SetMode(0);
     m_f.kind = 0;
-    Push();
+    PushControls();
     m_nUpdate = 1;
     return TRUE;
 }
@@ -302,26 +283,6 @@ void CAssetWithDrawDlg::DoDataExchange(DataExchange* dx)
     DDX_BcdEdit(dx, m_moneyAmountEdit, m_f.moneyAmount);
     DDX_BcdEdit(dx, m_securFreeEdit, m_f.securFree);
     DDX_BcdEdit(dx, m_securAmountEdit, m_f.securAmount);
-}
-
-void CAssetWithDrawDlg::Pull()
-{
-    if (!GetSafeHwnd())
-        return;
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
-    UpdateData(TRUE);
-    m_nUpdate = was;
-}
-
-void CAssetWithDrawDlg::Push()
-{
-    if (!GetSafeHwnd())
-        return;
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
-    UpdateData(FALSE);
-    m_nUpdate = was;
 }
 
 // --- modes
@@ -402,12 +363,7 @@ bool CAssetWithDrawDlg::FindOwnAsset(CAssetMyFirmItem& key, const CAssetSnoopy& 
 {
     if (!g_pAssetMyFirmDataObject || !g_pAssetMyFirmDataObject->Find(key))
         return false;
-    // The watcher hears of a change before the whole table may hold it.
-    CAssetItem watched;
-    if (watcher.GetObjectId() == static_cast<int>(key.id) && watcher.GetObject(watched) && watched.id == key.id) {
-        std::memcpy(key.free, watched.free, sizeof key.free);
-        std::memcpy(key.blocked, watched.blocked, sizeof key.blocked);
-    }
+    TakeWatchedAmounts(key, watcher);
     return true;
 }
 
@@ -573,7 +529,7 @@ void CAssetWithDrawDlg::OnCustomerEdit()
     const int caret = edit ? edit->cursorPosition() : -1;
     const int selStart = edit && edit->hasSelectedText() ? edit->selectionStart() : -1;
     const int selLength = edit && edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
-    Pull();
+    PullControls();
     m_model.OnCustomerEdit(Inputs());
     SetMode(m_model.Mode());
     RefillDepositories();
@@ -582,7 +538,7 @@ void CAssetWithDrawDlg::OnCustomerEdit()
         m_f.depository = m_depoCombo.GetLBText(m_depoCombo.GetCurSel());
     UpdateMoneyAsset();
     OnDepoChanged();
-    Push();
+    PushControls();
     // The caret and the selection as the user left them (the caret at either end of the selection).
     if (edit && selStart >= 0)
         edit->setSelection(caret == selStart ? selStart + selLength : selStart,
@@ -593,96 +549,80 @@ void CAssetWithDrawDlg::OnCustomerEdit()
 
 void CAssetWithDrawDlg::OnDepoSelected()
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    UpdateMoneyAsset();
-    OnDepoChanged();
-    Push();
+    ApplyChange([this] {
+        UpdateMoneyAsset();
+        OnDepoChanged();
+    });
 }
 
 void CAssetWithDrawDlg::OnKindChanged()
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    m_model.OnKindChanged(m_f.kind, Inputs());
-    SetMode(m_model.Mode());
-    Push();
+    ApplyChange([this] {
+        m_model.OnKindChanged(m_f.kind, Inputs());
+        SetMode(m_model.Mode());
+    });
 }
 
 void CAssetWithDrawDlg::OnInstrumentSelected()
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    if (m_model.Kind() == 1) {
-        m_model.OnInstrumentSelected(Inputs());
-        SetMode(m_model.Mode());
-    }
-    m_f.issue.clear();
-    PointIssueList();
-    UpdateSecuritiesAsset();
-    Push();
+    ApplyChange([this] {
+        if (m_model.Kind() == 1) {
+            m_model.OnInstrumentSelected(Inputs());
+            SetMode(m_model.Mode());
+        }
+        m_f.issue.clear();
+        PointIssueList();
+        UpdateSecuritiesAsset();
+    });
 }
 
 void CAssetWithDrawDlg::OnIssueSelected()
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    if (m_model.Kind() == 1) {
-        m_model.OnIssueSelected(Inputs());
-        SetMode(m_model.Mode());
-    }
-    UpdateSecuritiesAsset();
-    Push();
+    ApplyChange([this] {
+        if (m_model.Kind() == 1) {
+            m_model.OnIssueSelected(Inputs());
+            SetMode(m_model.Mode());
+        }
+        UpdateSecuritiesAsset();
+    });
 }
 
 void CAssetWithDrawDlg::OnWithdrawAllMoney()
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    m_model.OnWithdrawAllMoney(m_f.withdrawAllMoney != 0);
-    SetMode(m_model.Mode());
-    m_f.moneyAmount = m_f.withdrawAllMoney ? WithdrawAllAmount(m_f.moneyFree) : QString();
-    Push();
+    ApplyChange([this] {
+        m_model.OnWithdrawAllMoney(m_f.withdrawAllMoney != 0);
+        SetMode(m_model.Mode());
+        m_f.moneyAmount = m_f.withdrawAllMoney ? WithdrawAllAmount(m_f.moneyFree) : QString();
+    });
 }
 
 void CAssetWithDrawDlg::OnWithdrawAllSecurities()
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    m_model.OnWithdrawAllSecurities(m_f.withdrawAllSecur != 0, m_f.fixedInstrument);
-    SetMode(m_model.Mode());
-    m_f.securAmount = m_f.withdrawAllSecur ? m_f.securFree : QString();
-    Push();
+    ApplyChange([this] {
+        m_model.OnWithdrawAllSecurities(m_f.withdrawAllSecur != 0, m_f.fixedInstrument);
+        SetMode(m_model.Mode());
+        m_f.securAmount = m_f.withdrawAllSecur ? m_f.securFree : QString();
+    });
 }
 
 void CAssetWithDrawDlg::NormaliseMoney(int id)
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    QString& text = id == IDC_AW_MONEY_FREE ? m_f.moneyFree : m_f.moneyAmount;
-    text = AwNormalised(text, kBcdMoney, 2);
-    if (id == IDC_AW_MONEY_FREE && m_f.withdrawAllMoney)
-        m_f.moneyAmount = WithdrawAllAmount(m_f.moneyFree);
-    Push();
+    ApplyChange([this, id] {
+        QString& text = id == IDC_AW_MONEY_FREE ? m_f.moneyFree : m_f.moneyAmount;
+        text = AwNormalised(text, kBcdMoney, 2);
+        if (id == IDC_AW_MONEY_FREE && m_f.withdrawAllMoney)
+            m_f.moneyAmount = WithdrawAllAmount(m_f.moneyFree);
+    });
 }
 
 void CAssetWithDrawDlg::NormaliseSecurities(int id)
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    QString& text = id == IDC_AW_SECUR_FREE ? m_f.securFree : m_f.securAmount;
-    text = AwNormalised(text, kBcdQuantity, 0);
-    if (id == IDC_AW_SECUR_FREE && m_f.withdrawAllSecur)
-        m_f.securAmount = m_f.securFree;
-    Push();
+    ApplyChange([this, id] {
+        QString& text = id == IDC_AW_SECUR_FREE ? m_f.securFree : m_f.securAmount;
+        text = AwNormalised(text, kBcdQuantity, 0);
+        if (id == IDC_AW_SECUR_FREE && m_f.withdrawAllSecur)
+            m_f.securAmount = m_f.securFree;
+    });
 }
 
 LRESULT CAssetWithDrawDlg::OnWatchChanged(WPARAM wParam, LPARAM)
@@ -701,8 +641,7 @@ LRESULT CAssetWithDrawDlg::OnWatchChanged(WPARAM wParam, LPARAM)
     } else {
         return 0;
     }
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
+    GuardDown guard(*this);
     m_moneyFreeEdit.SetValue(m_f.moneyFree);
     m_securFreeEdit.SetValue(m_f.securFree);
     SetDlgItemText(IDC_AW_MONEY_ACCOUNT, m_f.moneyAccount);
@@ -711,7 +650,6 @@ LRESULT CAssetWithDrawDlg::OnWatchChanged(WPARAM wParam, LPARAM)
         m_moneyAmountEdit.SetValue(m_f.moneyAmount);
     if (m_f.withdrawAllSecur)
         m_securAmountEdit.SetValue(m_f.securAmount);
-    m_nUpdate = was;
     return 0;
 }
 
@@ -736,81 +674,20 @@ void CAssetWithDrawDlg::OnReset()
     for (CBcdEdit* edit : {&m_moneyFreeEdit, &m_moneyAmountEdit, &m_securFreeEdit, &m_securAmountEdit})
         if (edit->GetSafeHwnd())
             edit->SetWindowText(QString());
-    Push();
+    PushControls();
 }
 
 // --- favourites
 
-bool CAssetWithDrawDlg::ChooseFavourite(int kind, int buttonId, QString& chosen)
+void CAssetWithDrawDlg::TakeFavouriteCustomer(const QString& customer)
 {
-    Window* button = GetDlgItem(buttonId);
-    if (!button || !button->IsWindowEnabled())
-        return false;
-    const Hwnd focus = Window::GetFocus() ? Window::GetFocus()->GetSafeHwnd() : Hwnd{};
-    const bool taken = GetShellServices().RunFavorites(kind, this, &chosen);
-    if (Window* w = Window::FromHandle(focus))
-        w->SetFocus();
-    return taken;
-}
-
-void CAssetWithDrawDlg::TakeCustomer(const QString& customer)
-{
-    Pull();
+    PullControls();
     m_f.customer = customer;
-    Push();
+    PushControls();
     OnCustomerEdit();
 }
 
-void CAssetWithDrawDlg::SelectInstrument(const QString& name)
-{
-    if (name.isEmpty() || SelectComboKey(name, m_instrumentCombo) < 0)
-        return;
-    OnInstrumentSelected();
-}
-
-void CAssetWithDrawDlg::OnFavouriteCustomer()
-{
-    QString chosen;
-    if (ChooseFavourite(0, IDC_AW_FAVORITE_CUST, chosen))
-        TakeCustomer(chosen);
-}
-
-void CAssetWithDrawDlg::OnFavouriteInstrument()
-{
-    QString chosen;
-    if (ChooseFavourite(1, IDC_AW_FAVORITE_INSTR, chosen))
-        SelectInstrument(chosen);
-}
-
-void CAssetWithDrawDlg::OnFavouriteCustomerKey(UINT id)
-{
-    Window* button = GetDlgItem(IDC_AW_FAVORITE_CUST);
-    if (button && button->IsWindowEnabled())
-        TakeCustomer(GetShellServices().GetFavouriteCustomer(id));
-}
-
-void CAssetWithDrawDlg::OnFavouriteInstrumentKey(UINT id)
-{
-    Window* button = GetDlgItem(IDC_AW_FAVORITE_INSTR);
-    if (button && button->IsWindowEnabled())
-        SelectInstrument(GetShellServices().GetFavouriteInstrument(id));
-}
-
-BOOL CAssetWithDrawDlg::PreTranslateMessage(MSG* msg)
-{
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
-        return TRUE;
-    return CFECurDlg::PreTranslateMessage(msg);
-}
-
 // --- records dropped, pasted or handed over
-
-BOOL CAssetWithDrawDlg::CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y)
-{
-    if (!CFECurDlg::CanAcceptData(data, keyState, x, y))
-        return FALSE;
-    return TakeRecordSet(data, [this](CDataDriver* records) { return AcceptsRecords(*records) ? 1 : 0; }) != 0;
-}
 
 bool CAssetWithDrawDlg::AcceptsRecords(const CDataDriver& records) const
 {
@@ -838,9 +715,17 @@ int CAssetWithDrawDlg::OnDataDropped(CDataDriver* records, int, int)
 
 void CAssetWithDrawDlg::FillFromData(const CDataDriver& records)
 {
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
-    Pull();
+    {
+        GuardDown guard(*this);
+        FillFields(records);
+    }
+    if (GetSafeHwnd())
+        SetFocus();
+}
+
+void CAssetWithDrawDlg::FillFields(const CDataDriver& records)
+{
+    PullControls();
     const QString table = records.TableName();
     const int mode = m_model.Mode();
     const auto takeMode = [this](int m) {
@@ -912,19 +797,16 @@ void CAssetWithDrawDlg::FillFromData(const CDataDriver& records)
     UpdateSecuritiesAsset();
     if (m_f.fixedInstrument && m_instrumentCombo.GetSafeHwnd() && FindComboKey(m_f.instrument, m_instrumentCombo) < 0)
         m_instrumentCombo.SetCurSel(m_instrumentCombo.AddString(m_f.instrument));
-    Push();
-    m_nUpdate = was;
-    if (GetSafeHwnd())
-        SetFocus();
+    PushControls();
 }
 
 // --- the transaction
 
 void CAssetWithDrawDlg::OnWithdraw()
 {
-    Pull();
+    PullControls();
     DoTransaction(m_f.deliver ? 'f' : 'o');
-    Push();
+    PushControls();
 }
 
 BOOL CAssetWithDrawDlg::Refuse(const QString& status)

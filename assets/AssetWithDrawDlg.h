@@ -11,15 +11,13 @@
 // text longer than its field is refused with the field named, never cut.
 #include "assets/AssetWithDrawLists.h"
 #include "assets/AssetWithDrawModel.h"
+#include "trades/ReportPage.h"
 
 #include "toolkit/controls/BcdEdit.h"
 #include "toolkit/controls/DataKeyCombo.h"
 #include "toolkit/controls/FUAutoCompleteCBEx.h"
 #include "toolkit/controls/InstrDataKeyCombo.h"
-#include "toolkit/dialogs/FECurDlg.h"
 
-#include "platform/ui/AccelTable.h"
-#include "platform/ui/GdiObjects.h"
 #include "tables/Asset.h"
 #include "tables/ObjectWatchers.h"
 #include "tables/RegistrySection.h"
@@ -32,7 +30,7 @@
 
 class CDataDriver;
 
-class CAssetWithDrawDlg : public CFECurDlg {
+class CAssetWithDrawDlg : public CReportPage {
 public:
     // The instruments of the chosen pair's depository account: asset names of kind 'I' only.
     class CAssWithdrInstDataObject : public CAssetDataObject {
@@ -81,15 +79,10 @@ public:
     explicit CAssetWithDrawDlg(StreamRegistry& registry = TheStreamRegistry());
     ~CAssetWithDrawDlg() override;
 
-    // A child page of the strip (the caption is the tab's).
-    BOOL Create(Window* parent, const QString& caption = {});
-
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
-    void GetMinSize(SIZE* size) override;
     const AcceptedDrop* GetAcceptedDrops() override;
     QString QuerySettingsKey() override;
-    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
     int OnDataDropped(CDataDriver* records, int x, int y) override;
     BOOL ComposeRequest(int kind, MsgRecord* record, LarnixMsg* request, BOOL* sync) override;
     BOOL OnReply(MsgRecord* record, LarnixMsg* reply, int sent) override;
@@ -97,8 +90,8 @@ public:
 
     // Whether a record set may fill the page (single row, of a table the page takes, an instrument known to
     // the issues table with bit 0x4, a market quote only of the user's firm).
-    bool AcceptsRecords(const CDataDriver& records) const;
-    // The record's cells into the page (the prefill), then the lookups.
+    bool AcceptsRecords(const CDataDriver& records) const override;
+    // The record's cells into the page (the prefill), then the lookups; the page takes the focus.
     void FillFromData(const CDataDriver& records);
 
     // --- the handlers, as the controls call them
@@ -111,10 +104,6 @@ public:
     void OnWithdrawAllSecurities();
     void OnWithdraw();
     void OnReset();
-    void OnFavouriteCustomer();
-    void OnFavouriteInstrument();
-    void OnFavouriteCustomerKey(UINT id);
-    void OnFavouriteInstrumentKey(UINT id);
 
     // What Withdraw All takes of an available money text, with the reserve list's value held back.
     QString WithdrawAllAmount(const QString& available) const;
@@ -130,19 +119,15 @@ public:
     asset_withdraw::CMaketDO& Depositories() { return m_depos; }
     CAssWithdrInstDataObject& Instruments() { return m_instruments; }
     CAssetInstrDataObject& Issues() { return m_issues; }
-    const AccelTable& GetEntryKeys() const { return m_accel; }
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(DataExchange* dx) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnOK() override {}
     void OnCancel() override {}
 
 private:
     void MapPageMessages();
-    void Pull();
-    void Push();
     // The mode and the controls it decides.
     void SetMode(int mode);
     void EnableControl(int id, bool on);
@@ -157,20 +142,19 @@ private:
     bool FindOwnAsset(CAssetMyFirmItem& key, const CAssetSnoopy& watcher) const;
     void RefillDepositories();
     void PointIssueList();
-    // The focus goes back where it was after a favourites dialog.
-    bool ChooseFavourite(int kind, int buttonId, QString& chosen);
-    void TakeCustomer(const QString& customer);
-    void SelectInstrument(const QString& name);
+    Window& InstrumentCombo() override { return m_instrumentCombo; }
+    void OnFavouriteInstrumentSelected() override { OnInstrumentSelected(); }
+    void TakeFavouriteCustomer(const QString& customer) override;
     void NormaliseMoney(int id);
     void NormaliseSecurities(int id);
     LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
+    // FillFromData with the guard down.
+    void FillFields(const CDataDriver& records);
     // A status text, the error sound, nothing sent.
     BOOL Refuse(const QString& status);
 
     CAssetWithDrawModel m_model;
     Fields m_f;
-    // The update guard: the page's own writes run no change handler.
-    int m_nUpdate = 0;
     bool m_bCustomerPending = false;
 
     // The source first: the lists leave it when they go.
@@ -191,6 +175,4 @@ private:
     CBcdEdit m_moneyAmountEdit{kBcdMoney};
     CBcdEdit m_securFreeEdit{kBcdMoney};
     CBcdEdit m_securAmountEdit{kBcdMoney};
-    Bitmap m_heart;
-    AccelTable m_accel;
 };

@@ -11,11 +11,9 @@
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/DecimalExchange.h"
-#include "toolkit/dialogs/PopUpWarning.h"
 #include "toolkit/dialogs/TransactionBuffers.h"
 #include "toolkit/dialogs/TransactionReply.h"
 #include "toolkit/localisation/Localization.h"
-#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 
@@ -23,11 +21,9 @@
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
 #include "platform/ui/WaitCursor.h"
-#include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
 #include "tables/CurRate.h"
@@ -37,7 +33,6 @@
 #include "tables/TokenLists.h"
 #include "tables/ValueText.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -149,14 +144,9 @@ CRepoReportDlg::~CRepoReportDlg()
 void CRepoReportDlg::MapPageMessages()
 {
     MapCommand(IDC_EDIT, [this] { OnEditTerms(); });
-    MapCommand(IDC_DELETE, [this] { OnDeleteReport(); });
-    MapCommand(IDC_CONNECT, [this] { OnConnect(); });
-    MapCommand(IDC_PRINT, [this] { OnPrint(); });
-    MapCommand(ID_FILE_PRINT, [this] { OnPrint(); });
-    MapUpdateCommand(ID_FILE_PRINT, [this](CmdUI* ui) { ui->Enable(m_model.mode != kRepoUNI); });
+    MapEntryCommands();
     for (const int id : kRepoDirectionIds)
         MapCommand(static_cast<UINT>(id), [this] { OnDirectionChanged(); });
-    MapFavouriteCommands();
 
     for (const int id : {static_cast<int>(IDC_PRICE), kRepoQuantityId, static_cast<int>(IDC_DAYS),
                          static_cast<int>(IDC_RATE)})
@@ -170,10 +160,7 @@ void CRepoReportDlg::MapPageMessages()
     MapControl(CBN_EDITCHANGE, IDC_CUSTOMER, [this] { OnCustomerTyped(); });
 
     MapMessage(WM_FE_WATCHCHANGED, &CRepoReportDlg::OnWatchChanged);
-    MapMessage(WM_FE_DEFCUSTCHANGED, &CRepoReportDlg::OnDefaultCustomerChanged);
 }
-
-BOOL CRepoReportDlg::Create(Window* parent, const QString&) { return CFECurDlg::Create(IDD_REPO_REPORT, parent); }
 
 UINT CRepoReportDlg::GetNewWindowCommand() { return ID_WINDOW_REPO; }
 
@@ -212,7 +199,7 @@ BOOL CRepoReportDlg::OnInitDialog()
         if (Window* days = GetDlgItem(id))
             days->SendMessage(EM_LIMITTEXT, 4);
     m_nUpdate = 1;
-    Push();
+    PushControls();
     OnCancel();
     // Rates are percents below 1000 with at most four decimals.
     m_rateEdit.SetMaxDigits(7, 4);
@@ -220,10 +207,6 @@ BOOL CRepoReportDlg::OnInitDialog()
     for (CBcdEdit* edit : {&m_rateEdit, &m_priceEdit, &m_quantityEdit, &m_extIdEdit})
         if (CConverter* converter = edit->GetConverter())
             converter->SetGrouping(0);
-    m_heart.LoadFromImage(TradePicture(0));
-    for (const int id : {IDC_FAVORITE_CUST, IDC_FAVORITE_INSTR})
-        if (Window* button = GetDlgItem(id))
-            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_heart));
     if (Window* yield = GetDlgItem(IDC_CHKYIELD)) {
         yield->ShowWindow(SW_HIDE);
         CheckDlgButton(IDC_CHKYIELD, BST_CHECKED);
@@ -276,27 +259,6 @@ void CRepoReportDlg::DoDataExchange(DataExchange* dx)
     DDX_Text(dx, IDC_REPLY, f.statusLine);
 }
 
-bool CRepoReportDlg::Pull()
-{
-    if (!GetSafeHwnd())
-        return false;
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
-    const bool ok = UpdateData(TRUE) != FALSE;
-    m_nUpdate = was;
-    return ok;
-}
-
-void CRepoReportDlg::Push()
-{
-    if (!GetSafeHwnd())
-        return;
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
-    UpdateData(FALSE);
-    m_nUpdate = was;
-}
-
 // --- modes and control states
 
 void CRepoReportDlg::SetMode(int mode)
@@ -318,36 +280,7 @@ void CRepoReportDlg::ApplyControlStates()
         // The mode leaves the issue code to the side and the instrument.
         if (id == IDC_ISIN && state == RepoControlState::Enabled && !IssueCodeChoosable())
             state = RepoControlState::Disabled;
-        if (state == RepoControlState::Unchanged)
-            continue;
-        if (state == RepoControlState::Hidden) {
-            control->ShowWindow(SW_HIDE);
-            control->ModifyStyle(WS_TABSTOP, 0);
-            continue;
-        }
-        if ((control->GetStyle() & WS_VISIBLE) == 0)
-            control->ShowWindow(SW_SHOWNORMAL);
-        switch (state) {
-        case RepoControlState::Enabled:
-        case RepoControlState::Disabled: {
-            const bool on = state == RepoControlState::Enabled;
-            control->EnableWindow(on ? TRUE : FALSE);
-            control->ModifyStyle(on ? 0 : WS_TABSTOP, on ? WS_TABSTOP : 0);
-            break;
-        }
-        case RepoControlState::Editable:
-        case RepoControlState::ReadOnly: {
-            const bool editable = state == RepoControlState::Editable;
-            control->EnableWindow(TRUE);
-            if (id == IDC_MEMO)  // a combo: its edit
-                control->EnableWindow(editable ? TRUE : FALSE);
-            else
-                control->SendMessage(EM_SETREADONLY, editable ? FALSE : TRUE);
-            control->ModifyStyle(editable ? 0 : WS_TABSTOP, editable ? WS_TABSTOP : 0);
-            break;
-        }
-        default: break;
-        }
+        ApplyControlState(*control, state);
     }
     for (const int id : kRepoDirectionIds)
         SetDlgItemText(id, TradeString(m_model.LabelTextId(id)));
@@ -357,14 +290,6 @@ void CRepoReportDlg::ApplyControlStates()
     SetDlgItemText(IDC_EDIT, TradeString(m_model.EditCaptionId()));
     if (Window* state = GetDlgItem(IDC_STATE))
         state->SetWindowText(m_model.f.stateText);
-}
-
-void CRepoReportDlg::RepaintState()
-{
-    if (Window* state = GetDlgItem(IDC_STATE))
-        state->Invalidate();
-    if (Window* status = GetDlgItem(IDC_REPLY))
-        status->Invalidate();
 }
 
 // --- refresh
@@ -379,13 +304,6 @@ void CRepoReportDlg::Refresh()
     UpdateIssueCodeCombo();
     FollowAssets();
     ApplyControlStates();
-}
-
-void CRepoReportDlg::RefreshAndPush()
-{
-    Refresh();
-    RepaintState();
-    Push();
 }
 
 void CRepoReportDlg::FollowAssets()
@@ -410,20 +328,9 @@ bool CRepoReportDlg::PageLookups::FindOwnAsset(CAssetMyFirmItem& asset) const
 {
     if (!RepoReportLookups::FindOwnAsset(asset))
         return false;
-    for (const CAssetSnoopy* watcher : {&static_cast<const CAssetSnoopy&>(m_page.m_moneyAsset),
-                                        &static_cast<const CAssetSnoopy&>(m_page.m_securitiesAsset)}) {
-        CAssetItem watched;
-        if (watcher->GetObjectId() == static_cast<int>(asset.id) && watcher->GetObject(watched)) {
-            std::memcpy(asset.free, watched.free, sizeof asset.free);
-            std::memcpy(asset.blocked, watched.blocked, sizeof asset.blocked);
-        }
-    }
+    TakeWatchedAmounts(asset, m_page.m_moneyAsset);
+    TakeWatchedAmounts(asset, m_page.m_securitiesAsset);
     return true;
-}
-
-void CRepoReportDlg::WaitForList(CFEDataObject& list)
-{
-    TradeWaitForList(list, kRepoListWait);
 }
 
 bool CRepoReportDlg::SetRegFilter()
@@ -473,13 +380,7 @@ void CRepoReportDlg::UpdateIssueCodeCombo()
     }
     const QString accounts = ResolveSettlPair(issue.depo_accounts, f.customer);
     const bool bound = m_assets.BindInstrumentCombo(m_assetCombo, issue.name, f.customer, accounts);
-    const int firstCode = m_assetCombo.HasAnyItem() ? 1 : 0;
-    if (bound && (f.issueCode.isEmpty() || !IssueHasFlags4And200(issue)) && m_assetCombo.GetCount() > firstCode) {
-        QString first;
-        m_assetCombo.GetLBText(firstCode, first);
-        if (!first.trimmed().isEmpty())
-            f.issueCode = first;
-    }
+    TakeFirstIssueCode(m_assetCombo, issue, bound, f.issueCode);
 }
 
 bool CRepoReportDlg::IssueCodeChoosable() const
@@ -493,9 +394,8 @@ bool CRepoReportDlg::IssueCodeChoosable() const
 
 void CRepoReportDlg::OnInstrumentChanged()
 {
-    if (!m_nUpdate)
+    if (!BeginChange())
         return;
-    Pull();
     RepoReportFields& f = m_model.f;
     CIssuesWideItem issue;
     m_model.FindInstrument(issue);
@@ -525,19 +425,18 @@ void CRepoReportDlg::OnTermsChanged()
 {
     if (!m_nUpdate || m_model.f.instrument.isEmpty())
         return;
-    Pull();
+    PullControls();
     m_model.ComputeRepoPrice();
     m_model.ComputeAmount();
     RefreshAndPush();
     m_model.ComputeRepoAmount();
-    Push();
+    PushControls();
 }
 
 void CRepoReportDlg::OnNewDaysChanged()
 {
-    if (!m_nUpdate)
+    if (!BeginChange())
         return;
-    Pull();
     // Disabled or read-only: the user is not typing it.
     const auto fixed = [this](int id) {
         const RepoControlState state = m_model.GetControlState(m_model.mode, id, m_model.IsInitiatorView());
@@ -548,32 +447,25 @@ void CRepoReportDlg::OnNewDaysChanged()
     RefreshAndPush();
     if (fixed(IDC_AMOUNT2)) {
         m_model.ComputeRepoAmount();
-        Push();
+        PushControls();
     }
 }
 
 void CRepoReportDlg::OnRepoPriceChanged()
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    m_model.ComputeRepoAmount();
-    Push();
+    ApplyChange([this] { m_model.ComputeRepoAmount(); });
 }
 
 void CRepoReportDlg::OnIssueCodeChanged()
 {
-    if (!m_nUpdate)
-        return;
-    Pull();
-    RefreshAndPush();
+    if (BeginChange())
+        RefreshAndPush();
 }
 
 void CRepoReportDlg::OnCustomerChanged()
 {
-    if (!m_nUpdate)
+    if (!BeginChange())
         return;
-    Pull();
     RefreshAndPush();
     TakeCustomerCurrency();
     RefreshAndPush();
@@ -586,7 +478,7 @@ void CRepoReportDlg::OnCustomerTyped()
     const QString typed = m_customerCombo.GetWindowText();
     if (typed == m_model.f.customer)
         return;
-    Pull();
+    PullControls();
     m_model.f.issueCode.clear();
     TakeCustomerCurrency();
     RefreshAndPush();
@@ -606,9 +498,8 @@ void CRepoReportDlg::TakeCustomerCurrency()
 
 void CRepoReportDlg::OnDirectionChanged()
 {
-    if (!m_nUpdate)
+    if (!BeginChange())
         return;
-    Pull();
     m_model.ChangeDirection();
     ApplyControlStates();
     RefreshAndPush();
@@ -619,7 +510,7 @@ void CRepoReportDlg::OnDirectionChanged()
 void CRepoReportDlg::OnOK()
 {
     m_model.editingTerms = false;
-    Pull();
+    PullControls();
     CIssuesWideItem issue;
     const bool found = m_model.FindInstrument(issue);
     const TradeStep step = m_model.SubmitStep(issue, found);
@@ -643,7 +534,7 @@ void CRepoReportDlg::OnCancel()
 
 void CRepoReportDlg::OnEditTerms()
 {
-    Pull();
+    PullControls();
     if (m_model.mode == kRepoError) {
         if (!m_model.IsInitiatorViewIn(kRepoError))
             m_model.editingTerms = true;
@@ -655,38 +546,6 @@ void CRepoReportDlg::OnEditTerms()
         ApplyControlStates();
     }
     RefreshAndPush();
-}
-
-void CRepoReportDlg::OnDeleteReport()
-{
-    if (m_lookups.ProfileInt("TradeReport", "ConfDel", 0) != 0 &&
-        AfxMessageBox(TradeString(597), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    Pull();
-    RefreshAndPush();
-    const TradeStep step = m_model.DeleteStep();
-    if (step.action)
-        RunTransaction(step.action, step.nextMode);
-    RefreshAndPush();
-}
-
-void CRepoReportDlg::OnConnect()
-{
-    Pull();
-    TradeCallContra(*this, m_model.f.contra);
-}
-
-bool CRepoReportDlg::RunTransaction(char action, int nextMode)
-{
-    m_model.errorShown = true;
-    if (DoTransaction(action)) {
-        m_model.errorShown = false;
-        SetMode(nextMode);
-        return true;
-    }
-    SetMode(kRepoError);
-    ShowWarningBox(m_model.f.statusLine, this);
-    return false;
 }
 
 BOOL CRepoReportDlg::DoTransaction(int kind)
@@ -715,13 +574,8 @@ BOOL CRepoReportDlg::DoTransaction(int kind)
     CTransactionBuffers buffers;
     bool signingFailed = false;
     if (!PutRepoReportRequest(trade, buffers.record, &buffers.request, f.statusLine, signingFailed)) {
-        if (signingFailed) {
-            const QString text = f.statusLine;
-            Refresh();
-            f.statusLine = text;
-            RepaintState();
-            Push();
-        }
+        if (signingFailed)
+            RefreshKeepingStatus();
         return FALSE;
     }
     if (!SendTradeRequest(buffers, f.statusLine, f.transaction, f.moment))
@@ -750,16 +604,6 @@ QStringList CRepoReportDlg::ReportPrintLines() const
     };
 }
 
-void CRepoReportDlg::OnPrint()
-{
-    Pull();
-    PrintTradeReportAsSet(this, ReportPrintLines());
-}
-
-bool CRepoReportDlg::PrintReport() { return PrintTradeReport(this, ReportPrintLines()); }
-
-bool CRepoReportDlg::PrintReportToFile() { return AppendTradeReportToPrintFile(this, ReportPrintLines()); }
-
 void CRepoReportDlg::SetInstrumentFilter(std::unique_ptr<ItfDataFilter> filter)
 {
     m_issues.SetFilter(std::move(filter));
@@ -771,7 +615,7 @@ void CRepoReportDlg::TakeFavouriteCustomer(const QString& customer)
 {
     if (customer.isEmpty())
         return;
-    Pull();
+    PullControls();
     m_model.f.customer = customer;
     RefreshAndPush();
 }
@@ -800,23 +644,11 @@ LRESULT CRepoReportDlg::OnWatchChanged(WPARAM wParam, LPARAM lParam)
         m_watchPending = m_watchPending || fromReport;
         return 0;
     }
-    Pull();
+    PullControls();
     const QString status = m_model.f.statusLine;
-    if (fromReport && (lParam == 0 || lParam == 1)) {
-        CReportItem report;
-        if (m_report.GetObject(report)) {
-            CDataDriver records;
-            report.ExportRecord(records, 0);
-            OnDataDropped(&records, 0, 0);
-        }
-    }
+    if (fromReport && (lParam == 0 || lParam == 1))
+        RefillFromReport(m_report);
     m_model.f.statusLine = status;
     RefreshAndPush();
-    return 0;
-}
-
-LRESULT CRepoReportDlg::OnDefaultCustomerChanged(WPARAM, LPARAM)
-{
-    m_pairs.Reopen();
     return 0;
 }

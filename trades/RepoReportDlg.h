@@ -35,8 +35,6 @@
 
 #include <memory>
 
-// The longest wait for a reopened list.
-inline constexpr std::uint32_t kRepoListWait = 1000;
 // The longest wait for the instrument list refiltered by a fill.
 inline constexpr std::uint32_t kRepoInstrumentWait = 5000;
 
@@ -78,39 +76,24 @@ public:
     explicit CRepoReportDlg(StreamRegistry& registry = TheStreamRegistry());
     ~CRepoReportDlg() override;
 
-    // A child page of the strip (the caption is the tab's).
-    BOOL Create(Window* parent, const QString& caption = {});
-
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
     const AcceptedDrop* GetAcceptedDrops() override;
     QString QuerySettingsKey() override;
-    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
     // Fills the page from a one-row record set; 0 when the record was not taken.
     int OnDataDropped(CDataDriver* records, int x, int y) override;
-    // Whether a record set may be dropped or pasted (the accepted-drop table passed).
-    bool AcceptsRecords(const CDataDriver& records) const;
+    bool AcceptsRecords(const CDataDriver& records) const override;
     // Validates, composes, signs and sends the report of the kind; the reply judged. 1 on success.
     BOOL DoTransaction(int kind) override;
 
     // --- the page's operations
-    void SetMode(int mode);
-    void Refresh();
-    void RefreshAndPush();
+    void SetMode(int mode) override;
+    void Refresh() override;
     void OnInstrumentChanged() override;
     void OnEditTerms();
-    void OnDeleteReport();
-    void OnConnect();
-    // The action sent and the next mode on success; false on failure (mode Error).
-    bool RunTransaction(char action, int nextMode);
     // The filter narrowing the instrument list (null: none), which is refiltered.
     void SetInstrumentFilter(std::unique_ptr<ItfDataFilter> filter);
-    // As [Print] says: appended to the print file, printed, or both.
-    void OnPrint();
-    bool PrintReport();
-    bool PrintReportToFile();
-    // The printed report's lines after its header.
-    QStringList ReportPrintLines() const;
+    QStringList ReportPrintLines() const override;
     // The Reg combo follows the instrument; true when it is an HVN instrument (Reg "HVN" chosen).
     bool SetRegFilter();
     void UpdateIssueCodeCombo();
@@ -131,9 +114,15 @@ protected:
     void OnCancel() override;
     const Brush* OnCtlColor(Dc* dc, Window* control, UINT ctlColor) override;
 
-    bool Pull();
-    bool PullControls() override { return Pull(); }
-    void Push();
+    const TradeReportLookups& Lookups() const override { return m_lookups; }
+    TradeStep DeleteStep() override { return m_model.DeleteStep(); }
+    int ErrorMode() const override { return kRepoError; }
+    bool& FailureShown() override { return m_model.errorShown; }
+    QString& StatusLine() override { return m_model.f.statusLine; }
+    const QString& Contra() const override { return m_model.f.contra; }
+    bool PrintOffered() const override { return m_model.mode != kRepoUNI; }
+    CSettlPairDataObjectByCurr& CustomerList() override { return m_pairs; }
+
     // Waits up to the time for the refiltered instrument list, the page repainting meanwhile; true when
     // the list is synchronized.
     virtual bool WaitForInstruments(std::uint32_t milliseconds);
@@ -141,9 +130,7 @@ protected:
 private:
     void MapPageMessages();
     void ApplyControlStates();
-    void RepaintState();
     void FollowAssets();
-    static void WaitForList(CFEDataObject& list);
     void OnTermsChanged();
     void OnNewDaysChanged();
     void OnRepoPriceChanged();
@@ -169,7 +156,6 @@ private:
     void FillFromOwnQuote(const CDataDriver& records);
     bool FinishFill(std::unique_ptr<ItfDataFilter> filter, const QString& issueCodeSource);
     void RefuseInstrument();
-    LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
 
     // The tables behind the rules, with the listing option read from the page's Registry list and the
     // watched asset rows taken from their watchers.
@@ -216,5 +202,4 @@ private:
     CBcdEdit m_extIdEdit;
     SpinButtonCtrl m_spin;
     SpinButtonCtrl m_newSpin;
-    Bitmap m_heart;
 };

@@ -85,13 +85,6 @@ QString RepoFillDate(const Moment& moment) { return IsMomentNull(moment) ? QStri
 
 }  // namespace
 
-BOOL CRepoReportDlg::CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y)
-{
-    if (!CFECurDlg::CanAcceptData(data, keyState, x, y))
-        return FALSE;
-    return TakeRecordSet(data, [this](CDataDriver* records) { return AcceptsRecords(*records) ? 1 : 0; }) != 0;
-}
-
 bool CRepoReportDlg::AcceptsRecords(const CDataDriver& records) const
 {
     if (records.GetRowCount() < 1)
@@ -133,7 +126,7 @@ int CRepoReportDlg::OnDataDropped(CDataDriver* records, int, int)
 
     WaitCursor wait;
     m_filling = true;
-    Pull();
+    PullControls();
     m_includingYield = 1;
     m_model.editingTerms = false;
     m_model.tradeRef = 0;
@@ -170,7 +163,7 @@ bool CRepoReportDlg::FillFromInstrument(const CDataDriver& records)
     const QString name = RecordText(records, "issue_name").trimmed();
     m_model.f.instrument = name;
     SetMode(kRepoBlank);
-    Push();
+    PushControls();
     if (!name.isEmpty() && m_issueCombo.GetSafeHwnd() && FindComboKey(name, m_issueCombo) >= 0) {
         SelectComboKey(name, m_issueCombo);
         OnInstrumentChanged();
@@ -417,14 +410,12 @@ bool CRepoReportDlg::WaitForInstruments(std::uint32_t milliseconds)
     // A reopened list is not synchronized until the stream has sent it whole.
     QElapsedTimer clock;
     clock.start();
-    const int guard = m_nUpdate;
     // The page repaints meanwhile; what the user types waits, and the change handlers stay quiet.
-    m_nUpdate = 0;
+    GuardDown guard(*this);
     while (!m_issues.IsSynchronized() && clock.elapsed() < static_cast<qint64>(milliseconds)) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         if (!m_issues.IsSynchronized())
             QThread::msleep(2);
     }
-    m_nUpdate = guard;
     return m_issues.IsSynchronized();
 }

@@ -50,8 +50,8 @@ enum RepoDirection : int {
 inline constexpr COLORREF kRepoPurchaseColour = 0xFFC0C0;  // RGB(192,192,255)
 inline constexpr COLORREF kRepoSaleColour = 0xC0C0FF;      // RGB(255,192,192)
 
-// How SetMode leaves a control.
-enum class RepoControlState { Unchanged, Editable, ReadOnly, Enabled, Disabled, Hidden };
+// How SetMode leaves a control: the trade report's states, the page applies both alike.
+using RepoControlState = TradeControlState;
 
 // The mode of a report's status code; -1 for a status the page has no mode for.
 int RepoModeFromStatusCode(int code);

@@ -88,12 +88,27 @@ bool CRepoSection::Match(const QString& value)
     return false;
 }
 
+bool CRepoSection::MatchReport(const CReportItem& report) const
+{
+    // The index in kCodes of the code of a repo action: {action, the initiator's, the other side's}.
+    static constexpr struct {
+        char action;
+        int initiator;
+        int other;
+    } kActions[] = {{'1', 3, 2}, {'2', 2, 3}, {'3', 7, 6}, {'5', 1, 0}, {'6', 0, 1}, {'7', 5, 4}};
+    for (const auto& a : kActions)
+        if (report.repo_action == a.action)
+            return m_nFlags[static_cast<std::size_t>(report.ownership == 1 ? a.initiator : a.other)] == 1;
+    return false;
+}
+
 // --- the filter
 
 CReportsFilter::CReportsFilter() : m_repo(MakeLocalizedString(kReportsRepoString)) { Reset(); }
 
 void CReportsFilter::Reset()
 {
+    m_groupBits.Forget();
     m_instrument.Clear();
     m_moment.Clear();
     m_settle.Clear();
@@ -110,22 +125,46 @@ bool CReportsFilter::Accept(const void* record)
     return record && AcceptReport(*static_cast<const CReportItem*>(record));
 }
 
+void CReportsFilter::GroupBits::Prepare(const FilterMembers& members)
+{
+    if (m_prepared)
+        return;
+    m_bits.fill(0);
+    for (const QString& name : members) {
+        const std::size_t slot = Slot(name);
+        m_bits[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    }
+    m_prepared = true;
+}
+
+
+bool CReportsFilter::AcceptSideAndKind(const CReportItem& report) const
+{
+    if (report.repo_action != ' ')
+        return m_repo.MatchReport(report);
+    switch (report.GetOwnAction()) {
+    case 'P': return m_purchase.MatchLetter(report.type);
+    case 'S': return m_sale.MatchLetter(report.type);
+    default: return true;
+    }
+}
+
 bool CReportsFilter::AcceptReport(const CReportItem& report)
 {
-    if (!m_instrument.Match(report.issue_name) || !m_moment.MatchDate(MomentDay(report.trade_moment)) ||
-        !m_settle.MatchDate(MomentDay(report.delivery_date)))
-        return false;
-
-    // The firm's own side and kind, or the repo leg.
-    if (report.repo_action == ' ') {
-        const char own = report.GetOwnAction();
-        if (own == 'P' && !m_purchase.MatchLetter(report.type))
+    // The instrument first: most reports a narrowed filter turns away go at the first text read, and
+    // before anything else is asked.
+    if (m_instrument.m_nMode == 3) {
+        m_groupBits.Prepare(m_instrument.m_members);
+        if (!m_groupBits.MayHold(report.issue_name))
             return false;
-        if (own == 'S' && !m_sale.MatchLetter(report.type))
-            return false;
-    } else if (!m_repo.Match(report.GetRepoCode())) {
-        return false;
     }
+    m_tradeDays.Take(m_moment);
+    m_settleDays.Take(m_settle);
+    if (!m_instrument.Match(report.issue_name) ||
+        (m_tradeDays.Narrows() && !m_tradeDays.Match(m_moment, report.trade_moment)) ||
+        (m_settleDays.Narrows() && !m_settleDays.Match(m_settle, report.delivery_date)) ||
+        !AcceptSideAndKind(report))
+        return false;
 
     const QString& initiator = report.init.name;
     const QString& confirmer = report.conf.name;
@@ -178,6 +217,7 @@ void CReportsFilter::LoadSettings(const char* section)
     m_instrument.Load(name);
     if (m_instrument.m_nMode == 3)
         m_instrument.ExpandGroup();
+    m_groupBits.Forget();
     m_moment.Load(name);
     m_settle.Load(name);
     m_purchase.Load(name);

@@ -5,8 +5,10 @@
 // ("ReportsFilter" for the Reports page) in the form the workstation has always written: dates as
 // date-only texts in the user's locale, the repo flags under the word "Repo" of the current language.
 //
-// Accept runs on the stream threads under the registry lock: it reads only the sections and the record
-// (a group's members are copied into its section when the filter is loaded or edited).
+// Accept runs on the stream threads under the registry lock: it reads the sections and the record (a
+// group's members are copied into its section when the filter is loaded or edited) and keeps what it
+// prepared from them for the next report: the two day intervals as packed days (worked out again when
+// a section's mode or ends change) and the instrument group's members as bits of their hashes.
 #include "trades/TradesFilter.h"
 
 #include "toolkit/lists/FilterSection.h"
@@ -16,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 
 class CReportItem;
 class StreamRegistry;
@@ -46,6 +49,8 @@ public:
     void Clear() override { SetAll(1); }
     // The value is a repo code; an empty or unknown code never passes.
     bool Match(const QString& value) override;
+    // Match of the report's repo code (CReportItem::GetRepoCode), without the code's text.
+    bool MatchReport(const CReportItem& report) const;
     void SetAll(int value) { m_nFlags.fill(value); }
     bool AllFlags(int value) const;
 
@@ -84,4 +89,49 @@ public:
     CWksSection m_wks{QStringLiteral("Workstation")};
     CCustomerSection m_customer{QStringLiteral("Customer")};
     CRepoSection m_repo;
+
+    // To be called after the instrument group's members were changed in place (not through LoadSettings,
+    // Reset or an assignment of the whole filter): Accept prepares them again.
+    void SectionsChanged() { m_groupBits.Forget(); }
+
+private:
+    // The instrument group's members as bits of their names' hashes: an instrument whose bit is clear is
+    // no member, found without a walk of the members' table. Prepared by the first Accept after a change;
+    // a copy of the filter prepares its own.
+    class GroupBits {
+    public:
+        GroupBits() = default;
+        GroupBits(const GroupBits&) {}
+        GroupBits& operator=(const GroupBits&)
+        {
+            Forget();
+            return *this;
+        }
+        void Forget() { m_prepared = false; }
+        void Prepare(const FilterMembers& members);
+        bool MayHold(const QString& name) const
+        {
+            const std::size_t slot = Slot(name);
+            return ((m_bits[slot / 64] >> (slot % 64)) & 1) != 0;
+        }
+
+    private:
+        static std::size_t Slot(const QString& name)
+        {
+            std::uint64_t h = 14695981039346656037ull;
+            for (const QChar c : name)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return static_cast<std::size_t>((h ^ (h >> 29)) & 4095);
+        }
+
+        bool m_prepared = false;
+        std::array<std::uint64_t, 64> m_bits{};
+    };
+
+    // The side and kind of a plain report, or its repo leg.
+    bool AcceptSideAndKind(const CReportItem& report) const;
+
+    MomentDayRange m_tradeDays;
+    MomentDayRange m_settleDays;
+    GroupBits m_groupBits;
 };

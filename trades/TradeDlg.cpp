@@ -10,11 +10,9 @@
 #include "toolkit/ShellServices.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/DecimalExchange.h"
-#include "toolkit/dialogs/PopUpWarning.h"
 #include "toolkit/dialogs/TransactionBuffers.h"
 #include "toolkit/dialogs/TransactionReply.h"
 #include "toolkit/localisation/Localization.h"
-#include "toolkit/localisation/StandardCommands.h"
 #include "toolkit/output/PrintSettings.h"
 #include "toolkit/resources/CustomerChoiceSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
@@ -24,13 +22,11 @@
 #include "link/XHandle.h"
 #include "platform/comm/Larnix.h"
 #include "platform/ui/WaitCursor.h"
-#include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/post/Post.h"
 #include "platform/ui/post/PrivateMessages.h"
@@ -43,7 +39,6 @@
 #include "tables/ValueText.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -108,7 +103,6 @@ void CTradeDlg::CPrCurrDO::UpdateItem(const CCurrencyItem& item)
 
 CTradeDlg::CTradeDlg(StreamRegistry& registry)
     : CTradeEntryPage(IDD_TRADE, IDC_REPLY),
-      m_registry(registry),
       m_payCurrencies(registry),
       m_priceCurrencies(registry),
       m_pairs(registry),
@@ -151,16 +145,11 @@ void CTradeDlg::StopWatching(Hwnd window)
 void CTradeDlg::MapPageMessages()
 {
     MapCommand(IDC_EDIT, [this] { OnEditReport(); });
-    MapCommand(IDC_DELETE, [this] { OnDelete(); });
-    MapCommand(IDC_CONNECT, [this] { OnConnect(); });
-    MapCommand(IDC_PRINT, [this] { OnPrint(); });
-    MapCommand(ID_FILE_PRINT, [this] { OnPrint(); });
-    MapUpdateCommand(ID_FILE_PRINT, [this](CmdUI* ui) { ui->Enable(m_model.mode != kTradeNEW); });
+    MapEntryCommands();
     MapCommand(IDC_QTY_CHNG_BTN, [this] { OnQuantitySuggestions(); });
     MapCommandRange(kTradeQuantityCommand, kTradeQuantityCommand + kTradeQuantityCommandCount - 1,
                     [this](UINT id) { OnQuantityChosen(id); });
     MapCommand(IDC_BUYSEL, [this] { OnToggleDirection(); });
-    MapFavouriteCommands();
 
     MapControl(CBN_SELCHANGE, IDC_ISSUE, [this] { OnInstrumentSelected(); });
     MapControl(CBN_SELCHANGE, IDC_ISIN, [this] { RecalcAll(); });
@@ -178,12 +167,6 @@ void CTradeDlg::MapPageMessages()
     MapControl(CBN_EDITCHANGE, IDC_CUSTOMER, [this] { OnCustomerTyped(); });
 
     MapMessage(WM_FE_WATCHCHANGED, &CTradeDlg::OnWatchChanged);
-    MapMessage(WM_FE_DEFCUSTCHANGED, &CTradeDlg::OnDefaultCustomerChanged);
-}
-
-BOOL CTradeDlg::Create(Window* parent, const QString&)
-{
-    return CFECurDlg::Create(IDD_TRADE, parent);
 }
 
 UINT CTradeDlg::GetNewWindowCommand() { return ID_WINDOW_TRADE; }
@@ -201,7 +184,7 @@ BOOL CTradeDlg::OnInitDialog()
     m_indicator.SubclassDlgItem(IDC_BSINDIC, this);
     CFECurDlg::OnInitDialog();
     LocalizeDialog(IDD_TRADE, this);
-    LoadControls();
+    PushControls();
     m_amountEdit.AllowNegative();
     // Bold, 10/8 of the page's own vertical base unit high: ten dialog units of its Tahoma 8, the face
     // the field is laid out in (the program-wide font's unit gives a face too wide for the field).
@@ -244,15 +227,11 @@ BOOL CTradeDlg::OnInitDialog()
 
 void CTradeDlg::LoadBitmaps()
 {
-    for (int i = 0; i < 3; ++i)
-        m_bitmaps[i].LoadFromImage(TradePicture(i));
-    const struct {
-        int id;
-        int bitmap;
-    } buttons[] = {{IDC_FAVORITE_INSTR, 0}, {IDC_FAVORITE_CUST, 0}, {IDC_QTY_CHNG_BTN, 1}, {IDC_BUYSEL, 2}};
-    for (const auto& b : buttons)
-        if (Window* button = GetDlgItem(b.id))
-            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&m_bitmaps[b.bitmap]));
+    m_growBitmap.LoadFromImage(TradePicture(1));
+    m_buySellBitmap.LoadFromImage(TradePicture(2));
+    for (const auto& [id, bitmap] : {std::pair{IDC_QTY_CHNG_BTN, &m_growBitmap}, std::pair{IDC_BUYSEL, &m_buySellBitmap}})
+        if (Window* button = GetDlgItem(id))
+            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
 }
 
 // --- data exchange
@@ -292,29 +271,8 @@ void CTradeDlg::DoDataExchange(DataExchange* dx)
     DDX_CBString(dx, IDC_MEMO, m_model.Memo());
     DDX_Text(dx, IDC_EXT_ID, m_model.ExtId());
     DDX_Text(dx, IDC_REPLY, f.statusLine);
-}
-
-bool CTradeDlg::SaveControls()
-{
-    if (!GetSafeHwnd())
-        return false;
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
-    const bool ok = UpdateData(TRUE) != FALSE;
-    m_nUpdate = was;
-    return ok;
-}
-
-void CTradeDlg::LoadControls()
-{
-    if (!GetSafeHwnd())
-        return;
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
-    UpdateData(FALSE);
-    if (m_spin.GetSafeHwnd())
+    if (!save && m_spin.GetSafeHwnd())
         m_spin.SetRange(m_model.spinLow, m_model.spinHigh);
-    m_nUpdate = was;
 }
 
 // --- modes and control states
@@ -330,32 +288,9 @@ void CTradeDlg::ApplyControlStates()
 {
     if (!GetSafeHwnd())
         return;
-    for (const TradeControlRule& rule : m_model.ControlStates()) {
-        Window* control = GetDlgItem(rule.id);
-        if (!control)
-            continue;
-        control->ShowWindow(SW_SHOWNORMAL);
-        switch (rule.state) {
-        case TradeControlState::Enabled:
-        case TradeControlState::Disabled: {
-            const bool on = rule.state == TradeControlState::Enabled;
-            control->EnableWindow(on ? TRUE : FALSE);
-            control->ModifyStyle(on ? 0 : WS_TABSTOP, on ? WS_TABSTOP : 0);
-            break;
-        }
-        case TradeControlState::Editable:
-        case TradeControlState::ReadOnly: {
-            const bool editable = rule.state == TradeControlState::Editable;
-            control->EnableWindow(TRUE);
-            if (rule.id == IDC_MEMO)  // a combo: its edit
-                control->EnableWindow(editable ? TRUE : FALSE);
-            else
-                control->SendMessage(EM_SETREADONLY, editable ? FALSE : TRUE);
-            control->ModifyStyle(editable ? 0 : WS_TABSTOP, editable ? WS_TABSTOP : 0);
-            break;
-        }
-        }
-    }
+    for (const TradeControlRule& rule : m_model.ControlStates())
+        if (Window* control = GetDlgItem(rule.id))
+            ApplyControlState(*control, rule.state);
     if (Window* submit = GetDlgItem(IDOK))
         submit->SetWindowText(TradeString(m_model.SubmitCaptionId()));
     UpdateLimitLabels();
@@ -369,14 +304,6 @@ void CTradeDlg::UpdateLimitLabels()
     for (const int id : {IDC_STATIC_INFO1, IDC_STATIC_INFO2})
         if (Window* label = GetDlgItem(id))
             label->SetWindowText(TradeString(TradeLimitLabelString(id, issue.type)));
-}
-
-void CTradeDlg::RepaintState()
-{
-    if (Window* state = GetDlgItem(IDC_STATE))
-        state->Invalidate();
-    if (Window* status = GetDlgItem(IDC_REPLY))
-        status->Invalidate();
 }
 
 // --- refresh
@@ -421,14 +348,8 @@ bool CTradeDlg::PageLookups::FindOwnAsset(CAssetMyFirmItem& asset) const
 {
     if (!TradeReportLookups::FindOwnAsset(asset))
         return false;
-    for (const CAssetSnoopy* watcher : {&static_cast<const CAssetSnoopy&>(m_page.m_firstAsset),
-                                        &static_cast<const CAssetSnoopy&>(m_page.m_secondAsset)}) {
-        CAssetItem watched;
-        if (watcher->GetObjectId() == static_cast<int>(asset.id) && watcher->GetObject(watched)) {
-            std::memcpy(asset.free, watched.free, sizeof asset.free);
-            std::memcpy(asset.blocked, watched.blocked, sizeof asset.blocked);
-        }
-    }
+    TakeWatchedAmounts(asset, m_page.m_firstAsset);
+    TakeWatchedAmounts(asset, m_page.m_secondAsset);
     return true;
 }
 
@@ -458,36 +379,19 @@ void CTradeDlg::RefreshIssueList(const CIssuesWideItem& issue, bool found)
     const QString customer = m_model.Customer();
     const QString accounts = ResolveSettlPair(issue.depo_accounts, customer);
     m_assets.BindInstrumentCombo(m_assetCombo, issue.name, customer, accounts);
-    const bool bound = !accounts.isEmpty() && !customer.isEmpty();
-    // The first issue code listed, never the combo's "Any" entry: that names no code.
-    const int firstCode = m_assetCombo.HasAnyItem() ? 1 : 0;
-    if (bound && (m_model.f.issue.isEmpty() || !IssueHasFlags4And200(issue)) && m_assetCombo.GetCount() > firstCode) {
-        QString first;
-        m_assetCombo.GetLBText(firstCode, first);
-        if (!first.trimmed().isEmpty())
-            m_model.f.issue = first;
-    }
+    TakeFirstIssueCode(m_assetCombo, issue, !accounts.isEmpty() && !customer.isEmpty(), m_model.f.issue);
 }
 
 void CTradeDlg::RecalcAll()
 {
-    if (!m_nUpdate)
-        return;
-    SaveControls();
-    Refresh();
-    RepaintState();
-    LoadControls();
-}
-
-void CTradeDlg::WaitForList(CFEDataObject& list)
-{
-    TradeWaitForList(list, kTradeListWait);
+    if (BeginChange())
+        RefreshAndPush();
 }
 
 void CTradeDlg::OnInstrumentChanged()
 {
     const QString before = m_model.f.instrument;
-    SaveControls();
+    PullControls();
     TradeReportFields& f = m_model.f;
     CIssuesWideItem issue;
     m_model.FindInstrument(issue);
@@ -515,51 +419,39 @@ void CTradeDlg::OnInstrumentChanged()
     m_model.ApplyDefaultSettleCurrency();
     m_model.LookupRates();
     m_model.ComputeAmount();
-    LoadControls();
+    PushControls();
     SetMode(m_model.mode);
 }
 
 void CTradeDlg::OnSchemeChanged()
 {
-    if (!m_nUpdate)
+    if (!BeginChange())
         return;
-    SaveControls();
     m_model.ApplySchemeDays();
     SetMode(m_model.mode);
-    Refresh();
-    RepaintState();
-    LoadControls();
+    RefreshAndPush();
 }
 
 void CTradeDlg::OnPriceCurrencyChanged()
 {
-    if (!m_nUpdate)
-        return;
-    SaveControls();
-    m_model.OnPriceCurrencyChanged();
-    LoadControls();
+    ApplyChange([this] { m_model.OnPriceCurrencyChanged(); });
 }
 
 void CTradeDlg::OnSettlCurrencyChanged()
 {
-    if (!m_nUpdate)
-        return;
-    SaveControls();
-    m_model.OnSettlCurrencyChanged();
-    RefreshAvailability();
-    LoadControls();
+    ApplyChange([this] {
+        m_model.OnSettlCurrencyChanged();
+        RefreshAvailability();
+    });
 }
 
 void CTradeDlg::OnAmountInputChanged()
 {
-    if (!m_nUpdate)
+    if (!BeginChange())
         return;
-    SaveControls();
     m_model.OnAmountInputChanged();
-    const int was = m_nUpdate;
-    m_nUpdate = 0;
+    GuardDown guard(*this);
     m_amountEdit.SetValue(m_model.f.amount);
-    m_nUpdate = was;
 }
 
 void CTradeDlg::OnCustomerTyped()
@@ -568,7 +460,7 @@ void CTradeDlg::OnCustomerTyped()
         return;
     m_model.Customer() = m_customerCombo.GetWindowText();
     Refresh();
-    LoadControls();
+    PushControls();
 }
 
 void CTradeDlg::OnToggleDirection()
@@ -583,11 +475,11 @@ void CTradeDlg::OnToggleDirection()
         m_model.Memo() = GetDlgItemText(IDC_MEMO);
         m_model.ExtId() = GetDlgItemText(IDC_EXT_ID);
         m_model.initiatorSide = !m_model.initiatorSide;
-        LoadControls();
+        PushControls();
     }
     m_indicator.m_bBuy = !m_indicator.m_bBuy;
     m_indicator.Invalidate();
-    SaveControls();
+    PullControls();
     if (m_model.mode != kTradeNEO && m_model.mode != kTradeEOM && m_model.mode != kTradeEOA) {
         m_model.f.issue.clear();
         m_assets.BindInstrumentCombo(m_assetCombo, QString(), QString(), QString());
@@ -605,19 +497,6 @@ void CTradeDlg::ClearFields()
     if (m_schemeCombo.GetSafeHwnd() && m_schemeCombo.FindStringExact(-1, QStringLiteral(" ")) < 0)
         m_schemeCombo.InsertString(0, QStringLiteral(" "));
     m_assets.BindInstrumentCombo(m_assetCombo, QString(), QString(), QString());
-}
-
-bool CTradeDlg::RunTransaction(char action, int nextMode)
-{
-    m_model.busy = true;
-    if (DoTransaction(action)) {
-        m_model.busy = false;
-        SetMode(nextMode);
-        return true;
-    }
-    SetMode(kTradeError);
-    ShowWarningBox(m_model.f.statusLine, this);
-    return false;
 }
 
 BOOL CTradeDlg::DoTransaction(int action)
@@ -648,13 +527,8 @@ BOOL CTradeDlg::SendReport(int action)
     bool signingFailed = false;
     if (!PutTradeReportRequest(trade, values.issueFlags, buffers.record, &buffers.request, f.statusLine,
                                signingFailed)) {
-        if (signingFailed) {
-            const QString text = f.statusLine;
-            Refresh();
-            f.statusLine = text;
-            RepaintState();
-            LoadControls();
-        }
+        if (signingFailed)
+            RefreshKeepingStatus();
         return FALSE;
     }
     if (!SendTradeRequest(buffers, f.statusLine, f.transaction, f.tradeMoment))
@@ -673,31 +547,12 @@ void CTradeDlg::OnSubmit()
     const TradeStep step = m_model.SubmitStep();
     if (step.action)
         RunTransaction(step.action, step.nextMode);
-    Refresh();
-    RepaintState();
-    LoadControls();
-}
-
-void CTradeDlg::OnDelete()
-{
-    if (m_lookups.ProfileInt("TradeReport", "ConfDel", 0) != 0 &&
-        AfxMessageBox(TradeString(597), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    SaveControls();
-    Refresh();
-    RepaintState();
-    LoadControls();
-    const TradeStep step = m_model.DeleteStep();
-    if (step.action)
-        RunTransaction(step.action, step.nextMode);
-    Refresh();
-    RepaintState();
-    LoadControls();
+    RefreshAndPush();
 }
 
 void CTradeDlg::OnEditReport()
 {
-    SaveControls();
+    PullControls();
     if (m_model.mode == kTradeError) {
         m_model.mode = m_model.previousMode;
         SetMode(m_model.mode);
@@ -709,9 +564,7 @@ void CTradeDlg::OnEditReport()
             m_model.f.reg = m_lookups.ProfileString("TradeReport", "ReplaceSchemeWith", QStringLiteral("PVD"));
     }
     // A failure stays dark red until a send goes through or the page is reset.
-    Refresh();
-    RepaintState();
-    LoadControls();
+    RefreshAndPush();
 }
 
 void CTradeDlg::OnCancel() { OnReset(); }
@@ -721,23 +574,15 @@ void CTradeDlg::OnReset()
     StopWatching(GetSafeHwnd());
     ClearFields();
     SetMode(kTradeBlank);
-    Refresh();
-    RepaintState();
-    LoadControls();
+    RefreshAndPush();
     m_model.initiatorSide = true;
-}
-
-void CTradeDlg::OnConnect()
-{
-    SaveControls();
-    TradeCallContra(*this, m_model.f.contra);
 }
 
 // --- quantity suggestions
 
 void CTradeDlg::OnQuantitySuggestions()
 {
-    SaveControls();
+    PullControls();
     m_quantities.clear();
     CIssuesWideItem issue;
     if (!m_model.FindInstrument(issue))
@@ -796,25 +641,15 @@ QStringList CTradeDlg::ReportPrintLines() const
     };
 }
 
-void CTradeDlg::OnPrint()
-{
-    SaveControls();
-    PrintTradeReportAsSet(this, ReportPrintLines());
-}
-
-bool CTradeDlg::PrintReport() { return PrintTradeReport(this, ReportPrintLines()); }
-
-bool CTradeDlg::PrintReportToFile() { return AppendTradeReportToPrintFile(this, ReportPrintLines()); }
-
 // --- favourites
 
 void CTradeDlg::TakeFavouriteCustomer(const QString& customer)
 {
     if (customer.isEmpty())
         return;
-    SaveControls();
+    PullControls();
     m_model.Customer() = customer;
-    LoadControls();
+    PushControls();
     RecalcAll();
 }
 
@@ -830,29 +665,15 @@ LRESULT CTradeDlg::OnWatchChanged(WPARAM wParam, LPARAM lParam)
 {
     if (CReportSnoopy::ParseIdText(m_model.f.transaction) == 0 || m_report.GetObjectId() == 0)
         return 0;
-    SaveControls();
+    PullControls();
     const QString status = m_model.f.statusLine;
     const int before = m_model.mode;
     const auto* watcher = reinterpret_cast<const CFEDataObject*>(wParam);
-    if (watcher == static_cast<const CFEDataObject*>(&m_report) && (lParam == 0 || lParam == 1)) {
-        CReportItem report;
-        if (m_report.GetObject(report)) {
-            CDataDriver records;
-            report.ExportRecord(records, 0);
-            OnDataDropped(&records, 0, 0);
-        }
-    }
+    if (watcher == static_cast<const CFEDataObject*>(&m_report) && (lParam == 0 || lParam == 1))
+        RefillFromReport(m_report);
     m_model.f.statusLine = status;
     if (const int text = m_model.StateChangeTextId(before == m_model.mode ? m_model.previousMode : before))
         m_model.f.statusLine = TradeString(text);
-    Refresh();
-    RepaintState();
-    LoadControls();
-    return 0;
-}
-
-LRESULT CTradeDlg::OnDefaultCustomerChanged(WPARAM, LPARAM)
-{
-    m_pairs.Reopen();
+    RefreshAndPush();
     return 0;
 }

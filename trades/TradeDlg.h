@@ -39,9 +39,6 @@
 #include <map>
 #include <memory>
 
-// The longest wait for a reopened scheme or price currency list.
-inline constexpr std::uint32_t kTradeListWait = 1000;
-
 // The counterparty combo: the firms and the clearing counterparty "CS" where the instrument allows it.
 class CTradeContraCombo : public CIssueDataKeyCombo {
 public:
@@ -76,16 +73,13 @@ public:
     explicit CTradeDlg(StreamRegistry& registry = TheStreamRegistry());
     ~CTradeDlg() override;
 
-    // A child page of the strip (the caption is the tab's).
-    BOOL Create(Window* parent, const QString& caption = {});
-
     UINT GetNewWindowCommand() override;
     QString GetNewWindowText() override;
     const AcceptedDrop* GetAcceptedDrops() override;
     // The report, trade, quote, alert, instrument, firm or limit row dropped, pasted or handed over:
     // refused when it is a repo report, a quote without its settlement scheme, or names an instrument
     // that is unknown or traded at auction.
-    BOOL CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y) override;
+    bool AcceptsRecords(const CDataDriver& records) const override;
     // Fills the page from the first row; 0, changing nothing, for a quote without its settlement scheme.
     int OnDataDropped(CDataDriver* records, int x, int y) override;
     QString QuerySettingsKey() override;
@@ -93,29 +87,20 @@ public:
     BOOL DoTransaction(int action) override;
 
     // --- the page's operations
-    void SetMode(int mode);
-    void Refresh();
+    void SetMode(int mode) override;
+    void Refresh() override;
     void RecalcAll();
     void OnInstrumentChanged() override;
     void ClearFields();
     void OnSubmit();
-    void OnDelete();
     void OnEditReport();
     void OnReset();
-    void OnConnect();
     // The quantity suggestions as a menu under button 5691; the choice comes back as 30001 + k.
     void OnQuantitySuggestions();
     // Writes the k-th smallest suggestion into the quantity.
     void OnQuantityChosen(UINT id);
-    // As [Print] says: appended to the print file, printed, or both.
-    void OnPrint();
-    // The print dialog, then one page on the chosen printer; false when cancelled or failed.
-    bool PrintReport();
-    bool PrintReportToFile();
     // The nine lines both kinds of print hold, filled from the page.
-    QStringList ReportPrintLines() const;
-    // The action sent and the next mode on success; false on failure (mode Error).
-    bool RunTransaction(char action, int nextMode);
+    QStringList ReportPrintLines() const override;
 
     CTradeReportModel& Model() { return m_model; }
     const CTradeReportModel& Model() const { return m_model; }
@@ -141,9 +126,14 @@ protected:
     // line holds the exchange's answer or the failure; the number and moment the reply gives on success.
     virtual BOOL SendReport(int action);
 
-    bool SaveControls();
-    bool PullControls() override { return SaveControls(); }
-    void LoadControls();
+    const TradeReportLookups& Lookups() const override { return m_lookups; }
+    TradeStep DeleteStep() override { return m_model.DeleteStep(); }
+    int ErrorMode() const override { return kTradeError; }
+    bool& FailureShown() override { return m_model.busy; }
+    QString& StatusLine() override { return m_model.f.statusLine; }
+    const QString& Contra() const override { return m_model.f.contra; }
+    bool PrintOffered() const override { return m_model.mode != kTradeNEW; }
+    CSettlPairDataObjectByCurr& CustomerList() override { return m_pairs; }
 
 private:
     void MapPageMessages();
@@ -152,11 +142,7 @@ private:
     void RefreshAvailability();
     // Closes the five watchers: the report's, the two holdings' and the two limits'.
     void StopWatching(Hwnd window);
-    void ApplyScheme();
     void RefreshIssueList(const CIssuesWideItem& issue, bool found);
-    // Waits for a reopened list unless this thread holds the registry lock; a time-out leaves it.
-    static void WaitForList(CFEDataObject& list);
-    void RepaintState();
     void OnSchemeChanged();
     void OnPriceCurrencyChanged();
     void OnSettlCurrencyChanged();
@@ -166,7 +152,6 @@ private:
     Window& InstrumentCombo() override { return m_issueCombo; }
     void OnFavouriteInstrumentSelected() override { OnInstrumentChanged(); }
     void TakeFavouriteCustomer(const QString& customer) override;
-    bool AcceptsRecords(const CDataDriver& records) const;
     void FillFromReport(const CDataDriver& records, int modeBefore);
     void FillFromTrade(const CDataDriver& records);
     void FillFromAlert(const CDataDriver& records);
@@ -178,7 +163,6 @@ private:
     void FinishFill(std::unique_ptr<CTradeRegFilter> schemeFilter, const QString& issueCode, bool defaultSettlCurrency);
     void SetModeByInstrument();
     LRESULT OnWatchChanged(WPARAM wParam, LPARAM lParam);
-    LRESULT OnDefaultCustomerChanged(WPARAM, LPARAM);
     void LoadBitmaps();
 
     // The tables behind the rules, with the watched asset and limit records taken from their
@@ -193,7 +177,6 @@ private:
         const CTradeDlg& m_page;
     };
 
-    StreamRegistry& m_registry;
     PageLookups m_lookups{*this};
     CTradeReportModel m_model{m_lookups};
 
@@ -223,5 +206,7 @@ private:
     SpinButtonCtrl m_spin;
     CBSInidic m_indicator{120};
     Font m_priceFont;
-    Bitmap m_bitmaps[3];
+    // The quantity suggestions' arrow and the buy/sell picture.
+    Bitmap m_growBitmap;
+    Bitmap m_buySellBitmap;
 };

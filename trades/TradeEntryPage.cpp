@@ -1,32 +1,35 @@
 #include "trades/TradeEntryPage.h"
 
+#include "trades/ReportPrint.h"
 #include "trades/TradePageHelpers.h"
 #include "trades/resources/TradeAssetAlertSymbols.h"
 
-#include "toolkit/ShellServices.h"
-#include "toolkit/controls/ComboKeys.h"
-#include "toolkit/dialogs/ControlRect.h"
-#include "toolkit/resources/CustomerChoiceSymbols.h"
+#include "toolkit/controls/InstrDataKeyCombo.h"
+#include "toolkit/dialogs/PopUpWarning.h"
+#include "toolkit/localisation/StandardCommands.h"
 
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/post/PrivateMessages.h"
+#include "tables/DataDriver.h"
+#include "tables/IssuesWideItem.h"
+#include "tables/SettlPair.h"
 
-CTradeEntryPage::CTradeEntryPage(UINT templateId, int cornerId)
-    : CFECurDlg(FE_DROPTARGET, templateId), m_cornerId(cornerId)
-{
-}
+CTradeEntryPage::CTradeEntryPage(UINT templateId, int cornerId) : CReportPage(templateId, cornerId) {}
 
-void CTradeEntryPage::GetMinSize(SIZE* size)
+void CTradeEntryPage::MapEntryCommands()
 {
-    RECT r{};
-    *size = ControlClientRect(*this, m_cornerId, r) ? SIZE{r.right, r.bottom} : SIZE{0, 0};
-}
-
-void CTradeEntryPage::MapFavouriteCommands()
-{
-    MapCommand(IDC_FAVORITE_INSTR, [this] { OnFavouriteInstruments(); });
-    MapCommand(IDC_FAVORITE_CUST, [this] { OnFavouriteCustomers(); });
-    MapCommandRange(ID_FAVORITE_INSTR0, ID_FAVORITE_INSTR0 + 9, [this](UINT id) { OnFavouriteInstrument(id); });
-    MapCommandRange(ID_FAVORITE_CUST0, ID_FAVORITE_CUST0 + 9, [this](UINT id) { OnFavouriteCustomer(id); });
+    MapCommand(IDC_DELETE, [this] { OnDeleteReport(); });
+    MapCommand(IDC_CONNECT, [this] { OnConnect(); });
+    MapCommand(IDC_PRINT, [this] { OnPrint(); });
+    MapCommand(ID_FILE_PRINT, [this] { OnPrint(); });
+    MapUpdateCommand(ID_FILE_PRINT, [this](CmdUI* ui) { ui->Enable(PrintOffered()); });
+    MapFavouriteCommands();
+    MapMessage(WM_FE_DEFCUSTCHANGED, [this](WPARAM, LPARAM) -> LRESULT {
+        CustomerList().Reopen();
+        return 0;
+    });
 }
 
 void CTradeEntryPage::SetUpEntryPage()
@@ -34,7 +37,7 @@ void CTradeEntryPage::SetUpEntryPage()
     if (m_stateFont.CreatePointFont(180, QStringLiteral("Arial")))
         if (Window* state = GetDlgItem(IDC_STATE))
             state->SetFont(m_stateFont.ToQFont(DeviceDpiY(nullptr)));
-    m_accel.LoadAccelerators(IDR_QUOTEDLG);
+    SetUpFavourites();
     m_clearBrush.CreateHollowBrush();
 }
 
@@ -59,7 +62,7 @@ void CTradeEntryPage::StopInstrumentTimer()
 void CTradeEntryPage::OnTimer(UINT_PTR id)
 {
     if (id != kTradeInstrumentTimer) {
-        CFECurDlg::OnTimer(id);
+        CReportPage::OnTimer(id);
         return;
     }
     KillTimer(id);
@@ -67,57 +70,134 @@ void CTradeEntryPage::OnTimer(UINT_PTR id)
     OnInstrumentChanged();
 }
 
-// --- favourites
+// --- refresh
 
-void CTradeEntryPage::OnFavouriteInstruments()
+void CTradeEntryPage::RepaintState()
 {
-    QString chosen;
-    if (TradeChooseFavourite(*this, 1, IDC_FAVORITE_INSTR, chosen))
-        SelectFavouriteInstrument(chosen);
+    if (Window* state = GetDlgItem(IDC_STATE))
+        state->Invalidate();
+    if (Window* status = GetDlgItem(IDC_REPLY))
+        status->Invalidate();
 }
 
-void CTradeEntryPage::OnFavouriteCustomers()
+void CTradeEntryPage::RefreshAndPush()
 {
-    QString chosen;
-    if (TradeChooseFavourite(*this, 0, IDC_FAVORITE_CUST, chosen))
-        TakeFavouriteCustomer(chosen);
+    Refresh();
+    RepaintState();
+    PushControls();
 }
 
-void CTradeEntryPage::OnFavouriteInstrument(UINT id)
+void CTradeEntryPage::RefreshKeepingStatus()
 {
-    if (!TradeControlEnabled(*this, IDC_FAVORITE_INSTR))
+    const QString text = StatusLine();
+    Refresh();
+    StatusLine() = text;
+    RepaintState();
+    PushControls();
+}
+
+void CTradeEntryPage::RefillFromReport(const CReportSnoopy& watcher)
+{
+    CReportItem report;
+    if (!watcher.GetObject(report))
         return;
-    SelectFavouriteInstrument(GetShellServices().GetFavouriteInstrument(id));
+    CDataDriver records;
+    report.ExportRecord(records, 0);
+    OnDataDropped(&records, 0, 0);
+}
+
+void CTradeEntryPage::WaitForList(CFEDataObject& list) { TradeWaitForList(list, kTradeListWait); }
+
+void CTradeEntryPage::ApplyControlState(Window& control, TradeControlState state)
+{
+    using S = TradeControlState;
+    if (state == S::Unchanged)
+        return;
+    if (state == S::Hidden) {
+        control.ShowWindow(SW_HIDE);
+        control.ModifyStyle(WS_TABSTOP, 0);
+        return;
+    }
+    if ((control.GetStyle() & WS_VISIBLE) == 0)
+        control.ShowWindow(SW_SHOWNORMAL);
+    const bool on = state == S::Enabled || state == S::Editable;
+    if (state == S::Enabled || state == S::Disabled) {
+        control.EnableWindow(on ? TRUE : FALSE);
+    } else {
+        control.EnableWindow(TRUE);
+        if (control.GetDlgCtrlID() == IDC_MEMO)  // a combo: its edit
+            control.EnableWindow(on ? TRUE : FALSE);
+        else
+            control.SendMessage(EM_SETREADONLY, on ? FALSE : TRUE);
+    }
+    control.ModifyStyle(on ? 0 : WS_TABSTOP, on ? WS_TABSTOP : 0);
+}
+
+void CTradeEntryPage::TakeFirstIssueCode(const CInstrDataKeyCombo& combo, const CIssuesWideItem& issue, bool bound,
+                                         QString& issueCode)
+{
+    // Never the combo's "Any" entry: that names no code.
+    const int firstCode = combo.HasAnyItem() ? 1 : 0;
+    if (!bound || (!issueCode.isEmpty() && IssueHasFlags4And200(issue)) || combo.GetCount() <= firstCode)
+        return;
+    QString first;
+    combo.GetLBText(firstCode, first);
+    if (!first.trimmed().isEmpty())
+        issueCode = first;
+}
+
+// --- commands
+
+bool CTradeEntryPage::RunTransaction(char action, int nextMode)
+{
+    FailureShown() = true;
+    if (DoTransaction(action)) {
+        FailureShown() = false;
+        SetMode(nextMode);
+        return true;
+    }
+    SetMode(ErrorMode());
+    ShowWarningBox(StatusLine(), this);
+    return false;
+}
+
+void CTradeEntryPage::OnDeleteReport()
+{
+    if (Lookups().ProfileInt("TradeReport", "ConfDel", 0) != 0 &&
+        AfxMessageBox(TradeString(597), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
     PullControls();
+    RefreshAndPush();
+    const TradeStep step = DeleteStep();
+    if (step.action)
+        RunTransaction(step.action, step.nextMode);
+    RefreshAndPush();
 }
 
-void CTradeEntryPage::OnFavouriteCustomer(UINT id)
+void CTradeEntryPage::OnConnect()
 {
-    if (TradeControlEnabled(*this, IDC_FAVORITE_CUST))
-        TakeFavouriteCustomer(GetShellServices().GetFavouriteCustomer(id));
+    PullControls();
+    TradeCallContra(*this, Contra());
 }
 
-bool CTradeEntryPage::SelectFavouriteInstrument(const QString& name)
+// --- printing
+
+void CTradeEntryPage::OnPrint()
 {
-    if (name.isEmpty() || SelectComboKey(name, InstrumentCombo()) < 0)
-        return false;
-    OnFavouriteInstrumentSelected();
-    return true;
+    PullControls();
+    PrintTradeReportAsSet(this, ReportPrintLines());
 }
+
+bool CTradeEntryPage::PrintReport() { return PrintTradeReport(this, ReportPrintLines()); }
+
+bool CTradeEntryPage::PrintReportToFile() { return AppendTradeReportToPrintFile(this, ReportPrintLines()); }
 
 // --- messages
 
-BOOL CTradeEntryPage::PreTranslateMessage(MSG* msg)
-{
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateAccelerator(this, m_accel, msg))
-        return TRUE;
-    return CFECurDlg::PreTranslateMessage(msg);
-}
-
 const Brush* CTradeEntryPage::EntryLineColours(Dc* dc, Window* control, UINT ctlColor, COLORREF stateBack,
-                                              COLORREF stateText, COLORREF statusText)
+                                               COLORREF stateText, COLORREF statusText)
 {
-    const Brush* brush = CFECurDlg::OnCtlColor(dc, control, ctlColor);
+    const Brush* brush = CReportPage::OnCtlColor(dc, control, ctlColor);
     const int id = control ? control->GetDlgCtrlID() : 0;
     if (id == IDC_STATE) {
         dc->SetBkColor(stateBack);

@@ -33,13 +33,6 @@ bool TradeFillIsBookQuote(const CDataDriver& records)
 
 }  // namespace
 
-BOOL CTradeDlg::CanAcceptData(const RecordDataObject* data, DWORD keyState, int x, int y)
-{
-    if (!CFECurDlg::CanAcceptData(data, keyState, x, y))
-        return FALSE;
-    return TakeRecordSet(data, [this](CDataDriver* records) { return AcceptsRecords(*records) ? 1 : 0; }) != 0;
-}
-
 bool CTradeDlg::AcceptsRecords(const CDataDriver& records) const
 {
     if (records.GetRowCount() < 1)
@@ -65,7 +58,7 @@ int CTradeDlg::OnDataDropped(CDataDriver* records, int, int)
     // Refused before anything changes (the shell's hand-over comes without the drop test).
     if (TradeFillIsBookQuote(*records) && RecordText(*records, "dcc").isEmpty())
         return 0;
-    SaveControls();
+    PullControls();
     const QString table = records->TableName();
     const QString classTag = records->ClassTag();
     const int modeBefore = m_model.mode;
@@ -303,6 +296,6 @@ void CTradeDlg::FinishFill(std::unique_ptr<CTradeRegFilter> schemeFilter, const 
     RepaintState();
     if (defaultSettlCurrency)
         m_model.ApplyDefaultSettleCurrency();
-    LoadControls();
+    PushControls();
     m_schemeCombo.Refill();
 }

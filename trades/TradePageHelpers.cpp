@@ -24,12 +24,6 @@ QImage TradePicture(int which)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     switch (which) {
-    case 0:
-        p.setBrush(QColor(0xD0, 0x20, 0x40));
-        p.drawEllipse(1, 1, 5, 5);
-        p.drawEllipse(6, 1, 5, 5);
-        p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(11, 5), QPoint(6, 11)}));
-        break;
     case 1:
         p.setBrush(QColor(0x00, 0x80, 0x00));
         p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(11, 7), QPoint(8, 7), QPoint(8, 11), QPoint(4, 11),

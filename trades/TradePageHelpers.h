@@ -11,7 +11,7 @@
 class CFEDataObject;
 class Window;
 
-// The picture of a bitmap button: 0 the favourites heart, 1 the quantity suggestions, 2 buy/sell.
+// The picture of a bitmap button: 1 the quantity suggestions, 2 buy/sell (the heart is the toolkit's).
 QImage TradePicture(int which);
 // The descendant window of the id, depth first; null when none.
 Window* TradeFindDescendant(Window* root, int id);

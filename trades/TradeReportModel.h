@@ -61,8 +61,8 @@ int TradeModeStatusCode(int mode);
 // The mode of a report's status text; Error for a status outside the modes of the page.
 int TradeModeFromStatus(const QString& status);
 
-// How SetMode leaves a control.
-enum class TradeControlState { Enabled, Disabled, Editable, ReadOnly };
+// How SetMode leaves a control (the Trade Report page neither hides one nor leaves one as it was).
+enum class TradeControlState { Enabled, Disabled, Editable, ReadOnly, Hidden, Unchanged };
 struct TradeControlRule {
     int id;
     TradeControlState state;

@@ -62,6 +62,27 @@ public:
     QDate m_to;
 };
 
+// A moment section's interval worked out once for many moments: its ends as packed days, so that a
+// moment is judged by its own year, month and day without a date made of them. Take asks the section
+// again and works the ends out only when its mode or ends changed. The answers are MatchDate's for the
+// moment's day.
+class MomentDayRange {
+public:
+    // False when the section passes every moment ("All" or a mode it does not know).
+    bool Narrows() const { return m_mode == 1 || m_mode == 2; }
+    void Take(const CMomentSection& section);
+    bool Match(const CMomentSection& section, const Moment& moment) const;
+
+private:
+    int m_mode = 0;
+    QDate m_from;
+    QDate m_to;
+    bool m_taken = false;
+    // Mode 2: the packed days from first to last (first > last: no day passes).
+    qint64 m_first = 0;
+    qint64 m_last = -1;
+};
+
 // Five kinds: B bilateral, Q by quote, C client or unilateral, A auction, I IPO; 1 shows. Keys: name +
 // the letter. Any other letter never passes.
 class CTypeSection : public CFilterSection {

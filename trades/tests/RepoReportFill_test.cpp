@@ -341,7 +341,7 @@ TEST_F(RepoFillTest, TheWatchedReportRefillsWhenChangedKeepingTheStatusLineAndIt
     ASSERT_EQ(HandOver(RepoReport(14, 1, '6', false, id)), 1);
     ASSERT_TRUE(WaitUntil([&] { return static_cast<std::uint32_t>(p.ReportWatcher().GetObjectId()) == id; }));
     p.Model().f.statusLine = QStringLiteral("Trade reported");
-    p.Push();
+    p.PushControls();
     ASSERT_TRUE(Exchange().ChangeRow("Trade", id, {{"status", "18"}, {"conf_memo", "affirmed"}}, &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return p.Model().mode == kRepoCOB; }));
     EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("COB"));

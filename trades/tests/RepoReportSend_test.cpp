@@ -281,7 +281,7 @@ TEST_F(RepoSendTest, EveryFailureLeavesErrorInDarkRedWithItsTextAndTheBoxOnlyWhe
         {"no amount",
          {[this] {
              repo->Model().f.amount.clear();
-             repo->Push();
+             repo->PushControls();
          }},
          QStringLiteral("Lend/Borrow amount was not defined"), false},
         {"a customer too long", {[this] { Item(IDC_CUSTOMER)->SetWindowText(QStringLiteral("ALF01XYZ")); }},
@@ -349,7 +349,7 @@ TEST_F(RepoPrintTest, TheFileAloneGetsTheElevenLinesAndThePrinterPageGoesToAPdf)
     ScriptedRepoDlg& p = MakeRepo(&frame);
     LoadReport(kRepoCOB, 1, '6', kRepoDirLendMoney);
     p.Model().f.statusLine = QStringLiteral("Trade answered");
-    p.Push();
+    p.PushControls();
     int dialogs = 0;
     {
         const auto hook = AnswerPrintDialog(QString(), dialogs);

@@ -17,7 +17,7 @@ namespace trade_dlg_test {
 class ScriptedRepoDlg : public CRepoReportDlg {
 public:
     using CRepoReportDlg::CRepoReportDlg;
-    using CRepoReportDlg::Push;
+    using CRepoReportDlg::PushControls;
     // Answers the wait for the refiltered instrument list in the page's place when set.
     std::function<bool(std::uint32_t)> waitHook;
     std::vector<char> sent;

@@ -231,6 +231,133 @@ TEST_F(ReportsFilterTest, AsksTheInstrumentAndTheDaysOfTradeAndSettlement)
     EXPECT_FALSE(filter.Accept(nullptr));
 }
 
+TEST_F(ReportsFilterTest, JudgesADayByItsIntervalAsTheDateWouldAndFollowsAChangedInterval)
+{
+    const auto settledOn = [](std::uint16_t year, std::uint8_t month, std::uint8_t day) {
+        CReportItem r = Purchase('B');
+        r.delivery_date = Moment{year, month, day, 0, 0, 0, 0};
+        return r;
+    };
+    struct Case {
+        const char* what;
+        QDate from;
+        QDate to;
+        CReportItem report;
+        bool accepted;
+    };
+    const QDate first(2026, 12, 10);
+    const QDate last(2027, 1, 5);
+    const Case cases[] = {
+        {"the first day", first, last, settledOn(2026, 12, 10), true},
+        {"the day before", first, last, settledOn(2026, 12, 9), false},
+        {"the last day, in the next year", first, last, settledOn(2027, 1, 5), true},
+        {"the day after", first, last, settledOn(2027, 1, 6), false},
+        {"a later month with an earlier day", first, last, settledOn(2026, 12, 31), true},
+        {"an earlier year with a later month", QDate(2027, 1, 1), last, settledOn(2026, 12, 31), false},
+        {"no day: month 13", first, last, settledOn(2026, 13, 1), false},
+        {"no day: 31 November", QDate(2026, 11, 1), last, settledOn(2026, 11, 31), false},
+        {"no day: 29 February of a common year", QDate(2026, 2, 1), last, settledOn(2026, 2, 29), false},
+        {"29 February of a leap year", QDate(2028, 2, 1), QDate(2028, 3, 1), settledOn(2028, 2, 29), true},
+        {"a null moment against an open start", QDate(), last, settledOn(0, 0, 0), false},
+        {"from only", first, QDate(), settledOn(2031, 6, 1), true},
+        {"to only", QDate(), last, settledOn(1999, 6, 1), true},
+        {"neither end", QDate(), QDate(), settledOn(2026, 12, 15), false},
+    };
+    for (const Case& c : cases) {
+        CReportsFilter filter;
+        filter.m_settle.m_nMode = 2;
+        filter.m_settle.m_from = c.from;
+        filter.m_settle.m_to = c.to;
+        EXPECT_EQ(filter.Accept(&c.report), c.accepted) << c.what;
+        EXPECT_EQ(filter.Accept(&c.report), filter.m_settle.MatchDate(MomentDay(c.report.delivery_date))) << c.what;
+    }
+
+    // One filter, its interval changed between reports: each report meets the interval of its time.
+    CReportsFilter filter;
+    filter.m_moment.m_nMode = 2;
+    filter.m_moment.m_from = Today();
+    filter.m_moment.m_to = Today();
+    const CReportItem report = Purchase('B');
+    EXPECT_TRUE(filter.Accept(&report));
+    filter.m_moment.m_from = Today().addDays(1);
+    EXPECT_FALSE(filter.Accept(&report)) << "a later start";
+    filter.m_moment.m_from = QDate();
+    EXPECT_TRUE(filter.Accept(&report)) << "no start";
+    filter.m_moment.m_nMode = 1;
+    filter.m_moment.m_from = Today().addDays(1);
+    EXPECT_TRUE(filter.Accept(&report)) << "today, whatever the ends say";
+    filter.m_moment.m_nMode = 0;
+    EXPECT_TRUE(filter.Accept(&report)) << "all";
+}
+
+TEST_F(ReportsFilterTest, ReadsTheRepoLegAsTheReportNamesIt)
+{
+    for (int flag = 0; flag < 8; ++flag) {
+        for (const char action : {' ', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'R'}) {
+            for (int ownership = 0; ownership <= 3; ++ownership) {
+                CRepoSection repo(QStringLiteral("Repo"));
+                repo.SetAll(0);
+                repo.m_nFlags[static_cast<std::size_t>(flag)] = 1;
+                CReportItem report = Repo(ownership, action);
+                EXPECT_EQ(repo.MatchReport(report), repo.Match(report.GetRepoCode()))
+                    << "flag " << flag << ", action '" << action << "', ownership " << ownership;
+            }
+        }
+    }
+}
+
+TEST_F(ReportsFilterTest, TakesAnInstrumentGroupAsItsMembersStandWhenAsked)
+{
+    const auto inGroup = [](std::vector<QString> members) {
+        return [members](CReportsFilter& f) {
+            f.m_instrument.m_nMode = 3;
+            f.m_instrument.m_members = members;
+        };
+    };
+    const auto named = [](const char* name) {
+        CReportItem r = Purchase('B');
+        r.issue_name = QString::fromLatin1(name);
+        return r;
+    };
+    // Every name of a large group passes and none of the many names around it.
+    std::vector<QString> many;
+    for (int i = 0; i < 400; ++i)
+        many.push_back(QStringLiteral("M%1").arg(i * 3));
+    CReportsFilter big;
+    inGroup(many)(big);
+    for (int i = 0; i < 1200; ++i) {
+        const CReportItem r = named(QStringLiteral("M%1").arg(i).toLatin1().constData());
+        EXPECT_EQ(big.Accept(&r), i % 3 == 0) << i;
+    }
+    const CReportItem empty = named("");
+    EXPECT_FALSE(big.Accept(&empty));
+
+    // The members a filter holds when it is asked, however they got there.
+    const CReportItem nwnd = named("NWND");
+    CReportsFilter filter;
+    inGroup({QStringLiteral("BOND26")})(filter);
+    EXPECT_FALSE(filter.Accept(&nwnd));
+    filter.m_instrument.m_members = {QStringLiteral("BOND26"), QStringLiteral("NWND")};
+    filter.SectionsChanged();
+    EXPECT_TRUE(filter.Accept(&nwnd)) << "changed in place";
+
+    CReportsFilter copy = filter;
+    copy.m_instrument.m_members = {QStringLiteral("BOND26")};
+    EXPECT_FALSE(copy.Accept(&nwnd)) << "a copy changed before its first report";
+    EXPECT_TRUE(filter.Accept(&nwnd)) << "the original keeps its own";
+    filter = copy;
+    EXPECT_FALSE(filter.Accept(&nwnd)) << "assigned";
+
+    g_IssueGroup = {CItemGroup{QStringLiteral("Banks"), 1, {QStringLiteral("NWND")}}};
+    WriteFileBytes(app_->m_pszProfileName,
+                   "[ReportsFilter]\r\nUseFilter=1\r\nInstrumentMode=3\r\nInstrumentGroupStr=Banks\r\n");
+    filter.LoadSettings("ReportsFilter");
+    EXPECT_TRUE(filter.Accept(&nwnd)) << "loaded";
+    filter.Reset();
+    inGroup({QStringLiteral("BOND26")})(filter);
+    EXPECT_FALSE(filter.Accept(&nwnd)) << "reset, then a group set";
+}
+
 TEST_F(ReportsFilterTest, DescribesOnlyWhatNarrows)
 {
     struct Case {

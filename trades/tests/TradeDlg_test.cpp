@@ -137,7 +137,7 @@ TEST_F(TradeDlgTest, TheIndicatorMovesALoadedTPlusNReportOfBothDesksToTheOtherSi
         m.f.confMemo = QStringLiteral("desk two");
         m.SetMode(kTradeNEO);
         m.ownership = c.ownership;
-        p.LoadControls();
+        p.PushControls();
         Press(IDC_BUYSEL);
         EXPECT_EQ(m.initiatorSide, !c.switches);
         EXPECT_EQ(m.direction, 1);

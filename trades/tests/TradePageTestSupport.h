@@ -68,7 +68,7 @@ public:
 class ScriptedTradeDlg : public CTradeDlg {
 public:
     using CTradeDlg::CTradeDlg;
-    using CTradeDlg::LoadControls;
+    using CTradeDlg::PushControls;
     std::vector<char> sent;
     bool succeed = true;
     // The report goes to the sandbox as the page sends it.
@@ -213,7 +213,7 @@ protected:
         page->SetMode(mode);
         page->Model().ownership = ownership;
         page->Refresh();
-        page->LoadControls();
+        page->PushControls();
     }
     static bool Lists(Window& combo, const char* key) { return FindComboKey(QString::fromLatin1(key), combo) >= 0; }
     // What a page that sends for real reads besides: the issue codes, named by their global, and the signer's

@@ -207,7 +207,7 @@ TEST_F(TradeSendTest, ATPlusNReportStepsThroughItsStagesAndAClearingReportComesB
     Type(IDC_PRICE, "10");
     Type(kQuantity, "3");
     p.Model().f.issue = QStringLiteral("TPLN-DE");
-    p.LoadControls();
+    p.PushControls();
     Press(IDOK);
     const std::uint32_t id = Number();
     ASSERT_NE(id, 0u) << Text(IDC_REPLY).toStdString();
