@@ -19,17 +19,6 @@ namespace ladder_quick_order {
 // An order-driven bond of the market with asks on its ladder.
 inline const QString kBond = QStringLiteral("BNOXI39");
 
-template <class T>
-T* FindWindowOf(QWidget* root)
-{
-    if (!root)
-        return nullptr;
-    for (QWidget* w : root->findChildren<QWidget*>())
-        if (auto* window = dynamic_cast<T*>(Window::FromWidget(w)); window && window->GetWidget() == w)
-            return window;
-    return nullptr;
-}
-
 // Brings the Quick Order up on the bond's best ask and runs `look` on it while it is shown; the dialog is
 // then cancelled. False (why in *why) when the ladder or the dialog did not come.
 inline bool LookAtTheQuickOrder(Workstation& w, const std::function<void(Window* dialog)>& look, QString* why)

@@ -951,16 +951,6 @@ bool ReportStatisticsEverySecond(const RunFolder& folder)
     return ini.open(QIODevice::WriteOnly | QIODevice::Truncate) && ini.write(text.toUtf8()) == text.toUtf8().size();
 }
 
-// The first window of the class under the widget.
-template <class T>
-T* FindWindowOf(QWidget* root)
-{
-    for (QWidget* w : root ? root->findChildren<QWidget*>() : QList<QWidget*>())
-        if (auto* window = dynamic_cast<T*>(Window::FromWidget(w)); window && window->GetWidget() == w)
-            return window;
-    return nullptr;
-}
-
 // A news alert as a trader sets one up in the Alert Manager (View > Alerts...): any instrument, any firm,
 // the word "a"; the other traders' news then fire it.
 void SetUpNewsAlert(Workstation& w)

@@ -79,7 +79,7 @@ TEST(Screenshots, TheQuickOrderOnBothOfItsTabs)
         const bool shown = ladder_quick_order::LookAtTheQuickOrder(
             w,
             [&](Window* dialog) {
-                auto* tabs = ladder_quick_order::FindWindowOf<CFolderTabCtrl>(dialog->GetWidget());
+                auto* tabs = FindWindowOf<CFolderTabCtrl>(dialog->GetWidget());
                 ASSERT_NE(tabs, nullptr);
                 ASSERT_EQ(tabs->GetTabCount(), 2);
                 SaveScreenshot(dialog->GetWidget(), QStringLiteral("quick-order-counteroffer.png"));

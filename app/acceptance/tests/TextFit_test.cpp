@@ -491,7 +491,7 @@ TEST(TextFit, TheQuickOrderHoldsItsTextsAndItsTabCaptions)
         ASSERT_TRUE(ladder_quick_order::LookAtTheQuickOrder(
             w,
             [&](Window* dialog) {
-                if (auto* folderTabs = ladder_quick_order::FindWindowOf<CFolderTabCtrl>(dialog->GetWidget()))
+                if (auto* folderTabs = FindWindowOf<CFolderTabCtrl>(dialog->GetWidget()))
                     tabs = folderTabs->GetTabCount();
                 checker.Controls(dialog->GetWidget(), QStringLiteral("Quick Order"));
             },

@@ -124,18 +124,6 @@ double Number(QString text)
 
 bool Near(double a, double b) { return std::abs(a - b) < 1e-6; }
 
-// The window of a class under the widget.
-template <class T>
-T* FindWindowOf(QWidget* root)
-{
-    if (!root)
-        return nullptr;
-    for (QWidget* w : root->findChildren<QWidget*>())
-        if (auto* window = dynamic_cast<T*>(Window::FromWidget(w)); window && window->GetWidget() == w)
-            return window;
-    return nullptr;
-}
-
 // The main list of a page: the first list shown under it.
 CFEListWnd* MainList(Window* page)
 {

@@ -5,7 +5,10 @@
 // items chosen from the menu bar, tabs and buttons clicked, text typed, keys pressed, rows clicked and
 // double-clicked, context-menu items picked. What the tests read is what a user sees: windows and their
 // texts, the rows of the lists, the status bar, and the program's log.
+#include "platform/ui/Window.h"
+
 #include <QPoint>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -256,3 +259,15 @@ private:
 
 // The C++ class of a window, demangled (for messages).
 QString WindowClassName(const Window* window);
+
+// The first window of the class under the widget (null when none is).
+template <class T>
+T* FindWindowOf(QWidget* root)
+{
+    if (!root)
+        return nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (auto* window = dynamic_cast<T*>(Window::FromWidget(w)); window && window->GetWidget() == w)
+            return window;
+    return nullptr;
+}
