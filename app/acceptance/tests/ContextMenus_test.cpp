@@ -473,12 +473,18 @@ std::function<CFEListWnd*(Workstation&)> QuoteList(const char* instrument, std::
     return [instrument, n](Workstation& w) -> CFEListWnd* {
         if (!Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Quote Retrieval")))
             return nullptr;
-        auto* quotes = FirstShown<CQuotesWnd>(w.UpperPage()->GetWidget());
-        if (!quotes)
+        // The page shown lays its windows and their lists out a moment later.
+        CQuotesWnd* quotes = nullptr;
+        if (!Workstation::WaitUntil([&] { return (quotes = FirstShown<CQuotesWnd>(w.UpperPage()->GetWidget())) != nullptr; }, 5000))
             return nullptr;
         if (quotes->m_bar.GetIssue() != QString::fromUtf8(instrument))
-            EXPECT_TRUE(Workstation::PickComboItem(&quotes->m_bar, IDC_ISSUE_COMBO, QString::fromUtf8(instrument)));
-        const std::vector<CFEListWnd*> lists = Workstation::ShownLists(quotes->GetWidget());
+            EXPECT_TRUE(Workstation::WaitUntil(
+                [&] {
+                    return Workstation::PickComboItem(&quotes->m_bar, IDC_ISSUE_COMBO, QString::fromUtf8(instrument));
+                },
+                5000));
+        std::vector<CFEListWnd*> lists;
+        Workstation::WaitUntil([&] { return (lists = Workstation::ShownLists(quotes->GetWidget())).size() > n; }, 5000);
         return n < lists.size() ? lists[n] : nullptr;
     };
 }
@@ -490,14 +496,24 @@ std::function<CFEListWnd*(Workstation&)> AggList(std::size_t n, const char* inst
         if (!Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Aggregated Orders")))
             return nullptr;
         std::vector<CAggsWnd*> panes;
-        for (QWidget* widget : w.UpperPage()->GetWidget()->findChildren<QWidget*>())
-            if (auto* pane = dynamic_cast<CAggsWnd*>(Window::FromWidget(widget));
-                pane && pane->GetWidget() == widget && widget->isVisible())
-                panes.push_back(pane);
+        Workstation::WaitUntil(
+            [&] {
+                panes.clear();
+                for (QWidget* widget : w.UpperPage()->GetWidget()->findChildren<QWidget*>())
+                    if (auto* pane = dynamic_cast<CAggsWnd*>(Window::FromWidget(widget));
+                        pane && pane->GetWidget() == widget && widget->isVisible())
+                        panes.push_back(pane);
+                return panes.size() > n;
+            },
+            5000);
         if (n >= panes.size())
             return nullptr;
         if (instrument)
-            EXPECT_TRUE(Workstation::PickComboItem(&panes[n]->m_bar, IDC_ISSUE_COMBO, QString::fromUtf8(instrument)));
+            EXPECT_TRUE(Workstation::WaitUntil(
+                [&] {
+                    return Workstation::PickComboItem(&panes[n]->m_bar, IDC_ISSUE_COMBO, QString::fromUtf8(instrument));
+                },
+                5000));
         return &panes[n]->List();
     };
 }
