@@ -13,10 +13,8 @@ constexpr const char* kClient = "ALFA@trader1.GUI3";
 class DataServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
     exchange_.SetLog(log_.Sink());
-    LogInDemoClients(exchange_);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoExchange(exchange_));
   }
 
   // Sends a request to the data server as the client would and returns the reply.

@@ -10,12 +10,10 @@ class ChatParties : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN); // a child that ended must not end the test when told to quit
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
+        run_.SetUpFor(kData);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::string why;
-        ASSERT_TRUE(run_.Prepare(kData, 4, why)) << why;
-        ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
         ASSERT_TRUE(StartWorkstations(run_, Workstations::kLink, {kUsers[0], kUsers[1], kUsers[2]}, clients_, why))
             << why << Diagnostics();
     }

@@ -13,11 +13,7 @@ class ExchangeProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN); // a child that ended must not end the test when told to quit
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
-        std::string why;
-        ASSERT_TRUE(run_.Prepare(kData, 4, why)) << why;
+        run_.SetUpFor(kData, false);
     }
     void TearDown() override
     {

@@ -12,12 +12,7 @@ class FirmScope : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN);
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
-        std::string why;
-        ASSERT_TRUE(run_.Prepare(VANTOR_TESTDATA_DIR "/sandbox", 4, why)) << why;
-        ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
+        run_.SetUpFor(VANTOR_TESTDATA_DIR "/sandbox");
     }
     void TearDown() override
     {

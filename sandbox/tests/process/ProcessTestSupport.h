@@ -185,6 +185,19 @@ public:
         why = "the NATS server does not start";
         return server_->Start();
     }
+    // What every process test sets up first: the run's server for the data set and, unless told
+    // not to, the exchange. The test is skipped where no NATS server is installed; a failure is fatal
+    // (the caller's set-up stops on IsSkipped() or HasFatalFailure()).
+    void SetUpFor(const std::string& data, bool startExchange = true)
+    {
+        ::signal(SIGPIPE, SIG_IGN); // a child that ended must not end the test when told to quit
+        if (nats_test::ServerProgram().empty())
+            GTEST_SKIP() << nats_test::kNotInstalled;
+        std::string why;
+        ASSERT_TRUE(Prepare(data, 4, why)) << why;
+        if (startExchange)
+            ASSERT_TRUE(StartExchange()) << ReadFile(Errors());
+    }
     bool StartExchange()
     {
         exchange_ = std::make_unique<Child>(

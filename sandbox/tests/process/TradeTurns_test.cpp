@@ -43,12 +43,10 @@ class TradeTurns : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN);
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
+        run_.SetUpFor(VANTOR_TESTDATA_DIR "/sandbox");
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::string why;
-        ASSERT_TRUE(run_.Prepare(VANTOR_TESTDATA_DIR "/sandbox", 4, why)) << why;
-        ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
         std::vector<std::unique_ptr<Child>> clients;
         const bool started =
             StartWorkstations(run_, Workstations::kRaw, {{kAlfa, "alfa-demo"}, {kBeta, "beta-demo"}}, clients, why);
