@@ -757,7 +757,7 @@ bool SandboxExchange::ChangeRow(const std::string& table, std::uint32_t id, cons
     if (error) *error = "The id of a row does not change";
     return false;
   }
-  Publish(target->Put(std::move(row)));
+  Publish(target->Replace(*old, std::move(row)));
   return true;
 }
 

@@ -137,6 +137,19 @@ RowChange SandboxTable::Put(SandboxRow row) {
   return change;
 }
 
+RowChange SandboxTable::Replace(const SandboxRow& current, SandboxRow row) {
+  // The table's own row, reached through the pointer Find handed out.
+  SandboxRow& slot = const_cast<SandboxRow&>(current);
+  RowChange change;
+  change.kind = RowChange::kUpdate;
+  change.table = shape_->name;
+  row.cells.Set(0, CellFromNumber(shape_->columns[0], row.id));
+  change.before = std::move(slot);
+  change.after = row;
+  slot = std::move(row);
+  return change;
+}
+
 bool SandboxTable::Erase(std::uint32_t id, RowChange& change) {
   auto it = rows_.find(id);
   if (it == rows_.end()) return false;

@@ -112,6 +112,9 @@ class SandboxTable {
 
   // Inserts (or replaces) the row; records the change.
   RowChange Put(SandboxRow row);
+  // Replaces `current`, a row of this table as Find gave it, by `row` of the same id, without looking
+  // it up again; records the change.
+  RowChange Replace(const SandboxRow& current, SandboxRow row);
   // False when no row has that id.
   bool Erase(std::uint32_t id, RowChange& change);
 

@@ -287,6 +287,42 @@ Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::stri
     return CopyResult::Delivered;
 }
 
+std::size_t Endpoint::DeliverCopies(const LarnixMsg* const* msgs, std::size_t count, const std::string& sender)
+{
+    bool wake = false;
+    std::size_t queued = 0;
+    {
+        std::unique_lock lock(mutex_, std::defer_lock);
+        LockSpinning(lock);
+        if (stopping_)
+            return 0;
+        for (; queued < count; ++queued) {
+            MsgPtr copy;
+            if (!pool_.empty()) {
+                copy = std::move(pool_.back());
+                pool_.pop_back();
+            } else {
+                copy = std::make_unique<LarnixMsg>();
+            }
+            if (!CopyWireFields(*copy, *msgs[queued], sender)) {
+                pool_.push_back(std::move(copy));
+                break;
+            }
+            queue_.emplace_back().msg = std::move(copy);
+        }
+        if (queued > 0) {
+            wake = sleeping_;
+            sleeping_ = false;
+            MarkQueuedLocked();
+            if (queue_.size() >= kEndpointGatherItems)
+                gathered_.store(true, std::memory_order_release);
+        }
+    }
+    if (wake)
+        wake_.notify_one();
+    return queued;
+}
+
 namespace {
 
 // The largest body buffer a kept message keeps.

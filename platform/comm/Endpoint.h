@@ -80,6 +80,9 @@ public:
     // endpoint handled before (its buffers reused) under the same hold of the queue's lock.
     enum class CopyResult { Delivered, Stopping, OutOfMemory };
     CopyResult DeliverCopy(const LarnixMsg& msg, const std::string& sender, const std::shared_ptr<Pending>& pending);
+    // The same for posts one after another, under one hold of the lock and with one wake-up; how
+    // many were queued (fewer when stopping or out of memory).
+    std::size_t DeliverCopies(const LarnixMsg* const* msgs, std::size_t count, const std::string& sender);
     // Hands an incoming message to the handler now. For a transport that keeps its own queue and
     // drains it by a task on this endpoint's delivery thread, which is the only caller. The
     // handled message is left in `msg`, for the caller to reuse or let go.

@@ -321,6 +321,28 @@ TEST_F(DataServerTest, ChangesAfterSynchronizationArriveInsideOneReplicationBatc
   EXPECT_EQ(rowIds, (std::vector<std::uint32_t>{2, inserted, 4}));
 }
 
+// A batch larger than the exchange posts at once still reaches the stream as one replication batch,
+// every change in the order made.
+TEST_F(DataServerTest, ALargeBatchArrivesWholeAndInOrder) {
+  Open(13, 1, "Quote", "qty", "id");
+  constexpr int kChanges = 700;
+  {
+    SandboxExchange::Batch batch(exchange_);
+    for (int i = 1; i <= kChanges; ++i)
+      ASSERT_TRUE(exchange_.ChangeRow("Quote", 2, {{"qty", std::to_string(i)}}, nullptr));
+  }
+  const std::vector<SandboxMessage> sent = outbox_.Take();
+  ASSERT_EQ(sent.size(), static_cast<std::size_t>(kChanges + 2));
+  EXPECT_EQ(sent.front().type, kMsgDsReplBegin);
+  EXPECT_EQ(sent.back().type, kMsgDsReplEnd);
+  for (int i = 1; i <= kChanges; ++i) {
+    const SandboxMessage& update = sent[static_cast<std::size_t>(i)];
+    ASSERT_EQ(update.type, kMsgDsUpdate) << i;
+    EXPECT_EQ(update.to, kClient);
+    EXPECT_EQ(update.body.substr(8), Bcd(std::to_string(i), 16, 0)) << "change " << i;
+  }
+}
+
 // The rows a client ends with when it applies a stream's messages in order: row id -> the bytes of
 // its columns.
 std::map<std::uint32_t, std::string> Replica(const std::vector<SandboxMessage>& messages) {
