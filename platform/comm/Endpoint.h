@@ -119,6 +119,9 @@ private:
     bool Queue(Item& item);
     // Tells the delivery thread that the queue has items (under the lock).
     void MarkQueuedLocked();
+    // The message's wire fields under the sender's address in a pooled message (under the lock);
+    // null when out of memory.
+    MsgPtr CopyLocked(const LarnixMsg& msg, const std::string& sender);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
