@@ -8,6 +8,7 @@
 #include "sandbox/ChartTradeHistory.h"
 #include "sandbox/CellValues.h"
 #include "sandbox/SandboxDataSet.h"
+#include "sandbox/tests/ChartRequestBody.h"
 
 #include "link/OleDate.h"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -49,17 +49,7 @@ struct ChartMarket {
     AddToMoment(from, kMomentMonths, -1);
     const double first = MomentToOleDate(from);
     const double second = MomentToOleDate(Moment{day.year, day.month, day.day, 23, 59, 59, 0});
-    const std::uint32_t flags = 0x1FFFE;
-    const std::uint16_t type = 2, interval = 4, id = 1;
-    std::string block(40, '\0');
-    std::memcpy(&block[0], instrument.data(), std::min<std::size_t>(instrument.size(), 7));
-    std::memcpy(&block[8], &flags, 4);
-    std::memcpy(&block[12], &type, 2);
-    std::memcpy(&block[14], &interval, 2);
-    std::memcpy(&block[16], &first, 8);
-    std::memcpy(&block[24], &second, 8);
-    std::memcpy(&block[32], &id, 2);
-    body = std::string("\x28\0\0\0", 4) + block;
+    body = ChartRequestBody({instrument, 0x1FFFE, 2, 4, first, second, 1});
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -74,13 +75,20 @@ bool BcdFromUnits(__int128 units, int digits, bool isSigned, std::string& bytes)
     return false;
   }
   bytes.assign(static_cast<std::size_t>((digits + 1) / 2), '\0');
-  for (int k = digits - 1; k >= 0; --k) {
-    int nibble = static_cast<int>(stored % 10);
-    stored /= 10;
-    if (k == 0) nibble += static_cast<int>(stored) * 10;  // the signed top nibble may exceed 9
-    auto& byte = reinterpret_cast<std::uint8_t&>(bytes[static_cast<std::size_t>(k / 2)]);
-    byte = static_cast<std::uint8_t>(byte | ((k % 2 == 0) ? (nibble << 4) : nibble));
-  }
+  const auto write = [&bytes, digits](auto rest) {
+    for (int k = digits - 1; k >= 0; --k) {
+      int nibble = static_cast<int>(rest % 10);
+      rest /= 10;
+      if (k == 0) nibble += static_cast<int>(rest) * 10;  // the signed top nibble may exceed 9
+      auto& byte = reinterpret_cast<std::uint8_t&>(bytes[static_cast<std::size_t>(k / 2)]);
+      byte = static_cast<std::uint8_t>(byte | ((k % 2 == 0) ? (nibble << 4) : nibble));
+    }
+  };
+  // Most values fit 64 bits, where a digit costs no call of the 128-bit division.
+  if (stored <= static_cast<__int128>(UINT64_MAX))
+    write(static_cast<std::uint64_t>(stored));
+  else
+    write(stored);
   return true;
 }
 

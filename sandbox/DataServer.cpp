@@ -110,7 +110,26 @@ void DataServer::ReleaseLoads() {
 }
 
 void DataServer::Send(const SandboxMessage& message) {
+  if (bursting_) {
+    SandboxMessage& slot = Compose();
+    if (&slot != &message) slot = message;
+    if (++burstSize_ == kBurst) Flush();
+    return;
+  }
   if (!outbox_.Post(message)) unreachable_.push_back(message.to);
+}
+
+SandboxMessage& DataServer::Compose() {
+  if (!bursting_) return rowMessage_;
+  if (burst_.size() <= burstSize_) burst_.resize(burstSize_ + 1);
+  return burst_[burstSize_];
+}
+
+void DataServer::Flush() {
+  const std::size_t count = std::exchange(burstSize_, 0);
+  if (count == 0) return;
+  const std::size_t posted = outbox_.PostAll(burst_.data(), count);
+  if (posted < count) unreachable_.push_back(burst_[posted].to);
 }
 
 void DataServer::DropUnreachable() {
@@ -159,7 +178,7 @@ bool DataServer::Carries(const Stream& stream, const SandboxRow& row, std::uint3
 }
 
 void DataServer::PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row, std::uint32_t owned) {
-  SandboxMessage& message = rowMessage_;
+  SandboxMessage& message = Compose();
   message.to = stream.client;
   message.from = address_;
   message.type = type;
@@ -221,6 +240,7 @@ void DataServer::Replicate(const std::vector<RowChange>& changes) {
       continue;
     }
     if (!stream.loaded || stream.mode != 1) continue;
+    bursting_ = true;
     bool begun = false;
     const std::function<void()> begin = [&] {
       if (begun) return;
@@ -231,6 +251,8 @@ void DataServer::Replicate(const std::vector<RowChange>& changes) {
       if (SameName(change.table, stream.table)) SendChange(stream, change, begin);
     }
     if (begun) PostId(stream.client, kMsgDsReplEnd, stream.id);
+    Flush();
+    bursting_ = false;
   }
   DropUnreachable();
 }

@@ -90,8 +90,12 @@ class DataServer {
   bool ChangesOnlyWithheld(const Stream& stream, const RowChange& change, std::uint32_t ownedBefore,
                            std::uint32_t ownedAfter) const;
   // Posts to a client; a client that cannot be reached is remembered and loses its streams at the
-  // next DropUnreachable.
+  // next DropUnreachable. Inside a burst the message waits in it.
   void Send(const SandboxMessage& message);
+  // The message to compose a row in: the burst's next, or the one kept for single posts.
+  SandboxMessage& Compose();
+  // Posts what waits in the burst, together.
+  void Flush();
   void DropUnreachable();
   // Posts the row's requested columns; each one the viewer does not receive goes as its cleared value.
   void PostRow(const Stream& stream, std::uint16_t type, const SandboxRow& row, std::uint32_t owned);
@@ -106,4 +110,10 @@ class DataServer {
   std::vector<std::string> unreachable_;
   std::optional<std::size_t> loadPart_;  // HoldLoads' rows
   SandboxMessage rowMessage_;             // every row is composed in it, reusing its memory
+  // A replication batch's messages to one stream go out together, kBurst at a time: one route
+  // and one hold of the client's queue for many changes. The messages keep their memory.
+  static constexpr std::size_t kBurst = 256;
+  bool bursting_ = false;
+  std::vector<SandboxMessage> burst_;
+  std::size_t burstSize_ = 0;
 };

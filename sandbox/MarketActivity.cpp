@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -19,11 +20,15 @@ std::string PriceText(__int128 units) { return UnitsText(units, 5); }
 std::string QtyText(__int128 units) { return UnitsText(units, 0); }
 
 // The text of a cell; a wide (UTF-16) column's as UTF-8, an 8-bit one's as it is ("" when absent).
-std::string TextCell(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
-  const int index = table.Shape().FindColumn(column);
+std::string TextCell(const SandboxTable& table, const SandboxRow& row, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= row.cells.size()) return std::string();
   return CellText(table.Shape().columns[static_cast<std::size_t>(index)], row.cells[static_cast<std::size_t>(index)]);
 }
+
+std::string TextCell(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
+  return TextCell(table, row, table.Shape().FindColumn(column));
+}
+
 
 std::string ReadSettingText(const std::string& file, const char* key, const std::string& fallback) {
   if (file.empty()) return fallback;
@@ -170,7 +175,6 @@ void MarketActivity::Index() {
 }
 
 void MarketActivity::Observe(const std::vector<RowChange>& changes) {
-  const SandboxTable& quotes = *data_.Table("Quote");
   const SandboxTable& aggregate = *data_.Table("Aggregate");
   for (const RowChange& change : changes) {
     if (SameName(change.table, "Aggregate")) {
@@ -188,31 +192,40 @@ void MarketActivity::Observe(const std::vector<RowChange>& changes) {
       continue;
     }
     if (!SameName(change.table, "Quote")) continue;
-    ObserveQuote(quotes, change, instruments_, byName_);
-    ObserveQuote(quotes, change, books_, booksByName_);
+    ObserveQuote(change);
   }
 }
 
-void MarketActivity::ObserveQuote(const SandboxTable& quotes, const RowChange& change, std::vector<Instrument>& books,
-                                  const std::unordered_map<std::string, std::size_t>& byName) {
+void MarketActivity::ObserveQuote(const RowChange& change) {
+  const QuoteColumns& columns = quoteColumns_;
+  // The instrument's index in the played instruments and in every book; nullopt where it has none.
+  const auto find = [](const std::unordered_map<std::string, std::size_t>& byName, const std::string& name) {
+    const auto found = byName.find(name);
+    return found == byName.end() ? std::optional<std::size_t>() : std::optional<std::size_t>(found->second);
+  };
   if (change.kind != RowChange::kInsert) {
-    const auto found = byName.find(TextCell(quotes, change.before, "issue_name"));
-    if (found != byName.end()) RemoveResting(books[found->second], change.before.id);
+    const std::string name = TextCell(quotes_, change.before, columns.issueName);
+    if (const auto played = find(byName_, name)) RemoveResting(instruments_[*played], change.before.id);
+    if (const auto book = find(booksByName_, name)) RemoveResting(books_[*book], change.before.id);
   }
   if (change.kind == RowChange::kDelete) {
     touchable_.erase(change.before.id);
     return;
   }
-  const auto found = byName.find(TextCell(quotes, change.after, "issue_name"));
-  if (found == byName.end()) return;
+  const std::string name = TextCell(quotes_, change.after, columns.issueName);
+  const auto played = find(byName_, name);
+  const auto book = find(booksByName_, name);
+  if (!played && !book) return;
   Resting resting;
-  const std::string side = quotes.Cell(change.after, "type");
+  const std::string_view side = change.after.CellAt(columns.type);
   resting.side = side.empty() ? ' ' : side[0];
-  resting.price = CellUnits(quotes, change.after, "price");
-  resting.qty = CellUnits(quotes, change.after, "qty");
-  resting.firm = TextCell(quotes, change.after, "firm_name");
-  resting.active = CellNumber(quotes.Cell(change.after, "catalyst")) == 1;
-  if (resting.side == 'B' || resting.side == 'A') AddResting(books[found->second], change.after.id, resting);
+  if (resting.side != 'B' && resting.side != 'A') return;
+  resting.price = CellUnits(quotes_, change.after, columns.price);
+  resting.qty = CellUnits(quotes_, change.after, columns.qty);
+  resting.firm = TextCell(quotes_, change.after, columns.firmName);
+  resting.active = CellNumber(change.after.CellAt(columns.catalyst)) == 1;
+  if (played) AddResting(instruments_[*played], change.after.id, resting);
+  if (book) AddResting(books_[*book], change.after.id, resting);
 }
 
 void MarketActivity::AddResting(Instrument& instrument, std::uint32_t id, const Resting& resting) {
@@ -474,13 +487,13 @@ ActivityEvent MarketActivity::News(std::vector<RowChange>& changes) {
 }
 
 void MarketActivity::AdjustLevels(const std::vector<RowChange>& changes, std::vector<RowChange>& levelChanges) {
-  const SandboxTable& quotes = *data_.Table("Quote");
+  const QuoteColumns& columns = quoteColumns_;
   std::map<std::size_t, std::set<std::pair<char, __int128>>> touched;
   const auto touch = [&](const SandboxRow& row) {
-    const auto found = booksByName_.find(TextCell(quotes, row, "issue_name"));
-    const std::string side = quotes.Cell(row, "type");
+    const auto found = booksByName_.find(TextCell(quotes_, row, columns.issueName));
+    const std::string_view side = row.CellAt(columns.type);
     if (found == booksByName_.end() || side.empty() || (side[0] != 'A' && side[0] != 'B')) return;
-    touched[found->second].insert({side[0], CellUnits(quotes, row, "price")});
+    touched[found->second].insert({side[0], CellUnits(quotes_, row, columns.price)});
   };
   for (const RowChange& change : changes) {
     if (!SameName(change.table, "Quote")) continue;

@@ -60,7 +60,8 @@ class MarketActivity {
   using Random = std::function<std::uint64_t()>;
   using WallClock = std::function<MomentBytes()>;
 
-  MarketActivity(SandboxDataSet& data, OrderMatching& matching) : data_(data), matching_(matching) {}
+  MarketActivity(SandboxDataSet& data, OrderMatching& matching)
+      : data_(data), matching_(matching), quotes_(*data.Table("Quote")), quoteColumns_(quotes_.Shape()) {}
 
   // Takes the settings and indexes the loaded tables; `localFirm` is left out of the firms played
   // when the settings name none. The random source restarts from the seed.
@@ -140,14 +141,15 @@ class MarketActivity {
   // A quote put into or taken out of its instrument's book, with the level totals.
   static void AddResting(Instrument& instrument, std::uint32_t id, const Resting& resting);
   static void RemoveResting(Instrument& instrument, std::uint32_t id);
-  // One Quote change applied to one set of books.
-  void ObserveQuote(const SandboxTable& quotes, const RowChange& change, std::vector<Instrument>& books,
-                    const std::unordered_map<std::string, std::size_t>& byName);
+  // One Quote change applied to both sets of books, its cells read once.
+  void ObserveQuote(const RowChange& change);
   bool Put(const std::string& table, std::uint32_t id, const CellTexts& texts, std::vector<RowChange>& changes);
   void Index();
 
   SandboxDataSet& data_;
   OrderMatching& matching_;
+  const SandboxTable& quotes_;
+  const QuoteColumns quoteColumns_;
   ActivitySettings settings_;
   Random random_;
   std::uint64_t state_ = 0;

@@ -10,8 +10,7 @@
 namespace {
 
 // The text of a cell: a wide column's as UTF-8, a character column's character, a text as it stands.
-std::string MatchCellText(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
-  const int index = table.Shape().FindColumn(column);
+std::string MatchCellText(const SandboxTable& table, const SandboxRow& row, int index) {
   if (index < 0) return std::string();
   const ColumnShape& shape = table.Shape().columns[static_cast<std::size_t>(index)];
   const std::string_view cell = row.cells[static_cast<std::size_t>(index)];
@@ -19,18 +18,30 @@ std::string MatchCellText(const SandboxTable& table, const SandboxRow& row, std:
   return CellText(cell);
 }
 
+std::string MatchCellText(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
+  return MatchCellText(table, row, table.Shape().FindColumn(column));
+}
+
+
+char MatchSide(const SandboxRow& row, const QuoteColumns& columns) {
+  const std::string_view side = row.CellAt(columns.type);
+  return side.empty() ? ' ' : side[0];
+}
+
 char MatchSide(const SandboxTable& quotes, const SandboxRow& row) {
   const std::string side = quotes.Cell(row, "type");
   return side.empty() ? ' ' : side[0];
 }
+
+std::uint32_t MatchNumber(const SandboxRow& row, int index) { return CellNumber(row.CellAt(index)); }
 
 std::uint32_t MatchNumber(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
   return CellNumber(table.Cell(row, column));
 }
 
 // The moment of a row as its sortable text ("yyyy/mm/dd hh:mm:ss.hh").
-std::string MatchMoment(const SandboxTable& table, const SandboxRow& row) {
-  const std::string cell = table.Cell(row, "moment");
+std::string MatchMoment(const SandboxRow& row, const QuoteColumns& columns) {
+  const std::string_view cell = row.CellAt(columns.moment);
   MomentBytes bytes{};
   if (cell.size() != bytes.size()) return std::string();
   std::memcpy(bytes.data(), cell.data(), bytes.size());
@@ -79,7 +90,10 @@ std::string UnitsText(__int128 units, int decimals) {
 }
 
 __int128 CellUnits(const SandboxTable& table, const SandboxRow& row, std::string_view column) {
-  const int index = table.Shape().FindColumn(column);
+  return CellUnits(table, row, table.Shape().FindColumn(column));
+}
+
+__int128 CellUnits(const SandboxTable& table, const SandboxRow& row, int index) {
   if (index < 0) return 0;
   const ColumnShape& shape = table.Shape().columns[static_cast<std::size_t>(index)];
   __int128 units = 0;
@@ -87,7 +101,18 @@ __int128 CellUnits(const SandboxTable& table, const SandboxRow& row, std::string
   return units;
 }
 
-OrderMatching::OrderMatching(SandboxDataSet& data) : data_(data) {}
+QuoteColumns::QuoteColumns(const TableShape& quote)
+    : issueName(quote.FindColumn("issue_name")),
+      firmName(quote.FindColumn("firm_name")),
+      type(quote.FindColumn("type")),
+      price(quote.FindColumn("price")),
+      qty(quote.FindColumn("qty")),
+      catalyst(quote.FindColumn("catalyst")),
+      allNon(quote.FindColumn("all_non")),
+      moment(quote.FindColumn("moment")) {}
+
+OrderMatching::OrderMatching(SandboxDataSet& data)
+    : data_(data), quotes_(*data.Table("Quote")), columns_(quotes_.Shape()) {}
 
 void OrderMatching::Index() {
   books_.clear();
@@ -106,18 +131,17 @@ void OrderMatching::Observe(const std::vector<RowChange>& changes) {
 
 void OrderMatching::Add(const SandboxRow& row) {
   Remove(row.id);
-  const SandboxTable& quotes = *data_.Table("Quote");
-  const char side = MatchSide(quotes, row);
-  const __int128 price = CellUnits(quotes, row, "price");
+  const char side = MatchSide(row, columns_);
+  const __int128 price = CellUnits(quotes_, row, columns_.price);
   // Stop orders wait outside the book; a row without a price or a side is no order.
-  if ((side != 'B' && side != 'A') || price <= 0 || MatchNumber(quotes, row, "catalyst") != 1) return;
+  if ((side != 'B' && side != 'A') || price <= 0 || MatchNumber(row, columns_.catalyst) != 1) return;
   Place place;
-  place.issue = MatchCellText(quotes, row, "issue_name");
+  place.issue = MatchCellText(quotes_, row, columns_.issueName);
   place.side = side == 'B' ? 0 : 1;
-  place.key = Key{side == 'B' ? -price : price, MatchMoment(quotes, row), row.id};
+  place.key = Key{side == 'B' ? -price : price, MatchMoment(row, columns_), row.id};
   books_[place.issue].sides[place.side][place.key] =
-      Resting{price, CellUnits(quotes, row, "qty"), MatchCellText(quotes, row, "firm_name"),
-              MatchNumber(quotes, row, "all_non") == 1};
+      Resting{price, CellUnits(quotes_, row, columns_.qty), MatchCellText(quotes_, row, columns_.firmName),
+              MatchNumber(row, columns_.allNon) == 1};
   places_[row.id] = std::move(place);
 }
 

@@ -23,6 +23,12 @@
 // securities in Asset, and the instrument's trade statistics in Issue. The best prices and the
 // Aggregate levels follow the Quote changes elsewhere (MarketActivity).
 // Not locked: the exchange that owns it serialises every call.
+// The Quote columns read on every change of an order, found once by name (-1 when absent).
+struct QuoteColumns {
+  explicit QuoteColumns(const TableShape& quote);
+  int issueName, firmName, type, price, qty, catalyst, allNon, moment;
+};
+
 class OrderMatching {
  public:
   explicit OrderMatching(SandboxDataSet& data);
@@ -87,6 +93,8 @@ class OrderMatching {
   bool Put(SandboxTable& table, std::uint32_t id, const CellTexts& texts, std::vector<RowChange>& changes);
 
   SandboxDataSet& data_;
+  const SandboxTable& quotes_;
+  const QuoteColumns columns_;
   std::unordered_map<std::string, Book> books_;  // by instrument name
   std::unordered_map<std::uint32_t, Place> places_;  // by Quote row id
 };
@@ -95,3 +103,5 @@ class OrderMatching {
 std::string UnitsText(__int128 units, int decimals);
 // A packed-decimal cell of a named column in units of 10^-decimals (0 when absent or bad).
 __int128 CellUnits(const SandboxTable& table, const SandboxRow& row, std::string_view column);
+// The same of the column at that index (-1: absent).
+__int128 CellUnits(const SandboxTable& table, const SandboxRow& row, int column);

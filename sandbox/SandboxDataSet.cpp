@@ -3,29 +3,17 @@
 #include <QFile>
 #include <QString>
 
-#include <cctype>
-
-namespace {
-
-std::string Lower(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-}  // namespace
-
 SandboxDataSet::SandboxDataSet() {
-  for (const TableShape& shape : CatalogueShapes()) tables_[Lower(shape.name)] = std::make_unique<SandboxTable>(shape);
+  for (const TableShape& shape : CatalogueShapes()) tables_[shape.name] = std::make_unique<SandboxTable>(shape);
 }
 
 SandboxTable* SandboxDataSet::Table(std::string_view name) {
-  const auto it = tables_.find(Lower(name));
+  const auto it = tables_.find(name);
   return it == tables_.end() ? nullptr : it->second.get();
 }
 
 const SandboxTable* SandboxDataSet::Table(std::string_view name) const {
-  const auto it = tables_.find(Lower(name));
+  const auto it = tables_.find(name);
   return it == tables_.end() ? nullptr : it->second.get();
 }
 

@@ -2,10 +2,10 @@
 
 #include "sandbox/SandboxTable.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // Every replicated table of the sandbox, empty or filled from a data set: a folder with one text file
 // per table, named after the table with ".txt" (see SandboxTable::LoadText).
@@ -21,5 +21,6 @@ class SandboxDataSet {
   const SandboxTable* Table(std::string_view name) const;
 
  private:
-  std::map<std::string, std::unique_ptr<SandboxTable>, std::less<>> tables_;  // by lower-case name
+  // Letter case ignored, hashed: every change looks its table up by name.
+  std::unordered_map<std::string, std::unique_ptr<SandboxTable>, FoldedNameHash, FoldedNameEqual> tables_;
 };

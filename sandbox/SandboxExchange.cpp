@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -95,7 +96,7 @@ std::vector<ActivityEvent> SandboxExchange::PlayActivity(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     std::vector<RowChange> changes;
     ActivityEvent event = activity_.Step(changes);
-    Publish(std::move(changes), false);
+    Publish(changes, false);
     if (event.kind == ActivityEvent::kNone) break;
     events.push_back(std::move(event));
   }
@@ -180,7 +181,7 @@ bool SandboxExchange::Handle(const SandboxMessage& message, bool wantsReply, San
     }
     std::vector<RowChange> changes;
     reply = transactions_.Handle(message, *session, changes);
-    Publish(std::move(changes));
+    Publish(changes);
     return true;
   }
   if (message.to == addresses_.chatServ) return HandleChat(message, wantsReply, reply);
@@ -637,7 +638,7 @@ void SandboxExchange::LoadChartHistory(const std::string& folder) {
   chartHistory_.ObserveLoaded(data_);
 }
 
-void SandboxExchange::Publish(std::vector<RowChange> changes, bool adjustLevels) {
+void SandboxExchange::Publish(std::vector<RowChange>& changes, bool adjustLevels) {
   if (changes.empty()) return;
   chartHistory_.Observe(changes, data_);
   matching_.Observe(changes);
@@ -651,10 +652,22 @@ void SandboxExchange::Publish(std::vector<RowChange> changes, bool adjustLevels)
     for (RowChange& level : levels) changes.push_back(std::move(level));
   }
   if (batchDepth_ > 0) {
-    for (RowChange& change : changes) batch_.push_back(std::move(change));
+    std::move(changes.begin(), changes.end(), std::back_inserter(batch_));
     return;
   }
   dataServer_.Replicate(changes);
+}
+
+void SandboxExchange::Publish(RowChange change) {
+  // Moved into a vector that keeps its memory: a braced list would copy the change, and a vector of
+  // its own allocate for it.
+  std::vector<RowChange> changes;
+  changes.swap(single_);
+  changes.clear();
+  changes.push_back(std::move(change));
+  Publish(changes, true);
+  changes.clear();
+  single_.swap(changes);
 }
 
 void SandboxExchange::HoldLoads(std::size_t rows) {
@@ -677,6 +690,9 @@ void SandboxExchange::EndBatch() {
     std::vector<RowChange> changes;
     changes.swap(batch_);
     dataServer_.Replicate(changes);
+    // The next batch grows into the same memory.
+    changes.clear();
+    if (batch_.empty()) batch_.swap(changes);
   }
   mutex_.unlock();
 }
@@ -722,7 +738,7 @@ bool SandboxExchange::InsertRow(const std::string& table, const CellTexts& cells
     return false;
   }
   if (id) *id = row.id;
-  Publish({target->Put(std::move(row))});
+  Publish(target->Put(std::move(row)));
   return true;
 }
 
@@ -741,7 +757,7 @@ bool SandboxExchange::ChangeRow(const std::string& table, std::uint32_t id, cons
     if (error) *error = "The id of a row does not change";
     return false;
   }
-  Publish({target->Put(std::move(row))});
+  Publish(target->Replace(*old, std::move(row)));
   return true;
 }
 
@@ -753,7 +769,7 @@ bool SandboxExchange::DeleteRow(const std::string& table, std::uint32_t id, std:
     if (error) *error = "No row " + std::to_string(id) + " in " + table;
     return false;
   }
-  Publish({std::move(change)});
+  Publish(std::move(change));
   return true;
 }
 

@@ -286,7 +286,8 @@ class SandboxExchange {
   void LoadChartHistory(const std::string& folder);
   // Activity events keep their Aggregate levels and best prices themselves; every other change
   // adjusts them here.
-  void Publish(std::vector<RowChange> changes, bool adjustLevels = true);
+  void Publish(std::vector<RowChange>& changes, bool adjustLevels = true);
+  void Publish(RowChange change);
 
   SandboxOutbox& outbox_;
   SandboxAddresses addresses_;
@@ -310,6 +311,7 @@ class SandboxExchange {
   std::map<std::string, std::deque<ScriptedReply>> scripted_;    // by transaction server address
   int batchDepth_ = 0;
   std::vector<RowChange> batch_;
+  std::vector<RowChange> single_;  // Publish's one change, its memory kept
   // A call the chat server gave an id, between the workstation that placed it and the one it rang.
   struct ChatCall {
     std::string caller;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,12 @@ class SandboxOutbox {
   virtual ~SandboxOutbox() = default;
   // False when the destination cannot be reached (the address is gone).
   virtual bool Post(const SandboxMessage& message) = 0;
+  // Posts in order, as Post each; how many were posted (the rest not, from the first that failed).
+  virtual std::size_t PostAll(const SandboxMessage* messages, std::size_t count) {
+    std::size_t posted = 0;
+    while (posted < count && Post(messages[posted])) ++posted;
+    return posted;
+  }
   // A request whose answer comes to `done` on the transport's thread (answered false when the
   // destination refused it, timed out or is gone; the body then holds the reason, when known).
   using Answered = std::function<void(bool answered, const std::string& body)>;

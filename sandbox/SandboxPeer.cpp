@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -207,6 +208,40 @@ bool SandboxPeer::Post(const SandboxMessage& message) {
   if (msg.address == nullptr || message.to != msg.address) LarnixSetMsgToAddress(&msg, message.to.c_str());
   if (!LarnixSetMsgBody(&msg, message.body.data(), static_cast<std::uint32_t>(message.body.size()))) return false;
   return peer->Post(&msg) != 0;
+}
+
+std::size_t SandboxPeer::PostAll(const SandboxMessage* messages, std::size_t count) {
+  // A run from one address goes out together, in library messages the posting thread keeps (their
+  // address and body buffers reused, as Post's); system messages one by one.
+  thread_local std::vector<std::unique_ptr<LarnixMsg>> kept;
+  thread_local std::vector<const LarnixMsg*> run;
+  std::size_t posted = 0;
+  while (posted < count) {
+    const SandboxMessage& first = messages[posted];
+    if (first.msgClass == kClassSystem) {
+      if (!Post(first)) return posted;
+      ++posted;
+      continue;
+    }
+    run.clear();
+    for (std::size_t at = posted;
+         at < count && messages[at].msgClass != kClassSystem && messages[at].from == first.from; ++at) {
+      const SandboxMessage& message = messages[at];
+      if (kept.size() <= run.size()) kept.push_back(std::make_unique<LarnixMsg>());
+      LarnixMsg& msg = *kept[run.size()];
+      msg.msgClass = message.msgClass;
+      msg.type = message.type;
+      msg.flags = message.flags;
+      if (msg.address == nullptr || message.to != msg.address) LarnixSetMsgToAddress(&msg, message.to.c_str());
+      if (!LarnixSetMsgBody(&msg, message.body.data(), static_cast<std::uint32_t>(message.body.size()))) break;
+      run.push_back(&msg);
+    }
+    if (run.empty()) return posted;  // out of memory
+    const std::size_t sent = PeerOf(first.from)->PostAll(run.data(), run.size());
+    posted += sent;
+    if (sent < run.size()) return posted;
+  }
+  return posted;
 }
 
 void SandboxPeer::Request(const SandboxMessage& message, Answered done) {

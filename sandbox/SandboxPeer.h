@@ -52,6 +52,7 @@ class SandboxPeer : private SandboxOutbox {
  private:
   std::uint32_t OnMessage(const std::string& address, LarnixMsg* msg, LarnixMsg* reply);
   bool Post(const SandboxMessage& message) override;
+  std::size_t PostAll(const SandboxMessage* messages, std::size_t count) override;
   void Request(const SandboxMessage& message, Answered done) override;
   void AnswerLater(const std::shared_ptr<void>& token, const SandboxReply& reply) override;
   bool ApplyLogin(const std::string& client, const std::string& user, bool accepted, const std::string& text) override;

@@ -26,38 +26,62 @@ std::vector<std::string> SplitCells(std::string_view line) {
 
 }  // namespace
 
+RowCells::Block* RowCells::Allocate(std::size_t length) {
+  auto* block = static_cast<Block*>(::operator new(sizeof(Block) + length));
+  block->refs.store(1, std::memory_order_relaxed);
+  block->length = static_cast<std::uint32_t>(length);
+  return block;
+}
+
+void RowCells::Release(Block* block) {
+  if (block != nullptr && block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(block);
+}
+
 void RowCells::Assign(const std::vector<std::string>& cells) {
   std::size_t bytes = 0;
   for (const std::string& cell : cells) bytes += cell.size();
-  data_.clear();
-  data_.reserve((cells.size() + 1) * sizeof(std::uint32_t) + bytes);
-  const auto put = [this](std::size_t value) {
+  Block* block = Allocate((cells.size() + 1) * sizeof(std::uint32_t) + bytes);
+  char* at = reinterpret_cast<char*>(block + 1);
+  const auto put = [&at](std::size_t value) {
     const auto word = static_cast<std::uint32_t>(value);
-    data_.append(reinterpret_cast<const char*>(&word), sizeof word);
+    std::memcpy(at, &word, sizeof word);
+    at += sizeof word;
   };
   put(cells.size());
   std::size_t end = 0;
   for (const std::string& cell : cells) put(end += cell.size());
-  for (const std::string& cell : cells) data_ += cell;
+  for (const std::string& cell : cells) {
+    if (!cell.empty()) std::memcpy(at, cell.data(), cell.size());
+    at += cell.size();
+  }
+  Release(std::exchange(block_, block));
 }
 
 void RowCells::Set(std::size_t index, std::string_view cell) {
   const std::size_t begin = BytesAt() + (index == 0 ? 0 : Word(index));
   const std::size_t end = BytesAt() + Word(index + 1);
   if (cell.size() == end - begin) {
-    // Fixed-width cells keep their size: the bytes change in place.
-    data_.replace(begin, cell.size(), cell);
-    return;
+    if (std::string_view(Bytes() + begin, cell.size()) == cell) return;
+    if (block_->refs.load(std::memory_order_acquire) == 1) {
+      // Fixed-width cells keep their size: the bytes change in place.
+      std::memcpy(Bytes() + begin, cell.data(), cell.size());
+      return;
+    }
   }
-  // A new block of the exact size: a row kept in a table keeps no spare capacity.
-  std::string data;
-  data.reserve(data_.size() - (end - begin) + cell.size());
-  data.append(data_, 0, begin).append(cell).append(data_, end);
-  data_.swap(data);
+  // A new block of the exact size: a row kept in a table keeps no spare capacity, and a copy that
+  // shared the old block keeps it.
+  const std::size_t length = block_->length - (end - begin) + cell.size();
+  Block* block = Allocate(length);
+  char* bytes = reinterpret_cast<char*>(block + 1);
+  std::memcpy(bytes, Bytes(), begin);
+  if (!cell.empty()) std::memcpy(bytes + begin, cell.data(), cell.size());
+  std::memcpy(bytes + begin + cell.size(), Bytes() + end, block_->length - end);
+  Release(std::exchange(block_, block));
+  if (cell.size() == end - begin) return;
   const auto shift = static_cast<std::uint32_t>(cell.size() - (end - begin));  // wraps when it shrinks
   for (std::size_t i = index + 1; i <= size(); ++i) {
     const std::uint32_t moved = Word(i) + shift;
-    std::memcpy(data_.data() + i * sizeof moved, &moved, sizeof moved);
+    std::memcpy(Bytes() + i * sizeof moved, &moved, sizeof moved);
   }
 }
 
@@ -110,6 +134,19 @@ RowChange SandboxTable::Put(SandboxRow row) {
     change.after = row;
     it->second = std::move(row);
   }
+  return change;
+}
+
+RowChange SandboxTable::Replace(const SandboxRow& current, SandboxRow row) {
+  // The table's own row, reached through the pointer Find handed out.
+  SandboxRow& slot = const_cast<SandboxRow&>(current);
+  RowChange change;
+  change.kind = RowChange::kUpdate;
+  change.table = shape_->name;
+  row.cells.Set(0, CellFromNumber(shape_->columns[0], row.id));
+  change.before = std::move(slot);
+  change.after = row;
+  slot = std::move(row);
   return change;
 }
 

@@ -3,6 +3,7 @@
 #include "sandbox/TableShapes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -13,37 +14,69 @@
 
 // The cells of one row in one block of memory: the cell count, each cell's end, then the cells'
 // wire bytes one after another. A Quote row so takes some 330 bytes where forty strings took over
-// 1.5 KB, and a copy of it (a change record keeps two) is one allocation.
+// 1.5 KB. Copies share the block until one of them changes a cell (the block is then copied): a
+// change record keeps the row as it was and as it is, and the table keeps the latter too.
 class RowCells {
  public:
-  std::size_t size() const { return data_.empty() ? 0 : Word(0); }
+  RowCells() = default;
+  RowCells(const RowCells& other) noexcept : block_(other.block_) {
+    if (block_ != nullptr) block_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  RowCells(RowCells&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  RowCells& operator=(const RowCells& other) noexcept {
+    RowCells copy(other);
+    std::swap(block_, copy.block_);
+    return *this;
+  }
+  RowCells& operator=(RowCells&& other) noexcept {
+    RowCells moved(std::move(other));
+    std::swap(block_, moved.block_);
+    return *this;
+  }
+  ~RowCells() { Release(block_); }
+
+  std::size_t size() const { return block_ == nullptr ? 0 : Word(0); }
   bool empty() const { return size() == 0; }
   std::string_view operator[](std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : Word(index);
-    return std::string_view(data_).substr(BytesAt() + begin, Word(index + 1) - begin);
+    return std::string_view(Bytes() + BytesAt() + begin, Word(index + 1) - begin);
   }
   // Asks the processor for the row's bytes ahead of a read.
-  void Prefetch() const { __builtin_prefetch(data_.data()); }
+  void Prefetch() const { __builtin_prefetch(block_); }
   // Replaces every cell.
   void Assign(const std::vector<std::string>& cells);
   // Replaces one cell (index < size()).
   void Set(std::size_t index, std::string_view cell);
 
  private:
+  struct Block {
+    std::atomic<std::uint32_t> refs;
+    std::uint32_t length;  // bytes after the header
+  };
+  static Block* Allocate(std::size_t length);
+  static void Release(Block* block);
+  const char* Bytes() const { return reinterpret_cast<const char*>(block_ + 1); }
+  char* Bytes() { return reinterpret_cast<char*>(block_ + 1); }
   std::uint32_t Word(std::size_t index) const {
     std::uint32_t word;
-    std::memcpy(&word, data_.data() + index * sizeof word, sizeof word);
+    std::memcpy(&word, Bytes() + index * sizeof word, sizeof word);
     return word;
   }
   std::size_t BytesAt() const { return (size() + 1) * sizeof(std::uint32_t); }
 
-  std::string data_;
+  Block* block_ = nullptr;
 };
 
 // One row of a sandbox table: its cells in catalogue column order, each as its wire bytes.
 struct SandboxRow {
   std::uint32_t id = 0;
   RowCells cells;
+
+  // The cell of the column at that index (found once by name); empty when there is none (-1).
+  std::string_view CellAt(int column) const {
+    return column >= 0 && static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
+                                                                          : std::string_view();
+  }
 };
 
 // A change of one row, as the data server replicates it.
@@ -79,6 +112,9 @@ class SandboxTable {
 
   // Inserts (or replaces) the row; records the change.
   RowChange Put(SandboxRow row);
+  // Replaces `current`, a row of this table as Find gave it, by `row` of the same id, without looking
+  // it up again; records the change.
+  RowChange Replace(const SandboxRow& current, SandboxRow row);
   // False when no row has that id.
   bool Erase(std::uint32_t id, RowChange& change);
 

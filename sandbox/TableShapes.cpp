@@ -2,7 +2,6 @@
 
 #include "schema/SchemaCatalogue.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -15,27 +14,41 @@ std::vector<TableShape> BuildShapes() {
     shape.name = entry->descriptor->name;
     for (const schema::FieldEntry* field = entry->descriptor->fields; field->name; ++field)
       shape.columns.push_back({field->name, field->type, field->param1, field->param2});
+    shape.IndexColumns();
     shapes.push_back(std::move(shape));
   }
   return shapes;
 }
+
+// Names are ASCII: folded here rather than by the locale's tolower, a call per letter.
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
   }
   return true;
 }
 
+std::size_t FoldedNameHash::operator()(std::string_view name) const {
+  std::size_t hash = 14695981039346656037ULL;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ULL;
+  return hash;
+}
+
+bool FoldedNameEqual::operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+
+void TableShape::IndexColumns() {
+  index_.clear();
+  for (std::size_t i = 0; i < columns.size(); ++i) index_.emplace(columns[i].name, static_cast<int>(i));
+}
+
 int TableShape::FindColumn(std::string_view column) const {
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (SameName(columns[i].name, column)) return static_cast<int>(i);
-  }
-  return -1;
+  const auto found = index_.find(column);
+  return found == index_.end() ? -1 : found->second;
 }
 
 const std::vector<TableShape>& CatalogueShapes() {

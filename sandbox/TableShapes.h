@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The shape of one replicated table as the sandbox serves it, taken from the schema catalogue: its columns in catalogue order with
@@ -14,12 +15,28 @@ struct ColumnShape {
   int p2 = 0;
 };
 
+// Hashing and equality of names without letter case, for maps looked up by a name as given.
+struct FoldedNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const;
+};
+struct FoldedNameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 struct TableShape {
   std::string name;
   std::vector<ColumnShape> columns;
 
-  // Index of the column of that name, compared without letter case; -1 when absent.
+  // Index of the column of that name, compared without letter case; -1 when absent. Hashed: rows are
+  // read by column name on every change the exchange makes.
   int FindColumn(std::string_view column) const;
+  // Builds the index FindColumn reads, once the columns are in place.
+  void IndexColumns();
+
+ private:
+  std::unordered_map<std::string, int, FoldedNameHash, FoldedNameEqual> index_;
 };
 
 // Every replicated table, in catalogue order.

@@ -615,6 +615,43 @@ int PostFrom(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg)
     return 1;
 }
 
+std::size_t PostAllFrom(const std::shared_ptr<Endpoint>& from, const LarnixMsg* const* msgs, std::size_t count)
+{
+    const auto plain = [](const LarnixMsg* msg) {
+        return msg && msg->address && *msg->address && msg->msgClass != kLarnixClassSystem &&
+               !std::strchr(msg->address, '$');
+    };
+    std::size_t posted = 0;
+    while (posted < count) {
+        const LarnixMsg* first = msgs[posted];
+        if (!plain(first)) {
+            if (!PostFrom(from, first))
+                return posted;
+            ++posted;
+            continue;
+        }
+        std::size_t end = posted + 1;
+        while (end < count && plain(msgs[end]) && std::strcmp(msgs[end]->address, first->address) == 0)
+            ++end;
+        std::string sender;
+        const auto target = Bus::Instance().Find(first->address, from, sender);
+        if (sender.empty() || !target) {
+            // As a single post says it: no sender address, or no such address.
+            if (!PostFrom(from, first))
+                return posted;
+            ++posted;
+            continue;
+        }
+        const std::size_t queued = target->DeliverCopies(msgs + posted, end - posted, sender);
+        posted += queued;
+        if (posted < end) {
+            SetThreadError(queued == 0 ? kErrAddressNotFound : "Out of memory");
+            return posted;
+        }
+    }
+    return posted;
+}
+
 int ReplyTo(const LarnixMsg* request, const LarnixMsg* reply)
 {
     if (!request || !reply) {

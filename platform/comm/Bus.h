@@ -113,6 +113,10 @@ int SendBlocking(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request
 int SendAsync(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,
               std::function<void(LarnixMsg*)> completion, std::uint32_t timeoutMs);
 int PostFrom(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg);
+// Posts the messages in order, as PostFrom each; a run of them to one plain address (no pattern,
+// not a system message) is routed once and queued under one hold of the target's lock. How many
+// were posted: fewer when one fails (the reason in the thread's error).
+std::size_t PostAllFrom(const std::shared_ptr<Endpoint>& from, const LarnixMsg* const* msgs, std::size_t count);
 // As SendBlocking and SendAsync, with the request sent by `route` (false with the reason when
 // nothing was sent).
 int SendBlockingBy(const LarnixMsg* request, LarnixMsg* reply, std::uint32_t timeoutMs,

@@ -253,6 +253,22 @@ void Endpoint::MarkQueuedLocked()
         gathered_.store(true, std::memory_order_release);
 }
 
+MsgPtr Endpoint::CopyLocked(const LarnixMsg& msg, const std::string& sender)
+{
+    MsgPtr copy;
+    if (!pool_.empty()) {
+        copy = std::move(pool_.back());
+        pool_.pop_back();
+    } else {
+        copy = std::make_unique<LarnixMsg>();
+    }
+    if (!CopyWireFields(*copy, msg, sender)) {
+        pool_.push_back(std::move(copy));
+        return nullptr;
+    }
+    return copy;
+}
+
 Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::string& sender,
                                            const std::shared_ptr<Pending>& pending)
 {
@@ -264,17 +280,9 @@ Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::stri
         LockSpinning(lock);
         if (stopping_)
             return CopyResult::Stopping;
-        MsgPtr copy;
-        if (!pool_.empty()) {
-            copy = std::move(pool_.back());
-            pool_.pop_back();
-        } else {
-            copy = std::make_unique<LarnixMsg>();
-        }
-        if (!CopyWireFields(*copy, msg, sender)) {
-            pool_.push_back(std::move(copy));
+        MsgPtr copy = CopyLocked(msg, sender);
+        if (!copy)
             return CopyResult::OutOfMemory;
-        }
         wake = sleeping_;
         sleeping_ = false;
         Item& item = queue_.emplace_back();
@@ -285,6 +293,34 @@ Endpoint::CopyResult Endpoint::DeliverCopy(const LarnixMsg& msg, const std::stri
     if (wake)
         wake_.notify_one();
     return CopyResult::Delivered;
+}
+
+std::size_t Endpoint::DeliverCopies(const LarnixMsg* const* msgs, std::size_t count, const std::string& sender)
+{
+    bool wake = false;
+    std::size_t queued = 0;
+    {
+        std::unique_lock lock(mutex_, std::defer_lock);
+        LockSpinning(lock);
+        if (stopping_)
+            return 0;
+        for (; queued < count; ++queued) {
+            MsgPtr copy = CopyLocked(*msgs[queued], sender);
+            if (!copy)
+                break;
+            queue_.emplace_back().msg = std::move(copy);
+        }
+        if (queued > 0) {
+            wake = sleeping_;
+            sleeping_ = false;
+            MarkQueuedLocked();
+            if (queue_.size() >= kEndpointGatherItems)
+                gathered_.store(true, std::memory_order_release);
+        }
+    }
+    if (wake)
+        wake_.notify_one();
+    return queued;
 }
 
 namespace {

@@ -80,6 +80,9 @@ public:
     // endpoint handled before (its buffers reused) under the same hold of the queue's lock.
     enum class CopyResult { Delivered, Stopping, OutOfMemory };
     CopyResult DeliverCopy(const LarnixMsg& msg, const std::string& sender, const std::shared_ptr<Pending>& pending);
+    // The same for posts one after another, under one hold of the lock and with one wake-up; how
+    // many were queued (fewer when stopping or out of memory).
+    std::size_t DeliverCopies(const LarnixMsg* const* msgs, std::size_t count, const std::string& sender);
     // Hands an incoming message to the handler now. For a transport that keeps its own queue and
     // drains it by a task on this endpoint's delivery thread, which is the only caller. The
     // handled message is left in `msg`, for the caller to reuse or let go.
@@ -116,6 +119,9 @@ private:
     bool Queue(Item& item);
     // Tells the delivery thread that the queue has items (under the lock).
     void MarkQueuedLocked();
+    // The message's wire fields under the sender's address in a pooled message (under the lock);
+    // null when out of memory.
+    MsgPtr CopyLocked(const LarnixMsg& msg, const std::string& sender);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -95,6 +95,10 @@ public:
     }
 
     int Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg) override { return PostFrom(from, msg); }
+    std::size_t PostAll(const std::shared_ptr<Endpoint>& from, const LarnixMsg* const* msgs, std::size_t count) override
+    {
+        return PostAllFrom(from, msgs, count);
+    }
 
     int Send(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request, LarnixMsg* reply,
              std::uint32_t timeoutMs) override

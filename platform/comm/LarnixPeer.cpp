@@ -121,6 +121,11 @@ int LarnixPeer::Post(LarnixMsg* msg)
     return transport_->Post(endpoint_, msg);
 }
 
+std::size_t LarnixPeer::PostAll(const LarnixMsg* const* msgs, std::size_t count)
+{
+    return transport_->PostAll(endpoint_, msgs, count);
+}
+
 int LarnixPeer::Send(LarnixMsg* request, LarnixMsg* reply)
 {
     return transport_->Send(endpoint_, request, reply, sendTimeoutMs_);

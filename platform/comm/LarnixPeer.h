@@ -6,6 +6,7 @@
 // One peer may judge logins: the exchange. Peers may watch clients arrive, change address and leave.
 #include "platform/comm/LarnixMsg.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,9 @@ public:
     // holds no address sends nothing: 0, "The sender holds no address", and a line in the log.
     // System messages move a client's link state in the library only when the peer judges logins.
     int Post(LarnixMsg* msg);
+    // Posts one after another, in order: as Post each, cheaper for a run to one address. How many
+    // were posted (fewer when one fails; LarnixGetLastError says why).
+    std::size_t PostAll(const LarnixMsg* const* msgs, std::size_t count);
     int Send(LarnixMsg* request, LarnixMsg* reply);
     int AsynchSend(LarnixMsg* request, Completion completion);
     // A system or control message with a body of 8-bit texts ("c" items) to a client address.

@@ -7,6 +7,7 @@
 #include "platform/comm/LarnixConfig.h"
 #include "platform/comm/LarnixPeer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,15 @@ public:
 
     // The three ways of sending (a timeout of 0 never expires).
     virtual int Post(const std::shared_ptr<Endpoint>& from, const LarnixMsg* msg) = 0;
+    // Posts in order; how many were posted (fewer when one fails). One Post each unless the
+    // transport does better.
+    virtual std::size_t PostAll(const std::shared_ptr<Endpoint>& from, const LarnixMsg* const* msgs, std::size_t count)
+    {
+        std::size_t posted = 0;
+        while (posted < count && Post(from, msgs[posted]))
+            ++posted;
+        return posted;
+    }
     virtual int Send(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request, LarnixMsg* reply,
                      std::uint32_t timeoutMs) = 0;
     virtual int AsynchSend(const std::shared_ptr<Endpoint>& from, const LarnixMsg* request,

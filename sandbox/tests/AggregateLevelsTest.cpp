@@ -5,12 +5,8 @@
 #include "sandbox/SandboxExchange.h"
 #include "sandbox/tests/SandboxTestSupport.h"
 
-#include "link/MsgRecord.h"
-#include "link/Transactions.h"
-
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,11 +14,7 @@ namespace {
 
 class AggregateLevelsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
-    LogInDemoClients(exchange_);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadDemoExchange(exchange_)); }
 
   std::uint32_t PutQuote(const std::string& side, const std::string& price, const std::string& qty,
                          const std::string& catalyst = "1") {
@@ -88,25 +80,10 @@ TEST_F(AggregateLevelsTest, AStopOrderCountsOnlyOnceItIsActive) {
 }
 
 TEST_F(AggregateLevelsTest, AQuoteOrderRestsAsAnActiveQuoteAndMakesItsLevel) {
-  MsgQuoteOrder quote{};
-  quote.msg_action = 'N';
-  quote.reply_flag = 0xFFFFFFFF;
-  quote.type = 'A';
-  quote.issueID = 1;
-  std::strcpy(quote.issue_name, "NWND");
-  quote.firmID = 1;
-  std::memcpy(quote.price, Bcd("104.25", 16, 5).data(), sizeof quote.price);
-  std::memcpy(quote.qty, Bcd("15", 16, 0).data(), sizeof quote.qty);
-  std::memcpy(quote.res_qty, Bcd("0", 16, 0).data(), sizeof quote.res_qty);
-  quote.paycond = 'U';
-  std::strcpy(quote.settl_pair, "ALF01");
-  quote.leave = 1;
-  quote.visible = 1;
-  MsgRecord record;
-  ClearMsgRecord(record);
-  ASSERT_EQ(ComposeMsgQuoteOrder(quote, record), kResultOk);
-  const std::string body(reinterpret_cast<const char*>(record.body), record.length);
-  FreeMsgRecord(record);
+  TestQuoteOrder quote;
+  quote.price = "104.25";
+  quote.qty = "15";
+  const std::string body = quote.Body();
 
   SandboxReply reply;
   ASSERT_TRUE(exchange_.Handle({"ROOT.BackServ", "ALFA@trader1.GUI3", 0, kMsgQuoteOrder, 13, body}, true, reply));

@@ -4,6 +4,7 @@
 #include "sandbox/ChartServer.h"
 #include "sandbox/ChartTradeHistory.h"
 #include "sandbox/SandboxDataSet.h"
+#include "sandbox/tests/ChartRequestBody.h"
 #include "sandbox/tests/SandboxTestSupport.h"
 
 #include "link/Bcd.h"
@@ -42,20 +43,9 @@ std::string MomentText(const Moment& m) {
   return text;
 }
 
-// A request body as the chart window composes it.
 std::string RequestBody(const std::string& instrument, std::uint32_t flags, std::uint16_t type, std::uint16_t interval,
                         double first, double second, std::uint16_t id = 7) {
-  std::string block(40, '\0');
-  std::memcpy(&block[0], instrument.data(), std::min<std::size_t>(instrument.size(), 7));
-  std::memcpy(&block[8], &flags, 4);
-  std::memcpy(&block[12], &type, 2);
-  std::memcpy(&block[14], &interval, 2);
-  std::memcpy(&block[16], &first, 8);
-  std::memcpy(&block[24], &second, 8);
-  std::memcpy(&block[32], &id, 2);
-  std::string body("\x28\0\0\0", 4);
-  body.append(block);
-  return body;
+  return ChartRequestBody({instrument, flags, type, interval, first, second, id});
 }
 
 // One reply row: its bytes, moment and the values the flags asked for (0 for none), by bit.

@@ -33,10 +33,8 @@ std::string ChatWireWord(std::uint32_t value) {
 class ChatPartiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
     exchange_.SetLog(log_.Sink());
-    LogInDemoClients(exchange_);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoExchange(exchange_));
   }
 
   // `from` calls `to`: the id the chat server gave, the ring taken out of the outbox.

@@ -13,10 +13,8 @@ constexpr const char* kClient = "ALFA@trader1.GUI3";
 class DataServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
     exchange_.SetLog(log_.Sink());
-    LogInDemoClients(exchange_);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoExchange(exchange_));
   }
 
   // Sends a request to the data server as the client would and returns the reply.
@@ -321,6 +319,28 @@ TEST_F(DataServerTest, ChangesAfterSynchronizationArriveInsideOneReplicationBatc
   }
   EXPECT_EQ(types, (std::vector<std::uint16_t>{kMsgDsReplBegin, kMsgDsUpdate, kMsgDsInsert, kMsgDsDelete, kMsgDsReplEnd}));
   EXPECT_EQ(rowIds, (std::vector<std::uint32_t>{2, inserted, 4}));
+}
+
+// A batch larger than the exchange posts at once still reaches the stream as one replication batch,
+// every change in the order made.
+TEST_F(DataServerTest, ALargeBatchArrivesWholeAndInOrder) {
+  Open(13, 1, "Quote", "qty", "id");
+  constexpr int kChanges = 700;
+  {
+    SandboxExchange::Batch batch(exchange_);
+    for (int i = 1; i <= kChanges; ++i)
+      ASSERT_TRUE(exchange_.ChangeRow("Quote", 2, {{"qty", std::to_string(i)}}, nullptr));
+  }
+  const std::vector<SandboxMessage> sent = outbox_.Take();
+  ASSERT_EQ(sent.size(), static_cast<std::size_t>(kChanges + 2));
+  EXPECT_EQ(sent.front().type, kMsgDsReplBegin);
+  EXPECT_EQ(sent.back().type, kMsgDsReplEnd);
+  for (int i = 1; i <= kChanges; ++i) {
+    const SandboxMessage& update = sent[static_cast<std::size_t>(i)];
+    ASSERT_EQ(update.type, kMsgDsUpdate) << i;
+    EXPECT_EQ(update.to, kClient);
+    EXPECT_EQ(update.body.substr(8), Bcd(std::to_string(i), 16, 0)) << "change " << i;
+  }
 }
 
 // The rows a client ends with when it applies a stream's messages in order: row id -> the bytes of

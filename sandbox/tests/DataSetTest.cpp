@@ -147,6 +147,10 @@ TEST(SandboxDataSet, RowCellsChangeOneCellAndKeepTheOthers) {
   RowCells copy = cells;
   copy.Set(2, "other");
   EXPECT_EQ(cells[2], "memo text") << "a copy is a row of its own";
+  const RowCells kept = cells;
+  cells.Set(3, "B");  // same width, but the block is shared
+  EXPECT_EQ(kept[3], "A") << "a row changed in place leaves its copy";
+  EXPECT_EQ(cells[3], "B");
 }
 
 TEST(SandboxDataSet, KeyTextsAreWhatTheWorkstationsFormattedPrintingWrites) {

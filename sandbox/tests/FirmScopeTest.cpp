@@ -38,10 +38,8 @@ std::ostream& operator<<(std::ostream& out, const RowEvent& event) {
 class FirmScopeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
     exchange_.SetLog([](const std::string&) {});
-    LogInDemoClients(exchange_);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoExchange(exchange_));
   }
 
   // Opens a live stream for the client and returns the rows of its load: row id -> the requested

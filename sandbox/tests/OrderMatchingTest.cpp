@@ -6,12 +6,8 @@
 #include "sandbox/SandboxExchange.h"
 #include "sandbox/tests/SandboxTestSupport.h"
 
-#include "link/MsgRecord.h"
-#include "link/Transactions.h"
-
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -47,10 +43,8 @@ class OrderMatchingTest : public ::testing::Test {
     // A fresh exchange on every call: the table tests start over for each case.
     outbox_.Take();
     exchange_ = std::make_unique<SandboxExchange>(outbox_);
-    std::string error;
-    ASSERT_TRUE(exchange_->LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
     exchange_->SetLog([](const std::string&) {});
-    LogInDemoClients(*exchange_);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoExchange(*exchange_));
     // NWND's asks: BETA 101.75 x300 (#4, 10:06) is there; GAMMA joins it behind (10:07), and BETA
     // offers more a step higher, earlier in the day: time counts only within a price.
     gammaAsk_ = Insert({{"type", "A"}, {"issue_name", "NWND"}, {"issueID", "1"}, {"firm_name", "GAMMA"}, {"firmID", "3"},
@@ -281,26 +275,12 @@ TEST_F(OrderMatchingTest, AnotherFirmsSellAndQuoteOrderTakeTheUsersBid) {
   EXPECT_EQ(Cell("Issue", 1, "trade_change"), "D") << "down from 101.50";
 
   // GAMMA's quote order at 101.00 takes the rest of ALFA's bid and then BETA's, and rests nothing.
-  MsgQuoteOrder quote{};
-  quote.msg_action = 'N';
-  quote.reply_flag = 0xFFFFFFFF;
-  quote.type = 'A';
-  quote.issueID = 1;
-  std::strcpy(quote.issue_name, "NWND");
-  quote.firmID = 3;
-  std::memcpy(quote.price, Bcd("101", 16, 5).data(), sizeof quote.price);
-  std::memcpy(quote.qty, Bcd("450", 16, 0).data(), sizeof quote.qty);
-  std::memcpy(quote.res_qty, Bcd("0", 16, 0).data(), sizeof quote.res_qty);
-  quote.paycond = 'U';
-  std::strcpy(quote.settl_pair, "GAM01");
-  quote.leave = 1;
-  quote.visible = 1;
-  MsgRecord record;
-  ClearMsgRecord(record);
-  ASSERT_EQ(ComposeMsgQuoteOrder(quote, record), kResultOk);
-  const std::string body(reinterpret_cast<const char*>(record.body), record.length);
-  FreeMsgRecord(record);
-  const ReplyRecord reply = Send(kMsgQuoteOrder, body, kGamma);
+  TestQuoteOrder quote;
+  quote.firmId = 3;
+  quote.settlPair = "GAM01";
+  quote.price = "101";
+  quote.qty = "450";
+  const ReplyRecord reply = Send(kMsgQuoteOrder, quote.Body(), kGamma);
   ASSERT_EQ(reply.status, 0) << reply.text1;
   EXPECT_EQ(Fills(), (std::vector<Fill>{{"101.25000", "150", "ALFA", 1},
                                         {"101.25000", "350", "ALFA", 1},
@@ -314,26 +294,10 @@ TEST_F(OrderMatchingTest, AnotherFirmsSellAndQuoteOrderTakeTheUsersBid) {
 }
 
 TEST_F(OrderMatchingTest, AQuoteOrderRestsAsALimitOrderWithItsPrice) {
-  MsgQuoteOrder quote{};
-  quote.msg_action = 'N';
-  quote.reply_flag = 0xFFFFFFFF;
-  quote.type = 'A';
-  quote.issueID = 1;
-  std::strcpy(quote.issue_name, "NWND");
-  quote.firmID = 1;
-  std::memcpy(quote.price, Bcd("104.25", 16, 5).data(), sizeof quote.price);
-  std::memcpy(quote.qty, Bcd("15", 16, 0).data(), sizeof quote.qty);
-  std::memcpy(quote.res_qty, Bcd("0", 16, 0).data(), sizeof quote.res_qty);
-  quote.paycond = 'U';
-  std::strcpy(quote.settl_pair, "ALF01");
-  quote.leave = 1;
-  quote.visible = 1;
-  MsgRecord record;
-  ClearMsgRecord(record);
-  ASSERT_EQ(ComposeMsgQuoteOrder(quote, record), kResultOk);
-  const std::string body(reinterpret_cast<const char*>(record.body), record.length);
-  FreeMsgRecord(record);
-  const ReplyRecord reply = Send(kMsgQuoteOrder, body);
+  TestQuoteOrder quote;
+  quote.price = "104.25";
+  quote.qty = "15";
+  const ReplyRecord reply = Send(kMsgQuoteOrder, quote.Body());
   ASSERT_EQ(reply.status, 0) << reply.text1;
   EXPECT_EQ(Cell("Quote", reply.id, "order_type"), "1");
   EXPECT_EQ(Cell("Quote", reply.id, "price"), "104.25000");

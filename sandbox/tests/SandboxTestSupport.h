@@ -7,9 +7,13 @@
 #include "sandbox/tests/SandboxLogin.h"
 #include "sandbox/WireBody.h"
 
+#include "link/MsgRecord.h"
+#include "link/Transactions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -48,6 +52,14 @@ class LogRecorder {
 // for tests that drive the exchange without a transport.
 inline void LogInDemoClients(SandboxExchange& exchange) {
   for (const DemoUser& demo : kDemoUsers) exchange.Login(std::string(demo.user) + ".GUI3", demo.user, demo.password);
+}
+
+// The exchange on the demo data set with every demo workstation's session started: the fixture of the
+// tests that trade on it. Call under ASSERT_NO_FATAL_FAILURE.
+inline void LoadDemoExchange(SandboxExchange& exchange) {
+  std::string error;
+  ASSERT_TRUE(exchange.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
+  LogInDemoClients(exchange);
 }
 
 // A packed decimal of the given format from its text.
@@ -103,6 +115,38 @@ struct TestOrder {
     b.Put1(1);
     b.Put1(0);
     return b.Take();
+  }
+};
+
+// A new quote order on NWND as the quote window composes it, for the day, with the whole quantity shown.
+struct TestQuoteOrder {
+  char side = 'A';
+  std::uint32_t firmId = 1;
+  const char* settlPair = "ALF01";
+  std::string price = "100";
+  std::string qty = "10";
+
+  std::string Body() const {
+    MsgQuoteOrder quote{};
+    quote.msg_action = 'N';
+    quote.reply_flag = 0xFFFFFFFF;
+    quote.type = static_cast<decltype(quote.type)>(side);
+    quote.issueID = 1;
+    std::strcpy(quote.issue_name, "NWND");
+    quote.firmID = firmId;
+    std::memcpy(quote.price, Bcd(price, 16, 5).data(), sizeof quote.price);
+    std::memcpy(quote.qty, Bcd(qty, 16, 0).data(), sizeof quote.qty);
+    std::memcpy(quote.res_qty, Bcd("0", 16, 0).data(), sizeof quote.res_qty);
+    quote.paycond = 'U';
+    std::strcpy(quote.settl_pair, settlPair);
+    quote.leave = 1;
+    quote.visible = 1;
+    MsgRecord record;
+    ClearMsgRecord(record);
+    EXPECT_EQ(ComposeMsgQuoteOrder(quote, record), kResultOk);
+    std::string body(reinterpret_cast<const char*>(record.body), record.length);
+    FreeMsgRecord(record);
+    return body;
   }
 };
 

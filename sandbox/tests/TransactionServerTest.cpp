@@ -108,10 +108,8 @@ std::string RightsBody(char action, std::uint32_t id, std::uint32_t firmId, cons
 class TransactionServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(exchange_.LoadDataSet(VANTOR_TESTDATA_DIR "/sandbox", &error)) << error;
     exchange_.SetLog(log_.Sink());
-    LogInDemoClients(exchange_);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoExchange(exchange_));
   }
 
   ReplyRecord Send(const std::string& to, std::uint16_t type, const std::string& body, const std::string& from = kTxnClient) {

@@ -1089,6 +1089,47 @@ TEST_P(LarnixSession, OnlyTheLibrarysOwnMessagesCarryItsMark)
     EXPECT_TRUE(copy.fromLibrary);
 }
 
+// A peer's run of posts arrives whole and in order under its address, each message with only its
+// own fields; a post that cannot go stops the run there, and what follows it is not sent.
+TEST_P(LarnixSession, PostAllDeliversARunInOrderAndStopsAtTheFirstThatCannotGo)
+{
+    std::vector<std::unique_ptr<LarnixMsg>> run;
+    const auto add = [&run](const char* to, std::uint16_t type, const char* text) {
+        run.push_back(std::make_unique<LarnixMsg>());
+        run.back()->type = type;
+        run.back()->flags = static_cast<std::uint8_t>(type % 7);
+        LarnixSetMsgToAddress(run.back().get(), to);
+        if (text)
+            LarnixMsgCompose(run.back().get(), "c", text);
+    };
+    for (std::uint16_t i = 0; i < 300; ++i)
+        add("GUI3", static_cast<std::uint16_t>(5000 + i), i % 3 ? std::to_string(i).c_str() : nullptr);
+    add("ROOT.Nobody", 5400, "lost");
+    add("GUI3", 5401, "after the failure");
+    std::vector<const LarnixMsg*> msgs;
+    for (const auto& msg : run)
+        msgs.push_back(msg.get());
+
+    EXPECT_EQ(peer_->PostAll(msgs.data(), msgs.size()), 300u);
+    EXPECT_STREQ(LarnixGetLastError(), "Address not found");
+    LarnixMsg marker;
+    marker.type = 5402;
+    LarnixSetMsgToAddress(&marker, "GUI3");
+    ASSERT_TRUE(peer_->Post(&marker));
+    ASSERT_TRUE(client_.WaitFor([](const auto& all) { return HasType(all, 5402); }));
+    std::vector<Seen> seen;
+    for (const Seen& one : client_.All())
+        if (one.type >= 5000 && one.type <= 5401)
+            seen.push_back(one);
+    ASSERT_EQ(seen.size(), 300u);
+    for (std::uint16_t i = 0; i < 300; ++i) {
+        EXPECT_EQ(seen[i].type, 5000 + i);
+        EXPECT_EQ(seen[i].sender, peer_->Address());
+        EXPECT_FALSE(seen[i].fromLibrary);
+        EXPECT_EQ(seen[i].texts, i % 3 ? std::vector<std::string>{std::to_string(i)} : std::vector<std::string>{});
+    }
+}
+
 TEST_P(LarnixSession, APeerWithoutAnAddressCannotSend)
 {
     LarnixPeer never;

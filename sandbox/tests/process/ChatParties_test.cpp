@@ -10,18 +10,12 @@ class ChatParties : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN); // a child that ended must not end the test when told to quit
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
+        run_.SetUpFor(kData);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::string why;
-        ASSERT_TRUE(run_.Prepare(kData, 4, why)) << why;
-        ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
-        for (const auto& [user, password] : kUsers) {
-            clients_.push_back(run_.Client(LINK_CLIENT_PROGRAM, user, {user, password}));
-            clients_.back()->Say("online");
-        }
-        for (const auto& client : clients_)
-            ASSERT_GE(client->WaitFor("online"), 0) << Diagnostics();
+        ASSERT_TRUE(StartWorkstations(run_, Workstations::kLink, {kUsers[0], kUsers[1], kUsers[2]}, clients_, why))
+            << why << Diagnostics();
     }
     void TearDown() override
     {
@@ -53,12 +47,12 @@ protected:
     {
         std::string text = "errors:\n" + ReadFile(run_.Errors());
         for (std::size_t i = 0; i < clients_.size(); ++i)
-            text += std::string(kUsers[i].first) + " said:\n" + clients_[i]->Transcript();
+            text += std::string(kUsers[i].user) + " said:\n" + clients_[i]->Transcript();
         return text;
     }
 
     static constexpr const char* kData = VANTOR_TESTDATA_DIR "/sandbox";
-    static constexpr std::pair<const char*, const char*> kUsers[] = {
+    static constexpr Login kUsers[] = {
         {"ALFA@trader1", "alfa-demo"}, {"BETA@trader2", "beta-demo"}, {"GAMMA@trader3", "gamma-demo"}};
     ExchangeRun run_{"vantor_chat_parties"};
     std::vector<std::unique_ptr<Child>> clients_;

@@ -13,11 +13,7 @@ class ExchangeProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN); // a child that ended must not end the test when told to quit
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
-        std::string why;
-        ASSERT_TRUE(run_.Prepare(kData, 4, why)) << why;
+        run_.SetUpFor(kData, false);
     }
     void TearDown() override
     {
@@ -27,20 +23,17 @@ protected:
             run_.Forget();
     }
 
-    std::unique_ptr<Child> Client(const std::string& user, const std::string& password)
-    {
-        return run_.Client(LINK_CLIENT_PROGRAM, user, {user, password});
-    }
     // The exchange, and both workstations logged in and replicated.
     void StartExchangeAndBoth()
     {
         ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
-        alfa_ = Client("ALFA@trader1", "alfa-demo");
-        beta_ = Client("BETA@trader2", "beta-demo");
-        for (Child* client : {alfa_.get(), beta_.get()}) {
-            client->Say("online");
-            ASSERT_GE(client->WaitFor("online"), 0) << Diagnostics();
-        }
+        std::vector<std::unique_ptr<Child>> clients;
+        std::string why;
+        const bool started = StartWorkstations(
+            run_, Workstations::kLink, {{"ALFA@trader1", "alfa-demo"}, {"BETA@trader2", "beta-demo"}}, clients, why);
+        alfa_ = std::move(clients[0]);
+        beta_ = std::move(clients[1]);
+        ASSERT_TRUE(started) << why << Diagnostics();
     }
     // The rows of the Quote replica in the client's "equal Quote=<rows> Trade=<rows>" line.
     static std::size_t QuoteRows(const std::string& equal)

@@ -12,9 +12,6 @@ class ExchangeSessions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN);
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
         // The demo data set with short guessing limits: a first wait of 100 ms, and three failures lock a
         // user for three seconds.
         const fs::path data = run_.Dir() / "data";
@@ -22,9 +19,7 @@ protected:
         for (const auto& file : fs::directory_iterator(VANTOR_TESTDATA_DIR "/sandbox"))
             fs::copy_file(file.path(), data / file.path().filename(), fs::copy_options::overwrite_existing);
         std::ofstream(data / "Logins.ini") << "[Logins]\nFailuresBeforeLock=3\nFirstDelayMs=100\nLockSeconds=3\n";
-        std::string why;
-        ASSERT_TRUE(run_.Prepare(data.string(), 4, why)) << why;
-        ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
+        run_.SetUpFor(data.string());
     }
     void TearDown() override
     {

@@ -12,12 +12,7 @@ class FirmScope : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN);
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
-        std::string why;
-        ASSERT_TRUE(run_.Prepare(VANTOR_TESTDATA_DIR "/sandbox", 4, why)) << why;
-        ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
+        run_.SetUpFor(VANTOR_TESTDATA_DIR "/sandbox");
     }
     void TearDown() override
     {
@@ -40,10 +35,13 @@ protected:
 
 TEST_F(FirmScope, BetaLoggedInReceivesNoneOfAlfasOwnRows)
 {
-    alfa_ = run_.Client(RAW_CLIENT_PROGRAM, "ALFA@trader1", {"ALFA@trader1"});
-    beta_ = run_.Client(RAW_CLIENT_PROGRAM, "BETA@trader2", {"BETA@trader2"});
-    ASSERT_EQ(alfa_->Ask("login ALFA@trader1 alfa-demo"), "login accepted") << Diagnostics();
-    ASSERT_EQ(beta_->Ask("login BETA@trader2 beta-demo"), "login accepted") << Diagnostics();
+    std::vector<std::unique_ptr<Child>> clients;
+    std::string why;
+    const bool started = StartWorkstations(run_, Workstations::kRaw,
+                                           {{"ALFA@trader1", "alfa-demo"}, {"BETA@trader2", "beta-demo"}}, clients, why);
+    alfa_ = std::move(clients[0]);
+    beta_ = std::move(clients[1]);
+    ASSERT_TRUE(started) << why << Diagnostics();
     ASSERT_EQ(alfa_->Ask("order ALFA ALFA-DESK-NOTE"), "order 0 Order accepted") << Diagnostics();
     ASSERT_EQ(alfa_->Ask("find Quote memo ALFA-DESK-NOTE"), "found 1") << Diagnostics();
 

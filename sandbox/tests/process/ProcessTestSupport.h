@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -184,6 +185,19 @@ public:
         why = "the NATS server does not start";
         return server_->Start();
     }
+    // What every process test sets up first: the run's server for the data set and, unless told
+    // not to, the exchange. The test is skipped where no NATS server is installed; a failure is fatal
+    // (the caller's set-up stops on IsSkipped() or HasFatalFailure()).
+    void SetUpFor(const std::string& data, bool startExchange = true)
+    {
+        ::signal(SIGPIPE, SIG_IGN); // a child that ended must not end the test when told to quit
+        if (nats_test::ServerProgram().empty())
+            GTEST_SKIP() << nats_test::kNotInstalled;
+        std::string why;
+        ASSERT_TRUE(Prepare(data, 4, why)) << why;
+        if (startExchange)
+            ASSERT_TRUE(StartExchange()) << ReadFile(Errors());
+    }
     bool StartExchange()
     {
         exchange_ = std::make_unique<Child>(
@@ -220,5 +234,44 @@ private:
     std::unique_ptr<nats_test::Server> server_;
     std::unique_ptr<Child> exchange_;
 };
+
+// A demo workstation's user and password.
+struct Login {
+    const char* user;
+    const char* password;
+};
+
+// How a test's workstations run: the workstation's link, which logs in and replicates by itself
+// (it says "online" once it has), or a raw session, which logs in when told.
+enum class Workstations { kLink, kRaw };
+
+// A workstation of the kind for each login, in the order given, each logged in (a link one also
+// replicated), all started before any is waited for. False with the transcript of the first one
+// that did not get there.
+inline bool StartWorkstations(ExchangeRun& run, Workstations kind, std::initializer_list<Login> logins,
+                              std::vector<std::unique_ptr<Child>>& clients, std::string& why)
+{
+    clients.clear();
+    for (const Login& login : logins) {
+        if (kind == Workstations::kLink) {
+            clients.push_back(run.Client(LINK_CLIENT_PROGRAM, login.user, {login.user, login.password}));
+            clients.back()->Say("online");
+        } else {
+            clients.push_back(run.Client(RAW_CLIENT_PROGRAM, login.user, {login.user}));
+        }
+    }
+    std::size_t at = 0;
+    for (const Login& login : logins) {
+        Child& client = *clients[at++];
+        const bool in = kind == Workstations::kLink
+                            ? client.WaitFor("online") >= 0
+                            : client.Ask(std::string("login ") + login.user + " " + login.password) == "login accepted";
+        if (!in) {
+            why = std::string(login.user) + " did not log in:\n" + client.Transcript();
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace process_test

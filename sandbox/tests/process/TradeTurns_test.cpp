@@ -43,16 +43,16 @@ class TradeTurns : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN);
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
+        run_.SetUpFor(VANTOR_TESTDATA_DIR "/sandbox");
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::string why;
-        ASSERT_TRUE(run_.Prepare(VANTOR_TESTDATA_DIR "/sandbox", 4, why)) << why;
-        ASSERT_TRUE(run_.StartExchange()) << ReadFile(run_.Errors());
-        alfa_ = run_.Client(RAW_CLIENT_PROGRAM, kAlfa, {kAlfa});
-        beta_ = run_.Client(RAW_CLIENT_PROGRAM, kBeta, {kBeta});
-        ASSERT_EQ(alfa_->Ask("login ALFA@trader1 alfa-demo"), "login accepted") << Diagnostics();
-        ASSERT_EQ(beta_->Ask("login BETA@trader2 beta-demo"), "login accepted") << Diagnostics();
+        std::vector<std::unique_ptr<Child>> clients;
+        const bool started =
+            StartWorkstations(run_, Workstations::kRaw, {{kAlfa, "alfa-demo"}, {kBeta, "beta-demo"}}, clients, why);
+        alfa_ = std::move(clients[0]);
+        beta_ = std::move(clients[1]);
+        ASSERT_TRUE(started) << why << Diagnostics();
     }
     void TearDown() override
     {
