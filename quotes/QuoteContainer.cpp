@@ -39,8 +39,10 @@ void ReadQuoteRetrievalOptions()
 
 CQuoteContainer::CQuoteContainer(StreamRegistry& registry) : CFECurWnd(0)
 {
-    for (auto& window : m_windows)
+    for (auto& window : m_windows) {
         window = std::make_unique<CQuotesWnd>(registry);
+        window->m_bChartOnDemand = true;
+    }
 
     MapCommandRange(ID_VIEW_ROW_1, ID_VIEW_ROW_8, [this](UINT id) { ChangeGrid(m_nX, static_cast<int>(id - ID_VIEW_ROW_1) + 1); });
     MapUpdateCommandRange(ID_VIEW_ROW_1, ID_VIEW_ROW_8, [this](CmdUI* ui) {

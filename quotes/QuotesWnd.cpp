@@ -389,7 +389,7 @@ CQuotesWnd::CQuotesWnd(StreamRegistry& registry)
         ui->Enable(QuotesTradableIssue(m_bar.GetIssue(), issue));
     });
     MapCommand(kQuotesChartPropertiesCommand, [this] {
-        if (g_chartsAvailable && m_chart.GetSafeHwnd())
+        if (MakeChart())
             m_chart.ShowPropertiesDialog();
     });
     MapCommand(ID_FONT_WND, [this] {
@@ -416,13 +416,9 @@ BOOL CQuotesWnd::Create(const RECT& rect, Window* parent, UINT id)
     m_rcAsk = RECT{width / 2, barHeight, width, height};
     m_bid.Create(WS_CHILD, m_rcBid, this, kQuotesBidId);
     m_ask.Create(WS_CHILD, m_rcAsk, this, kQuotesAskId);
-    if (g_chartsAvailable && m_chart.Create(WS_CHILD, RECT{0, 0, 100, 100}, this, CChartWindow::kWindowId)) {
-        m_chart.LoadSettings(-1);
-        m_chart.ApplyColors();
-        m_chart.ApplyChartFont(m_logFont);
-    } else {
-        g_chartsAvailable = 0;
-    }
+    m_nChartSettings = -1;
+    if (!m_bChartOnDemand)
+        MakeChart();
     m_bid.ShowWindow(SW_SHOW);
     m_ask.ShowWindow(SW_SHOW);
     m_bar.ShowWindow(SW_SHOW);
@@ -540,10 +536,40 @@ void CQuotesWnd::RepaintAll()
     m_ask.Invalidate(TRUE);
 }
 
+bool CQuotesWnd::MakeChart()
+{
+    if (!g_chartsAvailable || !GetSafeHwnd())
+        return false;
+    if (m_chart.GetSafeHwnd())
+        return true;
+    if (!m_chart.Create(WS_CHILD, RECT{0, 0, 100, 100}, this, CChartWindow::kWindowId)) {
+        g_chartsAvailable = 0;
+        return false;
+    }
+    // The chart takes what it would have taken, in the same order, had it been made with the window.
+    m_chart.LoadSettings(-1);
+    m_chart.ApplyColors();
+    if (m_nChartSettings >= 0) {
+        m_chart.LoadSettings(m_nChartSettings);
+        m_chart.ApplyColors();
+    }
+    if (GetViewRate().IsValid()) {
+        const QString currency = GetViewRate().currency;
+        m_chart.SendMessage(WM_FE_SETVIEWRATE, reinterpret_cast<WPARAM>(&currency));
+    }
+    m_chart.ApplyChartFont(m_logFont);
+    return true;
+}
+
 void CQuotesWnd::ApplyChartDefaults()
 {
-    if (!g_chartsAvailable || !m_chart.GetSafeHwnd())
+    if (!g_chartsAvailable || !GetSafeHwnd())
         return;
+    if (!m_chart.GetSafeHwnd()) {
+        // A chart made later starts from the defaults alone.
+        m_nChartSettings = -1;
+        return;
+    }
     m_chart.LoadSettings(-1);
     m_chart.ApplyColors();
     m_chart.ApplyChartFont(m_logFont);
@@ -566,7 +592,7 @@ void CQuotesWnd::ShowChart()
 {
     m_bShowChart = 1;
     // Without charts the lists stay.
-    if (!g_chartsAvailable || !m_chart.GetSafeHwnd())
+    if (!MakeChart())
         return;
     const RECT client = GetClientRect();
     const int h = m_rcBar.bottom - m_rcBar.top;
@@ -665,6 +691,7 @@ void CQuotesWnd::LoadSettings(int n)
         for (int c = 0; c < 4 && c < layout->GetColumnCount(); ++c)
             layout->SetColumnFormat(c, formats[c]);
     }
+    m_nChartSettings = n;
     if (g_chartsAvailable && m_chart.GetSafeHwnd()) {
         m_chart.LoadSettings(n);
         m_chart.ApplyColors();

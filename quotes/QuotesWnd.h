@@ -159,6 +159,9 @@ public:
     bool m_bHandOverFailedOrders = false;
     // The page that shows the window, null while it stands alone: its font, its mode menu.
     CQuoteContainer* m_pContainer = nullptr;
+    // Set by a page of many books: the chart is made when it is first needed (shown, its properties
+    // asked), not with the window, as a hidden chart costs more to make than the rest of the window.
+    bool m_bChartOnDemand = false;
     RECT m_rcBar{};
     RECT m_rcBid{};
     RECT m_rcAsk{};
@@ -175,4 +178,9 @@ private:
     void OnNextPane(bool backwards);
     void ShowLists();
     void ShowChart();
+    // The chart window, made when first needed; false when charts are unavailable.
+    bool MakeChart();
+
+    // The window number whose chart settings the chart takes when it is made; -1: the defaults only.
+    int m_nChartSettings = -1;
 };

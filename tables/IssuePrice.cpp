@@ -2,9 +2,12 @@
 
 #include "tables/CurRate.h"
 #include "tables/IssuesWideItem.h"
+#include "tables/PriceTexts.h"
 #include "tables/ReferenceLists.h"
 #include "tables/ValueText.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -31,28 +34,69 @@ void ExchangeCountText(QString& text, void* value, BcdFormat format, bool load)
 
 }  // namespace
 
+void ClearKeepingRoom(QString& text)
+{
+    if (text.isDetached())
+        text.resize(0);
+    else
+        text.clear();
+}
+
+void AssignUnits(QString& text, const char16_t* units, qsizetype size)
+{
+    if (!text.isDetached()) {
+        text = QString(reinterpret_cast<const QChar*>(units), size);
+        return;
+    }
+    text.resize(size);
+    std::copy(units, units + size, reinterpret_cast<char16_t*>(text.data()));
+}
+
+void AssignBcdText(QString& text, const void* number, BcdFormat format, int decimals)
+{
+    const auto capacity = static_cast<std::size_t>(BcdTextCapacity(format, decimals)) + 2;
+    if (char16_t units[72]; capacity <= std::size(units)) {
+        const char16_t* end = BcdToTextW(units, number, format, decimals);
+        AssignUnits(text, units, end - units);
+        return;
+    }
+    std::vector<char16_t> units(capacity);
+    BcdToTextW(units.data(), number, format, decimals);
+    text = QString::fromUtf16(units.data());
+}
+
 void FormatIssuePriceText(BcdFormat format, const void* value, QString& text, const CIssuesWideItem& issue)
 {
-    text.clear();
+    FormatPriceByPrecision(format, value, text, issue.prec, issue.frac);
+}
+
+void FormatPriceByPrecision(BcdFormat format, const void* value, QString& text, int prec, int frac)
+{
+    ClearKeepingRoom(text);
     if (IsBcdUnset(value, format))
         return;
     int decimals = 0;
-    if (!GetDisplayDecimals(value, format, issue.prec, issue.frac, decimals))
+    if (!GetDisplayDecimals(value, format, prec, frac, decimals))
         return;
-    text = BcdText(value, format, decimals);
+    AssignBcdText(text, value, format, decimals);
 }
 
 void FormatIssuePrice(QString& text, const CIssuesWideItem& issue, bool oneMore, BcdFormat format,
                       const void* number)
 {
-    text.clear();
-    const int p = issue.prec < 2 ? GetPricePrecision() : issue.prec;
+    FormatPriceByPrecision(text, issue.prec, issue.frac, oneMore, format, number);
+}
+
+void FormatPriceByPrecision(QString& text, int prec, int frac, bool oneMore, BcdFormat format, const void* number)
+{
+    ClearKeepingRoom(text);
+    const int p = prec < 2 ? GetPricePrecision() : prec;
     int decimals = 0;
-    if (!GetDisplayDecimals(number, format, p, issue.frac, decimals))
+    if (!GetDisplayDecimals(number, format, p, frac, decimals))
         return;
     if (oneMore && decimals < BcdDecimals(format))
         ++decimals;
-    text = BcdText(number, format, decimals);
+    AssignBcdText(text, number, format, decimals);
 }
 
 bool ConvertIssuePrice(const CIssuesWideItem& issue, const CurRate* viewRate, void* out, const void* price)

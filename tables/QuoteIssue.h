@@ -22,6 +22,7 @@ QString ConvertedPriceText(const QString& issueName, const void* price, const Cu
 // The order book's price text: without a usable view rate or instrument, the plain precision text;
 // converted (one more decimal when asked) when the price currency differs from the view currency.
 QString QuotePriceText(const QString& issueName, const void* price, const CurRate* rate, bool oneMore);
+void QuotePriceText(QString& text, const QString& issueName, const void* price, const CurRate* rate, bool oneMore);
 
 // What the limit mark needs of the instrument and the currency list.
 struct LimitMarkIssue {

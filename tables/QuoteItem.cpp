@@ -6,6 +6,7 @@
 #include "tables/DataDriver.h"
 #include "tables/IssuesWideDataObject.h"
 #include "tables/Limit.h"
+#include "tables/PriceTexts.h"
 #include "tables/QuoteIssue.h"
 #include "tables/RecordTransfer.h"
 #include "tables/RegistrySection.h"
@@ -223,55 +224,13 @@ void CQuoteItem::GetExportText(QString& text, int column, const CurRate* rate) c
     }
 }
 
-void CQuoteItem::GetColumnText(QString& text, int column, const CurRate* rate) const
-{
-    text.clear();
-    const bool plain = g_quoteUseAbbreviation != 0;
-    switch (column) {
-    case 0:
-        if (IsOwnFirm()) {
-            text = quote_order != 0 && !settl_pair.isEmpty()
-                       ? settl_pair + GetNoHiddenOrderProperty(visible, issue_name)
-                       : QStringLiteral("---->");
-        } else {
-            text = firm_name;
-            if (dcc != u"CCP")
-                text += GetLimitMark();
-        }
-        break;
-    case 1: {
-        const std::uint8_t* value = ShownPrice();
-        if (IsBcdZero(value, kBcdPrice))
-            break;
-        text = QuotePriceText(issue_name, value, rate, g_quoteHiPrecision != 0);
-        if (catalyst == 0 && order_type == 1)
-            text.prepend(u'\'');
-        break;
-    }
-    case 2: text = QuoteConditionText(paycond, delivery_days, dcc, true); break;
-    case 3:
-        FormatQuantityShort(text, qty, plain);
-        if (all_non == 1)
-            text.prepend(u'a');
-        break;
-    case 4: {
-        CIssuesWideItem issue(issue_name);
-        if (LookupIssue(issue) && issue.IsKind1Or4()) {
-            FormatIssuePriceText(kBcdSignedPrice, yield, text, issue);
-            break;
-        }
-        FormatQuantityShort(text, res_qty, plain);
-        break;
-    }
-    case 5: FormatQuantityShort(text, res_qty, plain); break;
-    default: break;
-    }
-}
+namespace {
 
-QString CQuoteItem::GetLimitMark() const
+// The limit mark of a quote for the user's firm given.
+QString QuoteLimitMarkFor(const CQuoteItem& quote, const QString& login)
 {
     QuoteLimitTerms limit;
-    if (!LookupQuoteLimit(firm_name, g_strLoginName1.Get(), limit))
+    if (!LookupQuoteLimit(quote.firm_name, login, limit))
         return {};
     // The few facts the mark needs, read off the instrument's row without copying the record.
     LimitMarkIssue facts;
@@ -286,12 +245,69 @@ QString CQuoteItem::GetLimitMark() const
         CopyBcd(facts.lot, issue.lot_DBQ, kBcdQuantity);
         currency = issue.IsKind1Or4() ? issue.currency : issue.price_currency;
     };
-    if (!g_pIssuesWideDataObject || !g_pIssuesWideDataObject->VisitIssue(issue_name, read) || !marked)
+    if (!g_pIssuesWideDataObject || !g_pIssuesWideDataObject->VisitIssue(quote.issue_name, read) || !marked)
         return {};
     if (!ListedRate(QStringLiteral("USD"), facts.usd_rate) || !ListedRate(currency, facts.currency_rate))
         return {};
-    return ComputeLimitMark(*this, limit, facts);
+    return ComputeLimitMark(quote, limit, facts);
 }
+
+}  // namespace
+
+void CQuoteItem::GetColumnText(QString& text, int column, const CurRate* rate) const
+{
+    // Cells are written into the room the text has already (a list paints cell after cell into one).
+    ClearKeepingRoom(text);
+    const bool plain = g_quoteUseAbbreviation != 0;
+    switch (column) {
+    case 0: {
+        const QString login = g_strLoginName1.Get();
+        if (firm_name == login) {
+            text = quote_order != 0 && !settl_pair.isEmpty()
+                       ? settl_pair + GetNoHiddenOrderProperty(visible, issue_name)
+                       : QStringLiteral("---->");
+        } else {
+            text.append(firm_name);
+            if (dcc != u"CCP")
+                text.append(QuoteLimitMarkFor(*this, login));
+        }
+        break;
+    }
+    case 1: {
+        const std::uint8_t* value = ShownPrice();
+        if (IsBcdZero(value, kBcdPrice))
+            break;
+        QuotePriceText(text, issue_name, value, rate, g_quoteHiPrecision != 0);
+        if (catalyst == 0 && order_type == 1)
+            text.prepend(u'\'');
+        break;
+    }
+    case 2: text = QuoteConditionText(paycond, delivery_days, dcc, true); break;
+    case 3:
+        FormatQuantityShort(text, qty, plain);
+        if (all_non == 1)
+            text.prepend(u'a');
+        break;
+    case 4: {
+        // A bond's yield by its precision, read where the instrument's row is held.
+        bool yieldShown = false;
+        if (g_pIssuesWideDataObject)
+            g_pIssuesWideDataObject->VisitIssue(issue_name, [&](const CIssuesWideItem& issue) {
+                if (!issue.IsKind1Or4())
+                    return;
+                FormatIssuePriceText(kBcdSignedPrice, yield, text, issue);
+                yieldShown = true;
+            });
+        if (!yieldShown)
+            FormatQuantityShort(text, res_qty, plain);
+        break;
+    }
+    case 5: FormatQuantityShort(text, res_qty, plain); break;
+    default: break;
+    }
+}
+
+QString CQuoteItem::GetLimitMark() const { return QuoteLimitMarkFor(*this, g_strLoginName1.Get()); }
 
 namespace {
 
@@ -323,9 +339,18 @@ ResultCode QuoteAmount(const AmountInputs& in, std::uint8_t (&out)[13])
 {
     static_assert(sizeof(AmountInputs) == 41);
     thread_local KeptAmount kept[64];
+    // Hashed a word at a time, then mixed so that the low bits (the places) follow every input bit.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&in);
     std::uint64_t h = 14695981039346656037ull;
-    for (std::size_t i = 0; i < sizeof in; ++i)
-        h = (h ^ reinterpret_cast<const std::uint8_t*>(&in)[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i + 8 <= sizeof in; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    h = (h ^ bytes[sizeof in - 1]) * 1099511628211ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
     // Two places an amount may be kept in: the quote's and its lot's seldom push each other out.
     const auto keeps = [&](const KeptAmount& k) { return k.used && std::memcmp(&k.inputs, &in, sizeof in) == 0; };
     KeptAmount* at = &kept[h % 64];

@@ -115,10 +115,15 @@ bool GetDisplayDecimals(const void* number, BcdFormat format, int p, int m, int&
     decimals = 0;
     if (p <= 0 || p < m)
         return false;
-    const QByteArray text = PrintA(number, format, -1).toLatin1();
     int k = 0;
     int ignored = 0;
-    CountDigits(text.constData(), k, ignored);
+    // Printed on the stack: a list asks this for every price cell it paints.
+    if (char text[72]; BcdTextCapacity(format) + 2 <= static_cast<int>(sizeof text)) {
+        BcdToTextA(text, number, format, -1);
+        CountDigits(text, k, ignored);
+    } else {
+        CountDigits(PrintA(number, format, -1).toLatin1().constData(), k, ignored);
+    }
     const int e = BcdDecimals(format);
     if (k > std::min(p, BcdDigits(format) - e))
         return false;

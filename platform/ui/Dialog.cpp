@@ -45,15 +45,29 @@ QWidget* Dialog::CreateWidget(const QString&, DWORD, QWidget* parent)
     return w;
 }
 
-RECT Dialog::MapDialogRect(const RECT& du, const QFont& font)
+namespace {
+
+struct BaseUnits {
+    int x;
+    int y;
+};
+
+BaseUnits BaseUnitsOf(const QFont& font)
 {
     const QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int baseX = (width / 26 + 1) / 2;
     // The cell height the layouts were drawn with, not Qt's shorter line: a control sized for it holds its line.
-    const int baseY = CellOfFont(font).Height();
-    return RECT{MulDiv(du.left, baseX, 4), MulDiv(du.top, baseY, 8), MulDiv(du.right, baseX, 4), MulDiv(du.bottom, baseY, 8)};
+    return BaseUnits{(width / 26 + 1) / 2, CellOfFont(font).Height()};
 }
+
+RECT MapByBaseUnits(const RECT& du, BaseUnits b)
+{
+    return RECT{MulDiv(du.left, b.x, 4), MulDiv(du.top, b.y, 8), MulDiv(du.right, b.x, 4), MulDiv(du.bottom, b.y, 8)};
+}
+
+}  // namespace
+
+RECT Dialog::MapDialogRect(const RECT& du, const QFont& font) { return MapByBaseUnits(du, BaseUnitsOf(font)); }
 
 void Dialog::MapDialogRect(RECT* rect) const
 {
@@ -88,7 +102,9 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
     // Whole pixels, as the dialog manager rounds the point size for the screen (8 pt: 11 pixels at 96 dpi).
     font.setPixelSize(std::max(1, MulDiv(t.fontPointSize > 0 ? t.fontPointSize : 8, DeviceDpiY(nullptr), 72)));
     font.setKerning(false);
-    const RECT px = MapDialogRect(t.rect, font);
+    // One font for the dialog and every control: measured once.
+    const BaseUnits units = BaseUnitsOf(font);
+    const RECT px = MapByBaseUnits(t.rect, units);
     const bool child = (t.style & WS_CHILD) != 0;
     RECT where = child ? px : RECT{0, 0, px.Width(), px.Height()};
     if (!Window::Create(QStringLiteral("#32770"), t.caption, t.style & ~WS_VISIBLE, where, parent, 0))
@@ -110,7 +126,7 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
     }
     for (const DialogItemTemplate& item : t.items) {
         auto control = std::make_unique<Window>();
-        const RECT r = MapDialogRect(item.rect, font);
+        const RECT r = MapByBaseUnits(item.rect, units);
         if (!control->Create(item.className, item.text, item.style | WS_CHILD, r, this, static_cast<UINT>(item.id)))
             continue;
         if (item.className.compare(QStringLiteral("BUTTON"), Qt::CaseInsensitive) == 0 &&

@@ -35,6 +35,9 @@ protected:
         host.ShowWindow(SW_SHOW);
         ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("Quotes"), QStringLiteral("X"), QStringLiteral("3")));
         ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("Quotes"), QStringLiteral("Y"), QStringLiteral("1")));
+        // Window 0's chart has a style of its own (a line).
+        ASSERT_TRUE(GetProfileWriter().WriteProfileString(QStringLiteral("CQuotesWnd0"), QStringLiteral("graphStyle"),
+                                                          QStringLiteral("2")));
         quotes = std::make_unique<CQuoteContainer>(registry);
         ASSERT_TRUE(quotes->Create(QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 1700, 1100}, &host, 101));
         quotes->ApplyGrid();
@@ -46,6 +49,13 @@ protected:
         QuotePaneTest::TearDown();
     }
     CChartWindow& Chart(int n) { return quotes->QuoteWindow(n).m_chart; }
+    // "Chart Properties..." of window n's list, cancelled: the window's chart is there, unchanged.
+    bool AskChartProperties(int n)
+    {
+        ScopedModalHook cancel([](ModalRequest&) -> ModalAnswer { return IDCANCEL; });
+        return user_input::RightClickRow(quotes->QuoteWindow(n).m_bid.GetListWindow(), 0, 1144) &&
+               WaitUntil([&] { return static_cast<bool>(Chart(n).GetSafeHwnd()); });
+    }
 
     FakeShellServices shell;
     std::unique_ptr<CQuoteContainer> quotes;
@@ -53,12 +63,11 @@ protected:
 
 TEST_F(ChartDefaultsTest, SettingsForAllChartsAreWrittenAsTheDefaultsAndEveryOtherChartReloadsThem)
 {
-    for (int n = 0; n < 3; ++n) {
-        ASSERT_TRUE(Chart(n).GetSafeHwnd()) << n;
-        ASSERT_EQ(Chart(n).graphStyle, 0);
-        ASSERT_EQ(Chart(n).graphPeriod, 3);
-    }
-    // Window 2 had its own colour, which the defaults replace.
+    EXPECT_FALSE(Chart(0).GetSafeHwnd()) << "a chart of the page is made when it is first needed";
+    // Window 2's chart, asked for its properties, has its own colour, which the defaults replace.
+    ASSERT_TRUE(AskChartProperties(2));
+    ASSERT_EQ(Chart(2).graphStyle, 0);
+    ASSERT_EQ(Chart(2).graphPeriod, 3);
     Chart(2).SetColor(kChartColorGrid, 0x0000FF);
     ScopedModalHook hook([](ModalRequest& request) -> ModalAnswer {
         auto* dialog = dynamic_cast<CGraphIntervalDlg*>(Window::FromWidget(request.widget));
@@ -77,11 +86,26 @@ TEST_F(ChartDefaultsTest, SettingsForAllChartsAreWrittenAsTheDefaultsAndEveryOth
     EXPECT_EQ(ReadProfileString(QStringLiteral("CQuotesWndDefault"), QStringLiteral("graphStyle")), QStringLiteral("1"));
     EXPECT_EQ(ReadProfileString(QStringLiteral("CQuotesWndDefault"), QStringLiteral("graphPeriod")), QStringLiteral("3"));
     EXPECT_EQ(Chart(1).graphStyle, 1);
-    ASSERT_TRUE(WaitUntil([&] { return Chart(0).graphStyle == 1 && Chart(2).graphStyle == 1; }))
+    ASSERT_TRUE(WaitUntil([&] { return Chart(2).graphStyle == 1; }))
         << "the other charts reload the defaults";
     EXPECT_EQ(Chart(2).GetColor(kChartColorGrid), kChartColors[kChartColorGrid].defaultColor);
     EXPECT_EQ(Chart(2).ControlWindow().GetGridColor(ChartAxis::X), kChartColors[kChartColorGrid].defaultColor)
         << "and show them";
+
+    // Window 0's chart, needed for the first time now, starts from the defaults, not from its own
+    // older settings.
+    ASSERT_TRUE(AskChartProperties(0));
+    EXPECT_EQ(Chart(0).graphStyle, 1);
+    EXPECT_EQ(Chart(0).graphPeriod, 3);
+}
+
+TEST_F(ChartDefaultsTest, AChartMadeLaterTakesItsWindowsOwnSettings)
+{
+    ASSERT_TRUE(AskChartProperties(0));
+    EXPECT_EQ(Chart(0).graphStyle, 2);
+    EXPECT_EQ(Chart(1).graphStyle, 0) << "window 1 has no style of its own";
+    ASSERT_TRUE(AskChartProperties(1));
+    EXPECT_EQ(Chart(1).graphStyle, 0);
 }
 
 }  // namespace chart_defaults_test
