@@ -469,7 +469,7 @@ void CAggDetailDlg::FillIssueCombo()
         rows = list->Rows();
     m_issueCombo.ResetContent();
     for (const CIssuesSmallItem& row : rows)
-        m_issueCombo.AddString(row.name);
+        m_issueCombo.AddString(row.GetName());
     const int at = FindComboKey(m_strInstrument, m_issueCombo);
     if (at >= 0)
         m_issueCombo.SetCurSel(at);

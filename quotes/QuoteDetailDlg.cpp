@@ -287,7 +287,7 @@ void CQuoteDetailDlg::FillIssueCombo()
     QStringList names;
     if (CNonIPOIssuesDataObject* list = g_pNonIPOIssuesDataObject) {
         for (const CIssuesSmallItem& row : list->Rows())
-            names << row.name;
+            names << row.GetName();
     }
     m_issueCombo.ResetContent();
     for (const QString& name : names)

@@ -35,6 +35,7 @@ public:
     explicit CIssuesSmallItem(RowCursor& row);
 
     bool IsAuctionIssue() const { return ::IsAuctionIssue(type, properties); }
+    const QString& GetName() const { return name; }
 
     QString properties;
 };
