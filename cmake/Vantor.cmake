@@ -223,7 +223,7 @@ function(vantor_subsystem name)
   vantor_folder_tests(test_sources)
   if(test_sources)
     find_package(ZLIB REQUIRED)
-    vantor_program_resources(${name} resources)
+    vantor_program_resources(${name} resources ${ARG_LINK})
     # The toolkit's test main: one QApplication, offscreen; and the whole program's resource tables, which
     # the shell enters at start-up (a subsystem's windows also show texts of the tables they share).
     vantor_test(${name}_tests SOURCES ${test_sources} ${PROJECT_SOURCE_DIR}/toolkit/tests/TestMain.cpp
@@ -234,34 +234,28 @@ endfunction()
 
 # What a test program links for the whole program's resource tables (toolkit/tests/ProgramResources.cpp
 # enters those of the subsystems below). Normally their libraries; the ThreadSanitizer build, whose threaded
-# suites open no other subsystem's windows, compiles those subsystems' resource tables alone
-# (vantor_program_resources, their resources/ folders) rather than the five libraries, unless the program
-# is one of the five's own.
+# suites open no other subsystem's windows, compiles a subsystem's resource tables alone (a library of its
+# resources/ folder) rather than its library, unless the program is that subsystem's own or links its
+# library anyway (its tables would then be there twice). The arguments after `out` are the libraries the
+# program links.
 set(VANTOR_RESOURCE_SUBSYSTEMS quotes orders trades news ipo)
 function(vantor_program_resources name out)
   set(libs "")
   foreach(sub IN LISTS VANTOR_RESOURCE_SUBSYSTEMS)
-    list(APPEND libs vantor_${sub})
-  endforeach()
-  if(NOT VANTOR_TSAN OR name IN_LIST VANTOR_RESOURCE_SUBSYSTEMS)
-    set(${out} ${libs} PARENT_SCOPE)
-    return()
-  endif()
-  if(NOT TARGET vantor_program_resources)
-    set(sources "")
-    foreach(sub IN LISTS VANTOR_RESOURCE_SUBSYSTEMS)
+    if(NOT VANTOR_TSAN OR name STREQUAL sub OR vantor_${sub} IN_LIST ARGN)
+      list(APPEND libs vantor_${sub})
+      continue()
+    endif()
+    if(NOT TARGET vantor_${sub}_resources)
       file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${sub}/resources/*.cpp)
-      # A batch per subsystem, as in its own library: the files' helpers are unique within a folder only.
-      set_source_files_properties(${found} PROPERTIES UNITY_GROUP ${sub})
-      list(APPEND sources ${found})
-    endforeach()
-    add_library(vantor_program_resources STATIC EXCLUDE_FROM_ALL ${sources})
-    vantor_target_defaults(vantor_program_resources)
-    target_link_libraries(vantor_program_resources PUBLIC vantor_toolkit)
-    _vantor_build_speed(vantor_program_resources lib)
-    set_target_properties(vantor_program_resources PROPERTIES UNITY_BUILD_MODE GROUP)
-  endif()
-  set(${out} vantor_program_resources PARENT_SCOPE)
+      add_library(vantor_${sub}_resources STATIC EXCLUDE_FROM_ALL ${found})
+      vantor_target_defaults(vantor_${sub}_resources)
+      target_link_libraries(vantor_${sub}_resources PUBLIC vantor_toolkit)
+      _vantor_build_speed(vantor_${sub}_resources lib)
+    endif()
+    list(APPEND libs vantor_${sub}_resources)
+  endforeach()
+  set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
 # The suites of a threaded program that run under ThreadSanitizer; empty when the whole program does.
