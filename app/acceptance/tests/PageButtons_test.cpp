@@ -374,13 +374,14 @@ private:
         if (!c) {
             ADD_FAILURE() << label << " has no expectation; clicking it showed: " << Describe(o).toStdString();
         } else {
-            // What comes from the exchange comes a moment later.
+            // What comes from the exchange, or a list refiltered on its stream's thread, comes a moment
+            // later: on a loaded machine of two cores, seconds later.
             bool holds = c->expect.holds(o);
             if (!holds)
                 holds = Workstation::WaitUntil([&] {
                     o.after = LookAt(m_w, root(), m_pictures);
                     return c->expect.holds(o);
-                }, 3000);
+                }, 10000);
             EXPECT_TRUE(holds) << label << " must bring up " << c->expect.what.toStdString()
                                << (c->dependsOn ? " (waits for: " + std::string(c->dependsOn) + ")" : std::string())
                                << "; it showed: " << Describe(o).toStdString() << "\n  the window shows: "
