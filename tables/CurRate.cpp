@@ -44,13 +44,24 @@ std::uint64_t ConversionInputsVersion()
 {
     // The global lists are set by the application (and by tests): one that takes another's place
     // is a change too.
+    // Asked for every cell a list paints, so the lists seen before are compared without a lock.
     static std::mutex mutex;
-    static const void* seen[3] = {};
+    static std::atomic<const void*> seen[3] = {};
     const void* now[3] = {g_pCurrencyDataObject, g_pBaseCurrencyDataObject, g_pIssuesWideDataObject};
-    std::lock_guard lock(mutex);
-    if (!std::equal(std::begin(now), std::end(now), std::begin(seen))) {
-        std::copy(std::begin(now), std::end(now), std::begin(seen));
-        ++g_conversionVersion;
+    const auto same = [&] {
+        for (std::size_t i = 0; i < std::size(now); ++i)
+            if (seen[i].load() != now[i])
+                return false;
+        return true;
+    };
+    if (!same()) {
+        std::lock_guard lock(mutex);
+        if (!same()) {
+            // Counted before the lists are marked seen: whoever finds them seen finds the new version.
+            ++g_conversionVersion;
+            for (std::size_t i = 0; i < std::size(now); ++i)
+                seen[i].store(now[i]);
+        }
     }
     return g_conversionVersion.load();
 }

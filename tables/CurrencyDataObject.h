@@ -65,9 +65,7 @@ public:
     std::optional<Item> FindCode(const QString& code) const
     {
         TableLock lock(this->Lock());
-        Item key;
-        key.item_name = code;
-        const auto at = this->m_rows.lower_bound(key, NameLess);
+        const auto at = this->m_rows.lower_bound(code, NameBefore);
         if (at == this->m_rows.end() || at->item_name != code)
             return std::nullopt;
         return *at;
@@ -78,9 +76,7 @@ public:
     bool VisitCode(const QString& code, Visit visit) const
     {
         TableLock lock(this->Lock());
-        Item key;
-        key.item_name = code;
-        const auto at = this->m_rows.lower_bound(key, NameLess);
+        const auto at = this->m_rows.lower_bound(code, NameBefore);
         if (at == this->m_rows.end() || at->item_name != code)
             return false;
         visit(*at);
@@ -91,6 +87,11 @@ protected:
     static bool NameLess(const Item& a, const Item& b)
     {
         return QString::compare(a.item_name, b.item_name, Qt::CaseSensitive) < 0;
+    }
+    // A row against a code alone: a lookup makes no whole row for its key.
+    static bool NameBefore(const Item& row, const QString& code)
+    {
+        return QString::compare(row.item_name, code, Qt::CaseSensitive) < 0;
     }
 };
 

@@ -10,32 +10,31 @@
 
 namespace {
 
-// A rate's text read into its number, kept per thread by the text: a list reads the same few rates
-// for every quote it paints.
-struct ReadRate {
-    char16_t text[64];
-    std::size_t size = 0;
-    bool used = false;
-    ResultCode result{};
-    std::uint8_t rate[8];
+// A listed rate as last read, kept per thread by its code and the version of the conversion inputs
+// it was read under: a list reads the same few rates for every quote it paints, and the rates
+// change far more seldom than the list paints.
+struct KeptRate {
+    const void* list = nullptr;
+    std::uint64_t version = 0;
+    QString code;
+    bool listed = false;
+    std::uint8_t rate[8]{};
 };
 
-ResultCode ReadRateText(const char16_t* text, std::size_t size, std::uint8_t (&rate)[8])
+bool ReadListedRate(const QString& code, std::uint8_t (&rate)[8])
 {
-    thread_local ReadRate kept[4];
-    thread_local unsigned next = 0;
-    for (ReadRate& k : kept)
-        if (k.used && k.size == size && std::equal(text, text + size, k.text)) {
-            std::copy(std::begin(k.rate), std::end(k.rate), rate);
-            return k.result;
-        }
-    ReadRate& slot = kept[next++ % std::size(kept)];
-    slot.result = BcdFromTextW(rate, kBcdRate, text);
-    std::copy(text, text + size, slot.text);
-    slot.size = size;
-    std::copy(std::begin(rate), std::end(rate), slot.rate);
-    slot.used = true;
-    return slot.result;
+    // The rate's text is read where it is held (a record copy per cell is too much for a list).
+    std::u16string text;
+    if (!g_pCurrencyDataObject->VisitCode(code, [&](const CCurrencyItem& item) {
+            const QStringView value = QStringView(item.item_value).trimmed();
+            text.assign(reinterpret_cast<const char16_t*>(value.utf16()), static_cast<std::size_t>(value.size()));
+        }))
+        return false;
+    if (BcdFromTextW(rate, kBcdRate, text.c_str()) != kResultOk) {
+        SetBcdZero(rate, kBcdRate);
+        return false;
+    }
+    return !IsBcdZero(rate, kBcdRate);
 }
 
 }  // namespace
@@ -45,32 +44,22 @@ bool ListedRate(const QString& code, std::uint8_t (&rate)[8])
     SetBcdZero(rate, kBcdRate);
     if (!g_pCurrencyDataObject)
         return false;
-    // The rate's text is read where it is held (a record copy per cell is too much for a list), onto
-    // the stack when it is short, as a rate is.
-    char16_t shortText[std::size(ReadRate{}.text)];
-    std::size_t shortSize = 0;
-    std::u16string longText;
-    const char16_t* text = shortText;
-    if (!g_pCurrencyDataObject->VisitCode(code, [&](const CCurrencyItem& item) {
-            const QStringView value = QStringView(item.item_value).trimmed();
-            const auto size = static_cast<std::size_t>(value.size());
-            const auto* units = reinterpret_cast<const char16_t*>(value.utf16());
-            if (size < std::size(shortText)) {
-                std::copy(units, units + size, shortText);
-                shortText[size] = u'\0';
-                shortSize = size;
-                return;
-            }
-            longText.assign(units, size);
-            text = longText.c_str();
-        }))
-        return false;
-    const ResultCode read = text == shortText ? ReadRateText(shortText, shortSize, rate) : BcdFromTextW(rate, kBcdRate, text);
-    if (read != kResultOk) {
-        SetBcdZero(rate, kBcdRate);
-        return false;
-    }
-    return !IsBcdZero(rate, kBcdRate);
+    // The version is read before the list: a rate changed meanwhile is read again next time.
+    const std::uint64_t version = ConversionInputsVersion();
+    thread_local KeptRate kept[4];
+    thread_local unsigned next = 0;
+    for (const KeptRate& k : kept)
+        if (k.version == version && k.list == g_pCurrencyDataObject && k.code == code) {
+            std::copy(std::begin(k.rate), std::end(k.rate), rate);
+            return k.listed;
+        }
+    KeptRate& slot = kept[next++ % std::size(kept)];
+    slot.listed = ReadListedRate(code, rate);
+    std::copy(std::begin(rate), std::end(rate), slot.rate);
+    slot.code = code;
+    slot.list = g_pCurrencyDataObject;
+    slot.version = version;
+    return slot.listed;
 }
 
 QString ConvertedPriceText(const QString& issueName, const void* price, const CurRate* rate)

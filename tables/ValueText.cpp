@@ -2,6 +2,7 @@
 
 #include "platform/os/Profile.h"
 #include "tables/DataFilter.h"
+#include "tables/PriceTexts.h"
 #include "tables/ReferenceLists.h"
 #include "tables/TableServices.h"
 
@@ -76,14 +77,16 @@ void FormatQuantityShort(QString& text, const void* quantity, bool plain)
                 lowest = i;
                 break;
             }
+    // Written into the text's own room: a list writes a quantity for every quote it paints.
     if (lowest < 3) {
-        text = PrintA(quantity, kBcdQuantity, 0);
+        AssignBcdText(text, quantity, kBcdQuantity, 0);
         return;
     }
     const int shift = lowest >= 6 ? -6 : -3;
     std::uint8_t shortened[8] = {};
     ConvertBcd(shortened, kBcdQuantity, quantity, kBcdQuantity, shift);
-    text = PrintA(shortened, kBcdQuantity, 0) + (shift == -6 ? QStringLiteral(" M") : QStringLiteral(" T"));
+    AssignBcdText(text, shortened, kBcdQuantity, 0);
+    text.append(shift == -6 ? u" M" : u" T");
 }
 
 void CountDigits(const char* text, int& integerDigits, int& decimals)

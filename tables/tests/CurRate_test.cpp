@@ -5,6 +5,7 @@
 #include "link/XHandle.h"
 #include "tables/CurrencyDataObject.h"
 #include "tables/CurrencyUserSettings.h"
+#include "tables/QuoteIssue.h"
 #include "tables/WholeTable.h"
 #include "tables/tests/CurrencyTestSupport.h"
 #include "tables/tests/TableTestSupport.h"
@@ -217,6 +218,36 @@ TEST_F(CurRateTest, ARateChangedOnTheServerReachesConversionsAndListeners)
     ASSERT_TRUE(IsResultOk(BcdFromTextA(amount, kBcdPrice, "10")));
     ASSERT_EQ(ConvertCurrencyAmount(eur, kBcdPrice, Rate("USD", 1), amount, out), kResultOk);
     EXPECT_EQ(RateText(out, kBcdPrice), "20.00000");
+}
+
+// A quote list reads the listed rates for every cell it paints; what it read before must not outlive
+// a change of the list.
+TEST_F(CurRateTest, AListedRateReadBeforeFollowsTheListsChanges)
+{
+    table_test::RecordingListener listener(*currencies);
+    listener.Attach();
+    std::uint8_t rate[8];
+    ASSERT_TRUE(ListedRate(QStringLiteral("EUR"), rate));
+    const std::string before = RateText(rate, kBcdRate);
+    ASSERT_TRUE(ListedRate(QStringLiteral("EUR"), rate));
+    EXPECT_EQ(RateText(rate, kBcdRate), before) << "read again unchanged";
+
+    ASSERT_TRUE(Exchange().ChangeRow("Registry", 2, {{"item_value", "2.000000"}}, nullptr));
+    ASSERT_TRUE(listener.WaitCount("chg", 1));
+    ASSERT_TRUE(ListedRate(QStringLiteral("EUR"), rate));
+    EXPECT_NE(RateText(rate, kBcdRate), before);
+    std::uint8_t two[8];
+    ASSERT_TRUE(IsResultOk(BcdFromTextA(two, kBcdRate, "2")));
+    EXPECT_EQ(RateText(rate, kBcdRate), RateText(two, kBcdRate));
+
+    ASSERT_TRUE(Exchange().ChangeRow("Registry", 2, {{"item_value", "0"}}, nullptr));
+    ASSERT_TRUE(listener.WaitCount("chg", 2));
+    EXPECT_FALSE(ListedRate(QStringLiteral("EUR"), rate)) << "a rate of zero is no rate";
+
+    ASSERT_TRUE(Exchange().DeleteRow("Registry", 2, nullptr));
+    ASSERT_TRUE(listener.WaitCount("del", 1)) << ::testing::PrintToString(listener.Events());
+    EXPECT_FALSE(ListedRate(QStringLiteral("EUR"), rate)) << "a currency no longer listed";
+    EXPECT_TRUE(ListedRate(QStringLiteral("USD"), rate));
 }
 
 TEST_F(CurRateTest, WaitsForTheColourListsReplication)
