@@ -3,11 +3,7 @@
 // VAZUZO.ini files list the nodes. They trade through the exchange; a node's loss moves the processes
 // on it, and only those, to another node, where they carry on; no order is executed twice, and none
 // that was answered is lost.
-#include "platform/comm/tests/ChildProcess.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "app/tests/DemoWorkstations.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +23,7 @@
 namespace cluster_workstations {
 
 using namespace std::chrono_literals;
+using namespace demo_workstations;
 using nats_test::ChildProcess;
 
 constexpr const char* kData = VANTOR_TESTDATA_DIR "/sandbox";
@@ -35,12 +32,6 @@ constexpr int kRouteOffset = 2000;  // a node's routes listen at its port + 2000
 // How long a process may take to be back, on line with tables equal to the exchange's, after its
 // node went: the link's stream retry (10 s) twice, and room for a loaded machine.
 constexpr auto kBack = 60s;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool Bindable(int port)
 {
@@ -81,37 +72,22 @@ std::string FirstServer(const std::string& ini)
     return {};
 }
 
-struct User {
-    const char* id;
-    const char* password;
-};
-constexpr User kAlfa{"ALFA@trader1", "alfa-demo"};
-constexpr User kBeta{"BETA@trader2", "beta-demo"};
-
-class ClusterWorkstations : public ::testing::Test {
+class ClusterWorkstations : public DemoWorkstationsTest {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN);
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_NO_FATAL_FAILURE(DemoWorkstationsTest::SetUp());
+        if (IsSkipped())
+            return;
         ports_ = NodePorts();
         ASSERT_EQ(ports_.size(), std::size_t(kNodes)) << "no free ports";
     }
     void TearDown() override
     {
-        for (auto& workstation : workstations_)
-            workstation.reset();
-        if (script_)
-            script_->Stop(SIGTERM);
+        DemoWorkstationsTest::TearDown();
         EndLeftovers();
     }
 
-    std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
-    std::string Exchange() const { return Path("exchange"); }
-    std::string Errors() const { return Path("errors.log"); }
-    std::string RunFolder(const User& user) const { return Path(user.id); }
     std::string Address(int node) const { return "127.0.0.1:" + std::to_string(ports_[static_cast<std::size_t>(node)]); }
     // The node (0-based) a settings file lists first; -1 when none of ours.
     int FirstNode(const std::string& ini) const
@@ -169,30 +145,6 @@ protected:
             std::this_thread::sleep_for(20ms);
         }
     }
-
-    void StartWorkstations()
-    {
-        for (const User* user : {&kAlfa, &kBeta}) {
-            QProcess prepare;
-            prepare.start(QStringLiteral(PREPARE_RUN_DIR_SCRIPT),
-                          {QString::fromStdString(RunFolder(*user)), QStringLiteral("--user"), QString::fromLatin1(user->id),
-                           QStringLiteral("--exchange"), QString::fromStdString(Exchange())});
-            ASSERT_TRUE(prepare.waitForFinished(30000));
-            ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
-        }
-        for (const User* user : {&kAlfa, &kBeta})
-            workstations_.push_back(std::make_unique<ChildProcess>(
-                std::vector<std::string>{WORKSTATION_CHILD_PROGRAM, RunFolder(*user), user->password}, Errors(),
-                RunFolder(*user),
-                std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + dir_.path().toStdString()}));
-        for (auto& workstation : workstations_) {
-            ASSERT_GE(workstation->WaitFor("started"), 0) << Diagnostics();
-            workstation->Say("online");
-            ASSERT_GE(workstation->WaitFor("online *"), 0) << Diagnostics();
-        }
-    }
-    ChildProcess& Alfa() { return *workstations_[0]; }
-    ChildProcess& Beta() { return *workstations_[1]; }
 
     // The workstation's answer to "compare": "equal Quote=<rows> Trade=<rows>" or "differ ...".
     static std::string Compare(ChildProcess& workstation)
@@ -255,7 +207,6 @@ protected:
         for (std::size_t i = 0; i < workstations_.size(); ++i)
             ASSERT_EQ(Settled(i), Expected(i)) << "after " << memo << "\n" << Diagnostics();
     }
-    std::string Log(const User& user) const { return RunFolder(user) + "/vantor.log"; }
     // Back on line by itself after its node went: its link lost the connection and logged it in
     // again (told by its log: the loss can be over before anyone looks), its streams open again.
     void BackOnLine(const User& user, ChildProcess& workstation, std::size_t losses, std::size_t renewed,
@@ -305,28 +256,16 @@ protected:
         return true;
     }
 
-    std::string Diagnostics()
+    std::string MoreDiagnostics() override
     {
-        auto tail = [](const std::string& text, std::size_t n) {
-            return text.size() > n ? text.substr(text.size() - n) : text;
-        };
-        std::string text = "errors:\n" + tail(ReadText(Errors()), 6000);
+        std::string text;
         for (int node = 1; node <= kNodes; ++node)
             text += "node " + std::to_string(node) + " log:\n" +
-                    tail(ReadText(Exchange() + "/nodes/" + std::to_string(node) + "/nats-server.log"), 1500);
-        for (const User* user : {&kAlfa, &kBeta})
-            text += std::string(user->id) + " log:\n" + tail(ReadText(RunFolder(*user) + "/vantor.log"), 4000);
-        for (std::size_t i = 0; i < workstations_.size(); ++i)
-            text += std::string(i ? kBeta.id : kAlfa.id) + " said:\n" + workstations_[i]->Transcript();
-        if (script_)
-            text += "exchange.sh said:\n" + script_->Transcript();
+                    Tail(ReadText(Exchange() + "/nodes/" + std::to_string(node) + "/nats-server.log"), 1500);
         return text;
     }
 
-    QTemporaryDir dir_;
     std::vector<int> ports_;
-    std::unique_ptr<ChildProcess> script_;
-    std::vector<std::unique_ptr<ChildProcess>> workstations_;
     std::size_t quotes_[2] = {};  // each workstation's rows before the first cross
     std::size_t trades_[2] = {};
     std::size_t crossed_ = 0;  // the trades made since

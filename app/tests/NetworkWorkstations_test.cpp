@@ -2,21 +2,19 @@
 // run folders prepared by prepare-run-dir.sh for two users, each workstation (the shell with its login
 // dialog and status bar) a process of its own. They trade, and they come back by themselves when the
 // NATS server restarts under them and when scripts/exchange.sh is restarted.
-#include "platform/comm/tests/ChildProcess.h"
+#include "app/tests/DemoWorkstations.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace demo_workstations;
 using nats_test::ChildProcess;
 
 // How long a workstation may take to be back "ON LINE" with tables equal to the exchange's after the
@@ -24,70 +22,27 @@ using nats_test::ChildProcess;
 constexpr auto kBackOnLine = 60s;
 constexpr const char* kData = VANTOR_TESTDATA_DIR "/sandbox";
 
-QByteArray ReadAllText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct User {
-    const char* id;
-    const char* password;
-};
-constexpr User kAlfa{"ALFA@trader1", "alfa-demo"};
-constexpr User kBeta{"BETA@trader2", "beta-demo"};
-
-class NetworkWorkstations : public ::testing::Test {
+class NetworkWorkstations : public DemoWorkstationsTest {
 protected:
     void SetUp() override
     {
-        ::signal(SIGPIPE, SIG_IGN);
-        if (nats_test::ServerProgram().empty())
-            GTEST_SKIP() << nats_test::kNotInstalled;
-        ASSERT_TRUE(dir_.isValid());
+        DemoWorkstationsTest::SetUp();
         port_ = nats_test::FreePort();
         listen_ = "127.0.0.1:" + std::to_string(port_);
     }
     void TearDown() override
     {
-        for (auto& workstation : workstations_)
-            workstation.reset();
+        workstations_.clear();
         exchange_.reset();
         server_.reset();
-        if (script_)
-            script_->Stop(SIGTERM);
+        DemoWorkstationsTest::TearDown();
     }
 
-    std::string Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)).toStdString(); }
-    std::string Exchange() const { return Path("exchange"); }
-    std::string Errors() const { return Path("errors.log"); }
-    std::string RunFolder(const User& user) const { return Path(user.id); }
-
-    // A run folder for the user, on the exchange's folder, as the README says.
-    void Prepare(const User& user)
-    {
-        QProcess prepare;
-        prepare.start(QStringLiteral(PREPARE_RUN_DIR_SCRIPT),
-                      {QString::fromStdString(RunFolder(user)), QStringLiteral("--user"), QString::fromLatin1(user.id),
-                       QStringLiteral("--exchange"), QString::fromStdString(Exchange())});
-        ASSERT_TRUE(prepare.waitForFinished(30000));
-        ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
-    }
-    // Both workstations started, logged in by their traders, on line with the exchange's tables.
+    // Both started and on line, with tables equal to the exchange's.
     void StartWorkstations()
     {
-        for (const User* user : {&kAlfa, &kBeta}) {
-            Prepare(*user);
-            // Its own runtime folder: no other run of the programs on this machine is found.
-            workstations_.push_back(std::make_unique<ChildProcess>(
-                std::vector<std::string>{WORKSTATION_CHILD_PROGRAM, RunFolder(*user), user->password}, Errors(),
-                RunFolder(*user),
-                std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + dir_.path().toStdString()}));
-        }
+        ASSERT_NO_FATAL_FAILURE(DemoWorkstationsTest::StartWorkstations());
         for (auto& workstation : workstations_) {
-            ASSERT_GE(workstation->WaitFor("started"), 0) << Diagnostics();
-            workstation->Say("online");
-            ASSERT_GE(workstation->WaitFor("online *"), 0) << Diagnostics();
             workstation->Say("compare");
             ASSERT_GE(workstation->WaitFor("equal Quote=* Trade=*"), 0) << Diagnostics();
         }
@@ -174,26 +129,10 @@ protected:
             marks.push_back(workstation->Lines().size());
         return marks;
     }
-    std::string Diagnostics()
-    {
-        std::string text = "errors:\n" + ReadAllText(QString::fromStdString(Errors())).right(6000).toStdString();
-        for (const User* user : {&kAlfa, &kBeta})
-            text += std::string(user->id) + " log:\n" +
-                    ReadAllText(QString::fromStdString(RunFolder(*user) + "/vantor.log")).right(6000).toStdString();
-        for (std::size_t i = 0; i < workstations_.size(); ++i)
-            text += std::string(i ? kBeta.id : kAlfa.id) + " said:\n" + workstations_[i]->Transcript();
-        if (script_)
-            text += "exchange.sh said:\n" + script_->Transcript();
-        return text;
-    }
-
-    QTemporaryDir dir_;
     int port_ = 0;
     std::string listen_;
     std::unique_ptr<nats_test::Server> server_;
     std::unique_ptr<ChildProcess> exchange_;
-    std::unique_ptr<ChildProcess> script_;
-    std::vector<std::unique_ptr<ChildProcess>> workstations_;
 };
 
 TEST_F(NetworkWorkstations, BothComeBackOnLineByThemselvesWhenTheServerRestartsUnderThem)
@@ -231,16 +170,15 @@ TEST_F(NetworkWorkstations, BothLogInAgainByThemselvesWhenExchangeShRestarts)
     };
     startScript();
     StartWorkstations();
-    const QByteArray credentials = ReadAllText(QString::fromStdString(Exchange() + "/workstations/BETA@trader2/workstation.creds"));
-    ASSERT_TRUE(credentials.contains("password="));
+    const std::string credentials = ReadText(Exchange() + "/workstations/BETA@trader2/workstation.creds");
+    ASSERT_NE(credentials.find("password="), std::string::npos);
 
     // Stopped as Ctrl-C stops it, and started again on the same folder: the workstations' passwords
     // stay, and both log in again with no one touching them.
     const auto marks = Marks();
     script_->Stop(SIGINT);
     startScript();
-    EXPECT_EQ(ReadAllText(QString::fromStdString(Exchange() + "/workstations/BETA@trader2/workstation.creds")),
-              credentials);
+    EXPECT_EQ(ReadText(Exchange() + "/workstations/BETA@trader2/workstation.creds"), credentials);
     BackOnLine(marks);
     Trade("ALFA-AFTER-RESTART", marks[0]);
 }
@@ -267,11 +205,11 @@ TEST(ExchangeScript, RefusesAFolderThatIsNotItsOwnAndDeletesNothing)
         EXPECT_EQ(script.exitCode(), 2);
         EXPECT_TRUE(script.readAllStandardError().contains("is not the exchange's folder"));
     }
-    EXPECT_EQ(ReadAllText(foreign + QStringLiteral("/keep/positions.csv")), QByteArray("ALFA;100\n"));
+    EXPECT_EQ(ReadText((foreign + QStringLiteral("/keep/positions.csv")).toStdString()), "ALFA;100\n");
     EXPECT_EQ(QDir(foreign).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("keep")})
         << "nothing written either";
-    EXPECT_EQ(ReadAllText(plain.fileName()), QByteArray("not a folder\n"));
+    EXPECT_EQ(ReadText(plain.fileName().toStdString()), "not a folder\n");
 }
 
 }  // namespace
