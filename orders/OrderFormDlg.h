@@ -9,6 +9,7 @@
 #include "platform/ui/AccelTable.h"
 #include "platform/ui/GdiObjects.h"
 
+#include <QScopedValueRollback>
 #include <QString>
 
 #include <functional>
@@ -42,16 +43,8 @@ public:
 
 protected:
     // Holds m_bExchanging set for its lifetime and restores it on every path out.
-    class ExchangingScope {
-    public:
-        explicit ExchangingScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-        ~ExchangingScope() { m_flag = m_was; }
-        ExchangingScope(const ExchangingScope&) = delete;
-        ExchangingScope& operator=(const ExchangingScope&) = delete;
-
-    private:
-        bool& m_flag;
-        bool m_was;
+    struct ExchangingScope : QScopedValueRollback<bool> {
+        explicit ExchangingScope(bool& flag) : QScopedValueRollback<bool>(flag, true) {}
     };
 
     // The entry keys first, then the dialog's own translation.

@@ -12,6 +12,7 @@
 #include "tables/Asset.h"
 #include "tables/ObjectWatchers.h"
 
+#include <QScopedValueRollback>
 #include <QString>
 
 class CDataDriver;
@@ -35,16 +36,8 @@ protected:
     CReportPage(UINT templateId, int cornerId);
 
     // Lowers the update guard for its life and puts it back as it was.
-    class GuardDown {
-    public:
-        explicit GuardDown(CReportPage& page) : m_page(page), m_was(page.m_nUpdate) { page.m_nUpdate = 0; }
-        ~GuardDown() { m_page.m_nUpdate = m_was; }
-        GuardDown(const GuardDown&) = delete;
-        GuardDown& operator=(const GuardDown&) = delete;
-
-    private:
-        CReportPage& m_page;
-        int m_was;
+    struct GuardDown : QScopedValueRollback<int> {
+        explicit GuardDown(CReportPage& page) : QScopedValueRollback<int>(page.m_nUpdate, 0) {}
     };
 
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -491,6 +491,19 @@ protected:
         ASSERT_TRUE(s_folder && s_folder->IsValid()) << (s_folder ? s_folder->Error().toStdString() : "");
     }
 
+    // A session at a workstation on the folder: it starts, the trader's steps run, and it ends with
+    // exit code 0, no fault in the log and no dialog left unanswered. False when it did not run.
+    static bool RunSession(const std::function<void(Workstation&)>& steps)
+    {
+        LogWatch log(s_folder->LogPath());
+        Workstation w(*s_folder);
+        const int code = w.Run(steps);
+        EXPECT_EQ(code, 0) << w.StartError().toStdString();
+        EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
+        EXPECT_TRUE(w.Unobserved().empty());
+        return code == 0;
+    }
+
     static std::unique_ptr<RunFolder> s_folder;
 };
 
@@ -502,9 +515,7 @@ std::unique_ptr<RunFolder> TraderSession::s_folder;
 // which list them; then both deleted.
 TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOrderPages)
 {
-    Workstation w(*s_folder);
-    LogWatch log(s_folder->LogPath());
-    const int code = w.Run([&](Workstation& w) {
+    RunSession([&](Workstation& w) {
         ASSERT_TRUE(Workstation::ClickTab(w.LowerTabs(), QStringLiteral("Buy Order")));
         Window* buy = w.LowerPage();
         ASSERT_NE(buy, nullptr);
@@ -681,9 +692,6 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
             << "deleted orders still in the Orders list:\n"
             << all.Describe().toStdString();
     });
-    EXPECT_EQ(code, 0) << w.StartError().toStdString();
-    EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
-    EXPECT_TRUE(w.Unobserved().empty());
 }
 
 // The counter order from the aggregated ladder: a double click on the bond's best ask opens the Quick
@@ -692,9 +700,7 @@ TEST_F(TraderSession, OrdersAreSentChangedDeactivatedRestoredAndDeletedFromTheOr
 // report in the Reports list. (The counterparty affirms it at its own workstation: TwoFirms_test.cpp.)
 TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
 {
-    Workstation w(*s_folder);
-    LogWatch log(s_folder->LogPath());
-    const int code = w.Run([&](Workstation& w) {
+    RunSession([&](Workstation& w) {
         ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Aggregated Orders")));
         CAggsWnd* pane = FindWindowOf<CAggsWnd>(w.UpperPage()->GetWidget());
         ASSERT_NE(pane, nullptr);
@@ -794,9 +800,6 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
             5000))
             << reports.Describe().toStdString();
     });
-    EXPECT_EQ(code, 0) << w.StartError().toStdString();
-    EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
-    EXPECT_TRUE(w.Unobserved().empty());
 }
 
 // The market followed: a firm-activity alert rule made in the Alert Manager (BETA's quotes in any share
@@ -805,9 +808,7 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
 // a chat with BETA's trader on the Communications page.
 TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
 {
-    Workstation w(*s_folder);
-    LogWatch log(s_folder->LogPath());
-    const int code = w.Run([&](Workstation& w) {
+    RunSession([&](Workstation& w) {
         SandboxExchange& exchange = w.Exchange()->Exchange();
 
         // View > Alerts...: a new Firm(s) Activity rule; its instruments a new group of every share of
@@ -922,7 +923,8 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
         const ActivityEvent trade = HurryTheMarketUntilATradeIn(exchange, "GOMIQ");
         ASSERT_EQ(trade.kind, ActivityEvent::kTrade) << "no trade in GOMIQ among the other traders' next 30000 events";
         const double price = QString::fromStdString(trade.price).toDouble();
-        EXPECT_TRUE(Workstation::WaitUntil([&] { return chart.TickRedraws() > redrawn; }, 5000))
+        // A loaded machine of two cores has taken over five seconds between the trade and the redraw.
+        EXPECT_TRUE(Workstation::WaitUntil([&] { return chart.TickRedraws() > redrawn; }, 10000))
             << "the chart was not drawn again for the trade " << trade.Describe();
         // The mouse on the last point: its tooltip tells the trade's price.
         const int last = control.GetPointCount(1, 1);
@@ -937,9 +939,6 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
         EXPECT_TRUE(tip.contains(QString::number(price, 'f', 4)))
             << "the last point's tooltip: " << tip.toStdString() << "; the trade: " << trade.Describe();
     });
-    EXPECT_EQ(code, 0) << w.StartError().toStdString();
-    EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
-    EXPECT_TRUE(w.Unobserved().empty());
 }
 
 // The layout a trader makes is there again after File > Exit and a new start: the upper tabs in the
@@ -948,9 +947,7 @@ TEST_F(TraderSession, ExitAndRestartKeepTheLayout)
 {
     QStringList tabs;
     std::vector<int> widths;
-    LogWatch log(s_folder->LogPath());
-    Workstation first(*s_folder);
-    int code = first.Run([&](Workstation& w) {
+    const bool ran = RunSession([&](Workstation& w) {
         // "News" moved up to second place with the Up button of Tabs Order.
         QTabBar* bar = w.UpperTabs();
         const Seen seen = w.Observe(
@@ -987,18 +984,13 @@ TEST_F(TraderSession, ExitAndRestartKeepTheLayout)
         widths = ColumnWidths(orders);
         EXPECT_EQ(widths.front(), before.front() + 40);
     });
-    ASSERT_EQ(code, 0) << first.StartError().toStdString();
-    EXPECT_TRUE(first.Unobserved().empty());
+    ASSERT_TRUE(ran);
 
-    Workstation again(*s_folder);
-    code = again.Run([&](Workstation& w) {
+    RunSession([&](Workstation& w) {
         EXPECT_EQ(Workstation::TabTexts(w.UpperTabs()), tabs);
         ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Orders")));
         EXPECT_EQ(ColumnWidths(MainList(w.UpperPage())), widths);
     });
-    EXPECT_EQ(code, 0) << again.StartError().toStdString();
-    EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
-    EXPECT_TRUE(again.Unobserved().empty());
 }
 
 // A buy of the bond at its best ask, for more than rests there: what rests there trades at once and
@@ -1006,9 +998,7 @@ TEST_F(TraderSession, ExitAndRestartKeepTheLayout)
 // beforehand fires as its prices move.
 TEST_F(TraderSession, ABuyAtTheBestAskTradesAndAPriceAlertOnTheBondFires)
 {
-    Workstation w(*s_folder);
-    LogWatch log(s_folder->LogPath());
-    const int code = w.Run([&](Workstation& w) {
+    RunSession([&](Workstation& w) {
         SandboxExchange& exchange = w.Exchange()->Exchange();
 
         // View > Alerts...: a new Price Change rule on the bond, its last trade, best bid and best ask.
@@ -1058,18 +1048,13 @@ TEST_F(TraderSession, ABuyAtTheBestAskTradesAndAPriceAlertOnTheBondFires)
         // The alert fired: the bond's prices moved.
         ExpectAlertLogRow(w, {QString::fromLatin1(kBond), QStringLiteral("Price Change")}, 10000);
     });
-    EXPECT_EQ(code, 0) << w.StartError().toStdString();
-    EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
-    EXPECT_TRUE(w.Unobserved().empty());
 }
 
 // The other traders' news names its instrument, which the News page's text marks; a chart of two weeks
 // of a share holds a bar a trading day; an auction open today takes a bid from the IPO dialog.
 TEST_F(TraderSession, NewsMarksItsInstrumentADailyChartHoldsItsDaysAndAnAuctionTakesABid)
 {
-    Workstation w(*s_folder);
-    LogWatch log(s_folder->LogPath());
-    const int code = w.Run([&](Workstation& w) {
+    RunSession([&](Workstation& w) {
         SandboxExchange& exchange = w.Exchange()->Exchange();
 
         // The other traders' next news item; the News page, its row clicked: the instrument's name bold.
@@ -1149,7 +1134,4 @@ TEST_F(TraderSession, NewsMarksItsInstrumentADailyChartHoldsItsDaysAndAnAuctionT
         EXPECT_TRUE(ipo.HasDialog(QStringLiteral("Initial Public Offering"))) << ipo.Describe().toStdString();
         EXPECT_EQ(answer.toStdString(), "Order accepted") << ipo.Describe().toStdString();
     });
-    EXPECT_EQ(code, 0) << w.StartError().toStdString();
-    EXPECT_TRUE(log.NewFaults().isEmpty()) << log.NewFaults().join(u'\n').toStdString();
-    EXPECT_TRUE(w.Unobserved().empty());
 }
