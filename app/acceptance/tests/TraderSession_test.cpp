@@ -923,7 +923,7 @@ TEST_F(TraderSession, AlertsNewsAChartAndAChatFollowTheMarket)
         const ActivityEvent trade = HurryTheMarketUntilATradeIn(exchange, "GOMIQ");
         ASSERT_EQ(trade.kind, ActivityEvent::kTrade) << "no trade in GOMIQ among the other traders' next 30000 events";
         const double price = QString::fromStdString(trade.price).toDouble();
-        // A loaded machine of two cores has taken over five seconds between the trade and the redraw.
+        // A loaded machine has taken over five seconds between the trade and the redraw.
         EXPECT_TRUE(Workstation::WaitUntil([&] { return chart.TickRedraws() > redrawn; }, 10000))
             << "the chart was not drawn again for the trade " << trade.Describe();
         // The mouse on the last point: its tooltip tells the trade's price.
