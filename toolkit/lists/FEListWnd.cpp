@@ -437,6 +437,7 @@ void CFEListWnd::StartLineCopy(int line, ListLineCopy& copy)
     copy.id = 0;
     copy.tableDrawn = false;
     copy.cells.clear();
+    copy.group = copy.collapsed = copy.nextIsGroup = copy.pastEnd = false;
 }
 
 void CFEListWnd::CopyLine(int line, const RECT& rect, ListLineCopy& copy)
@@ -459,36 +460,46 @@ void CFEListWnd::CopyLine(int line, const RECT& rect, ListLineCopy& copy)
 
 void CFEListWnd::CopyCells(int dataRow, const RECT& rect, bool highlighted, ListLineCopy& copy)
 {
-    copy.dataRow = dataRow;
-    copy.id = m_pDataObject->GetCurrentId();
-    copy.tableDrawn = false;
-    copy.cells.clear();
+    BeginCells(dataRow, copy);
     const int height = m_nRowHeight;
-    const COLORREF highlightText = GetAppColor(copy.folder, list_colors::kHighlightText);
-    if (!m_probe)
-        m_probe = std::make_unique<Dc>();
-    m_probe->SetBkColor(copy.back);
     int x = 0;
     for (int i = 0; i < m_pSizeInfo->GetColumnCount() && copy.line * height < rect.bottom; ++i) {
         const int width = m_pSizeInfo->GetColumnWidth(i);
         RECT area{x + 3, 0, x + width - 3, height};
         x += width;
         m_pSizeInfo->ScrollRect(area, false);
-        // A cell outside the buffer would only be clipped away.
-        if (area.left >= rect.right || area.right <= 0)
-            continue;
-        ListCellCopy& cell = copy.cells.emplace_back();
-        cell.column = i;
-        cell.dataColumn = m_pSizeInfo->GetColumnId(i);
-        cell.rect = area;
-        cell.color = highlighted ? highlightText : m_pDataObject->GetCellTextColor(dataRow, cell.dataColumn);
-        m_probe->SetTextColor(cell.color);
-        const QRect probed(area.left, area.top, area.Width(), area.Height());
-        cell.tableDrawn = m_pDataObject->DrawCell(dataRow, m_probe.get(), probed, cell.dataColumn);
-        copy.tableDrawn = copy.tableDrawn || cell.tableDrawn;
-        if (!cell.tableDrawn)
-            CopyCell(cell);
+        CopyCellAt(i, area, rect, highlighted, copy);
     }
+}
+
+void CFEListWnd::BeginCells(int dataRow, ListLineCopy& copy)
+{
+    copy.dataRow = dataRow;
+    copy.id = m_pDataObject->GetCurrentId();
+    copy.tableDrawn = false;
+    copy.cells.clear();
+}
+
+void CFEListWnd::CopyCellAt(int column, const RECT& area, const RECT& rect, bool highlighted, ListLineCopy& copy)
+{
+    // A cell outside the buffer would only be clipped away.
+    if (area.left >= rect.right || area.right <= 0)
+        return;
+    ListCellCopy& cell = copy.cells.emplace_back();
+    cell.column = column;
+    cell.dataColumn = m_pSizeInfo->GetColumnId(column);
+    cell.rect = area;
+    cell.color = highlighted ? GetAppColor(copy.folder, list_colors::kHighlightText)
+                             : m_pDataObject->GetCellTextColor(copy.dataRow, cell.dataColumn);
+    if (!m_probe)
+        m_probe = std::make_unique<Dc>();
+    m_probe->SetBkColor(copy.back);
+    m_probe->SetTextColor(cell.color);
+    const QRect probed(area.left, area.top, area.Width(), area.Height());
+    cell.tableDrawn = m_pDataObject->DrawCell(copy.dataRow, m_probe.get(), probed, cell.dataColumn);
+    copy.tableDrawn = copy.tableDrawn || cell.tableDrawn;
+    if (!cell.tableDrawn)
+        CopyCell(cell);
 }
 
 void CFEListWnd::CopyCell(ListCellCopy& cell)

@@ -235,6 +235,11 @@ protected:
     // selection colours), on the line's background (copy.back). Which cells the table object draws itself
     // is learnt from its DrawCell on a device context that draws nothing.
     void CopyCells(int dataRow, const RECT& rect, bool highlighted, ListLineCopy& copy);
+    // CopyCells in two steps, for a variant that places its cells itself: the line's cells are those of
+    // table row dataRow (the current item), none yet; then the cell of a shown column at area in the buffer,
+    // left out when it falls outside rect.
+    void BeginCells(int dataRow, ListLineCopy& copy);
+    void CopyCellAt(int column, const RECT& area, const RECT& rect, bool highlighted, ListLineCopy& copy);
     // One cell's display text and mark from the table object's current item; a variant keeps in the
     // cell's note what its own DrawCellText needs of the row.
     virtual void CopyCell(ListCellCopy& cell);
