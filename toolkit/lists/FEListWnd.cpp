@@ -233,7 +233,9 @@ void CFEListWnd::RequestRepaint()
     if (m_bRepaintRequested)
         return;
     m_bRepaintRequested = true;
-    ::Invalidate(m_hList);
+    // While the frame timer runs it finds the request: a post would wake the window from under the lock.
+    if (!m_bPacing)
+        ::Invalidate(m_hList);
 }
 
 // The scroll bar follows the counts at the repaint's pace, like the rows: a post for every row a
@@ -319,17 +321,44 @@ void CFEListWnd::DeliverInvalidate()
         Invalidate(FALSE);
         return;
     }
-    const auto since = std::chrono::steady_clock::now() - m_lastFlush;
-    if (since >= kRepaintFrame) {
-        FlushDirtyRows();
-        return;
-    }
     if (m_bRepaintTimer)
         return;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kRepaintFrame - since);
-    m_bRepaintTimer = SetTimer(LIST_REPAINT_TIMER, static_cast<UINT>(std::max<long long>(wait.count(), 1))) != 0;
-    if (!m_bRepaintTimer)
+    const auto since = std::chrono::steady_clock::now() - m_lastFlush;
+    const bool due = since >= kRepaintFrame;
+    if (due)
         FlushDirtyRows();
+    const auto first = due ? kRepaintFrame : std::chrono::ceil<std::chrono::milliseconds>(kRepaintFrame - since);
+    if (!PaceRepaints(first) && !due)
+        FlushDirtyRows();
+}
+
+bool CFEListWnd::PaceRepaints(std::chrono::milliseconds interval)
+{
+    m_repaintInterval = interval;
+    m_bRepaintTimer = SetTimer(LIST_REPAINT_TIMER, static_cast<UINT>(std::max<long long>(interval.count(), 1))) != 0;
+    StateLock lock(*this);
+    m_bPacing = m_bRepaintTimer;
+    return m_bRepaintTimer;
+}
+
+void CFEListWnd::OnRepaintTimer()
+{
+    bool marked = false;
+    {
+        StateLock lock(*this);
+        marked = m_bRepaintRequested;
+        // A frame with nothing marked ends the pacing: the next change posts again.
+        if (!marked)
+            m_bPacing = false;
+    }
+    if (!marked) {
+        KillTimer(LIST_REPAINT_TIMER);
+        m_bRepaintTimer = false;
+        return;
+    }
+    FlushDirtyRows();
+    if (m_repaintInterval != kRepaintFrame)
+        PaceRepaints(kRepaintFrame);
 }
 
 void CFEListWnd::FlushDirtyRows()
@@ -622,6 +651,7 @@ int CFEListWnd::OnCreate(CREATESTRUCT* cs)
         m_hParent = GetParent() ? GetParent()->GetSafeHwnd() : Hwnd{};
         m_bScrollDirty = false;
         m_bRepaintRequested = false;
+        m_bPacing = false;
     }
     // A list created again listens again.
     if (m_pDataObject && !m_bListening) {
@@ -640,6 +670,7 @@ void CFEListWnd::OnDestroy()
         StateLock lock(*this);
         m_hList = Hwnd{};
         m_hParent = Hwnd{};
+        m_bPacing = false;
     }
     DetachData();
     if (Window* main = AfxGetMainWnd(); main && main != this) {
@@ -1266,9 +1297,7 @@ void CFEListWnd::OnTimer(UINT_PTR id)
         return;
     }
     if (id == LIST_REPAINT_TIMER) {
-        KillTimer(LIST_REPAINT_TIMER);
-        m_bRepaintTimer = false;
-        FlushDirtyRows();
+        OnRepaintTimer();
         return;
     }
     CFECurWnd::OnTimer(id);
