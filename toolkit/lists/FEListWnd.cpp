@@ -448,6 +448,9 @@ BOOL CFEListWnd::PaintWindow()
         dc.BitBlt(0, copy.line * height, update.right, height, &memory, 0, 0, SRCCOPY);
     }
     m_pDrawnLine = nullptr;
+    // The texts let go here, not under the next paint's lock; the cells keep their storage.
+    for (std::size_t i = 0; i < m_nLineCopies; ++i)
+        m_lineCopies[i].cells.clear();
     m_nLineCopies = 0;
     return TRUE;
 }
