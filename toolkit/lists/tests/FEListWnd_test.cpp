@@ -232,6 +232,38 @@ TEST_F(ListGridTest, AStreamOfRowsWakesTheWindowAtTheRepaintPaceAndTheScrollBarE
     EXPECT_EQ(si.nMax, 249);
 }
 
+TEST_F(ListGridTest, ABurstOfVisibleChangesWakesTheWindowOnceAndAChangeAfterAQuietFramePostsAgain)
+{
+    auto table = MakeGridTable(40);
+    TestGrid grid;
+    Bind(grid, table.get());
+    Settle();
+    // Changes to visible rows for about ten frames, as a stream's thread applies them, the window's
+    // events run between them. Only the first posts; the frame timer brings the others to the screen. A
+    // gap of a frame or more (a loaded machine) lets the timer stop, and the next change posts again.
+    std::size_t posts = 0;
+    std::size_t gaps = 0;
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    for (int n = 0; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(160); ++n) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= std::chrono::milliseconds(16))
+            ++gaps;
+        last = now;
+        table->Change(n % 5, QStringLiteral("burst %1").arg(n));
+        posts += PendingPostCount();
+        QCoreApplication::processEvents();
+        QTest::qWait(2);
+    }
+    EXPECT_LE(posts, 1 + gaps) << "a post a frame from under the table's lock";
+    Settle();
+    EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32)) << "the last change is not shown";
+    table->Change(1, QStringLiteral("after a quiet frame"));
+    EXPECT_EQ(PendingPostCount(), 1U);
+    Settle();
+    EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32));
+}
+
 // --- mouse and keys ---
 
 TEST_F(ListGridTest, CtrlClickKeepsTheOnlySelectedRowAndDeselectsOneOfTwoMovingTheFocusToTheLowest)
