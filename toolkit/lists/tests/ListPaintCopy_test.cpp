@@ -2,6 +2,8 @@
 // object's lock and draws them without it: a stream's change waits only for the copy and shows on the next
 // paint, and the cells a table draws itself are drawn for the record their line was copied from, also when
 // rows go while the lines are drawn.
+#include "toolkit/localisation/StandardCommands.h"
+#include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/ListGridSupport.h"
 
 #include "toolkit/lists/MultiRowListWnd.h"
@@ -170,8 +172,9 @@ protected:
                 expected.push_back(id);
         EXPECT_EQ(table.drawnIds, expected);
         Settle();
-        if (rowsAfter >= 0)
+        if (rowsAfter >= 0) {
             EXPECT_EQ(list.GetRowCount(), rowsAfter);
+        }
         EXPECT_EQ(OnScreen(list), Shot(list));
         list.DestroyWindow();
     }
