@@ -7,8 +7,10 @@
 //   over 16 ms), the time from a change to its pixels (aim: within 100 ms) and the time one change holds
 //   the table's lock with the list's notice in it, waiting for the lock included (aim: none over 1 ms;
 //   worst_lock_hold_x_aim is the worst against it). Beside it: the longest wait for the lock, and the
-//   longest copy of a paint's lines, the one thing a paint does under the lock. On a loaded machine a
-//   wait far above the copy is the changing thread woken late, not the list holding the lock.
+//   longest copy of a paint's lines, the one thing a paint does under the lock; the holds' median, 99th
+//   and 99.9th percentiles, the longest a change held the lock itself, and how many waited over 100 us.
+//   On a loaded machine a wait far above the copy is the changing thread woken late, not the list
+//   holding the lock.
 #include "bench/OffscreenApp.h"
 #include "toolkit/lists/FEListWnd.h"
 #include "toolkit/lists/SizeInfoEx.h"
@@ -142,6 +144,7 @@ public:
             copyStart = start;
         CFEListWnd::CopyLine(line, rect, copy);
         copyEnd = Clock::now();
+        copyReleased = copyEnd.time_since_epoch().count();
     }
     BOOL PaintWindow() override
     {
@@ -160,6 +163,8 @@ public:
     Clock::time_point copyStart;
     Clock::time_point copyEnd;
     Clock::duration worstCopy{};
+    // The end of the last line copied: about when a paint lets the lock go.
+    std::atomic<long long> copyReleased{0};
 };
 
 class Host : public Window {
@@ -304,6 +309,12 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
         std::atomic<long long> worstWait{0};
         std::atomic<long long> totalHold{0};
         std::atomic<long long> changes{0};
+        // Every hold, and the worst time a change held the lock itself (its hold less its wait).
+        std::vector<long long> holds;
+        holds.reserve(static_cast<std::size_t>(kPerSecond) * 4);
+        long long worstOwnHold = 0;
+        long long longWaits = 0;
+        long long worstLateWake = 0;
         f.grid.paints = 0;
         f.grid.worstLatency = 0;
         f.grid.worstCopy = {};
@@ -330,6 +341,15 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
                 while (wait > worstWaited && !worstWait.compare_exchange_weak(worstWaited, wait)) {
                 }
                 totalHold += hold;
+                holds.push_back(hold);
+                worstOwnHold = std::max(worstOwnHold, hold - wait);
+                // A wait that outlasted a paint's copy: how long after the copy the change got the lock.
+                const long long acquired = start.time_since_epoch().count() + wait;
+                const long long released = f.grid.copyReleased;
+                if (wait > 20000 && released > start.time_since_epoch().count() && released < acquired)
+                    worstLateWake = std::max(worstLateWake, acquired - released);
+                if (wait > 100000)
+                    ++longWaits;
                 long long worst = worstHold;
                 while (hold > worst && !worstHold.compare_exchange_weak(worst, hold)) {
                 }
@@ -360,6 +380,20 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
         state.counters["worst_lock_wait_us"] = static_cast<double>(worstWait) / 1000.0;
         state.counters["worst_paint_lock_hold_us"] =
             std::chrono::duration<double, std::micro>(f.grid.worstCopy).count();
+        // The spread of the holds, the worst a change spent with the lock in hand, and how many changes
+        // waited over 100 us for it.
+        std::sort(holds.begin(), holds.end());
+        const auto percentile = [&](double p) {
+            return holds.empty() ? 0.0
+                                 : static_cast<double>(holds[static_cast<std::size_t>(
+                                       p * static_cast<double>(holds.size() - 1))]) / 1000.0;
+        };
+        state.counters["lock_hold_p50_us"] = percentile(0.5);
+        state.counters["lock_hold_p99_us"] = percentile(0.99);
+        state.counters["lock_hold_p999_us"] = percentile(0.999);
+        state.counters["worst_own_lock_hold_us"] = static_cast<double>(worstOwnHold) / 1000.0;
+        state.counters["waits_over_100us"] = static_cast<double>(longWaits);
+        state.counters["worst_lock_after_copy_us"] = static_cast<double>(worstLateWake) / 1000.0;
     }
 }
 

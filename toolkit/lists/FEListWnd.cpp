@@ -233,7 +233,9 @@ void CFEListWnd::RequestRepaint()
     if (m_bRepaintRequested)
         return;
     m_bRepaintRequested = true;
-    ::Invalidate(m_hList);
+    // While the frame timer runs it finds the request: a post would wake the window from under the lock.
+    if (!m_bPacing)
+        ::Invalidate(m_hList);
 }
 
 // The scroll bar follows the counts at the repaint's pace, like the rows: a post for every row a
@@ -319,17 +321,44 @@ void CFEListWnd::DeliverInvalidate()
         Invalidate(FALSE);
         return;
     }
-    const auto since = std::chrono::steady_clock::now() - m_lastFlush;
-    if (since >= kRepaintFrame) {
-        FlushDirtyRows();
-        return;
-    }
     if (m_bRepaintTimer)
         return;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kRepaintFrame - since);
-    m_bRepaintTimer = SetTimer(LIST_REPAINT_TIMER, static_cast<UINT>(std::max<long long>(wait.count(), 1))) != 0;
-    if (!m_bRepaintTimer)
+    const auto since = std::chrono::steady_clock::now() - m_lastFlush;
+    const bool due = since >= kRepaintFrame;
+    if (due)
         FlushDirtyRows();
+    const auto first = due ? kRepaintFrame : std::chrono::ceil<std::chrono::milliseconds>(kRepaintFrame - since);
+    if (!PaceRepaints(first) && !due)
+        FlushDirtyRows();
+}
+
+bool CFEListWnd::PaceRepaints(std::chrono::milliseconds interval)
+{
+    m_repaintInterval = interval;
+    m_bRepaintTimer = SetTimer(LIST_REPAINT_TIMER, static_cast<UINT>(std::max<long long>(interval.count(), 1))) != 0;
+    StateLock lock(*this);
+    m_bPacing = m_bRepaintTimer;
+    return m_bRepaintTimer;
+}
+
+void CFEListWnd::OnRepaintTimer()
+{
+    bool marked = false;
+    {
+        StateLock lock(*this);
+        marked = m_bRepaintRequested;
+        // A frame with nothing marked ends the pacing: the next change posts again.
+        if (!marked)
+            m_bPacing = false;
+    }
+    if (!marked) {
+        KillTimer(LIST_REPAINT_TIMER);
+        m_bRepaintTimer = false;
+        return;
+    }
+    FlushDirtyRows();
+    if (m_repaintInterval != kRepaintFrame)
+        PaceRepaints(kRepaintFrame);
 }
 
 void CFEListWnd::FlushDirtyRows()
@@ -419,6 +448,9 @@ BOOL CFEListWnd::PaintWindow()
         dc.BitBlt(0, copy.line * height, update.right, height, &memory, 0, 0, SRCCOPY);
     }
     m_pDrawnLine = nullptr;
+    // The texts let go here, not under the next paint's lock; the cells keep their storage.
+    for (std::size_t i = 0; i < m_nLineCopies; ++i)
+        m_lineCopies[i].cells.clear();
     m_nLineCopies = 0;
     return TRUE;
 }
@@ -437,6 +469,7 @@ void CFEListWnd::StartLineCopy(int line, ListLineCopy& copy)
     copy.id = 0;
     copy.tableDrawn = false;
     copy.cells.clear();
+    copy.group = copy.collapsed = copy.nextIsGroup = copy.pastEnd = false;
 }
 
 void CFEListWnd::CopyLine(int line, const RECT& rect, ListLineCopy& copy)
@@ -459,36 +492,46 @@ void CFEListWnd::CopyLine(int line, const RECT& rect, ListLineCopy& copy)
 
 void CFEListWnd::CopyCells(int dataRow, const RECT& rect, bool highlighted, ListLineCopy& copy)
 {
-    copy.dataRow = dataRow;
-    copy.id = m_pDataObject->GetCurrentId();
-    copy.tableDrawn = false;
-    copy.cells.clear();
+    BeginCells(dataRow, copy);
     const int height = m_nRowHeight;
-    const COLORREF highlightText = GetAppColor(copy.folder, list_colors::kHighlightText);
-    if (!m_probe)
-        m_probe = std::make_unique<Dc>();
-    m_probe->SetBkColor(copy.back);
     int x = 0;
     for (int i = 0; i < m_pSizeInfo->GetColumnCount() && copy.line * height < rect.bottom; ++i) {
         const int width = m_pSizeInfo->GetColumnWidth(i);
         RECT area{x + 3, 0, x + width - 3, height};
         x += width;
         m_pSizeInfo->ScrollRect(area, false);
-        // A cell outside the buffer would only be clipped away.
-        if (area.left >= rect.right || area.right <= 0)
-            continue;
-        ListCellCopy& cell = copy.cells.emplace_back();
-        cell.column = i;
-        cell.dataColumn = m_pSizeInfo->GetColumnId(i);
-        cell.rect = area;
-        cell.color = highlighted ? highlightText : m_pDataObject->GetCellTextColor(dataRow, cell.dataColumn);
-        m_probe->SetTextColor(cell.color);
-        const QRect probed(area.left, area.top, area.Width(), area.Height());
-        cell.tableDrawn = m_pDataObject->DrawCell(dataRow, m_probe.get(), probed, cell.dataColumn);
-        copy.tableDrawn = copy.tableDrawn || cell.tableDrawn;
-        if (!cell.tableDrawn)
-            CopyCell(cell);
+        CopyCellAt(i, area, rect, highlighted, copy);
     }
+}
+
+void CFEListWnd::BeginCells(int dataRow, ListLineCopy& copy)
+{
+    copy.dataRow = dataRow;
+    copy.id = m_pDataObject->GetCurrentId();
+    copy.tableDrawn = false;
+    copy.cells.clear();
+}
+
+void CFEListWnd::CopyCellAt(int column, const RECT& area, const RECT& rect, bool highlighted, ListLineCopy& copy)
+{
+    // A cell outside the buffer would only be clipped away.
+    if (area.left >= rect.right || area.right <= 0)
+        return;
+    ListCellCopy& cell = copy.cells.emplace_back();
+    cell.column = column;
+    cell.dataColumn = m_pSizeInfo->GetColumnId(column);
+    cell.rect = area;
+    cell.color = highlighted ? GetAppColor(copy.folder, list_colors::kHighlightText)
+                             : m_pDataObject->GetCellTextColor(copy.dataRow, cell.dataColumn);
+    if (!m_probe)
+        m_probe = std::make_unique<Dc>();
+    m_probe->SetBkColor(copy.back);
+    m_probe->SetTextColor(cell.color);
+    const QRect probed(area.left, area.top, area.Width(), area.Height());
+    cell.tableDrawn = m_pDataObject->DrawCell(copy.dataRow, m_probe.get(), probed, cell.dataColumn);
+    copy.tableDrawn = copy.tableDrawn || cell.tableDrawn;
+    if (!cell.tableDrawn)
+        CopyCell(cell);
 }
 
 void CFEListWnd::CopyCell(ListCellCopy& cell)
@@ -611,6 +654,7 @@ int CFEListWnd::OnCreate(CREATESTRUCT* cs)
         m_hParent = GetParent() ? GetParent()->GetSafeHwnd() : Hwnd{};
         m_bScrollDirty = false;
         m_bRepaintRequested = false;
+        m_bPacing = false;
     }
     // A list created again listens again.
     if (m_pDataObject && !m_bListening) {
@@ -629,6 +673,7 @@ void CFEListWnd::OnDestroy()
         StateLock lock(*this);
         m_hList = Hwnd{};
         m_hParent = Hwnd{};
+        m_bPacing = false;
     }
     DetachData();
     if (Window* main = AfxGetMainWnd(); main && main != this) {
@@ -1255,9 +1300,7 @@ void CFEListWnd::OnTimer(UINT_PTR id)
         return;
     }
     if (id == LIST_REPAINT_TIMER) {
-        KillTimer(LIST_REPAINT_TIMER);
-        m_bRepaintTimer = false;
-        FlushDirtyRows();
+        OnRepaintTimer();
         return;
     }
     CFECurWnd::OnTimer(id);

@@ -57,7 +57,8 @@ inline constexpr int kSelectionInact = 8;  // their background without it (FE_SH
 // repaint or post; the window (scroll bars, scrolling, tips, keyboard focus) is touched on the
 // user-interface thread alone, which takes the same lock to read or change the state. The rows marked
 // reach the user-interface thread as one coalesced notice, at most once a frame, which invalidates only
-// those rows, or the whole page when more than half of it is marked. The operations marked "any thread"
+// those rows, or the whole page when more than half of it is marked; while changes keep coming a frame
+// timer picks them up instead, so that a stream does not post (and wake the window) under its lock. The operations marked "any thread"
 // below run under that lock on either thread; a subclass that overrides them must keep to the same rule:
 // change list state, mark rows, post; never touch a window there.
 //
@@ -235,6 +236,11 @@ protected:
     // selection colours), on the line's background (copy.back). Which cells the table object draws itself
     // is learnt from its DrawCell on a device context that draws nothing.
     void CopyCells(int dataRow, const RECT& rect, bool highlighted, ListLineCopy& copy);
+    // CopyCells in two steps, for a variant that places its cells itself: the line's cells are those of
+    // table row dataRow (the current item), none yet; then the cell of a shown column at area in the buffer,
+    // left out when it falls outside rect.
+    void BeginCells(int dataRow, ListLineCopy& copy);
+    void CopyCellAt(int column, const RECT& area, const RECT& rect, bool highlighted, ListLineCopy& copy);
     // One cell's display text and mark from the table object's current item; a variant keeps in the
     // cell's note what its own DrawCellText needs of the row.
     virtual void CopyCell(ListCellCopy& cell);
@@ -278,6 +284,11 @@ private:
 
     // User-interface thread: the marked rows invalidated (paced to a frame).
     void FlushDirtyRows();
+    // The frame timer, first after interval: while changes keep coming it brings what is marked to the
+    // screen a frame at a time, and the table's thread posts nothing; a frame with nothing marked stops it.
+    // False when no timer could be set.
+    bool PaceRepaints(std::chrono::milliseconds interval);
+    void OnRepaintTimer();
     void LayOut(int cx, int cy);
     void DestroyOwnTips();
     LRESULT OnSetFontMessage(WPARAM wParam, LPARAM lParam);
@@ -300,6 +311,7 @@ private:
     bool m_bAllDirty = false;
     bool m_bRepaintRequested = false;
     bool m_bScrollDirty = false;  // the vertical bar waits for the next repaint
+    bool m_bPacing = false;       // the frame timer runs: a request needs no post
 
     // User-interface thread: the copies of the lines a paint draws (kept for their storage), how many of
     // them the paint holds, and the line and cell being drawn.
@@ -311,5 +323,6 @@ private:
     UINT m_nInputKeys = 0;
     CharFate m_charFate = CharFate::Unclaimed;
     bool m_bRepaintTimer = false;
+    std::chrono::milliseconds m_repaintInterval{0};
     std::chrono::steady_clock::time_point m_lastFlush{};
 };

@@ -33,6 +33,12 @@ struct ListLineCopy {
     int id = 0;                // that row's record id, to find the record again for the table's own drawing
     bool tableDrawn = false;   // one of the cells is drawn by the table object
     std::vector<ListCellCopy> cells; // the cells inside the buffer, left to right
+    // The group list's tree: the row is a group row (and whether it is collapsed), the row after it is a
+    // group row or there is none, the line is below the last row.
+    bool group = false;
+    bool collapsed = false;
+    bool nextIsGroup = false;
+    bool pastEnd = false;
 
     bool HasCells() const { return dataRow >= 0; }
 };

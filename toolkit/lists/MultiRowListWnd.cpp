@@ -4,7 +4,6 @@
 #include "toolkit/lists/SizeInfoEx.h"
 
 #include "platform/ui/Dc.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/SysColors.h"
 
 #include <algorithm>
@@ -103,67 +102,80 @@ void CMultiRowListWnd::OnLButtonDown(UINT flags, POINT point)
         m_pDataObject->SetExpanded(row, !collapsed);
 }
 
-BOOL CMultiRowListWnd::PaintWindow()
+// --- the copy of a line (the table object's lock held)
+
+void CMultiRowListWnd::CopyLine(int line, const RECT& rect, ListLineCopy& copy)
 {
     using namespace list_colors;
-    const QRegion& region = GetPaintRegion();
-    if (region.isEmpty())
-        return TRUE;
-    PaintDc dc(GetClientWidget(), region);
-    if (!m_pDataObject || !m_pSizeInfo) {
-        dc.FillSolidRect(dc.rcPaint, GetBackColor());
-        return TRUE;
+    StartLineCopy(line, copy);
+    if (copy.row < 0 || copy.row >= m_nRowCount || line > m_nPageRows) {
+        copy.pastEnd = true;
+        copy.back = GetAppColor(copy.folder, kBk);
+        return;
     }
-    Font font;
-    font.CreateFontIndirect(*GetLogFont());
-    dc.SelectObject(font);
-    dc.SetBkMode(TRANSPARENT);
-    // The groups cannot open or close while the page is drawn.
-    StateLock lock(*this);
-    const int folder = m_pDataObject->GetColorFolder();
+    copy.group = m_pDataObject->GetExpanded(copy.row, copy.collapsed);
+    bool nextCollapsed = false;
+    copy.nextIsGroup = copy.row + 1 >= m_nRowCount || m_pDataObject->GetExpanded(copy.row + 1, nextCollapsed);
+    const bool shown = m_bHasFocus || (m_nFlags & FE_SHOWSELALWAYS);
+    const bool picked = copy.focus || ((m_nFlags & FE_MULTISELECT) && copy.selected);
+    if (picked && shown)
+        copy.back = GetAppColor(copy.folder, m_bHasFocus ? kSelectionAct : kSelectionInact);
+    else
+        copy.back = GetAppColor(copy.folder, copy.group ? kBk : kStripe);
+    if (!m_pDataObject->SelectItem(copy.row))
+        return;
+    BeginCells(copy.row, copy);
+    const bool highlighted = m_bHasFocus && picked;
+    const int tree = TreeWidth();
+    const int h = std::max(m_nRowHeight, 1);
+    // A group row: column 0 across the whole row; a child row: the columns after it.
+    if (copy.group) {
+        CopyCellAt(0, RECT{tree + 3, 0, m_pSizeInfo->GetTotalWidth() - 3, h}, rect, highlighted, copy);
+        return;
+    }
+    int x = tree + m_pSizeInfo->GetColumnWidth(0) + m_pSizeInfo->GetScrollOffset();
+    for (int i = 1; i < m_pSizeInfo->GetColumnCount(); ++i) {
+        const int width = m_pSizeInfo->GetColumnWidth(i);
+        CopyCellAt(i, RECT{x + 3, 0, x + width - 3, h}, rect, highlighted, copy);
+        x += width;
+    }
+}
+
+// --- drawing a line from its copy (without the lock)
+
+void CMultiRowListWnd::DrawRow(int line, Dc& dc, const RECT& rect)
+{
+    using namespace list_colors;
+    const ListLineCopy* copy = LineCopy(line);
+    if (!copy)
+        return;
     const int width = m_pSizeInfo->GetTotalWidth() - m_pSizeInfo->GetScrollOffset();
     const int tree = TreeWidth();
     const int height = std::max(m_nRowHeight, 1);
-    const RECT client = GetClientRect();
-    if (width < client.right)
-        dc.FillSolidRect(RECT{width, 0, client.right, client.bottom}, GetSysColor(COLOR_BTNFACE));
-    const bool shown = m_bHasFocus || (m_nFlags & FE_SHOWSELALWAYS);
-    int row = m_nTopRow;
-    bool collapsed = false;
-    bool group = m_pDataObject->GetExpanded(row, collapsed);
-    const int last = std::min(m_nTopRow + m_nPageRows + 1, m_nRowCount);
-    int y = 0;
-    for (; row < last; ++row, y += height) {
-        bool nextCollapsed = false;
-        const bool nextGroup = row + 1 >= m_nRowCount || m_pDataObject->GetExpanded(row + 1, nextCollapsed);
-        dc.SetViewportOrg(0, y);
-        dc.FillSolidRect(RECT{0, 0, tree, height}, GetAppColor(folder, kBk));
-        const bool picked = row == m_nFocusRow || ((m_nFlags & FE_MULTISELECT) && m_selection.count(row));
-        if (picked && shown) {
-            dc.FillSolidRect(RECT{tree, 0, width, height}, GetAppColor(folder, m_bHasFocus ? kSelectionAct : kSelectionInact));
-            if (m_bHasFocus && row == m_nFocusRow) {
-                dc.SetTextColor(GetAppColor(folder, kSelectionAct));
-                dc.DrawFocusRect(RECT{tree, 0, width, height});
-            }
-        } else {
-            dc.FillSolidRect(RECT{tree, 0, width, height}, GetAppColor(folder, group ? kBk : kStripe));
-        }
-        if (m_pDataObject->SelectItem(row))
-            DrawGroupRow(dc, row, group, collapsed, nextGroup, m_bHasFocus && picked);
-        group = nextGroup;
-        collapsed = nextCollapsed;
+    if (width < rect.right)
+        dc.FillSolidRect(RECT{width, 0, rect.right, height}, GetSysColor(COLOR_BTNFACE));
+    if (copy->pastEnd) {
+        dc.FillSolidRect(RECT{0, 0, std::min(width, rect.right), height}, copy->back);
+        return;
     }
-    dc.SetViewportOrg(0, 0);
-    if (y < client.bottom)
-        dc.FillSolidRect(RECT{0, y, std::min(width, client.right), client.bottom}, GetAppColor(folder, kBk));
-    return TRUE;
+    const bool shown = m_bHasFocus || (m_nFlags & FE_SHOWSELALWAYS);
+    const bool picked = copy->focus || ((m_nFlags & FE_MULTISELECT) && copy->selected);
+    dc.FillSolidRect(RECT{0, 0, tree, height}, GetAppColor(copy->folder, kBk));
+    dc.FillSolidRect(RECT{tree, 0, width, height}, copy->back);
+    if (picked && shown && m_bHasFocus && copy->focus) {
+        dc.SetTextColor(GetAppColor(copy->folder, kSelectionAct));
+        dc.DrawFocusRect(RECT{tree, 0, width, height});
+    }
+    if (!copy->HasCells())
+        return;
+    DrawTree(*copy, dc, m_bHasFocus && picked);
+    DrawCells(*copy, dc);
 }
 
-// The table object colours by row: the row drawn is its current item.
-void CMultiRowListWnd::DrawGroupRow(Dc& dc, int row, bool group, bool collapsed, bool nextIsGroup, bool highlighted)
+void CMultiRowListWnd::DrawTree(const ListLineCopy& copy, Dc& dc, bool highlighted)
 {
     using namespace list_colors;
-    const int folder = m_pDataObject->GetColorFolder();
+    const int folder = copy.folder;
     const int tree = TreeWidth();
     const int h = std::max(m_nRowHeight, 1);
     const int total = m_pSizeInfo->GetTotalWidth();
@@ -171,7 +183,7 @@ void CMultiRowListWnd::DrawGroupRow(Dc& dc, int row, bool group, bool collapsed,
     const Pen black(PS_SOLID, 1, RGB(0, 0, 0));
     const int cx = tree / 2;
     const int cy = h / 2;
-    if (group) {
+    if (copy.group) {
         dc.SelectObject(Pen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
         dc.MoveTo(cx - 4, cy - 4);
         dc.LineTo(cx + 4, cy - 4);
@@ -181,7 +193,7 @@ void CMultiRowListWnd::DrawGroupRow(Dc& dc, int row, bool group, bool collapsed,
         dc.SelectObject(Pen(PS_SOLID, 1, GetAppColor(folder, 5)));
         dc.MoveTo(cx - 2, cy);
         dc.LineTo(cx + 3, cy);
-        if (collapsed) {
+        if (copy.collapsed) {
             dc.MoveTo(cx, cy - 2);
             dc.LineTo(cx, cy + 3);
         } else {
@@ -192,7 +204,7 @@ void CMultiRowListWnd::DrawGroupRow(Dc& dc, int row, bool group, bool collapsed,
     } else {
         dc.SelectObject(black);
         dc.MoveTo(cx, 0);
-        if (nextIsGroup) {
+        if (copy.nextIsGroup) {
             dc.LineTo(cx, cy);
             dc.LineTo(tree, cy);
         } else {
@@ -200,7 +212,7 @@ void CMultiRowListWnd::DrawGroupRow(Dc& dc, int row, bool group, bool collapsed,
         }
     }
     dc.SelectObject(grid);
-    if (nextIsGroup) {
+    if (copy.nextIsGroup) {
         dc.MoveTo(0, h - 1);
         dc.LineTo(tree, h - 1);
     }
@@ -210,27 +222,13 @@ void CMultiRowListWnd::DrawGroupRow(Dc& dc, int row, bool group, bool collapsed,
         dc.MoveTo(tree, 0);
         dc.LineTo(tree, h);
     }
-    const unsigned flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING;
-    const COLORREF ink = highlighted ? GetAppColor(folder, kHighlightText) : m_pDataObject->GetRowTextColor(row);
-    if (group) {
-        QString text;
-        m_pDataObject->GetDisplayText(0, text, &m_rate);
-        RECT area{tree + 3, 0, total - 3, h};
-        dc.SetTextColor(ink);
-        dc.DrawTextEx(&text, &area, (m_pSizeInfo->GetColumnFormat(0) & 3) | flags);
+    if (copy.group)
         return;
-    }
+    // The vertical grid line before each column after the first.
     int x = tree + m_pSizeInfo->GetColumnWidth(0) + m_pSizeInfo->GetScrollOffset();
     for (int i = 1; i < m_pSizeInfo->GetColumnCount(); ++i) {
-        const int width = m_pSizeInfo->GetColumnWidth(i);
-        dc.SelectObject(grid);
         dc.MoveTo(x, 0);
         dc.LineTo(x, h);
-        QString text;
-        m_pDataObject->GetDisplayText(m_pSizeInfo->GetColumnId(i), text, &m_rate);
-        RECT area{x + 3, 0, x + width - 3, h};
-        dc.SetTextColor(ink);
-        dc.DrawTextEx(&text, &area, (m_pSizeInfo->GetColumnFormat(i) & 3) | flags);
-        x += width;
+        x += m_pSizeInfo->GetColumnWidth(i);
     }
 }

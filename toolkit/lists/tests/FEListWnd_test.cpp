@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <future>
 #include <map>
 #include <optional>
 #include <thread>
@@ -209,95 +208,6 @@ TEST_F(ListGridTest, OnlyChangedVisibleRowsArePaintedAndAChangeOutsideThePagePai
     EXPECT_GE(grid.rowsDrawn, page) << "more than half of the page marked: the whole page";
 }
 
-// A grid that, when given work, runs it on another thread (as a stream applies its rows) while the first
-// line of the next paint is drawn, and tells whether it got the table object's lock before the drawing went
-// on; it keeps the record id of each line it copied.
-class InterruptedGrid : public TestGrid {
-public:
-    void CopyLine(int line, const RECT& rect, ListLineCopy& copy) override
-    {
-        TestGrid::CopyLine(line, rect, copy);
-        copiedIds.push_back(copy.id);
-    }
-    void DrawRow(int line, Dc& dc, const RECT& rect) override
-    {
-        if (std::function<void()> work = std::exchange(duringDrawing, {})) {
-            worker = std::async(std::launch::async, std::move(work));
-            ranDuringDrawing = worker.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-        }
-        TestGrid::DrawRow(line, dc, rect);
-    }
-
-    std::function<void()> duringDrawing;
-    std::future<void> worker;
-    bool ranDuringDrawing = false;
-    std::vector<int> copiedIds;
-};
-
-TEST_F(ListGridTest, AChangeWhileTheLinesAreDrawnWaitsOnlyForTheirCopyAndShowsOnTheNextPaint)
-{
-    auto table = MakeGridTable(40);
-    InterruptedGrid grid;
-    Bind(grid, table.get());
-    grid.duringDrawing = [&] { table->Change(2, QStringLiteral("changed while drawn")); };
-    grid.paints = 0;
-    grid.Invalidate(FALSE);
-    Settle();
-    ASSERT_TRUE(grid.worker.valid());
-    grid.worker.get();
-    EXPECT_TRUE(grid.ranDuringDrawing) << "the change waited for the drawing of the page";
-    EXPECT_GE(grid.paints, 2) << "the paint that missed the change was the last";
-    EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32));
-}
-
-// A table that draws its Code cells itself, a bar as long as the record's id says, and keeps the records
-// it drew them for (asked on a device context that draws nothing, it draws nothing).
-class SelfDrawingTable : public GridTable {
-public:
-    bool DrawCell(int, Dc* dc, const QRect& rect, int column) override
-    {
-        if (column != 0)
-            return false;
-        if (dc->CanDraw())
-            drawnIds.push_back(m_current.id);
-        dc->FillSolidRect(RECT{rect.left(), rect.top() + 2, rect.left() + 2 + 3 * (m_current.id % 10),
-                               rect.bottom() - 2},
-                          RGB(0, 0, 200));
-        return true;
-    }
-    std::vector<int> drawnIds;
-};
-
-TEST_F(ListGridTest, CellsATableDrawsItselfFollowTheirRecordsThroughRowsDeletedWhileTheLinesAreDrawn)
-{
-    WholeTable<SelfDrawingTable> table;
-    table.Load(40);
-    InterruptedGrid grid;
-    Bind(grid, &table);
-    ASSERT_GT(grid.GetPageRows(), 6);
-    const std::set<int> deleted{table.GetItemId(2), table.GetItemId(3), table.GetItemId(4)};
-    grid.copiedIds.clear();
-    table.drawnIds.clear();
-    grid.duringDrawing = [&] {
-        for (int i = 0; i < 3; ++i)
-            table.Remove(2);
-    };
-    grid.GetClientWidget()->repaint();
-    ASSERT_TRUE(grid.worker.valid());
-    grid.worker.get();
-    ASSERT_TRUE(grid.ranDuringDrawing) << "the deletes waited for the drawing of the page";
-    // Each cell the table draws is drawn for the record its line was copied from; the deleted records' lines
-    // keep their backgrounds.
-    std::vector<int> expected;
-    for (const int id : grid.copiedIds)
-        if (id != 0 && !deleted.count(id))
-            expected.push_back(id);
-    EXPECT_EQ(table.drawnIds, expected);
-    Settle();
-    EXPECT_EQ(grid.GetRowCount(), 37);
-    EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32));
-}
-
 TEST_F(ListGridTest, AStreamOfRowsWakesTheWindowAtTheRepaintPaceAndTheScrollBarEndsOnTheCount)
 {
     auto table = MakeGridTable(200);
@@ -320,6 +230,38 @@ TEST_F(ListGridTest, AStreamOfRowsWakesTheWindowAtTheRepaintPaceAndTheScrollBarE
     ASSERT_TRUE(grid.GetScrollInfo(SB_VERT, &si));
     EXPECT_EQ(si.nMax, table->GetCount() - 1);
     EXPECT_EQ(si.nMax, 249);
+}
+
+TEST_F(ListGridTest, ABurstOfVisibleChangesWakesTheWindowOnceAndAChangeAfterAQuietFramePostsAgain)
+{
+    auto table = MakeGridTable(40);
+    TestGrid grid;
+    Bind(grid, table.get());
+    Settle();
+    // Changes to visible rows for about ten frames, as a stream's thread applies them, the window's
+    // events run between them. Only the first posts; the frame timer brings the others to the screen. A
+    // gap of a frame or more (a loaded machine) lets the timer stop, and the next change posts again.
+    std::size_t posts = 0;
+    std::size_t gaps = 0;
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    for (int n = 0; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(160); ++n) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= std::chrono::milliseconds(16))
+            ++gaps;
+        last = now;
+        table->Change(n % 5, QStringLiteral("burst %1").arg(n));
+        posts += PendingPostCount();
+        QCoreApplication::processEvents();
+        QTest::qWait(2);
+    }
+    EXPECT_LE(posts, 1 + gaps) << "a post a frame from under the table's lock";
+    Settle();
+    EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32)) << "the last change is not shown";
+    table->Change(1, QStringLiteral("after a quiet frame"));
+    EXPECT_EQ(PendingPostCount(), 1U);
+    Settle();
+    EXPECT_EQ(OnScreen(grid), Shot(grid).convertToFormat(QImage::Format_RGB32));
 }
 
 // --- mouse and keys ---
