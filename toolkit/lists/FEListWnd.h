@@ -58,9 +58,10 @@ inline constexpr int kSelectionInact = 8;  // their background without it (FE_SH
 // user-interface thread alone, which takes the same lock to read or change the state. The rows marked
 // reach the user-interface thread as one coalesced notice, at most once a frame, which invalidates only
 // those rows, or the whole page when more than half of it is marked; while changes keep coming a frame
-// timer picks them up instead, so that a stream does not post (and wake the window) under its lock. The operations marked "any thread"
-// below run under that lock on either thread; a subclass that overrides them must keep to the same rule:
-// change list state, mark rows, post; never touch a window there.
+// timer picks them up instead, so that a stream does not post (and wake the window) under its lock.
+// The operations marked "any thread" below run under that lock on either thread; a subclass that
+// overrides them must keep to the same rule: change list state, mark rows, post; never touch a window
+// there.
 //
 // A list without a table object or a column layout paints its background only. A list does not own its
 // header band (the header windows draw the captions above it), does not sort, and keeps no rows itself.
