@@ -9,6 +9,7 @@
 
 #include "toolkit/colours/AppColorTable.h"
 #include "toolkit/lists/FEListWnd.h"
+#include "toolkit/resources/ShellSymbols.h"
 
 #include "platform/ui/tests/UserInput.h"
 
