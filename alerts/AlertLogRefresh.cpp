@@ -17,11 +17,14 @@ CAlertLogRefresh::~CAlertLogRefresh()
 
 void CAlertLogRefresh::Request()
 {
-    // Read first: while a refresh is due, a firing only reads the mark the user-interface thread
-    // last wrote, and its line stays in the firing thread's cache.
-    if (m_bDue.load(std::memory_order_acquire) || m_bDue.exchange(true, std::memory_order_acq_rel))
+    // Read first: while alerts are due, a firing only reads the mark the user-interface thread last
+    // wrote, and its line stays in the firing thread's cache.
+    if (m_bDue.load() || m_bDue.exchange(true))
         return;
-    ::Invalidate(m_hwnd);
+    // The mark is set before the look is read, and the look cleared before the mark is read (OnFrame):
+    // one of the two threads sees the other's, so no alert is left untold.
+    if (!m_bLooking.load())
+        ::Invalidate(m_hwnd);
 }
 
 LRESULT CAlertLogRefresh::DeliverMessage(UINT, WPARAM, LPARAM)
@@ -31,32 +34,38 @@ LRESULT CAlertLogRefresh::DeliverMessage(UINT, WPARAM, LPARAM)
 
 void CAlertLogRefresh::DeliverInvalidate()
 {
-    const auto since = std::chrono::steady_clock::now() - m_lastRefresh;
-    if (since >= kFrame) {
-        Refresh();
+    if (!m_pFrames) {
+        m_pFrames = std::make_unique<QTimer>();
+        m_pFrames->setInterval(kFrame);
+        QObject::connect(m_pFrames.get(), &QTimer::timeout, [this] { OnFrame(); });
+    }
+    // Looking before the mark is cleared: a firing after the views read the log waits for the next frame.
+    m_bLooking.store(true);
+    if (!m_pFrames->isActive())
+        m_pFrames->start();
+    if (!m_bDue.load())
         return;
-    }
-    if (!m_pFrameEnd) {
-        m_pFrameEnd = std::make_unique<QTimer>();
-        m_pFrameEnd->setSingleShot(true);
-        // Through the posting layer again: a refresh that fails is shown by its loop.
-        QObject::connect(m_pFrameEnd.get(), &QTimer::timeout, [this] { ::Invalidate(m_hwnd); });
-    }
-    if (!m_pFrameEnd->isActive())
-        m_pFrameEnd->start(std::chrono::ceil<std::chrono::milliseconds>(kFrame - since));
-}
-
-void CAlertLogRefresh::Refresh()
-{
-    m_lastRefresh = std::chrono::steady_clock::now();
-    // Cleared before the views read the log: an alert filed after their reading asks again.
-    m_bDue.store(false, std::memory_order_release);
+    // Cleared before the views read the log: an alert filed after their reading is due again.
+    m_bDue.store(false);
     try {
         m_engine.NotifyLogViews();
     } catch (...) {
-        // A gate held past its wait: the views are told again next frame.
-        m_bDue.store(true, std::memory_order_release);
-        ::Invalidate(m_hwnd);
+        // A gate held past its wait: the views are told at the next frame, and the loop shows the error.
+        m_bDue.store(true);
         throw;
     }
+}
+
+void CAlertLogRefresh::OnFrame()
+{
+    // Through the posting layer, whose loop shows an error of the refresh.
+    if (m_bDue.load()) {
+        ::Invalidate(m_hwnd);
+        return;
+    }
+    // A frame without alerts: no more looking until a firing asks again.
+    m_bLooking.store(false);
+    m_pFrames->stop();
+    if (m_bDue.load())
+        ::Invalidate(m_hwnd);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Brings new alerts to the engine's log views on the user-interface thread, once a frame for every
-// alert fired since the last time: a firing on a stream thread only marks the views due (the first
-// firing since their last refresh also asks the user-interface thread for one) and never touches a
-// view or its list. What the views show and in what order is the log's, read when they refresh.
+// alert fired since the last time. A firing on a stream thread only marks the views due and never
+// touches a view or its list. The first firing of a burst asks the user-interface thread for a
+// refresh; from then on that thread looks every frame while alerts keep coming, so a burst wakes it
+// once instead of once a frame. What the views show and in what order is the log's, read when they
+// refresh.
 #include "platform/ui/post/PostTarget.h"
 
 #include <atomic>
@@ -14,10 +16,9 @@ class QTimer;
 
 class CAlertLogRefresh final : public PostTarget {
 public:
-    // How often at most the views are told: the list repaints no faster.
+    // How often the views are told while alerts keep firing: the list repaints no faster.
     static constexpr std::chrono::milliseconds kFrame{16};
 
-    // On the user-interface thread.
     explicit CAlertLogRefresh(CAlertsListImpl& engine);
     ~CAlertLogRefresh();
     CAlertLogRefresh(const CAlertLogRefresh&) = delete;
@@ -27,15 +28,16 @@ public:
     void Request();
 
     LRESULT DeliverMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The user-interface thread's turn: the views are told now, or at the end of the frame.
+    // User-interface thread: tells the views when alerts are due, and looks again every frame.
     void DeliverInvalidate() override;
 
 private:
-    void Refresh();
+    // User-interface thread: a frame has passed.
+    void OnFrame();
 
     CAlertsListImpl& m_engine;
     const Hwnd m_hwnd;
-    std::atomic<bool> m_bDue{false};  // firings since the views were last told
-    std::chrono::steady_clock::time_point m_lastRefresh{};  // user-interface thread
-    std::unique_ptr<QTimer> m_pFrameEnd;  // made on the user-interface thread when first needed
+    std::atomic<bool> m_bDue{false};      // alerts filed since the views were last told
+    std::atomic<bool> m_bLooking{false};  // the user-interface thread looks every frame
+    std::unique_ptr<QTimer> m_pFrames;    // made on the user-interface thread when first needed
 };
