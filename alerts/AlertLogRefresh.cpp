@@ -37,6 +37,7 @@ void CAlertLogRefresh::DeliverInvalidate()
     if (!m_pFrames) {
         m_pFrames = std::make_unique<QTimer>();
         m_pFrames->setInterval(kFrame);
+        m_pFrames->setTimerType(Qt::PreciseTimer);  // a coarse timer may come a twentieth late
         QObject::connect(m_pFrames.get(), &QTimer::timeout, [this] { OnFrame(); });
     }
     // Looking before the mark is cleared: a firing after the views read the log waits for the next frame.
