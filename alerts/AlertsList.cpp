@@ -243,9 +243,9 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
                 sounds.push_back(alert.m_strSound);
             filed = true;
             // One record for the box and the log.
-            const CFiledAlert shared(MakeFiledAlert(std::move(alert)));
+            CFiledAlert shared(MakeFiledAlert(std::move(alert)));
             m_fired.File(shared);
-            m_log.records.push_back(shared);
+            m_log.records.push_back(std::move(shared));
         }
         if (!filed)
             return;
