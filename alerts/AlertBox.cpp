@@ -88,15 +88,15 @@ CAlertsListWnd::~CAlertsListWnd() = default;
 void CAlertsListWnd::Wake()
 {
     m_lastFiring.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
-    if (IsUiThread()) {
+    if (m_boxThread.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
         if (GetSafeHwnd())
             RestartRepaintTimer(kAlertsBoxTimerMs);
         return;
     }
     // One wake at a time, until the repaint it leads to: a burst of firings would otherwise wake
     // the user-interface thread for each, only to set the same timer again. The timer finds the
-    // latest firing's moment and waits on from it.
-    if (m_bWakePending.exchange(true))
+    // latest firing's moment and waits on from it. While a wake is pending the mark is only read.
+    if (m_bWakePending.load() || m_bWakePending.exchange(true))
         return;
     if (!::PostMessage(m_hBox.load(), kAlertsBoxWake))
         m_bWakePending.store(false);
@@ -131,6 +131,7 @@ BOOL CAlertsListWnd::CreateBox(UINT id, Window* parent, const RECT& rect)
     RegisterAlertBoxImages();
     const BOOL made = Create(QStringLiteral("AlertList"), QStringLiteral("AlertList"),
                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, parent, id);
+    m_boxThread.store(std::this_thread::get_id());
     m_hBox.store(made ? GetSafeHwnd() : Hwnd{});
     if (!made)
         return FALSE;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <thread>
 
 class CAlertsListImpl;
 class Dc;
@@ -110,6 +111,9 @@ private:
     // A wake is posted, or the repaint timer it set still runs: a firing meanwhile only notes its
     // moment, which the timer reads.
     std::atomic<bool> m_bWakePending{false};
+    // The thread that made the window (the user-interface thread): a firing tells it by its id,
+    // which needs no look at the application object.
+    std::atomic<std::thread::id> m_boxThread{};
     std::atomic<std::int64_t> m_lastFiring{0};  // the steady clock's count at the latest firing
     // Since when a firing has waited for the repaint timer (user-interface thread); empty: none waits.
     std::chrono::steady_clock::time_point m_repaintWaitingSince{};

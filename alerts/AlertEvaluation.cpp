@@ -80,11 +80,14 @@ const QString& EvalWord(UINT id)
     return none;
 }
 
-// A text a firing writes, in storage of the thread's own, and the copy kept for it last time: a burst
-// of firings repeats most of its texts, and its storage serves firing after firing.
+// A text a firing writes, in storage of the thread's own, and the copies kept for it the last few
+// times: a burst of firings repeats most of its texts (the quotes of both sides take turns), and its
+// storage serves firing after firing.
 struct EvalScratchText {
+    static constexpr std::size_t kRecent = 4;
     std::u16string text;
-    QString kept;
+    QString kept[kRecent];
+    std::size_t next = 0;  // the place of the next new copy
 };
 struct EvalScratch {
     EvalScratchText time;
@@ -166,14 +169,17 @@ QString EvalKeptCopy(QStringView text)
     return place;
 }
 
-// A scratch text kept: its last kept copy when the text is the same again, without a look in the
-// table; else the copy the table keeps.
+// A scratch text kept: one of its last kept copies when the text is one of them again, without a
+// look in the table; else the copy the table keeps.
 QString EvalKeep(EvalScratchText& field)
 {
     const QStringView text(field.text);
-    if (field.kept != text)
-        field.kept = EvalKeptCopy(text);
-    return field.kept;
+    for (const QString& recent : field.kept)
+        if (recent.size() == text.size() && recent == text)
+            return recent;
+    QString& place = field.kept[field.next++ % EvalScratchText::kRecent];
+    place = EvalKeptCopy(text);
+    return place;
 }
 
 // A name of the row kept (EvalKept), remembered with the name it was given for: the same firm,

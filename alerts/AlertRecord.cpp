@@ -2,7 +2,7 @@
 
 #include "alerts/AlertMemory.h"
 
-#include <iterator>
+#include <algorithm>
 
 CAlertLines::CAlertLines(std::initializer_list<CAlertLine> cells)
 {
@@ -11,25 +11,41 @@ CAlertLines::CAlertLines(std::initializer_list<CAlertLine> cells)
 
 CAlertLines& CAlertLines::operator=(std::initializer_list<CAlertLine> cells)
 {
-    std::pmr::polymorphic_allocator<Cells> memory(&AlertMemory());
-    m_cells = std::allocate_shared<Cells>(memory, cells);
+    Assign(const_cast<CAlertLine*>(cells.begin()), const_cast<CAlertLine*>(cells.end()), false);
     return *this;
 }
 
-void CAlertLines::Assign(CAlertLine* first, CAlertLine* last)
+void CAlertLines::Assign(CAlertLine* first, CAlertLine* last, bool move, std::size_t extra)
 {
-    std::pmr::polymorphic_allocator<Cells> memory(&AlertMemory());
-    m_cells = std::allocate_shared<Cells>(memory, std::make_move_iterator(first), std::make_move_iterator(last));
+    const auto count = static_cast<std::size_t>(last - first);
+    if (count + extra == 0) {
+        clear();
+        return;
+    }
+    // The count and the cells in one piece, beside the count of the copies.
+    std::shared_ptr<CAlertLine[]> cells = std::allocate_shared<CAlertLine[]>(
+        std::pmr::polymorphic_allocator<CAlertLine>(&AlertMemory()), count + extra);
+    if (move)
+        std::move(first, last, cells.get());
+    else
+        std::copy(first, last, cells.get());
+    m_cells = std::move(cells);
+    m_size = count;
 }
 
-CAlertLines::Cells& CAlertLines::Own()
+CAlertLine* CAlertLines::Own()
 {
-    std::pmr::polymorphic_allocator<Cells> memory(&AlertMemory());
-    if (!m_cells)
-        m_cells = std::allocate_shared<Cells>(memory);
-    else if (m_cells.use_count() > 1)
-        m_cells = std::allocate_shared<Cells>(memory, *m_cells);
-    return *m_cells;
+    if (m_cells.use_count() > 1)
+        Assign(m_cells.get(), m_cells.get() + m_size, false);
+    return m_cells.get();
+}
+
+void CAlertLines::push_back(CAlertLine cell)
+{
+    // The array grows by one: a new one, the cells moved over when no other copy shares them.
+    const bool alone = m_cells.use_count() == 1;
+    Assign(m_cells.get(), m_cells.get() + m_size, alone, 1);
+    m_cells[m_size++] = std::move(cell);
 }
 
 void CAlertRecord::Clear()

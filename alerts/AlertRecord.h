@@ -59,11 +59,10 @@ public:
 
 // The cells of a fired alert: every copy of the alert (the fired and log lists, a window's current
 // record, the alerts of the other rules one quote change fires) shares one array, which a change to
-// a cell copies first; filing an alert copies no cells. The arrays live in the alerts' own memory.
+// a cell copies first; filing an alert copies no cells. An array is one piece of the alerts' own
+// memory, its count beside the cells.
 class CAlertLines {
 public:
-    using Cells = std::pmr::vector<CAlertLine>;
-
     CAlertLines() = default;
     CAlertLines(std::initializer_list<CAlertLine> cells);
     CAlertLines& operator=(std::initializer_list<CAlertLine> cells);
@@ -72,26 +71,32 @@ public:
     static CAlertLines Moved(CAlertLine (&&cells)[N])
     {
         CAlertLines lines;
-        lines.Assign(cells, cells + N);
+        lines.Assign(cells, cells + N, true);
         return lines;
     }
 
-    std::size_t size() const { return m_cells ? m_cells->size() : 0; }
-    bool empty() const { return size() == 0; }
-    const CAlertLine& operator[](std::size_t i) const { return (*m_cells)[i]; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const CAlertLine& operator[](std::size_t i) const { return m_cells[i]; }
     // A cell to change (the tooltip measures them): this copy's own array from here on.
     CAlertLine& operator[](std::size_t i) { return Own()[i]; }
-    const CAlertLine* begin() const { return m_cells ? m_cells->data() : nullptr; }
-    const CAlertLine* end() const { return m_cells ? m_cells->data() + m_cells->size() : nullptr; }
-    void push_back(CAlertLine cell) { Own().push_back(std::move(cell)); }
-    void clear() { m_cells.reset(); }
+    const CAlertLine* begin() const { return m_cells.get(); }
+    const CAlertLine* end() const { return m_cells.get() + m_size; }
+    void push_back(CAlertLine cell);
+    void clear()
+    {
+        m_cells.reset();
+        m_size = 0;
+    }
 
 private:
-    void Assign(CAlertLine* first, CAlertLine* last);
-    // The array for this copy alone: made, or copied when another copy shares it.
-    Cells& Own();
+    // A new array of the cells (moved when asked, else copied), with room for `extra` more after them.
+    void Assign(CAlertLine* first, CAlertLine* last, bool move, std::size_t extra = 0);
+    // The array for this copy alone: copied when another copy shares it.
+    CAlertLine* Own();
 
-    std::shared_ptr<Cells> m_cells;
+    std::shared_ptr<CAlertLine[]> m_cells;
+    std::size_t m_size = 0;
 };
 
 class CAlertRecord {

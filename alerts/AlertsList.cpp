@@ -199,11 +199,6 @@ void CAlertsListImpl::NotifyLogViews()
     TableLock registry(m_pIssues->Lock());
     CAlertsDataLock log(m_log);
     const std::lock_guard engine(m_engineLock);
-    NotifyLogViewsHeld();
-}
-
-void CAlertsListImpl::NotifyLogViewsHeld()
-{
     for (CAlertLogDataObject* view : m_logViews) {
         TableLock rows(view->Lock());
         if (view->IsSynchronized())
@@ -229,11 +224,11 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
         return;
     std::vector<QString> sounds;  // of the alerts that have one: most have none, and the list stays unmade
     bool filed = false;
+    bool viewed = false;  // a log view is attached
     {
-        // The registry before any gate, as on the stream threads (held there already): the log views
-        // are told under it. One pass files every alert of an evaluation and tells the views once.
-        // The box may hold the fired list while it lays it out: the alerts then wait beside it for
-        // the box, and the firing does not wait.
+        // The registry before any gate, as on the stream threads (held there already). One pass
+        // files every alert of an evaluation. The box may hold the fired list while it lays it out:
+        // the alerts then wait beside it for the box, and the firing does not wait.
         TableLock registry(m_pIssues->Lock());
         CAlertsDataLock log(m_log);
         const CAlertsTryLock fired(m_fired);
@@ -248,17 +243,20 @@ void CAlertsListImpl::FireAll(std::vector<CAlertRecord>& alerts)
                 sounds.push_back(alert.m_strSound);
             filed = true;
             // One record for the box and the log.
-            const CFiledAlert shared(MakeFiledAlert(std::move(alert)));
+            CFiledAlert shared(MakeFiledAlert(std::move(alert)));
             m_fired.File(shared);
-            m_log.records.push_back(shared);
+            m_log.records.push_back(std::move(shared));
         }
         if (!filed)
             return;
-        NotifyLogViewsHeld();
+        viewed = !m_logViews.empty();
     }
-    // Neither the player nor the box's wake needs a gate: both follow once the gates are open.
+    // Neither the player, the log views' refresh nor the box's wake needs a gate: they follow once
+    // the gates are open. The views are told on the user-interface thread, once for a burst.
     for (const QString& sound : sounds)
         PlayAlertSound(sound);
+    if (viewed)
+        m_logRefresh.Request();
     m_box.Wake();
 }
 

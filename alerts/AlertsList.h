@@ -5,6 +5,7 @@
 // Lock order: the stream registry's lock, then the rules, the fired list, the log, the engine lock.
 #include "alerts/AlertBox.h"
 #include "alerts/AlertEvaluation.h"
+#include "alerts/AlertLogRefresh.h"
 #include "alerts/AlertSound.h"
 #include "alerts/AlertsDataEnv.h"
 #include "alerts/MMRuleChecker.h"
@@ -66,7 +67,8 @@ public:
     void CheckMMRuleThread();
     // Tells every attached log view that its whole table changed. Takes the engine's registry lock, then
     // the log gate: a caller holding an alerts gate must hold that registry lock already. The views
-    // live on the engine's registry.
+    // live on the engine's registry. A firing leaves it to the user-interface thread's next turn
+    // (CAlertLogRefresh), which tells the views once for all the alerts fired since.
     void NotifyLogViews();
     // A log view joins or leaves the set (CAlertLogDataObject).
     void AddLogView(CAlertLogDataObject* view);
@@ -130,8 +132,6 @@ private:
     // lists) under the gates once, then plays their sounds and wakes the box.
     void FireAll(std::vector<CAlertRecord>& alerts);
     void LogSkippedEvaluation(const char* table, int rowId, const XHandle& error);
-    // NotifyLogViews for a caller that holds the registry lock, the log gate and the engine lock.
-    void NotifyLogViewsHeld();
     // The index of the rules for a walk that holds the rules' gate. Whoever changes the rules holds the
     // gate, so the index stays right while only walks that took the gate themselves (fresh: the gate
     // was not held before) took it since it was built; otherwise it is built again.
@@ -168,6 +168,7 @@ private:
     std::atomic<int> m_nSkipped{0};
     std::unique_ptr<AlertSchemeUse> m_scheme;
     CAlertsListWnd m_box{*this};
+    CAlertLogRefresh m_logRefresh{*this};
     std::unique_ptr<CMMRuleTiming> m_pMMTiming = std::make_unique<CMMRuleWallTiming>();
     std::unique_ptr<CMMRuleChecker> m_pChecker;  // stopped first when the engine goes
 };

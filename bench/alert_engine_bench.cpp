@@ -16,7 +16,8 @@
 // thread (aim: 16 ms) with the processor time that turn of its loop took (what the turn did, not
 // how long the machine kept it waiting) and the longest such time of any turn, the longest the
 // user-interface thread waited for the registry's lock (which the log window's painting takes while the
-// stream thread applies and fires under it), the longest wait for the rules', fired and log gates
+// stream thread applies and fires under it), the longest alerts filed in the log waited for the log
+// window's list to count them (aim: a frame or so), the longest wait for the rules', fired and log gates
 // (aim on a stream thread: 1 ms), how long the stream took to catch up, and the page
 // faults the walks took per 1,000 changes (memory new to the process faults on its first touch, which
 // on a virtual machine can cost far more than the walk itself).
@@ -304,7 +305,9 @@ public:
         const auto end = AlertBenchClock::now();
         const double cpu = AlertBenchThreadCpuMicros() - cpuBefore;
         faults_.fetch_add(AlertBenchThreadFaults() - faultsBefore);
-        const bool fired = Logged() != loggedBefore;
+        const std::size_t loggedAfter = Logged();
+        const bool fired = loggedAfter != loggedBefore;
+        logged_.store(loggedAfter);
         std::lock_guard lock(mutex_);
         const double wall = std::chrono::duration<double, std::micro>(end - start).count();
         // The first walk after the thread waited for the next batch of changes runs on cold caches.
@@ -335,6 +338,7 @@ public:
         return figures_;
     }
     std::atomic<std::size_t> seen_{0};
+    std::atomic<std::size_t> logged_{0};  // the log's alerts after the last change
     std::atomic<long> faults_{0};  // pages the walks touched for the first time
 
 private:
@@ -411,6 +415,12 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         double worstStallCpu = 0;  // the processor time of the longest turn
         double worstTurnCpu = 0;
         AlertBenchClock::duration worstRegistryWait{};  // the user-interface thread's wait for the registry lock
+        // How long alerts filed in the log waited for the log window's list to count them, from the turn
+        // that first saw them filed and not counted.
+        AlertBenchClock::duration worstLogLag{};
+        std::size_t lagging = 0;  // the log's count that the list did not show yet, 0 for none
+        AlertBenchClock::time_point laggingSince{};
+        CFEListWnd& logList = logWindow.GetInner().GetListWindow();
         const auto begin = AlertBenchClock::now();
         while (!stop) {
             const auto start = AlertBenchClock::now();
@@ -426,7 +436,18 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
             {
                 const auto asked = AlertBenchClock::now();
                 TableLock registry(quotes.Lock());
-                worstRegistryWait = std::max(worstRegistryWait, AlertBenchClock::now() - asked);
+                const auto now = AlertBenchClock::now();
+                worstRegistryWait = std::max(worstRegistryWait, now - asked);
+                const std::size_t logged = sink.logged_.load();
+                const auto shown = static_cast<std::size_t>(std::max(logList.GetRowCount(), 0));
+                if (lagging != 0 && shown >= lagging) {
+                    worstLogLag = std::max(worstLogLag, now - laggingSince);
+                    lagging = 0;
+                }
+                if (lagging == 0 && shown < logged) {
+                    lagging = logged;
+                    laggingSince = now;
+                }
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -460,6 +481,18 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
             std::sort(figures.begin(), figures.end());
             return figures.empty() ? 0.0 : figures[figures.size() * percent / 100];
         };
+        const auto mean = [](const std::vector<double>& figures) {
+            double sum = 0;
+            for (const double f : figures)
+                sum += f;
+            return figures.empty() ? 0.0 : sum / static_cast<double>(figures.size());
+        };
+        // Wall beside processor time: what a walk waited for (gates, a processor) is the difference.
+        state.counters["eval_cpu_mean_us"] = mean(figures.cpu);
+        state.counters["eval_firing_mean_us"] = mean(figures.firingWalks);
+        state.counters["eval_firing_cpu_mean_us"] = mean(figures.firingCpu);
+        state.counters["eval_quiet_mean_us"] = mean(figures.quietWalks);
+        state.counters["eval_firing_cpu_p50_us"] = percentile(figures.firingCpu, 50);
         state.counters["eval_firing_p50_us"] = percentile(figures.firingWalks, 50);
         state.counters["eval_firing_p90_us"] = percentile(figures.firingWalks, 90);
         state.counters["eval_firing_p99_us"] = percentile(figures.firingWalks, 99);
@@ -473,6 +506,7 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["worst_ui_turn_cpu_ms"] = worstTurnCpu / 1000.0;
         state.counters["worst_ui_registry_wait_ms"] =
             std::chrono::duration<double, std::milli>(worstRegistryWait).count();
+        state.counters["worst_log_lag_ms"] = std::chrono::duration<double, std::milli>(worstLogLag).count();
         // Every gate a firing takes, whoever waited: at most what a stream thread waited.
         state.counters["worst_gate_wait_us"] = std::max(
             {engine.Rules().LongestWaitMicros(), engine.Fired().LongestWaitMicros(), engine.Log().LongestWaitMicros()});

@@ -238,7 +238,7 @@ TEST_F(AlertDragOverSandbox, TheLogWindowDragsTheRowPressedAndOpensTheRowDoubleC
     window.Attach(&engine());
     engine().FireAlert(Alert(kAlertTargetPrice, 1, 1, kAlertBestAsk, 1, 0));
     CFEListWnd& list = window.GetInner().GetListWindow();
-    ASSERT_TRUE(WaitUntil([&] { return list.CountShownRows() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return list.GetRowCount() == 1; }));
     const QPoint row0(30, list.GetRowHeight() / 2);
 
     QTest::mousePress(list.GetClientWidget(), Qt::LeftButton, Qt::NoModifier, row0);

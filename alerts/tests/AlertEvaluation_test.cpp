@@ -14,6 +14,7 @@
 #include "toolkit/tests/ToolkitTestSupport.h"
 
 #include <QLocale>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -732,22 +733,21 @@ TEST_F(AlertEngineLive, AnAttachedLogViewShowsTheLogNewestFirstAndTheEngineEndDe
         alert.m_strCaption = QString::fromLatin1(caption);
         Engine().FireAlert(alert);
     }
-    EXPECT_EQ(resets, 3);
+    // The view reads the log at once; it hears of the firings at the next turn of the loop, once for both.
     EXPECT_EQ(view.GetCount(), 2);
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(WaitUntil([&] { return resets == 2; }));
     ASSERT_TRUE(view.SelectItem(0));
     EXPECT_EQ(view.GetCurrentRecord().m_strCaption, QStringLiteral("second"));
     EXPECT_FALSE(view.SelectItem(2));
 
-    // A row firing on its three sides is filed in one pass: the view hears of it once.
+    // A row firing on its three sides on the stream thread: the view hears of it once, on this thread.
     SetRules({Rule(kAlertPriceChange, "NWND", kAlertBestBid | kAlertBestAsk | kAlertLastTrade)});
     ChangeIssue(kNwnd, {{"bid_change_alert", "U"}, {"ask_change_alert", "U"}, {"trade_change", "U"}});
     ASSERT_TRUE(EvalEventually([&] { return view.GetCount() == 5; }));
-    int told = 0;
-    {
-        TableLock rows(view.Lock());  // the stream thread tells the view under it
-        told = resets;
-    }
-    EXPECT_EQ(told, 4);
+    EXPECT_TRUE(WaitUntil([&] { return resets == 3; }));
+    QTest::qWait(2 * CAlertLogRefresh::kFrame.count());
+    EXPECT_EQ(resets, 3);
 
     EXPECT_NO_THROW(list.reset());
     EXPECT_EQ(view.GetEngine(), nullptr);

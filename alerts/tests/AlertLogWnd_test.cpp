@@ -128,7 +128,7 @@ TEST_F(AlertLogWndTest, TheNewestAlertIsRowZeroAndEveryColumnShowsItsText)
     window.Attach(&engine);
     Fire({LogEntry(kAlertPriceChange, "first", "", "1.00", 0, 1), LogEntry(kAlertNews, "second", "BETA", "", 0, 2),
           LogEntry(kAlertTargetPrice, "third", "ALFA", "12.50", 0, 3)});
-    EXPECT_TRUE(WaitUntil([&] { return List().CountShownRows() == 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return List().GetRowCount() == 3; }));
     EXPECT_EQ(Cell(0, 2), QStringLiteral("third"));
     EXPECT_EQ(Cell(2, 2), QStringLiteral("first"));
     const std::vector<QString> row0 = {QStringLiteral("14/12/26 10:03:09"), QString(), QStringLiteral("third"),
@@ -151,7 +151,7 @@ TEST_F(AlertLogWndTest, ANoteWithLineBreaksShowsOnOneLineAndAlertsWithAnActionAr
 {
     window.Attach(&engine);
     Fire(AlertsOfSeveralKinds());
-    ASSERT_TRUE(WaitUntil([&] { return List().CountShownRows() == 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return List().GetRowCount() == 5; }));
     EXPECT_EQ(Cell(3, 8), QStringLiteral("take profit  at once"));
     CAlertLogDataObject& data = window.GetDataObject();
     const bool bold[] = {true, false, true, false, true};  // newest first
@@ -166,7 +166,7 @@ TEST_F(AlertLogWndTest, ARightPressTogglesOneFlagAndWithShiftSetsOrClearsThemAll
 {
     window.Attach(&engine);
     Fire(AlertsOfSeveralKinds());
-    ASSERT_TRUE(WaitUntil([&] { return List().CountShownRows() == 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return List().GetRowCount() == 5; }));
     Press(1, Qt::RightButton);
     EXPECT_EQ(Flags(), (std::vector<std::uint32_t>{0, 0, 0, 1, 0})) << "row 1 is the fourth alert";
     Press(3, Qt::RightButton, Qt::ShiftModifier);
@@ -193,7 +193,7 @@ TEST_F(AlertLogWndTest, ADoubleClickOpensTheAlertThroughTheEnginesHandler)
     engine.SetActionHandler(&LogRecordOpened, nullptr);
     window.Attach(&engine);
     Fire(AlertsOfSeveralKinds());
-    ASSERT_TRUE(WaitUntil([&] { return List().CountShownRows() == 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return List().GetRowCount() == 5; }));
     g_logOpened = 0;
     QTest::mouseDClick(List().GetClientWidget(), Qt::LeftButton, Qt::NoModifier, RowPoint(0));
     EXPECT_TRUE(WaitUntil([] { return g_logOpened == 7; })) << "the market-maker alert opens the market-making page";
@@ -213,11 +213,41 @@ TEST_F(AlertLogWndTest, ABurstOfFiringsRepaintsTheListAFewTimesNotOncePerAlert)
             engine.FireAlert(alert);
     });
     stream.join();
-    EXPECT_TRUE(WaitUntil([&] { return List().CountShownRows() == kBurst; }));
+    EXPECT_TRUE(WaitUntil([&] { return List().GetRowCount() == kBurst; }));
     QTest::qWait(100);
     EXPECT_GE(counter.paints, 1);
     EXPECT_LT(counter.paints, kBurst / 10);
     List().GetClientWidget()->removeEventFilter(&counter);
+}
+
+TEST_F(AlertLogWndTest, AlertsFiredBetweenTwoTurnsOfTheLoopReachTheListTogetherEveryOneInOrder)
+{
+    window.Attach(&engine);
+    QCoreApplication::processEvents();
+    int resets = 0;
+    static const ListenerRoutines counting{[](void* c) { ++*static_cast<int*>(c); }, nullptr, nullptr, nullptr, nullptr};
+    window.GetDataObject().AddListener(&counting, &resets);
+    constexpr int kBurst = 300;
+    std::thread stream([&] {
+        for (int i = 0; i < kBurst; ++i) {
+            CAlertRecord alert = LogEntry(kAlertFirmActivity, "", "ALFA", "54.10", 0, 30);
+            alert.m_strAlert = QStringLiteral("alert %1").arg(i);
+            engine.FireAlert(alert);
+        }
+    });
+    stream.join();
+    EXPECT_EQ(List().GetRowCount(), 0) << "the list hears of the firings on its own thread";
+    EXPECT_TRUE(WaitUntil([&] { return List().GetRowCount() == kBurst; }));
+    EXPECT_EQ(resets, 1) << "once for the whole burst";
+    for (int row = 0; row < kBurst; ++row)
+        ASSERT_EQ(Cell(row, 2), QStringLiteral("alert %1").arg(kBurst - 1 - row)) << "row " << row;
+
+    // A firing after the list was told is told again, within a frame or so.
+    engine.FireAlert(LogEntry(kAlertNews, "late", "BETA", "", 0, 31));
+    EXPECT_TRUE(WaitUntil([&] { return List().GetRowCount() == kBurst + 1; }));
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("late"));
+    EXPECT_EQ(resets, 2);
+    window.GetDataObject().RemoveListener(&resets);
 }
 
 TEST_F(AlertLogWndTest, ANewViewRateRelaysTheListOutInPlaceAndLeavesAnUnsetCurrencyUnset)
@@ -246,7 +276,7 @@ TEST_F(AlertLogWndTest, ScreenshotOfTheLogWithAlertsOfSeveralKinds)
         shown.Attach(&engine);
         Fire(AlertsOfSeveralKinds());
         CFEListWnd& list = shown.GetInner().GetListWindow();
-        ASSERT_TRUE(WaitUntil([&] { return list.CountShownRows() == 5; }));
+        ASSERT_TRUE(WaitUntil([&] { return list.GetRowCount() == 5; }));
         QImage shot;
         SaveScreenshot(shown.GetWidget(), QStringLiteral("alert-log.png"), &shot);
         EXPECT_TRUE(HasInk(shot, QRect(0, 0, shot.width(), shot.height() / 2)));
