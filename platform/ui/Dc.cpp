@@ -1004,8 +1004,9 @@ bool Dc::ExtTextOut(int x, int y, bool opaque, bool clipped, const RECT* rect, c
 
 SIZE Dc::GetTextExtent(const QString& text) const
 {
+    // Windows and lists measure the same few texts in the same few fonts, window after window.
     const QFontMetrics& fm = Metrics();
-    return SIZE{fm.horizontalAdvance(text), m_cell.Height()};
+    return SIZE{ShapedLines::OfThisThread().Find(m_fontId, text, fm)->width, m_cell.Height()};
 }
 
 bool Dc::GetTextMetrics(TEXTMETRIC* tm) const

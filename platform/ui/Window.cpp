@@ -2,6 +2,7 @@
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
+#include "platform/ui/ControlWidgets.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Font.h"
@@ -1578,8 +1579,10 @@ void Window::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     if (!m_widget)
         return;
     // A combo box's height is its dropped-down height: the closed box keeps its own.
-    if (auto* combo = qobject_cast<QComboBox*>(m_widget.data()))
-        height = std::min(height, combo->sizeHint().height());
+    if (auto* combo = dynamic_cast<ComboWidget*>(m_widget.data()))
+        height = std::min(height, combo->ClosedHeight());
+    else if (auto* other = qobject_cast<QComboBox*>(m_widget.data()))
+        height = std::min(height, other->sizeHint().height());
     m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
     if (repaint)
         m_widget->update();
