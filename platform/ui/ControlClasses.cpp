@@ -839,6 +839,10 @@ QWidget* MakeRichEdit(DWORD style, QWidget* parent)
 
 void ComboWidget::showPopup()
 {
+    // The font Qt would have handed the list at each change, given now (the list is a window of its own
+    // and would otherwise keep the application's).
+    if (std::exchange(m_bListFontOwed, false))
+        view()->window()->setFont(font());
     // Taken first: a callback may add another.
     const auto made = std::exchange(m_listMade, {});
     for (const auto& callback : made)
@@ -882,11 +886,14 @@ int ComboWidget::ClosedHeight() const
 void ComboWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange && !m_bHintKept && !isEditable() && !HasListPopup()) {
+        m_bListFontOwed = true;
         QWidget::changeEvent(event);
         return;
     }
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_bHintKept = false;
+        m_bListFontOwed = false;
+    }
     QComboBox::changeEvent(event);
 }
 

@@ -20,7 +20,7 @@ class QToolButton;
 
 // Sends CBN_DROPDOWN and CBN_CLOSEUP around its list. Its drop-down list is made when first used, also
 // when the box's font changes before (Qt makes the list on every font change only to hand it the font;
-// a list made later takes the box's font as it is made).
+// a list made later is handed the box's font when it first drops down).
 class ComboWidget final : public QComboBox {
 public:
     explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
@@ -40,6 +40,8 @@ protected:
 private:
     // Set once Qt keeps a size hint: a font change must then go through Qt to forget it.
     mutable bool m_bHintKept = false;
+    // Set when a font change skipped the list: it takes the box's font when it first drops down.
+    bool m_bListFontOwed = false;
     std::vector<std::function<void(QAbstractItemView*)>> m_listMade;
 };
 
