@@ -190,7 +190,22 @@ void ComboBox::ShowDropDown(BOOL show)
 BOOL ComboBox::GetDroppedState() const
 {
     QComboBox* c = Combo();
+    // A list not made yet never dropped down: asking makes no list.
+    if (const auto* own = dynamic_cast<const ComboWidget*>(c); own && !own->HasListPopup())
+        return FALSE;
     return c && c->view() && c->view()->isVisible();
+}
+
+void ComboBox::WhenListMade(std::function<void(QAbstractItemView*)> made)
+{
+    QComboBox* c = Combo();
+    if (!c || !made)
+        return;
+    if (auto* own = dynamic_cast<ComboWidget*>(c); own && !own->HasListPopup()) {
+        own->WhenListMade(std::move(made));
+        return;
+    }
+    made(c->view());
 }
 
 int ComboBox::SetDroppedWidth(int width)

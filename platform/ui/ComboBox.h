@@ -5,6 +5,9 @@
 
 #include <QIcon>
 
+#include <functional>
+
+class QAbstractItemView;
 class QComboBox;
 
 // A combo box ("COMBOBOX"): drop-down (with an edit) or drop-down list; CBS_SORT keeps the items in
@@ -38,6 +41,9 @@ public:
     BOOL GetDroppedState() const;
     int SetDroppedWidth(int width);
     BOOL IsDropDownList() const { return (GetStyle() & 0x3) == CBS_DROPDOWNLIST; }
+    // Hands the drop-down list to made: at once when the list exists, else just before it first drops
+    // down (it is made then; the keys of a dropped list reach it only from then on).
+    void WhenListMade(std::function<void(QAbstractItemView*)> made);
 
 protected:
     QComboBox* Combo() const;

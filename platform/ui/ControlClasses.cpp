@@ -7,6 +7,9 @@
 #include "platform/ui/post/LoopException.h"
 
 #include <QButtonGroup>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -30,6 +33,10 @@
 #include <QListView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -832,6 +839,14 @@ QWidget* MakeRichEdit(DWORD style, QWidget* parent)
 
 void ComboWidget::showPopup()
 {
+    // The font Qt would have handed the list at each change, given now (the list is a window of its own
+    // and would otherwise keep the application's).
+    if (std::exchange(m_bListFontOwed, false))
+        view()->window()->setFont(font());
+    // Taken first: a callback may add another.
+    const auto made = std::exchange(m_listMade, {});
+    for (const auto& callback : made)
+        callback(view());
     Notify(this, CBN_DROPDOWN);
     QComboBox::showPopup();
 }
@@ -840,6 +855,46 @@ void ComboWidget::hidePopup()
 {
     QComboBox::hidePopup();
     Notify(this, CBN_CLOSEUP);
+}
+
+QSize ComboWidget::sizeHint() const
+{
+    m_bHintKept = true;
+    return QComboBox::sizeHint();
+}
+
+bool ComboWidget::HasListPopup() const
+{
+    // The list's frame is the box's only direct child frame (an editable box's line edit is no frame).
+    return findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+int ComboWidget::ClosedHeight() const
+{
+    if (m_bHintKept || isEditable())
+        return sizeHint().height();
+    for (int i = 0; i < count(); ++i)
+        if (!itemIcon(i).isNull())
+            return sizeHint().height();
+    // As Qt's size hint measures a box of plain texts: a line of the font, at least 14, plus 2, in the style.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize text(0, std::max(static_cast<int>(std::ceil(QFontMetricsF(font()).height())), 14) + 2);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).height();
+}
+
+void ComboWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange && !m_bHintKept && !isEditable() && !HasListPopup()) {
+        m_bListFontOwed = true;
+        QWidget::changeEvent(event);
+        return;
+    }
+    if (event->type() == QEvent::FontChange) {
+        m_bHintKept = false;
+        m_bListFontOwed = false;
+    }
+    QComboBox::changeEvent(event);
 }
 
 DateTimeWidget::DateTimeWidget(DWORD style, QWidget* parent) : QWidget(parent)

@@ -9,17 +9,40 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
+class QAbstractItemView;
 class QToolButton;
 
 // The Qt widgets behind the standard controls where a plain Qt widget does not carry the control's
 // behaviour. Private to the window layer's control classes.
 
-// Sends CBN_DROPDOWN and CBN_CLOSEUP around its list.
+// Sends CBN_DROPDOWN and CBN_CLOSEUP around its list. Its drop-down list is made when first used, also
+// when the box's font changes before (Qt makes the list on every font change only to hand it the font;
+// a list made later is handed the box's font when it first drops down).
 class ComboWidget final : public QComboBox {
 public:
     explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
     void showPopup() override;
     void hidePopup() override;
+    QSize sizeHint() const override;
+    // The closed box's height in its font: sizeHint's height, measured without keeping a size hint.
+    int ClosedHeight() const;
+    // Whether the drop-down list has been made.
+    bool HasListPopup() const;
+    // Called with the list just before it first drops down.
+    void WhenListMade(std::function<void(QAbstractItemView*)> made) { m_listMade.push_back(std::move(made)); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Set once Qt keeps a size hint: a font change must then go through Qt to forget it.
+    mutable bool m_bHintKept = false;
+    // Set when a font change skipped the list: it takes the box's font when it first drops down.
+    bool m_bListFontOwed = false;
+    std::vector<std::function<void(QAbstractItemView*)>> m_listMade;
 };
 
 // Date and time with an optional "none" check in front (DTS_SHOWNONE).

@@ -171,6 +171,7 @@ public:
                 ShapedLines& own = OfThisThread();
                 own.m_lines.clear();
                 own.m_fonts.clear();
+                own.m_known.clear();
                 own.m_forgetsWithApp = false;
             });
         }
@@ -180,13 +181,20 @@ public:
     // A number for the font on its device: never given twice, so forgetting fonts forgets nothing else.
     int FontId(const QFont& font, int dpi)
     {
-        const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
-        if (const auto it = m_fonts.constFind(key); it != m_fonts.cend())
+        // Found by the font itself first: making its key costs more than the look-up.
+        const FontOnDevice known{font, dpi};
+        if (const auto it = m_known.constFind(known); it != m_known.cend())
             return *it;
-        if (m_fonts.size() >= kMaxFonts)
+        const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
+        if (m_fonts.size() >= kMaxFonts || m_known.size() >= kMaxFonts) {
             m_fonts.clear();  // their lines age out of the cache
-        m_fonts.insert(key, ++m_lastFont);
-        return m_lastFont;
+            m_known.clear();
+        }
+        const auto it = m_fonts.constFind(key);
+        const int id = it != m_fonts.cend() ? *it : ++m_lastFont;
+        m_fonts.insert(key, id);
+        m_known.insert(known, id);
+        return id;
     }
 
     // Valid until the next call: the cache may drop it to make room.
@@ -205,7 +213,14 @@ public:
 private:
     static constexpr qsizetype kMaxFonts = 64;
     static constexpr qsizetype kMaxLines = 4096;
+    struct FontOnDevice {
+        QFont font;
+        int dpi = 0;
+        bool operator==(const FontOnDevice&) const = default;
+    };
+    friend size_t qHash(const FontOnDevice& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.dpi); }
     QHash<QString, int> m_fonts;
+    QHash<FontOnDevice, int> m_known;  // the same ids, by font
     int m_lastFont = 0;
     bool m_forgetsWithApp = false;
     QCache<ShapeKey, ShapedLine> m_lines{kMaxLines};
@@ -1004,8 +1019,9 @@ bool Dc::ExtTextOut(int x, int y, bool opaque, bool clipped, const RECT* rect, c
 
 SIZE Dc::GetTextExtent(const QString& text) const
 {
+    // Windows and lists measure the same few texts in the same few fonts, window after window.
     const QFontMetrics& fm = Metrics();
-    return SIZE{fm.horizontalAdvance(text), m_cell.Height()};
+    return SIZE{ShapedLines::OfThisThread().Find(m_fontId, text, fm)->width, m_cell.Height()};
 }
 
 bool Dc::GetTextMetrics(TEXTMETRIC* tm) const

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <vector>
 
 Dialog::Dialog(UINT templateId, Window* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent)
 {
@@ -52,12 +53,32 @@ struct BaseUnits {
     int y;
 };
 
-BaseUnits BaseUnitsOf(const QFont& font)
+BaseUnits MeasureBaseUnits(const QFont& font)
 {
     const QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     // The cell height the layouts were drawn with, not Qt's shorter line: a control sized for it holds its line.
     return BaseUnits{(width / 26 + 1) / 2, CellOfFont(font).Height()};
+}
+
+// A page of many windows makes the same few dialogs over and over: each face and size is measured once.
+BaseUnits BaseUnitsOf(const QFont& font)
+{
+    struct Measured {
+        QString key;
+        BaseUnits units;
+    };
+    thread_local std::vector<Measured> measured;
+    // The key leaves kerning out.
+    const QString key = font.key() + (font.kerning() ? QStringLiteral("+k") : QString());
+    for (const Measured& m : measured)
+        if (m.key == key)
+            return m.units;
+    const BaseUnits units = MeasureBaseUnits(font);
+    if (measured.size() >= 32)
+        measured.clear();
+    measured.push_back(Measured{key, units});
+    return units;
 }
 
 RECT MapByBaseUnits(const RECT& du, BaseUnits b)

@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QRawFont>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -111,13 +112,76 @@ bool UseDesignedFaces()
     return found;
 }
 
+namespace {
+
+// What the GUI thread measured of its few faces and sizes, asked for over and over: kept until the
+// application goes (the fonts hold its font engines). Other threads measure again.
+struct GuiFontMemo {
+    struct Cell {
+        QFont font;
+        FontCell cell;
+    };
+    struct Made {
+        LOGFONT lf;
+        int dpi;
+        QFont font;
+    };
+    std::vector<Cell> cells;
+    std::vector<Made> fonts;
+};
+
+GuiFontMemo* g_guiFontMemo = nullptr;
+
+GuiFontMemo* GuiMemo()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    if (!g_guiFontMemo) {
+        g_guiFontMemo = new GuiFontMemo;
+        qAddPostRoutine([] {
+            delete g_guiFontMemo;
+            g_guiFontMemo = nullptr;
+        });
+    }
+    return g_guiFontMemo;
+}
+
+template <class T>
+void KeepFew(std::vector<T>& kept, T&& item)
+{
+    if (kept.size() >= 64)
+        kept.erase(kept.begin());
+    kept.push_back(std::move(item));
+}
+
+FontCell MeasureCell(const QFont& font);
+
+}  // namespace
+
 FontCell CellOfFont(const QFont& font)
+{
+    if (GuiFontMemo* memo = GuiMemo()) {
+        // Compared as fonts, not by their key: making the key costs more than the comparison.
+        for (const GuiFontMemo::Cell& c : memo->cells)
+            if (c.font == font)
+                return c.cell;
+        const FontCell cell = MeasureCell(font);
+        KeepFew(memo->cells, GuiFontMemo::Cell{font, cell});
+        return cell;
+    }
+    return MeasureCell(font);
+}
+
+namespace {
+
+FontCell MeasureCell(const QFont& font)
 {
     struct Cached {
         QString key;
         FontCell cell;
     };
-    // A few faces and sizes are asked for over and over; per thread, as devices are painted on several.
+    // Per thread, as devices are painted on several.
     thread_local std::vector<Cached> cache;
     const QString key = font.key();
     for (const Cached& c : cache) {
@@ -151,7 +215,26 @@ FontCell CellOfFont(const QFont& font)
     return cell;
 }
 
+QFont MakeQFont(const LOGFONT& lf, int dpiY);
+
+}  // namespace
+
 QFont LogFontToQFont(const LOGFONT& lf, int dpiY)
+{
+    GuiFontMemo* memo = GuiMemo();
+    if (!memo)
+        return MakeQFont(lf, dpiY);
+    for (const GuiFontMemo::Made& m : memo->fonts)
+        if (m.dpi == dpiY && m.lf == lf)
+            return m.font;
+    QFont font = MakeQFont(lf, dpiY);
+    KeepFew(memo->fonts, GuiFontMemo::Made{lf, dpiY, font});
+    return font;
+}
+
+namespace {
+
+QFont MakeQFont(const LOGFONT& lf, int dpiY)
 {
     UseDesignedFaces();
     QFont font;
@@ -189,6 +272,8 @@ QFont LogFontToQFont(const LOGFONT& lf, int dpiY)
     }
     return font;
 }
+
+}  // namespace
 
 LOGFONT QFontToLogFont(const QFont& font, int dpiY)
 {

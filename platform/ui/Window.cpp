@@ -2,6 +2,7 @@
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlStyles.h"
+#include "platform/ui/ControlWidgets.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Font.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -43,6 +43,26 @@
 // Registries private to the layer
 
 namespace {
+
+// The client and the shown scroll bars of a scrolled window placed in its outer widget: the bars along
+// the right and bottom edges at their own thickness, the client in the rest. Placed by hand, not by a
+// layout: a layout costs more to make than the bars, list after list.
+void LayOutScrollBars(QWidget* outer, QWidget* client, const QPointer<QScrollBar> (&bars)[2])
+{
+    if (!outer || !client || outer == client)
+        return;
+    QScrollBar* vert = bars[SB_VERT];
+    QScrollBar* horz = bars[SB_HORZ];
+    const int right = vert && !vert->isHidden() ? vert->sizeHint().width() : 0;
+    const int bottom = horz && !horz->isHidden() ? horz->sizeHint().height() : 0;
+    const int width = std::max(0, outer->width() - right);
+    const int height = std::max(0, outer->height() - bottom);
+    client->setGeometry(0, 0, width, height);
+    if (right > 0)
+        vert->setGeometry(width, 0, right, height);
+    if (bottom > 0)
+        horz->setGeometry(0, height, width, bottom);
+}
 
 QHash<const QObject*, Window*>& WidgetMap()
 {
@@ -1019,6 +1039,8 @@ bool Window::HandleEvent(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::Resize: {
+        if (onOuter && m_client && m_client != m_widget)
+            LayOutScrollBars(m_widget, m_client, m_bars);
         if (!onClient)
             return false;
         auto* re = static_cast<QResizeEvent*>(event);
@@ -1578,9 +1600,13 @@ void Window::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     if (!m_widget)
         return;
     // A combo box's height is its dropped-down height: the closed box keeps its own.
-    if (auto* combo = qobject_cast<QComboBox*>(m_widget.data()))
-        height = std::min(height, combo->sizeHint().height());
+    if (auto* combo = dynamic_cast<ComboWidget*>(m_widget.data()))
+        height = std::min(height, combo->ClosedHeight());
+    else if (auto* other = qobject_cast<QComboBox*>(m_widget.data()))
+        height = std::min(height, other->sizeHint().height());
     m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    // A hidden window hears of its size only when it shows: its client follows at once all the same.
+    LayOutScrollBars(m_widget, m_client, m_bars);
     if (repaint)
         m_widget->update();
 }
@@ -1596,8 +1622,10 @@ BOOL Window::SetWindowPos(const Window* insertAfter, int x, int y, int cx, int c
         return FALSE;
     if (!(flags & SWP_NOMOVE))
         m_widget->move(x, y);
-    if (!(flags & SWP_NOSIZE))
+    if (!(flags & SWP_NOSIZE)) {
         m_widget->resize(std::max(0, cx), std::max(0, cy));
+        LayOutScrollBars(m_widget, m_client, m_bars);
+    }
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter && insertAfter->m_widget && insertAfter->m_widget->parentWidget() == m_widget->parentWidget())
             m_widget->stackUnder(insertAfter->m_widget);
@@ -1762,21 +1790,14 @@ void Window::SetUpScrollBars()
     QWidget* outer = m_widget;
     if (!outer || outer == m_client.data())
         return;
-    if (!outer->layout()) {
-        auto* grid = new QGridLayout(outer);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(0);
-        grid->addWidget(m_client, 0, 0);
+    if (!m_bars[SB_HORZ] && !m_bars[SB_VERT]) {
         for (int bar : {SB_HORZ, SB_VERT}) {
             auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, outer);
             sb->setFocusPolicy(Qt::NoFocus);
             sb->hide();
             m_bars[bar] = sb;
-            if (bar == SB_HORZ)
-                grid->addWidget(sb, 1, 0);
-            else
-                grid->addWidget(sb, 0, 1);
         }
+        LayOutScrollBars(m_widget, m_client, m_bars);
     }
     for (int bar : {SB_HORZ, SB_VERT}) {
         QScrollBar* sb = m_bars[bar];
@@ -1850,7 +1871,10 @@ void Window::ApplyScroll(int bar)
     bool show = si.nMax > si.nMin && (page == 0 || si.nMax - si.nMin + 1 > page);
     if (m_barShown[bar] >= 0)
         show = m_barShown[bar] != 0;
-    b->setVisible(show);
+    if (b->isHidden() != !show) {
+        b->setVisible(show);
+        LayOutScrollBars(m_widget, m_client, m_bars);
+    }
 }
 
 BOOL Window::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL)

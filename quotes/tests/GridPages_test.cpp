@@ -13,12 +13,15 @@
 
 #include "platform/os/Profile.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/SystemMetrics.h"
 #include "tables/QuoteItem.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -347,6 +350,34 @@ TEST_F(GridPageTest, AGridChangeSavesEveryQuoteWindowBeforeItGoesAndTheNewWindow
     ASSERT_EQ(page.Columns() * page.Rows(), 4);
     EXPECT_EQ(page.QuoteWindow(2).m_bid.GetIssue(), QStringLiteral("SHRX"));
     EXPECT_EQ(page.QuoteWindow(1).m_bid.GetIssue(), QStringLiteral("BOND26"));
+}
+
+// A quote window's instrument list is made when the trader first drops it down: made after the page's
+// font changed, it shows that font, and a choice from it still reaches the window.
+TEST_F(GridPageTest, AQuoteBarsInstrumentListDropsDownInThePageFontSetBeforeAndItsChoiceReachesTheWindow)
+{
+    const SIZE window = QuoteWindowMin();
+    Store("Quotes", "X", QStringLiteral("2"));
+    Store("Quotes", "Y", QStringLiteral("1"));
+    CQuoteContainer& page = MakeQuotes(2 * (window.cx + 7) + 300, window.cy + 300);
+    ASSERT_EQ(page.Columns() * page.Rows(), 2);
+    Font font;
+    ASSERT_TRUE(font.CreatePointFont(140, QStringLiteral("Courier New")));
+    page.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&font), TRUE);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        CQuotesWnd& quotes = page.QuoteWindow(n);
+        quotes.SelectIssue(QStringLiteral("NWND"));
+        auto* box = qobject_cast<QComboBox*>(quotes.m_bar.IssueCombo().GetWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->font().family(), QStringLiteral("Courier New")) << "the bar takes the page's font";
+        ASSERT_TRUE(user_input::ChooseComboItem(quotes.m_bar.IssueCombo(), QStringLiteral("BOND26")));
+        Pump();
+        EXPECT_EQ(box->view()->font().family(), box->font().family());
+        EXPECT_EQ(box->view()->font().pixelSize(), box->font().pixelSize());
+        EXPECT_EQ(quotes.m_bar.GetIssue(), QStringLiteral("BOND26"));
+        EXPECT_EQ(quotes.m_bid.GetIssue(), QStringLiteral("BOND26"));
+    }
 }
 
 TEST_F(GridPageTest, TheQuoteModeMenuOffersAtMostEightAndNoRowsWhenOneRowOfTwiceTheMinimumDoesNotFit)

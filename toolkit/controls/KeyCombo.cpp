@@ -42,8 +42,9 @@ private:
 void CKeyCombo::PreSubclassWindow()
 {
     ComboBox::PreSubclassWindow();
-    if (QComboBox* combo = Combo())
-        combo->view()->installEventFilter(new DroppedListKeys(m_hWnd, combo->view()));
+    // The list is made when it first drops down, not with every combo.
+    const Hwnd self = m_hWnd;
+    WhenListMade([self](QAbstractItemView* list) { list->installEventFilter(new DroppedListKeys(self, list)); });
 }
 
 void CKeyCombo::OnDroppedListKey(UINT vk)

@@ -140,6 +140,55 @@ TEST_F(ComboFind, EditableComboSendsFocusNotifications)
     EXPECT_EQ(codes, (std::vector<UINT>{CBN_SETFOCUS, CBN_KILLFOCUS}));
 }
 
+// Qt would make a box's drop-down list on every font change; the list is made when it first drops down
+// instead. The closed box and the list still take the font the box has, also when it changes later.
+TEST_F(ComboFind, AListMadeWhenItFirstDropsDownShowsTheBoxFontAndFollowsLaterChanges)
+{
+    ComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, RECT{10, 10, 200, 200}, &parent, 11));
+    for (const char* item : {"ACME", "BOND26", "GULD28", "NWND"})
+        combo.AddString(QString::fromLatin1(item));
+    combo.SetCurSel(0);
+    auto* q = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(q, nullptr);
+    // The closed box is as high as a plain box of the same items in the same font.
+    const auto closedHeight = [&](const QFont& font) {
+        QComboBox reference;
+        reference.setFont(font);
+        for (int i = 0; i < q->count(); ++i)
+            reference.addItem(q->itemText(i));
+        return reference.sizeHint().height();
+    };
+    Font large;
+    ASSERT_TRUE(large.CreatePointFont(160, QStringLiteral("Courier New")));
+    Font small;
+    ASSERT_TRUE(small.CreatePointFont(80, QStringLiteral("Tahoma")));
+    combo.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&small), TRUE);
+    combo.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&large), TRUE);
+    combo.MoveWindow(10, 10, 190, 190);
+    EXPECT_EQ(q->height(), closedHeight(q->font())) << "the closed box keeps its own height in the new font";
+    EXPECT_FALSE(combo.GetDroppedState());
+
+    // The user clicks the box: the list drops down in the box's font.
+    Commands();
+    QTest::mouseClick(q, Qt::LeftButton, {}, q->rect().center());
+    ASSERT_TRUE(WaitUntil([&] { return q->view()->isVisible(); }));
+    EXPECT_TRUE(combo.GetDroppedState());
+    EXPECT_EQ(q->view()->font().family(), q->font().family());
+    EXPECT_EQ(q->view()->font().pixelSize(), q->font().pixelSize());
+    const auto codes = Commands();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), std::make_pair(11, UINT(CBN_DROPDOWN))), codes.end());
+    QTest::keyClick(q->view(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !q->view()->isVisible(); }));
+
+    // A later font reaches the list that exists now, and the closed box.
+    combo.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&small), TRUE);
+    EXPECT_EQ(q->view()->font().family(), q->font().family());
+    EXPECT_EQ(q->view()->font().pixelSize(), q->font().pixelSize());
+    combo.MoveWindow(10, 10, 190, 190);
+    EXPECT_EQ(q->height(), closedHeight(q->font()));
+}
+
 using CheckList = Host;
 
 TEST_F(CheckList, ThreeStateItemsCycleUncheckedCheckedIndeterminateAndNotify)

@@ -1,16 +1,20 @@
 #include "platform/ui/Dc.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/SysColors.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -244,6 +248,26 @@ TEST(Dc, FontHeightsFollowTheLogFontRules)
     EXPECT_GT(dc.GetTextExtent(QStringLiteral("Market Minder")).cx, normal);
     dc.GetTextMetrics(&tm);
     EXPECT_EQ(tm.tmWeight, FW_BOLD);
+}
+
+// Widths, fonts and cells are kept per font: measuring again after other fonts gives each font's own.
+TEST(Dc, TheSameTextMeasuredAgainInFontsTakenInTurnHasEachFontsWidth)
+{
+    const QString text = QStringLiteral("Quote 1234.50");
+    Dc dc;
+    const struct {
+        int height;
+        int weight;
+    } fonts[] = {{-12, FW_NORMAL}, {-20, FW_NORMAL}, {-12, FW_BOLD}, {16, FW_NORMAL}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& f : fonts) {
+            SCOPED_TRACE(std::to_string(f.height) + " " + std::to_string(f.weight));
+            dc.SelectObject(TestFont(f.height, f.weight));
+            const QFont made = TestFont(f.height, f.weight).ToQFont(DeviceDpiY(nullptr));
+            EXPECT_EQ(dc.GetTextExtent(text).cx, QFontMetrics(made).horizontalAdvance(text));
+            EXPECT_EQ(dc.GetTextExtent(text).cy, CellOfFont(made).Height());
+        }
+    }
 }
 
 TEST(Dc, PointFontsTurnTenthsOfAPointIntoANegativePixelHeight)

@@ -1,4 +1,5 @@
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Font.h"
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,36 @@ TEST_F(DialogFixture, TemplateMakesEveryControlByIdAtItsScaledPlace)
     EXPECT_EQ(dialog.GetChildren()[0]->GetWindowText(), QStringLiteral("&Name:"));
     // Scaling follows the font: dialog units are a quarter of the average character width.
     EXPECT_GT(whole.Width(), 236);
+}
+
+// Dialog units are measured once per font: a rectangle mapped in fonts taken in turn follows each font.
+TEST_F(DialogFixture, DialogUnitsFollowEachFontAlsoWhenFontsAlternate)
+{
+    const RECT du{4, 8, 40, 24};
+    const auto direct = [&du](const QFont& font) {
+        const QFontMetrics fm(font);
+        const int x = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+        const int y = CellOfFont(font).Height();
+        return RECT{MulDiv(du.left, x, 4), MulDiv(du.top, y, 8), MulDiv(du.right, x, 4), MulDiv(du.bottom, y, 8)};
+    };
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(11);
+    QFont large = small;
+    large.setPixelSize(22);
+    QFont kerned = small;
+    kerned.setKerning(true);
+    for (int round = 0; round < 2; ++round) {
+        for (const QFont& font : {small, large, kerned}) {
+            SCOPED_TRACE(font.pixelSize());
+            const RECT mapped = Dialog::MapDialogRect(du, font);
+            const RECT expected = direct(font);
+            EXPECT_EQ(mapped.left, expected.left);
+            EXPECT_EQ(mapped.top, expected.top);
+            EXPECT_EQ(mapped.right, expected.right);
+            EXPECT_EQ(mapped.bottom, expected.bottom);
+        }
+    }
+    EXPECT_GT(Dialog::MapDialogRect(du, large).right, Dialog::MapDialogRect(du, small).right);
 }
 
 TEST_F(DialogFixture, EnterPressesTheDefaultButtonAndEscapeCancels)

@@ -1,16 +1,20 @@
 // Column layouts: the settings they read and write, their captions and their geometry.
 #include "toolkit/tests/ColumnLayoutSupport.h"
 
+#include "toolkit/lists/ColumnTextMeasure.h"
 #include "toolkit/lists/SizeInfo.h"
 #include "toolkit/lists/SizeInfoEx.h"
 
 #include "platform/ui/Dc.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GdiConstants.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SysColors.h"
 
 #include <QImage>
 #include <QStringList>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -428,6 +432,37 @@ TEST_F(FixedLayout, PaintsRaisedCellsFilledWithTheColourAndMovedByTheScrollOffse
     EXPECT_EQ(dc.GetPixel(12, 3), kFill);
     EXPECT_EQ(dc.GetPixel(70, 1), GetSysColor(COLOR_BTNHIGHLIGHT)) << "the second cell";
     EXPECT_EQ(dc.GetPixel(20, 0), RGB(10, 20, 30)) << "the band starts one pixel down";
+}
+
+// The screen's measure keeps what it measured per font: a sample measured again after other fonts,
+// the list font among them, has each font's own width, as a device context measures it.
+TEST(ScreenColumnMeasure, ASampleMeasuredInFontsTakenInTurnHasEachFontsWidth)
+{
+    const ColumnTextMeasure* installed = SetColumnTextMeasure(nullptr);
+    const QString sample = QStringLiteral("000000000");
+    const auto font = [](int height, int weight) {
+        LOGFONT lf{};
+        lf.lfHeight = height;
+        lf.lfWeight = weight;
+        SetFaceName(lf, QStringLiteral("DejaVu Sans"));
+        return lf;
+    };
+    const LOGFONT fonts[] = {font(-12, FW_NORMAL), font(-20, FW_NORMAL), font(-12, FW_BOLD), DefaultListLogFont()};
+    for (int round = 0; round < 2; ++round) {
+        for (const LOGFONT& lf : fonts) {
+            SCOPED_TRACE(std::to_string(lf.lfHeight) + " " + std::to_string(lf.lfWeight));
+            Font selected;
+            selected.CreateFontIndirect(lf);
+            Dc dc;
+            dc.SelectObject(selected);
+            const SIZE measured = GetColumnTextMeasure().GetTextExtent(sample, &lf);
+            EXPECT_EQ(measured.cx, dc.GetTextExtent(sample).cx);
+            EXPECT_EQ(measured.cy, dc.GetTextExtent(sample).cy);
+        }
+    }
+    EXPECT_EQ(GetColumnTextMeasure().GetTextExtent(sample).cx, GetColumnTextMeasure().GetTextExtent(sample, &fonts[3]).cx)
+        << "no font is the list font";
+    SetColumnTextMeasure(installed);
 }
 
 }  // namespace
