@@ -18,6 +18,7 @@
 
 #include <QCursor>
 #include <QRegion>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,16 +51,9 @@ UINT KeyboardModifierKeys()
 
 }  // namespace
 
-class CFEListWnd::InputKeys {
+class CFEListWnd::InputKeys : public QScopedValueRollback<UINT> {
 public:
-    InputKeys(CFEListWnd& list, UINT keys) : m_list(list), m_saved(std::exchange(list.m_nInputKeys, keys)) {}
-    ~InputKeys() { m_list.m_nInputKeys = m_saved; }
-    InputKeys(const InputKeys&) = delete;
-    InputKeys& operator=(const InputKeys&) = delete;
-
-private:
-    CFEListWnd& m_list;
-    UINT m_saved;
+    InputKeys(CFEListWnd& list, UINT keys) : QScopedValueRollback<UINT>(list.m_nInputKeys, keys) {}
 };
 
 const ListenerRoutines CFEListWnd::ListListenerRoutines = {
