@@ -399,7 +399,12 @@ function(vantor_fuzz name)
     add_executable(fuzz_${name} ${ARG_SOURCE})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   elseif(VANTOR_TESTS)
-    add_executable(fuzz_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    # The replay runner reads nothing of the target: compiled once for all of them.
+    if(NOT TARGET vantor_fuzz_replay)
+      add_library(vantor_fuzz_replay OBJECT ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+      target_compile_options(vantor_fuzz_replay PRIVATE ${VANTOR_WARNINGS})
+    endif()
+    add_executable(fuzz_${name} ${ARG_SOURCE} $<TARGET_OBJECTS:vantor_fuzz_replay>)
     _vantor_fixed_address(fuzz_${name})
     add_test(NAME fuzz_${name}_replay COMMAND fuzz_${name} ${corpus})
     set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300
