@@ -78,16 +78,8 @@ function(_vantor_unity_warnings target)
   endif()
 endfunction()
 
-# Turns on the unity build and the precompiled headers of one target. KIND is lib or test; the
-# headers follow what the target links, so that a folder without Qt never sees a Qt header.
-function(_vantor_build_speed target kind)
-  if(VANTOR_UNITY AND NOT target IN_LIST VANTOR_COMPILE_ALONE)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_UNITY_BATCH})
-  endif()
-  _vantor_unity_warnings(${target})
-  if(NOT VANTOR_PCH)
-    return()
-  endif()
+# The set of precompiled headers (std, qtcore or widgets) that a target may read, by what it links.
+function(_vantor_header_set target out)
   get_target_property(links ${target} LINK_LIBRARIES)
   set(closure "")
   foreach(l IN LISTS links)
@@ -99,6 +91,20 @@ function(_vantor_build_speed target kind)
     set(set widgets)
   elseif("Qt6::Core" IN_LIST closure)
     set(set qtcore)
+  endif()
+  set(${out} ${set} PARENT_SCOPE)
+endfunction()
+
+# Turns on the unity build and the precompiled headers of one target. KIND is lib or test; the
+# headers follow what the target links, so that a folder without Qt never sees a Qt header.
+function(_vantor_build_speed target kind)
+  if(VANTOR_UNITY AND NOT target IN_LIST VANTOR_COMPILE_ALONE)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_UNITY_BATCH})
+  endif()
+  _vantor_unity_warnings(${target})
+  _vantor_header_set(${target} set)
+  if(NOT VANTOR_PCH)
+    return()
   endif()
   _vantor_pch_holder(${kind} ${set} holder)
   target_precompile_headers(${target} REUSE_FROM ${holder})
@@ -414,6 +420,13 @@ function(vantor_fuzz name)
   endif()
   vantor_target_defaults(fuzz_${name})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LINK} Threads::Threads)
+  # A replay program reuses the test programs' precompiled headers, as a benchmark does; the libFuzzer
+  # build keeps each target on its own includes.
+  if(NOT VANTOR_FUZZ AND VANTOR_PCH)
+    _vantor_header_set(fuzz_${name} set)
+    _vantor_pch_holder(test ${set} holder)
+    target_precompile_headers(fuzz_${name} REUSE_FROM ${holder})
+  endif()
 endfunction()
 
 # Logic folders must not reach Qt Gui or Widgets, directly or through what they link.
