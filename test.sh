@@ -89,12 +89,14 @@ test_build() {
 # the threaded programs, which link the logic libraries already compiled (their commands are the same
 # in both configurations), so those are compiled once for both proofs. It keeps every library in
 # batches: the test build already compiles the file-by-file ones alone, and optimised under
-# ThreadSanitizer the toolkit file by file took about five minutes more.
+# ThreadSanitizer the toolkit file by file took about five minutes more. Only the logic libraries, where
+# the threaded suites spend their time, are optimised; the window layers and the test programs, whose
+# code those suites barely run, are compiled unoptimised (VANTOR_OPTIMISE_LOGIC_ONLY).
 tsan=$root/tsan
 tsan_configure() {
   with_compiler "$tsan" gcc g++ cmake -S . -B "$tsan" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
-    -DVANTOR_TSAN=ON -DVANTOR_COMPILE_ALONE= "$@" >/dev/null
+    -DVANTOR_TSAN=ON -DVANTOR_COMPILE_ALONE= -DVANTOR_OPTIMISE_LOGIC_ONLY=ON "$@" >/dev/null
 }
 logic_build() {
   tsan_configure -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF &&

@@ -103,11 +103,25 @@ function(_vantor_build_speed target kind)
   endif()
   _vantor_unity_warnings(${target})
   _vantor_header_set(${target} set)
+  _vantor_unoptimised(${target} ${kind} ${set})
   if(NOT VANTOR_PCH)
     return()
   endif()
   _vantor_pch_holder(${kind} ${set} holder)
   target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
+# With VANTOR_OPTIMISE_LOGIC_ONLY, a test program or a library of the window layers (one that links the
+# widgets) is compiled without optimisation (-O0 after the build type's flags); the logic libraries keep
+# the build type's. ./test.sh's ThreadSanitizer build asks for it: its threaded suites spend their time in
+# the logic libraries (the streams, the bus, the tables), while optimising the toolkit, the subsystems
+# and the test programs they link was much of that build's compile time. A holder of precompiled headers
+# follows the targets that reuse it.
+option(VANTOR_OPTIMISE_LOGIC_ONLY "Compile test programs and window-layer libraries with -O0" OFF)
+function(_vantor_unoptimised target kind set)
+  if(VANTOR_OPTIMISE_LOGIC_ONLY AND (kind STREQUAL "test" OR set STREQUAL "widgets"))
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()
 
 # One precompiled header per kind of target and set of headers, made once by a small target of its own
@@ -143,6 +157,7 @@ function(_vantor_pch_holder kind set out)
   endif()
   target_compile_options(${holder} PRIVATE ${VANTOR_WARNINGS})
   _vantor_unity_warnings(${holder})
+  _vantor_unoptimised(${holder} ${kind} ${set})
   target_link_libraries(${holder} PRIVATE ${libs})
   target_precompile_headers(${holder} PRIVATE ${headers})
 endfunction()
