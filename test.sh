@@ -5,7 +5,7 @@
 # The suites wait on the sandbox for much of their time, so while they run, the builds that they do
 # not need (the logic-only build, the ThreadSanitizer build, the benchmarks) compile beside them at the
 # lowest priority: the tests keep the CPU they ask for, the builds take what is left. The threaded
-# suites under ThreadSanitizer run when the other suites are done. Each background part writes its own
+# suites under ThreadSanitizer run as soon as their build is done. Each background part writes its own
 # log (build/logs/<part>.log), printed when the part ends: whole if it failed, its last lines if not.
 # Any failing part fails the script.
 set -euo pipefail
@@ -89,12 +89,14 @@ test_build() {
 # the threaded programs, which link the logic libraries already compiled (their commands are the same
 # in both configurations), so those are compiled once for both proofs. It keeps every library in
 # batches: the test build already compiles the file-by-file ones alone, and optimised under
-# ThreadSanitizer the toolkit file by file took about five minutes more.
+# ThreadSanitizer the toolkit file by file took about five minutes more. Only the logic libraries, where
+# the threaded suites spend their time, are optimised; the window layers and the test programs, whose
+# code those suites barely run, are compiled unoptimised (VANTOR_OPTIMISE_LOGIC_ONLY).
 tsan=$root/tsan
 tsan_configure() {
   with_compiler "$tsan" gcc g++ cmake -S . -B "$tsan" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
-    -DVANTOR_TSAN=ON -DVANTOR_COMPILE_ALONE= "$@" >/dev/null
+    -DVANTOR_TSAN=ON -DVANTOR_COMPILE_ALONE= -DVANTOR_OPTIMISE_LOGIC_ONLY=ON "$@" >/dev/null
 }
 logic_build() {
   tsan_configure -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF &&
@@ -126,19 +128,31 @@ background_builds &
 builds=$!
 
 export QT_QPA_PLATFORM=offscreen
+
+# The ThreadSanitizer suites as soon as their build is done, beside the other suites and at their
+# priority (above the builds): run after every other suite, their longest suites left a core idle at
+# the end of the run. Their log is printed when the other suites are done.
+tsan_tests_when_built() {
+  while [ ! -e "$logs/tsan-build.status" ] && kill -0 "$builds" 2>/dev/null; do
+    sleep 1
+  done
+  [ "$(cat "$logs/tsan-build.status" 2>/dev/null || echo 1)" -eq 0 ] || return 0
+  phase tsan-tests ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threaded >"$logs/tsan-tests.log" 2>&1
+  echo $? >"$logs/tsan-tests.status"
+}
+tsan_tests_when_built &
+tsan_tests=$!
+
 phase tests ctest --test-dir "$build" --output-on-failure -j "$jobs"
 tests_status=$?
 
-# The ThreadSanitizer suites once their build is done (the other builds may still run, niced).
-while [ ! -e "$logs/tsan-build.status" ] && kill -0 "$builds" 2>/dev/null; do
-  sleep 1
-done
+wait "$tsan_tests"
 tsan_status=$(cat "$logs/tsan-build.status" 2>/dev/null || echo 1)
 show_log tsan-build "$tsan_status"
 tsan_tests_status=0
 if [ "$tsan_status" -eq 0 ]; then
-  phase tsan-tests ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threaded
-  tsan_tests_status=$?
+  tsan_tests_status=$(cat "$logs/tsan-tests.status" 2>/dev/null || echo 1)
+  show_log tsan-tests "$tsan_tests_status"
 fi
 
 wait "$builds"

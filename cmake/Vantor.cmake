@@ -78,16 +78,8 @@ function(_vantor_unity_warnings target)
   endif()
 endfunction()
 
-# Turns on the unity build and the precompiled headers of one target. KIND is lib or test; the
-# headers follow what the target links, so that a folder without Qt never sees a Qt header.
-function(_vantor_build_speed target kind)
-  if(VANTOR_UNITY AND NOT target IN_LIST VANTOR_COMPILE_ALONE)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_UNITY_BATCH})
-  endif()
-  _vantor_unity_warnings(${target})
-  if(NOT VANTOR_PCH)
-    return()
-  endif()
+# The set of precompiled headers (std, qtcore or widgets) that a target may read, by what it links.
+function(_vantor_header_set target out)
   get_target_property(links ${target} LINK_LIBRARIES)
   set(closure "")
   foreach(l IN LISTS links)
@@ -100,8 +92,36 @@ function(_vantor_build_speed target kind)
   elseif("Qt6::Core" IN_LIST closure)
     set(set qtcore)
   endif()
+  set(${out} ${set} PARENT_SCOPE)
+endfunction()
+
+# Turns on the unity build and the precompiled headers of one target. KIND is lib or test; the
+# headers follow what the target links, so that a folder without Qt never sees a Qt header.
+function(_vantor_build_speed target kind)
+  if(VANTOR_UNITY AND NOT target IN_LIST VANTOR_COMPILE_ALONE)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_UNITY_BATCH})
+  endif()
+  _vantor_unity_warnings(${target})
+  _vantor_header_set(${target} set)
+  _vantor_unoptimised(${target} ${kind} ${set})
+  if(NOT VANTOR_PCH)
+    return()
+  endif()
   _vantor_pch_holder(${kind} ${set} holder)
   target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
+# With VANTOR_OPTIMISE_LOGIC_ONLY, a test program or a library of the window layers (one that links the
+# widgets) is compiled without optimisation (-O0 after the build type's flags); the logic libraries keep
+# the build type's. ./test.sh's ThreadSanitizer build asks for it: its threaded suites spend their time in
+# the logic libraries (the streams, the bus, the tables), while optimising the toolkit, the subsystems
+# and the test programs they link was much of that build's compile time. A holder of precompiled headers
+# follows the targets that reuse it.
+option(VANTOR_OPTIMISE_LOGIC_ONLY "Compile test programs and window-layer libraries with -O0" OFF)
+function(_vantor_unoptimised target kind set)
+  if(VANTOR_OPTIMISE_LOGIC_ONLY AND (kind STREQUAL "test" OR set STREQUAL "widgets"))
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()
 
 # One precompiled header per kind of target and set of headers, made once by a small target of its own
@@ -137,6 +157,7 @@ function(_vantor_pch_holder kind set out)
   endif()
   target_compile_options(${holder} PRIVATE ${VANTOR_WARNINGS})
   _vantor_unity_warnings(${holder})
+  _vantor_unoptimised(${holder} ${kind} ${set})
   target_link_libraries(${holder} PRIVATE ${libs})
   target_precompile_headers(${holder} PRIVATE ${headers})
 endfunction()
@@ -399,7 +420,12 @@ function(vantor_fuzz name)
     add_executable(fuzz_${name} ${ARG_SOURCE})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   elseif(VANTOR_TESTS)
-    add_executable(fuzz_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    # The replay runner reads nothing of the target: compiled once for all of them.
+    if(NOT TARGET vantor_fuzz_replay)
+      add_library(vantor_fuzz_replay OBJECT ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+      target_compile_options(vantor_fuzz_replay PRIVATE ${VANTOR_WARNINGS})
+    endif()
+    add_executable(fuzz_${name} ${ARG_SOURCE} $<TARGET_OBJECTS:vantor_fuzz_replay>)
     _vantor_fixed_address(fuzz_${name})
     add_test(NAME fuzz_${name}_replay COMMAND fuzz_${name} ${corpus})
     set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300
@@ -409,6 +435,13 @@ function(vantor_fuzz name)
   endif()
   vantor_target_defaults(fuzz_${name})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LINK} Threads::Threads)
+  # A replay program reuses the test programs' precompiled headers, as a benchmark does; the libFuzzer
+  # build keeps each target on its own includes.
+  if(NOT VANTOR_FUZZ AND VANTOR_PCH)
+    _vantor_header_set(fuzz_${name} set)
+    _vantor_pch_holder(test ${set} holder)
+    target_precompile_headers(fuzz_${name} REUSE_FROM ${holder})
+  endif()
 endfunction()
 
 # Logic folders must not reach Qt Gui or Widgets, directly or through what they link.
