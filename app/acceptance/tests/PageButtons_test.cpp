@@ -777,6 +777,35 @@ Prepare ScrollToEnd()
     };
 }
 
+// A filter that keeps fewer rows, set as a trader sets one and left off: "Set Filter...", the check
+// boxes named cleared, OK. "Use filter" then shows other rows for as long as it is on; an empty filter
+// would show the same rows again once the list is refilled.
+Prepare NarrowFilter(const QStringList& cleared)
+{
+    return [cleared](Workstation& w, Window* root) {
+        QAbstractButton* set = nullptr;
+        for (const FoundButton& b : OfferedButtons(root ? root->GetWidget() : nullptr))
+            if (b.name == QStringLiteral("Set Filter..."))
+                set = b.widget;
+        ASSERT_NE(set, nullptr) << "no 'Set Filter...' to narrow the filter with";
+        QStringList unchecked;
+        const Seen seen = w.Observe([&] { Workstation::Click(set); },
+                                    [&](const ModalSeen& modal, QWidget* dialog) -> std::optional<int> {
+                                        if (modal.kind != static_cast<int>(ModalKind::Dialog))
+                                            return std::nullopt;
+                                        for (const FoundButton& b : OfferedButtons(dialog))
+                                            if (cleared.contains(b.name) && b.widget->isChecked()) {
+                                                Workstation::Click(b.widget);
+                                                if (!b.widget->isChecked())
+                                                    unchecked << b.name;
+                                            }
+                                        EXPECT_TRUE(Workstation::ClickControl(Window::FromWidget(dialog), IDOK));
+                                        return -1;
+                                    });
+        EXPECT_EQ(unchecked, cleared) << seen.Describe().toStdString();
+    };
+}
+
 Prepare Then(Prepare a, Prepare b)
 {
     return [a, b](Workstation& w, Window* root) {
@@ -1072,7 +1101,9 @@ TEST(PageButtons, EveryButtonOfTheUpperPagesAndOfTheirDialogsBringsUpWhatItNames
          }},
         {"Reports",
          {
-             {QStringLiteral("Use filter"), Both(Toggles(), RowsChange())},
+             {QStringLiteral("Use filter"), Both(Toggles(), RowsChange()),
+              NarrowFilter({QStringLiteral("SB"), QStringLiteral("SQ"), QStringLiteral("SC"), QStringLiteral("SA"),
+                            QStringLiteral("SI")})},
              {QStringLiteral("Set Filter..."), Opens(QStringLiteral("Set Filter for Reports"))},
          }},
         {"Assets",
