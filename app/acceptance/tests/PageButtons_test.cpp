@@ -1096,7 +1096,7 @@ TEST(PageButtons, EveryButtonOfTheUpperPagesAndOfTheirDialogsBringsUpWhatItNames
          }},
         {"Trades",
          {
-             {QStringLiteral("Use filter"), Both(Toggles(), RowsChange())},
+             {QStringLiteral("Use filter"), Both(Toggles(), RowsChange()), NarrowFilter({QStringLiteral("Q")})},
              {QStringLiteral("Set Filter..."), Opens(QStringLiteral("Set Filter for Trades"))},
          }},
         {"Reports",
