@@ -19,7 +19,9 @@
 #include "tables/QuoteDataSource.h"
 #include "tables/WholeTable.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <atomic>
@@ -28,6 +30,18 @@
 #include <vector>
 
 namespace list_grid_test {
+
+// The client's pixels as they stand on the screen (the window's backing store), not drawn afresh.
+inline QImage OnScreen(Window& window)
+{
+    QWidget* client = window.GetClientWidget();
+    QWidget* top = client->window();
+    const QPoint at = client->mapTo(top, QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(top->winId(), at.x(), at.y(), client->width(), client->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
 
 using namespace toolkit_base_test;
 

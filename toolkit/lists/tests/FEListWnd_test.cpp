@@ -42,18 +42,6 @@ QImage Shot(Window& window)
     return window.GetClientWidget()->grab().toImage();
 }
 
-// The client's pixels as they stand on the screen (the window's backing store), not drawn afresh.
-QImage OnScreen(Window& window)
-{
-    QWidget* client = window.GetClientWidget();
-    QWidget* top = client->window();
-    const QPoint at = client->mapTo(top, QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(top->winId(), at.x(), at.y(), client->width(), client->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 QColor Color(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));

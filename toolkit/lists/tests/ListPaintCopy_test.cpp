@@ -31,18 +31,6 @@ QImage Shot(Window& window)
     return window.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The client's pixels as they stand on the screen (the window's backing store), not drawn afresh.
-QImage OnScreen(Window& window)
-{
-    QWidget* client = window.GetClientWidget();
-    QWidget* top = client->window();
-    const QPoint at = client->mapTo(top, QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(top->winId(), at.x(), at.y(), client->width(), client->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // Rows coded R0000, R0001, ...; as a group table every fourth record (R0000, R0004, ...) is a group row with
 // the rows after it as its children, all expanded. The table draws the cells of one data column itself, a
 // bar as long as the record's id says, and keeps the records it drew them for (asked on a device context
