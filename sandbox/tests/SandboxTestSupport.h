@@ -19,6 +19,17 @@
 #include <string_view>
 #include <vector>
 
+// A body composed by the workstation's own composer.
+template <typename Body>
+std::string Composed(ResultCode (*compose)(const Body&, MsgRecord&), const Body& body) {
+  MsgRecord record;
+  ClearMsgRecord(record);
+  EXPECT_EQ(compose(body, record), kResultOk);
+  std::string bytes(reinterpret_cast<const char*>(record.body), record.length);
+  FreeMsgRecord(record);
+  return bytes;
+}
+
 // The exchange's log lines, for tests that read what it logged.
 class LogRecorder {
  public:
@@ -141,12 +152,7 @@ struct TestQuoteOrder {
     std::strcpy(quote.settl_pair, settlPair);
     quote.leave = 1;
     quote.visible = 1;
-    MsgRecord record;
-    ClearMsgRecord(record);
-    EXPECT_EQ(ComposeMsgQuoteOrder(quote, record), kResultOk);
-    std::string body(reinterpret_cast<const char*>(record.body), record.length);
-    FreeMsgRecord(record);
-    return body;
+    return Composed(ComposeMsgQuoteOrder, quote);
   }
 };
 

@@ -382,12 +382,7 @@ TEST_F(TransactionServerTest, ReportedTradeIsAddedAndItsAnswerChangesItsStatus) 
 
 // A market flag body as the Reports page composes it: layout "41".
 std::string MarketFlagBody(std::uint32_t id, std::uint8_t market) {
-  MsgRecord record;
-  ClearMsgRecord(record);
-  EXPECT_EQ(ComposeMsgTradeMarketFlag(MsgTradeMarketFlag{id, market}, record), kResultOk);
-  std::string body(reinterpret_cast<const char*>(record.body), record.length);
-  FreeMsgRecord(record);
-  return body;
+  return Composed(ComposeMsgTradeMarketFlag, MsgTradeMarketFlag{id, market});
 }
 
 TEST_F(TransactionServerTest, MarketFlagSetsTheMarketOfAReportOfTheFirmOnly) {
@@ -614,17 +609,6 @@ TEST_F(TransactionServerTest, AnAdministratorSetsTheRightsOfAnyFirmOfTheFirmTabl
   exchange_.SetAdministrators({});
   EXPECT_EQ(Send("ROOT.BackServ", kMsgRightSale, RightsBody('U', 2, 2, "BETA", 'Y', 'Y')).status, 1)
       << "a trader changes only his own firm's rights";
-}
-
-// A body composed by the workstation's own composer.
-template <typename Body>
-std::string Composed(ResultCode (*compose)(const Body&, MsgRecord&), const Body& body) {
-  MsgRecord record;
-  ClearMsgRecord(record);
-  EXPECT_EQ(compose(body, record), kResultOk);
-  std::string bytes(reinterpret_cast<const char*>(record.body), record.length);
-  FreeMsgRecord(record);
-  return bytes;
 }
 
 // Every cell of the tables a transaction may change, to see that nothing changed.
