@@ -39,27 +39,29 @@ public:
 
     void InsertItem(const Item& item) override
     {
+        // Counted before the row changes and its listeners hear of it: one that reads a rate on the
+        // notice must not find the version it read the old rate under.
+        ConversionInputsChanged();
         const auto [at, index] = this->m_rows.LowerBound(item, NameLess);
         this->m_rows.insert(at, item);
-        ConversionInputsChanged();
         if (this->m_bSynchronized)
             this->NotifyRowInserted(static_cast<int>(index));
     }
     // Every change of a rate is a change of the conversions' inputs.
     void UpdateItem(const Item& item) override
     {
-        TRegistrySection<Item>::UpdateItem(item);
         ConversionInputsChanged();
+        TRegistrySection<Item>::UpdateItem(item);
     }
     void DeleteItem(const Item& item) override
     {
-        TRegistrySection<Item>::DeleteItem(item);
         ConversionInputsChanged();
+        TRegistrySection<Item>::DeleteItem(item);
     }
     void OnStreamBegin() override
     {
-        TRegistrySection<Item>::OnStreamBegin();
         ConversionInputsChanged();
+        TRegistrySection<Item>::OnStreamBegin();
     }
     // The row whose item name is the code, from whatever has been loaded; never waits.
     std::optional<Item> FindCode(const QString& code) const

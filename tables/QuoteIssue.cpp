@@ -21,11 +21,13 @@ struct KeptRate {
     std::uint8_t rate[8]{};
 };
 
-bool ReadListedRate(const QString& code, std::uint8_t (&rate)[8])
+bool ReadListedRate(const QString& code, std::uint8_t (&rate)[8], std::uint64_t& version)
 {
-    // The rate's text is read where it is held (a record copy per cell is too much for a list).
+    // The rate's text is read where it is held (a record copy per cell is too much for a list), with
+    // the version under the same lock: the list counts a change before it makes it.
     std::u16string text;
     if (!g_pCurrencyDataObject->VisitCode(code, [&](const CCurrencyItem& item) {
+            version = ConversionInputsVersion();
             const QStringView value = QStringView(item.item_value).trimmed();
             text.assign(reinterpret_cast<const char16_t*>(value.utf16()), static_cast<std::size_t>(value.size()));
         }))
@@ -44,8 +46,7 @@ bool ListedRate(const QString& code, std::uint8_t (&rate)[8])
     SetBcdZero(rate, kBcdRate);
     if (!g_pCurrencyDataObject)
         return false;
-    // The version is read before the list: a rate changed meanwhile is read again next time.
-    const std::uint64_t version = ConversionInputsVersion();
+    std::uint64_t version = ConversionInputsVersion();
     thread_local KeptRate kept[4];
     thread_local unsigned next = 0;
     for (const KeptRate& k : kept)
@@ -54,7 +55,7 @@ bool ListedRate(const QString& code, std::uint8_t (&rate)[8])
             return k.listed;
         }
     KeptRate& slot = kept[next++ % std::size(kept)];
-    slot.listed = ReadListedRate(code, rate);
+    slot.listed = ReadListedRate(code, rate, version);
     std::copy(std::begin(rate), std::end(rate), slot.rate);
     slot.code = code;
     slot.list = g_pCurrencyDataObject;
