@@ -20,7 +20,11 @@
 // window's list to count them (aim: a frame or so), the longest wait for the rules', fired and log gates
 // (aim on a stream thread: 1 ms), how long the stream took to catch up, and the page
 // faults the walks took per 1,000 changes (memory new to the process faults on its first touch, which
-// on a virtual machine can cost far more than the walk itself).
+// on a virtual machine can cost far more than the walk itself). The burst runs twice: /0 reads only the
+// wall clock around each walk; /1 also reads the thread's processor clock and page faults, two system
+// calls beside every walk, which on this virtual machine cost over a microsecond each and leave the walk
+// that follows them on cold caches. The mean and the wall percentiles are /0's, the processor-time
+// percentile and the faults /1's.
 #include "Anchors.h"
 #include "OffscreenApp.h"
 
@@ -258,7 +262,7 @@ struct AlertBenchBurstSummary {
     double catchUpMs = 0;
     double unseen = 0;
 };
-AlertBenchBurstSummary g_burst;
+AlertBenchBurstSummary g_burst[2];  // without and with the processor clock read around each walk
 
 // The stream thread's own processor time: on a busy machine the wall time of a walk includes the
 // time the thread waited for a processor.
@@ -283,7 +287,9 @@ class AlertBenchTimingSink : public IAlertRuleSink {
 public:
     // changes: how many the burst sends. The figures' own lists are made present before it starts: a
     // list growing on the stream thread would fault there as it grows, on the stream's time.
-    AlertBenchTimingSink(CAlertsListImpl& engine, std::size_t changes) : engine_(engine)
+    // processorClock: the thread's processor time and page faults are read around each walk too.
+    AlertBenchTimingSink(CAlertsListImpl& engine, std::size_t changes, bool processorClock)
+        : engine_(engine), processorClock_(processorClock)
     {
         for (std::vector<double>* figures : {&figures_.walks, &figures_.cpu, &figures_.firingWalks, &figures_.firingCpu,
                                              &figures_.quietWalks, &figures_.quietCpu, &figures_.firstFiringWalks}) {
@@ -296,15 +302,16 @@ public:
     void CheckQuoteRules(int code, const CAlertQuoteItem& quote, const CAlertQuoteItem& previous) override
     {
         const std::size_t loggedBefore = Logged();
-        const long faultsBefore = AlertBenchThreadFaults();
+        const long faultsBefore = processorClock_ ? AlertBenchThreadFaults() : 0;
         // The clocks' own reads stay outside each other's window: the thread's processor clock is a
         // system call, which a virtual machine makes slow.
-        const double cpuBefore = AlertBenchThreadCpuMicros();
+        const double cpuBefore = processorClock_ ? AlertBenchThreadCpuMicros() : 0;
         const auto start = AlertBenchClock::now();
         engine_.CheckQuoteRules(code, quote, previous);
         const auto end = AlertBenchClock::now();
-        const double cpu = AlertBenchThreadCpuMicros() - cpuBefore;
-        faults_.fetch_add(AlertBenchThreadFaults() - faultsBefore);
+        const double cpu = processorClock_ ? AlertBenchThreadCpuMicros() - cpuBefore : 0;
+        if (processorClock_)
+            faults_.fetch_add(AlertBenchThreadFaults() - faultsBefore);
         const std::size_t loggedAfter = Logged();
         const bool fired = loggedAfter != loggedBefore;
         logged_.store(loggedAfter);
@@ -352,6 +359,7 @@ private:
     static constexpr auto kBatchGap = std::chrono::microseconds(200);
 
     CAlertsListImpl& engine_;
+    const bool processorClock_;
     std::mutex mutex_;
     Figures figures_;
     AlertBenchClock::time_point lastEnd_{};
@@ -379,7 +387,8 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         }
         // The engine's own quote table leaves the stream to the timed one.
         engine.Quotes().Close();
-        AlertBenchTimingSink sink(engine, static_cast<std::size_t>(kChangesPerSecond) * kSeconds);
+        const bool processorClock = state.range(0) != 0;
+        AlertBenchTimingSink sink(engine, static_cast<std::size_t>(kChangesPerSecond) * kSeconds, processorClock);
         WholeTable<CAlertQuoteDataObject> quotes(&sink, TheStreamRegistry());
         quotes.Open(1);
         if (!quotes.WaitSynchronized(60000) || !engine.Prices().WaitSynchronized(60000)) {
@@ -474,9 +483,6 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         state.counters["eval_p99_us"] = walks.empty() ? 0 : walks[walks.size() * 99 / 100];
         state.counters["eval_p90_us"] = walks.empty() ? 0 : walks[walks.size() * 90 / 100];
         state.counters["eval_p50_us"] = walks.empty() ? 0 : walks[walks.size() * 50 / 100];
-        std::vector<double>& cpu = figures.cpu;
-        std::sort(cpu.begin(), cpu.end());
-        state.counters["eval_cpu_p99_us"] = cpu.empty() ? 0 : cpu[cpu.size() * 99 / 100];
         const auto percentile = [](std::vector<double> figures, std::size_t percent) {
             std::sort(figures.begin(), figures.end());
             return figures.empty() ? 0.0 : figures[figures.size() * percent / 100];
@@ -487,16 +493,20 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
                 sum += f;
             return figures.empty() ? 0.0 : sum / static_cast<double>(figures.size());
         };
-        // Wall beside processor time: what a walk waited for (gates, a processor) is the difference.
-        state.counters["eval_cpu_mean_us"] = mean(figures.cpu);
+        if (processorClock) {
+            // Wall beside processor time: what a walk waited for (gates, a processor) is the difference.
+            state.counters["eval_cpu_p99_us"] = percentile(figures.cpu, 99);
+            state.counters["eval_cpu_mean_us"] = mean(figures.cpu);
+            state.counters["eval_firing_cpu_mean_us"] = mean(figures.firingCpu);
+            state.counters["eval_firing_cpu_p50_us"] = percentile(figures.firingCpu, 50);
+            state.counters["faults_per_1k_changes"] =
+                sent == 0 ? 0 : static_cast<double>(sink.faults_.load()) * 1000.0 / static_cast<double>(sent);
+        }
         state.counters["eval_firing_mean_us"] = mean(figures.firingWalks);
-        state.counters["eval_firing_cpu_mean_us"] = mean(figures.firingCpu);
         state.counters["eval_quiet_mean_us"] = mean(figures.quietWalks);
-        state.counters["eval_firing_cpu_p50_us"] = percentile(figures.firingCpu, 50);
         state.counters["eval_firing_p50_us"] = percentile(figures.firingWalks, 50);
         state.counters["eval_firing_p90_us"] = percentile(figures.firingWalks, 90);
         state.counters["eval_firing_p99_us"] = percentile(figures.firingWalks, 99);
-        state.counters["eval_firing_cpu_p99_us"] = percentile(figures.firingCpu, 99);
         state.counters["eval_quiet_p99_us"] = percentile(figures.quietWalks, 99);
         state.counters["eval_first_firing_p50_us"] = percentile(figures.firstFiringWalks, 50);
         state.counters["eval_first_firing_p90_us"] = percentile(figures.firstFiringWalks, 90);
@@ -513,16 +523,14 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
         // The thread's first firing also makes its own lasting storage.
         state.counters["eval_max_us"] = walks.empty() ? 0 : walks.back();
         state.counters["catch_up_ms"] = catchUp;
-        state.counters["faults_per_1k_changes"] =
-            sent == 0 ? 0 : static_cast<double>(sink.faults_.load()) * 1000.0 / static_cast<double>(sent);
         state.counters["unseen_changes"] = static_cast<double>(sent - std::min(sent, sink.seen_.load()));
-        g_burst = {true,
-                   state.counters["eval_mean_us"],
-                   state.counters["eval_p99_us"],
-                   state.counters["eval_cpu_p99_us"],
-                   state.counters["worst_ui_stall_ms"],
-                   catchUp,
-                   state.counters["unseen_changes"]};
+        g_burst[processorClock ? 1 : 0] = {true,
+                                           state.counters["eval_mean_us"],
+                                           state.counters["eval_p99_us"],
+                                           processorClock ? state.counters["eval_cpu_p99_us"].value : 0.0,
+                                           state.counters["worst_ui_stall_ms"],
+                                           catchUp,
+                                           state.counters["unseen_changes"]};
         quotes.Close();
     }
 }
@@ -537,7 +545,7 @@ BENCHMARK(BM_NewsOneWordSearch)->Arg(1024)->Arg(4095)->Arg(65536);
 BENCHMARK(BM_QuoteChangeWithRules)->Arg(100)->Arg(1000);
 BENCHMARK(BM_QuoteChangeApplied)->Arg(100);
 BENCHMARK(BM_QuoteChangeFiring)->Iterations(20000);
-BENCHMARK(BM_QuoteBurstThroughTheStream)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QuoteBurstThroughTheStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
@@ -564,16 +572,27 @@ int main(int argc, char** argv)
     aim("BM_NewsItemWithRules/1024", "a 1 KB news item with 100 news rules", 20);
     aim("BM_NewsItemWithRules/4095", "a 4,095-character news item with 100 news rules", 60);
     aim("BM_QuoteChangeFiring", "a quote change that fires, 1,000 rules", 2);
-    if (g_burst.ran) {
+    const AlertBenchBurstSummary& wall = g_burst[0];
+    const AlertBenchBurstSummary& clocked = g_burst[1];
+    if (wall.ran || clocked.ran) {
         std::printf("burst of 10,000 quote changes a second, 1,000 rules:\n");
-        std::printf("  mean evaluation %.2f us a change (aim: under 2 us)%s\n", g_burst.meanMicros,
-                    g_burst.meanMicros < 2 ? "" : "  MISSED");
-        std::printf("  changes not evaluated when the burst ended %.0f, caught up %.1f ms after it (aim: no backlog)%s\n",
-                    g_burst.unseen, g_burst.catchUpMs, g_burst.unseen == 0 ? "" : "  MISSED");
-        std::printf("  the user-interface thread's longest stall %.2f ms (aim: under 16 ms)%s\n", g_burst.worstStallMs,
-                    g_burst.worstStallMs < 16 ? "" : "  MISSED");
-        std::printf("  99th percentile of an evaluation: %.2f us wall, %.2f us thread processor time (no aim)\n",
-                    g_burst.p99Micros, g_burst.cpuP99Micros);
+        if (wall.ran)
+            std::printf("  mean evaluation %.2f us a change (aim: under 2 us)%s\n", wall.meanMicros,
+                        wall.meanMicros < 2 ? "" : "  MISSED");
+        for (const AlertBenchBurstSummary* run : {&wall, &clocked}) {
+            if (!run->ran)
+                continue;
+            const char* which = run == &wall ? "" : ", processor clock read";
+            std::printf("  changes not evaluated when the burst ended %.0f, caught up %.1f ms after it%s (aim: no backlog)%s\n",
+                        run->unseen, run->catchUpMs, which, run->unseen == 0 ? "" : "  MISSED");
+            std::printf("  the user-interface thread's longest stall %.2f ms%s (aim: under 16 ms)%s\n",
+                        run->worstStallMs, which, run->worstStallMs < 16 ? "" : "  MISSED");
+        }
+        if (wall.ran)
+            std::printf("  99th percentile of an evaluation: %.2f us wall (no aim)\n", wall.p99Micros);
+        if (clocked.ran)
+            std::printf("  99th percentile of an evaluation with the processor clock read: %.2f us wall, %.2f us thread processor time (no aim)\n",
+                        clocked.p99Micros, clocked.cpuP99Micros);
     }
     return 0;
 }
