@@ -130,8 +130,9 @@ struct DeferredControl {
 
 std::vector<DeferredControl>& DeferredControls()
 {
-    static std::vector<DeferredControl> controls;
-    return controls;
+    // Never destroyed: a control made late is not torn down after the application has gone.
+    static auto* controls = new std::vector<DeferredControl>;
+    return *controls;
 }
 
 void ForgetDeferredControlsOfGoneDialogs()
