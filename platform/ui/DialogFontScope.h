@@ -3,7 +3,8 @@
 // page): the next dialog this thread makes from a template while the scope lives has the font on its own
 // window before its controls are made, and the controls take it from there instead of each being given a
 // font once made. The template's font still sizes the dialog and places its controls (dialog units), and
-// gives a combo box its closed height. A scope no dialog was made in leaves the next one alone.
+// gives a combo box its closed height; the dialog's own font (GetFont) is the owner's. A scope no dialog
+// was made in leaves the next one alone.
 #include "platform/ui/Font.h"
 
 #include <optional>
