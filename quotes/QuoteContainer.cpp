@@ -10,6 +10,7 @@
 #include "toolkit/localisation/Localization.h"
 #include "toolkit/resources/ShellSymbols.h"
 
+#include "platform/os/ProfileReadScope.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/FrameWnd.h"
@@ -143,6 +144,8 @@ void CQuoteContainer::SetLinkedWindow(bool linked)
 
 void CQuoteContainer::ApplyGrid()
 {
+    // The windows' many settings come from the file as it is when the page is arranged.
+    ProfileReadScope reads;
     SetGrid(m_nX, m_nY);
     GetShellServices().RecalcPaneLayout();
     ApplySplitterSizes();
@@ -150,6 +153,7 @@ void CQuoteContainer::ApplyGrid()
 
 void CQuoteContainer::ChangeGrid(int columns, int rows)
 {
+    ProfileReadScope reads;
     SetGrid(columns, rows);
     GetShellServices().RecalcPaneLayout();
     ApplySplitterSizes();
@@ -181,6 +185,7 @@ void CQuoteContainer::SetGrid(int columns, int rows)
     const bool shown = m_pSplitter || QuoteWindow(0).GetSafeHwnd();
     if (shown && grid == GridSize{m_nX, m_nY})
         return;
+    ProfileReadScope reads;
     if (shown)
         TakeDownGrid();
     m_nX = grid.columns;

@@ -7,6 +7,7 @@
 #include "toolkit/ProfileWriter.h"
 #include "toolkit/ToolkitProtocol.h"
 #include "toolkit/ToolkitUtilities.h"
+#include "toolkit/colours/DialogFont.h"
 #include "toolkit/controls/ComboKeys.h"
 #include "toolkit/dialogs/ControlRect.h"
 #include "toolkit/localisation/Localization.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/DeferredControls.h"
+#include "platform/ui/DialogFontScope.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/post/Post.h"
@@ -105,6 +108,12 @@ const ListenerRoutines CQuoteDetailDlg::kDetailListener = {
 
 CQuoteDetailDlg::CQuoteDetailDlg() : CFECurDlg(FE_VIEWRATE | FE_VIEWSTOP | FE_NOFONTMENU, IDD_DETAILS)
 {
+    // A bar made in its window's font keeps it: its controls are not given the dialogs' font first.
+    MapMessage(WM_INITDIALOG, [this](WPARAM, LPARAM) -> LRESULT {
+        if (!m_bControlsInBarFont)
+            ApplyAppDialogFont(*this);
+        return OnInitDialog();
+    });
     MapControl(CBN_SELCHANGE, IDC_ISSUE_COMBO, [this] { OnIssueSelChange(); });
     MapControl(CBN_SELENDCANCEL, IDC_ISSUE_COMBO, [] {});
     MapControl(EN_SETFOCUS, IDC_HIDDEN_EDIT, [this] { OnHiddenEditFocus(); });
@@ -145,7 +154,23 @@ CQuoteDetailDlg::~CQuoteDetailDlg()
     DetachInstrumentList();
 }
 
-BOOL CQuoteDetailDlg::Create(Window* parent) { return CFECurDlg::Create(IDD_DETAILS, parent); }
+BOOL CQuoteDetailDlg::Create(Window* parent, const LOGFONT* font)
+{
+    // The hidden relay edit passes the focus on to the next pane when it gets it, which tabbing never
+    // gives a hidden control: it is made only when asked for by its id.
+    DeferredControlScope relay({IDC_HIDDEN_EDIT});
+    m_bControlsInBarFont = false;
+    Font given;
+    if (!font || !given.CreateFontIndirect(*font))
+        return CFECurDlg::Create(IDD_DETAILS, parent);
+    DialogFontScope scope(given);
+    m_barFont = given;
+    m_bControlsInBarFont = true;
+    if (CFECurDlg::Create(IDD_DETAILS, parent))
+        return TRUE;
+    m_bControlsInBarFont = false;
+    return FALSE;
+}
 
 IQuoteDetailOwner* CQuoteDetailDlg::Owner() const { return dynamic_cast<IQuoteDetailOwner*>(GetParent()); }
 
@@ -162,6 +187,7 @@ BOOL CQuoteDetailDlg::OnInitDialog()
 void CQuoteDetailDlg::OnDestroy()
 {
     DetachInstrumentList();
+    m_bControlsInBarFont = false;
     m_bValuesStale = true;
     m_bListStale = true;
     m_bCurrencyStale = true;
@@ -443,10 +469,15 @@ void CQuoteDetailDlg::GetMinSize(SIZE* size)
 
 void CQuoteDetailDlg::LayoutControls()
 {
+    Font wanted = m_barFont;
     if (auto* parent = dynamic_cast<CFECurWnd*>(GetParent()))
-        m_barFont.CreateFontIndirect(*parent->GetLogFont());
-    if (m_barFont.IsValid())
+        wanted.CreateFontIndirect(*parent->GetLogFont());
+    // Given once: the controls keep the font they show until the window's font changes.
+    if (wanted.IsValid() && !(m_bControlsInBarFont && wanted == m_barFont)) {
+        m_barFont = wanted;
         SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(&m_barFont), TRUE);
+        m_bControlsInBarFont = true;
+    }
     Dc dc(GetClientWidget(), Dc::Mode::Measure);
     if (m_barFont.IsValid())
         dc.SelectObject(m_barFont);

@@ -47,8 +47,9 @@ public:
     CQuoteDetailDlg();
     ~CQuoteDetailDlg() override;
 
-    // The bar from template 5226 as a child of the quote window.
-    BOOL Create(Window* parent);
+    // The bar from template 5226 as a child of the quote window; made in the font given, when one is,
+    // for a bar laid out in it at once (its controls are then not given a font again).
+    BOOL Create(Window* parent, const LOGFONT* font = nullptr);
 
     void SetIssue(const QString& issue);
     QString GetIssue() const { return m_strIssue; }
@@ -105,6 +106,8 @@ private:
     QString m_strSelected;  // the combo's text as last chosen
     int m_nPercentFlag = 128;
     Font m_barFont;
+    // The controls show m_barFont: the bar was made in it or they were given it.
+    bool m_bControlsInBarFont = false;
     // Read on the stream's thread by the listener.
     LockedValue<QString> m_watchedIssue;
     Hwnd m_hBar;

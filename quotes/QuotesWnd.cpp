@@ -407,7 +407,9 @@ CQuotesWnd::~CQuotesWnd()
 
 BOOL CQuotesWnd::Create(const RECT& rect, Window* parent, UINT id)
 {
-    if (!CreateWithDetailBar(*this, QStringLiteral("CQuotesWnd"), rect, parent, id, m_bar, m_rcBar))
+    // A page lays its windows out in its font at once: their bars are made in it.
+    const LOGFONT* barFont = m_pContainer ? GetLogFont() : nullptr;
+    if (!CreateWithDetailBar(*this, QStringLiteral("CQuotesWnd"), rect, parent, id, m_bar, m_rcBar, barFont))
         return FALSE;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;

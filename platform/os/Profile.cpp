@@ -19,6 +19,7 @@
 
 #include "platform/os/CodePage.h"
 #include "platform/os/IniDocument.h"
+#include "platform/os/ProfileReadScope.h"
 #include "platform/os/SystemServices.h"
 
 namespace {
@@ -170,9 +171,45 @@ const std::shared_ptr<const IniDocument>& EmptyParsed()
     return empty;
 }
 
+// Counts the writes of this process that may have changed a file: a read scope's parsed files hold
+// while it is unchanged.
+std::atomic<std::uint64_t> g_writeGeneration{0};
+
+// The files this thread's open read scopes looked at, each with the write count it was read under.
+struct ScopedRead {
+    std::string path;
+    std::uint64_t generation;
+    std::shared_ptr<const IniDocument> parsed;
+};
+thread_local int t_readScopes = 0;
+thread_local std::vector<ScopedRead> t_scopedReads;
+
+std::shared_ptr<const IniDocument> LoadFromDisk(const std::string& path);
+
+// The parsed file: inside a read scope as last looked at while no write of ours came between, else
+// as the file on disk is now.
+std::shared_ptr<const IniDocument> Load(const std::string& path)
+{
+    if (t_readScopes == 0 || path.empty())
+        return LoadFromDisk(path);
+    // Taken before the file is looked at: a write meanwhile leaves the count behind, and the next read
+    // looks again.
+    const std::uint64_t generation = g_writeGeneration.load(std::memory_order_acquire);
+    auto known = std::find_if(t_scopedReads.begin(), t_scopedReads.end(),
+                              [&path](const ScopedRead& r) { return r.path == path; });
+    if (known != t_scopedReads.end() && known->generation == generation)
+        return known->parsed;
+    std::shared_ptr<const IniDocument> parsed = LoadFromDisk(path);
+    if (known != t_scopedReads.end())
+        *known = ScopedRead{path, generation, parsed};
+    else
+        t_scopedReads.push_back(ScopedRead{path, generation, parsed});
+    return parsed;
+}
+
 // The parsed file, from the cache while the file on disk is the one parsed. A file that cannot be
 // read reads as empty.
-std::shared_ptr<const IniDocument> Load(const std::string& path)
+std::shared_ptr<const IniDocument> LoadFromDisk(const std::string& path)
 {
     if (path.empty())
         return EmptyParsed();
@@ -409,6 +446,8 @@ bool WriteEdits(const std::vector<Edit>& edits, const std::string& fileName)
     const bool replaced =
         ReplaceFile(path, Encode(Content{file.encoding, file.lines.Text(), file.trailer}), exists ? &st : nullptr,
                     &written);
+    // Counted once the file is replaced (or the attempt is over): a read scope's reads after this look again.
+    g_writeGeneration.fetch_add(1, std::memory_order_acq_rel);
     if (replaced && written)
         file.id = *written;
     else
@@ -754,4 +793,14 @@ std::vector<std::string> GetPrivateProfileSectionNames(std::string_view fileName
 std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, std::string_view fileName)
 {
     return KeyNames(section, std::string(fileName));
+}
+
+// ---- read scopes -------------------------------------------------------------------------------
+
+ProfileReadScope::ProfileReadScope() { ++t_readScopes; }
+
+ProfileReadScope::~ProfileReadScope()
+{
+    if (--t_readScopes == 0)
+        t_scopedReads.clear();
 }

@@ -876,10 +876,16 @@ int ComboWidget::ClosedHeight() const
     for (int i = 0; i < count(); ++i)
         if (!itemIcon(i).isNull())
             return sizeHint().height();
+    return ClosedHeightIn(font());
+}
+
+int ComboWidget::ClosedHeightIn(const QFont& font) const
+{
     // As Qt's size hint measures a box of plain texts: a line of the font, at least 14, plus 2, in the style.
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const QSize text(0, std::max(static_cast<int>(std::ceil(QFontMetricsF(font()).height())), 14) + 2);
+    option.fontMetrics = QFontMetrics(font);
+    const QSize text(0, std::max(static_cast<int>(std::ceil(QFontMetricsF(font).height())), 14) + 2);
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).height();
 }
 

@@ -29,6 +29,8 @@ public:
     QSize sizeHint() const override;
     // The closed box's height in its font: sizeHint's height, measured without keeping a size hint.
     int ClosedHeight() const;
+    // The closed height a box of plain texts has in the font, the box's own font left alone.
+    int ClosedHeightIn(const QFont& font) const;
     // Whether the drop-down list has been made.
     bool HasListPopup() const;
     // Called with the list just before it first drops down.

@@ -1,11 +1,15 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/ui/ControlStyles.h"
+#include "platform/ui/ControlWidgets.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DeferredControls.h"
+#include "platform/ui/DialogFontScope.h"
 #include "platform/ui/EventLoops.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/post/HandleTable.h"
 #include "platform/ui/post/LoopException.h"
 
 #include <QAbstractButton>
@@ -19,6 +23,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 Dialog::Dialog(UINT templateId, Window* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent)
@@ -110,10 +115,100 @@ BOOL Dialog::CreateIndirect(const DialogTemplate& dialogTemplate, Window* parent
     return CreateFromTemplate(dialogTemplate, parent);
 }
 
+namespace {
+
+// A template's control left to be made when first asked for, and the control once made. Kept while
+// its dialog's window lives; user-interface thread only.
+struct DeferredControl {
+    Hwnd dialog;
+    Dialog* owner = nullptr;
+    DialogItemTemplate item;
+    RECT rect{};
+    bool making = false;
+    std::unique_ptr<Window> made;
+};
+
+std::vector<DeferredControl>& DeferredControls()
+{
+    // Never destroyed: a control made late is not torn down after the application has gone.
+    static auto* controls = new std::vector<DeferredControl>;
+    return *controls;
+}
+
+void ForgetDeferredControlsOfGoneDialogs()
+{
+    auto& controls = DeferredControls();
+    controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                  [](const DeferredControl& c) { return !IsWindow(c.dialog); }),
+                   controls.end());
+}
+
+thread_local DeferredControlScope* t_deferredControlScope = nullptr;
+
+}  // namespace
+
+DeferredControlScope::DeferredControlScope(std::vector<int> ids)
+    : m_ids(std::move(ids)), m_outer(t_deferredControlScope)
+{
+    t_deferredControlScope = this;
+}
+
+DeferredControlScope::~DeferredControlScope() { t_deferredControlScope = m_outer; }
+
+std::vector<int> DeferredControlScope::Take()
+{
+    if (!t_deferredControlScope)
+        return {};
+    return std::exchange(t_deferredControlScope->m_ids, {});
+}
+
+Window* MakeDeferredControl(const Window& dialog, int id)
+{
+    auto& controls = DeferredControls();
+    if (controls.empty())
+        return nullptr;
+    const Hwnd self = dialog.GetSafeHwnd();
+    const auto left = std::find_if(controls.begin(), controls.end(), [&](const DeferredControl& c) {
+        return c.dialog == self && c.owner == &dialog && c.item.id == id && !c.made && !c.making;
+    });
+    if (left == controls.end() || !self)
+        return nullptr;
+    left->making = true;
+    // Copies: making the control may make other dialogs, and their entries move this one.
+    const DialogItemTemplate item = left->item;
+    const RECT rect = left->rect;
+    Dialog* owner = left->owner;
+    auto control = std::make_unique<Window>();
+    const bool created = control->Create(item.className, item.text, item.style | WS_CHILD, rect, owner, static_cast<UINT>(id));
+    // The entry again: making the control may have made or forgotten others.
+    const auto entry = std::find_if(controls.begin(), controls.end(), [&](const DeferredControl& c) {
+        return c.dialog == self && c.owner == &dialog && c.item.id == id && c.making;
+    });
+    if (entry == controls.end())
+        return nullptr;
+    entry->making = false;
+    if (!created)
+        return nullptr;
+    // The font its neighbours were given, had it been given theirs.
+    for (const Window* sibling : dialog.GetChildren()) {
+        const QWidget* neighbour = sibling->GetWidget();
+        if (sibling != control.get() && neighbour && neighbour->testAttribute(Qt::WA_SetFont)) {
+            control->GetWidget()->setFont(neighbour->font());
+            break;
+        }
+    }
+    entry->made = std::move(control);
+    return entry->made.get();
+}
+
 BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
 {
     if (m_hWnd)
         return FALSE;
+    // Taken first: a dialog this one makes while it is made is not given it.
+    const std::optional<Font> ownerFont = DialogFontScope::Take();
+    const std::vector<int> deferred = DeferredControlScope::Take();
+    ForgetDeferredControlsOfGoneDialogs();
     m_templateControls.clear();
     m_defId = 0;
     m_ended = false;
@@ -145,11 +240,23 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
         w->setGeometry(geometry);
         w->setFixedSize(px.Width(), px.Height());
     }
+    // Given before the controls are made, the owner's font is the one they take from the dialog.
+    if (ownerFont)
+        w->setFont(ownerFont->ToQFont(DeviceDpiY(w)));
     for (const DialogItemTemplate& item : t.items) {
-        auto control = std::make_unique<Window>();
         const RECT r = MapByBaseUnits(item.rect, units);
+        if (!(item.style & WS_VISIBLE) && std::find(deferred.begin(), deferred.end(), item.id) != deferred.end()) {
+            DeferredControls().push_back(DeferredControl{self, this, item, r, false, nullptr});
+            continue;
+        }
+        auto control = std::make_unique<Window>();
         if (!control->Create(item.className, item.text, item.style | WS_CHILD, r, this, static_cast<UINT>(item.id)))
             continue;
+        // A combo box keeps the closed height the template's font gives it, as in a dialog whose controls
+        // are given a font after they are made.
+        if (auto* combo = ownerFont ? dynamic_cast<ComboWidget*>(control->GetWidget()) : nullptr;
+            combo && !combo->isEditable())
+            combo->resize(combo->width(), std::min(combo->height(), combo->ClosedHeightIn(font)));
         if (item.className.compare(QStringLiteral("BUTTON"), Qt::CaseInsensitive) == 0 &&
             (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             SetDefID(static_cast<UINT>(item.id));
@@ -165,6 +272,26 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent)
     if ((t.style & WS_VISIBLE) && !m_modal)
         ShowWindow(SW_SHOW);
     return TRUE;
+}
+
+namespace {
+thread_local DialogFontScope* t_dialogFontScope = nullptr;
+}  // namespace
+
+DialogFontScope::DialogFontScope(const Font& font) : m_font(font), m_outer(t_dialogFontScope)
+{
+    t_dialogFontScope = this;
+}
+
+DialogFontScope::~DialogFontScope() { t_dialogFontScope = m_outer; }
+
+std::optional<Font> DialogFontScope::Take()
+{
+    if (!t_dialogFontScope || !t_dialogFontScope->m_font || !t_dialogFontScope->m_font->IsValid())
+        return std::nullopt;
+    std::optional<Font> font;
+    font.swap(t_dialogFontScope->m_font);
+    return font;
 }
 
 intptr_t Dialog::DoModal()

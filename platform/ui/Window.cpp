@@ -5,6 +5,7 @@
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/DeferredControls.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/GdiObjects.h"
@@ -1348,7 +1349,7 @@ Window* Window::GetDlgItem(int id) const
     for (Window* c : m_children)
         if (static_cast<int>(c->m_id) == id)
             return c;
-    return nullptr;
+    return MakeDeferredControl(*this, id);
 }
 
 Window* Window::GetWindow(UINT cmd) const

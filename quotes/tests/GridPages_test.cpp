@@ -4,12 +4,14 @@
 #include "quotes/AggContainer.h"
 #include "quotes/QuoteContainer.h"
 
+#include "quotes/resources/QuoteOrderSymbols.h"
 #include "quotes/tests/QuotePaneSupport.h"
 #include "toolkit/tests/UserInputSupport.h"
 
 #include "toolkit/resources/FrameSymbols.h"
 #include "toolkit/resources/ShellSymbols.h"
 #include "toolkit/tests/support/FakeShellServices.h"
+#include "toolkit/colours/FontText.h"
 
 #include "platform/os/Profile.h"
 #include "platform/ui/CmdUI.h"
@@ -378,6 +380,55 @@ TEST_F(GridPageTest, AQuoteBarsInstrumentListDropsDownInThePageFontSetBeforeAndI
         EXPECT_EQ(quotes.m_bar.GetIssue(), QStringLiteral("BOND26"));
         EXPECT_EQ(quotes.m_bid.GetIssue(), QStringLiteral("BOND26"));
     }
+}
+
+// A page stored with a large font lays its windows out in it: every control of every bar shows it, also
+// of the bars made again by a grid change, each control where and as large as in a window that is given
+// the font after its bar is made (the combo box keeps the closed height of the bar's own font).
+TEST_F(GridPageTest, EveryBarOfAPageShowsThePageFontAtTheSamePlacesAsABarGivenItLater)
+{
+    const SIZE window = QuoteWindowMin();
+    Font large;
+    ASSERT_TRUE(large.CreatePointFont(160, QStringLiteral("Courier New")));
+    Store("Font", "Quotes", FontToString(large.LogFont()));
+    Store("Quotes", "X", QStringLiteral("2"));
+    Store("Quotes", "Y", QStringLiteral("1"));
+    CQuoteContainer& page = MakeQuotes(2 * (window.cx + 7) + 600, window.cy + 300);
+    ASSERT_EQ(page.Columns() * page.Rows(), 2);
+
+    CQuotesWnd alone{registry};
+    ASSERT_TRUE(alone.Create(RECT{0, 0, 500, 240}, &host, 103));
+    alone.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&large), TRUE);
+    alone.Relayout();
+    const int ids[] = {IDC_ISSUE_COMBO, IDC_CURRENCY,   IDC_STATIC_SALE,   IDC_LAST_SALE,  IDC_MOMENT,     IDC_QUANTITY,
+                       IDC_STATIC_CLOSE, IDC_PREV_CLOSE, IDC_STATIC_VOLUME, IDC_TODAYS_VOL, IDC_HIDDEN_EDIT};
+    const auto check = [&](CQuotesWnd& quotes) {
+        const QFont shown = large.ToQFont(DeviceDpiY(quotes.m_bar.GetWidget()));
+        for (const int id : ids) {
+            SCOPED_TRACE(id);
+            Window* control = quotes.m_bar.GetDlgItem(id);
+            Window* given = alone.m_bar.GetDlgItem(id);
+            ASSERT_TRUE(control && given);
+            EXPECT_EQ(control->GetFont().family(), shown.family());
+            EXPECT_EQ(control->GetFont().pixelSize(), shown.pixelSize());
+            EXPECT_EQ(control->GetWidget()->geometry(), given->GetWidget()->geometry());
+            EXPECT_EQ(control->GetWidget()->font(), given->GetWidget()->font());
+        }
+        EXPECT_EQ(quotes.m_rcBar.bottom - quotes.m_rcBar.top, alone.m_rcBar.bottom - alone.m_rcBar.top);
+    };
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        check(page.QuoteWindow(n));
+    }
+    page.SendMessage(WM_COMMAND, ID_VIEW_COL_1);
+    ASSERT_EQ(page.Columns(), 1);
+    page.SendMessage(WM_COMMAND, ID_VIEW_COL_1 + 1);
+    ASSERT_EQ(page.Columns(), 2);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        check(page.QuoteWindow(n));
+    }
+    alone.DestroyWindow();
 }
 
 TEST_F(GridPageTest, TheQuoteModeMenuOffersAtMostEightAndNoRowsWhenOneRowOfTwiceTheMinimumDoesNotFit)

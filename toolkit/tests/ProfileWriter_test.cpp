@@ -7,6 +7,7 @@
 #include "toolkit/ToolkitTableServices.h"
 
 #include "platform/os/Profile.h"
+#include "platform/os/ProfileReadScope.h"
 #include "platform/ui/WinDefs.h"
 #include "tables/DataFilter.h"
 #include "tables/MarketMinder.h"
@@ -275,6 +276,32 @@ TEST_F(ProfileWriterTest, ABatchPutsItsWritesInTheFileAtItsOutermostEndInOrder)
     }
     EXPECT_EQ(Slurp(profile), "[Font]\nQuotes=-5\n[Filter]\nUseFilter=1\n");
     EXPECT_FALSE(writer.IsFailed());
+}
+
+// A page building its windows reads the file once: what the writer writes meanwhile, one write or a
+// batch at its end, is read back at once; what another program wrote meanwhile, at the first read after.
+TEST_F(ProfileWriterTest, ReadsInAReadScopeSeeTheWritersWritesAtOnceAndOtherEditsAfterIt)
+{
+    Put(profile, "[Quotes]\nX=2\nY=2\n");
+    CProfileWriter& writer = GetProfileWriter();
+    {
+        ProfileReadScope page;
+        EXPECT_EQ(ReadProfileString(QStringLiteral("Quotes"), QStringLiteral("X")), QStringLiteral("2"));
+        ASSERT_TRUE(writer.WriteProfileInt(QStringLiteral("Quotes"), QStringLiteral("X"), 3));
+        EXPECT_EQ(ReadProfileString(QStringLiteral("Quotes"), QStringLiteral("X")), QStringLiteral("3"));
+        writer.BeginBatch();
+        ASSERT_TRUE(writer.WriteProfileInt(QStringLiteral("Quotes"), QStringLiteral("Y"), 5));
+        EXPECT_EQ(ReadProfileString(QStringLiteral("Quotes"), QStringLiteral("Y")), QStringLiteral("2"))
+            << "a batch is written at its end";
+        ASSERT_TRUE(writer.EndBatch());
+        EXPECT_EQ(ReadProfileString(QStringLiteral("Quotes"), QStringLiteral("Y")), QStringLiteral("5"));
+        ASSERT_TRUE(writer.DeleteProfileKey(QStringLiteral("Quotes"), QStringLiteral("Y")));
+        EXPECT_EQ(ReadProfileString(QStringLiteral("Quotes"), QStringLiteral("Y"), QStringLiteral("none")),
+                  QStringLiteral("none"));
+        Put(profile, "[Quotes]\nX=7\n");
+        EXPECT_EQ(ReadProfileString(QStringLiteral("Quotes"), QStringLiteral("X")), QStringLiteral("3"));
+    }
+    EXPECT_EQ(ReadProfileString(QStringLiteral("Quotes"), QStringLiteral("X")), QStringLiteral("7"));
 }
 
 // The exit save spans the main window's close and the application's exit: the batches of the windows and

@@ -1,6 +1,7 @@
 #include "platform/os/Profile.h"
 
 #include "platform/os/CodePage.h"
+#include "platform/os/ProfileReadScope.h"
 
 #include <gtest/gtest.h>
 
@@ -1016,3 +1017,63 @@ TEST_F(ProfileTest, WriteToAUtf16FileKeepsEveryOtherLineByteForByte)
 }
 
 } // namespace
+
+// --- read scopes
+
+namespace {
+
+// Another program's edit: the file's bytes replaced in place, not through the profile functions.
+void EditOnDisk(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+}  // namespace
+
+// Inside a scope each of our writes is read back at once, whichever form or thread wrote it; another
+// program's edit made meanwhile shows once the scope ends, and at once outside any scope.
+TEST_F(ProfileTest, AScopeReadsOurOwnWritesAtOnceAndAnotherProgramsEditAfterItEnds)
+{
+    const std::string path = Make("scoped.ini", "[A]\nk=1\nn=5\n");
+    {
+        ProfileReadScope scope;
+        EXPECT_EQ(Read(path, "A", "k"), "1");
+        ASSERT_TRUE(WritePrivateProfileString("A", "k", "2", path));
+        EXPECT_EQ(Read(path, "A", "k"), "2") << "our write";
+        ASSERT_TRUE(WritePrivateProfileStrings({{"A", "k", "3"}, {"B", "m", "x"}}, path));
+        EXPECT_EQ(GetPrivateProfileString("A", "k", "", path), "3") << "a batch";
+        EXPECT_EQ(GetPrivateProfileSectionNames(path), (std::vector<std::string>{"A", "B"}));
+        ASSERT_TRUE(DeletePrivateProfileKey("A", "n", path));
+        EXPECT_EQ(GetPrivateProfileInt("A", "n", -1, path), -1) << "a deletion";
+        std::thread([&] { EXPECT_TRUE(WritePrivateProfileString("A", "k", "4", path)); }).join();
+        EXPECT_EQ(Read(path, "A", "k"), "4") << "a write on another thread";
+
+        EditOnDisk(path, "[A]\nk=other program\n");
+        EXPECT_EQ(Read(path, "A", "k"), "4") << "looked at once in the scope";
+        {
+            ProfileReadScope nested;
+            EXPECT_EQ(Read(path, "A", "k"), "4");
+        }
+        EXPECT_EQ(Read(path, "A", "k"), "4") << "the outer scope is still open";
+    }
+    EXPECT_EQ(Read(path, "A", "k"), "other program") << "the scope ended";
+    EditOnDisk(path, "[A]\nk=again\n");
+    EXPECT_EQ(Read(path, "A", "k"), "again") << "outside a scope every read looks";
+}
+
+// A scope belongs to its thread: the reads of another thread meanwhile look at the file every time;
+// a file missing when the scope first looked is seen once our write creates it.
+TEST_F(ProfileTest, AScopeLeavesOtherThreadsReadsAndSeesAFileOurWriteCreates)
+{
+    const std::string path = Make("threads.ini", "[A]\nk=1\n");
+    const std::string missing = Path("later.ini");
+    ProfileReadScope scope;
+    EXPECT_EQ(Read(path, "A", "k"), "1");
+    EXPECT_EQ(Read(missing, "A", "k", "none"), "none");
+    EditOnDisk(path, "[A]\nk=2\n");
+    std::string seen;
+    std::thread([&] { seen = Read(path, "A", "k"); }).join();
+    EXPECT_EQ(seen, "2");
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "made", missing));
+    EXPECT_EQ(Read(missing, "A", "k", "none"), "made");
+}

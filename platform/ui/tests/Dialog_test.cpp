@@ -3,6 +3,8 @@
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DeferredControls.h"
+#include "platform/ui/DialogFontScope.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiConstants.h"
 #include "platform/ui/GdiObjects.h"
@@ -163,6 +165,96 @@ TEST_F(DialogFixture, DialogUnitsFollowEachFontAlsoWhenFontsAlternate)
         }
     }
     EXPECT_GT(Dialog::MapDialogRect(du, large).right, Dialog::MapDialogRect(du, small).right);
+}
+
+// Made in an owner's font, a dialog's controls show that font from the start, at the places and in the
+// size the template's font gives them; only the next dialog made in the scope takes the font.
+TEST_F(DialogFixture, ADialogMadeInItsOwnersFontShowsItInEveryControlAtTheTemplatesPlaces)
+{
+    Dialog plain(IDD_SAMPLE);
+    ASSERT_TRUE(plain.Create(IDD_SAMPLE));
+    Font courier;
+    ASSERT_TRUE(courier.CreatePointFont(140, QStringLiteral("Courier New")));
+    Dialog given(IDD_SAMPLE);
+    Dialog after(IDD_SAMPLE);
+    {
+        DialogFontScope scope(courier);
+        ASSERT_TRUE(given.Create(IDD_SAMPLE));
+        ASSERT_TRUE(after.Create(IDD_SAMPLE));
+    }
+    const QFont shown = courier.ToQFont(DeviceDpiY(given.GetWidget()));
+    ASSERT_NE(shown.pixelSize(), plain.GetFont().pixelSize()) << "a font the template's is not";
+    EXPECT_EQ(given.GetWidget()->size(), plain.GetWidget()->size());
+    ASSERT_EQ(given.GetChildren().size(), plain.GetChildren().size());
+    for (std::size_t i = 0; i < given.GetChildren().size(); ++i) {
+        const QWidget* made = given.GetChildren()[i]->GetWidget();
+        SCOPED_TRACE(given.GetChildren()[i]->GetDlgCtrlID());
+        EXPECT_EQ(made->font().family(), shown.family());
+        EXPECT_EQ(made->font().pixelSize(), shown.pixelSize());
+        EXPECT_EQ(made->geometry(), plain.GetChildren()[i]->GetWidget()->geometry());
+        EXPECT_EQ(after.GetChildren()[i]->GetWidget()->font(), plain.GetChildren()[i]->GetWidget()->font())
+            << "the second dialog of the scope keeps the template's font";
+    }
+    Dialog later(IDD_SAMPLE);
+    ASSERT_TRUE(later.Create(IDD_SAMPLE));
+    EXPECT_EQ(later.GetFont(), plain.GetFont()) << "the scope ended";
+}
+
+// A hidden control left to be made is made when its id is first asked for: where and as the template
+// has it, hidden, in the font its neighbours were given, once, and its notices reach the dialog. A shown
+// control of the ids, the next dialog of the scope and the dialog made again are made whole at once.
+TEST_F(DialogFixture, AHiddenControlLeftToBeMadeIsMadeWhenItsIdIsFirstAskedFor)
+{
+    constexpr int kRelay = 1150;
+    class CountingDialog : public Dialog {
+    public:
+        CountingDialog() : Dialog(IDD_SAMPLE) { MapControl(EN_CHANGE, kRelay, [this] { ++changes; }); }
+        int changes = 0;
+    };
+    DialogTemplate t = *Resources::FindDialog(IDD_SAMPLE);
+    t.items.push_back({kRelay, QStringLiteral("IDC_RELAY"), QStringLiteral("EDIT"), {},
+                       WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL, 0, RECT{3, 5, 40, 17}});
+    CountingDialog deferred;
+    Dialog next(IDD_SAMPLE);
+    Dialog plain(IDD_SAMPLE);
+    {
+        DeferredControlScope scope({kRelay, IDC_NAME});
+        ASSERT_TRUE(deferred.CreateIndirect(t));
+        ASSERT_TRUE(next.CreateIndirect(t));
+    }
+    ASSERT_TRUE(plain.CreateIndirect(t));
+    const std::size_t whole = plain.GetChildren().size();
+    ASSERT_EQ(whole, t.items.size());
+    EXPECT_EQ(deferred.GetChildren().size(), whole - 1);
+    EXPECT_EQ(next.GetChildren().size(), whole);
+    Window* name = deferred.GetDlgItem(IDC_NAME);
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(std::find(deferred.GetChildren().begin(), deferred.GetChildren().end(), name), deferred.GetChildren().end());
+
+    Font courier;
+    ASSERT_TRUE(courier.CreatePointFont(140, QStringLiteral("Courier New")));
+    deferred.SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(&courier), TRUE);
+    Window* relay = deferred.GetDlgItem(kRelay);
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(deferred.GetDlgItem(kRelay), relay) << "made once";
+    EXPECT_EQ(deferred.GetChildren().size(), whole);
+    const Window* planned = plain.GetDlgItem(kRelay);
+    EXPECT_EQ(relay->GetClassName(), planned->GetClassName());
+    EXPECT_EQ(relay->GetStyle(), planned->GetStyle());
+    EXPECT_EQ(relay->GetWidget()->geometry(), planned->GetWidget()->geometry());
+    EXPECT_TRUE(relay->GetWidget()->isHidden());
+    EXPECT_EQ(relay->GetFont(), name->GetFont());
+    EXPECT_EQ(relay->GetFont().family(), courier.ToQFont(DeviceDpiY(relay->GetWidget())).family());
+    relay->SetWindowText(QStringLiteral("typed"));
+    EXPECT_EQ(deferred.changes, 1);
+
+    deferred.DestroyWindow();
+    EXPECT_EQ(deferred.GetDlgItem(kRelay), nullptr);
+    ASSERT_TRUE(deferred.CreateIndirect(t));
+    EXPECT_EQ(deferred.GetChildren().size(), whole);
+    Window* again = deferred.GetDlgItem(kRelay);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(std::find(deferred.GetChildren().begin(), deferred.GetChildren().end(), again), deferred.GetChildren().end());
 }
 
 TEST_F(DialogFixture, EnterPressesTheDefaultButtonAndEscapeCancels)
