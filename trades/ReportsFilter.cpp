@@ -157,10 +157,8 @@ bool CReportsFilter::Accept(const void* record)
     return record && AcceptReport(*static_cast<const CReportItem*>(record));
 }
 
-void CReportsFilter::GroupBits::Prepare(const FilterMembers& members)
+void CReportsFilter::GroupBits::Fill(const FilterMembers& members)
 {
-    if (m_prepared)
-        return;
     m_bits.fill(0);
     for (const QString& name : members) {
         const std::size_t slot = Slot(name);

@@ -109,7 +109,11 @@ private:
             return *this;
         }
         void Forget() { m_prepared = false; }
-        void Prepare(const FilterMembers& members);
+        void Prepare(const FilterMembers& members)
+        {
+            if (!m_prepared)
+                Fill(members);
+        }
         bool MayHold(const QString& name) const
         {
             const std::size_t slot = Slot(name);
@@ -117,6 +121,7 @@ private:
         }
 
     private:
+        void Fill(const FilterMembers& members);
         // The name four characters at a time, each block read whole (a short block repeats its last
         // character), so that a short code costs the same few steps whatever its length.
         [[gnu::always_inline]] static std::size_t Slot(const QString& name)
