@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -119,13 +120,14 @@ void MomentDayRange::Retake(const CMomentSection& section)
     m_mode = section.m_nMode;
     m_from = section.m_from;
     m_to = section.m_to;
-    m_first = m_from.isValid() ? PackedDate(m_from) : std::numeric_limits<qint64>::min();
-    m_last = m_to.isValid() ? PackedDate(m_to) : std::numeric_limits<qint64>::max();
-    if (!m_from.isValid() && !m_to.isValid()) {
-        // Neither end set: no day passes.
-        m_first = 1;
-        m_last = 0;
-    }
+    // A moment's packed day lies between 0 and that of the year 65536: ends kept within them give the
+    // same answers.
+    const qint64 past = MomentDayRange::PackedDay(65536, 0, 0);
+    const qint64 first = m_from.isValid() ? std::clamp<qint64>(PackedDate(m_from), 0, past) : 0;
+    const qint64 last = m_to.isValid() ? std::clamp<qint64>(PackedDate(m_to), -1, past) : past;
+    m_first = first;
+    // Neither end set: no day passes.
+    m_count = (!m_from.isValid() && !m_to.isValid()) || last < first ? 0 : static_cast<quint64>(last - first + 1);
 }
 
 // --- the trade moment

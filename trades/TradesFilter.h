@@ -94,8 +94,10 @@ public:
             return section.MatchDate(MomentDay(moment));
         if (!IsCalendarDay(moment.year, moment.month, moment.day))
             return false;
+        // One comparison: days outside the interval come in no pattern, a branch on each end would be
+        // guessed wrong often.
         const qint64 day = PackedDay(moment.year, moment.month, moment.day);
-        return m_first <= day && day <= m_last;
+        return static_cast<quint64>(day - m_first) < m_count;
     }
 
     // Year, month and day as one number in their order (a valid month and day take nine bits).
@@ -108,9 +110,10 @@ private:
     QDate m_from;
     QDate m_to;
     bool m_taken = false;
-    // Mode 2: the packed days from first to last (first > last: no day passes).
+    // Mode 2: the packed days from first on, count of them (0: no day passes); both ends kept within the
+    // packed days a moment can have.
     qint64 m_first = 0;
-    qint64 m_last = -1;
+    quint64 m_count = 0;
 };
 
 // Five kinds: B bilateral, Q by quote, C client or unilateral, A auction, I IPO; 1 shows. Keys: name +

@@ -262,6 +262,12 @@ TEST_F(ReportsFilterTest, JudgesADayByItsIntervalAsTheDateWouldAndFollowsAChange
         {"from only", first, QDate(), settledOn(2031, 6, 1), true},
         {"to only", QDate(), last, settledOn(1999, 6, 1), true},
         {"neither end", QDate(), QDate(), settledOn(2026, 12, 15), false},
+        {"a start past any moment's year", QDate(70000, 1, 1), QDate(), settledOn(65535, 12, 31), false},
+        {"an end past any moment's year", QDate(), QDate(70000, 1, 1), settledOn(65535, 12, 31), true},
+        {"a start before the first year", QDate(-10, 1, 1), QDate(), settledOn(1, 1, 1), true},
+        {"an end before the first year", QDate(), QDate(-10, 1, 1), settledOn(1, 1, 1), false},
+        {"ends the wrong way round", last, first, settledOn(2026, 12, 20), false},
+        {"one day", first, first, settledOn(2026, 12, 10), true},
     };
     for (const Case& c : cases) {
         CReportsFilter filter;
