@@ -98,6 +98,8 @@ void BM_ReportsFilterAllSections(benchmark::State& state)
         benchmark::DoNotOptimize(passed);
     }
     state.SetItemsProcessed(state.iterations() * kReports);
+    // Reports the filter admits of the 100,000: all but these are turned away.
+    state.counters["admitted"] = static_cast<double>(passed) / static_cast<double>(state.iterations());
     // Seconds a report (the aim: under 1u).
     state.counters["per_report"] =
         benchmark::Counter(kReports, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -23,6 +23,50 @@ constexpr UINT kReportsRepoString = 499;     // "Repo": the repo section's name 
 
 QString ReportsNoneText() { return MakeLocalizedString(kReportsNoneString) + QLatin1Char(';'); }
 
+// Where a repo action's code stands in CRepoSection::kCodes, as its initiator names it and as the other
+// side does; 8 for an action without a code.
+struct RepoPlaces {
+    std::uint8_t initiator = 8;
+    std::uint8_t other = 8;
+};
+constexpr std::array<RepoPlaces, 256> kRepoPlaces = [] {
+    std::array<RepoPlaces, 256> places{};
+    places['1'] = {3, 2};
+    places['2'] = {2, 3};
+    places['3'] = {7, 6};
+    places['5'] = {1, 0};
+    places['6'] = {0, 1};
+    places['7'] = {5, 4};
+    return places;
+}();
+
+// A kind letter's flag as a bit of KindBits: B Q C A I are bits 1 to 5; any other letter is bit 0,
+// never set.
+constexpr std::array<std::uint8_t, 256> kKindBit = [] {
+    std::array<std::uint8_t, 256> bits{};
+    bits['B'] = 1;
+    bits['Q'] = 2;
+    bits['C'] = 3;
+    bits['A'] = 4;
+    bits['I'] = 5;
+    return bits;
+}();
+
+// CRepoSection::MatchReport without a branch: 1 passes.
+[[gnu::always_inline]] inline unsigned RepoLegPasses(const CRepoSection& repo, const CReportItem& report)
+{
+    const RepoPlaces places = kRepoPlaces[static_cast<unsigned char>(report.repo_action)];
+    const std::size_t place = report.ownership == 1 ? places.initiator : places.other;
+    const unsigned known = place < CRepoSection::kCodes.size();
+    return known & unsigned{repo.m_nFlags[place % CRepoSection::kCodes.size()] == 1};
+}
+
+unsigned KindBits(const CTypeSection& s)
+{
+    return unsigned{s.m_nB == 1} << 1 | unsigned{s.m_nQ == 1} << 2 | unsigned{s.m_nC == 1} << 3 |
+           unsigned{s.m_nA == 1} << 4 | unsigned{s.m_nI == 1} << 5;
+}
+
 }  // namespace
 
 // --- one side's kinds
@@ -88,19 +132,7 @@ bool CRepoSection::Match(const QString& value)
     return false;
 }
 
-bool CRepoSection::MatchReport(const CReportItem& report) const
-{
-    // The index in kCodes of the code of a repo action: {action, the initiator's, the other side's}.
-    static constexpr struct {
-        char action;
-        int initiator;
-        int other;
-    } kActions[] = {{'1', 3, 2}, {'2', 2, 3}, {'3', 7, 6}, {'5', 1, 0}, {'6', 0, 1}, {'7', 5, 4}};
-    for (const auto& a : kActions)
-        if (report.repo_action == a.action)
-            return m_nFlags[static_cast<std::size_t>(report.ownership == 1 ? a.initiator : a.other)] == 1;
-    return false;
-}
+bool CRepoSection::MatchReport(const CReportItem& report) const { return RepoLegPasses(*this, report) != 0; }
 
 // --- the filter
 
@@ -125,10 +157,8 @@ bool CReportsFilter::Accept(const void* record)
     return record && AcceptReport(*static_cast<const CReportItem*>(record));
 }
 
-void CReportsFilter::GroupBits::Prepare(const FilterMembers& members)
+void CReportsFilter::GroupBits::Fill(const FilterMembers& members)
 {
-    if (m_prepared)
-        return;
     m_bits.fill(0);
     for (const QString& name : members) {
         const std::size_t slot = Slot(name);
@@ -138,32 +168,50 @@ void CReportsFilter::GroupBits::Prepare(const FilterMembers& members)
 }
 
 
-bool CReportsFilter::AcceptSideAndKind(const CReportItem& report) const
+[[gnu::always_inline]] inline bool CReportsFilter::AcceptSideAndKind(const CReportItem& report) const
 {
-    if (report.repo_action != ' ')
-        return m_repo.MatchReport(report);
-    switch (report.GetOwnAction()) {
-    case 'P': return m_purchase.MatchLetter(report.type);
-    case 'S': return m_sale.MatchLetter(report.type);
-    default: return true;
-    }
+    // Worked out without a branch on the report's letters, which follow no pattern from one report to
+    // the next: every field is read and the answers are combined bit by bit. The firm's own letter is
+    // the initiator's (ownership 1 or 3) or the confirmer's (2); a report it is no party to, or a letter
+    // neither P nor S, passes.
+    const int ownership = report.ownership;
+    const char initiatorAction = report.init.action;
+    const char confirmerAction = report.conf.action;
+    const char action = ownership == 2 ? confirmerAction : initiatorAction;
+    const unsigned kind = kKindBit[static_cast<unsigned char>(report.type)];
+    const unsigned purchase = action == 'P';
+    const unsigned sale = action == 'S';
+    const unsigned party = static_cast<unsigned>(ownership - 1) < 3u;
+    const unsigned plain = (party ^ 1u) | ((purchase | sale) ^ 1u) | (purchase & (KindBits(m_purchase) >> kind)) |
+                           (sale & (KindBits(m_sale) >> kind));
+    const unsigned repo = report.repo_action != ' ';
+    return (((repo & RepoLegPasses(m_repo, report)) | ((repo ^ 1u) & plain)) & 1u) != 0;
+}
+
+[[gnu::always_inline]] inline bool CReportsFilter::AcceptOwnFields(const CReportItem& report)
+{
+    m_tradeDays.Take(m_moment);
+    m_settleDays.Take(m_settle);
+    bool accepted = AcceptSideAndKind(report);
+    if (m_tradeDays.Narrows())
+        accepted &= m_tradeDays.Match(m_moment, report.trade_moment);
+    if (m_settleDays.Narrows())
+        accepted &= m_settleDays.Match(m_settle, report.delivery_date);
+    return accepted;
 }
 
 bool CReportsFilter::AcceptReport(const CReportItem& report)
 {
-    // The instrument first: most reports a narrowed filter turns away go at the first text read, and
-    // before anything else is asked.
+    // One branch on the report turns most reports away: what the report holds in itself and, for an
+    // instrument group, the bit of its issue name, judged together. A report's letters and days follow
+    // no pattern, and the name's text mostly comes from memory: a branch on each would be guessed wrong
+    // often and undo the work begun on the next reports.
+    bool accepted = AcceptOwnFields(report);
     if (m_instrument.m_nMode == 3) {
         m_groupBits.Prepare(m_instrument.m_members);
-        if (!m_groupBits.MayHold(report.issue_name))
-            return false;
+        accepted &= m_groupBits.MayHold(report.issue_name);
     }
-    m_tradeDays.Take(m_moment);
-    m_settleDays.Take(m_settle);
-    if (!m_instrument.Match(report.issue_name) ||
-        (m_tradeDays.Narrows() && !m_tradeDays.Match(m_moment, report.trade_moment)) ||
-        (m_settleDays.Narrows() && !m_settleDays.Match(m_settle, report.delivery_date)) ||
-        !AcceptSideAndKind(report))
+    if (!accepted || !m_instrument.Match(report.issue_name))
         return false;
 
     const QString& initiator = report.init.name;

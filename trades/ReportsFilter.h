@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -108,7 +109,11 @@ private:
             return *this;
         }
         void Forget() { m_prepared = false; }
-        void Prepare(const FilterMembers& members);
+        void Prepare(const FilterMembers& members)
+        {
+            if (!m_prepared)
+                Fill(members);
+        }
         bool MayHold(const QString& name) const
         {
             const std::size_t slot = Slot(name);
@@ -116,12 +121,23 @@ private:
         }
 
     private:
-        static std::size_t Slot(const QString& name)
+        void Fill(const FilterMembers& members);
+        // The name four characters at a time, each block read whole (a short block repeats its last
+        // character), so that a short code costs the same few steps whatever its length.
+        [[gnu::always_inline]] static std::size_t Slot(const QString& name)
         {
-            std::uint64_t h = 14695981039346656037ull;
-            for (const QChar c : name)
-                h = (h ^ c.unicode()) * 1099511628211ull;
-            return static_cast<std::size_t>((h ^ (h >> 29)) & 4095);
+            const qsizetype size = name.size();
+            const char16_t* text = reinterpret_cast<const char16_t*>(name.constData());
+            std::uint64_t h = static_cast<std::uint64_t>(size);
+            for (qsizetype i = 0; i < size; i += 4) {
+                const qsizetype last = size - 1;
+                const std::uint64_t block = std::uint64_t{text[i]} | std::uint64_t{text[std::min(i + 1, last)]} << 16 |
+                                            std::uint64_t{text[std::min(i + 2, last)]} << 32 |
+                                            std::uint64_t{text[std::min(i + 3, last)]} << 48;
+                h = (h ^ block) * 0x9E3779B97F4A7C15ull;
+                h ^= h >> 32;
+            }
+            return static_cast<std::size_t>((h * 0xC4CEB9FE1A85EC53ull) >> 52);
         }
 
         bool m_prepared = false;
@@ -130,6 +146,8 @@ private:
 
     // The side and kind of a plain report, or its repo leg.
     bool AcceptSideAndKind(const CReportItem& report) const;
+    // The two days, the side and kind or the repo leg: what the report holds in itself.
+    bool AcceptOwnFields(const CReportItem& report);
 
     MomentDayRange m_tradeDays;
     MomentDayRange m_settleDays;

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -109,37 +110,24 @@ QDate MomentDay(const Moment& moment) { return QDate(moment.year, moment.month, 
 
 namespace {
 
-// Year, month and day as one number in their order (a valid month and day take nine bits).
-qint64 PackedDay(qint64 year, int month, int day) { return year * 512 + month * 32 + day; }
-qint64 PackedDay(const QDate& date) { return PackedDay(date.year(), date.month(), date.day()); }
+qint64 PackedDate(const QDate& date) { return MomentDayRange::PackedDay(date.year(), date.month(), date.day()); }
 
 }  // namespace
 
-void MomentDayRange::Take(const CMomentSection& section)
+void MomentDayRange::Retake(const CMomentSection& section)
 {
-    if (m_taken && m_mode == section.m_nMode && m_from == section.m_from && m_to == section.m_to)
-        return;
     m_taken = true;
     m_mode = section.m_nMode;
     m_from = section.m_from;
     m_to = section.m_to;
-    m_first = m_from.isValid() ? PackedDay(m_from) : std::numeric_limits<qint64>::min();
-    m_last = m_to.isValid() ? PackedDay(m_to) : std::numeric_limits<qint64>::max();
-    if (!m_from.isValid() && !m_to.isValid()) {
-        // Neither end set: no day passes.
-        m_first = 1;
-        m_last = 0;
-    }
-}
-
-bool MomentDayRange::Match(const CMomentSection& section, const Moment& moment) const
-{
-    if (m_mode != 2)
-        return section.MatchDate(MomentDay(moment));
-    if (!QDate::isValid(moment.year, moment.month, moment.day))
-        return false;
-    const qint64 day = PackedDay(moment.year, moment.month, moment.day);
-    return m_first <= day && day <= m_last;
+    // A moment's packed day lies between 0 and that of the year 65536: ends kept within them give the
+    // same answers.
+    const qint64 past = MomentDayRange::PackedDay(65536, 0, 0);
+    const qint64 first = m_from.isValid() ? std::clamp<qint64>(PackedDate(m_from), 0, past) : 0;
+    const qint64 last = m_to.isValid() ? std::clamp<qint64>(PackedDate(m_to), -1, past) : past;
+    m_first = first;
+    // Neither end set: no day passes.
+    m_count = (!m_from.isValid() && !m_to.isValid()) || last < first ? 0 : static_cast<quint64>(last - first + 1);
 }
 
 // --- the trade moment

@@ -9,13 +9,14 @@
 
 #include "tables/DataFilter.h"
 
+#include "link/Moment.h"
+
 #include <QDate>
 #include <QString>
 
 class CTradeItem;
 class StreamRegistry;
 class Window;
-struct Moment;
 
 // The workstation's local date, which "Today" compares with (never the exchange clock); a test's clock
 // in its place, null restores the local one.
@@ -62,6 +63,18 @@ public:
     QDate m_to;
 };
 
+// True when year, month and day name a day of the calendar: QDate::isValid's answer, without its call,
+// for the years a moment holds.
+inline bool IsCalendarDay(int year, int month, int day)
+{
+    static constexpr unsigned char kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year == 0 || month < 1 || month > 12 || day < 1)
+        return false;
+    if (day <= kMonthDays[month - 1])
+        return true;
+    return month == 2 && day == 29 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
 // A moment section's interval worked out once for many moments: its ends as packed days, so that a
 // moment is judged by its own year, month and day without a date made of them. Take asks the section
 // again and works the ends out only when its mode or ends changed. The answers are MatchDate's for the
@@ -70,17 +83,37 @@ class MomentDayRange {
 public:
     // False when the section passes every moment ("All" or a mode it does not know).
     bool Narrows() const { return m_mode == 1 || m_mode == 2; }
-    void Take(const CMomentSection& section);
-    bool Match(const CMomentSection& section, const Moment& moment) const;
+    void Take(const CMomentSection& section)
+    {
+        if (!m_taken || m_mode != section.m_nMode || m_from != section.m_from || m_to != section.m_to)
+            Retake(section);
+    }
+    bool Match(const CMomentSection& section, const Moment& moment) const
+    {
+        if (m_mode != 2)
+            return section.MatchDate(MomentDay(moment));
+        if (!IsCalendarDay(moment.year, moment.month, moment.day))
+            return false;
+        // One comparison: days outside the interval come in no pattern, a branch on each end would be
+        // guessed wrong often.
+        const qint64 day = PackedDay(moment.year, moment.month, moment.day);
+        return static_cast<quint64>(day - m_first) < m_count;
+    }
+
+    // Year, month and day as one number in their order (a valid month and day take nine bits).
+    static qint64 PackedDay(qint64 year, int month, int day) { return year * 512 + month * 32 + day; }
 
 private:
+    void Retake(const CMomentSection& section);
+
     int m_mode = 0;
     QDate m_from;
     QDate m_to;
     bool m_taken = false;
-    // Mode 2: the packed days from first to last (first > last: no day passes).
+    // Mode 2: the packed days from first on, count of them (0: no day passes); both ends kept within the
+    // packed days a moment can have.
     qint64 m_first = 0;
-    qint64 m_last = -1;
+    quint64 m_count = 0;
 };
 
 // Five kinds: B bilateral, Q by quote, C client or unilateral, A auction, I IPO; 1 shows. Keys: name +

@@ -262,6 +262,12 @@ TEST_F(ReportsFilterTest, JudgesADayByItsIntervalAsTheDateWouldAndFollowsAChange
         {"from only", first, QDate(), settledOn(2031, 6, 1), true},
         {"to only", QDate(), last, settledOn(1999, 6, 1), true},
         {"neither end", QDate(), QDate(), settledOn(2026, 12, 15), false},
+        {"a start past any moment's year", QDate(70000, 1, 1), QDate(), settledOn(65535, 12, 31), false},
+        {"an end past any moment's year", QDate(), QDate(70000, 1, 1), settledOn(65535, 12, 31), true},
+        {"a start before the first year", QDate(-10, 1, 1), QDate(), settledOn(1, 1, 1), true},
+        {"an end before the first year", QDate(), QDate(-10, 1, 1), settledOn(1, 1, 1), false},
+        {"ends the wrong way round", last, first, settledOn(2026, 12, 20), false},
+        {"one day", first, first, settledOn(2026, 12, 10), true},
     };
     for (const Case& c : cases) {
         CReportsFilter filter;
@@ -304,6 +310,78 @@ TEST_F(ReportsFilterTest, ReadsTheRepoLegAsTheReportNamesIt)
             }
         }
     }
+}
+
+// The side and kind, or the repo leg, as the report's texts name them: its own letter, its kind as a
+// text, its repo code.
+bool AcceptedByTheTexts(CReportsFilter& f, const CReportItem& r)
+{
+    if (r.repo_action != ' ')
+        return f.m_repo.Match(r.GetRepoCode());
+    const QString kind(QChar::fromLatin1(r.type));
+    switch (r.GetOwnAction()) {
+    case 'P': return f.m_purchase.Match(kind);
+    case 'S': return f.m_sale.Match(kind);
+    default: return true;
+    }
+}
+
+TEST_F(ReportsFilterTest, JudgesEverySideKindAndRepoLegAsTheirTextsDo)
+{
+    std::vector<std::pair<std::string, FilterSetup>> setups{{"every flag", [](CReportsFilter&) {}}};
+    for (const char letter : {'B', 'Q', 'C', 'A', 'I'}) {
+        for (const bool purchase : {true, false}) {
+            setups.emplace_back(std::string(purchase ? "P" : "S") + letter + " cleared", [=](CReportsFilter& f) {
+                CTypeSection& side = purchase ? static_cast<CTypeSection&>(f.m_purchase) : f.m_sale;
+                int* flags[] = {&side.m_nB, &side.m_nQ, &side.m_nC, &side.m_nA, &side.m_nI};
+                *flags[std::string("BQCAI").find(letter)] = 0;
+            });
+        }
+    }
+    setups.emplace_back("no purchase", [](CReportsFilter& f) { f.m_purchase.SetAll(0); });
+    setups.emplace_back("only the sales' C, as 2 in the file", [](CReportsFilter& f) {
+        f.m_sale.SetAll(0);
+        f.m_sale.m_nC = 2;
+    });
+    for (int flag = 0; flag < 8; ++flag)
+        setups.emplace_back("repo flag " + std::to_string(flag) + " alone",
+                            [=](CReportsFilter& f) { OnlyRepo(f, flag); });
+
+    int judged = 0;
+    for (const auto& [what, setup] : setups) {
+        CReportsFilter filter;
+        setup(filter);
+        for (int ownership = 0; ownership <= 4; ++ownership)
+            for (const char repo : {' ', '1', '2', '3', '4', '5', '6', '7', 'R', '\0'})
+                for (const char initiator : {'P', 'S', 'N'})
+                    for (const char confirmer : {'P', 'S', ' '})
+                        for (const char type : {'B', 'Q', 'C', 'A', 'I', 'X', 'b'}) {
+                            const CReportItem r = Report(ownership, type, repo, {"ALFA", initiator, "trader1", "ALF01"},
+                                                         {"BETA", confirmer, "trader2", "BET01"});
+                            const bool expected = AcceptedByTheTexts(filter, r);
+                            ++judged;
+                            if (filter.Accept(&r) != expected) {
+                                ADD_FAILURE() << what << ": ownership " << ownership << ", repo '" << repo
+                                              << "', letters " << initiator << confirmer << ", kind " << type;
+                                return;
+                            }
+                        }
+    }
+    EXPECT_GT(judged, 0);
+}
+
+TEST_F(ReportsFilterTest, TellsACalendarDayAsTheDateDoes)
+{
+    for (int year = 0; year <= 3000; ++year)
+        for (int month = 0; month <= 13; ++month)
+            for (const int day : {0, 1, 28, 29, 30, 31, 32})
+                if (IsCalendarDay(year, month, day) != QDate::isValid(year, month, day)) {
+                    ADD_FAILURE() << year << "-" << month << "-" << day;
+                    return;
+                }
+    const int odd[][3] = {{65535, 12, 31}, {65535, 2, 29}, {65532, 2, 29}, {2026, 255, 1}, {2026, 1, 255}, {2026, 12, 0}};
+    for (const auto& d : odd)
+        EXPECT_EQ(IsCalendarDay(d[0], d[1], d[2]), QDate::isValid(d[0], d[1], d[2])) << d[0] << "-" << d[1] << "-" << d[2];
 }
 
 TEST_F(ReportsFilterTest, TakesAnInstrumentGroupAsItsMembersStandWhenAsked)
@@ -356,6 +434,146 @@ TEST_F(ReportsFilterTest, TakesAnInstrumentGroupAsItsMembersStandWhenAsked)
     filter.Reset();
     inGroup({QStringLiteral("BOND26")})(filter);
     EXPECT_FALSE(filter.Accept(&nwnd)) << "reset, then a group set";
+}
+
+TEST_F(ReportsFilterTest, TellsAGroupsMembersFromNamesThatDifferOnlyInCaseOrLength)
+{
+    // Codes of every length around the four characters read at a time, one repeating its last character.
+    const std::vector<QString> members{"A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEFGH", "ABCDEFGHI", "X1", QStringLiteral("ЦБ1")};
+    struct Case {
+        QString name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"A", true},        {"AB", true},          {"ABC", true},        {"ABCD", true},
+        {"ABCDE", true},    {"ABCDEFGH", true},    {"ABCDEFGHI", true},  {"X1", true},
+        {QStringLiteral("ЦБ1"), true},
+        {"a", false},       {"ab", false},         {"Abc", false},       {"abcd", false},
+        {"ABCC", false},    {"ABCDD", false},      {"ABCDEE", false},    {"ABCDEFGHH", false},
+        {"ABCDEFGHIJ", false}, {"ABCDEFG", false}, {"BCD", false},       {"X", false},
+        {"X11", false},     {"x1", false},         {QStringLiteral("цб1"), false}, {QStringLiteral("ЦБ"), false},
+        {"", false},        {" A", false},         {"A ", false},
+    };
+    for (const bool withMembers : {true, false}) {
+        CReportsFilter filter;
+        filter.m_instrument.m_nMode = 3;
+        if (withMembers)
+            filter.m_instrument.m_members = members;
+        for (const Case& c : cases) {
+            CReportItem r = Purchase('B');
+            r.issue_name = c.name;
+            EXPECT_EQ(filter.Accept(&r), withMembers && c.accepted)
+                << "'" << c.name.toStdString() << "'" << (withMembers ? "" : " in an empty group");
+        }
+    }
+}
+
+// Every section asked on its own, in the order the dialog shows them; the parties as the page states
+// its rules: a report without names passes the counterparty; the firm itself as counterparty keeps the
+// reports between its own traders; the workstation is the other party's; either customer will do.
+bool AcceptedSectionBySection(CReportsFilter& f, const CReportItem& r)
+{
+    if (!f.m_instrument.Match(r.issue_name) || !f.m_moment.MatchDate(MomentDay(r.trade_moment)) ||
+        !f.m_settle.MatchDate(MomentDay(r.delivery_date)) || !AcceptedByTheTexts(f, r))
+        return false;
+    const QString firm = QStringLiteral("ALFA");
+    const QString& a = r.init.name;
+    const QString& b = r.conf.name;
+    if (!a.isEmpty() || !b.isEmpty()) {
+        const bool ownFirm = f.m_contra.m_nMode == 1 && f.m_contra.m_strStr == firm;
+        const bool byA = !a.isEmpty() && f.m_contra.Match(a);
+        const bool byB = !b.isEmpty() && f.m_contra.Match(b);
+        if (ownFirm ? !(byA && byB) : !(byA || byB))
+            return false;
+    }
+    const QString wks = !a.isEmpty() && a != firm ? r.init.wks : !b.isEmpty() && b != firm ? r.conf.wks : QString();
+    return f.m_wks.Match(wks) && (f.m_customer.Match(r.init.pair) || f.m_customer.Match(r.conf.pair));
+}
+
+TEST_F(ReportsFilterTest, AdmitsWithEverySectionInUseWhatEachSectionAdmitsOnItsOwn)
+{
+    // Reports of every kind, side and repo leg, with names of several lengths and cases, empty ones too.
+    std::vector<CReportItem> reports;
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const char* const issues[] = {"I1", "I10", "i10", "I100", "I1000", "I10000", "I2", "I20", "BOND26", ""};
+    const char* const firms[] = {"ALFA", "BETA", "GAMMA", "alfa", ""};
+    const char* const stations[] = {"wks1", "wks10", "WKS1", "", "trader1"};
+    const char* const pairs[] = {"CUS1", "CUS10", "cus1", "", "ALF01"};
+    const char* const actions = "PSN ";
+    const char* const kinds = "BQCAIX";
+    const char* const repos = "       123567R";
+    for (int i = 0; i < 3000; ++i) {
+        const Side init{firms[next(5)], actions[next(4)], stations[next(5)], pairs[next(5)]};
+        const Side conf{firms[next(5)], actions[next(4)], stations[next(5)], pairs[next(5)]};
+        CReportItem r = Report(static_cast<int>(next(5)), kinds[next(6)], repos[next(14)], init, conf);
+        r.issue_name = QString::fromLatin1(issues[next(10)]);
+        r.trade_moment = Moment{2026, 12, static_cast<std::uint8_t>(1 + next(31)), 10, 0, 0, 0};
+        r.delivery_date = Moment{2026, static_cast<std::uint8_t>(11 + next(3)), static_cast<std::uint8_t>(next(32)), 0, 0, 0, 0};
+        reports.push_back(r);
+    }
+
+    const auto everySection = [](CReportsFilter& f) {
+        f.m_instrument.m_nMode = 3;
+        f.m_instrument.m_members = {QStringLiteral("I10"), QStringLiteral("I1000"), QStringLiteral("BOND26")};
+        f.m_moment.m_nMode = 2;
+        f.m_moment.m_from = QDate(2026, 12, 3);
+        f.m_moment.m_to = QDate(2026, 12, 27);
+        f.m_settle.m_nMode = 2;
+        f.m_settle.m_from = QDate(2026, 12, 4);
+        f.m_settle.m_to = QDate();
+        f.m_purchase.m_nI = 0;
+        f.m_sale.m_nA = 0;
+        f.m_contra.m_nMode = 1;
+        f.m_contra.m_strStr = QStringLiteral("BETA");
+        f.m_wks.m_nMode = 1;
+        f.m_wks.m_strStr = QStringLiteral("wks1");
+        f.m_customer.m_nMode = 2;
+        f.m_customer.m_members = {QStringLiteral("CUS1"), QStringLiteral("ALF01")};
+        f.m_repo.m_nFlags[2] = 0;
+    };
+    struct Setup {
+        const char* what;
+        FilterSetup setup;
+    };
+    const Setup setups[] = {
+        {"nothing narrowed", [](CReportsFilter&) {}},
+        {"every section", everySection},
+        {"every section, the firm itself as counterparty",
+         [&](CReportsFilter& f) {
+             everySection(f);
+             f.m_contra.m_strStr = QStringLiteral("ALFA");
+             f.m_wks.m_nMode = 0;
+         }},
+        {"one instrument, trades of today, one customer",
+         [](CReportsFilter& f) {
+             f.m_instrument.m_nMode = 1;
+             f.m_instrument.m_strStr = QStringLiteral("I10");
+             f.m_moment.m_nMode = 1;
+             f.m_customer.m_nMode = 1;
+             f.m_customer.m_strStr = QStringLiteral("CUS10");
+         }},
+        {"an empty group", [](CReportsFilter& f) { f.m_instrument.m_nMode = 3; }},
+        {"a workstation mode the page does not know", [](CReportsFilter& f) { f.m_wks.m_nMode = 5; }},
+    };
+    for (const Setup& s : setups) {
+        CReportsFilter filter;
+        s.setup(filter);
+        int accepted = 0;
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            const bool expected = AcceptedSectionBySection(filter, reports[i]);
+            accepted += expected ? 1 : 0;
+            if (filter.Accept(&reports[i]) != expected) {
+                ADD_FAILURE() << s.what << ": report " << i;
+                break;
+            }
+        }
+        if (std::string(s.what) != "an empty group" && std::string(s.what) != "a workstation mode the page does not know")
+            EXPECT_GT(accepted, 0) << s.what << ": the reports reach past every section";
+    }
 }
 
 TEST_F(ReportsFilterTest, DescribesOnlyWhatNarrows)
