@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Waits on the condition until pred holds or the time (ms, INFINITE = no limit) has passed, on the
@@ -17,7 +21,38 @@ bool WaitForState(std::condition_variable& cv, std::unique_lock<std::mutex>& loc
     return cv.wait_until(lock, deadline, pred);
 }
 
+// A moment's wait in a spin, which tells the processor (and its sibling thread) that this one only polls.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 } // namespace
+
+bool CriticalSection::SpinWhileBrief()
+{
+    using Clock = std::chrono::steady_clock;
+    if (brief_.load(std::memory_order_relaxed) == 0)
+        return false;
+    const auto deadline = Clock::now() + std::chrono::microseconds(briefSpin_.load(std::memory_order_relaxed));
+    // The owner ends its brief hold just before it leaves: a few more tries after the hold is seen to end
+    // find the section left, unless the owner goes on holding it.
+    int triesAfterBrief = 4;
+    for (;;) {
+        for (int i = 0; i < 8; ++i)
+            CpuRelax();
+        if (mutex_.try_lock())
+            return true;
+        if (brief_.load(std::memory_order_relaxed) == 0 && --triesAfterBrief == 0)
+            return false;
+        if (Clock::now() >= deadline)
+            return false;
+    }
+}
 
 Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
     : count_(initialCount < 0 ? 0 : initialCount), maximum_(maximumCount < 1 ? 1 : maximumCount)
