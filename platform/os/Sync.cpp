@@ -39,18 +39,23 @@ bool CriticalSection::SpinWhileBrief()
     if (brief_.load(std::memory_order_relaxed) == 0)
         return false;
     const auto deadline = Clock::now() + std::chrono::microseconds(briefSpin_.load(std::memory_order_relaxed));
-    // The owner ends its brief hold just before it leaves: a few more tries after the hold is seen to end
-    // find the section left, unless the owner goes on holding it.
-    int triesAfterBrief = 4;
+    // Only the brief count is watched, which the owner leaves alone while it holds the section: the spin
+    // costs the owner nothing. The owner ends its brief hold just before it leaves, so once the count is
+    // seen to fall a few tries find the section left, unless the owner goes on holding it.
     for (;;) {
         for (int i = 0; i < 8; ++i)
             CpuRelax();
-        if (mutex_.try_lock())
-            return true;
-        if (brief_.load(std::memory_order_relaxed) == 0 && --triesAfterBrief == 0)
+        if (brief_.load(std::memory_order_relaxed) == 0) {
+            for (int tries = 0; tries < 8; ++tries) {
+                if (mutex_.try_lock())
+                    return true;
+                for (int i = 0; i < 8; ++i)
+                    CpuRelax();
+            }
             return false;
+        }
         if (Clock::now() >= deadline)
-            return false;
+            return mutex_.try_lock();
     }
 }
 

@@ -54,8 +54,9 @@ private:
     bool SpinWhileBrief();
 
     std::recursive_mutex mutex_;
-    // The owner's brief holds; written by the owner alone.
-    std::atomic<int> brief_{0};
+    // The owner's brief holds; written by the owner alone. On a line of its own: the owner's entries and
+    // leaves do not disturb a spinning thread's reads, nor they the owner.
+    alignas(64) std::atomic<int> brief_{0};
     std::atomic<std::int64_t> briefSpin_{kBriefSpin.count()};
 };
 
