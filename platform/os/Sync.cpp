@@ -43,7 +43,7 @@ bool CriticalSection::SpinWhileBrief()
     // costs the owner nothing. The owner ends its brief hold just before it leaves, so once the count is
     // seen to fall a few tries find the section left, unless the owner goes on holding it.
     for (;;) {
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 32; ++i)
             CpuRelax();
         if (brief_.load(std::memory_order_relaxed) == 0) {
             for (int tries = 0; tries < 8; ++tries) {
