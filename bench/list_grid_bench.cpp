@@ -151,6 +151,8 @@ public:
         copyStart = copyEnd = Clock::time_point{};
         const BOOL result = CFEListWnd::PaintWindow();
         worstCopy = std::max(worstCopy, copyEnd - copyStart);
+        if (copyStart != Clock::time_point{})
+            copies.push_back(copyEnd - copyStart);
         ++paints;
         const long long since = pendingSince.exchange(0);
         if (since != 0)
@@ -163,6 +165,8 @@ public:
     Clock::time_point copyStart;
     Clock::time_point copyEnd;
     Clock::duration worstCopy{};
+    // Every paint's copy, for its median.
+    std::vector<Clock::duration> copies;
     // The end of the last line copied: about when a paint lets the lock go.
     std::atomic<long long> copyReleased{0};
 };
@@ -318,6 +322,7 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
         f.grid.paints = 0;
         f.grid.worstLatency = 0;
         f.grid.worstCopy = {};
+        f.grid.copies.clear();
         QApplication::processEvents();
         std::thread feeder([&] {
             const auto begin = Clock::now();
@@ -394,6 +399,11 @@ void BM_ListGridUnderTenThousandChangesASecond(benchmark::State& state)
         state.counters["worst_own_lock_hold_us"] = static_cast<double>(worstOwnHold) / 1000.0;
         state.counters["waits_over_100us"] = static_cast<double>(longWaits);
         state.counters["worst_lock_after_copy_us"] = static_cast<double>(worstLateWake) / 1000.0;
+        // The usual copy of a paint's lines beside its worst: far apart, the worst is the thread interrupted.
+        std::vector<Clock::duration>& copies = f.grid.copies;
+        std::sort(copies.begin(), copies.end());
+        state.counters["paint_lock_hold_p50_us"] =
+            copies.empty() ? 0.0 : std::chrono::duration<double, std::micro>(copies[copies.size() / 2]).count();
     }
 }
 

@@ -65,8 +65,14 @@ TableLock::TableLock(CriticalSection& lock) : lock_(lock)
     lock_.Enter();
     ++t_lockDepth;
 }
+TableLock::TableLock(CriticalSection& lock, Brief) : TableLock(lock)
+{
+    brief_.emplace(lock_);
+}
 TableLock::~TableLock()
 {
+    // The brief hold ends before the lock is left, so that the next owner's hold is never taken for it.
+    brief_.reset();
     --t_lockDepth;
     lock_.Leave();
 }

@@ -61,7 +61,12 @@ using RowSet = std::set<int>;
 // for synchronization on this thread gives up at once instead of blocking the stream.
 class TableLock {
 public:
+    // A hold of a few rows' copy, that neither waits nor draws: a stream's thread that finds the lock held
+    // so spins for it a while (CriticalSection::BriefHold) instead of sleeping until it is woken.
+    struct Brief {};
+
     explicit TableLock(CriticalSection& lock);
+    TableLock(CriticalSection& lock, Brief);
     ~TableLock();
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;
@@ -70,6 +75,7 @@ public:
 
 private:
     CriticalSection& lock_;
+    std::optional<CriticalSection::BriefHold> brief_;
 };
 
 // Longest wait for a table object's synchronization; INFINITE is cut to it.

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Waits on the condition until pred holds or the time (ms, INFINITE = no limit) has passed, on the
@@ -17,7 +21,43 @@ bool WaitForState(std::condition_variable& cv, std::unique_lock<std::mutex>& loc
     return cv.wait_until(lock, deadline, pred);
 }
 
+// A moment's wait in a spin, which tells the processor (and its sibling thread) that this one only polls.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 } // namespace
+
+bool CriticalSection::SpinWhileBrief()
+{
+    using Clock = std::chrono::steady_clock;
+    if (brief_.load(std::memory_order_relaxed) == 0)
+        return false;
+    const auto deadline = Clock::now() + std::chrono::microseconds(briefSpin_.load(std::memory_order_relaxed));
+    // Only the brief count is watched, which the owner leaves alone while it holds the section: the spin
+    // costs the owner nothing. The owner ends its brief hold just before it leaves, so once the count is
+    // seen to fall a few tries find the section left, unless the owner goes on holding it.
+    for (;;) {
+        for (int i = 0; i < 32; ++i)
+            CpuRelax();
+        if (brief_.load(std::memory_order_relaxed) == 0) {
+            for (int tries = 0; tries < 8; ++tries) {
+                if (mutex_.try_lock())
+                    return true;
+                for (int i = 0; i < 8; ++i)
+                    CpuRelax();
+            }
+            return false;
+        }
+        if (Clock::now() >= deadline)
+            return mutex_.try_lock();
+    }
+}
 
 Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
     : count_(initialCount < 0 ? 0 : initialCount), maximum_(maximumCount < 1 ? 1 : maximumCount)

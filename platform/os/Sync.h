@@ -2,6 +2,8 @@
 // Locks and waitable objects of the process with millisecond time-outs, as the code waits on them:
 // a re-entrant critical section, counting semaphores and manual- or auto-reset events.
 // In-process only: nothing here is shared with other processes (see InheritedEvent for that).
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -13,18 +15,49 @@ inline constexpr uint32_t WAIT_FAILED = 0xFFFFFFFFu;
 
 // Re-entrant: the owning thread may enter again, and leaves as often as it entered.
 // Also a standard Lockable (std::lock_guard, std::unique_lock).
+// Its owner may declare a hold brief (BriefHold): a thread that finds the section held so spins for a
+// while (kBriefSpin at most, unless set otherwise) before it sleeps, so that it takes the section as soon
+// as it is left instead of waiting for the scheduler to wake it. Other holds are waited for asleep at once.
 class CriticalSection {
 public:
-    void Enter() { mutex_.lock(); }
+    // The longest a thread spins on a brief hold before it sleeps, unless set otherwise (SetBriefSpin).
+    static constexpr std::chrono::microseconds kBriefSpin{100};
+    void SetBriefSpin(std::chrono::microseconds spin) { briefSpin_.store(spin.count(), std::memory_order_relaxed); }
+
+    void Enter()
+    {
+        if (!mutex_.try_lock() && !SpinWhileBrief())
+            mutex_.lock();
+    }
     bool TryEnter() { return mutex_.try_lock(); }
     void Leave() { mutex_.unlock(); }
 
-    void lock() { mutex_.lock(); }
+    void lock() { Enter(); }
     bool try_lock() { return mutex_.try_lock(); }
     void unlock() { mutex_.unlock(); }
 
+    // While one lives, the section, entered by this thread, is held briefly; it ends before the section is
+    // left. Nested ones add up.
+    class BriefHold {
+    public:
+        explicit BriefHold(CriticalSection& section) : section_(section) { section_.brief_.fetch_add(1); }
+        ~BriefHold() { section_.brief_.fetch_sub(1); }
+        BriefHold(const BriefHold&) = delete;
+        BriefHold& operator=(const BriefHold&) = delete;
+
+    private:
+        CriticalSection& section_;
+    };
+
 private:
+    // Tries to enter while the owner's hold is brief; false when the section was not entered.
+    bool SpinWhileBrief();
+
     std::recursive_mutex mutex_;
+    // The owner's brief holds; written by the owner alone. On a line of its own: the owner's entries and
+    // leaves do not disturb a spinning thread's reads, nor they the owner.
+    alignas(64) std::atomic<int> brief_{0};
+    std::atomic<std::int64_t> briefSpin_{kBriefSpin.count()};
 };
 
 inline void EnterCriticalSection(CriticalSection* section) { section->Enter(); }

@@ -411,9 +411,15 @@ BOOL CFEListWnd::PaintWindow()
     int height = 1;
     int folder = 0;
     m_nLineCopies = 0;
+    // What needs only the window and the layout is worked out before the lock.
+    PlaceColumns(update, m_placedColumns);
+    m_bColumnsPlaced = true;
+    if (!m_probe)
+        m_probe = std::make_unique<Dc>();
     {
-        // The lock for the copy of what the lines show; their drawing waits until it is released.
-        StateLock lock(*this);
+        // The lock for the copy of what the lines show; their drawing waits until it is released. A change
+        // that comes meanwhile spins for it rather than sleeps: the copy is short.
+        StateLock lock(*this, TableLock::Brief{});
         height = m_nRowHeight;
         folder = m_pDataObject->GetColorFolder();
         for (int line = update.top / height; line * height < update.bottom; ++line) {
@@ -425,6 +431,7 @@ BOOL CFEListWnd::PaintWindow()
             CopyLine(line, update, m_lineCopies[m_nLineCopies++]);
         }
     }
+    m_bColumnsPlaced = false;
     Font font;
     font.CreateFontIndirect(*GetLogFont());
     Dc memory;
@@ -484,18 +491,37 @@ void CFEListWnd::CopyLine(int line, const RECT& rect, ListLineCopy& copy)
     CopyCells(copy.row, rect, (copy.selected || copy.focus) && m_bHasFocus, copy);
 }
 
+void CFEListWnd::PlaceColumns(const RECT& rect, std::vector<PlacedColumn>& placed) const
+{
+    placed.clear();
+    int x = 0;
+    const int count = m_pSizeInfo->GetColumnCount();
+    for (int i = 0; i < count; ++i) {
+        const int width = m_pSizeInfo->GetColumnWidth(i);
+        RECT area{x + 3, 0, x + width - 3, 0};
+        x += width;
+        m_pSizeInfo->ScrollRect(area, false);
+        // A cell outside the buffer would only be clipped away.
+        if (area.left >= rect.right || area.right <= 0)
+            continue;
+        placed.push_back(PlacedColumn{i, m_pSizeInfo->GetColumnId(i), area.left, area.right});
+    }
+}
+
 void CFEListWnd::CopyCells(int dataRow, const RECT& rect, bool highlighted, ListLineCopy& copy)
 {
     BeginCells(dataRow, copy);
     const int height = m_nRowHeight;
-    int x = 0;
-    for (int i = 0; i < m_pSizeInfo->GetColumnCount() && copy.line * height < rect.bottom; ++i) {
-        const int width = m_pSizeInfo->GetColumnWidth(i);
-        RECT area{x + 3, 0, x + width - 3, height};
-        x += width;
-        m_pSizeInfo->ScrollRect(area, false);
-        CopyCellAt(i, area, rect, highlighted, copy);
-    }
+    if (copy.line * height >= rect.bottom)
+        return;
+    // In a paint the columns were placed before the lock; a copy made outside one places them now.
+    std::vector<PlacedColumn> placedNow;
+    if (!m_bColumnsPlaced)
+        PlaceColumns(rect, placedNow);
+    const std::vector<PlacedColumn>& placed = m_bColumnsPlaced ? m_placedColumns : placedNow;
+    copy.cells.reserve(placed.size());
+    for (const PlacedColumn& column : placed)
+        AddCell(column.column, column.dataColumn, RECT{column.left, 0, column.right, height}, highlighted, copy);
 }
 
 void CFEListWnd::BeginCells(int dataRow, ListLineCopy& copy)
@@ -511,18 +537,23 @@ void CFEListWnd::CopyCellAt(int column, const RECT& area, const RECT& rect, bool
     // A cell outside the buffer would only be clipped away.
     if (area.left >= rect.right || area.right <= 0)
         return;
+    AddCell(column, m_pSizeInfo->GetColumnId(column), area, highlighted, copy);
+}
+
+void CFEListWnd::AddCell(int column, int dataColumn, const RECT& area, bool highlighted, ListLineCopy& copy)
+{
     ListCellCopy& cell = copy.cells.emplace_back();
     cell.column = column;
-    cell.dataColumn = m_pSizeInfo->GetColumnId(column);
+    cell.dataColumn = dataColumn;
     cell.rect = area;
     cell.color = highlighted ? GetAppColor(copy.folder, list_colors::kHighlightText)
-                             : m_pDataObject->GetCellTextColor(copy.dataRow, cell.dataColumn);
+                             : m_pDataObject->GetCellTextColor(copy.dataRow, dataColumn);
     if (!m_probe)
         m_probe = std::make_unique<Dc>();
     m_probe->SetBkColor(copy.back);
     m_probe->SetTextColor(cell.color);
-    const QRect probed(area.left, area.top, area.Width(), area.Height());
-    cell.tableDrawn = m_pDataObject->DrawCell(copy.dataRow, m_probe.get(), probed, cell.dataColumn);
+    const QRect probed(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    cell.tableDrawn = m_pDataObject->DrawCell(copy.dataRow, m_probe.get(), probed, dataColumn);
     copy.tableDrawn = copy.tableDrawn || cell.tableDrawn;
     if (!cell.tableDrawn)
         CopyCell(cell);

@@ -169,6 +169,12 @@ protected:
             if (list.m_pDataObject)
                 m_lock.emplace(list.m_pDataObject->Lock());
         }
+        // A brief hold (TableLock::Brief): the copy of a paint's lines.
+        StateLock(const CFEListWnd& list, TableLock::Brief brief)
+        {
+            if (list.m_pDataObject)
+                m_lock.emplace(list.m_pDataObject->Lock(), brief);
+        }
 
     private:
         std::optional<TableLock> m_lock;
@@ -242,6 +248,8 @@ protected:
     // left out when it falls outside rect.
     void BeginCells(int dataRow, ListLineCopy& copy);
     void CopyCellAt(int column, const RECT& area, const RECT& rect, bool highlighted, ListLineCopy& copy);
+    // CopyCellAt of a cell inside the buffer, its data column known.
+    void AddCell(int column, int dataColumn, const RECT& area, bool highlighted, ListLineCopy& copy);
     // One cell's display text and mark from the table object's current item; a variant keeps in the
     // cell's note what its own DrawCellText needs of the row.
     virtual void CopyCell(ListCellCopy& cell);
@@ -321,6 +329,18 @@ private:
     const ListLineCopy* m_pDrawnLine = nullptr;
     const ListCellCopy* m_pDrawnCell = nullptr;
     std::unique_ptr<Dc> m_probe;  // draws nothing: asks the table object which cells it draws
+    // A shown column's cell in the one-row buffer, after the layout's horizontal offset.
+    struct PlacedColumn {
+        int column;
+        int dataColumn;
+        int left;
+        int right;
+    };
+    // The shown columns inside rect, left to right, from the layout alone.
+    void PlaceColumns(const RECT& rect, std::vector<PlacedColumn>& placed) const;
+    // While a paint copies its lines: the columns it placed before taking the lock.
+    std::vector<PlacedColumn> m_placedColumns;
+    bool m_bColumnsPlaced = false;
     UINT m_nInputKeys = 0;
     CharFate m_charFate = CharFate::Unclaimed;
     bool m_bRepaintTimer = false;

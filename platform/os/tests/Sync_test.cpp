@@ -1,10 +1,13 @@
 #include "platform/os/Sync.h"
+#include "platform/os/tests/LockWaiter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -168,6 +171,77 @@ TEST(SyncTest, CriticalSectionIsReenteredByItsOwnerOnly)
         std::lock_guard lock(section);
         EXPECT_FALSE(std::async(std::launch::async, other).get());
     }
+}
+
+// A thread that finds the section held spins for it while the owner's hold is brief, and sleeps when the
+// hold is not brief, when the brief part of a longer hold has ended, or when it has spun as long as it may;
+// whichever way it waited, it enters once the owner leaves.
+TEST(SyncTest, CriticalSectionWaiterSpinsOnlyOnABriefHold)
+{
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        bool brief;              // the owner's hold is brief while the waiter comes
+        bool briefEndsEarly;     // ...and its brief part ends, the section still held
+        milliseconds spinLimit;  // the longest the waiter may spin
+        bool spins;              // the waiter keeps running until the owner leaves
+    };
+    const Case cases[] = {
+        {"a plain hold", false, false, milliseconds(60000), false},
+        {"a brief hold", true, false, milliseconds(60000), true},
+        {"a brief hold that ends before the section is left", true, true, milliseconds(60000), false},
+        {"a brief hold longer than the spin", true, false, milliseconds(5), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CriticalSection section;
+        section.SetBriefSpin(c.spinLimit);
+        section.Enter();
+        std::optional<CriticalSection::BriefHold> brief;
+        if (c.brief)
+            brief.emplace(section);
+        {
+            lock_waiter::LockWaiter waiter([&] {
+                std::lock_guard lock(section);
+            });
+            if (c.briefEndsEarly) {
+                EXPECT_TRUE(waiter.KeepsRunning(milliseconds(20)));
+                brief.reset();
+            }
+            if (c.spins)
+                EXPECT_TRUE(waiter.KeepsRunning(milliseconds(50)));
+            else
+                EXPECT_TRUE(waiter.SleepsBeforeEntering());
+            EXPECT_FALSE(waiter.Entered());
+            brief.reset();
+            section.Leave();
+            EXPECT_TRUE(waiter.WaitEntered());
+        }
+    }
+}
+
+// The owner of a brief hold enters again and nests brief holds; the section is free once it left as often
+// as it entered.
+TEST(SyncTest, BriefHoldsNestInTheOwnersReentries)
+{
+    CriticalSection section;
+    section.SetBriefSpin(std::chrono::minutes(1));
+    section.Enter();
+    std::optional<CriticalSection::BriefHold> outer(std::in_place, section);
+    section.Enter();
+    {
+        CriticalSection::BriefHold inner(section);
+    }
+    section.Leave();
+    {
+        lock_waiter::LockWaiter waiter([&] { std::lock_guard lock(section); });
+        EXPECT_TRUE(waiter.KeepsRunning(std::chrono::milliseconds(30))) << "the outer hold is still brief";
+        outer.reset();
+        section.Leave();
+        EXPECT_TRUE(waiter.WaitEntered());
+    }
+    EXPECT_TRUE(section.TryEnter());
+    section.Leave();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include "toolkit/lists/MultiRowListWnd.h"
 
+#include "platform/os/tests/LockWaiter.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -16,6 +18,8 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -77,6 +81,8 @@ public:
     }
     void CopyLine(int line, const RECT& rect, ListLineCopy& copy) override
     {
+        if (std::function<void()> work = std::exchange(duringCopy, {}))
+            work();
         L::CopyLine(line, rect, copy);
         if (copy.tableDrawn)
             copiedIds.push_back(copy.id);
@@ -91,6 +97,8 @@ public:
     }
 
     std::function<void()> duringDrawing;
+    // Run under the table object's lock before the first line of the next paint is copied.
+    std::function<void()> duringCopy;
     std::future<void> worker;
     bool ranDuringDrawing = false;
     int paints = 0;
@@ -125,6 +133,42 @@ protected:
         list.worker.get();
         EXPECT_TRUE(list.ranDuringDrawing) << "the change waited for the drawing of the page";
         EXPECT_GE(list.paints, 2) << "the paint that missed the change was the last";
+        EXPECT_EQ(OnScreen(list), Shot(list));
+        list.DestroyWindow();
+    }
+
+    // A change that comes while the lines are copied spins for the table's lock (it is taken as soon as the
+    // copy lets it go, not when the scheduler wakes a sleeper); one that comes while the lock is held
+    // otherwise waits asleep. Both show on the screen.
+    template <class L>
+    void ChangeWhileCopied()
+    {
+        using lock_waiter::LockWaiter;
+        WholeTable<TreeTable> table;
+        Interrupted<L> list;
+        Bind(list, table);
+        // Spins as long as the copy lasts, however slow the machine.
+        table.Lock().SetBriefSpin(std::chrono::minutes(1));
+        std::unique_ptr<LockWaiter> change;
+        bool spun = false;
+        list.duringCopy = [&] {
+            change = std::make_unique<LockWaiter>([&] { table.Change(2, QStringLiteral("changed while copied")); });
+            spun = change->KeepsRunning(std::chrono::milliseconds(50));
+        };
+        list.GetClientWidget()->repaint();
+        ASSERT_TRUE(change) << "no line was copied";
+        EXPECT_TRUE(spun) << "the change slept while the lines were copied";
+        EXPECT_TRUE(change->WaitEntered());
+        change.reset();
+        {
+            std::optional<TableLock> held(std::in_place, table.Lock());
+            LockWaiter other([&] { table.Change(3, QStringLiteral("changed while held")); });
+            EXPECT_TRUE(other.SleepsBeforeEntering()) << "a change spun on a hold that is not a copy";
+            held.reset();
+            EXPECT_TRUE(other.WaitEntered());
+        }
+        table.Lock().SetBriefSpin(CriticalSection::kBriefSpin);
+        Settle();
         EXPECT_EQ(OnScreen(list), Shot(list));
         list.DestroyWindow();
     }
@@ -177,6 +221,18 @@ TEST_F(ListPaintCopyTest, AChangeWhileTheLinesAreDrawnWaitsOnlyForTheirCopyAndSh
     {
         SCOPED_TRACE("the group list");
         ChangeWhileDrawn<CMultiRowListWnd>();
+    }
+}
+
+TEST_F(ListPaintCopyTest, AChangeWhileTheLinesAreCopiedSpinsForTheLockAndShows)
+{
+    {
+        SCOPED_TRACE("the list grid");
+        ChangeWhileCopied<CFEListWnd>();
+    }
+    {
+        SCOPED_TRACE("the group list");
+        ChangeWhileCopied<CMultiRowListWnd>();
     }
 }
 
