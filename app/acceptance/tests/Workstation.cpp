@@ -17,6 +17,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EventLoops.h"
 #include "platform/ui/ModalHook.h"
+#include "platform/ui/post/Post.h"
+#include "platform/ui/post/PostTarget.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
@@ -862,6 +864,8 @@ bool Workstation::PickContextMenu(QWidget* widget, QPoint at, const QString& ite
     if (!found && (!items || items->isEmpty()))
         QCoreApplication::sendEvent(widget, &event);
     QCoreApplication::processEvents();
+    if (found)
+        DeliverQueuedPosts();
     return found;
 }
 
@@ -969,6 +973,7 @@ Seen Workstation::Observe(const std::function<void()>& action, ModalWatch::Handl
         ModalWatch watch(std::move(handler));
         action();
         QCoreApplication::processEvents();
+        DeliverQueuedPosts();
         seen.modals = watch.Seen();
         if (until)
             WaitUntil(
@@ -1088,6 +1093,27 @@ bool Workstation::WaitUntil(const std::function<bool()>& condition, int millisec
         Wait(20);
     }
     return true;
+}
+
+bool Workstation::DeliverQueuedPosts(int milliseconds)
+{
+    // Posts are delivered first in first out: once a mark posted now arrives, so has all before it.
+    struct Mark final : PostTarget {
+        Mark() : hwnd(HandleTable::Register(this)) {}
+        ~Mark() { HandleTable::Retire(hwnd); }
+        LRESULT DeliverMessage(UINT, WPARAM, LPARAM) override
+        {
+            arrived = true;
+            return 0;
+        }
+        void DeliverInvalidate() override {}
+        Hwnd hwnd;
+        bool arrived = false;
+    } mark;
+    if (!::PostMessage(mark.hwnd, WM_USER))
+        return false;
+    QCoreApplication::processEvents();
+    return mark.arrived || WaitUntil([&] { return mark.arrived; }, milliseconds);
 }
 
 void Workstation::Wait(int milliseconds)

@@ -244,6 +244,9 @@ public:
     // Runs the program's loop until the condition holds or the time is up.
     static bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 20000);
     static void Wait(int milliseconds);
+    // Runs the loop until every post queued before the call is delivered: a menu's command is posted, and
+    // a busy queue (a stream's repaints) may hand it over only in a later pass of the loop.
+    static bool DeliverQueuedPosts(int milliseconds = 10000);
 
 private:
     // What a window manager does for the main window on a desktop (the test platform has none).
