@@ -287,14 +287,20 @@ EvalDecimalText EvalDifference(const std::uint8_t* a, const std::uint8_t* b, std
     if (format == 0)
         return {};
     const BcdFormat f = static_cast<BcdFormat>(format);
+    const bool below = CompareBcd(a, f, b, f) < 0;
+    const std::uint8_t* larger = below ? b : a;
+    const std::uint8_t* smaller = below ? a : b;
+    std::uint8_t difference[32] = {};
+    // Unsigned values: the larger less the smaller fits their own format, where the subtraction takes
+    // its quickest path. Same text as in a wider format.
+    if (!IsBcdSigned(f) && SubtractBcd(difference, f, larger, f, smaller, f) == kResultOk)
+        return EvalDecimal(difference, format);
     // Two digits more than the values' own hold any difference of two of them; a format only that wide
     // keeps the subtraction and the text on the decimals' quick paths, where the widest one takes the
     // slow multi-word arithmetic on every firing. The text is the same in either.
     const unsigned digits = std::min(static_cast<unsigned>(BcdDigits(f)) + 2, static_cast<unsigned>(kMaxBcdTextDigits));
     const BcdFormat wide = MakeBcdFormat(digits, static_cast<unsigned>(BcdDecimals(f)), true);
-    std::uint8_t difference[32] = {};
-    const bool below = CompareBcd(a, f, b, f) < 0;
-    if (SubtractBcd(difference, wide, below ? b : a, f, below ? a : b, f) != kResultOk)
+    if (SubtractBcd(difference, wide, larger, f, smaller, f) != kResultOk)
         return {};
     return EvalDecimal(difference, static_cast<std::int32_t>(wide));
 }
