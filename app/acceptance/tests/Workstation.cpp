@@ -618,6 +618,7 @@ bool Workstation::ChooseMenu(const QStringList& path, QString* why)
     QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     CloseMenus();
+    DeliverQueuedPosts();
     return true;
 }
 
