@@ -62,7 +62,10 @@ public:
 
 private:
     static constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
-    static constexpr std::size_t kReadySlabs = 4;
+    // Warming a slab takes about 4 ms on a virtual machine (a first read there costs some 7 us a page),
+    // while alerts filed back to back use one in about 3 ms: the slabs kept ready carry a burst of some
+    // twelve thousand alerts on warm pages, and the warming thread catches up after it.
+    static constexpr std::size_t kReadySlabs = 8;
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
