@@ -92,8 +92,8 @@ SandboxTable::SandboxTable(const TableShape& shape) : shape_(&shape) {
 }
 
 const SandboxRow* SandboxTable::Find(std::uint32_t id) const {
-  const auto it = rows_.find(id);
-  return it == rows_.end() ? nullptr : &it->second;
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
 }
 
 bool SandboxTable::ApplyTexts(SandboxRow& row, const CellTexts& texts, std::string* error) const {
@@ -127,7 +127,8 @@ RowChange SandboxTable::Put(SandboxRow row) {
   if (it == rows_.end()) {
     change.kind = RowChange::kInsert;
     change.after = row;
-    rows_.emplace(row.id, std::move(row));
+    const std::uint32_t id = row.id;
+    byId_[id] = &rows_.emplace(id, std::move(row)).first->second;
   } else {
     change.kind = RowChange::kUpdate;
     change.before = std::move(it->second);
@@ -156,6 +157,7 @@ bool SandboxTable::Erase(std::uint32_t id, RowChange& change) {
   change.kind = RowChange::kDelete;
   change.table = shape_->name;
   change.before = std::move(it->second);
+  byId_.erase(id);
   rows_.erase(it);
   return true;
 }
@@ -202,7 +204,8 @@ bool SandboxTable::LoadText(std::string_view text, std::string* error) {
     if (!MakeRow(0, texts, row, &why)) return fail(why);
     if (row.id == 0) return fail("row id 0");
     if (rows_.count(row.id) != 0) return fail("duplicate id " + std::to_string(row.id));
-    rows_.emplace(row.id, std::move(row));
+    const std::uint32_t id = row.id;
+    byId_[id] = &rows_.emplace(id, std::move(row)).first->second;
   }
   if (header.empty()) {
     if (error) *error = shape_->name + ": no header line";

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,9 @@ using CellTexts = std::vector<std::pair<std::string, std::string>>;
 class SandboxTable {
  public:
   explicit SandboxTable(const TableShape& shape);
+  // The id index points into the rows.
+  SandboxTable(const SandboxTable&) = delete;
+  SandboxTable& operator=(const SandboxTable&) = delete;
 
   const TableShape& Shape() const { return *shape_; }
   const std::map<std::uint32_t, SandboxRow>& Rows() const { return rows_; }
@@ -129,5 +133,7 @@ class SandboxTable {
   const TableShape* shape_;
   RowCells defaults_;  // every column's cleared value
   std::map<std::uint32_t, SandboxRow> rows_;
+  // The same rows by id, for the lookup of every change; the map keeps the id order the streams send.
+  std::unordered_map<std::uint32_t, SandboxRow*> byId_;
   std::uint32_t highestId_ = 0;  // the largest id ever put, kept when its row goes
 };

@@ -153,6 +153,40 @@ TEST(SandboxDataSet, RowCellsChangeOneCellAndKeepTheOthers) {
   EXPECT_EQ(cells[3], "B");
 }
 
+// Every change looks its row up by id: a row is found, as the table holds it, after each way rows come,
+// change and go, and not once it is gone.
+TEST(SandboxDataSet, RowsAreFoundByIdAfterLoadsInsertsChangesAndDeletes) {
+  const TableShape& quote = *FindTableShape("Quote");
+  SandboxTable table(quote);
+  std::string error;
+  ASSERT_TRUE(table.LoadText(quote.columns[0].name + "\n5\n6\n", &error)) << error;
+  const auto put = [&](std::uint32_t id) {
+    SandboxRow row;
+    ASSERT_TRUE(table.MakeRow(id, {}, row, &error)) << error;
+    table.Put(std::move(row));
+  };
+  for (std::uint32_t id : {1u, 2u, 3u}) put(id);
+  const SandboxRow* two = table.Find(2);
+  ASSERT_NE(two, nullptr);
+  SandboxRow changed = *two;
+  ASSERT_TRUE(table.ApplyTexts(changed, {{"qty", "700"}}, &error)) << error;
+  table.Replace(*two, std::move(changed));
+  RowChange gone;
+  ASSERT_TRUE(table.Erase(5, gone));
+  EXPECT_EQ(table.Find(5), nullptr);
+  EXPECT_FALSE(table.Erase(5, gone));
+  put(5);
+
+  for (std::uint32_t id : {1u, 2u, 3u, 5u, 6u}) {
+    const SandboxRow* row = table.Find(id);
+    ASSERT_NE(row, nullptr) << id;
+    EXPECT_EQ(row, &table.Rows().at(id)) << id;
+    EXPECT_EQ(row->id, id);
+  }
+  for (std::uint32_t id : {0u, 4u, 7u}) EXPECT_EQ(table.Find(id), nullptr) << id;
+  EXPECT_NE(table.Cell(*table.Find(2), "qty"), table.Cell(*table.Find(1), "qty"));
+}
+
 TEST(SandboxDataSet, KeyTextsAreWhatTheWorkstationsFormattedPrintingWrites) {
   const TableShape& trade = *FindTableShape("Trade");
   SandboxTable table(trade);
