@@ -12,12 +12,15 @@
 #include "platform/comm/LarnixLog.h"
 #include "platform/ui/AccelTable.h"
 #include "platform/ui/ModalHook.h"
+#include "platform/ui/post/Post.h"
 #include "platform/ui/Print.h"
 #include "tables/IssueCode.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace trade_dlg_test {
 namespace {
@@ -82,7 +85,14 @@ protected:
         std::string error;
         ASSERT_TRUE(Exchange().ChangeRow("Trade", id, {{"status", status}}, &error)) << error;
     }
-    bool ReachesMode(int mode) { return WaitUntil([&] { return repo->Model().mode == mode; }); }
+    // The page shows what the condition asks, and every notice of the row's changes is handled: a notice
+    // carries no row, so one still queued behind the change the page already read would fill the page
+    // again after the test's next click.
+    bool Settles(const std::function<bool()>& condition)
+    {
+        return WaitUntil([&] { return condition() && PendingPostCount() == 0; });
+    }
+    bool ReachesMode(int mode) { return Settles([&] { return repo->Model().mode == mode; }); }
 };
 
 TEST_F(RepoSendTest, ANewRepoIsSignedToTheCheckServerAndComesBackInModeFour)
@@ -139,7 +149,7 @@ TEST_F(RepoSendTest, TheCounterpartyAffirmsThenProposesNewTermsWhichTheInitiator
     CounterpartySends('U', id, Moment{2027, 1, 20, 0, 0, 0, 0}, "99.1");
     EXPECT_EQ(RowStatus(id), "19");
     EXPECT_EQ(Exchange().CellText("Trade", id, "new_delivery_date").value_or("").substr(0, 10), "2027/01/20");
-    ASSERT_TRUE(WaitUntil([&] { return p.Model().f.newRepurchaseDate == QLatin1String("20/01/27"); }));
+    ASSERT_TRUE(Settles([&] { return p.Model().f.newRepurchaseDate == QLatin1String("20/01/27"); }));
     EXPECT_EQ(Shown(IDOK), QStringLiteral("&Accept"));
     EXPECT_EQ(Shown(IDC_EDIT), QStringLiteral("Reject"));
     EXPECT_EQ(Shown(IDC_STATE), QStringLiteral("BAC"));
@@ -160,7 +170,7 @@ TEST_F(RepoSendTest, TheCounterpartyAffirmsThenProposesNewTermsWhichTheInitiator
     EXPECT_EQ(p.sent.back(), 'R');
     EXPECT_EQ(RowStatus(id), "19");
     EXPECT_EQ(Exchange().CellText("Trade", id, "new_price"), "0.00000");
-    ASSERT_TRUE(WaitUntil([&] { return p.Model().f.newRepurchaseDate.isEmpty(); }));
+    ASSERT_TRUE(Settles([&] { return p.Model().f.newRepurchaseDate.isEmpty(); }));
     EXPECT_EQ(Shown(IDOK), QStringLiteral("&Affirm"));
 
     // Affirmed without new terms, then deleted back.
@@ -247,7 +257,7 @@ TEST_F(RepoSendTest, ANewDateInThePastIsRefusedBeforeAnythingIsSent)
     ExchangeMoves(id, "19");
     ASSERT_TRUE(ReachesMode(kRepoBAC));
     CounterpartySends('U', id, Moment{2026, 12, 10, 0, 0, 0, 0}, "99.1");
-    ASSERT_TRUE(WaitUntil([&] { return p.Model().f.newRepurchaseDate == QLatin1String("10/12/26"); }));
+    ASSERT_TRUE(Settles([&] { return p.Model().f.newRepurchaseDate == QLatin1String("10/12/26"); }));
     Exchange().ClearReceived();
     Click(IDOK);
     EXPECT_EQ(p.sent.back(), 'M');
