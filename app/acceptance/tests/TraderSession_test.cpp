@@ -366,7 +366,7 @@ CChartWindow* OpenChartOfGomiq(Workstation& w, const std::function<void(Window*)
 {
     OpenTheExchangeAllDay(w.Exchange()->Exchange());
     EXPECT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Quote Retrieval")));
-    CQuotesWnd* quotes = FindWindowOf<CQuotesWnd>(w.UpperPage()->GetWidget());
+    CQuotesWnd* quotes = WaitForWindowOf<CQuotesWnd>([&] { return w.UpperPage(); });
     if (!quotes) {
         ADD_FAILURE() << "no quote window";
         return nullptr;
@@ -702,7 +702,7 @@ TEST_F(TraderSession, ACounterOrderFromTheLadderAndATradeReportAreSent)
 {
     RunSession([&](Workstation& w) {
         ASSERT_TRUE(Workstation::ClickTab(w.UpperTabs(), QStringLiteral("Aggregated Orders")));
-        CAggsWnd* pane = FindWindowOf<CAggsWnd>(w.UpperPage()->GetWidget());
+        CAggsWnd* pane = WaitForWindowOf<CAggsWnd>([&] { return w.UpperPage(); });
         ASSERT_NE(pane, nullptr);
         CAggDetailDlg* bar = FindWindowOf<CAggDetailDlg>(pane->GetWidget());
         ASSERT_NE(bar, nullptr);

@@ -653,6 +653,7 @@ bool Workstation::ClickTab(QTabBar* bar, const QString& caption)
         if (bar->tabText(i).trimmed() == caption.trimmed()) {
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
             QCoreApplication::processEvents();
+            DeliverQueuedPosts();
             return bar->currentIndex() == i;
         }
     }

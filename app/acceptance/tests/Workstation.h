@@ -274,3 +274,19 @@ T* FindWindowOf(QWidget* root)
             return window;
     return nullptr;
 }
+
+// The first window of the class under the page the call gives, once the page has made it: a page lays its
+// windows out when its strip has its size, which a loaded machine may give a few loop passes after start.
+template <class T>
+T* WaitForWindowOf(const std::function<Window*()>& page, int milliseconds = 20000)
+{
+    T* found = nullptr;
+    Workstation::WaitUntil(
+        [&] {
+            Window* shown = page();
+            found = shown ? FindWindowOf<T>(shown->GetWidget()) : nullptr;
+            return found != nullptr;
+        },
+        milliseconds);
+    return found;
+}
