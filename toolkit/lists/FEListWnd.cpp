@@ -27,6 +27,9 @@
 
 namespace {
 
+// A cell outside the one-row buffer (rect) would only be clipped away: it is not copied.
+bool OutsideBuffer(const RECT& area, const RECT& rect) { return area.left >= rect.right || area.right <= 0; }
+
 using namespace std::chrono_literals;
 
 // The repaints the table's thread asks for are brought to the screen at most once a frame.
@@ -501,8 +504,7 @@ void CFEListWnd::PlaceColumns(const RECT& rect, std::vector<PlacedColumn>& place
         RECT area{x + 3, 0, x + width - 3, 0};
         x += width;
         m_pSizeInfo->ScrollRect(area, false);
-        // A cell outside the buffer would only be clipped away.
-        if (area.left >= rect.right || area.right <= 0)
+        if (OutsideBuffer(area, rect))
             continue;
         placed.push_back(PlacedColumn{i, m_pSizeInfo->GetColumnId(i), area.left, area.right});
     }
@@ -534,8 +536,7 @@ void CFEListWnd::BeginCells(int dataRow, ListLineCopy& copy)
 
 void CFEListWnd::CopyCellAt(int column, const RECT& area, const RECT& rect, bool highlighted, ListLineCopy& copy)
 {
-    // A cell outside the buffer would only be clipped away.
-    if (area.left >= rect.right || area.right <= 0)
+    if (OutsideBuffer(area, rect))
         return;
     AddCell(column, m_pSizeInfo->GetColumnId(column), area, highlighted, copy);
 }
