@@ -499,6 +499,7 @@ void BM_QuoteBurstThroughTheStream(benchmark::State& state)
             state.counters["eval_cpu_mean_us"] = mean(figures.cpu);
             state.counters["eval_firing_cpu_mean_us"] = mean(figures.firingCpu);
             state.counters["eval_firing_cpu_p50_us"] = percentile(figures.firingCpu, 50);
+            state.counters["eval_firing_cpu_p99_us"] = percentile(figures.firingCpu, 99);
             state.counters["faults_per_1k_changes"] =
                 sent == 0 ? 0 : static_cast<double>(sink.faults_.load()) * 1000.0 / static_cast<double>(sent);
         }
