@@ -25,12 +25,18 @@ QString ReportsNoneText() { return MakeLocalizedString(kReportsNoneString) + QLa
 
 // Where a repo action's code stands in CRepoSection::kCodes, as its initiator names it and as the other
 // side does; 8 for an action without a code.
+//
+// A plain aggregate, every place written by the fill: g++ 12 at -O1 and above builds a constant array of
+// structs with default member initialisers, value-initialised inside a constexpr lambda, as all zeros
+// (place 0, "LM", for every action), where clang and -O0 keep the initialisers.
 struct RepoPlaces {
-    std::uint8_t initiator = 8;
-    std::uint8_t other = 8;
+    std::uint8_t initiator;
+    std::uint8_t other;
 };
+constexpr std::uint8_t kNoRepoPlace = 8;
 constexpr std::array<RepoPlaces, 256> kRepoPlaces = [] {
     std::array<RepoPlaces, 256> places{};
+    places.fill({kNoRepoPlace, kNoRepoPlace});
     places['1'] = {3, 2};
     places['2'] = {2, 3};
     places['3'] = {7, 6};
