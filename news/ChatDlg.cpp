@@ -637,7 +637,8 @@ int CChatDlg::PrintConversation(PrinterDc& dc)
         const QString header = QStringLiteral("%1@%2 to %3").arg(g_strLoginName1.Get(), g_strLoginName3.Get(), contra);
         page.TextOut(24 * charWidth, 0, header);
         page.MoveTo(0, lineHeight + 1);
-        page.LineTo((static_cast<int>(header.size()) + 24) * charWidth, lineHeight + 1);
+        // Measured, not counted: in a face of fractional advances a text is wider than its characters.
+        page.LineTo(24 * charWidth + static_cast<int>(page.GetTextExtent(header).cx), lineHeight + 1);
         int n = 2;
         for (int line = 0, count = m_view.GetLineCount(); line < count; ++line) {
             QString text = m_view.GetLine(line);

@@ -203,10 +203,10 @@ std::vector<PrintBand> PrintColumnBands(const Dc& dc, const ListContents& list)
     if (!list.IsComplete())
         return {};
     const int charWidth = dc.GetTextExtent(QStringLiteral("X")).cx;
-    // In a fixed-pitch font every text is as wide as its characters; only a proportional one is measured.
-    const bool proportional = dc.GetTextExtent(QStringLiteral("i")).cx != dc.GetTextExtent(QStringLiteral("W")).cx;
+    // Every caption and cell is measured, in a fixed-pitch font too: a face whose advances are fractional
+    // makes a text wider than its characters times the rounded width of "X", and the caption would be cut.
     std::vector<int> chars, pixels;
-    MeasureColumns(list, proportional ? &dc : nullptr, chars, pixels);
+    MeasureColumns(list, &dc, chars, pixels);
     std::vector<int> cells(chars.size());
     for (std::size_t i = 0; i < cells.size(); ++i)
         cells[i] = std::max(chars[i] * charWidth, pixels[i]);

@@ -203,7 +203,7 @@ TEST(ListPrintBands, ColumnsGoSideBySideWhileThePageHoldsThemWhole)
     }
 }
 
-// A list as wide as a trades list on a narrow page, in the monospaced print font and in a proportional one
+// A list as wide as a trades list on a narrow page, in a monospaced print font and in a proportional one
 // (where "X" is narrower than a "W"): every caption whole inside the page, each column once, the bands
 // printed one after the other with all their rows.
 TEST_F(ListPrint, AListWiderThanThePageIsPrintedInBandsOfWholeColumns)
@@ -221,7 +221,8 @@ TEST_F(ListPrint, AListWiderThanThePageIsPrintedInBandsOfWholeColumns)
         table->Add(row);
     }
     const ListContents list{table.get(), layout.get(), nullptr, nullptr};
-    for (const char* face : {"Courier New", "DejaVu Sans"}) {
+    // Faces the project installs, so that the test measures the same on every machine.
+    for (const char* face : {"DejaVu Sans Mono", "DejaVu Sans"}) {
         Set(PRINT_SECTION, QStringLiteral("Font"), QString::fromLatin1(face));
         const QString pdf = FilePath(QStringLiteral("wide %1.pdf").arg(QString::fromLatin1(face)));
         const auto dc = PrinterOfLines(pdf, 50);
@@ -256,6 +257,44 @@ TEST_F(ListPrint, AListWiderThanThePageIsPrintedInBandsOfWholeColumns)
         EXPECT_EQ(pages, expected) << face << ": each band's rows from line 4 of its first page";
         EXPECT_EQ(PdfPageCount(pdf), static_cast<int>(expected.size())) << face;
     }
+}
+
+// A fixed-pitch face whose advance on the printer is a fraction of a pixel: "Average" is wider than seven
+// times the rounded width of "X". Every caption and cell still fits its column, which a column sized as
+// characters times that width does not.
+TEST_F(ListPrint, AFixedPitchFaceWithFractionalAdvancesKeepsEveryCaptionAndCellWhole)
+{
+    const QStringList captions{QStringLiteral("Tick"), QStringLiteral("Average"), QStringLiteral("Instr")};
+    auto layout = MakeLayout(captions);
+    auto table = MakeTable();
+    table->Add({QStringLiteral("1"), QStringLiteral("101.250"), QStringLiteral("BQANO33")});
+    table->Add({QStringLiteral("12"), QStringLiteral("99.5"), QStringLiteral("NWND")});
+    const ListContents list{table.get(), layout.get(), nullptr, nullptr};
+    Set(PRINT_SECTION, QStringLiteral("Font"), QStringLiteral("DejaVu Sans Mono"));
+
+    bool fractional = false;
+    for (int size = 7; size <= 16 && !fractional; ++size) {
+        Set(PRINT_SECTION, QStringLiteral("Size"), QString::number(size));
+        const auto dc = PrinterOfLines(FilePath(QStringLiteral("fractional.pdf")), 50);
+        const CPrintFont font(*dc);
+        const Font previous = dc->SelectObject(font);
+        const int charWidth = dc->GetTextExtent(QStringLiteral("X")).cx;
+        for (const QString& text : {captions[0], captions[1], QStringLiteral("BQANO33")})
+            fractional = fractional || dc->GetTextExtent(text).cx > text.size() * charWidth;
+        if (fractional) {
+            for (const PrintBand& band : PrintColumnBands(*dc, list)) {
+                for (const PrintedColumn& c : band) {
+                    EXPECT_LE(dc->GetTextExtent(captions[c.column]).cx, c.right - c.left)
+                        << "size " << size << ": caption " << captions[c.column].toStdString() << " cut";
+                    for (int row = 0; list.data->SelectItem(row); ++row)
+                        EXPECT_LE(dc->GetTextExtent(list.DisplayText(c.column)).cx, c.right - c.left)
+                            << "size " << size << ": row " << row << " of " << captions[c.column].toStdString();
+                }
+            }
+        }
+        dc->SelectObject(previous);
+    }
+    ASSERT_TRUE(fractional) << "no size from 7 to 16 points gave this face a fractional advance on the printer";
 }
 
 TEST_F(ListPrint, TheCommandPrintsWhereThePrintSettingsSay)
