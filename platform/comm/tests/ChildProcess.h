@@ -34,6 +34,9 @@ public:
     ChildProcess(const std::vector<std::string>& args, const std::string& errors, const std::string& cwd = {},
                  const std::vector<std::string>& env = {})
     {
+        // A child that has ended already (one that writes a file and exits) must not end the test when
+        // told to quit: its input pipe then answers EPIPE instead of a signal.
+        ::signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
             return;
