@@ -36,7 +36,7 @@ CParticipantsWnd* g_pFedParticipantsWnd = nullptr;
 
 const QString CFirmFilterDlg::kLimitsFileFilter = QStringLiteral("Text Files (*.txt;*.csv)|*.txt; *.csv|All Files (*.*)|*.*||");
 
-CFirmFilterDlg::CFirmFilterDlg() : CFilterPanelDlg(IDD_FIRM_FILTER, IDC_FIRM_FILTER, kFilterTextChanged)
+CFirmFilterDlg::CFirmFilterDlg() : CFilterPanelDlg(IDD_FIRM_FILTER, IDC_FIRM_FILTER_EDIT, kFilterTextChanged)
 {
     MapControl(BN_CLICKED, IDC_FIRM_DELETED, &CFirmFilterDlg::OnDeletedClicked);
     MapCommand(IDC_FIRM_SET_LIMITS, [this] { SendToParent(WM_FE_SETLIMITS, 0, 0); });

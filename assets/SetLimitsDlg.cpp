@@ -22,7 +22,7 @@ namespace {
 
 constexpr UINT kMyLimitsText = 475;
 constexpr UINT kCounterpartyLimitsText = 476;
-constexpr UINT kFirmsText = 477;
+constexpr UINT kSetLimitsFirmsText = 477;
 constexpr UINT kLimitsSucceededText = 478;
 constexpr UINT kManyRecordsText = 479;
 constexpr UINT kManyRecordsCaptionText = 480;
@@ -536,7 +536,7 @@ void CSetLimitsDlg81::OnEditGroups()
     request.table = g_pParticipantsDataObject;
     request.descriptionColumn = kFirmFullNameColumn;
     request.groups = &g_FirmGroup;
-    request.label = MakeLocalizedString(kFirmsText);
+    request.label = MakeLocalizedString(kSetLimitsFirmsText);
     GetShellServices().RunGroupManager(request);
     RefillGroups();
     OnGroupChanged();

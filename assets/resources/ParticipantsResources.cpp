@@ -18,9 +18,9 @@ DialogTemplate FirmFilterTemplate()
     DialogTemplate d = Template(IDD_FIRM_FILTER, "IDD_FIRM_FILTER", QString(), kStripTemplateStyle,
                                 RECT{0, 0, 470, 18});
     d.items = {
-        Item(IDC_FIRM_FILTER_LABEL, "IDC_FIRM_FILTER_LABEL", "STATIC", "&Filter:", kFfChild | SS_LEFT,
+        Item(IDC_FIRM_FILTER_STATIC, "IDC_FIRM_FILTER_STATIC", "STATIC", "&Filter:", kFfChild | SS_LEFT,
              RECT{4, 5, 30, 13}),
-        Item(IDC_FIRM_FILTER, "IDC_FIRM_FILTER", "EDIT", "", kFfTab | WS_BORDER | ES_AUTOHSCROLL,
+        Item(IDC_FIRM_FILTER_EDIT, "IDC_FIRM_FILTER_EDIT", "EDIT", "", kFfTab | WS_BORDER | ES_AUTOHSCROLL,
              RECT{32, 3, 160, 15}),
         Item(IDC_FIRM_DELETED, "IDC_FIRM_DELETED", "BUTTON", "&Deleted", kFfTab | BS_AUTOCHECKBOX,
              RECT{164, 5, 206, 13}),

@@ -6,8 +6,8 @@
 // The resource symbols of the Firms page's filter panel, by which the language file keys them.
 #define VANTOR_PARTICIPANTS_SYMBOLS(X) \
     X(IDD_FIRM_FILTER, 5329) \
-    X(IDC_FIRM_FILTER_LABEL, 1380) \
-    X(IDC_FIRM_FILTER, 5937) \
+    X(IDC_FIRM_FILTER_STATIC, 1380) \
+    X(IDC_FIRM_FILTER_EDIT, 5937) \
     X(IDC_FIRM_DELETED, 5342) \
     X(IDC_FIRM_SET_LIMITS, 5641) \
     X(IDC_FIRM_CLEAR_LIMITS, 5644) \

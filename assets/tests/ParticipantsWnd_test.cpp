@@ -78,7 +78,7 @@ protected:
     CFEListWnd& List() { return page->GetListComposite().GetListWindow(); }
     QLineEdit* FilterEdit()
     {
-        return qobject_cast<QLineEdit*>(page->GetFilterPanel().GetDlgItem(IDC_FIRM_FILTER)->GetWidget());
+        return qobject_cast<QLineEdit*>(page->GetFilterPanel().GetDlgItem(IDC_FIRM_FILTER_EDIT)->GetWidget());
     }
     // The cell texts of the firm's row, columns 7 to 14.
     QStringList LimitCells(const char* firm)

@@ -28,6 +28,9 @@ void AddSymbol(const QString& name, UINT id)
     auto& symbols = TheStore().symbols;
     for (auto& s : symbols) {
         if (s.first == name) {
+            // The language file keys a control by its symbol: one name for two ids would leave one of
+            // the two controls unlocalised.
+            Q_ASSERT_X(s.second == id, "AddSymbol", qPrintable(name + QStringLiteral(" names two ids")));
             s.second = id;
             return;
         }

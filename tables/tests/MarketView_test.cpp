@@ -96,9 +96,9 @@ public:
 };
 
 // A filter on a part of the name, as the Market View's does it.
-class NameFilter : public ItfDataFilter {
+class MarketNameFilter : public ItfDataFilter {
 public:
-    NameFilter() { m_nUseFilter = 1; }
+    MarketNameFilter() { m_nUseFilter = 1; }
     bool Accept(const void* record) override
     {
         return static_cast<const CMVItem*>(record)->name.contains(text, Qt::CaseInsensitive);
@@ -483,7 +483,7 @@ TEST_F(MarketSandboxTest, ARefreshThatMovesLastReordersTheRowsAtTheNextSortInBot
 TEST_F(MarketSandboxTest, AddsOnceKeepsFilteredInstrumentsListedAndDeletesHighestRowsFirst)
 {
     WholeTable<Market<CMVDataObject>> view(registry);
-    NameFilter filter;
+    MarketNameFilter filter;
     filter.text = QStringLiteral("n");
     view.SetFilter(&filter);
     view.Refilter();
@@ -689,7 +689,7 @@ TEST_F(MarketListTest, ViewListSavesFilteredInstrumentsKeepsTheSortWhenMVISortIs
     EXPECT_EQ(MarketColorTime, 45);
     EXPECT_EQ(MarketSortState.column, 0);
 
-    NameFilter filter;
+    MarketNameFilter filter;
     filter.text = QStringLiteral("ACME");
     view.SetFilter(&filter);
     view.Refilter();
