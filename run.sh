@@ -10,8 +10,10 @@ cd "$(dirname "$0")"
 root=$(pwd)
 scripts/setup.sh
 
+# The folder ./test.sh builds its release suites in: the program traders run is the one tested.
 build=build/release
-cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF -DVANTOR_WERROR=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVANTOR_WERROR=OFF -DVANTOR_COMPILE_ALONE= \
+  -DVANTOR_UNITY_BATCH=48 >/dev/null
 cmake --build "$build" -j "$(nproc)" --target Launcher VantorGui
 
 run_dir=${VANTOR_RUN_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vantor-workstation}

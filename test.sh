@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with sanitizers and runs every test headless, then
-# runs the threaded suites under ThreadSanitizer.
+# Installs what is missing, builds everything with sanitizers and runs every test headless; builds
+# everything again as ./run.sh builds the program traders run (g++, Release) and runs every test there
+# too; then runs the threaded suites under ThreadSanitizer.
 #
 # The suites wait on the sandbox for much of their time, so while they run, the builds that they do
-# not need (the logic-only build, the ThreadSanitizer build, the benchmarks) compile beside them at the
-# lowest priority: the tests keep the CPU they ask for, the builds take what is left. The threaded
-# suites under ThreadSanitizer run as soon as their build is done. Each background part writes its own
-# log (build/logs/<part>.log), printed when the part ends: whole if it failed, its last lines if not.
-# Any failing part fails the script.
+# not need (the release build, the logic-only build, the ThreadSanitizer build, the benchmarks)
+# compile beside them at the lowest priority: the tests keep the CPU they ask for, the builds take what
+# is left. The release suites and the threaded suites under ThreadSanitizer run as soon as their build
+# is done. Each background part writes its own log (build/logs/<part>.log), printed when the part
+# ends: whole if it failed, its last lines if not. Any failing part fails the script.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc)
+# Files per batch of the unity builds (VANTOR_UNITY_BATCH, 16 by default for a developer's incremental
+# builds): a cold run compiles each header set and each shared template once per batch, and batches of
+# 48 took about a tenth less processor time than batches of 16.
+batch=48
 # The build folders live under $VANTOR_BUILD_ROOT (default build/); a fresh root gives a cold run.
 root=${VANTOR_BUILD_ROOT:-build}
 logs=$root/logs
@@ -71,13 +76,28 @@ with_compiler() {
 
 # Unoptimised, with line tables only: under the sanitizers this halves the compile time of a test
 # build, which outweighs the slower runs of the tests by far. The benchmarks are configured here (they
-# prove that they compile against the same libraries) but built by the target "benchmarks", later.
+# prove that they compile against the same libraries; clang compiles them in half g++'s time) but built
+# by the target "benchmarks", later.
 build=$root/test
 test_build() {
   with_compiler "$build" "$fresh_cc" "$fresh_cxx" cmake -S . -B "$build" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DCMAKE_C_FLAGS_DEBUG="-g1 -O0" \
-    -DVANTOR_SANITIZE=ON -DVANTOR_HARDENED=ON -DVANTOR_BENCH=ON >/dev/null &&
+    -DVANTOR_SANITIZE=ON -DVANTOR_HARDENED=ON -DVANTOR_BENCH=ON -DVANTOR_UNITY_BATCH=$batch >/dev/null &&
     cmake --build "$build" -j "$jobs"
+}
+
+# The build traders run: the folder, compiler and flags of ./run.sh (g++, Release, warnings not fatal),
+# with every test program, so that the suite also passes where the optimiser has had its say (g++ 12
+# once built a constant table wrongly at -O1 and above, which the unoptimised clang build could not
+# show). Every library is compiled as ./run.sh compiles it; the test programs' own code (and the fuzz
+# replays') is not optimised (VANTOR_UNOPTIMISED_TESTS): optimised, it was half of this build's time,
+# and it is not what a trader runs.
+release=$root/release
+release_build() {
+  with_compiler "$release" gcc g++ cmake -S . -B "$release" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release -DVANTOR_WERROR=OFF -DVANTOR_COMPILE_ALONE= -DVANTOR_UNITY_BATCH=$batch \
+    -DVANTOR_TESTS=ON -DVANTOR_UNOPTIMISED_TESTS=ON >/dev/null &&
+    cmake --build "$release" -j "$jobs"
 }
 
 # The threaded suites again under ThreadSanitizer, which cannot share a build with the sanitizers
@@ -96,7 +116,7 @@ tsan=$root/tsan
 tsan_configure() {
   with_compiler "$tsan" gcc g++ cmake -S . -B "$tsan" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
-    -DVANTOR_TSAN=ON -DVANTOR_COMPILE_ALONE= -DVANTOR_OPTIMISE_LOGIC_ONLY=ON "$@" >/dev/null
+    -DVANTOR_TSAN=ON -DVANTOR_COMPILE_ALONE= -DVANTOR_OPTIMISE_LOGIC_ONLY=ON -DVANTOR_UNITY_BATCH=$batch "$@" >/dev/null
 }
 logic_build() {
   tsan_configure -DVANTOR_LOGIC_ONLY=ON -DVANTOR_TESTS=OFF &&
@@ -111,8 +131,11 @@ phase setup scripts/setup.sh
 phase test-build test_build
 
 # The builds beside the tests, one after another, niced below them; each part's exit status in a file.
+# The release build comes first: its suites take longest to run.
 background_builds() {
   renice -n 19 -p "$BASHPID" >/dev/null
+  phase release-build release_build >"$logs/release-build.log" 2>&1
+  echo $? >"$logs/release-build.status"
   phase logic-build logic_build >"$logs/logic-build.log" 2>&1
   echo $? >"$logs/logic-build.status"
   phase tsan-build tsan_build >"$logs/tsan-build.log" 2>&1
@@ -129,31 +152,44 @@ builds=$!
 
 export QT_QPA_PLATFORM=offscreen
 
-# The ThreadSanitizer suites as soon as their build is done, beside the other suites and at their
-# priority (above the builds): run after every other suite, their longest suites left a core idle at
-# the end of the run. Their log is printed when the other suites are done.
-tsan_tests_when_built() {
-  while [ ! -e "$logs/tsan-build.status" ] && kill -0 "$builds" 2>/dev/null; do
+# The release suites and the ThreadSanitizer suites each as soon as their build is done, beside the
+# other suites and at their priority (above the builds): run after every other suite, their longest
+# suites left a core idle at the end of the run. Their logs are printed when the other suites are done.
+# suites_when_built PART BUILD-FOLDER CTEST-ARGUMENTS...
+suites_when_built() {
+  local part=$1 folder=$2
+  shift 2
+  while [ ! -e "$logs/$part-build.status" ] && kill -0 "$builds" 2>/dev/null; do
     sleep 1
   done
-  [ "$(cat "$logs/tsan-build.status" 2>/dev/null || echo 1)" -eq 0 ] || return 0
-  phase tsan-tests ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threaded >"$logs/tsan-tests.log" 2>&1
-  echo $? >"$logs/tsan-tests.status"
+  [ "$(cat "$logs/$part-build.status" 2>/dev/null || echo 1)" -eq 0 ] || return 0
+  phase "$part-tests" ctest --test-dir "$folder" --output-on-failure -j "$jobs" "$@" >"$logs/$part-tests.log" 2>&1
+  echo $? >"$logs/$part-tests.status"
 }
-tsan_tests_when_built &
+suites_when_built release "$release" &
+release_tests=$!
+suites_when_built tsan "$tsan" -L threaded &
 tsan_tests=$!
 
 phase tests ctest --test-dir "$build" --output-on-failure -j "$jobs"
 tests_status=$?
 
+# Shows the build's log and, when it passed, its suites' log; sets <part>_status and <part>_tests_status.
+report_part() {
+  local part=$1 build_status tests_status=0
+  build_status=$(cat "$logs/$part-build.status" 2>/dev/null || echo 1)
+  show_log "$part-build" "$build_status"
+  if [ "$build_status" -eq 0 ]; then
+    tests_status=$(cat "$logs/$part-tests.status" 2>/dev/null || echo 1)
+    show_log "$part-tests" "$tests_status"
+  fi
+  printf -v "${part}_status" %s "$build_status"
+  printf -v "${part}_tests_status" %s "$tests_status"
+}
+wait "$release_tests"
+report_part release
 wait "$tsan_tests"
-tsan_status=$(cat "$logs/tsan-build.status" 2>/dev/null || echo 1)
-show_log tsan-build "$tsan_status"
-tsan_tests_status=0
-if [ "$tsan_status" -eq 0 ]; then
-  tsan_tests_status=$(cat "$logs/tsan-tests.status" 2>/dev/null || echo 1)
-  show_log tsan-tests "$tsan_tests_status"
-fi
+report_part tsan
 
 wait "$builds"
 logic_status=$(cat "$logs/logic-build.status" 2>/dev/null || echo 1)
@@ -164,6 +200,8 @@ set -e
 
 failed=""
 [ "$tests_status" -eq 0 ] || failed+=" tests"
+[ "$release_status" -eq 0 ] || failed+=" release-build"
+[ "$release_tests_status" -eq 0 ] || failed+=" release-tests"
 [ "$tsan_status" -eq 0 ] || failed+=" tsan-build"
 [ "$tsan_tests_status" -eq 0 ] || failed+=" tsan-tests"
 [ "$logic_status" -eq 0 ] || failed+=" logic-build"

@@ -117,9 +117,17 @@ endfunction()
 # the logic libraries (the streams, the bus, the tables), while optimising the toolkit, the subsystems
 # and the test programs they link was much of that build's compile time. A holder of precompiled headers
 # follows the targets that reuse it.
+#
+# With VANTOR_UNOPTIMISED_TESTS, only the test programs (and the fuzz replays and benchmarks, which share
+# their precompiled headers) are: every library keeps the build type's flags. ./test.sh's release build
+# asks for it, so that the suites run against the program's code as ./run.sh builds it, while the tests'
+# own code, about half of that build, compiles in half the time.
 option(VANTOR_OPTIMISE_LOGIC_ONLY "Compile test programs and window-layer libraries with -O0" OFF)
+option(VANTOR_UNOPTIMISED_TESTS "Compile test programs, fuzz replays and benchmarks with -O0" OFF)
 function(_vantor_unoptimised target kind set)
-  if(VANTOR_OPTIMISE_LOGIC_ONLY AND (kind STREQUAL "test" OR set STREQUAL "widgets"))
+  if((VANTOR_OPTIMISE_LOGIC_ONLY OR VANTOR_UNOPTIMISED_TESTS) AND kind STREQUAL "test")
+    target_compile_options(${target} PRIVATE -O0)
+  elseif(VANTOR_OPTIMISE_LOGIC_ONLY AND set STREQUAL "widgets")
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
@@ -441,6 +449,10 @@ function(vantor_fuzz name)
     _vantor_header_set(fuzz_${name} set)
     _vantor_pch_holder(test ${set} holder)
     target_precompile_headers(fuzz_${name} REUSE_FROM ${holder})
+    _vantor_unoptimised(fuzz_${name} test ${set})
+    # The holder was made with Google Test's definitions; g++ will not use a header made with other
+    # definitions and parses every header again (a warning, not an error, in an optimised build).
+    target_compile_options(fuzz_${name} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
   endif()
 endfunction()
 

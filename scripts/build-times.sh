@@ -63,7 +63,7 @@ import re
 logic_step = re.compile(r"(^|/)(lib)?(vantor_(os|comm|uipost|sound|crypto|link|schema|sandbox|tables|pch_lib_std|pch_lib_qtcore)"
                         r"|VantorExchange)(\.dir/|\.a$|$)")
 steps = []
-for build in ("test", "logic", "tsan"):
+for build in ("test", "release", "logic", "tsan"):
     path = os.path.join(root, build, ".ninja_log")
     if not os.path.exists(path):
         continue
@@ -74,11 +74,11 @@ for build in ("test", "logic", "tsan"):
         f = line.rstrip("\n").split("\t")
         if len(f) >= 4:
             last[f[3]] = (int(f[1]) - int(f[0])) / 1000.0
-    # The benchmarks share the test build's folder but are built beside the tests: shown apart. So do the
-    # logic build's steps, the first pass of the ThreadSanitizer build's folder (the logic folders' libraries
-    # and the exchange program), which its threaded programs then link.
+    # The benchmarks share the release build's folder: shown apart. So do the logic build's steps, the
+    # first pass of the ThreadSanitizer build's folder (the logic folders' libraries and the exchange
+    # program), which its threaded programs then link.
     def part(out):
-        if build == "test" and out.startswith("bench/"):
+        if build == "release" and out.startswith("bench/"):
             return "bench"
         if build == "tsan" and logic_step.search(out):
             return "logic"
