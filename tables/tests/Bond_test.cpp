@@ -33,7 +33,7 @@ CAdminBondFilteredItem Bond(int id, std::uint32_t issue, const char* date, const
 using order_test::SortedIds;
 
 template <class Predicate>
-bool WaitUntil(Predicate done)
+bool PollUntil(Predicate done)
 {
     for (int i = 0; i < 400; ++i) {
         if (done())
@@ -166,7 +166,7 @@ protected:
     {
         RegistrySandboxTest::SetUp();
         issues = std::make_unique<WholeTable<CIssuesWideDataObject>>(true, registry);
-        ASSERT_TRUE(WaitUntil([&] { return issues->IsSynchronized() && issues->GetCount() >= 6; }));
+        ASSERT_TRUE(PollUntil([&] { return issues->IsSynchronized() && issues->GetCount() >= 6; }));
         g_pIssuesWideDataObject = issues.get();
     }
     void TearDown() override
@@ -274,17 +274,17 @@ TEST_F(BondSandboxTest, RefreshReloadsTheTableAndFollowsItFromThenOn)
     bonds.Refresh();
     EXPECT_EQ(bonds.Mode(), 1) << "a fresh live open";
     ASSERT_TRUE(bonds.WaitSynchronized(20000));
-    ASSERT_TRUE(WaitUntil([&] { return bonds.GetCount() == 4; }));
+    ASSERT_TRUE(PollUntil([&] { return bonds.GetCount() == 4; }));
     EXPECT_GE(bonds.FindIndexById(static_cast<int>(added)), 0) << "reloaded whole";
     const std::uint32_t later = InsertBond("1", "2026/12/21 00:00:00.00", "0.7");
-    ASSERT_TRUE(WaitUntil([&] { return bonds.FindIndexById(static_cast<int>(later)) >= 0; }));
+    ASSERT_TRUE(PollUntil([&] { return bonds.FindIndexById(static_cast<int>(later)) >= 0; }));
 }
 
 TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
 {
     const std::uint32_t other = InsertBond("1", "2026/12/15 00:00:00.00", "0.5");
     WholeTable<CAdminBondFilteredDataObject> window(registry);
-    ASSERT_TRUE(WaitUntil([&] { return window.IsSynchronized() && window.GetCount() == 4; }));
+    ASSERT_TRUE(PollUntil([&] { return window.IsSynchronized() && window.GetCount() == 4; }));
 
     CAdminBondFilter filter;
     filter.m_nUseFilter = 1;
@@ -293,7 +293,7 @@ TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
     // Attached, but not taken until the window refilters.
     EXPECT_EQ(window.GetCount(), 4);
     window.Refilter();
-    ASSERT_TRUE(WaitUntil([&] { return window.IsSynchronized() && window.GetCount() == 3; }));
+    ASSERT_TRUE(PollUntil([&] { return window.IsSynchronized() && window.GetCount() == 3; }));
 
     // Editing the filter does not reach rows already arriving; a row of another instrument stays
     // out, and one that an update turns into an accepted row comes in.
@@ -311,11 +311,11 @@ TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
     // With the filter in use and no text, every row; without the use flag likewise.
     filter.m_strInstrument.clear();
     window.Refilter();
-    ASSERT_TRUE(WaitUntil([&] { return window.IsSynchronized() && window.GetCount() == 5; }));
+    ASSERT_TRUE(PollUntil([&] { return window.IsSynchronized() && window.GetCount() == 5; }));
     filter.m_nUseFilter = 0;
     filter.m_strInstrument = QStringLiteral("none");
     window.Refilter();
-    ASSERT_TRUE(WaitUntil([&] { return window.IsSynchronized() && window.GetCount() == 5; }));
+    ASSERT_TRUE(PollUntil([&] { return window.IsSynchronized() && window.GetCount() == 5; }));
 
     // A header click: the greatest value first.
     SetBondSortOrder(2, 0);
@@ -327,7 +327,7 @@ TEST_F(BondSandboxTest, WindowRowsPassTheFilterTakenAtRefilter)
     EXPECT_EQ(BondIds(window.Rows()), (std::vector<int>{3, 2, 1, static_cast<int>(other), 5}));
     // A row the stream brings meanwhile is placed by its instrument's name too.
     const std::uint32_t arriving = InsertBond("1", "2026/12/25 00:00:00.00", "2");
-    ASSERT_TRUE(WaitUntil([&] { return window.FindIndexById(static_cast<int>(arriving)) >= 0; }));
+    ASSERT_TRUE(PollUntil([&] { return window.FindIndexById(static_cast<int>(arriving)) >= 0; }));
     EXPECT_EQ(BondIds(window.Rows()),
               (std::vector<int>{3, 2, 1, static_cast<int>(other), static_cast<int>(arriving), 5}));
     window.m_pFilter = nullptr;
